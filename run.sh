@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the editor. Arguments are
+# passed on (program files to open).
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/deps.sh
+qf_install_deps
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+
+APP=build/src/app/quolteditor
+if [ ! -x "$APP" ]; then
+  echo "Built. The editor's main window is not part of this build yet."
+  exit 0
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
+  echo "No display: set DISPLAY (for example run under xvfb-run ./run.sh) to start the editor." >&2
+  exit 1
+fi
+exec "$APP" "$@"

@@ -1,0 +1,401 @@
+#include "archive.h"
+
+#include "codepage.h"
+#include "file.h"
+
+#include <algorithm>
+#include <cstring>
+
+CArchive::CArchive(CFile* file, UINT mode, int bufSize)
+    : m_pFile(file), m_bLoading((mode & load) != 0), m_nBufSize(static_cast<size_t>(std::max(bufSize, 128)))
+{
+    if (file)
+        m_strFileName = file->GetFilePath();
+    m_buf.reserve(m_nBufSize);
+    if (m_bLoading)
+        m_loadArray.push_back({}); // index 0 stands for null
+}
+
+CArchive::~CArchive()
+{
+    if (!m_bClosed && !m_bAborted && !m_bLoading) {
+        try {
+            Flush();
+        } catch (...) {
+            // Errors of a store reach the caller only through Close.
+        }
+    }
+}
+
+void CArchive::ThrowError(int cause) const { AfxThrowArchiveException(cause, m_strFileName); }
+
+void CArchive::CheckMode(bool wantLoading) const
+{
+    if (m_bLoading != wantLoading)
+        ThrowError(wantLoading ? CArchiveException::writeOnly : CArchiveException::readOnly);
+}
+
+void CArchive::Flush()
+{
+    if (m_bLoading || !m_pFile) {
+        return;
+    }
+    if (!m_buf.empty()) {
+        m_pFile->Write(m_buf.data(), static_cast<UINT>(m_buf.size()));
+        m_buf.clear();
+    }
+}
+
+void CArchive::Close()
+{
+    if (m_bClosed)
+        return;
+    Flush();
+    m_bClosed = true;
+}
+
+void CArchive::Abort()
+{
+    m_bAborted = true;
+    m_buf.clear();
+}
+
+void CArchive::FillBuffer()
+{
+    // Keep unread bytes, then top up from the file.
+    if (m_cur > 0) {
+        m_buf.erase(m_buf.begin(), m_buf.begin() + static_cast<std::ptrdiff_t>(m_cur));
+        m_cur = 0;
+    }
+    const size_t have = m_buf.size();
+    if (have >= m_nBufSize || !m_pFile)
+        return;
+    m_buf.resize(m_nBufSize);
+    const UINT got = m_pFile->Read(m_buf.data() + have, static_cast<UINT>(m_nBufSize - have));
+    m_buf.resize(have + got);
+}
+
+UINT CArchive::Read(void* out, UINT count)
+{
+    CheckMode(true);
+    BYTE* dst = static_cast<BYTE*>(out);
+    UINT done = 0;
+    while (done < count) {
+        if (m_cur >= m_buf.size()) {
+            const UINT rest = count - done;
+            if (rest >= m_nBufSize && m_pFile) {
+                // Large reads go straight to the file.
+                m_buf.clear();
+                m_cur = 0;
+                const UINT got = m_pFile->Read(dst + done, rest);
+                done += got;
+                if (got == 0)
+                    break;
+                continue;
+            }
+            FillBuffer();
+            if (m_cur >= m_buf.size())
+                break;
+        }
+        const size_t n = std::min<size_t>(count - done, m_buf.size() - m_cur);
+        std::memcpy(dst + done, m_buf.data() + m_cur, n);
+        m_cur += n;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+void CArchive::EnsureRead(void* buf, UINT count)
+{
+    if (Read(buf, count) != count)
+        ThrowError(CArchiveException::endOfFile);
+}
+
+void CArchive::Write(const void* data, UINT count)
+{
+    CheckMode(false);
+    const BYTE* src = static_cast<const BYTE*>(data);
+    m_buf.insert(m_buf.end(), src, src + count);
+    if (m_buf.size() >= m_nBufSize)
+        Flush();
+}
+
+ULONGLONG CArchive::BytesLeft() const
+{
+    ULONGLONG inBuffer = m_buf.size() - m_cur;
+    if (!m_pFile)
+        return inBuffer;
+    const ULONGLONG len = m_pFile->GetLength();
+    const ULONGLONG pos = m_pFile->GetPosition();
+    return inBuffer + (len > pos ? len - pos : 0);
+}
+
+void CArchive::CheckCount(ULONGLONG count, ULONGLONG minBytesEach) const
+{
+    if (minBytesEach == 0)
+        minBytesEach = 1;
+    if (count > BytesLeft() / minBytesEach)
+        ThrowError(CArchiveException::endOfFile);
+}
+
+CArchive& CArchive::operator<<(float v)
+{
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return *this << u;
+}
+
+CArchive& CArchive::operator<<(double v)
+{
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    return *this << u;
+}
+
+CArchive& CArchive::operator>>(float& v)
+{
+    uint32_t u;
+    *this >> u;
+    std::memcpy(&v, &u, 4);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(double& v)
+{
+    uint64_t u;
+    *this >> u;
+    std::memcpy(&v, &u, 8);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(const CString& s)
+{
+    // Unicode marker, then the length in characters.
+    *this << BYTE(0xFF) << WORD(0xFFFE);
+    const ULONGLONG n = static_cast<ULONGLONG>(s.GetLength());
+    if (n < 255)
+        *this << BYTE(n);
+    else if (n < 0xFFFE)
+        *this << BYTE(0xFF) << WORD(n);
+    else
+        *this << BYTE(0xFF) << WORD(0xFFFF) << DWORD(n);
+    std::vector<BYTE> bytes(static_cast<size_t>(n) * 2);
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = s.GetString()[i];
+        bytes[2 * i] = static_cast<BYTE>(c & 0xFF);
+        bytes[2 * i + 1] = static_cast<BYTE>(c >> 8);
+    }
+    if (!bytes.empty())
+        Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    return *this;
+}
+
+CArchive& CArchive::operator>>(CString& s)
+{
+    bool unicode = false;
+    DWORD len = 0;
+    for (int round = 0;; ++round) {
+        BYTE b;
+        *this >> b;
+        if (b < 0xFF) {
+            len = b;
+            break;
+        }
+        WORD w;
+        *this >> w;
+        if (w == 0xFFFE && round == 0) {
+            // The Unicode marker; the length follows in the same form.
+            unicode = true;
+            continue;
+        }
+        if (w == 0xFFFF) {
+            *this >> len;
+        } else
+            len = w;
+        break;
+    }
+    const ULONGLONG bytes = static_cast<ULONGLONG>(len) * (unicode ? 2 : 1);
+    if (bytes > BytesLeft())
+        ThrowError(CArchiveException::endOfFile);
+    std::vector<BYTE> raw(static_cast<size_t>(bytes));
+    if (bytes)
+        EnsureRead(raw.data(), static_cast<UINT>(bytes));
+    if (unicode) {
+        std::u16string t(len, u'\0');
+        for (size_t i = 0; i < len; ++i)
+            t[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+        s = CString(std::move(t));
+    } else {
+        s = AnsiToUnicode(reinterpret_cast<const char*>(raw.data()), raw.size());
+    }
+    return *this;
+}
+
+void CArchive::WriteCount(ULONGLONG count)
+{
+    if (count < 0xFFFF)
+        *this << WORD(count);
+    else
+        *this << WORD(0xFFFF) << DWORD(count);
+}
+
+ULONGLONG CArchive::ReadCount()
+{
+    WORD w;
+    *this >> w;
+    if (w != 0xFFFF)
+        return w;
+    DWORD d;
+    *this >> d;
+    return d;
+}
+
+DWORD CArchive::NextMapIndex()
+{
+    if (m_nMapCount >= nMaxMapCount)
+        ThrowError(CArchiveException::badIndex);
+    return m_nMapCount++;
+}
+
+void CArchive::WriteClass(const CRuntimeClass* cls)
+{
+    CheckMode(false);
+    if (cls->m_wSchema == 0xFFFF)
+        AfxThrowNotSupportedException();
+    auto it = m_storeMap.find(cls);
+    if (it != m_storeMap.end()) {
+        const DWORD idx = it->second;
+        if (idx < wBigObjectTag)
+            *this << WORD(wClassTag | idx);
+        else
+            *this << wBigObjectTag << DWORD(dwBigClassTag | idx);
+        return;
+    }
+    const size_t nameLen = std::strlen(cls->m_lpszClassName);
+    *this << wNewClassTag << WORD(cls->m_wSchema & 0xFFFF) << WORD(nameLen);
+    Write(cls->m_lpszClassName, static_cast<UINT>(nameLen));
+    m_storeMap[cls] = NextMapIndex();
+}
+
+void CArchive::WriteObject(const CObject* obj)
+{
+    CheckMode(false);
+    if (!obj) {
+        *this << wNullTag;
+        return;
+    }
+    auto it = m_storeMap.find(obj);
+    if (it != m_storeMap.end()) {
+        const DWORD idx = it->second;
+        if (idx < wBigObjectTag)
+            *this << WORD(idx);
+        else
+            *this << wBigObjectTag << idx;
+        return;
+    }
+    WriteClass(obj->GetRuntimeClass());
+    m_storeMap[obj] = NextMapIndex();
+    const_cast<CObject*>(obj)->Serialize(*this);
+}
+
+void CArchive::MapObject(const CObject* obj)
+{
+    if (m_bLoading) {
+        if (m_loadArray.size() >= nMaxMapCount)
+            ThrowError(CArchiveException::badIndex);
+        m_loadArray.push_back({nullptr, const_cast<CObject*>(obj), 0});
+    } else if (obj && !m_storeMap.count(obj)) {
+        m_storeMap[obj] = NextMapIndex();
+    }
+}
+
+const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* schemaOut, DWORD* objTagOut)
+{
+    CheckMode(true);
+    WORD w;
+    *this >> w;
+    DWORD tag;
+    if (w == wBigObjectTag)
+        *this >> tag;
+    else
+        tag = (static_cast<DWORD>(w & wClassTag) << 16) | (w & ~wClassTag);
+    if (objTagOut)
+        *objTagOut = tag;
+    if (!(tag & dwBigClassTag))
+        return nullptr; // an object reference, for the caller
+
+    const CRuntimeClass* cls = nullptr;
+    UINT schema = 0;
+    if (w == wNewClassTag) {
+        WORD storedSchema, nameLen;
+        BYTE head[4];
+        if (Read(head, 4) != 4)
+            ThrowError(CArchiveException::badClass);
+        storedSchema = static_cast<WORD>(head[0] | (head[1] << 8));
+        nameLen = static_cast<WORD>(head[2] | (head[3] << 8));
+        if (nameLen >= nMaxClassNameLength)
+            ThrowError(CArchiveException::badClass);
+        char name[nMaxClassNameLength + 1] = {};
+        if (Read(name, nameLen) != nameLen)
+            ThrowError(CArchiveException::badClass);
+        name[nameLen] = 0;
+        cls = CRuntimeClass::FromName(name);
+        if (!cls || !cls->m_pfnCreateObject)
+            ThrowError(CArchiveException::badClass);
+        if (!cls->IsVersionable() && (cls->m_wSchema & 0xFFFF) != storedSchema)
+            ThrowError(CArchiveException::badSchema);
+        schema = storedSchema;
+        if (m_loadArray.size() >= nMaxMapCount)
+            ThrowError(CArchiveException::badIndex);
+        m_loadArray.push_back({cls, nullptr, schema});
+    } else {
+        const DWORD idx = tag & ~dwBigClassTag;
+        if (idx == 0 || idx >= m_loadArray.size() || !m_loadArray[idx].cls)
+            ThrowError(CArchiveException::badIndex);
+        cls = m_loadArray[idx].cls;
+        schema = m_loadArray[idx].schema;
+    }
+    if (requested && !cls->IsDerivedFrom(requested))
+        ThrowError(CArchiveException::badClass);
+    if (schemaOut)
+        *schemaOut = schema;
+    return cls;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* requested)
+{
+    UINT schema = 0;
+    DWORD tag = 0;
+    const CRuntimeClass* cls = ReadClass(requested, &schema, &tag);
+    if (!cls) {
+        if (tag == 0)
+            return nullptr;
+        if (tag >= m_loadArray.size() || !m_loadArray[tag].obj)
+            ThrowError(CArchiveException::badIndex);
+        CObject* obj = m_loadArray[tag].obj;
+        if (requested && !obj->IsKindOf(requested))
+            ThrowError(CArchiveException::badClass);
+        return obj;
+    }
+    CObject* obj = cls->CreateObject();
+    if (!obj)
+        AfxThrowMemoryException();
+    if (m_loadArray.size() >= nMaxMapCount) {
+        delete obj;
+        ThrowError(CArchiveException::badIndex);
+    }
+    const size_t slot = m_loadArray.size();
+    m_loadArray.push_back({nullptr, obj, 0});
+    const UINT saved = m_nObjectSchema;
+    m_nObjectSchema = schema;
+    try {
+        obj->Serialize(*this);
+    } catch (...) {
+        m_nObjectSchema = saved;
+        m_loadArray[slot].obj = nullptr;
+        delete obj;
+        throw;
+    }
+    m_nObjectSchema = saved;
+    return obj;
+}

@@ -1,0 +1,515 @@
+#include "file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+IMPLEMENT_DYNAMIC(CFile, CObject)
+IMPLEMENT_DYNAMIC(CMemFile, CFile)
+
+namespace {
+std::string Native(const char16_t* path) { return CString(path).ToUtf8(); }
+} // namespace
+
+CFile::CFile(const char16_t* path, UINT flags)
+{
+    CFileException e;
+    if (!Open(path, flags, &e))
+        throw e;
+}
+
+CFile::~CFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void CFile::ThrowErrno(int err) const { AfxThrowFileException(CFileException::OsErrorToException(err), err, m_strPath); }
+
+BOOL CFile::Open(const char16_t* path, UINT flags, CFileException* error)
+{
+    if (m_fd >= 0)
+        Close();
+    m_strPath = path;
+    int oflags = O_CLOEXEC;
+    switch (flags & 3) {
+    case modeWrite:
+        oflags |= O_WRONLY;
+        break;
+    case modeReadWrite:
+        oflags |= O_RDWR;
+        break;
+    default:
+        oflags |= O_RDONLY;
+    }
+    if (flags & modeCreate) {
+        oflags |= O_CREAT;
+        if (!(flags & modeNoTruncate))
+            oflags |= O_TRUNC;
+    }
+    const int fd = ::open(Native(path).c_str(), oflags, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        if (error) {
+            error->m_cause = CFileException::OsErrorToException(err);
+            error->m_lOsError = err;
+            error->m_strFileName = m_strPath;
+        }
+        return FALSE;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        if (error) {
+            error->m_cause = CFileException::accessDenied;
+            error->m_lOsError = EISDIR;
+            error->m_strFileName = m_strPath;
+        }
+        return FALSE;
+    }
+    m_fd = fd;
+    return TRUE;
+}
+
+UINT CFile::Read(void* buf, UINT count)
+{
+    if (m_fd < 0)
+        AfxThrowFileException(CFileException::invalidFile, -1, m_strPath);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t r = ::read(m_fd, static_cast<char*>(buf) + done, count - done);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno(errno);
+        }
+        if (r == 0)
+            break;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<UINT>(done);
+}
+
+void CFile::Write(const void* buf, UINT count)
+{
+    if (m_fd < 0)
+        AfxThrowFileException(CFileException::invalidFile, -1, m_strPath);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t r = ::write(m_fd, static_cast<const char*>(buf) + done, count - done);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno(errno);
+        }
+        if (r == 0)
+            AfxThrowFileException(CFileException::diskFull, ENOSPC, m_strPath);
+        done += static_cast<size_t>(r);
+    }
+}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
+{
+    const int whence = from == current ? SEEK_CUR : (from == end ? SEEK_END : SEEK_SET);
+    const off_t r = ::lseek(m_fd, static_cast<off_t>(offset), whence);
+    if (r < 0)
+        AfxThrowFileException(CFileException::badSeek, errno, m_strPath);
+    return static_cast<ULONGLONG>(r);
+}
+
+ULONGLONG CFile::GetLength() const
+{
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return 0;
+    return static_cast<ULONGLONG>(st.st_size);
+}
+
+void CFile::SetLength(ULONGLONG length)
+{
+    if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
+        ThrowErrno(errno);
+}
+
+ULONGLONG CFile::GetPosition() const
+{
+    const off_t r = m_fd < 0 ? -1 : ::lseek(m_fd, 0, SEEK_CUR);
+    return r < 0 ? 0 : static_cast<ULONGLONG>(r);
+}
+
+void CFile::Flush()
+{
+    if (m_fd >= 0 && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+        ThrowErrno(errno);
+}
+
+void CFile::Close()
+{
+    if (m_fd >= 0) {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            ThrowErrno(errno);
+    }
+}
+
+void CFile::Abort()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+CString CFile::GetFileName() const { return PathFindFileName(m_strPath); }
+
+CString CFile::GetFileTitle() const
+{
+    CString name = GetFileName();
+    const int dot = name.ReverseFind(u'.');
+    return dot > 0 ? name.Left(dot) : name;
+}
+
+void CFile::Rename(const char16_t* oldName, const char16_t* newName)
+{
+    if (::rename(Native(oldName).c_str(), Native(newName).c_str()) != 0) {
+        const int err = errno;
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, CString(oldName));
+    }
+}
+
+void CFile::Remove(const char16_t* name)
+{
+    if (::unlink(Native(name).c_str()) != 0) {
+        const int err = errno;
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, CString(name));
+    }
+}
+
+// ---------------------------------------------------------------- CMemFile
+
+CMemFile::CMemFile(UINT growBytes) { m_data.reserve(growBytes); }
+CMemFile::CMemFile(const BYTE* data, UINT size) : m_data(data, data + size) {}
+CMemFile::CMemFile(std::vector<BYTE> data) : m_data(std::move(data)) {}
+
+UINT CMemFile::Read(void* buf, UINT count)
+{
+    const size_t n = m_pos >= m_data.size() ? 0 : std::min<size_t>(count, m_data.size() - m_pos);
+    if (n)
+        std::memcpy(buf, m_data.data() + m_pos, n);
+    m_pos += n;
+    return static_cast<UINT>(n);
+}
+
+void CMemFile::Write(const void* buf, UINT count)
+{
+    if (m_pos + count > m_data.size())
+        m_data.resize(m_pos + count);
+    if (count)
+        std::memcpy(m_data.data() + m_pos, buf, count);
+    m_pos += count;
+}
+
+ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from)
+{
+    LONGLONG base = from == current ? static_cast<LONGLONG>(m_pos) : (from == end ? static_cast<LONGLONG>(m_data.size()) : 0);
+    const LONGLONG p = base + offset;
+    if (p < 0)
+        AfxThrowFileException(CFileException::badSeek, -1, m_strPath);
+    m_pos = static_cast<size_t>(p);
+    return m_pos;
+}
+
+void CMemFile::SetLength(ULONGLONG length)
+{
+    m_data.resize(static_cast<size_t>(length));
+    if (m_pos > m_data.size())
+        m_pos = m_data.size();
+}
+
+void CMemFile::Attach(std::vector<BYTE> data)
+{
+    m_data = std::move(data);
+    m_pos = 0;
+}
+
+std::vector<BYTE> CMemFile::Detach()
+{
+    std::vector<BYTE> d;
+    d.swap(m_data);
+    m_pos = 0;
+    return d;
+}
+
+// ---------------------------------------------------------------- paths
+
+CString PathFindFileName(const CString& path)
+{
+    const int slash = path.ReverseFind(u'/');
+    return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+CString PathFolder(const CString& path)
+{
+    const int slash = path.ReverseFind(u'/');
+    if (slash < 0)
+        return CString();
+    if (slash == 0)
+        return CString(u"/");
+    return path.Left(slash);
+}
+
+CString PathExtension(const CString& path)
+{
+    const CString name = PathFindFileName(path);
+    const int dot = name.ReverseFind(u'.');
+    return dot < 0 ? CString() : name.Mid(dot);
+}
+
+CString PathRenameExtension(const CString& path, const char16_t* ext)
+{
+    const CString name = PathFindFileName(path);
+    const int dot = name.ReverseFind(u'.');
+    const CString base = dot < 0 ? path : path.Left(path.GetLength() - (name.GetLength() - dot));
+    return base + ext;
+}
+
+CString PathJoin(const CString& folder, const CString& name)
+{
+    if (folder.IsEmpty())
+        return name;
+    if (folder[folder.GetLength() - 1] == u'/')
+        return folder + name;
+    return folder + u"/" + name;
+}
+
+BOOL PathFileExists(const CString& path)
+{
+    struct stat st {};
+    return ::stat(path.ToUtf8().c_str(), &st) == 0;
+}
+
+BOOL PathIsDirectory(const CString& path)
+{
+    struct stat st {};
+    return ::stat(path.ToUtf8().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+BOOL CreateDirectories(const CString& path, UINT mode)
+{
+    const std::string p = path.ToUtf8();
+    if (p.empty())
+        return FALSE;
+    for (size_t i = 1; i <= p.size(); ++i) {
+        if (i == p.size() || p[i] == '/') {
+            const std::string part = p.substr(0, i);
+            if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
+                return FALSE;
+        }
+    }
+    return PathIsDirectory(path);
+}
+
+std::vector<CString> ListFiles(const CString& folder, const CString& prefix)
+{
+    std::vector<CString> out;
+    DIR* d = ::opendir(folder.ToUtf8().c_str());
+    if (!d)
+        return out;
+    const std::string pre = prefix.ToUtf8();
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == ".." || name.compare(0, pre.size(), pre) != 0)
+            continue;
+        struct stat st {};
+        const std::string full = folder.ToUtf8() + "/" + name;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            out.push_back(CString::FromUtf8(name));
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<BYTE> ReadFileBytes(const CString& path)
+{
+    CFile f(path, CFile::modeRead);
+    std::vector<BYTE> data(static_cast<size_t>(f.GetLength()));
+    const UINT got = data.empty() ? 0 : f.Read(data.data(), static_cast<UINT>(data.size()));
+    data.resize(got);
+    // Files that grow while read (or report no length) are read to the end.
+    BYTE chunk[4096];
+    for (UINT n; (n = f.Read(chunk, sizeof chunk)) > 0;)
+        data.insert(data.end(), chunk, chunk + n);
+    return data;
+}
+
+void WriteFileAtomically(const CString& path, const void* data, size_t size)
+{
+    CString folder = PathFolder(path);
+    if (folder.IsEmpty())
+        folder = u".";
+    std::string tmpl = (folder + u"/." + PathFindFileName(path) + u".XXXXXX").ToUtf8();
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) {
+        const int err = errno;
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
+    }
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
+    };
+    // Keep the permissions of the file it replaces, else the usual ones.
+    struct stat st {};
+    if (::stat(path.ToUtf8().c_str(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    else {
+        const mode_t um = ::umask(0);
+        ::umask(um);
+        ::fchmod(fd, 0666 & ~um);
+    }
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t r = ::write(fd, static_cast<const char*>(data) + done, size - done);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        if (r == 0)
+            fail(ENOSPC);
+        done += static_cast<size_t>(r);
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmpl.c_str());
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
+    }
+    if (::rename(tmpl.c_str(), path.ToUtf8().c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmpl.c_str());
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
+    }
+}
+
+BOOL CopyFileTo(const CString& from, const CString& to)
+{
+    try {
+        const std::vector<BYTE> data = ReadFileBytes(from);
+        WriteFileAtomically(to, data.data(), data.size());
+        return TRUE;
+    } catch (const CException&) {
+        return FALSE;
+    }
+}
+
+CString ReadUtf16TextFile(const CString& path)
+{
+    const std::vector<BYTE> data = ReadFileBytes(path);
+    const size_t units = data.size() / 2; // a trailing odd byte is dropped
+    std::u16string s(units, u'\0');
+    for (size_t i = 0; i < units; ++i)
+        s[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    if (!s.empty() && s[0] == 0xFEFF)
+        s.erase(0, 1);
+    return CString(std::move(s));
+}
+
+void WriteUtf16TextFile(const CString& path, const CString& text)
+{
+    std::vector<BYTE> data(static_cast<size_t>(text.GetLength()) * 2);
+    for (int i = 0; i < text.GetLength(); ++i) {
+        data[2 * i] = static_cast<BYTE>(text[i] & 0xFF);
+        data[2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
+    }
+    WriteFileAtomically(path, data.data(), data.size());
+}
+
+CString GetTempFolder()
+{
+    const char* t = std::getenv("TMPDIR");
+    if (t && *t)
+        return CString::FromUtf8(t);
+    return CString(u"/tmp");
+}
+
+CString GetConfigFolder()
+{
+    const char* x = std::getenv("XDG_CONFIG_HOME");
+    if (x && *x == '/')
+        return CString::FromUtf8(x);
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        if (const passwd* pw = ::getpwuid(::getuid()))
+            home = pw->pw_dir;
+    }
+    return CString::FromUtf8(home ? home : "/tmp") + u"/.config";
+}
+
+CString GetProgramFolder()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return GetCurrentFolder();
+    buf[n] = 0;
+    return PathFolder(CString::FromUtf8(buf));
+}
+
+CString GetCurrentFolder()
+{
+    char buf[PATH_MAX];
+    return ::getcwd(buf, sizeof buf) ? CString::FromUtf8(buf) : CString(u".");
+}
+
+// ---------------------------------------------------------------- CPrivateTempFolder
+
+CPrivateTempFolder::CPrivateTempFolder(const char* prefix)
+{
+    std::string tmpl = GetTempFolder().ToUtf8() + "/" + (prefix ? prefix : "tmp") + "XXXXXX";
+    if (!::mkdtemp(tmpl.data())) {
+        const int err = errno;
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, CString::FromUtf8(tmpl));
+    }
+    m_path = CString::FromUtf8(tmpl);
+}
+
+CPrivateTempFolder::~CPrivateTempFolder()
+{
+    RemoveAllFiles();
+    ::rmdir(m_path.ToUtf8().c_str()); // fails harmlessly when something else is inside
+}
+
+CString CPrivateTempFolder::FilePath(const CString& name)
+{
+    const CString p = PathJoin(m_path, name);
+    if (std::find(m_files.begin(), m_files.end(), name) == m_files.end())
+        m_files.push_back(name);
+    return p;
+}
+
+void CPrivateTempFolder::RemoveFile(const CString& name)
+{
+    auto it = std::find(m_files.begin(), m_files.end(), name);
+    if (it == m_files.end())
+        return;
+    ::unlink(PathJoin(m_path, name).ToUtf8().c_str());
+    m_files.erase(it);
+}
+
+void CPrivateTempFolder::RemoveAllFiles()
+{
+    for (const CString& n : m_files)
+        ::unlink(PathJoin(m_path, n).ToUtf8().c_str());
+    m_files.clear();
+}
