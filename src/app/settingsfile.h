@@ -1,0 +1,37 @@
+// The settings file "QuoltEditor.ini" in the per-user folder "QuoltProperty":
+// UTF-16LE text without byte-order mark, one line "language=zh_CN" or
+// "language=en_US". Read once at start-up; the Language command rewrites it
+// for the next start.
+#pragma once
+
+#include "platform/afx.h"
+
+// <config>/QuoltProperty, where the program keeps its per-user files.
+CString GetSettingsFolder();
+// <config>/QuoltProperty/QuoltEditor.ini
+CString GetSettingsFilePath();
+
+struct LanguageSetting {
+    int language = 0;      // 1 Simplified Chinese, 0 English
+    BOOL readError = FALSE;
+    CString errorText;     // why the file could not be read
+};
+
+// Chinese when "zh_CN" occurs anywhere in the file (case-sensitive). A
+// missing or empty file means English without a message; an unreadable one
+// means English with readError set.
+LanguageSetting ReadLanguageSetting(const CString& path);
+
+// Stores the language for the next start. An existing file keeps its other
+// bytes: "language=xx_XX\n" is written over the text at its "language=".
+// A missing or empty file gets that line alone. Throws CFileException when
+// the file cannot be read or written, and CLanguageLineMissing when a
+// non-empty file holds no "language=" (the file is then left alone).
+void WriteLanguageSetting(const CString& path, int language);
+
+class CLanguageLineMissing : public CException {
+public:
+    explicit CLanguageLineMissing(const CString& path) : m_strPath(path) {}
+    CString GetErrorMessage() const override;
+    CString m_strPath;
+};

@@ -1,0 +1,141 @@
+#include "app/settingsfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::vector<BYTE> Utf16(std::u16string_view s, bool bom = false)
+{
+    std::vector<BYTE> b;
+    if (bom)
+        b = {0xFF, 0xFE};
+    for (char16_t c : s) {
+        b.push_back(static_cast<BYTE>(c & 0xFF));
+        b.push_back(static_cast<BYTE>(c >> 8));
+    }
+    return b;
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_path = PathJoin(PathJoin(m_tmp.Path(), u"QuoltProperty"), u"QuoltEditor.ini"); }
+    void Put(const std::vector<BYTE>& bytes)
+    {
+        CreateDirectories(PathFolder(m_path));
+        WriteFileAtomically(m_path, bytes.data(), bytes.size());
+    }
+    std::vector<BYTE> Get() const { return ReadFileBytes(m_path); }
+
+    CPrivateTempFolder m_tmp{"qf-settings-"};
+    CString m_path;
+};
+
+TEST_F(SettingsFileTest, FolderFollowsXdgConfigHome)
+{
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", m_tmp.Path().ToUtf8().c_str(), 1);
+    EXPECT_EQ(GetSettingsFilePath(), m_path);
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(SettingsFileTest, ReadsLanguageFromWholeUtf16Units)
+{
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+        int language;
+    };
+    std::vector<BYTE> odd = Utf16(u"language=zh_CN\n");
+    odd.push_back('z'); // a stray last byte is not half a character
+    std::vector<BYTE> split = Utf16(u"language=zh_C");
+    split.push_back('N'); // the 'N' has no second byte: no "zh_CN"
+    const Case cases[] = {
+        {"chinese", Utf16(u"language=zh_CN\n"), 1},
+        {"english", Utf16(u"language=en_US\n"), 0},
+        {"inside another line", Utf16(u"x=1;zh_CN;y=2\n"), 1},
+        {"search is case-sensitive", Utf16(u"language=ZH_CN\n"), 0},
+        {"byte-order mark", Utf16(u"language=zh_CN\n", true), 1},
+        {"odd length", odd, 1},
+        {"odd length, cut text", split, 0},
+        {"empty", {}, 0},
+        {"narrow text is not UTF-16", {'z', 'h', '_', 'C', 'N'}, 0},
+    };
+    for (const Case& c : cases) {
+        Put(c.bytes);
+        const LanguageSetting s = ReadLanguageSetting(m_path);
+        EXPECT_EQ(s.language, c.language) << c.name;
+        EXPECT_FALSE(s.readError) << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, MissingFileIsEnglishWithoutErrorUnreadableIsEnglishWithError)
+{
+    LanguageSetting s = ReadLanguageSetting(m_path);
+    EXPECT_EQ(s.language, 0);
+    EXPECT_FALSE(s.readError);
+
+    CreateDirectories(m_path); // a folder where the file should be
+    s = ReadLanguageSetting(m_path);
+    EXPECT_EQ(s.language, 0);
+    EXPECT_TRUE(s.readError);
+    EXPECT_FALSE(s.errorText.IsEmpty());
+}
+
+TEST_F(SettingsFileTest, WriteCreatesFolderAndFile)
+{
+    WriteLanguageSetting(m_path, 1);
+    EXPECT_EQ(Get(), Utf16(u"language=zh_CN\n"));
+    WriteLanguageSetting(m_path, 0);
+    EXPECT_EQ(Get(), Utf16(u"language=en_US\n"));
+    EXPECT_EQ(ReadLanguageSetting(m_path).language, 0);
+}
+
+TEST_F(SettingsFileTest, WriteOverwritesInPlaceAndKeepsTheRest)
+{
+    struct Case {
+        const char* name;
+        std::vector<BYTE> before;
+        std::vector<BYTE> after;
+    };
+    std::vector<BYTE> odd = Utf16(u"language=en_US\n");
+    odd.push_back(0x41);
+    std::vector<BYTE> oddAfter = Utf16(u"language=zh_CN\n");
+    oddAfter.push_back(0x41);
+    const Case cases[] = {
+        {"plain", Utf16(u"language=en_US\n"), Utf16(u"language=zh_CN\n")},
+        {"byte-order mark counts as one character", Utf16(u"language=en_US\n", true),
+         Utf16(u"language=zh_CN\n", true)},
+        {"other lines kept", Utf16(u"a=1\r\nlanguage=en_US\r\nb=2\r\n"), Utf16(u"a=1\r\nlanguage=zh_CN\n\nb=2\r\n")},
+        {"short tail grows", Utf16(u"language=en"), Utf16(u"language=zh_CN\n")},
+        {"odd length keeps the stray byte", odd, oddAfter},
+        {"empty file gets the line", {}, Utf16(u"language=zh_CN\n")},
+    };
+    for (const Case& c : cases) {
+        Put(c.before);
+        WriteLanguageSetting(m_path, 1);
+        EXPECT_EQ(Get(), c.after) << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, WriteWithoutLanguageLineChangesNothing)
+{
+    const std::vector<BYTE> before = Utf16(u"colour=blue\n");
+    Put(before);
+    EXPECT_THROW(WriteLanguageSetting(m_path, 1), CLanguageLineMissing);
+    EXPECT_EQ(Get(), before);
+
+    try {
+        WriteLanguageSetting(m_path, 1);
+    } catch (const CException& e) {
+        EXPECT_NE(e.GetErrorMessage().Find(u"language="), -1);
+    }
+}
+
+} // namespace
