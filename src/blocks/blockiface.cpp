@@ -1,0 +1,33 @@
+#include "blocks/blockiface.h"
+
+#include "blocks/simclock.h"
+
+BOOL g_bSavingToFile = FALSE;
+
+namespace {
+IBlockView* g_pActiveBlockView = nullptr;
+ArchiveDocumentResolver g_pfnArchiveDocument = nullptr;
+ISimClock* g_pSimClock = nullptr;
+} // namespace
+
+IBlockView* GetActiveBlockView() { return g_pActiveBlockView; }
+void SetActiveBlockView(IBlockView* view) { g_pActiveBlockView = view; }
+
+IBlockDocument* GetActiveBlockDocument()
+{
+    return g_pActiveBlockView ? g_pActiveBlockView->GetBlockDocument() : nullptr;
+}
+
+void SetArchiveDocumentResolver(ArchiveDocumentResolver resolver) { g_pfnArchiveDocument = resolver; }
+
+IBlockDocument* GetArchiveDocument(CArchive& ar) { return g_pfnArchiveDocument ? g_pfnArchiveDocument(ar) : nullptr; }
+
+CSimClock& ProcessSimClock()
+{
+    static CSimClock clock;
+    return clock;
+}
+
+ISimClock& GetSimClock() { return g_pSimClock ? *g_pSimClock : ProcessSimClock(); }
+
+void SetSimClock(ISimClock* clock) { g_pSimClock = clock; }
