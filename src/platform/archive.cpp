@@ -319,10 +319,15 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* s
         *this >> tag;
     else
         tag = (static_cast<DWORD>(w & wClassTag) << 16) | (w & ~wClassTag);
+    if (!(tag & dwBigClassTag)) {
+        // An object reference, for a caller that expects one.
+        if (!objTagOut)
+            ThrowError(CArchiveException::badIndex);
+        *objTagOut = tag;
+        return nullptr;
+    }
     if (objTagOut)
         *objTagOut = tag;
-    if (!(tag & dwBigClassTag))
-        return nullptr; // an object reference, for the caller
 
     const CRuntimeClass* cls = nullptr;
     UINT schema = 0;
@@ -377,25 +382,36 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
             ThrowError(CArchiveException::badClass);
         return obj;
     }
+    if (m_loadArray.size() >= nMaxMapCount || m_nDepth >= nMaxObjectDepth)
+        ThrowError(CArchiveException::badIndex);
     CObject* obj = cls->CreateObject();
     if (!obj)
         AfxThrowMemoryException();
-    if (m_loadArray.size() >= nMaxMapCount) {
-        delete obj;
-        ThrowError(CArchiveException::badIndex);
-    }
     const size_t slot = m_loadArray.size();
     m_loadArray.push_back({nullptr, obj, 0});
     const UINT saved = m_nObjectSchema;
     m_nObjectSchema = schema;
+    ++m_nDepth;
     try {
         obj->Serialize(*this);
     } catch (...) {
+        --m_nDepth;
         m_nObjectSchema = saved;
         m_loadArray[slot].obj = nullptr;
         delete obj;
         throw;
     }
+    --m_nDepth;
     m_nObjectSchema = saved;
     return obj;
 }
+
+CArchive& operator<<(CArchive& ar, const POINT& p) { return ar << int32_t(p.x) << int32_t(p.y); }
+CArchive& operator<<(CArchive& ar, const SIZE& s) { return ar << int32_t(s.cx) << int32_t(s.cy); }
+CArchive& operator<<(CArchive& ar, const RECT& r)
+{
+    return ar << int32_t(r.left) << int32_t(r.top) << int32_t(r.right) << int32_t(r.bottom);
+}
+CArchive& operator>>(CArchive& ar, POINT& p) { return ar >> p.x >> p.y; }
+CArchive& operator>>(CArchive& ar, SIZE& s) { return ar >> s.cx >> s.cy; }
+CArchive& operator>>(CArchive& ar, RECT& r) { return ar >> r.left >> r.top >> r.right >> r.bottom; }

@@ -4,6 +4,7 @@
 
 #include "cstring.h"
 #include "exceptions.h"
+#include "geometry.h"
 #include "object.h"
 
 #include <unordered_map>
@@ -23,6 +24,9 @@ public:
     static constexpr DWORD dwBigClassTag = 0x80000000u;
     static constexpr DWORD nMaxMapCount = 0x3FFFFFFEu;
     static constexpr int nMaxClassNameLength = 64;
+    // Objects nested deeper than this (an object read while reading another)
+    // make a damaged stream, not a deep stack.
+    static constexpr int nMaxObjectDepth = 1024;
 
     CArchive(CFile* file, UINT mode, int bufSize = 4096);
     // Flushes a storing archive unless it was aborted (errors are swallowed here;
@@ -96,7 +100,8 @@ public:
     // requested class, an object of another class is a bad-class error.
     CObject* ReadObject(const CRuntimeClass* requested);
     void WriteClass(const CRuntimeClass* cls);
-    // Reads a class tag; stored schema in *schema.
+    // Reads a class tag; stored schema in *schema. An object tag yields nullptr
+    // with the tag in *objTag, or a bad-index error without objTag.
     const CRuntimeClass* ReadClass(const CRuntimeClass* requested = nullptr, UINT* schema = nullptr, DWORD* objTag = nullptr);
     // Registers an object as if written or read, for later back-references.
     void MapObject(const CObject* obj);
@@ -144,6 +149,7 @@ private:
     size_t m_cur = 0; // loading: next unread byte of m_buf
     CString m_strFileName;
     UINT m_nObjectSchema = UINT(-1);
+    int m_nDepth = 0;
 
     // Storing: index of each class and object written.
     std::unordered_map<const void*, DWORD> m_storeMap;
@@ -156,3 +162,11 @@ private:
     };
     std::vector<LoadEntry> m_loadArray;
 };
+
+// Points, sizes and rectangles as their ints (x, y / cx, cy / left, top, right, bottom).
+CArchive& operator<<(CArchive& ar, const POINT& p);
+CArchive& operator<<(CArchive& ar, const SIZE& s);
+CArchive& operator<<(CArchive& ar, const RECT& r);
+CArchive& operator>>(CArchive& ar, POINT& p);
+CArchive& operator>>(CArchive& ar, SIZE& s);
+CArchive& operator>>(CArchive& ar, RECT& r);

@@ -10,19 +10,31 @@
 namespace {
 std::atomic<UINT> g_ansiCodePage{1252};
 
+// glibc knows the Windows tables under their "CPnnn" names; 950 falls back
+// to plain Big5 where the Windows variant is missing.
 std::string IconvName(UINT cp)
 {
     switch (cp) {
-    case 936:
-        return "CP936";
-    case 950:
-        return "BIG5";
     case CP_UTF8:
         return "UTF-8";
+    case 950: {
+        static const bool haveCp950 = [] {
+            const iconv_t cd = iconv_open("UTF-16LE", "CP950");
+            if (cd == reinterpret_cast<iconv_t>(-1))
+                return false;
+            iconv_close(cd);
+            return true;
+        }();
+        return haveCp950 ? "CP950" : "BIG5";
+    }
     default:
         return "CP" + std::to_string(cp);
     }
 }
+
+// Windows decodes the five holes of page 1252 as the C1 controls of the same
+// value; keeping that lets old texts with them round-trip.
+bool IsCp1252Hole(unsigned char b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
 
 UINT Resolve(UINT cp) { return cp == CP_ACP ? g_ansiCodePage.load() : cp; }
 
@@ -82,7 +94,8 @@ CString MultiByteToUnicode(UINT codePage, const char* bytes, size_t count)
         if (errno == E2BIG)
             continue;
         // EILSEQ or EINVAL (truncated sequence): one replacement per bad byte.
-        out += u'\uFFFD';
+        const unsigned char bad = static_cast<unsigned char>(*in);
+        out += (cp == 1252 && IsCp1252Hole(bad)) ? static_cast<char16_t>(bad) : u'\uFFFD';
         ++in;
         --inLeft;
         iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
@@ -128,6 +141,11 @@ std::string UnicodeToMultiByte(UINT codePage, const CString& text, BOOL* usedDef
         size_t inLeft = units * 2;
         char* outp = buf.data();
         size_t outLeft = buf.size();
+        if (cp == 1252 && units == 1 && s[i] < 0x100 && IsCp1252Hole(static_cast<unsigned char>(s[i]))) {
+            out += static_cast<char>(s[i]);
+            ++i;
+            continue;
+        }
         if (iconv(c.cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1)) {
             out += '?';
             if (usedDefault)

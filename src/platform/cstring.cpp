@@ -4,6 +4,7 @@
 #include "utf.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -81,8 +82,9 @@ std::u16string FormatV(std::u16string_view fmt, const Arg* args, size_t n)
             if (width < 0) {
                 left = true;
                 spec += '-';
-                width = -width;
+                width = width == INT_MIN ? 4096 : -width;
             }
+            width = std::min(width, 4096);
             ++j;
         } else {
             int w = 0;
@@ -100,7 +102,7 @@ std::u16string FormatV(std::u16string_view fmt, const Arg* args, size_t n)
             ++j;
             prec = 0;
             if (j < fmt.size() && fmt[j] == u'*') {
-                prec = takeInt();
+                prec = std::min(takeInt(), 4096);
                 ++j;
             } else {
                 while (j < fmt.size() && fmt[j] >= u'0' && fmt[j] <= u'9') {
@@ -579,10 +581,11 @@ long Utf16ToLong(const char16_t* s, char16_t** end, int base)
         ++n;
     }
     char* e = nullptr;
-    long v = std::strtol(narrow.c_str(), &e, base);
+    const long v = std::strtol(narrow.c_str(), &e, base);
     if (end)
         *end = const_cast<char16_t*>(s) + (e - narrow.c_str());
-    return v;
+    // long was 32 bits where these texts come from: saturate as it did.
+    return std::clamp<long>(v, INT32_MIN, INT32_MAX);
 }
 
 int Utf16ToInt(const char16_t* s)
@@ -608,5 +611,8 @@ int MulDiv(int a, int b, int c)
     // Round half away from zero.
     if (2 * std::llabs(r) >= std::llabs(static_cast<long long>(c)))
         q += ((p < 0) != (c < 0)) ? -1 : 1;
+    // A result outside int is an error, as in the Windows call.
+    if (q > INT_MAX || q < INT_MIN)
+        return -1;
     return static_cast<int>(q);
 }

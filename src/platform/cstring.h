@@ -197,6 +197,7 @@ size_t wcslen16(const char16_t* s);
 // Numbers from text, as the C library's parsers do on ASCII digits.
 int Utf16ToInt(const char16_t* s);
 double Utf16ToDouble(const char16_t* s);
+// Saturates at the 32-bit range.
 long Utf16ToLong(const char16_t* s, char16_t** end, int base);
 
 namespace std {

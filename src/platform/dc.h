@@ -78,6 +78,9 @@ class CDC : public CObject {
 public:
     CDC();
     ~CDC() override;
+    // The state holds references into itself; a surface is never copied.
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
 
     // ---- selection; the previous object is returned for restoring
     CPen* SelectObject(CPen* pen);

@@ -26,18 +26,21 @@ private:
 class CMemoryException : public CException {
     DECLARE_DYNAMIC(CMemoryException)
 public:
+    using CException::GetErrorMessage;
     CString GetErrorMessage() const override;
 };
 
 class CNotSupportedException : public CException {
     DECLARE_DYNAMIC(CNotSupportedException)
 public:
+    using CException::GetErrorMessage;
     CString GetErrorMessage() const override;
 };
 
 class CResourceException : public CException {
     DECLARE_DYNAMIC(CResourceException)
 public:
+    using CException::GetErrorMessage;
     CString GetErrorMessage() const override;
 };
 
@@ -45,6 +48,7 @@ public:
 class CUserException : public CException {
     DECLARE_DYNAMIC(CUserException)
 public:
+    using CException::GetErrorMessage;
     CString GetErrorMessage() const override;
 };
 
@@ -72,6 +76,7 @@ public:
         : m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
     {
     }
+    using CException::GetErrorMessage;
     CString GetErrorMessage() const override;
     // Cause from an errno value.
     static int OsErrorToException(int err);
@@ -98,6 +103,7 @@ public:
         : m_cause(cause), m_strFileName(fileName)
     {
     }
+    using CException::GetErrorMessage;
     CString GetErrorMessage() const override;
 
     int m_cause;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -16,6 +17,26 @@ IMPLEMENT_DYNAMIC(CMemFile, CFile)
 
 namespace {
 std::string Native(const char16_t* path) { return CString(path).ToUtf8(); }
+
+// The process umask, read without changing it (umask(2) would open a window in
+// which another thread creates files with the wrong mode).
+mode_t CurrentUmask()
+{
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned int mask = 0;
+        bool found = false;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                found = true;
+                break;
+            }
+        std::fclose(f);
+        if (found)
+            return static_cast<mode_t>(mask & 0777);
+    }
+    return 022;
+}
 } // namespace
 
 CFile::CFile(const char16_t* path, UINT flags)
@@ -371,11 +392,8 @@ void WriteFileAtomically(const CString& path, const void* data, size_t size)
     struct stat st {};
     if (::stat(path.ToUtf8().c_str(), &st) == 0)
         ::fchmod(fd, st.st_mode & 07777);
-    else {
-        const mode_t um = ::umask(0);
-        ::umask(um);
-        ::fchmod(fd, 0666 & ~um);
-    }
+    else
+        ::fchmod(fd, 0666 & ~CurrentUmask());
     size_t done = 0;
     while (done < size) {
         const ssize_t r = ::write(fd, static_cast<const char*>(data) + done, size - done);
@@ -490,8 +508,16 @@ CPrivateTempFolder::~CPrivateTempFolder()
     ::rmdir(m_path.ToUtf8().c_str()); // fails harmlessly when something else is inside
 }
 
+// Only plain names: a registered name must never reach outside the folder.
+static void CheckPlainName(const CString& folder, const CString& name)
+{
+    if (name.IsEmpty() || name == u"." || name == u".." || name.Find(u'/') >= 0 || name.Find(u'\0') >= 0)
+        AfxThrowFileException(CFileException::badPath, -1, PathJoin(folder, name));
+}
+
 CString CPrivateTempFolder::FilePath(const CString& name)
 {
+    CheckPlainName(m_path, name);
     const CString p = PathJoin(m_path, name);
     if (std::find(m_files.begin(), m_files.end(), name) == m_files.end())
         m_files.push_back(name);

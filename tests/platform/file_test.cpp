@@ -1,0 +1,207 @@
+#include "platform/afx.h"
+#include "platform/test_print.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+std::string Native(const CString& s) { return s.ToUtf8(); }
+
+void WriteRaw(const CString& path, const std::string& bytes)
+{
+    std::ofstream(Native(path), std::ios::binary) << bytes;
+}
+
+std::string ReadRaw(const CString& path)
+{
+    std::ifstream in(Native(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+mode_t Mode(const CString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(Native(path).c_str(), &st), 0) << Native(path);
+    return st.st_mode & 07777;
+}
+
+TEST(PrivateTempFolder, PrivateUnpredictableAndDeletesOnlyItsOwnFiles)
+{
+    CString path, foreign;
+    {
+        CPrivateTempFolder a, b;
+        path = a.Path();
+        EXPECT_NE(a.Path(), b.Path());
+        EXPECT_TRUE(PathFindFileName(a.Path()).Find(u"OvrinTemp") == 0);
+        EXPECT_GT(PathFindFileName(a.Path()).GetLength(), 9);
+        EXPECT_EQ(Mode(a.Path()), 0700u);
+
+        const CString mine = a.FilePath(u"undo1.tmp");
+        EXPECT_EQ(mine, PathJoin(a.Path(), u"undo1.tmp"));
+        WriteRaw(mine, "x");
+        WriteRaw(a.FilePath(u"undo2.tmp"), "y");
+        foreign = PathJoin(a.Path(), u"user-file.txt");
+        WriteRaw(foreign, "keep me");
+        a.RemoveFile(u"undo2.tmp");
+        EXPECT_FALSE(PathFileExists(PathJoin(a.Path(), u"undo2.tmp")));
+        a.RemoveFile(u"user-file.txt"); // never registered: untouched
+        EXPECT_TRUE(PathFileExists(foreign));
+
+        // Names that would leave the folder are refused.
+        for (const char16_t* bad : {u"../escape", u"sub/file", u"..", u".", u""})
+            EXPECT_THROW(a.FilePath(bad), CFileException) << CString(bad).ToUtf8();
+    }
+    EXPECT_FALSE(PathFileExists(PathJoin(path, u"undo1.tmp")));
+    EXPECT_EQ(ReadRaw(foreign), "keep me"); // the folder stays while it holds someone else's file
+    ::unlink(Native(foreign).c_str());
+    ::rmdir(Native(path).c_str());
+
+    CString emptied;
+    {
+        CPrivateTempFolder c("qfTest");
+        emptied = c.Path();
+        WriteRaw(c.FilePath(u"f"), "z");
+    }
+    EXPECT_FALSE(PathFileExists(emptied));
+}
+
+TEST(Utf16TextFile, NoByteOrderMarkAndOddLengths)
+{
+    CPrivateTempFolder tmp("qfTest");
+    const CString path = tmp.FilePath(u"QuoltEditor.ini");
+    WriteUtf16TextFile(path, u"language=zh_CN\r\n\u4E2D");
+    EXPECT_EQ(ReadRaw(path), std::string("l\0a\0", 4) + std::string("n\0g\0u\0a\0g\0e\0=\0z\0h\0_\0C\0N\0\r\0\n\0-N", 30));
+    EXPECT_EQ(ReadUtf16TextFile(path), CString(u"language=zh_CN\r\n\u4E2D"));
+
+    struct Case {
+        std::string bytes;
+        CString text;
+    };
+    const Case cases[] = {
+        {std::string("a\0b\0c", 5), CString(u"ab")},             // a trailing odd byte is dropped
+        {std::string("\xFF\xFE" "a\0", 4), CString(u"a")},       // a leading mark is skipped
+        {std::string("x", 1), CString()},
+        {std::string(), CString()},
+    };
+    for (const Case& c : cases) {
+        WriteRaw(path, c.bytes);
+        EXPECT_EQ(ReadUtf16TextFile(path), c.text);
+    }
+    EXPECT_THROW(ReadUtf16TextFile(tmp.Path() + u"/missing"), CFileException);
+}
+
+TEST(File, OpenReadWriteSeekAndErrors)
+{
+    CPrivateTempFolder tmp("qfTest");
+    const CString path = tmp.FilePath(u"a.bin");
+    {
+        CFile f(path, CFile::modeCreate | CFile::modeReadWrite);
+        f.Write("hello world", 11);
+        EXPECT_EQ(f.GetLength(), 11u);
+        EXPECT_EQ(f.Seek(6, CFile::begin), 6u);
+        char buf[16] = {};
+        EXPECT_EQ(f.Read(buf, sizeof buf), 5u);
+        EXPECT_STREQ(buf, "world");
+        f.SetLength(5);
+        EXPECT_EQ(f.SeekToEnd(), 5u);
+        EXPECT_EQ(f.GetFileName(), CString(u"a.bin"));
+        EXPECT_EQ(f.GetFileTitle(), CString(u"a"));
+        f.Close();
+    }
+    {
+        // modeNoTruncate keeps the content.
+        CFile f(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeRead);
+        EXPECT_EQ(f.GetLength(), 5u);
+    }
+    const CString missing = PathJoin(tmp.Path(), u"none.qfb");
+    try {
+        CFile f(missing, CFile::modeRead);
+        FAIL();
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+        EXPECT_EQ(e.GetErrorMessage(), missing + u" was not found.");
+    }
+    CFile f;
+    CFileException err;
+    EXPECT_FALSE(f.Open(tmp.Path(), CFile::modeRead, &err)); // a folder
+    EXPECT_EQ(err.m_cause, CFileException::accessDenied);
+
+    CMemFile m;
+    m.Write("abc", 3);
+    m.Seek(5, CFile::begin);
+    m.Write("z", 1);
+    EXPECT_EQ(m.Data(), (std::vector<BYTE>{'a', 'b', 'c', 0, 0, 'z'}));
+    m.SeekToBegin();
+    char two[2];
+    EXPECT_EQ(m.Read(two, 2), 2u);
+    EXPECT_THROW(m.Seek(-10, CFile::current), CFileException);
+}
+
+TEST(File, AtomicWriteKeepsModeAndLeavesNoTemporaries)
+{
+    CPrivateTempFolder tmp("qfTest");
+    const CString path = tmp.FilePath(u"prog.qfb");
+    WriteFileAtomically(path, "one", 3);
+    EXPECT_EQ(ReadRaw(path), "one");
+    ::chmod(Native(path).c_str(), 0640);
+    WriteFileAtomically(path, "second", 6);
+    EXPECT_EQ(ReadRaw(path), "second");
+    EXPECT_EQ(Mode(path), 0640u);
+    EXPECT_EQ(ListFiles(tmp.Path()), (std::vector<CString>{CString(u"prog.qfb")}));
+
+    const CString copy = tmp.FilePath(u"prog.bmp");
+    EXPECT_TRUE(CopyFileTo(path, copy));
+    EXPECT_EQ(ReadFileBytes(copy).size(), 6u);
+    EXPECT_FALSE(CopyFileTo(tmp.Path() + u"/none", tmp.FilePath(u"x")));
+    EXPECT_FALSE(PathFileExists(tmp.Path() + u"/x"));
+    EXPECT_THROW(WriteFileAtomically(tmp.Path() + u"/no/such/dir/f", "a", 1), CFileException);
+}
+
+TEST(Path, Helpers)
+{
+    EXPECT_EQ(PathFindFileName(u"/a/b/prog.qfb"), CString(u"prog.qfb"));
+    EXPECT_EQ(PathFolder(u"/a/b/prog.qfb"), CString(u"/a/b"));
+    EXPECT_EQ(PathFolder(u"/prog.qfb"), CString(u"/"));
+    EXPECT_EQ(PathFolder(u"prog.qfb"), CString());
+    EXPECT_EQ(PathExtension(u"/a.b/prog.qfb"), CString(u".qfb"));
+    EXPECT_EQ(PathExtension(u"/a.b/prog"), CString());
+    EXPECT_EQ(PathRenameExtension(u"/a.b/prog.qfb", u".bmp"), CString(u"/a.b/prog.bmp"));
+    EXPECT_EQ(PathRenameExtension(u"/a.b/prog", u".bmp"), CString(u"/a.b/prog.bmp"));
+    EXPECT_EQ(PathJoin(u"/a/", u"b"), CString(u"/a/b"));
+    EXPECT_EQ(PathJoin(u"/a", u"b"), CString(u"/a/b"));
+
+    CPrivateTempFolder tmp("qfTest");
+    const CString deep = tmp.Path() + u"/x/y";
+    EXPECT_TRUE(CreateDirectories(deep));
+    EXPECT_TRUE(PathIsDirectory(deep));
+    EXPECT_EQ(Mode(deep), 0700u);
+    ::rmdir(Native(deep).c_str());
+    ::rmdir(Native(tmp.Path() + u"/x").c_str());
+}
+
+TEST(Path, ConfigFolderFollowsXdg)
+{
+    struct SavedEnv {
+        const char* name;
+        bool had;
+        std::string value;
+        explicit SavedEnv(const char* n) : name(n), had(std::getenv(n) != nullptr), value(had ? std::getenv(n) : "") {}
+        ~SavedEnv()
+        {
+            if (had)
+                ::setenv(name, value.c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    } xdg("XDG_CONFIG_HOME"), home("HOME");
+    ::setenv("XDG_CONFIG_HOME", "/cfg/here", 1);
+    EXPECT_EQ(GetConfigFolder(), CString(u"/cfg/here"));
+    ::setenv("XDG_CONFIG_HOME", "relative", 1); // not absolute: ignored
+    ::setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(GetConfigFolder(), CString(u"/home/u/.config"));
+}
+
+} // namespace
