@@ -134,6 +134,7 @@ public:
     void GetSourceValue(CBlockObj* source, double* out);
     int ReadAnalogInput(short* out, int pin);
     void TakeMovValue(int flagKind);
+    void TakeMovValue(int flagKind, IBlockDocument* doc);
     void GetFormulaTokens(CString* text, CStringArray& tokens);
     static int BinToBcd(int value);
     static int BcdToBin(int bcd);

@@ -1,0 +1,367 @@
+#include "blocks/connectors.h"
+
+#include "blocks/drawhelpers.h"
+#include "blocks/ladder.h"
+
+IMPLEMENT_SERIAL(CBlockIn, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockFKey, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockShift, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockLow, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockHigh, CBlockLow, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockOut, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockOpenX, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockFlag, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockRM, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockAnalogIn, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockAnalogOut, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockAnalogFlag, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockRAM, CBlockObj, VERSIONABLE_SCHEMA | 2)
+IMPLEMENT_SERIAL(CBlockLogic, CBlockObj, VERSIONABLE_SCHEMA | 2)
+
+WORD g_ShiftRegisterWords[8] = {};
+
+namespace {
+constexpr BYTE kAnalogFlags = 0x2F;
+
+IBlockDocument* DocOf(IBlockView* view, const CBlockObj* block)
+{
+    IBlockDocument* doc = view ? view->GetBlockDocument() : nullptr;
+    return doc ? doc : block->GetDocument();
+}
+
+void RefreshInputs(IBlockView* view, CBlockObj* block)
+{
+    if (view)
+        view->RefreshInputBar(block);
+}
+
+void RefreshOutputs(IBlockView* view, CBlockObj* block)
+{
+    if (view)
+        view->RefreshOutputBar(block);
+}
+
+// Inputs and function keys: keep the Inputs bar in step with the simulated value.
+BOOL StepInputBar(CBlockObj* block, int& barValue, IBlockView* view)
+{
+    if (block->m_nPar[27] == 3) {
+        if (block->m_nSimValue != barValue) {
+            barValue = block->m_nSimValue;
+            RefreshInputs(view, block);
+        }
+    } else if (block->m_bPinChanged[BLOCK_FIRST_OUTPUT]) {
+        RefreshInputs(view, block);
+        block->m_bPinChanged[BLOCK_FIRST_OUTPUT] = 0;
+    }
+    return TRUE;
+}
+
+// The value box below an analog block: one or two lines on a pale yellow field.
+void DrawValueLines(CBlockObj* b, CDC* dc, const int* values, int lines)
+{
+    const int x = b->m_ptPos.x, y = b->m_ptPos.y, w = b->m_size.cx, h = b->m_size.cy;
+    CBrush brush(RGB(255, 255, 204));
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    const CRect box(x, y + h + 2, x + (3 * w) / 2, y + h + (lines == 2 ? 26 : 14));
+    dc->FillRect(&box, &brush);
+    CFont font;
+    CreateFixedFont(&font, 12, 6);
+    CFont* oldFont = dc->SelectObject(&font);
+    for (int i = 0; i < lines; ++i)
+        dc->TextOut(x, y + h + 2 + 12 * i, CString::Formatted(u"%-6d", values[i]));
+    dc->SelectObject(oldFont);
+    dc->SelectObject(oldBrush);
+}
+
+} // namespace
+
+void DrawAnalogValueBox(CBlockObj* block, CDC* dc) { DrawValueLines(block, dc, &block->m_nAnalogValue, 1); }
+
+BOOL StepFlag(CBlockObj* block, IBlockView* view)
+{
+    if (CBlockObj* src = block->GetSourceBlock(0, DocOf(view, block))) {
+        block->m_nPinValue[0] = src->Q();
+        if (block->Q() != block->m_nPinValue[0])
+            block->Q() = block->m_nPinValue[0];
+    } else if (block->m_nPinValue[0] != block->Q()) {
+        // A flag set from elsewhere keeps its state and mirrors it.
+        block->m_nPinValue[0] = block->Q();
+    }
+    return TRUE;
+}
+
+BOOL StepAnalogOutput(CBlockObj* block, IBlockView* view, BOOL refreshBar)
+{
+    if (!block->GetSourceBlock(0, DocOf(view, block)))
+        return TRUE;
+    const int v = block->ReadAnalogInput(nullptr, 0);
+    if (v != block->m_nAnalogValue) {
+        block->m_nAnalogValue = v;
+        block->m_bPinChanged[0] = 1;
+        if (refreshBar) {
+            RefreshOutputs(view, block);
+            block->m_bPinChanged[0] = 0;
+        }
+    }
+    return TRUE;
+}
+
+BOOL StepAnalogFlag(CBlockObj* block, IBlockView* view, int flagKind)
+{
+    IBlockDocument* doc = DocOf(view, block);
+    if (block->GetSourceBlock(0, doc))
+        return StepAnalogOutput(block, view, FALSE);
+    block->TakeMovValue(flagKind, doc);
+    return TRUE;
+}
+
+// ------------------------------------------------------------------ inputs, keys, constants
+
+CBlockIn::CBlockIn() = default;
+CBlockIn::CBlockIn(int type) : CBlockObj(type, 0) {}
+
+void CBlockIn::Serialize(CArchive& ar)
+{
+    CBlockObj::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << int32_t(m_bHighSpeed);
+    } else {
+        int32_t v;
+        ar >> v;
+        m_bHighSpeed = v;
+    }
+}
+
+BOOL CBlockIn::Simulate(IBlockView* view) { return StepInputBar(this, m_nBarValue, view); }
+
+CBlockFKey::CBlockFKey() = default;
+CBlockFKey::CBlockFKey(int type) : CBlockObj(type, 0) {}
+BOOL CBlockFKey::Simulate(IBlockView* view) { return StepInputBar(this, m_nBarValue, view); }
+
+CBlockShift::CBlockShift() = default;
+CBlockShift::CBlockShift(int type) : CBlockObj(type, 0) {}
+
+BOOL CBlockShift::Simulate(IBlockView*)
+{
+    const int i = m_nNumber - 1000;
+    if (i < 0 || i >= 16 * 8)
+        return TRUE;
+    const int q = (g_ShiftRegisterWords[i / 16] >> (i % 16)) & 1;
+    if (Q() != q)
+        Q() = q;
+    return TRUE;
+}
+
+CBlockLow::CBlockLow() = default;
+CBlockLow::CBlockLow(int type) : CBlockObj(type, 0) {}
+
+CBlockHigh::CBlockHigh() { Q() = 1; }
+CBlockHigh::CBlockHigh(int type) : CBlockLow(type) { Q() = 1; }
+
+// ------------------------------------------------------------------ outputs and flags
+
+CBlockOut::CBlockOut() = default;
+CBlockOut::CBlockOut(int type) : CBlockObj(type, 1) { m_nRefNumber = 0; }
+
+BOOL CBlockOut::Simulate(IBlockView* view)
+{
+    CBlockObj* src = GetSourceBlock(0, DocOf(view, this));
+    if (!src)
+        return TRUE;
+    m_nPinValue[0] = src->Q();
+    if (m_nPinValue[0] != Q()) {
+        Q() = m_nPinValue[0];
+        m_bPinChanged[0] = 1;
+        RefreshOutputs(view, this);
+        m_bPinChanged[0] = 0;
+    }
+    return TRUE;
+}
+
+CBlockOpenX::CBlockOpenX() = default;
+CBlockOpenX::CBlockOpenX(int type) : CBlockObj(type, 1)
+{
+    m_nOutputs = 0;
+    m_nSource[BLOCK_FIRST_OUTPUT] = SRC_NONE;
+    m_nPinKind[BLOCK_FIRST_OUTPUT] = PIN_NONE;
+}
+
+BOOL CBlockOpenX::Simulate(IBlockView* view)
+{
+    IBlockDocument* doc = DocOf(view, this);
+    for (int i = 0; i < m_nInputs; ++i)
+        if (CBlockObj* src = GetSourceBlock(i, doc))
+            if (m_nPinValue[i] != src->Q())
+                m_nPinValue[i] = src->Q();
+    return TRUE;
+}
+
+CBlockFlag::CBlockFlag() = default;
+CBlockFlag::CBlockFlag(int type) : CBlockObj(type, 1) {}
+BOOL CBlockFlag::Simulate(IBlockView* view) { return StepFlag(this, view); }
+
+CBlockRM::CBlockRM() = default;
+CBlockRM::CBlockRM(int type) : CBlockObj(type, 1) {}
+BOOL CBlockRM::Simulate(IBlockView* view) { return StepFlag(this, view); }
+
+// ------------------------------------------------------------------ analog connectors
+
+CBlockAnalogIn::CBlockAnalogIn() { m_byFlags = kAnalogFlags; }
+CBlockAnalogIn::CBlockAnalogIn(int type) : CBlockObj(type, 0)
+{
+    m_byFlags = kAnalogFlags;
+    m_nSimMax = 1000;
+}
+
+BOOL CBlockAnalogIn::Simulate(IBlockView* view)
+{
+    if (m_nSimValue != m_nBarValue) {
+        m_nBarValue = m_nSimValue;
+        m_bPinChanged[BLOCK_FIRST_OUTPUT] = 1;
+        RefreshInputs(view, this);
+        m_bPinChanged[BLOCK_FIRST_OUTPUT] = 0;
+    }
+    return TRUE;
+}
+
+void CBlockAnalogIn::DrawSimState(IBlockView* view, CDC* dc, BOOL paused)
+{
+    CBlockObj::DrawSimState(view, dc, paused);
+    DrawValueBox(dc, view);
+}
+
+void CBlockAnalogIn::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
+
+void CBlockAnalogIn::DrawValueBox(CDC* dc, IBlockView*)
+{
+    const int values[2] = {m_nSimValue, m_nAnalogValue};
+    DrawValueLines(this, dc, values, m_nAnalogValue >= 0 ? 2 : 1);
+}
+
+CBlockAnalogOut::CBlockAnalogOut() { m_byFlags = kAnalogFlags; }
+CBlockAnalogOut::CBlockAnalogOut(int type) : CBlockObj(type, 1) { m_byFlags = kAnalogFlags; }
+BOOL CBlockAnalogOut::Simulate(IBlockView* view) { return StepAnalogOutput(this, view, TRUE); }
+
+void CBlockAnalogOut::DrawSimState(IBlockView* view, CDC* dc, BOOL paused)
+{
+    CBlockObj::DrawSimState(view, dc, paused);
+    DrawValueBox(dc, view);
+}
+
+void CBlockAnalogOut::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
+void CBlockAnalogOut::DrawValueBox(CDC* dc, IBlockView*) { DrawAnalogValueBox(this, dc); }
+
+CBlockAnalogFlag::CBlockAnalogFlag() { m_byFlags = kAnalogFlags; }
+CBlockAnalogFlag::CBlockAnalogFlag(int type) : CBlockObj(type, 1) { m_byFlags = kAnalogFlags; }
+BOOL CBlockAnalogFlag::Simulate(IBlockView* view) { return StepAnalogFlag(this, view, 0); }
+
+void CBlockAnalogFlag::DrawSimState(IBlockView* view, CDC* dc, BOOL paused)
+{
+    CBlockObj::DrawSimState(view, dc, paused);
+    DrawValueBox(dc, view);
+}
+
+void CBlockAnalogFlag::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
+void CBlockAnalogFlag::DrawValueBox(CDC* dc, IBlockView*) { DrawAnalogValueBox(this, dc); }
+
+CBlockRAM::CBlockRAM() { m_byFlags = kAnalogFlags; }
+CBlockRAM::CBlockRAM(int type) : CBlockObj(type, 1) { m_byFlags = kAnalogFlags; }
+BOOL CBlockRAM::Simulate(IBlockView* view) { return StepAnalogFlag(this, view, 1); }
+
+void CBlockRAM::DrawSimState(IBlockView* view, CDC* dc, BOOL paused)
+{
+    CBlockObj::DrawSimState(view, dc, paused);
+    DrawValueBox(dc, view);
+}
+
+void CBlockRAM::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
+void CBlockRAM::DrawValueBox(CDC* dc, IBlockView*) { DrawAnalogValueBox(this, dc); }
+
+// ------------------------------------------------------------------ logic gates
+
+namespace {
+int GateInputs(int type) { return type == 306 ? 2 : type == 307 ? 1 : 4; }
+} // namespace
+
+CBlockLogic::CBlockLogic() { m_byFlags = 0; }
+
+CBlockLogic::CBlockLogic(int type) : CBlockObj(type, GateInputs(type))
+{
+    m_byFlags = 0;
+    m_nKindWord = 0;
+    m_wDeviceSize = type == 306 ? 8 : type == 307 ? 4 : 12;
+    if (type != 307)
+        m_nSource[m_nInputs] = SRC_END;
+    m_bInvert[BLOCK_FIRST_OUTPUT] = (type == 302 || type == 303 || type == 305 || type == 307) ? 1 : 0;
+}
+
+void CBlockLogic::Serialize(CArchive& ar)
+{
+    CBlockObj::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << int32_t(m_nLogicWord);
+    } else {
+        int32_t v;
+        ar >> v;
+        m_nLogicWord = v;
+    }
+}
+
+BOOL CBlockLogic::Simulate(IBlockView* view)
+{
+    ReadInputs(view);
+    const int oldQ = Q();
+    int acc = 0;
+    switch (m_nType) {
+    case 300:
+    case 302:
+    case 307:
+        acc = 1;
+        Q() = CombineInputs(&acc, 1);
+        break;
+    case 304:
+    case 305:
+        acc = 0;
+        Q() = CombineInputs(&acc, 2);
+        break;
+    case 306:
+        acc = 0;
+        Q() = CombineInputs(&acc, 4);
+        break;
+    case 301: {
+        int edge = 0;
+        for (int i = 0; i < m_nInputs; ++i) {
+            edge |= m_bPinChanged[i];
+            m_bPinChanged[i] = 0;
+        }
+        acc = 1;
+        Q() = (CombineInputs(&acc, 1) && edge) ? 1 : 0;
+        break;
+    }
+    case 303: {
+        acc = 1;
+        CombineInputs(&acc, 1);
+        const int all = acc;
+        int before = 1; // every input was 1 in the previous scan
+        for (int i = 0; i < m_nInputs; ++i) {
+            const int v = m_bPinChanged[i] ? (m_nPinValue[i] ? 0 : 1) : m_nPinValue[i];
+            before &= v;
+            m_bPinChanged[i] = 0;
+        }
+        Q() = (!all && before) ? 1 : 0;
+        break;
+    }
+    default:
+        break;
+    }
+    if ((m_nType == 301 || m_nType == 303) && Q() != oldQ) {
+        IBlockDocument* doc = DocOf(view, this);
+        if (doc && doc->GetMode() == DOC_MODE_LAD)
+            m_bPinChanged[BLOCK_FIRST_OUTPUT] = 1;
+    }
+    if (m_bPinChanged[BLOCK_FIRST_OUTPUT]) {
+        UpdateLinkedContacts();
+        m_bPinChanged[BLOCK_FIRST_OUTPUT] = 0;
+    }
+    return TRUE;
+}
