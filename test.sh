@@ -27,16 +27,23 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 
 echo "== fuzz build"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_FUZZ=ON -DQF_GUI=OFF >/dev/null
-cmake --build build-fuzz -j "$JOBS"
+cmake --build build-fuzz -j "$JOBS" --target qf_fuzzers
+artifacts="$PWD/build-fuzz/artifacts"
+mkdir -p "$artifacts"
 for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
   corpus=tests/data/fuzz/${name#fuzz_}
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "-- $name for ${FUZZ_SECONDS}s"
-  "$fuzzer" -max_total_time="$FUZZ_SECONDS" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=0 "$work" 2>"$work.log" || { tail -60 "$work.log"; rm -rf "$work" "$work.log"; exit 1; }
+  if ! "$fuzzer" -max_total_time="$FUZZ_SECONDS" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=0 -artifact_prefix="$artifacts/$name-" "$work" 2>"$work.log"; then
+    tail -60 "$work.log"
+    echo "$name failed; the input that failed is in $artifacts" >&2
+    rm -rf "$work" "$work.log"
+    exit 1
+  fi
   tail -1 "$work.log"
   rm -rf "$work" "$work.log"
 done

@@ -11,7 +11,7 @@ CArchive::CArchive(CFile* file, UINT mode, int bufSize)
 {
     if (file)
         m_strFileName = file->GetFilePath();
-    m_buf.reserve(m_nBufSize);
+    m_buf.resize(m_nBufSize);
     if (m_bLoading)
         m_loadArray.push_back({}); // index 0 stands for null
 }
@@ -37,13 +37,13 @@ void CArchive::CheckMode(bool wantLoading) const
 
 void CArchive::Flush()
 {
-    if (m_bLoading || !m_pFile) {
+    if (m_bLoading)
         return;
-    }
-    if (!m_buf.empty()) {
-        m_pFile->Write(m_buf.data(), static_cast<UINT>(m_buf.size()));
-        m_buf.clear();
-    }
+    // Without a file the bytes go nowhere.
+    const size_t n = m_cur;
+    m_cur = 0;
+    if (n && m_pFile)
+        m_pFile->Write(m_buf.data(), static_cast<UINT>(n));
 }
 
 void CArchive::Close()
@@ -57,22 +57,21 @@ void CArchive::Close()
 void CArchive::Abort()
 {
     m_bAborted = true;
-    m_buf.clear();
+    if (!m_bLoading)
+        m_cur = 0;
 }
 
 void CArchive::FillBuffer()
 {
     // Keep unread bytes, then top up from the file.
     if (m_cur > 0) {
-        m_buf.erase(m_buf.begin(), m_buf.begin() + static_cast<std::ptrdiff_t>(m_cur));
+        std::memmove(m_buf.data(), m_buf.data() + m_cur, m_len - m_cur);
+        m_len -= m_cur;
         m_cur = 0;
     }
-    const size_t have = m_buf.size();
-    if (have >= m_nBufSize || !m_pFile)
+    if (m_len >= m_nBufSize || !m_pFile)
         return;
-    m_buf.resize(m_nBufSize);
-    const UINT got = m_pFile->Read(m_buf.data() + have, static_cast<UINT>(m_nBufSize - have));
-    m_buf.resize(have + got);
+    m_len += m_pFile->Read(m_buf.data() + m_len, static_cast<UINT>(m_nBufSize - m_len));
 }
 
 UINT CArchive::Read(void* out, UINT count)
@@ -81,12 +80,11 @@ UINT CArchive::Read(void* out, UINT count)
     BYTE* dst = static_cast<BYTE*>(out);
     UINT done = 0;
     while (done < count) {
-        if (m_cur >= m_buf.size()) {
+        if (m_cur >= m_len) {
             const UINT rest = count - done;
             if (rest >= m_nBufSize && m_pFile) {
                 // Large reads go straight to the file.
-                m_buf.clear();
-                m_cur = 0;
+                m_cur = m_len = 0;
                 const UINT got = m_pFile->Read(dst + done, rest);
                 done += got;
                 if (got == 0)
@@ -94,10 +92,10 @@ UINT CArchive::Read(void* out, UINT count)
                 continue;
             }
             FillBuffer();
-            if (m_cur >= m_buf.size())
+            if (m_cur >= m_len)
                 break;
         }
-        const size_t n = std::min<size_t>(count - done, m_buf.size() - m_cur);
+        const size_t n = std::min<size_t>(count - done, m_len - m_cur);
         std::memcpy(dst + done, m_buf.data() + m_cur, n);
         m_cur += n;
         done += static_cast<UINT>(n);
@@ -115,14 +113,24 @@ void CArchive::Write(const void* data, UINT count)
 {
     CheckMode(false);
     const BYTE* src = static_cast<const BYTE*>(data);
-    m_buf.insert(m_buf.end(), src, src + count);
-    if (m_buf.size() >= m_nBufSize)
+    if (count > m_nBufSize - m_cur) {
         Flush();
+        if (count >= m_nBufSize) {
+            // Large writes go straight to the file.
+            if (m_pFile)
+                m_pFile->Write(src, count);
+            return;
+        }
+    }
+    std::memcpy(m_buf.data() + m_cur, src, count);
+    m_cur += count;
 }
 
 ULONGLONG CArchive::BytesLeft() const
 {
-    ULONGLONG inBuffer = m_buf.size() - m_cur;
+    if (!m_bLoading)
+        return 0;
+    const ULONGLONG inBuffer = m_len - m_cur;
     if (!m_pFile)
         return inBuffer;
     const ULONGLONG len = m_pFile->GetLength();
@@ -134,6 +142,9 @@ void CArchive::CheckCount(ULONGLONG count, ULONGLONG minBytesEach) const
 {
     if (minBytesEach == 0)
         minBytesEach = 1;
+    // What the buffer holds needs no look at the file.
+    if (m_bLoading && count <= (m_len - m_cur) / minBytesEach)
+        return;
     if (count > BytesLeft() / minBytesEach)
         ThrowError(CArchiveException::endOfFile);
 }
@@ -179,14 +190,18 @@ CArchive& CArchive::operator<<(const CString& s)
         *this << BYTE(0xFF) << WORD(n);
     else
         *this << BYTE(0xFF) << WORD(0xFFFF) << DWORD(n);
-    std::vector<BYTE> bytes(static_cast<size_t>(n) * 2);
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t c = s.GetString()[i];
-        bytes[2 * i] = static_cast<BYTE>(c & 0xFF);
-        bytes[2 * i + 1] = static_cast<BYTE>(c >> 8);
+    // UTF-16LE in chunks through a small stack buffer.
+    const char16_t* p = s.GetString();
+    BYTE chunk[512];
+    for (size_t i = 0; i < n;) {
+        const size_t k = std::min<size_t>(n - i, sizeof chunk / 2);
+        for (size_t j = 0; j < k; ++j) {
+            chunk[2 * j] = static_cast<BYTE>(p[i + j] & 0xFF);
+            chunk[2 * j + 1] = static_cast<BYTE>(p[i + j] >> 8);
+        }
+        Write(chunk, static_cast<UINT>(2 * k));
+        i += k;
     }
-    if (!bytes.empty())
-        Write(bytes.data(), static_cast<UINT>(bytes.size()));
     return *this;
 }
 
@@ -215,8 +230,7 @@ CArchive& CArchive::operator>>(CString& s)
         break;
     }
     const ULONGLONG bytes = static_cast<ULONGLONG>(len) * (unicode ? 2 : 1);
-    if (bytes > BytesLeft())
-        ThrowError(CArchiveException::endOfFile);
+    CheckCount(bytes, 1);
     std::vector<BYTE> raw(static_cast<size_t>(bytes));
     if (bytes)
         EnsureRead(raw.data(), static_cast<UINT>(bytes));

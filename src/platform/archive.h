@@ -7,6 +7,8 @@
 #include "geometry.h"
 #include "object.h"
 
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -115,6 +117,7 @@ public:
     CDocument* m_pDocument = nullptr;
 
 private:
+    // Primitives go straight into or out of the buffer when they fit.
     template <class T>
     CArchive& WriteLE(T v)
     {
@@ -122,14 +125,22 @@ private:
         auto u = static_cast<std::make_unsigned_t<T>>(v);
         for (size_t i = 0; i < sizeof(T); ++i)
             b[i] = static_cast<BYTE>((u >> (8 * i)) & 0xFF);
-        Write(b, sizeof(T));
+        if (!m_bLoading && m_nBufSize - m_cur >= sizeof(T)) {
+            std::memcpy(m_buf.data() + m_cur, b, sizeof(T));
+            m_cur += sizeof(T);
+        } else
+            Write(b, sizeof(T));
         return *this;
     }
     template <class T>
     CArchive& ReadLE(T& v)
     {
         BYTE b[sizeof(T)];
-        EnsureRead(b, sizeof(T));
+        if (m_bLoading && m_len - m_cur >= sizeof(T)) {
+            std::memcpy(b, m_buf.data() + m_cur, sizeof(T));
+            m_cur += sizeof(T);
+        } else
+            EnsureRead(b, sizeof(T));
         std::make_unsigned_t<T> u = 0;
         for (size_t i = 0; i < sizeof(T); ++i)
             u |= static_cast<std::make_unsigned_t<T>>(static_cast<std::make_unsigned_t<T>>(b[i]) << (8 * i));
@@ -145,8 +156,9 @@ private:
     bool m_bClosed = false;
     bool m_bAborted = false;
     size_t m_nBufSize;
-    std::vector<BYTE> m_buf;
-    size_t m_cur = 0; // loading: next unread byte of m_buf
+    std::vector<BYTE> m_buf; // m_nBufSize bytes
+    size_t m_cur = 0;        // storing: bytes waiting in m_buf; loading: next unread byte
+    size_t m_len = 0;        // loading: bytes of m_buf read from the file
     CString m_strFileName;
     UINT m_nObjectSchema = UINT(-1);
     int m_nDepth = 0;
