@@ -47,9 +47,12 @@ void FakeDoc::Clear()
     m_bTearingDown = FALSE;
 }
 
-FakeKind::FakeKind(const char* className, int type, int inputs)
+FakeKind::FakeKind(const char* className, int type, int inputs, const char* family)
     : CBlockObj(type, inputs),
-      m_class{className, static_cast<int>(sizeof(FakeKind)), VERSIONABLE_SCHEMA | 2, nullptr, RUNTIME_CLASS(CBlockObj)}
+      m_family{family ? family : "", static_cast<int>(sizeof(FakeKind)), VERSIONABLE_SCHEMA | 2, nullptr,
+               RUNTIME_CLASS(CBlockObj)},
+      m_class{className, static_cast<int>(sizeof(FakeKind)), VERSIONABLE_SCHEMA | 2, nullptr,
+              family ? &m_family : RUNTIME_CLASS(CBlockObj)}
 {
 }
 

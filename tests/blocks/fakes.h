@@ -8,10 +8,18 @@
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
 #include "blocks/simclock.h"
+#include "platform/recording_dc.h"
 
+#include <cmath>
+#include <functional>
 #include <map>
+#include <ostream>
+#include <thread>
 #include <memory>
 #include <vector>
+
+// Texts in failure messages.
+inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
 
 class FakeDoc : public IBlockDocument {
 public:
@@ -85,16 +93,17 @@ private:
 };
 
 // A stand-in for a block kind of the layer above: answers to a class name
-// (with CBlockObj as its base) and keeps kind values.
+// (with an optional family class between it and CBlockObj) and keeps kind values.
 class FakeKind : public CBlockObj {
 public:
-    FakeKind(const char* className, int type, int inputs = 1);
+    FakeKind(const char* className, int type, int inputs = 1, const char* family = nullptr);
     const CRuntimeClass* GetRuntimeClass() const override { return &m_class; }
     BOOL GetKindValue(KindValue which, double* out) const override;
 
     std::map<KindValue, double> m_values;
 
 private:
+    CRuntimeClass m_family;
     CRuntimeClass m_class;
 };
 
