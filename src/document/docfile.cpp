@@ -1,0 +1,476 @@
+// The program file: the document's own fields, the object lists and the
+// message-text widgets, and what loading does after the lists.
+#include "document/kindseams.h"
+#include "document/zoreldoc.h"
+
+#include "blocks/comment.h"
+#include "blocks/connectline.h"
+#include "blocks/connectors.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+struct CZorelDoc::LoadContext {
+    BYTE series = 0;
+    std::unordered_set<CObject*> owned;
+    std::unordered_map<int, CBlockObj*> index;
+};
+
+namespace {
+template <size_t N>
+void Ints(CArchive& ar, int (&v)[N])
+{
+    for (int& x : v) {
+        if (ar.IsStoring())
+            ar << static_cast<int32_t>(x);
+        else
+            ar >> x;
+    }
+}
+template <size_t N>
+void Texts(CArchive& ar, CString (&v)[N])
+{
+    for (CString& s : v) {
+        if (ar.IsStoring())
+            ar << s;
+        else
+            ar >> s;
+    }
+}
+template <size_t N>
+void Words(CArchive& ar, WORD (&v)[N])
+{
+    for (WORD& w : v) {
+        if (ar.IsStoring())
+            ar << w;
+        else
+            ar >> w;
+    }
+}
+void Int(CArchive& ar, int& v)
+{
+    if (ar.IsStoring())
+        ar << static_cast<int32_t>(v);
+    else
+        ar >> v;
+}
+void Text(CArchive& ar, CString& s)
+{
+    if (ar.IsStoring())
+        ar << s;
+    else
+        ar >> s;
+}
+
+void SerializeEthernet(CArchive& ar, EthernetRecord& e)
+{
+    for (int i : {0, 1, 3, 4, 5, 6, 7, 2})
+        Int(ar, e.nLead[i]);
+    Texts(ar, e.strAlias);
+    Ints(ar, e.nRemoteIp);
+    Words(ar, e.wRemotePort);
+    Ints(ar, e.nTimes);
+    Texts(ar, e.strExtra);
+    for (int i : {0, 1, 3, 4, 5, 6, 2})
+        Int(ar, e.nTrail[i]);
+}
+
+void SerializeWifi(CArchive& ar, WifiRecord& w)
+{
+    Texts(ar, w.strAlias);
+    Ints(ar, w.nRemoteIp);
+    Words(ar, w.wRemotePort);
+    Ints(ar, w.nTimes);
+    Texts(ar, w.strA);
+    Ints(ar, w.nB);
+    Texts(ar, w.strC);
+    Int(ar, w.nD);
+    Texts(ar, w.strE);
+    Ints(ar, w.nF);
+}
+
+// The classes whose block references are resolved after loading.
+const char* const kReferenceClasses[] = {
+    "CBlockTime",  "CBlockAnalog", "CBlockCOUNTER", "CBlockHCOUNTER", "CBlockTHTRG",  "CBlockMATHERR",
+    "CBlockROL",   "CBlockROR",    "CBlockSHL",     "CBlockSHR",      "CBlockANDM",   "CBlockORM",
+    "CBlockNOTM",  "CBlockNANDM",  "CBlockNORM",    "CBlockXORM",     "CBlockARRMXIV", "CBlockACMXIV",
+    "CBlockRAND",  "CBlockMOD",    "CBlockREM",     "CBlockLOG",      "CBlockFIX",    "CBlockROUND",
+    "CBlockENCODER", "CBlockWORD2BIT", "CBlockSMC", "CBlockSMCE",     "CBlockPTO",    "CBlockPTOE",
+    "CBlockMEM",
+};
+const char* const kReferenceExcluded[] = {"CBlockAAMP", "CBlockADTRG", "CBlockAFILTER", "CBlockAVGVAL"};
+
+bool ResolvesReferences(const CBlockObj* b)
+{
+    if (b->m_nType >= 410 && b->m_nType <= 413)
+        return false;
+    for (const char* n : kReferenceExcluded)
+        if (b->IsKindOfName(n))
+            return false;
+    for (const char* n : kReferenceClasses)
+        if (b->IsKindOfName(n))
+            return true;
+    return false;
+}
+
+[[noreturn]] void BadFormat(CArchive& ar) { ar.ThrowError(CArchiveException::badIndex); }
+} // namespace
+
+// ------------------------------------------------------------------ the stream
+
+void CZorelDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        SerializeHeader(ar, nullptr);
+        SerializeObjects(ar, nullptr);
+        return;
+    }
+    // Read into a fresh set of objects; the present program goes back in
+    // place when the stream cannot be read to its end.
+    const CZorelDocStored saved = *this;
+    CObList oldBlocks, oldLines, oldComments, oldLadder;
+    auto take = [](CObList& to, CObList& from) {
+        to.AddTail(static_cast<const CPtrListT<CObject*>*>(&from));
+        from.RemoveAll();
+    };
+    take(oldBlocks, m_blockList);
+    take(oldLines, m_lineList);
+    take(oldComments, m_commentList);
+    take(oldLadder, m_ladderList);
+    LoadContext lc;
+    try {
+        SerializeHeader(ar, &lc);
+        SerializeObjects(ar, &lc);
+    } catch (...) {
+        m_pLoadIndex = nullptr;
+        DeleteObjects(m_blockList, m_lineList, m_commentList, m_ladderList);
+        static_cast<CZorelDocStored&>(*this) = saved;
+        take(m_blockList, oldBlocks);
+        take(m_lineList, oldLines);
+        take(m_commentList, oldComments);
+        take(m_ladderList, oldLadder);
+        throw;
+    }
+    m_pLoadIndex = nullptr;
+    DeleteObjects(oldBlocks, oldLines, oldComments, oldLadder);
+    AdoptObjects();
+}
+
+void CZorelDoc::SerializeHeader(CArchive& ar, LoadContext* lc)
+{
+    const bool store = ar.IsStoring();
+    HeaderFlags& hf = m_HeaderFlags;
+    if (store)
+        ar.Write(hf.flags, sizeof(hf.flags));
+    else
+        ar.EnsureRead(hf.flags, sizeof(hf.flags));
+
+    Int(ar, m_nBeforeName);
+    Ints(ar, m_nPageLayout);
+    Text(ar, m_strExtra1);
+    Text(ar, m_strExtra2);
+    Int(ar, m_nExtraInt);
+    Text(ar, m_strExtra3);
+    Text(ar, m_strExtra4);
+    Text(ar, m_strExtra5);
+    if (store)
+        ar << m_rectDiagram;
+    else
+        ar >> m_rectDiagram;
+    Int(ar, m_nMode);
+    if (!store && m_nMode != DOC_MODE_FBD && m_nMode != DOC_MODE_LAD)
+        BadFormat(ar);
+    Text(ar, m_strProgramName);
+    Text(ar, m_strProgramPassword);
+    if (store)
+        ar << m_fZoom;
+    else
+        ar >> m_fZoom;
+    Texts(ar, m_Settings.strTexts);
+    Int(ar, m_Settings.bShowAtNewFile);
+    Text(ar, m_Settings.strComment);
+    Ints(ar, m_Settings.nProtect);
+
+    if (store || hf.IsSet(5)) {
+        for (CommPortRecord& p : m_ComPorts) {
+            Ints(ar, p.nValues);
+            Text(ar, p.strPort);
+        }
+    }
+    if (!store && hf.IsSet(5)) {
+        // Two ports never name the same PC port.
+        CString& a = m_ComPorts[0].strPort;
+        CString& b = m_ComPorts[1].strPort;
+        CString& c = m_ComPorts[2].strPort;
+        if (!b.IsEmpty() && b == a)
+            b.Empty();
+        if (!c.IsEmpty() && (c == a || c == b))
+            c.Empty();
+    }
+
+    Int(ar, m_Settings.nParam5);
+    Int(ar, m_Settings.bHasLogo);
+    if (store) {
+        if (m_Settings.bHasLogo) {
+            std::vector<BYTE> logo = m_Settings.pLogo;
+            logo.resize(LOGO_BYTES, 0);
+            ar.Write(logo.data(), LOGO_BYTES);
+        }
+    } else if (m_Settings.bHasLogo) {
+        m_Settings.pLogo.assign(LOGO_BYTES, 0);
+        ar.EnsureRead(m_Settings.pLogo.data(), LOGO_BYTES);
+    } else {
+        m_Settings.pLogo.clear();
+    }
+
+    if (store)
+        m_commentList.Serialize(ar);
+    else
+        ReadObjectList(ar, m_commentList, RUNTIME_CLASS(CBlockComment), *lc);
+
+    if (m_nMode == DOC_MODE_LAD) {
+        if (!store) {
+            m_NameMap.RemoveAll();
+            m_RecordMap.RemoveAll();
+        }
+        m_NameMap.Serialize(ar);
+        m_RecordMap.Serialize(ar);
+    }
+
+    MachineRecord& m = m_Machine;
+    if (store || hf.IsSet(0)) {
+        if (store)
+            ar << m.MachineType << m.wReserved1 << m.MachineVersion << m.wReserved2 << m.strSeriesName;
+        else
+            ar >> m.MachineType >> m.wReserved1 >> m.MachineVersion >> m.wReserved2 >> m.strSeriesName;
+    } else {
+        m.MachineType = 0x1188; // the oldest series
+        GetDocumentShell().GetSeriesName(m.MachineType, &m.strSeriesName, &m.MachineVersion);
+    }
+    const BYTE series = GetSeriesByte();
+    if (lc)
+        lc->series = series;
+
+    if (series >= 0x51 && (store || hf.IsSet(0))) {
+        Int(ar, m_Settings.nNewerInt);
+        m_Settings.byteTable.Serialize(ar);
+        m_Settings.pointTable.Serialize(ar);
+        Ints(ar, m_Settings.nParam);
+        Ints(ar, m_MsgTextSettings);
+        if (store || hf.IsSet(1))
+            Ints(ar, m_Settings.nParamFlag1);
+        if (store || hf.IsSet(3))
+            Ints(ar, m_Settings.nParamFlag3);
+    }
+    if (store || hf.IsSet(4))
+        m_Settings.HighSpeedInputs.Serialize(ar);
+    if (series >= 0x53) {
+        SerializeEthernet(ar, m_Settings.Ethernet);
+        SerializeWifi(ar, m_Settings.Wifi);
+    }
+    if (store || hf.IsSet(6))
+        Int(ar, m_nFlag6Value);
+    if (series >= 0x53) {
+        if (store) {
+            ar << static_cast<int32_t>(GetDocumentShell().GetUseTcpLink()) << g_dwModuleAddress << g_dwModuleMask
+               << g_dwModuleGateway;
+            m_LinkSettings[4] = 0;
+            m_LinkSettings[5] = 0;
+            Ints(ar, m_LinkSettings);
+        } else {
+            if (hf.IsSet(7))
+                for (int i = 0; i < 4; ++i)
+                    ar >> m_LinkSettings[i];
+            if (hf.IsSet(8)) {
+                Ints(ar, m_LinkSettings);
+                m_LinkSettings[4] = 0;
+                m_LinkSettings[5] = 0;
+            }
+        }
+    }
+}
+
+void CZorelDoc::SerializeObjects(CArchive& ar, LoadContext* lc)
+{
+    if (ar.IsStoring()) {
+        m_blockList.Serialize(ar);
+        if (m_nMode == DOC_MODE_LAD)
+            m_ladderList.Serialize(ar);
+        m_lineList.Serialize(ar);
+        for (CObject* o : m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            if (!b->IsKindOfName("CBlockMSGTEXT"))
+                continue;
+            auto* w = dynamic_cast<IMessageTextWidgets*>(b);
+            for (int i = 0; i < 8; ++i) {
+                if (w)
+                    w->GetWidgetVector(i).Serialize(ar);
+                else
+                    ar.WriteCount(0);
+            }
+        }
+        return;
+    }
+    ReadObjectList(ar, m_blockList, RUNTIME_CLASS(CBlockObj), *lc);
+    if (m_nMode == DOC_MODE_LAD)
+        ReadObjectList(ar, m_ladderList, RUNTIME_CLASS(CBlockObj), *lc);
+    // Lines find their blocks by number while they are read.
+    for (CObject* o : m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        lc->index.emplace(b->m_nNumber, b);
+    }
+    m_pLoadIndex = &lc->index;
+    ReadObjectList(ar, m_lineList, RUNTIME_CLASS(CConnectLineObj), *lc);
+    FixUpAfterLoad(ar, *lc);
+}
+
+void CZorelDoc::ReadObjectList(CArchive& ar, CObList& list, const CRuntimeClass* cls, LoadContext& lc)
+{
+    const ULONGLONG n = ar.ReadCount();
+    ar.CheckCount(n, 2);
+    for (ULONGLONG i = 0; i < n; ++i) {
+        CObject* o = ar.ReadObject(cls);
+        // Every object has exactly one owner: no gaps, no object twice.
+        if (!o || !lc.owned.insert(o).second)
+            BadFormat(ar);
+        list.AddTail(o);
+    }
+}
+
+void CZorelDoc::ReadWidgetVector(CArchive& ar, CObArray& vec, LoadContext& lc)
+{
+    for (CObject* o : vec)
+        delete o;
+    vec.RemoveAll();
+    const ULONGLONG n = ar.ReadCount();
+    ar.CheckCount(n, 2);
+    if (n == 0)
+        return;
+    const CRuntimeClass* widget = CRuntimeClass::FromName("CWidget");
+    if (!widget)
+        ar.ThrowError(CArchiveException::badClass);
+    for (ULONGLONG i = 0; i < n; ++i) {
+        CObject* o = ar.ReadObject(widget);
+        if (!o)
+            continue;
+        if (!lc.owned.insert(o).second)
+            BadFormat(ar);
+        vec.Add(o);
+    }
+}
+
+void CZorelDoc::ResolveReferences(CBlockObj* b, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        if (b->m_nRefBlock[k] >= 9000) {
+            b->m_pRefBlock[k] = GetBlockByNumber(b->m_nRefBlock[k]);
+        } else {
+            b->m_pRefBlock[k] = nullptr;
+            b->m_nPar[11 + k] = 0;
+        }
+    }
+}
+
+void CZorelDoc::FixUpAfterLoad(CArchive& ar, LoadContext& lc)
+{
+    const bool newer = lc.series >= 0x51;
+    const bool flag0 = m_HeaderFlags.IsSet(0);
+    const bool flag4 = m_HeaderFlags.IsSet(4);
+    auto readWidgets = [&](CBlockObj* b) {
+        auto* w = dynamic_cast<IMessageTextWidgets*>(b);
+        if (!w)
+            ar.ThrowError(CArchiveException::badClass);
+        if (newer || flag0) {
+            for (int i = 0; i < 8; ++i)
+                ReadWidgetVector(ar, w->GetWidgetVector(i), lc);
+            return;
+        }
+        // Older form: one vector, element i the only widget of line i.
+        CObArray all;
+        try {
+            ReadWidgetVector(ar, all, lc);
+        } catch (...) {
+            for (CObject* o : all)
+                delete o;
+            throw;
+        }
+        for (INT_PTR i = 0; i < all.GetSize(); ++i) {
+            CObject* o = all.GetAt(i);
+            if (i < 4) {
+                CObArray& line = w->GetWidgetVector(static_cast<int>(i));
+                for (CObject* old : line)
+                    delete old;
+                line.RemoveAll();
+                line.Add(o);
+            } else {
+                delete o;
+            }
+        }
+        all.RemoveAll();
+    };
+    auto highSpeed = [&](CBlockObj* b) {
+        if (flag4 || b->m_nNumber < 100 || b->m_nNumber > 103)
+            return;
+        m_Settings.HighSpeedInputs.SetAtGrow(b->m_nNumber - 100,
+                                             static_cast<BYTE>(static_cast<CBlockIn*>(b)->m_bHighSpeed & 0xFF));
+    };
+
+    for (CObject* o : m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (newer) {
+            if (b->IsKindOfName("CBlockMSGTEXT")) {
+                readWidgets(b);
+            } else if (b->IsKindOfName("CBlockDataLog")) {
+                if (auto* log = dynamic_cast<IDataLogItems*>(b)) {
+                    log->SizeItemsToStoredCount();
+                    for (int i = 0; i < log->GetItemCount(); ++i) {
+                        const CString text = log->GetItemText(i);
+                        log->SetItemBlock(i, (!text.IsEmpty() && text[0] == u'B')
+                                                 ? GetBlockByNumber(log->GetItemNumber(i))
+                                                 : nullptr);
+                    }
+                }
+            } else if (ResolvesReferences(b)) {
+                ResolveReferences(b, 4);
+            } else if (b->IsKindOf(RUNTIME_CLASS(CBlockIn))) {
+                highSpeed(b);
+            }
+        } else {
+            if (b->IsKindOfName("CBlockMSGTEXT"))
+                readWidgets(b);
+            else if (b->IsKindOfName("CBlockDPR") || b->IsKindOfName("CBlockDDR") || b->IsKindOfName("CBlockPLR"))
+                ResolveReferences(b, 1);
+            else if (b->IsKindOfName("CBlockCOUNTER"))
+                ResolveReferences(b, 2);
+            else if (b->IsKindOf(RUNTIME_CLASS(CBlockIn)))
+                highSpeed(b);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ whole programs
+
+void CZorelDoc::LoadProgram(const BYTE* data, size_t size, const CString& name)
+{
+    CMemFile file(data, static_cast<UINT>(size));
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    ar.SetFileName(name);
+    ar.m_pDocument = this;
+    if (size != 0)
+        Serialize(ar);
+    ar.Close();
+}
+
+std::vector<BYTE> CZorelDoc::StoreProgram()
+{
+    CMemFile file(64 * 1024);
+    {
+        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+void CZorelDoc::ClearProgram() { DeleteObjects(m_blockList, m_lineList, m_commentList, m_ladderList); }

@@ -1,0 +1,45 @@
+// What the document asks of block kinds whose data it handles itself: the
+// message-text block's widget vectors (stored by the document after the
+// object lists), the data log's items (resolved after loading) and the
+// run-time values the simulated slave shows in a function block's register
+// slots. A kind class derives from the interface it serves besides its block
+// class; the document finds it with dynamic_cast.
+#pragma once
+
+#include "platform/afx.h"
+
+class CBlockObj;
+
+// The message-text block (CBlockMSGTEXT): eight vectors of CWidget objects,
+// 0 to 3 the four lines of the first character set, 4 to 7 those of the
+// second. The block owns the widgets.
+class IMessageTextWidgets {
+public:
+    virtual ~IMessageTextWidgets() = default;
+    virtual CObArray& GetWidgetVector(int index) = 0;
+};
+
+// The data log (CBlockDataLog): its items after loading.
+class IDataLogItems {
+public:
+    virtual ~IDataLogItems() = default;
+    // Sizes the item table to the item count stored with the block record.
+    virtual void SizeItemsToStoredCount() = 0;
+    virtual int GetItemCount() const = 0;
+    // The item's name and the block number it logs.
+    virtual CString GetItemText(int index) const = 0;
+    virtual int GetItemNumber(int index) const = 0;
+    // The block an item logs, or null.
+    virtual void SetItemBlock(int index, CBlockObj* block) = 0;
+};
+
+// Register slots of a function block in the simulated slave's table: the
+// kind gives the 16-bit value of a slot that carries one of its own run-time
+// values (see the slot table of the simulation operand tables). Called on the
+// user-interface thread only.
+class ISimSlotValues {
+public:
+    virtual ~ISimSlotValues() = default;
+    // FALSE when the kind has no value for that slot.
+    virtual BOOL GetSimSlotValue(int slot, int32_t* value) const = 0;
+};

@@ -1,0 +1,512 @@
+// Block numbers, count limits, code lengths, lookups and hit tests.
+#include "document/zoreldoc.h"
+
+#include "blocks/comment.h"
+#include "blocks/connectline.h"
+#include "blocks/connectors.h"
+#include "blocks/ladder.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+struct Range {
+    int first = 0;
+    int size = 0;
+};
+
+constexpr int kFunctionFirst = 9000;
+constexpr int kFunctionLast = 10999;
+
+Range RangeOf(int type, BYTE series)
+{
+    switch (type) {
+    case 600: return {100, 256};
+    case 601: return {1280, 4};
+    case 602: return {1000, series < 0x51 ? 16 : 64};
+    case 603: return {1870, 1000};
+    case 604: return {2900, 1000};
+    case 605: return {600, 128};
+    case 606: return {4800, 128};
+    case 607: return {1316, 512};
+    case 608: return {4000, 64};
+    case 609: return {4230, 32};
+    case 610: return {4288, 512};
+    case 611: return {1300, 5};
+    case 612: return {23000, 256};
+    case 613: return {24000, 256};
+    case 700: return {12000, 2560};
+    case 701: return {15000, 2560};
+    case 702: return {18000, 2560};
+    case 703:
+    case 704: return {21000, series < 0x53 ? 768 : 1024};
+    case 705: return {22000, series < 0x53 ? 544 : 800};
+    case 900: return {5000, 1900};
+    case 901: return {7000, 1900};
+    case 911: return {8950, 1};
+    default: return {};
+    }
+}
+
+// Class tests that also hold where a connector class derives from a sibling.
+bool IsFlag(const CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFlag)) && !b->IsKindOf(RUNTIME_CLASS(CBlockRM)); }
+bool IsAnalogFlag(const CBlockObj* b)
+{
+    return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)) && !b->IsKindOf(RUNTIME_CLASS(CBlockRAM));
+}
+bool IsAnalogOut(const CBlockObj* b)
+{
+    return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogOut)) && !b->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)) &&
+           !b->IsKindOf(RUNTIME_CLASS(CBlockRAM));
+}
+bool IsDataLog(const CBlockObj* b) { return b->IsKindOfName("CBlockDataLog"); }
+
+// Does the block take a number from a range of its type (rather than a function-block number)?
+bool UsesRange(const CBlockObj* b, bool pasted)
+{
+    for (const CRuntimeClass* c :
+         {RUNTIME_CLASS(CBlockIn), RUNTIME_CLASS(CBlockShift), RUNTIME_CLASS(CBlockOut), RUNTIME_CLASS(CBlockOpenX),
+          RUNTIME_CLASS(CBlockFlag), RUNTIME_CLASS(CBlockFKey), RUNTIME_CLASS(CBlockLow), RUNTIME_CLASS(CBlockAnalogIn),
+          RUNTIME_CLASS(CBlockAnalogOut), RUNTIME_CLASS(CBlockAnalogFlag), RUNTIME_CLASS(CBlockRM),
+          RUNTIME_CLASS(CBlockRAM), RUNTIME_CLASS(CBlockMake), RUNTIME_CLASS(CBlockAContact),
+          RUNTIME_CLASS(CBlockRelayCoil), RUNTIME_CLASS(CBlockAOutLAD)})
+        if (b->IsKindOf(c))
+            return true;
+    if (pasted)
+        return false;
+    return b->IsKindOf(RUNTIME_CLASS(CBlockMale)) || b->IsKindOf(RUNTIME_CLASS(CBlockFemale)) || IsDataLog(b);
+}
+
+// Operand tables of ladder coils and analog outputs.
+struct OperandTable {
+    int first;
+    std::vector<bool> used;
+    OperandTable(int f, int size) : first(f), used(static_cast<size_t>(size), false) {}
+    bool Contains(int v) const { return v >= first && v < first + static_cast<int>(used.size()); }
+    void Mark(int v)
+    {
+        if (Contains(v))
+            used[static_cast<size_t>(v - first)] = true;
+    }
+    int FirstFree() const
+    {
+        for (size_t j = 0; j < used.size(); ++j)
+            if (!used[j])
+                return first + static_cast<int>(j);
+        return -1;
+    }
+};
+} // namespace
+
+// ------------------------------------------------------------------ numbering
+
+BOOL CZorelDoc::NumberBlock(CBlockObj* block, BOOL pasted)
+{
+    const BYTE series = GetSeriesByte();
+    if (!UsesRange(block, pasted)) {
+        // The lowest free function-block number: a taken number would rewire the program.
+        std::vector<bool> used(kFunctionLast - kFunctionFirst + 1, false);
+        for (CObject* o : m_blockList) {
+            const int n = static_cast<CBlockObj*>(o)->m_nNumber;
+            if (n >= kFunctionFirst && n <= kFunctionLast)
+                used[static_cast<size_t>(n - kFunctionFirst)] = true;
+        }
+        auto it = std::find(used.begin(), used.end(), false);
+        if (it == used.end())
+            return FALSE;
+        block->m_nNumber = kFunctionFirst + static_cast<int>(it - used.begin());
+        return TRUE;
+    }
+    if (pasted && !GetBlockByNumber(block->m_nNumber)) {
+        if (block->IsKindOf(RUNTIME_CLASS(CBlockIn)))
+            static_cast<CBlockIn*>(block)->m_bHighSpeed = 0;
+        return TRUE; // its own number is free: keep it
+    }
+
+    const Range r = RangeOf(block->m_nType, series);
+    std::vector<bool> used(static_cast<size_t>(r.size), false);
+    const bool isIn = block->IsKindOf(RUNTIME_CLASS(CBlockIn));
+    const bool isOut = block->IsKindOf(RUNTIME_CLASS(CBlockOut));
+    for (int i = 0; i < r.size; ++i)
+        if ((isIn && i % 32 > 15) || (isOut && i % 16 > 7))
+            used[static_cast<size_t>(i)] = true;
+    auto markIndex = [&](int number) {
+        if (number >= r.first && number < r.first + r.size)
+            used[static_cast<size_t>(number - r.first)] = true;
+    };
+
+    const bool coil = block->IsKindOf(RUNTIME_CLASS(CBlockRelayCoil));
+    const bool aoutLad = block->IsKindOf(RUNTIME_CLASS(CBlockAOutLAD));
+    const bool newest = series >= 0x53;
+    OperandTable q(600, 128), m(1316, 512), x(4800, 128), rm(23000, newest ? 256 : 0);
+    OperandTable aq(4230, 32), am(4288, 512), ram(24000, newest ? 256 : 0);
+    for (CObject* o : m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (coil) {
+            if (!b->IsKindOf(RUNTIME_CLASS(CBlockRelayCoil)))
+                continue;
+            markIndex(b->m_nNumber);
+            const int op = b->m_nRefNumber;
+            if (op >= 23000)
+                rm.Mark(op);
+            else if (op >= 4800)
+                x.Mark(op);
+            else if (op >= 1316)
+                m.Mark(op);
+            else if (op >= 600)
+                q.Mark(op);
+        } else if (b->m_nType == block->m_nType) {
+            markIndex(b->m_nNumber);
+            if (aoutLad) {
+                const int op = b->m_nRefNumber;
+                if (op >= 24000)
+                    ram.Mark(op);
+                else if (op >= 4288)
+                    am.Mark(op);
+                else if (op >= 4230)
+                    aq.Mark(op);
+            }
+        }
+    }
+    auto free = std::find(used.begin(), used.end(), false);
+    if (free == used.end())
+        return FALSE; // the range is full
+    const int i = static_cast<int>(free - used.begin());
+    block->m_nNumber = r.first + i;
+
+    if (m_nMode != DOC_MODE_LAD) {
+        block->m_nRefNumber = i;
+    } else if (pasted && block->m_nType >= 700 && block->m_nType <= 702) {
+        // a pasted contact keeps the operand it reads
+    } else if (block->IsKindOf(RUNTIME_CLASS(CBlockMake))) {
+        block->m_nRefNumber = 100;
+    } else if (block->IsKindOf(RUNTIME_CLASS(CBlockAContact))) {
+        block->m_nRefNumber = 4000;
+    } else if (coil) {
+        for (const OperandTable* t : {&q, &m, &x, &rm}) {
+            const int op = t->FirstFree();
+            if (op >= 0) {
+                block->m_nRefNumber = op;
+                break;
+            }
+        }
+    } else if (aoutLad) {
+        for (const OperandTable* t : {&aq, &am, &ram}) {
+            const int op = t->FirstFree();
+            if (op >= 0) {
+                block->m_nRefNumber = op;
+                break;
+            }
+        }
+    } else {
+        block->m_nRefNumber = i;
+    }
+    if (pasted && block->IsKindOf(RUNTIME_CLASS(CBlockIn)))
+        static_cast<CBlockIn*>(block)->m_bHighSpeed = 0;
+    return TRUE;
+}
+
+BOOL CZorelDoc::AddBlock(CBlockObj* block)
+{
+    if (!block)
+        return FALSE;
+    if (!NumberBlock(block, FALSE))
+        return FALSE;
+    block->SetOwnerDocument(this);
+    m_blockList.AddTail(block);
+    SetModifiedFlag();
+    return TRUE;
+}
+
+BOOL CZorelDoc::AddPastedBlock(CBlockObj* block)
+{
+    if (!block)
+        return FALSE;
+    if (!NumberBlock(block, TRUE))
+        return FALSE;
+    block->SetOwnerDocument(this);
+    m_blockList.AddTail(block);
+    SetModifiedFlag();
+    return TRUE;
+}
+
+std::vector<int> CZorelDoc::FindDuplicateNumbers()
+{
+    std::vector<int> numbers;
+    for (CObject* o : m_blockList)
+        numbers.push_back(static_cast<CBlockObj*>(o)->m_nNumber);
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<int> dups;
+    for (size_t i = 1; i < numbers.size(); ++i)
+        if (numbers[i] == numbers[i - 1] && (dups.empty() || dups.back() != numbers[i]))
+            dups.push_back(numbers[i]);
+    return dups;
+}
+
+// ------------------------------------------------------------------ limits and counts
+
+BOOL CZorelDoc::CanAddBlockOfType(int typeCode, BlockAddRequest* request)
+{
+    const BYTE series = GetSeriesByte();
+    std::function<bool(CBlockObj*)> counted;
+    int limit = 0;
+    switch (typeCode) {
+    case 600: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockIn)); }; limit = 128; break;
+    case 602:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockShift)); };
+        limit = series < 0x51 ? 16 : 64;
+        break;
+    case 603:
+        counted = [](CBlockObj* b) {
+            return b->IsKindOf(RUNTIME_CLASS(CBlockLow)) && !b->IsKindOf(RUNTIME_CLASS(CBlockHigh));
+        };
+        limit = 1000;
+        break;
+    case 604: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockHigh)); }; limit = 1000; break;
+    case 605: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockOut)); }; limit = 64; break;
+    case 606: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockOpenX)); }; limit = 128; break;
+    case 607: counted = [](CBlockObj* b) { return IsFlag(b); }; limit = 512; break;
+    case 608: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogIn)); }; limit = 64; break;
+    case 609: counted = [](CBlockObj* b) { return IsAnalogOut(b); }; limit = 32; break;
+    case 610: counted = [](CBlockObj* b) { return IsAnalogFlag(b); }; limit = 512; break;
+    case 611: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFKey)); }; limit = 5; break;
+    case 612: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockRM)); }; limit = 256; break;
+    case 613: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockRAM)); }; limit = 256; break;
+    case 700:
+        counted = [](CBlockObj* b) {
+            return b->IsKindOf(RUNTIME_CLASS(CBlockMake)) && !b->IsKindOf(RUNTIME_CLASS(CBlockBreak));
+        };
+        limit = 2560;
+        break;
+    case 701: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockBreak)); }; limit = 2560; break;
+    case 702: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAContact)); }; limit = 2560; break;
+    case 703:
+    case 704:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockRelayCoil)); };
+        limit = series < 0x53 ? 768 : 1024;
+        break;
+    case 705:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAOutLAD)); };
+        limit = series < 0x53 ? 544 : 800;
+        break;
+    case 810: counted = [](CBlockObj* b) { return b->IsKindOfName("CBlockMSGTEXT"); }; limit = 16; break;
+    case 812:
+        counted = [](CBlockObj* b) { return b->IsKindOfName("CBlockSREG"); };
+        limit = series < 0x51 ? 1 : 4;
+        break;
+    case 820: counted = [](CBlockObj* b) { return b->IsKindOfName("CBlockAFILTER"); }; limit = 8; break;
+    case 886: counted = [](CBlockObj* b) { return b->m_nType == 886; }; limit = 64; break;
+    case 900: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockMale)); }; limit = 1900; break;
+    case 901: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFemale)); }; limit = 1900; break;
+    case 911: counted = [](CBlockObj* b) { return IsDataLog(b); }; limit = 1; break;
+    default: return FALSE;
+    }
+    int count = 0;
+    for (CObject* o : m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (!counted(b))
+            continue;
+        ++count;
+        if (!request)
+            continue;
+        const int op = b->m_nRefNumber;
+        if (typeCode == 703 || typeCode == 704) {
+            if (op >= 23000)
+                ++request->nCounts[3];
+            else if (op >= 4800)
+                ++request->nCounts[2];
+            else if (op >= 1316)
+                ++request->nCounts[1];
+            else if (op >= 600)
+                ++request->nCounts[0];
+        } else if (typeCode == 705) {
+            if (op >= 24000)
+                ++request->nCounts[2];
+            else if (op >= 4288)
+                ++request->nCounts[1];
+            else if (op >= 4230)
+                ++request->nCounts[0];
+        }
+    }
+    if (count >= limit)
+        return FALSE;
+    return !request || count + request->nToAdd <= limit;
+}
+
+int CZorelDoc::CountFunctionBlocks()
+{
+    int n = 0;
+    for (CObject* o : m_blockList) {
+        const int number = static_cast<CBlockObj*>(o)->m_nNumber;
+        if (number >= kFunctionFirst && number <= kFunctionLast)
+            ++n;
+    }
+    return n;
+}
+
+int CZorelDoc::CountBlocksExceptConnectors()
+{
+    int n = 0;
+    for (CObject* o : m_blockList)
+        if (!o->IsKindOf(RUNTIME_CLASS(CBlockMale)) && !o->IsKindOf(RUNTIME_CLASS(CBlockFemale)))
+            ++n;
+    return n;
+}
+
+int CZorelDoc::CountNamedFunctionBlocks()
+{
+    int n = 0;
+    for (CObject* o : m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2 && !b->m_strName.IsEmpty())
+            ++n;
+    }
+    return n;
+}
+
+int CZorelDoc::CountReferenceBlocks(int exceptNumber)
+{
+    const bool newer = GetSeriesByte() >= 0x51;
+    int n = 0;
+    for (CObject* o : m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b->m_nNumber == exceptNumber)
+            continue;
+        if (newer) {
+            if (ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2 && !b->IsKindOf(RUNTIME_CLASS(CBlockLogic)) &&
+                (b->m_byFlags & 0x01))
+                ++n;
+        } else if (b->IsKindOfName("CBlockCOUNTER") || b->IsKindOfName("CBlockACOMP") ||
+                   b->IsKindOfName("CBlockATHTRG") || b->IsKindOfName("CBlockAAMP")) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+int CZorelDoc::ClassifyTypeCode(unsigned typeCode)
+{
+    if (typeCode >= 600 && typeCode <= 799)
+        return 1;
+    if ((typeCode >= 300 && typeCode <= 413) || (typeCode >= 800 && typeCode <= 899))
+        return 2;
+    if (typeCode == 900 || typeCode == 901)
+        return 3;
+    if (typeCode == 911)
+        return 4;
+    return 0;
+}
+
+int CZorelDoc::GetTotalCodeLength()
+{
+    int total = 0;
+    for (CObject* o : m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2)
+            total += b->m_wDeviceSize;
+    }
+    return total;
+}
+
+void CZorelDoc::UpdateCodeLengths()
+{
+    const bool newer = m_Machine.MachineType >= 0x5188;
+    for (CObject* o : m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        WORD size;
+        switch (b->m_nType) {
+        case 411: size = newer ? 14 : 8; break;
+        case 812: size = newer ? 16 : 12; break;
+        case 814: size = newer ? 22 : 18; break;
+        default: continue;
+        }
+        if (b->m_wDeviceSize != size)
+            b->m_wDeviceSize = size;
+    }
+}
+
+// ------------------------------------------------------------------ lookups and hit tests
+
+CBlockObj* CZorelDoc::GetBlockByNumber(int number)
+{
+    if (m_nMode == DOC_MODE_LAD && !m_ladderList.IsEmpty()) {
+        auto* rail = static_cast<CBlockObj*>(m_ladderList.GetHead());
+        if (rail->m_nNumber == number)
+            return rail;
+    }
+    if (m_pLoadIndex) {
+        auto it = m_pLoadIndex->find(number);
+        return it == m_pLoadIndex->end() ? nullptr : it->second;
+    }
+    for (CObject* o : m_blockList)
+        if (static_cast<CBlockObj*>(o)->m_nNumber == number)
+            return static_cast<CBlockObj*>(o);
+    return nullptr;
+}
+
+CBlockObj* CZorelDoc::FindBlockByConnectorNumber(int connectorNumber, int typeCode)
+{
+    for (CObject* o : m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b->m_nRefNumber == connectorNumber && b->m_nType == typeCode)
+            return b;
+    }
+    return nullptr;
+}
+
+namespace {
+bool InRect(int x, int y, int left, int top, int width, int height)
+{
+    return x >= left && x < left + width && y >= top && y < top + height;
+}
+} // namespace
+
+CBlockObj* CZorelDoc::BlockFromPoint(int x, int y)
+{
+    for (CObject* o : m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (InRect(x, y, b->m_ptPos.x, b->m_ptPos.y, b->m_size.cx, b->m_size.cy))
+            return b;
+    }
+    return nullptr;
+}
+
+CBlockObj* CZorelDoc::BlockFromPointWithPins(int x, int y)
+{
+    for (CObject* o : m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (InRect(x, y, b->m_ptPos.x - 9, b->m_ptPos.y, b->m_size.cx + 18, b->m_size.cy))
+            return b;
+    }
+    return nullptr;
+}
+
+CBlockComment* CZorelDoc::CommentFromPoint(int x, int y)
+{
+    for (CObject* o : m_commentList) {
+        auto* c = static_cast<CBlockComment*>(o);
+        if (InRect(x, y, c->m_ptPos.x, c->m_ptPos.y, c->m_size.cx, c->m_size.cy))
+            return c;
+    }
+    return nullptr;
+}
+
+int CZorelDoc::GetPinPoint(CRect* out, CBlockObj* block, int pin)
+{
+    if (!block || pin < 0 || pin > 19 || block->m_nPinKind[pin] == 0)
+        return 0;
+    return block->GetPinRect(out, pin, 5);
+}
+
+void CZorelDoc::AddComment(CBlockComment* comment)
+{
+    if (!comment)
+        return;
+    m_commentList.AddTail(comment);
+    SetModifiedFlag();
+}
+
+CConnectLineObj* CZorelDoc::FindLineForConnector(CBlockObj* connector)
+{
+    return FindLineForConnectorIn(m_lineList, connector);
+}

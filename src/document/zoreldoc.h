@@ -1,0 +1,263 @@
+// The open program: its blocks, lines, comments and ladder list, the settings
+// that travel with it to the module, the program file, the block registry,
+// line routing, display names, the simulation operand tables and undo.
+#pragma once
+
+#include "blocks/blockiface.h"
+#include "document/docshell.h"
+#include "document/names.h"
+#include "document/simtables.h"
+#include "document/undo.h"
+#include "platform/afx.h"
+#include "platform/docbase.h"
+
+#include <unordered_map>
+#include <vector>
+
+class CBlockObj;
+class CBlockComment;
+class CConnectLineObj;
+
+// Which optional sections a program file holds: 0x55 present, 0xAA absent.
+constexpr BYTE HEADER_PRESENT = 0x55;
+constexpr BYTE HEADER_ABSENT = 0xAA;
+struct HeaderFlags {
+    BYTE flags[100];
+    HeaderFlags();
+    BOOL IsSet(int i) const { return flags[i] == HEADER_PRESENT; }
+    void Set(int i) { flags[i] = HEADER_PRESENT; }
+};
+
+// The Ethernet page's record.
+struct EthernetRecord {
+    int nLead[8] = {0, 1, 0, 1, 0, 0, 0, 502}; // model, device id, protocol, -, address, mask, gateway, local port
+    CString strAlias[7];
+    int nRemoteIp[7] = {};
+    WORD wRemotePort[7] = {502, 502, 502, 502, 502, 502, 502};
+    int nTimes[4] = {2000, 2000, 0, 0}; // connection and response time-outs, delay between polls, -
+    CString strExtra[2];
+    int nTrail[7] = {0, 1, 0, 0, 0, 0, 502};
+};
+
+// The WiFi page's record.
+struct WifiRecord {
+    CString strAlias[7];
+    int nRemoteIp[7] = {};
+    WORD wRemotePort[7] = {502, 502, 502, 502, 502, 502, 502};
+    int nTimes[5] = {1000, 2000, 0, 0, 0};
+    CString strA[2];
+    int nB[4] = {30, 10, 20, 0};
+    CString strC[2];
+    int nD = 0;
+    CString strE[2];
+    int nF[4] = {};
+};
+
+constexpr int LOGO_BYTES = 960; // 8 pages of 120 columns
+
+// Settings edited by the program's Properties sheet.
+struct ProgramSettings {
+    ProgramSettings();
+    CString strTexts[10]; // General page texts 0-5 and 7-9; 6 the logo file
+    CString& LogoFile() { return strTexts[6]; }
+    const CString& LogoFile() const { return strTexts[6]; }
+    int bShowAtNewFile = 1;
+    CString strComment;
+    int nProtect[5] = {0, 0, 5000, 90, -20};
+    int nNewerInt = 1;      // newer series only in files
+    CByteArray byteTable;   // 32 entries; newer series only in files
+    CPointArray pointTable; // 32 points; newer series only in files
+    int nParam[4] = {0, 0, 2, 0};
+    int nParam5 = 0;
+    int bHasLogo = 0;
+    std::vector<BYTE> pLogo; // the logo for the LCD (LOGO_BYTES when bHasLogo), else empty
+    int nParamFlag1[2] = {}; // newer series, under header flag 1
+    int nParamFlag3[2] = {}; // newer series, under header flag 3
+    CByteArray HighSpeedInputs; // 8 entries, inputs I0 to I7
+    EthernetRecord Ethernet;
+    WifiRecord Wifi;
+};
+
+// One serial port of the module (COM pages).
+struct CommPortRecord {
+    int nValues[12] = {1, 0, 1, 3, 0, 0, 1, 0, 200, 30, 0, 0};
+    CString strPort;
+};
+
+// The hardware series of the program.
+struct MachineRecord {
+    WORD MachineType = 0;
+    WORD wReserved1 = 0;
+    WORD MachineVersion = 0;
+    WORD wReserved2 = 0;
+    CString strSeriesName;
+};
+
+// Every value a program file holds apart from the object lists; the undo
+// store swaps it whole.
+struct CZorelDocStored {
+    HeaderFlags m_HeaderFlags;
+    int m_nPageLayout[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    CRect m_rectDiagram;
+    // Five texts and an int carried through files as read.
+    CString m_strExtra1, m_strExtra2;
+    int m_nExtraInt = 0;
+    CString m_strExtra3, m_strExtra4, m_strExtra5;
+    int m_nMode = 1;
+    int m_nBeforeName = 0; // stored before the program name; carried as read
+    CString m_strProgramName;
+    CString m_strProgramPassword;
+    float m_fZoom = 1.0f;
+    ProgramSettings m_Settings;
+    CommPortRecord m_ComPorts[3];
+    MachineRecord m_Machine;
+    CMapUIntToString m_NameMap;
+    CSimRecordMap m_RecordMap;
+    int m_MsgTextSettings[7] = {0, 0, 0, 1000, 10000, 0, 5};
+    int m_nFlag6Value = 0xFFFFFF; // stored under header flag 6; carried as read
+    int m_LinkSettings[13] = {0, 0, 0, 0, 0, 0, 0, 8, 115200, 0, 1, 0, 0};
+};
+
+// Count limits: the request record of CanAddBlockOfType.
+struct BlockAddRequest {
+    int nUnused = 0;
+    int nToAdd = 0;
+    int nCounts[4] = {}; // 703/704: coils on Q, M, X, RM; 705: outputs on AQ, AM, RAM
+};
+
+// Update hints the document sends its views (CDocument::UpdateAllViews).
+constexpr LPARAM HINT_PROGRAM_RESTORED = 0x5A01; // Undo/Redo replaced the program: scroll size, message slots
+constexpr LPARAM HINT_REPAINT = 0x5A02;          // a save finished: repaint
+
+class CZorelDoc : public CDocument, public CZorelDocStored, public IBlockDocument {
+    DECLARE_DYNCREATE(CZorelDoc)
+public:
+    CZorelDoc();
+    ~CZorelDoc() override;
+
+    // ---- life cycle
+    void Serialize(CArchive& ar) override;
+    void DeleteContents() override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const char16_t* pathName) override;
+    BOOL OnSaveDocument(const char16_t* pathName) override;
+    void OnCloseDocument() override;
+    BOOL CanCloseFrame(CFrameWnd* pFrame) override;
+    BOOL DoSave(const char16_t* pathName, BOOL bReplace = TRUE) override;
+
+    // Reads a program from bytes into a fresh set of objects and settings and
+    // puts it in place of the present one only when the whole stream was read.
+    // Throws what the reading threw; the document is then unchanged.
+    void LoadProgram(const BYTE* data, size_t size, const CString& name);
+    // The program as a stream (snapshots, tests).
+    std::vector<BYTE> StoreProgram();
+    // Replaces blocks, lines, comments and ladder objects by none (the empty
+    // program of a new document); settings stay.
+    void ClearProgram();
+
+    // ---- IBlockDocument
+    int GetMode() const override { return m_nMode; }
+    BYTE GetSeriesByte() const override { return static_cast<BYTE>(m_Machine.MachineType >> 8); }
+    CObList& GetBlockList() override { return m_blockList; }
+    CObList& GetLineList() override { return m_lineList; }
+    CBlockObj* GetBlockByNumber(int number) override;
+    CConnectLineObj* FindLineForConnector(CBlockObj* connector) override;
+    CString GetOperandName(CBlockObj* block) override;
+    CMapUIntToString& GetNameMap() override { return m_NameMap; }
+    CSimRecordMap& GetRecordMap() override { return m_RecordMap; }
+    CBlockObj* GetPowerRail() override;
+    BOOL IsTearingDown() const override { return m_bTearingDown; }
+
+    // ---- block registry
+    // Numbers the block and appends it (the document then owns it). FALSE,
+    // block not taken, when no number of its range is free; null does nothing.
+    BOOL AddBlock(CBlockObj* block);
+    BOOL AddPastedBlock(CBlockObj* block);
+    BOOL CanAddBlockOfType(int typeCode, BlockAddRequest* request = nullptr);
+    int CountFunctionBlocks();
+    int CountBlocksExceptConnectors();
+    int CountNamedFunctionBlocks();
+    int CountReferenceBlocks(int exceptNumber);
+    static int ClassifyTypeCode(unsigned typeCode);
+    int GetTotalCodeLength();
+    void UpdateCodeLengths();
+    CBlockObj* FindBlockByConnectorNumber(int connectorNumber, int typeCode);
+    CBlockObj* BlockFromPoint(int x, int y);
+    CBlockObj* BlockFromPointWithPins(int x, int y);
+    CBlockComment* CommentFromPoint(int x, int y);
+    int GetPinPoint(CRect* out, CBlockObj* block, int pin);
+    void SetMousePosition(int x, int y) { m_ptMouse = CPoint(x, y); }
+    void AddComment(CBlockComment* comment);
+    // Numbers used by more than one block of the block list, ascending.
+    std::vector<int> FindDuplicateNumbers();
+
+    // ---- lines
+    void AddLine(CConnectLineObj* line);
+    void RemoveLine(CConnectLineObj* line);
+    CConnectLineObj* LineFromPoint(int x, int y);
+    BOOL LineExists(CConnectLineObj* line, CBlockObj* block, int pin);
+    void MoveLineEnd(CConnectLineObj* line, int x, int y, BOOL endA, int side);
+    void RouteLineEnd(CConnectLineObj* line, BOOL endA, int side);
+    void SimplifyLine(CConnectLineObj* line);
+    static BOOL IsRouteDetour(const CPoint window[4], CPoint last, CPoint first);
+    void RebuildRoute(CConnectLineObj* line);
+
+    // ---- display names and block lists
+    void FillBlockNumberCombo(IListFiller* combo, int excludeNumber);
+    void FillReferenceBlockCombo(int excludeNumber, IListFiller* combo);
+    void FillValueBlockCombo(int excludeNumber, IListFiller* combo);
+    void FillValueBlockList(int excludeNumber, IListFiller* list);
+
+    // ---- simulation operand tables
+    void BuildSimTables();
+    void ClearSimTables();
+    CSimOperandTables& GetSimTables() { return m_SimTables; }
+
+    // ---- working files
+    // A working file of this document (for example the LCD editor's
+    // "lcd.dat"); deleted with the document, and only this document's.
+    CString GetWorkFilePath(const CString& name) { return m_UndoManager.GetWorkFilePath(name); }
+
+    // ---- members not stored (the stored ones are in CZorelDocStored)
+    CRect m_rectMargins;
+    CSize m_sizeScreen;
+    int m_bEditLock = 0;
+    int m_bMonitoring = 0;
+    int m_bSimulating = 0;
+    CObList m_blockList;
+    CObList m_lineList;
+    CObList m_commentList;
+    CObList m_workList; // scratch list of the run regrouping; not owned
+    CObList m_ladderList;
+    int m_nFunctionBlockCounts[3] = {};
+    CSimOperandTables m_SimTables;
+    CUndoManager m_UndoManager;
+    CPoint m_ptMouse;
+
+private:
+    struct LoadContext;
+    void SerializeHeader(CArchive& ar, LoadContext* lc);
+    void SerializeObjects(CArchive& ar, LoadContext* lc);
+    void ReadObjectList(CArchive& ar, CObList& list, const CRuntimeClass* cls, LoadContext& lc);
+    void ReadWidgetVector(CArchive& ar, CObArray& vec, LoadContext& lc);
+    void FixUpAfterLoad(CArchive& ar, LoadContext& lc);
+    void ResolveReferences(CBlockObj* block, int count);
+    // Deletes every object of the four lists (the document is tearing down meanwhile).
+    void DeleteObjects(CObList& blocks, CObList& lines, CObList& comments, CObList& ladder);
+    void AdoptObjects();
+    void ShowLoadError(const CException& e);
+    BOOL NumberBlock(CBlockObj* block, BOOL pasted);
+    // A logo file fit to travel with the program; FALSE drops the path with a warning.
+    BOOL CheckLogoFile();
+    void CopyLogoBeside(const CString& programPath);
+
+    BOOL m_bTearingDown = FALSE;
+    // While a stream is read: the first block of each number.
+    std::unordered_map<int, CBlockObj*>* m_pLoadIndex = nullptr;
+};
+
+// The file's name up to and including its last "." followed by "bmp".
+CString LogoPathBeside(const CString& programPath);
+// A logo bitmap the module can show: a Windows BMP of 108 x 64 pixels, 1 bit
+// per pixel, uncompressed.
+BOOL IsValidLogoBitmap(const CString& path);

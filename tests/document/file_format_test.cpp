@@ -1,0 +1,434 @@
+// The program file: byte-exact empty programs, the optional sections by
+// header flag, series and mode, round trips of every block-model class, and
+// damaged files.
+#include "doc_test_util.h"
+
+#include <cstring>
+
+namespace {
+// Writes a program file field by field as the format lists it, with values
+// that differ from every default, so that a reader shows which sections it took.
+struct FileBuilder {
+    std::vector<BYTE> out;
+    void Raw(const void* p, size_t n) { out.insert(out.end(), static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + n); }
+    void I32(int32_t v) { Raw(&v, 4); }
+    void U16(WORD v) { Raw(&v, 2); }
+    void Text(const char16_t* s)
+    {
+        const size_t n = std::char_traits<char16_t>::length(s);
+        const BYTE head[4] = {0xFF, 0xFE, 0xFF, static_cast<BYTE>(n)};
+        Raw(head, 4);
+        Raw(s, n * 2);
+    }
+    void Count(WORD n) { U16(n); }
+
+    std::vector<BYTE> Build(unsigned flags, int mode, WORD machine)
+    {
+        out.clear();
+        BYTE hf[100];
+        std::memset(hf, 0xAA, sizeof(hf));
+        for (int i = 0; i < 9; ++i)
+            if (flags & (1u << i))
+                hf[i] = 0x55;
+        Raw(hf, 100);
+        const bool f0 = flags & 1;
+        I32(7);
+        for (int i = 0; i < 10; ++i)
+            I32(i + 2);
+        Text(u"a"), Text(u"b"), I32(3), Text(u"c"), Text(u"d"), Text(u"e");
+        I32(0), I32(0), I32(1500), I32(900);
+        I32(mode);
+        Text(u"PROG"), Text(u"PASS");
+        const float zoom = 1.5f;
+        Raw(&zoom, 4);
+        for (int i = 0; i < 10; ++i)
+            Text(i == 6 ? u"" : u"t");
+        I32(0), Text(u"note");
+        for (int v : {1, 1, 6000, 80, -10})
+            I32(v);
+        if (flags & (1u << 5))
+            for (const char16_t* port : {u"COM1", u"COM1", u"COM3"}) {
+                for (int i = 0; i < 12; ++i)
+                    I32(100 + i);
+                Text(port);
+            }
+        I32(9), I32(1);
+        for (int i = 0; i < 960; ++i)
+            out.push_back(static_cast<BYTE>(i));
+        Count(0); // comments
+        if (mode == 2) {
+            Count(1), I32(100), Text(u"Start");
+            Count(1), I32(100);
+            for (int v : {0, 5, 1, 50, 3})
+                I32(v);
+        }
+        const BYTE series = static_cast<BYTE>(f0 ? machine >> 8 : 0x11);
+        if (f0)
+            U16(machine), U16(0), U16(0xC100), U16(0), Text(u"Series");
+        if (series >= 0x51 && f0) {
+            I32(0);
+            Count(32);
+            for (int i = 0; i < 32; ++i)
+                out.push_back(static_cast<BYTE>(i + 1));
+            Count(32);
+            for (int i = 0; i < 64; ++i)
+                I32(i);
+            for (int v : {4, 3, 2, 1})
+                I32(v);
+            for (int v = 1; v <= 7; ++v)
+                I32(v);
+            if (flags & (1u << 1))
+                I32(11), I32(12);
+            if (flags & (1u << 3))
+                I32(13), I32(14);
+        }
+        if (flags & (1u << 4)) {
+            Count(8);
+            for (int i = 0; i < 8; ++i)
+                out.push_back(static_cast<BYTE>(1 + i));
+        }
+        if (series >= 0x53) {
+            for (int v : {9, 8, 6, 5, 4, 3, 2, 7}) // stored order 1, 2, 4, 5, 6, 7, 8, 3
+                I32(v);
+            for (int i = 0; i < 7; ++i)
+                Text(u"peer");
+            for (int i = 0; i < 7; ++i)
+                I32(i + 1);
+            for (int i = 0; i < 7; ++i)
+                U16(static_cast<WORD>(600 + i));
+            for (int v : {1, 2, 3, 4})
+                I32(v);
+            Text(u"x"), Text(u"y");
+            for (int v : {1, 2, 4, 5, 6, 7, 3})
+                I32(v);
+            for (int i = 0; i < 7; ++i)
+                Text(u"w");
+            for (int i = 0; i < 7; ++i)
+                I32(i);
+            for (int i = 0; i < 7; ++i)
+                U16(static_cast<WORD>(700 + i));
+            for (int v : {1, 2, 3, 4, 5})
+                I32(v);
+            Text(u"s"), Text(u"p");
+            for (int v : {1, 2, 3, 4})
+                I32(v);
+            Text(u"q"), Text(u"r");
+            I32(5);
+            Text(u"u"), Text(u"v");
+            for (int v : {6, 7, 8, 9})
+                I32(v);
+        }
+        if (flags & (1u << 6))
+            I32(0x123456);
+        if (series >= 0x53) {
+            if (flags & (1u << 7))
+                for (int v : {0, static_cast<int>(0xC0A8010A), static_cast<int>(0xFFFFFF00), static_cast<int>(0xC0A80101)})
+                    I32(v);
+            if (flags & (1u << 8))
+                for (int v = 0; v < 13; ++v)
+                    I32(v == 4 || v == 5 ? 0 : 20 + v);
+        }
+        Count(0); // blocks
+        if (mode == 2)
+            Count(0);
+        Count(0); // lines
+        return out;
+    }
+};
+
+constexpr unsigned kAllFlags = 0x1FF;
+
+std::vector<BYTE> StoreBlocks(std::initializer_list<CObject*> objects)
+{
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        ar.WriteCount(objects.size());
+        for (CObject* o : objects)
+            ar << o;
+        ar.Close();
+    }
+    for (CObject* o : objects)
+        delete o;
+    return f.Detach();
+}
+} // namespace
+
+TEST_F(DocTest, EmptyProgramsAreWrittenByteForByte)
+{
+    for (int mode : {1, 2}) {
+        auto doc = NewDoc(mode);
+        const CString path = folder.FilePath(mode == 1 ? u"empty.qfb" : u"empty.qld");
+        ASSERT_TRUE(doc->DoSave(path));
+        EXPECT_EQ(ReadFileBytes(path), ReadTestData(mode == 1 ? "document/empty_fbd.qfb" : "document/empty_lad.qld"))
+            << "mode " << mode;
+        auto again = Load(ReadFileBytes(path));
+        EXPECT_EQ(again->StoreProgram(), ReadFileBytes(path));
+    }
+}
+
+TEST_F(DocTest, HeaderFlagsSeriesAndModeDecideTheSections)
+{
+    const unsigned cases[] = {0x000, 0x001, 0x021, 0x00B, 0x013, 0x0C1, 0x141, 0x1E1, kAllFlags};
+    FileBuilder builder;
+    for (WORD machine : {WORD(0x1188), WORD(0x5188), WORD(0x5388)})
+        for (int mode : {1, 2})
+            for (unsigned flags : cases) {
+                SCOPED_TRACE(testing::Message() << "machine " << std::hex << machine << " mode " << mode << " flags "
+                                                << flags);
+                const CZorelDoc fresh;
+                auto doc = Load(builder.Build(flags, mode, machine));
+                const bool f0 = flags & 1;
+                const BYTE series = f0 ? machine >> 8 : 0x11;
+                EXPECT_EQ(doc->m_Machine.MachineType, f0 ? machine : 0x1188);
+                EXPECT_EQ(doc->m_nMode, mode);
+                EXPECT_EQ(doc->m_strProgramName, u"PROG");
+                EXPECT_EQ(doc->m_Settings.nProtect[2], 6000);
+                EXPECT_EQ(doc->m_Settings.pLogo.size(), 960u);
+                // Ports only with flag 5, and the second port's equal text is dropped.
+                EXPECT_EQ(doc->m_ComPorts[1].nValues[0], (flags & 0x20) ? 100 : 1);
+                EXPECT_EQ(doc->m_ComPorts[0].strPort, (flags & 0x20) ? u"COM1" : u"");
+                EXPECT_EQ(doc->m_ComPorts[1].strPort, u"");
+                EXPECT_EQ(doc->m_ComPorts[2].strPort, (flags & 0x20) ? u"COM3" : u"");
+                // Maps in ladder programs only.
+                EXPECT_EQ(doc->m_NameMap.GetCount(), mode == 2 ? 1 : 0);
+                EXPECT_EQ(doc->m_RecordMap.GetCount(), mode == 2 ? 1 : 0);
+                // The newer-series section, with its parts under flags 1 and 3.
+                const bool newer = series >= 0x51;
+                EXPECT_EQ(doc->m_MsgTextSettings[6], newer ? 7 : fresh.m_MsgTextSettings[6]);
+                EXPECT_EQ(doc->m_Settings.nParamFlag1[1], newer && (flags & 2) ? 12 : 0);
+                EXPECT_EQ(doc->m_Settings.nParamFlag3[0], newer && (flags & 8) ? 13 : 0);
+                EXPECT_EQ(doc->m_Settings.HighSpeedInputs[7], (flags & 0x10) ? 8 : 0);
+                const bool newest = series >= 0x53;
+                EXPECT_EQ(doc->m_Settings.Ethernet.nLead[2], newest ? 7 : 0);
+                EXPECT_EQ(doc->m_Settings.Ethernet.nTrail[2], newest ? 3 : 0);
+                EXPECT_EQ(doc->m_Settings.Wifi.nF[3], newest ? 9 : 0);
+                EXPECT_EQ(doc->m_nFlag6Value, (flags & 0x40) ? 0x123456 : 0xFFFFFF);
+                // Link settings: four from flag 7, overwritten by the thirteen of flag 8.
+                const int expect1 = newest && (flags & 0x100) ? 21
+                                    : newest && (flags & 0x80) ? static_cast<int>(0xC0A8010A)
+                                                               : fresh.m_LinkSettings[1];
+                EXPECT_EQ(doc->m_LinkSettings[1], expect1);
+                EXPECT_EQ(doc->m_LinkSettings[12], newest && (flags & 0x100) ? 32 : 0);
+                if (flags == kAllFlags) {
+                    // What was read is written back as it was (the reader dropped the repeated port text).
+                    doc->m_ComPorts[1].strPort = u"COM1";
+                    EXPECT_EQ(doc->StoreProgram(), builder.Build(flags, mode, machine));
+                }
+            }
+}
+
+TEST_F(DocTest, FileWithoutOptionalSectionsReadsDefaultsAndGetsAllFlagsOnOpen)
+{
+    FileBuilder builder;
+    auto bytes = builder.Build(0, 1, 0x5388);
+    // Flag 2 absent: the stored pin kinds are refilled once, on Open.
+    bytes.resize(bytes.size() - 4);
+    auto* in = new CBlockIn(600);
+    in->m_nNumber = 100;
+    in->m_nPinKind[10] = 3;
+    auto blocks = StoreBlocks({in});
+    bytes.insert(bytes.end(), blocks.begin(), blocks.end());
+    bytes.push_back(0), bytes.push_back(0); // no lines
+    const CString path = WriteFile(u"old.qfb", bytes);
+
+    auto doc = std::make_unique<CZorelDoc>();
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(doc->m_Machine.MachineType, 0x1188);
+    EXPECT_EQ(doc->m_Machine.strSeriesName, u"Tovak Series B1.XX");
+    EXPECT_EQ(doc->m_Machine.MachineVersion, 0xB100);
+    EXPECT_EQ(shell.GetCurrentMachineType(), 0x1188);
+    EXPECT_EQ(shell.m_strShownSeries, u"Tovak Series B1.XX");
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(doc->m_HeaderFlags.flags[i], i < 9 ? 0x55 : 0xAA) << i;
+    ASSERT_EQ(doc->m_blockList.GetCount(), 1);
+    EXPECT_EQ(static_cast<CBlockObj*>(doc->m_blockList.GetHead())->m_nPinKind[10], PIN_DIGITAL);
+    EXPECT_EQ(doc->m_ComPorts[0].nValues[8], 200);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(DocTest, ZeroLengthFileOpensWithTheConstructorsSettings)
+{
+    const CString path = WriteFile(u"zero.qfb", {});
+    auto doc = std::make_unique<CZorelDoc>();
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(doc->m_Machine.MachineType, 0x5388);
+    EXPECT_EQ(doc->m_nMode, 1);
+    EXPECT_TRUE(doc->m_HeaderFlags.IsSet(8));
+    EXPECT_TRUE(sink.Boxes().empty());
+}
+
+namespace {
+// One object of every class of the block model in a ladder program.
+void FillWithEveryClass(CZorelDoc& doc)
+{
+    auto* rail = new CPowerBusObj(951);
+    rail->SetOwnerDocument(&doc);
+    doc.m_ladderList.AddTail(rail);
+    auto* plain = new CBlockObj(601, 0);
+    plain->m_strName = u"cursor";
+    plain->m_nPar[5] = 42;
+    plain->m_dPar = 2.5;
+    plain->m_strPar = u"param";
+    ASSERT_TRUE(doc.AddBlock(plain));
+    CBlockObj* blocks[] = {
+        MakeBlock<CBlockIn>(600),       MakeBlock<CBlockFKey>(611),      MakeBlock<CBlockShift>(602),
+        MakeBlock<CBlockLow>(603),      MakeBlock<CBlockHigh>(604),      MakeBlock<CBlockOut>(605),
+        MakeBlock<CBlockOpenX>(606),    MakeBlock<CBlockFlag>(607),      MakeBlock<CBlockRM>(612),
+        MakeBlock<CBlockAnalogIn>(608), MakeBlock<CBlockAnalogOut>(609), MakeBlock<CBlockAnalogFlag>(610),
+        MakeBlock<CBlockRAM>(613),      MakeBlock<CBlockLogic>(300),     MakeBlock<CBlockMake>(700),
+        MakeBlock<CBlockBreak>(701),    MakeBlock<CBlockAContact>(702),  MakeBlock<CBlockRelayCoil>(703),
+        MakeBlock<CBlockInvOut>(704),   MakeBlock<CBlockAOutLAD>(705),   MakeBlock<CBlockMale>(900),
+        MakeBlock<CBlockFemale>(901),
+    };
+    int x = 50;
+    for (CBlockObj* b : blocks) {
+        b->m_ptPos = CPoint(x, 100);
+        x += 60;
+        ASSERT_TRUE(doc.AddBlock(b));
+    }
+    static_cast<CBlockIn*>(blocks[0])->m_bHighSpeed = 1;
+    static_cast<CBlockLogic*>(blocks[13])->m_nLogicWord = 5;
+    auto* rung = new CConnectLineObj;
+    rung->m_nBlock1 = -1, rung->m_nPin1 = 10, rung->m_nBlock2 = blocks[14]->m_nNumber, rung->m_nPin2 = 0;
+    rung->m_route.Add(CPoint(28, 120)), rung->m_route.Add(CPoint(230, 120));
+    doc.AddLine(rung);
+    auto* line = new CConnectLineObj;
+    line->m_nBlock1 = blocks[14]->m_nNumber, line->m_nPin1 = 10, line->m_nBlock2 = blocks[17]->m_nNumber;
+    line->m_route.Add(CPoint(280, 120)), line->m_route.Add(CPoint(300, 120)), line->m_route.Add(CPoint(300, 140));
+    doc.AddLine(line);
+    auto* comment = new CBlockComment;
+    comment->m_strText = u"Pump\r\nstation";
+    comment->m_nLines = 2;
+    doc.AddComment(comment);
+    doc.m_NameMap[100] = u"Start";
+    doc.m_RecordMap[100] = SimInputRecord{0, 5, 1, 50, 3};
+}
+} // namespace
+
+TEST_F(DocTest, EveryBlockModelClassRoundTripsByteForByte)
+{
+    auto doc = NewDoc(2);
+    FillWithEveryClass(*doc);
+    const std::vector<BYTE> first = doc->StoreProgram();
+    auto loaded = Load(first);
+    EXPECT_EQ(loaded->StoreProgram(), first);
+
+    ASSERT_EQ(loaded->m_blockList.GetCount(), doc->m_blockList.GetCount());
+    POSITION a = doc->m_blockList.GetHeadPosition(), b = loaded->m_blockList.GetHeadPosition();
+    while (a) {
+        auto* x = static_cast<CBlockObj*>(doc->m_blockList.GetNext(a));
+        auto* y = static_cast<CBlockObj*>(loaded->m_blockList.GetNext(b));
+        EXPECT_STREQ(x->GetRuntimeClass()->m_lpszClassName, y->GetRuntimeClass()->m_lpszClassName);
+        EXPECT_EQ(x->m_nNumber, y->m_nNumber);
+        EXPECT_EQ(y->GetOwnerDocument(), loaded.get());
+    }
+    auto* plain = static_cast<CBlockObj*>(loaded->m_blockList.GetHead());
+    EXPECT_STREQ(plain->GetRuntimeClass()->m_lpszClassName, "CBlockObj");
+    EXPECT_EQ(plain->m_nType, 601);
+    EXPECT_EQ(plain->m_nPar[5], 42);
+    EXPECT_EQ(plain->m_dPar, 2.5);
+    EXPECT_EQ(plain->m_strPar, u"param");
+    // Lines find their blocks again; the rung's -1 is the power rail.
+    auto* rung = static_cast<CConnectLineObj*>(loaded->m_lineList.GetHead());
+    EXPECT_EQ(rung->m_pBlock1, loaded->GetPowerRail());
+    EXPECT_EQ(rung->m_pBlock2, loaded->GetBlockByNumber(rung->m_nBlock2));
+    EXPECT_STREQ(loaded->GetPowerRail()->GetRuntimeClass()->m_lpszClassName, "CPowerBusObj");
+    EXPECT_EQ(static_cast<CBlockComment*>(loaded->m_commentList.GetHead())->m_strText, u"Pump\r\nstation");
+}
+
+TEST_F(DocTest, SavingClearsChangedMarksOnlyInTheFile)
+{
+    auto doc = NewDoc();
+    auto* out = MakeBlock<CBlockOut>(605);
+    ASSERT_TRUE(doc->AddBlock(out));
+    out->m_bModified = 1;
+    // A snapshot keeps the mark.
+    EXPECT_EQ(static_cast<CBlockObj*>(Load(doc->StoreProgram())->m_blockList.GetHead())->m_bModified, 1);
+    const CString path = folder.FilePath(u"marks.qfb");
+    ASSERT_TRUE(doc->DoSave(path));
+    EXPECT_EQ(out->m_bModified, 0);
+    EXPECT_EQ(static_cast<CBlockObj*>(Load(ReadFileBytes(path))->m_blockList.GetHead())->m_bModified, 0);
+}
+
+TEST_F(DocTest, DamagedFilesOpenNothingAndLeaveTheFileAlone)
+{
+    auto doc = NewDoc(2);
+    FillWithEveryClass(*doc);
+    const CString good = folder.FilePath(u"good.qld");
+    ASSERT_TRUE(doc->DoSave(good));
+    const std::vector<BYTE> original = ReadFileBytes(good);
+
+    struct Damage {
+        const char* what;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<BYTE> truncated(original.begin(), original.end() - 40);
+    std::vector<BYTE> inHeader(original.begin(), original.begin() + 300);
+    // An empty program whose block list claims 60000 blocks.
+    std::vector<BYTE> hugeCount = NewDoc(2)->StoreProgram();
+    hugeCount[hugeCount.size() - 6] = 0x60, hugeCount[hugeCount.size() - 5] = 0xEA;
+    std::vector<BYTE> badMode = original;
+    badMode[100 + 4 + 40 + 6 * 4 + 16] = 7;
+    for (const Damage& d : {Damage{"truncated block list", truncated}, Damage{"cut in the settings", inHeader},
+                            Damage{"huge count", hugeCount}, Damage{"unknown mode", badMode}}) {
+        SCOPED_TRACE(d.what);
+        const CString path = WriteFile(u"damaged.qld", d.bytes);
+        sink.Clear();
+        auto opened = std::make_unique<CZorelDoc>();
+        EXPECT_FALSE(opened->OnOpenDocument(path));
+        EXPECT_TRUE(opened->m_blockList.IsEmpty());
+        EXPECT_EQ(ReadFileBytes(path), d.bytes);
+        ASSERT_EQ(sink.Boxes().size(), 1u);
+        EXPECT_EQ(sink.Boxes()[0].caption, u"ERROR");
+        EXPECT_EQ(sink.Boxes()[0].text.Find(u"The because of this error: "), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(good), original);
+}
+
+TEST_F(DocTest, ObjectsThatAppearTwiceOrInTheWrongListAreRefused)
+{
+    // A block list whose second element refers back to the first object.
+    auto doc = NewDoc();
+    auto bytes = doc->StoreProgram();
+    bytes.resize(bytes.size() - 4);
+    auto* in = new CBlockIn(600);
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        ar.WriteCount(2);
+        ar << static_cast<CObject*>(in) << static_cast<CObject*>(in);
+        ar.WriteCount(0);
+        ar.Close();
+    }
+    delete in;
+    auto list = f.Detach();
+    bytes.insert(bytes.end(), list.begin(), list.end());
+    EXPECT_THROW(Load(bytes), CArchiveException);
+
+    // A comment where blocks belong.
+    bytes = doc->StoreProgram();
+    bytes.resize(bytes.size() - 4);
+    auto objects = StoreBlocks({new CBlockComment});
+    bytes.insert(bytes.end(), objects.begin(), objects.end());
+    bytes.push_back(0), bytes.push_back(0);
+    EXPECT_THROW(Load(bytes), CArchiveException);
+}
+
+TEST_F(DocTest, DuplicateBlockNumbersInAFileAreReported)
+{
+    auto doc = NewDoc();
+    auto bytes = doc->StoreProgram();
+    bytes.resize(bytes.size() - 4);
+    auto* a = new CBlockOut(605);
+    auto* b = new CBlockOut(605);
+    a->m_nNumber = b->m_nNumber = 600;
+    auto blocks = StoreBlocks({a, b});
+    bytes.insert(bytes.end(), blocks.begin(), blocks.end());
+    bytes.push_back(0), bytes.push_back(0);
+    auto opened = std::make_unique<CZorelDoc>();
+    ASSERT_TRUE(opened->OnOpenDocument(WriteFile(u"dup.qfb", bytes)));
+    EXPECT_EQ(opened->m_blockList.GetCount(), 2);
+    ASSERT_EQ(sink.Boxes().size(), 1u);
+    EXPECT_GE(sink.Boxes()[0].text.Find(u"(600)"), 0);
+}
