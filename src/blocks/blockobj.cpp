@@ -123,6 +123,16 @@ int CBlockObj::FindFirstWiredInput() const
     return -1;
 }
 
+void CBlockObj::SetSourceMarkers(int firstPin, std::initializer_list<int> markers)
+{
+    int pin = firstPin;
+    for (int m : markers) {
+        if (pin >= 0 && pin < BLOCK_PIN_COUNT)
+            m_nSource[pin] = m;
+        ++pin;
+    }
+}
+
 CBlockObj* CBlockObj::GetSourceBlock(int pin, IBlockDocument* doc) const
 {
     if (!doc || !IsWiredSource(pin))

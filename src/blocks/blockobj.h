@@ -8,6 +8,8 @@
 #include "blocks/blockiface.h"
 #include "platform/afx.h"
 
+#include <initializer_list>
+
 class CDC;
 
 // Pin indices: 0..9 inputs, 10..19 outputs; pin 10 is the output Q.
@@ -128,6 +130,9 @@ public:
     static BOOL IsMarkerValue(int source) { return source >= SRC_MARKER_FIRST && source <= SRC_MARKER_LAST; }
     // First input (below m_nInputs) with a wired source, or -1.
     int FindFirstWiredInput() const;
+    // For the kinds' typed constructors: writes pseudo-input and end markers
+    // into m_nSource from firstPin on (pins past 19 are ignored).
+    void SetSourceMarkers(int firstPin, std::initializer_list<int> markers);
 
     // ---- simulation primitives
     CBlockObj* GetSourceBlock(int pin, IBlockDocument* doc) const;

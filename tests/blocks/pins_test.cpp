@@ -145,6 +145,13 @@ TEST(PinSources, OnlyPinsInUseThatAreNotParametersNameBlocks)
     b.m_nSource[1] = 4000;
     EXPECT_EQ(b.FindFirstWiredInput(), 1);
 
+    // A kind's constructor places its markers; the parameter pin then never names a block.
+    CBlockObj analog(803, 3);
+    analog.SetSourceMarkers(2, {55, 71, 72, 73, 74, 53});
+    EXPECT_EQ(std::vector<int>(analog.m_nSource, analog.m_nSource + 8), (std::vector<int>{52, 52, 55, 71, 72, 73, 74, 53}));
+    analog.SetSourceMarkers(18, {1, 2, 3});
+    EXPECT_EQ(analog.m_nSource[19], 2);
+
     // Walkers share the rule: the parameter pin's marker 101 is never input I1.
     FakeDoc doc;
     auto* i1 = doc.Add(new CBlockIn(600), 101);
