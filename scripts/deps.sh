@@ -6,7 +6,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation fonts-wqy-microhei
-  libmodbus-dev mbpoll
+  libmodbus-dev mbpoll locales
   xvfb xauth
 )
 

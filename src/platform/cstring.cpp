@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 namespace fmtdetail {
 
@@ -39,8 +40,26 @@ void Pad(std::u16string& out, std::u16string_view body, int width, bool left)
 
 } // namespace
 
+// Numbers are formatted and parsed in the C locale whatever the process
+// locale is (the window layer's toolkit sets the user's, which could turn the
+// decimal point into a comma).
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+namespace {
+struct CLocaleScope {
+    locale_t previous;
+    CLocaleScope() : previous(uselocale(CLocale())) {}
+    ~CLocaleScope() { uselocale(previous); }
+};
+} // namespace
+
 std::u16string FormatV(std::u16string_view fmt, const Arg* args, size_t n)
 {
+    const CLocaleScope cLocale;
     std::u16string out;
     out.reserve(fmt.size() + 16);
     size_t next = 0;
@@ -598,7 +617,7 @@ double Utf16ToDouble(const char16_t* s)
     std::string narrow;
     for (size_t n = 0; s && s[n] && s[n] < 128 && n < 64; ++n)
         narrow += static_cast<char>(s[n]);
-    return std::strtod(narrow.c_str(), nullptr);
+    return strtod_l(narrow.c_str(), nullptr, fmtdetail::CLocale());
 }
 
 int MulDiv(int a, int b, int c)

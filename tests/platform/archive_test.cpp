@@ -480,7 +480,7 @@ TEST(ArchiveDamaged, EveryDamageRaisesItsArchiveError)
              l.Serialize(ar);
          },
          CArchiveException::endOfFile},
-        {"object vector longer than the stream", {0x10, 0x00, 0x00, 0x00},
+        {"object vector longer than the stream", Cat({{0xFF, 0xFF}, Le32(0xFFFFFFF0), {0x00, 0x00}}),
          [](CArchive& ar) {
              CObArray a;
              a.Serialize(ar);
@@ -492,9 +492,21 @@ TEST(ArchiveDamaged, EveryDamageRaisesItsArchiveError)
              a.Serialize(ar);
          },
          CArchiveException::endOfFile},
-        {"point sequence longer than the stream", Cat({{0x02, 0x00}, Le32(1), Le32(2), Le32(3)}),
+        {"byte sequence of 4G", Cat({{0xFF, 0xFF}, Le32(0xFFFFFFFF), {1, 2, 3}}),
+         [](CArchive& ar) {
+             CByteArray a;
+             a.Serialize(ar);
+         },
+         CArchiveException::endOfFile},
+        {"point sequence longer than the stream", Cat({{0xFF, 0xFF}, Le32(0xFFFFFFF0), Le32(1), Le32(2), Le32(3)}),
          [](CArchive& ar) {
              CPointArray a;
+             a.Serialize(ar);
+         },
+         CArchiveException::endOfFile},
+        {"text sequence longer than the stream", Cat({{0xFF, 0xFF}, Le32(0xFFFFFFF0), {0x00}}),
+         [](CArchive& ar) {
+             CStringArray a;
              a.Serialize(ar);
          },
          CArchiveException::endOfFile},

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <locale.h>
 #include <cstdio>
 #include <limits>
 
@@ -106,6 +110,38 @@ TEST(CStringFormat, TextsWidthsAndEscapes)
     CString s(u"a");
     s.AppendFormat(u"-%d", 2);
     EXPECT_EQ(s, CString(u"a-2"));
+}
+
+// The window toolkit switches the process to the user's locale; numbers in
+// texts keep the decimal point all the same.
+TEST(CStringFormat, NumbersIgnoreTheProcessLocale)
+{
+    CPrivateTempFolder tmp("qfLocale");
+    const std::string dir = tmp.Path().ToUtf8();
+    {
+        std::ofstream def(tmp.FilePath(u"comma.def").ToUtf8());
+        def << "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\nLC_NUMERIC\ndecimal_point \"<U002C>\"\n"
+               "thousands_sep \"<U002E>\"\ngrouping 3\nEND LC_NUMERIC\n";
+    }
+    const std::string cmd = "localedef -c -i " + dir + "/comma.def -f UTF-8 " + dir + "/xx_XX.UTF-8 >/dev/null 2>&1";
+    [[maybe_unused]] const int rc = std::system(cmd.c_str());
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    const locale_t comma = newlocale(LC_NUMERIC_MASK, "xx_XX.UTF-8", static_cast<locale_t>(nullptr));
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(dir + "/xx_XX.UTF-8");
+    if (!comma)
+        GTEST_SKIP() << "no locale compiler here";
+    const locale_t previous = uselocale(comma);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", 3.5);
+    const std::string viaC = buf;
+    const CString formatted = CString::Formatted(u"%.2f|%g", 3.5, 0.25);
+    const double parsed = Utf16ToDouble(u"2.5");
+    uselocale(previous);
+    freelocale(comma);
+    EXPECT_EQ(viaC, "3,50"); // the locale is in effect
+    EXPECT_EQ(formatted, CString(u"3.50|0.25"));
+    EXPECT_EQ(parsed, 2.5);
 }
 
 TEST(CString, SlicesSearchesAndEdits)
