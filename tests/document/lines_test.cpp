@@ -1,0 +1,120 @@
+// Line routing: moved ends, detours, simplification and rebuilt routes.
+#include "doc_test_util.h"
+
+namespace {
+std::vector<CPoint> Route(const CConnectLineObj& l) { return l.m_route.Vector(); }
+
+CConnectLineObj* NewLine(CZorelDoc& doc, std::vector<CPoint> route, int pin1 = 10, int pin2 = 0)
+{
+    auto* l = new CConnectLineObj;
+    l->m_route.Vector() = route;
+    l->m_ptStart = route.front();
+    l->m_ptEnd = route.back();
+    l->m_nPin1 = pin1;
+    l->m_nPin2 = pin2;
+    doc.AddLine(l);
+    return l;
+}
+using P = CPoint;
+} // namespace
+
+TEST_F(DocTest, MovingAnEndKeepsTheRouteOrthogonal)
+{
+    auto doc = NewDoc();
+    // A straight line bends around the middle.
+    auto* l = NewLine(*doc, {P(0, 0), P(100, 0)});
+    doc->MoveLineEnd(l, 100, 40, FALSE, 2);
+    EXPECT_EQ(Route(*l), (std::vector<P>{P(0, 0), P(50, 0), P(50, 40), P(100, 40)}));
+    EXPECT_EQ(l->m_ptEnd, P(100, 40));
+
+    // An output whose neighbour is well to its right moves only its two points.
+    auto* out = NewLine(*doc, {P(0, 0), P(50, 0), P(50, 40), P(100, 40)});
+    doc->MoveLineEnd(out, 0, 10, TRUE, 1);
+    EXPECT_EQ(Route(*out), (std::vector<P>{P(0, 10), P(50, 10), P(50, 40), P(100, 40)}));
+
+    // An output end right of its neighbour leaves its pin by 10 units and detours below...
+    auto* back = NewLine(*doc, {P(70, 0), P(50, 0), P(50, 40), P(100, 40)});
+    doc->RouteLineEnd(back, TRUE, 1);
+    EXPECT_EQ(Route(*back), (std::vector<P>{P(70, 0), P(80, 0), P(80, 90), P(50, 90), P(50, 40), P(100, 40)}));
+    // ... and when that detour folds back on itself the route is rebuilt.
+    auto* moved = NewLine(*doc, {P(0, 0), P(50, 0), P(50, 40), P(100, 40)});
+    doc->MoveLineEnd(moved, 70, 0, TRUE, 1);
+    EXPECT_EQ(Route(*moved), (std::vector<P>{P(70, 0), P(85, 0), P(85, 40), P(100, 40)}));
+}
+
+TEST_F(DocTest, SimplifyRemovesCollinearPointsAndCutsLongRoutes)
+{
+    auto doc = NewDoc();
+    auto* straight = NewLine(*doc, {P(0, 0), P(0, 10), P(0, 30)});
+    doc->SimplifyLine(straight);
+    EXPECT_EQ(Route(*straight), (std::vector<P>{P(0, 0), P(0, 30)}));
+
+    auto* stairs = NewLine(*doc, {P(0, 0), P(10, 0), P(10, 10), P(20, 10), P(20, 20), P(30, 20), P(30, 30), P(40, 30)});
+    doc->SimplifyLine(stairs);
+    const auto r = Route(*stairs);
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[2].y, r[3].y);
+    EXPECT_EQ(r, (std::vector<P>{P(0, 0), P(10, 0), P(10, 10), P(30, 10), P(30, 30), P(40, 30)}));
+}
+
+TEST_F(DocTest, LoopsAreDetectedAndRebuilt)
+{
+    const P rect[4] = {P(0, 0), P(50, 0), P(50, 30), P(0, 30)};
+    EXPECT_TRUE(CZorelDoc::IsRouteDetour(rect, P(200, 200), P(-50, -50)));
+    // A U whose shorter side ends at the route's last point is a normal bend.
+    const P u[4] = {P(0, 0), P(50, 0), P(50, 30), P(10, 30)};
+    EXPECT_FALSE(CZorelDoc::IsRouteDetour(u, P(10, 30), P(-9, -9)));
+    EXPECT_TRUE(CZorelDoc::IsRouteDetour(u, P(90, 90), P(-9, -9)));
+    const P zigzag[4] = {P(0, 0), P(10, 0), P(10, 10), P(20, 10)};
+    EXPECT_FALSE(CZorelDoc::IsRouteDetour(zigzag, P(20, 10), P(0, 0)));
+
+    // A route that folds back into a rectangle is rebuilt from its ends:
+    // output at (0, 0), input pin 0 at (100, 40), forward and far apart.
+    auto doc = NewDoc();
+    auto* l = NewLine(*doc, {P(0, 0), P(60, 0), P(60, 80), P(30, 80), P(30, 0), P(100, 0), P(100, 40)});
+    doc->SimplifyLine(l);
+    EXPECT_EQ(Route(*l), (std::vector<P>{P(0, 0), P(50, 0), P(50, 40), P(100, 40)}));
+}
+
+TEST_F(DocTest, RebuiltRoutesByDirection)
+{
+    auto doc = NewDoc();
+    struct Case {
+        P start, end;
+        int pin1, pin2;
+        std::vector<P> expected;
+    };
+    const Case cases[] = {
+        // forward, near: out of the output by 10, into input pin 1 from 17 units left
+        {P(0, 0), P(20, 40), 10, 1, {P(0, 0), P(10, 0), P(10, 20), P(3, 20), P(3, 40), P(20, 40)}},
+        // backward, far apart vertically
+        {P(100, 0), P(0, 100), 10, 0, {P(100, 0), P(110, 0), P(110, 50), P(-10, 50), P(-10, 100), P(0, 100)}},
+        // backward, close: over the top
+        {P(100, 20), P(0, 0), 10, 2, {P(100, 20), P(110, 20), P(110, -40), P(-20, -40), P(-20, 0), P(0, 0)}},
+        // end A is the input
+        {P(100, 40), P(0, 0), 0, 10, {P(100, 40), P(50, 40), P(50, 0), P(0, 0)}},
+    };
+    for (const Case& c : cases) {
+        auto* l = NewLine(*doc, {c.start, c.end}, c.pin1, c.pin2);
+        doc->RebuildRoute(l);
+        EXPECT_EQ(Route(*l), c.expected) << c.start.x << "," << c.start.y;
+    }
+}
+
+TEST_F(DocTest, LineExistsInEitherDirection)
+{
+    auto doc = NewDoc();
+    auto* a = new CBlockLogic(300);
+    auto* b = new CBlockLogic(300);
+    ASSERT_TRUE(doc->AddBlock(a) && doc->AddBlock(b));
+    auto* existing = NewLine(*doc, {P(0, 0), P(10, 0)}, 10, 1);
+    existing->m_pBlock1 = a, existing->m_pBlock2 = b;
+    CConnectLineObj drawn;
+    drawn.m_pBlock1 = b, drawn.m_nPin1 = 1;
+    drawn.m_nDragEnd = 1; // end A stays
+    EXPECT_TRUE(doc->LineExists(&drawn, a, 10));
+    EXPECT_FALSE(doc->LineExists(&drawn, a, 11));
+    doc->RemoveLine(existing);
+    delete existing;
+    EXPECT_FALSE(doc->LineExists(&drawn, a, 10));
+}
