@@ -8,6 +8,8 @@
 #include "blocks/connectors.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <unordered_set>
 
 struct CZorelDoc::LoadContext {
@@ -113,6 +115,33 @@ bool ResolvesReferences(const CBlockObj* b)
     return false;
 }
 
+// Reads a map so that it holds its entries in the order they were stored:
+// each bucket lists its newest entry first, and inserting puts an entry
+// first, so the entries go in from the last to the first. Writing the map
+// again then gives the same bytes.
+void ReadEntry(CArchive& ar, CString& v) { ar >> v; }
+void ReadEntry(CArchive& ar, SimInputRecord& v)
+{
+    BYTE b[sizeof(SimInputRecord)];
+    ar.EnsureRead(b, sizeof(b));
+    std::memcpy(&v, b, sizeof(b));
+}
+template <class Map>
+void ReadMapInStoredOrder(CArchive& ar, Map& map)
+{
+    using V = std::remove_cvref_t<decltype(map[0u])>;
+    const ULONGLONG n = ar.ReadCount();
+    ar.CheckCount(n, std::is_same_v<V, CString> ? 5 : 4 + sizeof(V)); // a key and at least a length byte
+    std::vector<std::pair<UINT, V>> entries(static_cast<size_t>(n));
+    for (auto& [key, value] : entries) {
+        ar >> key;
+        ReadEntry(ar, value);
+    }
+    map.RemoveAll();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        map.SetAt(it->first, it->second);
+}
+
 [[noreturn]] void BadFormat(CArchive& ar) { ar.ThrowError(CArchiveException::badIndex); }
 } // namespace
 
@@ -160,8 +189,12 @@ void CZorelDoc::SerializeHeader(CArchive& ar, LoadContext* lc)
 {
     const bool store = ar.IsStoring();
     HeaderFlags& hf = m_HeaderFlags;
-    if (store)
+    if (store) {
+        // The writer writes these sections always, so the flags it writes say so.
+        for (int i : {0, 1, 3, 4, 5, 6, 7, 8})
+            hf.Set(i);
         ar.Write(hf.flags, sizeof(hf.flags));
+    }
     else
         ar.EnsureRead(hf.flags, sizeof(hf.flags));
 
@@ -229,12 +262,13 @@ void CZorelDoc::SerializeHeader(CArchive& ar, LoadContext* lc)
         ReadObjectList(ar, m_commentList, RUNTIME_CLASS(CBlockComment), *lc);
 
     if (m_nMode == DOC_MODE_LAD) {
-        if (!store) {
-            m_NameMap.RemoveAll();
-            m_RecordMap.RemoveAll();
+        if (store) {
+            m_NameMap.Serialize(ar);
+            m_RecordMap.Serialize(ar);
+        } else {
+            ReadMapInStoredOrder(ar, m_NameMap);
+            ReadMapInStoredOrder(ar, m_RecordMap);
         }
-        m_NameMap.Serialize(ar);
-        m_RecordMap.Serialize(ar);
     }
 
     MachineRecord& m = m_Machine;

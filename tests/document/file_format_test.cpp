@@ -301,8 +301,12 @@ void FillWithEveryClass(CZorelDoc& doc)
     comment->m_strText = u"Pump\r\nstation";
     comment->m_nLines = 2;
     doc.AddComment(comment);
+    // Keys 100, 372 and 644 share a hash bucket: its order must survive the round trip.
     doc.m_NameMap[100] = u"Start";
+    doc.m_NameMap[372] = u"Stop";
+    doc.m_NameMap[644] = u"Reset";
     doc.m_RecordMap[100] = SimInputRecord{0, 5, 1, 50, 3};
+    doc.m_RecordMap[372] = SimInputRecord{1, 0, 0, 9999, 0};
 }
 } // namespace
 
