@@ -1,0 +1,934 @@
+#include "platform/ui/qtdc.h"
+
+#include "platform/ui/qtconv.h"
+#include "platform/ui/wnd.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrinter>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <unordered_map>
+
+IMPLEMENT_DYNAMIC(CQtDC, CDC)
+IMPLEMENT_DYNAMIC(CPaintDC, CQtDC)
+IMPLEMENT_DYNAMIC(CClientDC, CQtDC)
+
+namespace {
+constexpr int kDefaultCellHeight = 16;
+
+QColor Color(COLORREF c) { return ToQColor(c); }
+
+const QWidget* g_paintWidget = nullptr;
+const QRegion* g_paintRegion = nullptr;
+
+// Faces of the original platform and what stands in for them here.
+QString SubstituteFace(const QString& face, BYTE pitchAndFamily, BYTE charSet)
+{
+    static const std::unordered_map<std::u16string, const char*> map = {
+        {u"arial", "Liberation Sans"},
+        {u"helvetica", "Liberation Sans"},
+        {u"ms sans serif", "Liberation Sans"},
+        {u"ms shell dlg", "Liberation Sans"},
+        {u"ms shell dlg 2", "Liberation Sans"},
+        {u"microsoft sans serif", "Liberation Sans"},
+        {u"tahoma", "Liberation Sans"},
+        {u"verdana", "Liberation Sans"},
+        {u"system", "Liberation Sans"},
+        {u"times new roman", "Liberation Serif"},
+        {u"times", "Liberation Serif"},
+        {u"ms serif", "Liberation Serif"},
+        {u"courier new", "Liberation Mono"},
+        {u"courier", "Liberation Mono"},
+        {u"fixedsys", "Liberation Mono"},
+        {u"terminal", "Liberation Mono"},
+        {u"lucida console", "Liberation Mono"},
+        {u"consolas", "Liberation Mono"},
+        {u"宋体", "WenQuanYi Micro Hei"},
+        {u"simsun", "WenQuanYi Micro Hei"},
+        {u"新宋体", "WenQuanYi Micro Hei Mono"},
+        {u"nsimsun", "WenQuanYi Micro Hei Mono"},
+        {u"黑体", "WenQuanYi Micro Hei"},
+        {u"simhei", "WenQuanYi Micro Hei"},
+        {u"微软雅黑", "WenQuanYi Micro Hei"},
+        {u"microsoft yahei", "WenQuanYi Micro Hei"},
+        {u"细明体", "WenQuanYi Micro Hei"},
+        {u"mingliu", "WenQuanYi Micro Hei"},
+        {u"新细明体", "WenQuanYi Micro Hei"},
+        {u"pmingliu", "WenQuanYi Micro Hei"},
+    };
+    const QString key = face.trimmed().toLower();
+    if (!key.isEmpty()) {
+        auto it = map.find(std::u16string(reinterpret_cast<const char16_t*>(key.utf16()), static_cast<size_t>(key.size())));
+        if (it != map.end())
+            return QString::fromUtf8(it->second);
+        return face.trimmed();
+    }
+    if ((pitchAndFamily & 0x3) == FIXED_PITCH || (pitchAndFamily & 0xF0) == FF_MODERN)
+        return QStringLiteral("Liberation Mono");
+    if ((pitchAndFamily & 0xF0) == FF_ROMAN)
+        return QStringLiteral("Liberation Serif");
+    if (charSet == GB2312_CHARSET || charSet == CHINESEBIG5_CHARSET)
+        return QStringLiteral("WenQuanYi Micro Hei");
+    return QStringLiteral("Liberation Sans");
+}
+
+Qt::PenStyle PenStyle(UINT style)
+{
+    switch (style & 0xF) {
+    case PS_NULL:
+        return Qt::NoPen;
+    case PS_DASH:
+    case PS_DOT:
+    case PS_DASHDOT:
+    case PS_DASHDOTDOT:
+        return Qt::CustomDashLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+Qt::BrushStyle HatchStyle(LONG hatch)
+{
+    switch (hatch) {
+    case HS_HORIZONTAL: return Qt::HorPattern;
+    case HS_VERTICAL: return Qt::VerPattern;
+    case HS_FDIAGONAL: return Qt::FDiagPattern;
+    case HS_BDIAGONAL: return Qt::BDiagPattern;
+    case HS_CROSS: return Qt::CrossPattern;
+    case HS_DIAGCROSS: return Qt::DiagCrossPattern;
+    default: return Qt::SolidPattern;
+    }
+}
+
+QBrush MakeBrush(const LOGBRUSH& lb)
+{
+    switch (lb.lbStyle) {
+    case BS_NULL: return QBrush(Qt::NoBrush);
+    case BS_HATCHED: return QBrush(Color(lb.lbColor), HatchStyle(lb.lbHatch));
+    default: return QBrush(Color(lb.lbColor));
+    }
+}
+
+QPainter::CompositionMode RopMode(DWORD rop, bool* ok)
+{
+    *ok = true;
+    switch (rop) {
+    case SRCCOPY: return QPainter::CompositionMode_Source;
+    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+    default: *ok = false; return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+struct FontKey {
+    std::string bytes;
+    bool operator==(const FontKey& o) const { return bytes == o.bytes; }
+};
+struct FontKeyHash {
+    size_t operator()(const FontKey& k) const { return std::hash<std::string>()(k.bytes); }
+};
+} // namespace
+
+void AfxSetPaintRegion(QWidget* widget, const QRegion* region)
+{
+    g_paintWidget = widget;
+    g_paintRegion = region;
+}
+
+CSize AfxGetScreenSize()
+{
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QSize sz = s->size();
+        return CSize(sz.width(), sz.height());
+    }
+    return CSize(1024, 768);
+}
+
+int AfxGetScreenDpi() { return 96; }
+
+// ---------------------------------------------------------------- fonts
+
+QFont CQtDC::MakeFont(const LOGFONT& lf, double scaleX, double scaleY)
+{
+    static std::unordered_map<FontKey, QFont, FontKeyHash> cache;
+    BYTE raw[LOGFONT::kStoredSize];
+    lf.ToBytes(raw);
+    FontKey key{std::string(reinterpret_cast<const char*>(raw), sizeof raw)};
+    key.bytes.append(reinterpret_cast<const char*>(&scaleX), sizeof scaleX);
+    key.bytes.append(reinterpret_cast<const char*>(&scaleY), sizeof scaleY);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+
+    QFont f;
+    const QString family = SubstituteFace(ToQString(lf.FaceName()), lf.lfPitchAndFamily, lf.lfCharSet);
+    f.setFamilies({family, QStringLiteral("WenQuanYi Micro Hei")});
+    if ((lf.lfPitchAndFamily & 0x3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN)
+        f.setStyleHint(QFont::Monospace);
+    else if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN)
+        f.setStyleHint(QFont::Serif);
+    else
+        f.setStyleHint(QFont::SansSerif);
+    if (lf.lfWeight > 0)
+        f.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight, 100, 900)));
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    f.setHintingPreference(QFont::PreferFullHinting);
+
+    // Negative height: the character (em) height; positive: the cell height.
+    const double sy = std::fabs(scaleY), sx = std::fabs(scaleX);
+    if (lf.lfHeight < 0) {
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(-lf.lfHeight * sy))));
+    } else {
+        const double cell = (lf.lfHeight > 0 ? lf.lfHeight : kDefaultCellHeight) * sy;
+        QFont ref(f);
+        ref.setPixelSize(100);
+        const double refCell = QFontMetricsF(ref).height();
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(refCell > 0 ? cell * 100.0 / refCell : cell))));
+    }
+    // An average width other than the face's own: stretch the glyphs.
+    if (lf.lfWidth != 0) {
+        const double natural = QFontMetricsF(f).averageCharWidth();
+        const double wanted = std::abs(lf.lfWidth) * sx;
+        if (natural > 0)
+            f.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * wanted / natural)), 1, 4000));
+    }
+    if (cache.size() > 512)
+        cache.clear();
+    cache.emplace(std::move(key), f);
+    return f;
+}
+
+QFont CQtDC::CurrentQFont() const { return MakeFont(m_state.font, ScaleX(), ScaleY()); }
+
+// ---------------------------------------------------------------- construction
+
+CQtDC::CQtDC()
+{
+    const CSize s = AfxGetScreenSize();
+    SetDeviceMetrics(s.cx, s.cy, AfxGetScreenDpi(), AfxGetScreenDpi());
+}
+
+CQtDC::CQtDC(QPainter* painter, QPaintDevice* device, const QRegion* baseClip)
+    : m_painter(painter), m_pDevice(device)
+{
+    if (device)
+        SetDeviceMetrics(device->width(), device->height(), 96, 96);
+    if (baseClip)
+        m_baseClip = *baseClip;
+    if (m_painter) {
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        ApplyClip();
+    }
+}
+
+CQtDC::CQtDC(QImage* image) : m_pImage(image)
+{
+    SetDeviceMetrics(image ? image->width() : 0, image ? image->height() : 0, 96, 96);
+    if (image && !image->isNull())
+        BeginOnImage(image);
+}
+
+CQtDC::~CQtDC() { EndPainter(); }
+
+void CQtDC::SetDeviceMetrics(int width, int height, int dpiX, int dpiY)
+{
+    m_width = width;
+    m_height = height;
+    m_dpiX = dpiX;
+    m_dpiY = dpiY;
+}
+
+void CQtDC::BeginOnImage(QImage* image)
+{
+    EndPainter();
+    m_painter = new QPainter(image);
+    m_bOwnPainter = true;
+    m_pDevice = image;
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_bDirty = true;
+    ApplyClip();
+}
+
+void CQtDC::EndPainter()
+{
+    if (m_painter && m_bOwnPainter) {
+        if (m_painter->isActive())
+            m_painter->end();
+        delete m_painter;
+    }
+    m_painter = nullptr;
+    m_bOwnPainter = false;
+}
+
+BOOL CQtDC::CreateCompatibleDC(CDC* pDC)
+{
+    EndPainter();
+    m_bitmapImage.reset();
+    m_pImage = nullptr;
+    m_pDevice = nullptr;
+    int dpiX = AfxGetScreenDpi(), dpiY = AfxGetScreenDpi();
+    if (pDC) {
+        dpiX = pDC->GetDeviceCaps(LOGPIXELSX);
+        dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
+        m_bPrinting = pDC->IsPrinting();
+    }
+    const CSize s = AfxGetScreenSize();
+    SetDeviceMetrics(s.cx, s.cy, dpiX, dpiY);
+    return TRUE;
+}
+
+BOOL CQtDC::DeleteDC()
+{
+    EndPainter();
+    m_bitmapImage.reset();
+    m_pImage = nullptr;
+    m_pDevice = nullptr;
+    m_pBitmap = nullptr;
+    return TRUE;
+}
+
+CBitmap* CQtDC::SelectObject(CBitmap* bitmap)
+{
+    CBitmap* old = CDC::SelectObject(bitmap);
+    EndPainter();
+    m_bitmapImage.reset();
+    m_pImage = nullptr;
+    if (bitmap && bitmap->Width() > 0 && bitmap->Height() > 0 && bitmap->Bits()) {
+        m_bitmapImage = std::make_unique<QImage>(reinterpret_cast<uchar*>(bitmap->Bits()), bitmap->Width(),
+                                                 bitmap->Height(), bitmap->Width() * 4, QImage::Format_RGB32);
+        m_bitmapImage->setDotsPerMeterX(static_cast<int>(std::lround(m_dpiX / 0.0254)));
+        m_bitmapImage->setDotsPerMeterY(static_cast<int>(std::lround(m_dpiY / 0.0254)));
+        m_pImage = m_bitmapImage.get();
+        BeginOnImage(m_pImage);
+    }
+    return old;
+}
+
+const QImage* CQtDC::GetSourceImage() const { return m_pImage; }
+
+int CQtDC::SetStretchBltMode(int mode)
+{
+    const int old = m_stretchMode;
+    m_stretchMode = mode;
+    return old;
+}
+
+int CQtDC::SaveDC()
+{
+    m_savedClips.push_back(m_appClip);
+    return CDC::SaveDC();
+}
+
+BOOL CQtDC::RestoreDC(int saved)
+{
+    const int count = static_cast<int>(m_savedClips.size());
+    if (saved < 0)
+        saved = count + 1 + saved;
+    if (saved <= 0 || saved > count)
+        return FALSE;
+    if (!CDC::RestoreDC(saved))
+        return FALSE;
+    m_appClip = m_savedClips[static_cast<size_t>(saved - 1)];
+    m_savedClips.resize(static_cast<size_t>(saved - 1));
+    ApplyClip();
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- state
+
+bool CQtDC::Ready() { return m_painter && m_painter->isActive(); }
+
+QPoint CQtDC::Dev(int x, int y) const
+{
+    POINT p{x, y};
+    LPtoDP(&p, 1);
+    return QPoint(p.x, p.y);
+}
+
+QRect CQtDC::DevRect(int l, int t, int r, int b) const
+{
+    POINT p[2] = {{l, t}, {r, b}};
+    LPtoDP(p, 2);
+    const int x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
+    const int y0 = std::min(p[0].y, p[1].y), y1 = std::max(p[0].y, p[1].y);
+    return QRect(QPoint(x0, y0), QSize(x1 - x0, y1 - y0));
+}
+
+int CQtDC::DevPenWidth() const
+{
+    const int w = m_state.pen.lopnWidth.x;
+    if (w <= 1)
+        return 1;
+    return std::max(1, static_cast<int>(std::lround(w * std::fabs(ScaleX()))));
+}
+
+void CQtDC::ApplyPen()
+{
+    const LOGPEN& lp = m_state.pen;
+    QPen pen;
+    const Qt::PenStyle style = PenStyle(lp.lopnStyle);
+    if (style == Qt::NoPen) {
+        m_painter->setPen(Qt::NoPen);
+    } else {
+        const int w = DevPenWidth();
+        pen = QPen(Color(lp.lopnColor), w);
+        if (w <= 1) {
+            // One-pixel lines leave out their last point, as on the original platform.
+            pen.setCosmetic(true);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+        } else {
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+        }
+        if (style == Qt::CustomDashLine) {
+            // Dash patterns in pixels of a one-pixel pen.
+            QList<qreal> pattern;
+            switch (lp.lopnStyle & 0xF) {
+            case PS_DASH: pattern = {18, 6}; break;
+            case PS_DOT: pattern = {3, 3}; break;
+            case PS_DASHDOT: pattern = {9, 6, 3, 6}; break;
+            default: pattern = {9, 3, 3, 3, 3, 3}; break;
+            }
+            if (w > 1)
+                for (qreal& v : pattern)
+                    v /= w;
+            pen.setDashPattern(pattern);
+            pen.setCapStyle(Qt::FlatCap);
+        }
+        m_painter->setPen(pen);
+    }
+    if (m_state.rop2 == R2_NOT)
+        m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+    else if (m_state.rop2 == R2_XORPEN)
+        m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    else
+        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    m_painter->setBackground(QBrush(Color(m_state.bkColor)));
+}
+
+void CQtDC::ApplyBrush() { m_painter->setBrush(MakeBrush(m_state.brush)); }
+
+void CQtDC::ApplyText()
+{
+    m_painter->setFont(CurrentQFont());
+    m_painter->setPen(QPen(Color(m_state.textColor)));
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setBackgroundMode(Qt::TransparentMode);
+}
+
+QRegion CQtDC::DeviceBounds() const
+{
+    if (m_pDevice)
+        return QRegion(0, 0, m_pDevice->width(), m_pDevice->height());
+    return QRegion(0, 0, m_width, m_height);
+}
+
+QRegion CQtDC::EffectiveClip() const
+{
+    QRegion r = m_baseClip ? *m_baseClip : DeviceBounds();
+    if (m_appClip)
+        r &= *m_appClip;
+    return r;
+}
+
+void CQtDC::ApplyClip()
+{
+    if (!m_painter || !m_painter->isActive())
+        return;
+    if (m_baseClip || m_appClip)
+        m_painter->setClipRegion(EffectiveClip());
+    else
+        m_painter->setClipping(false);
+}
+
+// ---------------------------------------------------------------- shapes
+
+BOOL CQtDC::Polyline(const POINT* pts, int count)
+{
+    if (count < 2 || !Ready())
+        return count >= 0;
+    ApplyPen();
+    m_painter->setBrush(Qt::NoBrush);
+    QPolygon poly;
+    bool allSame = true;
+    for (int i = 0; i < count; ++i) {
+        poly << Dev(pts[i].x, pts[i].y);
+        allSame = allSame && poly[i] == poly[0];
+    }
+    if (allSame) {
+        // A zero-length line of a wide pen is a round dot; a one-pixel pen draws nothing.
+        const int w = DevPenWidth();
+        if (w > 1 && PenStyle(m_state.pen.lopnStyle) != Qt::NoPen) {
+            m_painter->save();
+            m_painter->setPen(Qt::NoPen);
+            m_painter->setBrush(Color(m_state.pen.lopnColor));
+            m_painter->setRenderHint(QPainter::Antialiasing, false);
+            const QPointF c(poly[0].x() + 0.5, poly[0].y() + 0.5);
+            m_painter->drawEllipse(c, w / 2.0, w / 2.0);
+            m_painter->restore();
+        }
+        return TRUE;
+    }
+    m_painter->drawPolyline(poly);
+    return TRUE;
+}
+
+BOOL CQtDC::Polygon(const POINT* pts, int count)
+{
+    if (count < 2 || !Ready())
+        return count >= 0;
+    ApplyPen();
+    ApplyBrush();
+    QPolygon poly;
+    for (int i = 0; i < count; ++i)
+        poly << Dev(pts[i].x, pts[i].y);
+    m_painter->drawPolygon(poly, m_state.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return TRUE;
+}
+
+BOOL CQtDC::Rectangle(int l, int t, int r, int b)
+{
+    if (!Ready())
+        return TRUE;
+    const QRect d = DevRect(l, t, r, b);
+    if (d.width() <= 0 || d.height() <= 0)
+        return TRUE;
+    ApplyPen();
+    ApplyBrush();
+    // The shape covers left..right-1 and top..bottom-1.
+    m_painter->drawRect(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)));
+    return TRUE;
+}
+
+BOOL CQtDC::RoundRect(int l, int t, int r, int b, int ew, int eh)
+{
+    if (!Ready())
+        return TRUE;
+    const QRect d = DevRect(l, t, r, b);
+    if (d.width() <= 0 || d.height() <= 0)
+        return TRUE;
+    ApplyPen();
+    ApplyBrush();
+    m_painter->drawRoundedRect(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)),
+                               std::fabs(ew * ScaleX()) / 2.0, std::fabs(eh * ScaleY()) / 2.0);
+    return TRUE;
+}
+
+BOOL CQtDC::Ellipse(int l, int t, int r, int b)
+{
+    if (!Ready())
+        return TRUE;
+    const QRect d = DevRect(l, t, r, b);
+    if (d.width() <= 0 || d.height() <= 0)
+        return TRUE;
+    ApplyPen();
+    ApplyBrush();
+    m_painter->drawEllipse(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)));
+    return TRUE;
+}
+
+bool CQtDC::ArcAngles(const QRect& box, int x3, int y3, int x4, int y4, int* start, int* span) const
+{
+    const QPoint p3 = Dev(x3, y3), p4 = Dev(x4, y4);
+    const double cx = box.x() + box.width() / 2.0, cy = box.y() + box.height() / 2.0;
+    const double a3 = std::atan2(-(p3.y() - cy), p3.x() - cx) * 180.0 / std::numbers::pi;
+    const double a4 = std::atan2(-(p4.y() - cy), p4.x() - cx) * 180.0 / std::numbers::pi;
+    double s = a4 - a3;
+    while (s <= 0)
+        s += 360.0;
+    *start = static_cast<int>(std::lround(a3 * 16));
+    *span = static_cast<int>(std::lround(s * 16));
+    return true;
+}
+
+BOOL CQtDC::Arc(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
+{
+    if (!Ready())
+        return TRUE;
+    const QRect d = DevRect(l, t, r, b);
+    int a = 0, s = 0;
+    ArcAngles(d, x3, y3, x4, y4, &a, &s);
+    ApplyPen();
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawArc(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)), a, s);
+    return TRUE;
+}
+
+BOOL CQtDC::Pie(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
+{
+    if (!Ready())
+        return TRUE;
+    const QRect d = DevRect(l, t, r, b);
+    int a = 0, s = 0;
+    ArcAngles(d, x3, y3, x4, y4, &a, &s);
+    ApplyPen();
+    ApplyBrush();
+    m_painter->drawPie(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)), a, s);
+    return TRUE;
+}
+
+BOOL CQtDC::Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
+{
+    if (!Ready())
+        return TRUE;
+    const QRect d = DevRect(l, t, r, b);
+    int a = 0, s = 0;
+    ArcAngles(d, x3, y3, x4, y4, &a, &s);
+    ApplyPen();
+    ApplyBrush();
+    m_painter->drawChord(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)), a, s);
+    return TRUE;
+}
+
+void CQtDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c)
+{
+    if (!Ready())
+        return;
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->fillRect(DevRect(x, y, x + cx, y + cy), Color(c));
+}
+
+void CQtDC::FillRect(const RECT* r, CBrush* brush)
+{
+    if (!Ready() || !r)
+        return;
+    const LOGBRUSH lb = brush ? brush->Log() : m_state.brush;
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    m_painter->setBackground(QBrush(Color(m_state.bkColor)));
+    m_painter->fillRect(DevRect(r->left, r->top, r->right, r->bottom), MakeBrush(lb));
+}
+
+void CQtDC::FrameRect(const RECT* r, CBrush* brush)
+{
+    if (!Ready() || !r)
+        return;
+    const QRect d = DevRect(r->left, r->top, r->right, r->bottom);
+    if (d.isEmpty())
+        return;
+    const int bw = std::max(1, static_cast<int>(std::lround(std::fabs(ScaleX()))));
+    const int bh = std::max(1, static_cast<int>(std::lround(std::fabs(ScaleY()))));
+    const QBrush b = MakeBrush(brush ? brush->Log() : m_state.brush);
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->fillRect(QRect(d.left(), d.top(), d.width(), bh), b);
+    m_painter->fillRect(QRect(d.left(), d.bottom() + 1 - bh, d.width(), bh), b);
+    m_painter->fillRect(QRect(d.left(), d.top(), bw, d.height()), b);
+    m_painter->fillRect(QRect(d.right() + 1 - bw, d.top(), bw, d.height()), b);
+}
+
+COLORREF CQtDC::SetPixel(int x, int y, COLORREF c)
+{
+    if (!Ready())
+        return CLR_INVALID;
+    const QPoint p = Dev(x, y);
+    if (!EffectiveClip().contains(p))
+        return CLR_INVALID;
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->fillRect(QRect(p, QSize(1, 1)), Color(c));
+    return c;
+}
+
+COLORREF CQtDC::GetPixel(int x, int y) const
+{
+    if (!m_pImage)
+        return CLR_INVALID;
+    const QPoint p = Dev(x, y);
+    if (!m_pImage->rect().contains(p))
+        return CLR_INVALID;
+    return FromQColor(QColor::fromRgb(m_pImage->pixel(p)));
+}
+
+// ---------------------------------------------------------------- text
+
+BOOL CQtDC::TextOut(int x, int y, const CString& text)
+{
+    const QString s = ToQString(text);
+    const QFont font = CurrentQFont();
+    const QFontMetrics fm(font);
+    const int w = fm.horizontalAdvance(s);
+    QPoint p = Dev(x, y);
+    const UINT align = m_state.textAlign;
+    if ((align & TA_CENTER) == TA_CENTER)
+        p.rx() -= w / 2;
+    else if (align & TA_RIGHT)
+        p.rx() -= w;
+    int baseline;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        baseline = p.y();
+    else if (align & TA_BOTTOM)
+        baseline = p.y() - fm.descent();
+    else
+        baseline = p.y() + fm.ascent();
+    if (!Ready())
+        return TRUE;
+    const int esc = m_state.font.lfEscapement;
+    m_painter->save();
+    if (esc != 0) {
+        // Rotated text turns about its reference point.
+        m_painter->translate(Dev(x, y));
+        m_painter->rotate(-esc / 10.0);
+        m_painter->translate(-Dev(x, y));
+    }
+    if (m_state.bkMode == OPAQUE)
+        m_painter->fillRect(QRect(p.x(), baseline - fm.ascent(), w, fm.height()), Color(m_state.bkColor));
+    ApplyText();
+    m_painter->drawText(QPoint(p.x(), baseline), s);
+    m_painter->restore();
+    m_bDirty = true;
+    return TRUE;
+}
+
+int CQtDC::DrawText(const CString& text, RECT* rect, UINT format)
+{
+    if (!rect)
+        return 0;
+    QString s = ToQString(text);
+    const QFont font = CurrentQFont();
+    const QFontMetrics fm(font);
+    int flags = 0;
+    if (format & DT_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (format & DT_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
+    if (format & DT_SINGLELINE) {
+        flags |= Qt::TextSingleLine;
+        if (format & DT_VCENTER)
+            flags |= Qt::AlignVCenter;
+        else if (format & DT_BOTTOM)
+            flags |= Qt::AlignBottom;
+        else
+            flags |= Qt::AlignTop;
+    } else
+        flags |= Qt::AlignTop;
+    if (format & DT_WORDBREAK)
+        flags |= Qt::TextWordWrap;
+    if (format & DT_EXPANDTABS)
+        flags |= Qt::TextExpandTabs;
+    if (!(format & DT_NOPREFIX))
+        flags |= Qt::TextShowMnemonic;
+    const QRect d = DevRect(rect->left, rect->top, rect->right, rect->bottom);
+    if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
+        s = fm.elidedText(s, Qt::ElideRight, d.width(), flags & Qt::TextShowMnemonic);
+    const QRect bound = fm.boundingRect((format & DT_WORDBREAK) ? QRect(d.left(), d.top(), d.width(), 100000)
+                                                                : QRect(d.left(), d.top(), 100000, 100000),
+                                        flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom),
+                                        s);
+    const double sx = std::fabs(ScaleX()), sy = std::fabs(ScaleY());
+    const int logicalHeight = static_cast<int>(std::lround(bound.height() / sy));
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + static_cast<LONG>(std::lround(bound.width() / sx));
+        rect->bottom = rect->top + logicalHeight;
+        return logicalHeight;
+    }
+    if (!Ready())
+        return logicalHeight;
+    m_painter->save();
+    if (!(format & DT_NOCLIP))
+        m_painter->setClipRect(d, Qt::IntersectClip);
+    if (m_state.bkMode == OPAQUE) {
+        QRect placed = fm.boundingRect(d, flags, s);
+        m_painter->fillRect(placed, Color(m_state.bkColor));
+    }
+    ApplyText();
+    m_painter->drawText(d, flags, s);
+    m_painter->restore();
+    m_bDirty = true;
+    return logicalHeight;
+}
+
+CSize CQtDC::GetTextExtent(const CString& text) const
+{
+    const QFontMetrics fm(CurrentQFont());
+    const int w = fm.horizontalAdvance(ToQString(text));
+    return CSize(static_cast<int>(std::lround(w / std::fabs(ScaleX()))),
+                 static_cast<int>(std::lround(fm.height() / std::fabs(ScaleY()))));
+}
+
+BOOL CQtDC::GetTextMetrics(TEXTMETRIC* tm) const
+{
+    const QFont f = CurrentQFont();
+    const QFontMetrics fm(f);
+    const double sx = std::fabs(ScaleX()), sy = std::fabs(ScaleY());
+    auto ly = [sy](int v) { return static_cast<LONG>(std::lround(v / sy)); };
+    auto lx = [sx](int v) { return static_cast<LONG>(std::lround(v / sx)); };
+    const int em = f.pixelSize() > 0 ? f.pixelSize() : fm.height();
+    *tm = TEXTMETRIC{ly(fm.height()), ly(fm.ascent()), ly(fm.descent()), ly(std::max(0, fm.height() - em)),
+                     ly(fm.leading()), lx(fm.averageCharWidth()), lx(fm.maxWidth()),
+                     m_state.font.lfWeight ? m_state.font.lfWeight : FW_NORMAL};
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- clipping
+
+int CQtDC::GetClipBox(RECT* r) const
+{
+    const QRegion clip = EffectiveClip();
+    if (clip.isEmpty()) {
+        *r = CRect();
+        return NULLREGION;
+    }
+    const QRect b = clip.boundingRect();
+    POINT p[2] = {{b.left(), b.top()}, {b.left() + b.width(), b.top() + b.height()}};
+    DPtoLP(p, 2);
+    *r = CRect(std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x), std::max(p[0].y, p[1].y));
+    return clip.rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION;
+}
+
+int CQtDC::IntersectClipRect(int l, int t, int r, int b)
+{
+    const QRegion rect(DevRect(l, t, r, b));
+    m_appClip = m_appClip ? (*m_appClip & rect) : rect;
+    ApplyClip();
+    const QRegion eff = EffectiveClip();
+    return eff.isEmpty() ? NULLREGION : (eff.rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION);
+}
+
+int CQtDC::SelectClipRect(const RECT* r)
+{
+    if (!r)
+        m_appClip.reset();
+    else
+        m_appClip = QRegion(DevRect(r->left, r->top, r->right, r->bottom));
+    ApplyClip();
+    const QRegion eff = EffectiveClip();
+    return eff.isEmpty() ? NULLREGION : (eff.rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION);
+}
+
+// ---------------------------------------------------------------- bitmaps
+
+BOOL CQtDC::Blt(const QRect& dst, CDC* src, const QRect& srcRect, DWORD rop)
+{
+    if (!Ready())
+        return FALSE;
+    m_painter->save();
+    m_painter->setClipRegion(EffectiveClip());
+    if (rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY) {
+        const QBrush b = rop == BLACKNESS ? QBrush(Qt::black) : rop == WHITENESS ? QBrush(Qt::white) : MakeBrush(m_state.brush);
+        m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+        m_painter->fillRect(dst, b);
+        m_painter->restore();
+        return TRUE;
+    }
+    if (rop == DSTINVERT) {
+        m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+        m_painter->fillRect(dst, Qt::white);
+        m_painter->restore();
+        return TRUE;
+    }
+    bool ok = false;
+    const QPainter::CompositionMode mode = RopMode(rop, &ok);
+    auto* qs = dynamic_cast<CQtDC*>(src);
+    if (!ok || !qs) {
+        m_painter->restore();
+        return FALSE;
+    }
+    QImage pixels;
+    if (const QImage* img = qs->GetSourceImage())
+        pixels = img->copy(srcRect); // a copy: the source may be this very surface
+    else if (qs->m_pSourceWidget)
+        pixels = qs->m_pSourceWidget->grab(srcRect).toImage();
+    else {
+        m_painter->restore();
+        return FALSE;
+    }
+    m_painter->setCompositionMode(mode);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
+    m_painter->drawImage(dst, pixels);
+    m_painter->restore();
+    m_bDirty = true;
+    return TRUE;
+}
+
+BOOL CQtDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop)
+{
+    const QRect dst = DevRect(x, y, x + w, y + h);
+    QRect s;
+    if (auto* qs = dynamic_cast<CQtDC*>(src)) {
+        const QRect sr = qs->DevRect(xSrc, ySrc, xSrc + w, ySrc + h);
+        // Same size in pixels as the destination, as the original copies pixel for pixel.
+        s = QRect(sr.topLeft(), dst.size());
+    }
+    return Blt(dst, src, s, rop);
+}
+
+BOOL CQtDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop)
+{
+    const QRect dst = DevRect(x, y, x + w, y + h);
+    QRect s;
+    if (auto* qs = dynamic_cast<CQtDC*>(src))
+        s = qs->DevRect(xSrc, ySrc, xSrc + wSrc, ySrc + hSrc);
+    return Blt(dst, src, s, rop);
+}
+
+int CQtDC::GetDeviceCaps(int index) const
+{
+    switch (index) {
+    case LOGPIXELSX: return m_dpiX;
+    case LOGPIXELSY: return m_dpiY;
+    case HORZRES: return m_width;
+    case VERTRES: return m_height;
+    case HORZSIZE: return m_dpiX ? static_cast<int>(std::lround(m_width * 25.4 / m_dpiX)) : 0;
+    case VERTSIZE: return m_dpiY ? static_cast<int>(std::lround(m_height * 25.4 / m_dpiY)) : 0;
+    case BITSPIXEL: return 32;
+    case PHYSICALWIDTH: return m_bPrinting ? m_width : 0;
+    case PHYSICALHEIGHT: return m_bPrinting ? m_height : 0;
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------- window DCs
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_ps{this, FALSE, {0, 0, 0, 0}}, m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
+{
+    QWidget* w = pWnd ? pWnd->GetClientWidget() : nullptr;
+    const CSize screen = AfxGetScreenSize();
+    SetDeviceMetrics(screen.cx, screen.cy, AfxGetScreenDpi(), AfxGetScreenDpi());
+    if (!w || w != g_paintWidget || !g_paintRegion)
+        return; // outside its paint event nothing can be drawn
+    m_ownedPainter = std::make_unique<QPainter>(w);
+    m_painter = m_ownedPainter.get();
+    m_pDevice = w;
+    m_pSourceWidget = w;
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_baseClip = *g_paintRegion;
+    ApplyClip();
+    m_ps.rcPaint = FromQRect(g_paintRegion->boundingRect());
+    if (pWnd->m_bNeedErase) {
+        m_ps.fErase = TRUE;
+        pWnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(this)));
+        pWnd->m_bNeedErase = FALSE;
+    }
+}
+
+CPaintDC::~CPaintDC()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter = nullptr;
+}
+
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
+{
+    const CSize screen = AfxGetScreenSize();
+    SetDeviceMetrics(screen.cx, screen.cy, AfxGetScreenDpi(), AfxGetScreenDpi());
+    if (QWidget* w = pWnd ? pWnd->GetClientWidget() : nullptr) {
+        m_pSourceWidget = w;
+        m_baseClip = QRegion(0, 0, w->width(), w->height());
+    }
+}

@@ -1,0 +1,169 @@
+// The drawing surface on QPainter: windows (in their paint event), memory
+// DCs drawing into a CBitmap, images and printers. Coordinates are mapped to
+// device pixels with the Windows rounding, then drawn with an identity
+// transform, so pixels land where the recording DC says they do.
+#pragma once
+
+#include "platform/dc.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+
+#include <memory>
+#include <optional>
+
+class QPainter;
+class QPaintDevice;
+class QPrinter;
+class QWidget;
+class CWnd;
+struct HWND__;
+
+constexpr int BLACKONWHITE = 1;
+constexpr int WHITEONBLACK = 2;
+constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
+
+class CQtDC : public CDC {
+    DECLARE_DYNAMIC(CQtDC)
+public:
+    // A memory DC: draws into the bitmap selected into it.
+    CQtDC();
+    // A DC over a painter that is already active (not owned); baseClip in device pixels.
+    CQtDC(QPainter* painter, QPaintDevice* device, const QRegion* baseClip = nullptr);
+    // A DC drawing into an image.
+    explicit CQtDC(QImage* image);
+    ~CQtDC() override;
+
+    // Makes this a memory DC with the resolution of pDC (the screen when null).
+    BOOL CreateCompatibleDC(CDC* pDC);
+    BOOL DeleteDC();
+    CBitmap* SelectObject(CBitmap* bitmap) override;
+    using CDC::SelectObject;
+
+    int SaveDC() override;
+    BOOL RestoreDC(int saved) override;
+
+    BOOL Polyline(const POINT* pts, int count) override;
+    BOOL Polygon(const POINT* pts, int count) override;
+    BOOL Rectangle(int l, int t, int r, int b) override;
+    using CDC::Rectangle;
+    BOOL RoundRect(int l, int t, int r, int b, int ew, int eh) override;
+    BOOL Ellipse(int l, int t, int r, int b) override;
+    using CDC::Ellipse;
+    BOOL Arc(int l, int t, int r, int b, int x3, int y3, int x4, int y4) override;
+    BOOL Pie(int l, int t, int r, int b, int x3, int y3, int x4, int y4) override;
+    BOOL Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4) override;
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF c) override;
+    using CDC::FillSolidRect;
+    void FillRect(const RECT* r, CBrush* brush) override;
+    void FrameRect(const RECT* r, CBrush* brush) override;
+    COLORREF SetPixel(int x, int y, COLORREF c) override;
+    COLORREF GetPixel(int x, int y) const override;
+    BOOL TextOut(int x, int y, const CString& text) override;
+    int DrawText(const CString& text, RECT* rect, UINT format) override;
+    CSize GetTextExtent(const CString& text) const override;
+    BOOL GetTextMetrics(TEXTMETRIC* tm) const override;
+    int GetClipBox(RECT* r) const override;
+    int IntersectClipRect(int l, int t, int r, int b) override;
+    using CDC::IntersectClipRect;
+    int SelectClipRect(const RECT* r) override;
+    BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop) override;
+    BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) override;
+    int GetDeviceCaps(int index) const override;
+    BOOL IsPrinting() const override { return m_bPrinting; }
+
+    int SetStretchBltMode(int mode);
+    int GetStretchBltMode() const { return m_stretchMode; }
+    void SetPrinting(BOOL printing) { m_bPrinting = printing; }
+    // The resolution and size GetDeviceCaps reports.
+    void SetDeviceMetrics(int width, int height, int dpiX, int dpiY);
+
+    QPainter* GetPainter() const { return m_painter; }
+    // The pixels a BitBlt from this DC reads (memory and image DCs), or nullptr.
+    const QImage* GetSourceImage() const;
+    // A window whose client area a BitBlt from this DC reads.
+    void SetSourceWidget(QWidget* w) { m_pSourceWidget = w; }
+
+    // The Qt font of a logical font under a mapping scale (faces substituted,
+    // average width through the stretch).
+    static QFont MakeFont(const LOGFONT& lf, double scaleX, double scaleY);
+    QFont CurrentQFont() const;
+
+protected:
+    void OnStateChanged() override { m_bDirty = true; }
+    bool Ready();
+    void ApplyPen();
+    void ApplyBrush();
+    void ApplyText();
+    void ApplyClip();
+    QPoint Dev(int x, int y) const;
+    QRect DevRect(int l, int t, int r, int b) const;
+    int DevPenWidth() const;
+    QRegion DeviceBounds() const;
+    QRegion EffectiveClip() const;
+    void BeginOnImage(QImage* image);
+    void EndPainter();
+    bool ArcAngles(const QRect& box, int x3, int y3, int x4, int y4, int* start, int* span) const;
+    BOOL Blt(const QRect& dst, CDC* src, const QRect& srcRect, DWORD rop);
+
+    QPainter* m_painter = nullptr;
+    bool m_bOwnPainter = false;
+    QPaintDevice* m_pDevice = nullptr;
+    std::unique_ptr<QImage> m_bitmapImage; // wraps the selected CBitmap's pixels
+    QImage* m_pImage = nullptr;            // the image drawn into, if any
+    QWidget* m_pSourceWidget = nullptr;
+    std::optional<QRegion> m_baseClip; // device pixels
+    std::optional<QRegion> m_appClip;  // device pixels
+    std::vector<std::optional<QRegion>> m_savedClips;
+    int m_width = 0;
+    int m_height = 0;
+    int m_dpiX = 96;
+    int m_dpiY = 96;
+    BOOL m_bPrinting = FALSE;
+    int m_stretchMode = BLACKONWHITE;
+    bool m_bDirty = true;
+};
+
+struct PAINTSTRUCT {
+    CDC* hdc;
+    BOOL fErase;
+    RECT rcPaint;
+};
+
+// The DC of WM_PAINT: draws on the window inside its paint event, clipped to
+// the region being painted; erases the background first when asked.
+class CPaintDC : public CQtDC {
+    DECLARE_DYNAMIC(CPaintDC)
+public:
+    explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC() override;
+    PAINTSTRUCT m_ps;
+    HWND__* m_hWnd;
+
+private:
+    std::unique_ptr<QPainter> m_ownedPainter;
+};
+
+// A DC of a window outside its paint event: measuring, mapping, device
+// capabilities, a source for memory DCs and BitBlt. What is drawn on it does
+// not reach the screen.
+class CClientDC : public CQtDC {
+    DECLARE_DYNAMIC(CClientDC)
+public:
+    explicit CClientDC(CWnd* pWnd);
+    HWND__* m_hWnd;
+};
+
+class CWindowDC : public CClientDC {
+public:
+    explicit CWindowDC(CWnd* pWnd) : CClientDC(pWnd) {}
+};
+
+// Tells CPaintDC which region of a widget its paint event covers (glue use).
+void AfxSetPaintRegion(QWidget* widget, const QRegion* region);
+// The display's size in pixels and its resolution.
+CSize AfxGetScreenSize();
+int AfxGetScreenDpi();

@@ -1,0 +1,76 @@
+// Widgets that hand their events to the window bound to them. Private to the
+// window layer.
+#pragma once
+
+#include "platform/ui/wnd.h"
+
+#include <functional>
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QWidget>
+
+template <class Base>
+class QfWidgetT : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        CWnd* w = CWnd::FromWidget(this);
+        // The client part of a window bound to an outer widget.
+        if (!w && this->parentWidget()) {
+            w = CWnd::FromWidgetOrAncestor(this->parentWidget());
+            if (w && w->GetClientWidget() != this)
+                w = nullptr;
+        }
+        if (w && w->HandleQtEvent(this, e, true))
+            return true;
+        return Base::event(e);
+    }
+};
+
+using QfWidget = QfWidgetT<QWidget>;
+
+// A scrolling window: the viewport is the client area.
+class QfScrollArea : public QAbstractScrollArea {
+public:
+    using QAbstractScrollArea::QAbstractScrollArea;
+    std::function<void(int, int)> onScrolled;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (CWnd* w = CWnd::FromWidget(this)) {
+            if (w->HandleQtEvent(this, e, true))
+                return true;
+        }
+        return QAbstractScrollArea::event(e);
+    }
+    bool viewportEvent(QEvent* e) override
+    {
+        if (CWnd* w = CWnd::FromWidget(this)) {
+            if (w->HandleQtEvent(viewport(), e, true))
+                return true;
+        }
+        return QAbstractScrollArea::viewportEvent(e);
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        if (onScrolled)
+            onScrolled(dx, dy);
+        viewport()->update();
+    }
+};
+
+// Installs the event hand-over on widgets made elsewhere (controls).
+void AfxInstallWidgetFilter(QWidget* widget);
+void AfxRemoveWidgetFilter(QWidget* widget);
+// The virtual-key code of a Qt key.
+UINT AfxVirtualKeyFromQt(int key, Qt::KeyboardModifiers mods);
+// Builds the message of an input event for the window w (client coordinates).
+// Key presses give WM_KEYDOWN (or WM_SYSKEYDOWN) and, for a character, WM_CHAR in second.
+int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, MSG out[2]);
+// Marks the key event whose character the loop's pre-translation consumed.
+void AfxSuppressCharOfEvent(const QEvent* e);

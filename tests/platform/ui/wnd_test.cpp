@@ -1,0 +1,290 @@
+// Windows: messages (sent, posted from other threads, registered), ids,
+// state, geometry, text, timers, destruction and keyboard input.
+#include "platform/ui/app.h"
+#include "platform/ui/qtconv.h"
+#include "platform/ui/wnd.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+const UINT g_uNamedMessage = RegisterWindowMessage(u"UWM_SIMULATION_REDRAW-{D21D7D10-8194-468e-A703-451F384C6BF8}");
+
+class CRecorderWnd : public CWnd {
+public:
+    struct Rec {
+        UINT msg;
+        WPARAM w;
+        LPARAM l;
+        std::thread::id thread;
+    };
+    std::mutex lock;
+    std::vector<Rec> recs;
+    std::vector<UINT_PTR> timers;
+    std::vector<std::string>* order = nullptr;
+    std::string name;
+    UINT_PTR killAfter = 0;
+
+    LRESULT OnPrivate(WPARAM w, LPARAM l)
+    {
+        const MSG* m = GetCurrentMessage();
+        std::lock_guard<std::mutex> g(lock);
+        recs.push_back({m ? m->message : 0, w, l, std::this_thread::get_id()});
+        return static_cast<LRESULT>(w) + 1;
+    }
+    void OnTimer(UINT_PTR id) override
+    {
+        timers.push_back(id);
+        if (killAfter && timers.size() >= killAfter)
+            KillTimer(id);
+    }
+    void OnDestroy() override
+    {
+        if (order)
+            order->push_back("destroy:" + name);
+        CWnd::OnDestroy();
+    }
+    void PostNcDestroy() override
+    {
+        if (order)
+            order->push_back("ncdestroy:" + name);
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return recs.size();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CRecorderWnd, CWnd)
+    ON_MESSAGE(WM_USER + 0x35, &CRecorderWnd::OnPrivate)
+    ON_MESSAGE(WM_USER + 55, &CRecorderWnd::OnPrivate)
+    ON_MESSAGE(WM_USER + 200, &CRecorderWnd::OnPrivate)
+    ON_MESSAGE(WM_USER + 256, &CRecorderWnd::OnPrivate)
+    ON_REGISTERED_MESSAGE(g_uNamedMessage, &CRecorderWnd::OnPrivate)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(Messages, SendRunsAtOnceOnTheCallersThreadAndPostQueuesInOrderFromAnyThread)
+{
+    CRecorderWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"rec", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+
+    // The private messages and the registered one all reach their handlers.
+    const UINT msgs[] = {WM_USER + 0x35, WM_USER + 55, WM_USER + 200, WM_USER + 256, g_uNamedMessage};
+    for (UINT m : msgs)
+        EXPECT_EQ(w.SendMessage(m, 41, 0), 42) << m;
+    ASSERT_EQ(w.Count(), std::size(msgs));
+    for (size_t i = 0; i < std::size(msgs); ++i)
+        EXPECT_EQ(w.recs[i].msg, msgs[i]);
+    w.recs.clear();
+
+    // A worker thread sends (handled on the worker, at once: the records of the
+    // sender's stack are still alive) and posts (handled later, on this thread, in order).
+    const HWND h = w.m_hWnd;
+    std::thread::id worker;
+    LRESULT sent = 0;
+    std::thread t([&] {
+        worker = std::this_thread::get_id();
+        int onStack = 7;
+        sent = SendMessage(h, WM_USER + 256, 5, reinterpret_cast<LPARAM>(&onStack));
+        for (int i = 0; i < 200; ++i)
+            EXPECT_TRUE(PostMessage(h, WM_USER + 200, static_cast<WPARAM>(i), -1));
+    });
+    t.join();
+    EXPECT_EQ(sent, 6);
+    ASSERT_EQ(w.Count(), 1u);
+    EXPECT_EQ(w.recs[0].thread, worker);
+
+    PumpUntil([&] { return w.Count() >= 201; });
+    ASSERT_EQ(w.Count(), 201u);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(w.recs[static_cast<size_t>(i) + 1].w, static_cast<WPARAM>(i));
+        EXPECT_EQ(w.recs[static_cast<size_t>(i) + 1].thread, std::this_thread::get_id());
+    }
+}
+
+TEST(Messages, PostedMessagesOfADestroyedWindowAreDropped)
+{
+    auto* w = new CRecorderWnd;
+    ASSERT_TRUE(w->CreateEx(0, nullptr, u"rec", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    const HWND h = w->m_hWnd;
+    EXPECT_TRUE(PostMessage(h, WM_USER + 55, 1, 0));
+    w->DestroyWindow();
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(PostMessage(h, WM_USER + 55, 2, 0));
+    delete w; // the queued message must not reach the deleted object
+    AfxPumpPendingMessages();
+    EXPECT_EQ(CWnd::FromHandle(h), nullptr);
+}
+
+TEST(Windows, ChildrenByIdStateTextAndGeometry)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"parent", WS_POPUP | WS_VISIBLE, CRect(100, 100, 500, 400), nullptr, 0));
+    CWnd box, a, b;
+    ASSERT_TRUE(box.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 300, 200), &parent, 50));
+    ASSERT_TRUE(a.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(5, 5, 65, 25), &box, 1001));
+    ASSERT_TRUE(b.Create(nullptr, nullptr, WS_CHILD, CRect(100, 50, 180, 90), &parent, 1002));
+
+    EXPECT_EQ(parent.GetDlgItem(1001), &a) << "found below another child";
+    EXPECT_EQ(parent.GetDlgItem(1002), &b);
+    EXPECT_EQ(parent.GetDlgItem(9999), nullptr);
+    EXPECT_EQ(a.GetParent(), &box);
+    EXPECT_EQ(a.GetTopLevelParent(), &parent);
+
+    EXPECT_FALSE(b.IsWindowVisible());
+    b.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(b.IsWindowVisible());
+    EXPECT_TRUE(b.GetStyle() & WS_VISIBLE);
+    b.EnableWindow(FALSE);
+    EXPECT_FALSE(b.IsWindowEnabled());
+    EXPECT_TRUE(b.GetStyle() & WS_DISABLED);
+
+    b.SetWindowText(u"Zoom:100%");
+    CString text;
+    b.GetWindowText(text);
+    EXPECT_EQ(text, u"Zoom:100%");
+    EXPECT_EQ(b.GetWindowTextLength(), 9);
+
+    // Onto another control's rectangle, though they have different parents.
+    a.MoveToWindowRect(&b);
+    CRect ra, rb;
+    a.GetWindowRect(&ra);
+    b.GetWindowRect(&rb);
+    EXPECT_EQ(ra, rb);
+    CRect client;
+    b.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 80, 40));
+    CPoint p(3, 4);
+    b.ClientToScreen(&p);
+    EXPECT_EQ(p, CPoint(rb.left + 3, rb.top + 4));
+    parent.ScreenToClient(&p);
+    EXPECT_EQ(p, CPoint(103, 54));
+}
+
+TEST(Windows, TimersTickUntilKilledAndDieWithTheWindow)
+{
+    CRecorderWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"t", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    w.killAfter = 3;
+    EXPECT_EQ(w.SetTimer(7, 5), 7u);
+    PumpUntil([&] { return w.timers.size() >= 3; });
+    QTest::qWait(40);
+    EXPECT_EQ(w.timers, (std::vector<UINT_PTR>{7, 7, 7}));
+
+    w.killAfter = 0;
+    w.SetTimer(8, 5);
+    PumpUntil([&] { return !w.timers.empty() && w.timers.back() == 8; });
+    w.DestroyWindow();
+    const size_t n = w.timers.size();
+    QTest::qWait(40);
+    EXPECT_EQ(w.timers.size(), n);
+}
+
+TEST(Windows, DestroyTellsTheParentBeforeItsChildren)
+{
+    std::vector<std::string> order;
+    CRecorderWnd parent, child, grandchild;
+    parent.order = child.order = grandchild.order = &order;
+    parent.name = "parent";
+    child.name = "child";
+    grandchild.name = "grandchild";
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"p", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 50, 50), &parent, 1));
+    ASSERT_TRUE(grandchild.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 20, 20), &child, 2));
+    const HWND hc = child.m_hWnd;
+    parent.DestroyWindow();
+    EXPECT_EQ(order, (std::vector<std::string>{"destroy:parent", "destroy:child", "destroy:grandchild",
+                                               "ncdestroy:grandchild", "ncdestroy:child", "ncdestroy:parent"}));
+    EXPECT_FALSE(IsWindow(hc));
+    EXPECT_EQ(parent.m_hWnd, nullptr);
+}
+
+// Keys: the loop pre-translates (the parent may take a key), then the window gets
+// WM_KEYDOWN and WM_CHAR; a control's own processing runs only through Default().
+class CKeyWnd : public CWnd {
+public:
+    std::vector<std::pair<UINT, UINT>> keys;
+    UINT eat = 0;
+    bool passChars = false;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (eat && pMsg->message == WM_KEYDOWN && pMsg->wParam == eat) {
+            keys.push_back({0xFFFF, static_cast<UINT>(pMsg->wParam)});
+            return TRUE;
+        }
+        return FALSE;
+    }
+    void OnKeyDown(UINT c, UINT, UINT) override
+    {
+        keys.push_back({WM_KEYDOWN, c});
+        Default();
+    }
+    void OnChar(UINT c, UINT, UINT) override
+    {
+        keys.push_back({WM_CHAR, c});
+        if (passChars)
+            Default();
+    }
+};
+
+TEST(Windows, KeysArePreTranslatedThenDispatchedAndControlsEditOnlyThroughDefault)
+{
+    CKeyWnd top, view;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, u"top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &top, 1));
+    top.eat = VK_F5;
+    QWidget* vw = view.GetClientWidget();
+    QTest::keyClick(vw, Qt::Key_A);
+    QTest::keyClick(vw, Qt::Key_F5);
+    QTest::keyClick(vw, Qt::Key_D, Qt::ControlModifier);
+    const std::vector<std::pair<UINT, UINT>> expectView = {
+        {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'D'}, {WM_CHAR, 4}};
+    auto filtered = view.keys;
+    // Some platforms send the Ctrl key itself, others do not.
+    std::erase(filtered, std::pair<UINT, UINT>{WM_KEYDOWN, VK_CONTROL});
+    auto expected = expectView;
+    std::erase(expected, std::pair<UINT, UINT>{WM_KEYDOWN, VK_CONTROL});
+    EXPECT_EQ(filtered, expected);
+    EXPECT_EQ(top.keys, (std::vector<std::pair<UINT, UINT>>{{0xFFFF, VK_F5}}));
+
+    // A line edit bound as a control: characters reach it only when OnChar defaults.
+    auto* edit = new QLineEdit(top.GetWidget());
+    CKeyWnd ctl;
+    ASSERT_TRUE(ctl.AttachWidget(edit));
+    ctl.SetDlgCtrlID(1005);
+    EXPECT_EQ(top.GetDlgItem(1005), &ctl);
+    edit->show();
+    QTest::keyClicks(edit, "ab");
+    EXPECT_TRUE(edit->text().isEmpty());
+    ctl.passChars = true;
+    QTest::keyClicks(edit, "cd");
+    EXPECT_EQ(edit->text(), QStringLiteral("cd"));
+    CString t;
+    ctl.GetWindowText(t);
+    EXPECT_EQ(t, u"cd");
+}
+
+} // namespace
