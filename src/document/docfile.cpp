@@ -486,6 +486,9 @@ void CZorelDoc::FixUpAfterLoad(CArchive& ar, LoadContext& lc)
 
 void CZorelDoc::LoadProgram(const BYTE* data, size_t size, const CString& name)
 {
+    // The largest program the limits allow takes a few megabytes.
+    if (size > kMaxProgramFileBytes)
+        AfxThrowArchiveException(CArchiveException::badIndex, name);
     CMemFile file(data, static_cast<UINT>(size));
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     ar.SetFileName(name);

@@ -147,6 +147,9 @@ BOOL CZorelDoc::OnOpenDocument(const char16_t* pathName)
     std::vector<BYTE> bytes;
     try {
         CWaitCursor wait;
+        struct stat st {};
+        if (::stat(path.ToUtf8().c_str(), &st) == 0 && static_cast<ULONGLONG>(st.st_size) > kMaxProgramFileBytes)
+            AfxThrowArchiveException(CArchiveException::badIndex, path);
         bytes = ReadFileBytes(path);
         LoadProgram(bytes.data(), bytes.size(), path);
     } catch (const CArchiveException& e) {

@@ -54,6 +54,8 @@ struct WifiRecord {
 };
 
 constexpr int LOGO_BYTES = 960; // 8 pages of 120 columns
+// No program file is larger; anything larger is not one.
+constexpr size_t kMaxProgramFileBytes = 256u << 20;
 
 // Settings edited by the program's Properties sheet.
 struct ProgramSettings {

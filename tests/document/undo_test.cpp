@@ -56,8 +56,8 @@ void Edit(CZorelDoc& doc)
 
 TEST_F(DocTest, UndoRedoFollowAModelOfTheHistory)
 {
+    CHintView view; // outlives the document, which tells its views when it goes
     auto doc = NewDoc();
-    CHintView view;
     doc->AddView(&view);
     // The model: the states by level, the present level and the highest one.
     std::vector<std::set<int>> history{{}};
