@@ -95,6 +95,8 @@ public:
     }
     // A selected line whose end is held (edit mode 4).
     virtual BOOL IsLineEndHeld() const { return FALSE; }
+    // The online test is monitoring the module: blocks and lines show live values.
+    virtual BOOL IsMonitoring() const { return FALSE; }
 };
 
 // The diagram view that has the focus; set by the editor when a diagram view

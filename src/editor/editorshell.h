@@ -1,0 +1,36 @@
+// What the diagram view needs of the main frame: the information window, the
+// block palette, the module port and the record of the document a simulated
+// slave serves. The shell installs one object derived from CEditorShell;
+// without one these calls do nothing, so the view runs in tests.
+#pragma once
+
+#include "platform/afx.h"
+
+class CZorelDoc;
+
+class CEditorShell {
+public:
+    virtual ~CEditorShell() = default;
+
+    // Appends text to the information window ("\n" is a line break).
+    virtual void InfoWindowAppend(const CString& text) { (void)text; }
+    // Empties the information window (text and undo buffer).
+    virtual void InfoWindowClear() {}
+    // Redraws the block palette's current page.
+    virtual void RefreshPalettePage() {}
+    // What the palette chose last: the mode for the view (1 insert) and the block kind.
+    virtual int GetPaletteMode() const { return 0; }
+    virtual int GetPaletteKind() const { return 0; }
+    // Closes the main frame's port to the module.
+    virtual void CloseDevicePort() {}
+    // The document whose simulation operand tables a simulated slave serves.
+    virtual CZorelDoc* GetServedTablesDocument() const { return m_pServedTablesDoc; }
+    virtual void SetServedTablesDocument(CZorelDoc* doc) { m_pServedTablesDoc = doc; }
+
+protected:
+    CZorelDoc* m_pServedTablesDoc = nullptr;
+};
+
+// The installed shell (never null: a built-in one stands in). Not owned.
+CEditorShell& GetEditorShell();
+void SetEditorShell(CEditorShell* shell);
