@@ -162,9 +162,9 @@ TEST(ValueBoxes, OneOrTwoLinesBelowTheBlock)
     ram.m_size = CSize(30, 36);
     ram.m_nAnalogValue = -250;
     dc.Clear();
-    ram.DrawSimState(nullptr, &dc, FALSE); // the block itself is painted by the diagram layer
+    ram.DrawSimState(nullptr, &dc, FALSE); // the block, then its value box
     EXPECT_EQ(dc.RecordsOf(CRecordingDC::OpFillRect)[0].pts[1], CPoint(45, 50));
-    EXPECT_EQ(dc.Texts(), std::vector<CString>{CString(u"-250  ")});
+    EXPECT_EQ(dc.Texts().back(), CString(u"-250  "));
 }
 
 } // namespace
