@@ -359,7 +359,8 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* s
             ThrowError(CArchiveException::badClass);
         name[nameLen] = 0;
         cls = CRuntimeClass::FromName(name);
-        if (!cls || !cls->m_pfnCreateObject)
+        // Only stored classes may be created from a stream, never merely creatable ones.
+        if (!cls || !cls->m_pfnCreateObject || cls->m_wSchema == 0xFFFFu)
             ThrowError(CArchiveException::badClass);
         if (!cls->IsVersionable() && (cls->m_wSchema & 0xFFFF) != storedSchema)
             ThrowError(CArchiveException::badSchema);

@@ -61,7 +61,7 @@ void CMapUIntToString::Serialize(CArchive& ar)
             UINT k;
             CString v;
             ar >> k >> v;
-            SetAt(k, v);
+            SetAtLoaded(k, v);
         }
     }
 }

@@ -508,6 +508,17 @@ public:
         return b.front().second;
     }
     void SetAt(UINT key, const V& v) { (*this)[key] = v; }
+    // Loading: entries arrive in stored order, so a new key goes to the back of
+    // its bucket and the map writes back exactly as it was read.
+    void SetAtLoaded(UINT key, const V& v)
+    {
+        if (V* e = Find(key)) {
+            *e = v;
+            return;
+        }
+        m_buckets[Bucket(key)].push_back({key, v});
+        ++m_count;
+    }
     BOOL RemoveKey(UINT key)
     {
         auto& b = m_buckets[Bucket(key)];
@@ -581,7 +592,7 @@ public:
                 ar.EnsureRead(b, sizeof(R));
                 R r;
                 std::memcpy(&r, b, sizeof(R));
-                this->SetAt(k, r);
+                this->SetAtLoaded(k, r);
             }
         }
     }

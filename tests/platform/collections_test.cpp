@@ -97,6 +97,16 @@ TEST(MapUIntToString, StoresInHashBucketOrderNewestFirst)
     EXPECT_TRUE(back.Lookup(0x120, v));
     EXPECT_EQ(v, CString(u"again"));
     EXPECT_FALSE(back.Lookup(0x122, v));
+    // ...and writes it back byte for byte, colliding keys included.
+    EXPECT_EQ(Store([&](CArchive& ar) { back.Serialize(ar); }), out);
+
+    CMapUIntToRecord<Record20> rec;
+    for (UINT k : {0x10u, 0x120u, 0x121u})
+        rec[k].b[0] = BYTE(k);
+    const Bytes recOut = Store([&](CArchive& ar) { rec.Serialize(ar); });
+    CMapUIntToRecord<Record20> recBack;
+    Load(recOut, [&](CArchive& ar) { recBack.Serialize(ar); });
+    EXPECT_EQ(Store([&](CArchive& ar) { recBack.Serialize(ar); }), recOut);
 }
 
 TEST(Collections, StoredFormsRoundTrip)
