@@ -1,0 +1,513 @@
+#include "app/mainfrm.h"
+
+#include "app/aifilterdlg.h"
+#include "app/diagramhooks.h"
+#include "app/seriesname.h"
+#include "app/settingsfile.h"
+#include "app/zorelapp.h"
+
+#include "document/zoreldoc.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/view.h"
+#include "resources/app_ids.h"
+
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    ON_COMMAND(ID_FILE_NEW_FBD, &CMainFrame::OnFileNewFbd)
+    ON_COMMAND(ID_FILE_NEW_LAD, &CMainFrame::OnFileNewLad)
+    ON_COMMAND(ID_FILE_PROPERTIES, &CMainFrame::OnProperties)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PROPERTIES, &CMainFrame::OnUpdateProperties)
+    ON_COMMAND(ID_FILE_MESSAGE_TEXT_SETTINGS, &CMainFrame::OnMessageTextSettings)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MESSAGE_TEXT_SETTINGS, &CMainFrame::OnUpdateMessageTextSettings)
+    ON_COMMAND(ID_OPTIONS_COMM_CONFIG, &CMainFrame::OnCommunicationConfig)
+    ON_UPDATE_COMMAND_UI(ID_OPTIONS_COMM_CONFIG, &CMainFrame::OnUpdateCommunicationConfig)
+    ON_COMMAND(ID_OPTIONS_LANGUAGE, &CMainFrame::OnLanguage)
+    ON_COMMAND(ID_FILE_CONVERT_TO_FBD, &CMainFrame::OnConvertToFbd)
+    ON_UPDATE_COMMAND_UI(ID_FILE_CONVERT_TO_FBD, &CMainFrame::OnUpdateConvertToFbd)
+    ON_COMMAND(ID_OPTIONS_FRAME_BGCOLOR, &CMainFrame::OnSetFrameBgColor)
+    ON_COMMAND(ID_VIEW_INFO_WINDOW, &CMainFrame::OnViewInfoWindow)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_INFO_WINDOW, &CMainFrame::OnUpdateViewInfoWindow)
+    ON_COMMAND(ID_VIEW_SIMULATION_BAR, &CMainFrame::OnViewSimulationBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SIMULATION_BAR, &CMainFrame::OnUpdateViewSimulationBar)
+    ON_COMMAND(ID_VIEW_MONITOR_BAR, &CMainFrame::OnViewMonitorBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_MONITOR_BAR, &CMainFrame::OnUpdateViewMonitorBar)
+    ON_COMMAND(ID_VIEW_OUTPUTS_BAR, &CMainFrame::OnViewOutputsBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_OUTPUTS_BAR, &CMainFrame::OnUpdateViewOutputsBar)
+    ON_COMMAND(ID_VIEW_INPUTS_BAR, &CMainFrame::OnViewInputsBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_INPUTS_BAR, &CMainFrame::OnUpdateViewInputsBar)
+    ON_COMMAND(ID_HELP_FINDER, &CMainFrame::OnHelpContents)
+    ON_COMMAND(ID_STATUS_PANE_BUTTON, &CMainFrame::OnStatusPaneClick)
+    ON_COMMAND(ID_STATUS_PANE_LABEL, &CMainFrame::OnStatusPaneClick)
+    ON_MESSAGE(WM_PALETTE_ITEM, &CMainFrame::OnPaletteItem)
+END_MESSAGE_MAP()
+
+namespace {
+
+const UINT kIndicators[] = {
+    ID_SEPARATOR, ID_INDICATOR_ZOOM, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
+};
+
+BOOL KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+} // namespace
+
+CMainFrame* AfxGetMainFrame() { return DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd()); }
+
+CMainFrame::CMainFrame() { m_nLanguage = g_nLanguage; }
+
+CMainFrame::~CMainFrame() = default;
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CMDIFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.style = WS_OVERLAPPEDWINDOW | WS_MAXIMIZE | FWS_ADDTOTITLE;
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
+        return -1;
+
+    // A toolbar or information window that cannot be made leaves the frame without it.
+    if (m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
+                              WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY |
+                                  CBRS_SIZE_DYNAMIC) &&
+        m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) {
+        m_wndToolBar.GetToolBarCtrl().SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS);
+        const int newIndex = m_wndToolBar.CommandToIndex(ID_FILE_NEW_FBD);
+        if (newIndex >= 0)
+            m_wndToolBar.SetButtonStyle(newIndex, m_wndToolBar.GetButtonStyle(newIndex) | TBSTYLE_DROPDOWN);
+        m_wndToolBar.GetToolBarCtrl().HideButton(ID_TOOLS_RUN_STOP, TRUE);
+        m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    }
+    if (m_wndInfoBar.Create(u"Infomation Window", this, kInfoWindowId, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM)) {
+        m_wndInfoBar.SetBarStyle(m_wndInfoBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+        m_wndInfoBar.EnableDocking(CBRS_ALIGN_ANY);
+    }
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (m_wndToolBar.GetSafeHwnd())
+        DockControlBar(&m_wndToolBar);
+    if (m_wndInfoBar.GetSafeHwnd()) {
+        DockControlBar(&m_wndInfoBar, AFX_IDW_DOCKBAR_BOTTOM);
+        ShowControlBar(&m_wndInfoBar, FALSE, FALSE);
+    }
+    return 0;
+}
+
+void CMainFrame::OnDestroy() { CMDIFrameWnd::OnDestroy(); }
+
+// ---------------------------------------------------------------- information window
+
+void CMainFrame::AppendInfoText(const CString& text) { m_wndInfoBar.Append(text); }
+
+void CMainFrame::OnViewInfoWindow()
+{
+    if (m_wndInfoBar.GetSafeHwnd())
+        ShowControlBar(&m_wndInfoBar, !m_wndInfoBar.IsVisible(), FALSE);
+}
+
+void CMainFrame::OnUpdateViewInfoWindow(CCmdUI* pCmdUI)
+{
+    const BOOL active = GetActiveDiagramView() != nullptr;
+    pCmdUI->Enable(active);
+    pCmdUI->SetCheck(active && m_wndInfoBar.GetSafeHwnd() && m_wndInfoBar.IsVisible() ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- the active diagram
+
+CView* CMainFrame::GetActiveDiagramView()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    CView* view = child ? child->GetActiveView() : nullptr;
+    return IsDiagramView(view) ? view : nullptr;
+}
+
+IDiagramViewState* CMainFrame::GetActiveViewState()
+{
+    return dynamic_cast<IDiagramViewState*>(GetActiveDiagramView());
+}
+
+IDiagramFrameBars* CMainFrame::GetActiveFrameBars()
+{
+    return GetActiveDiagramView() ? dynamic_cast<IDiagramFrameBars*>(MDIGetActive()) : nullptr;
+}
+
+namespace {
+
+int EditModeOf(IDiagramViewState* view) { return view ? view->GetEditMode() : 0; }
+
+// Any diagram view of the run simulates.
+BOOL AnyViewSimulates()
+{
+    CZorelApp* app = AfxGetZorelApp();
+    if (!app || !app->m_pFbdTemplate)
+        return FALSE;
+    for (POSITION pos = app->m_pFbdTemplate->GetFirstDocPosition(); pos;) {
+        CDocument* doc = app->m_pFbdTemplate->GetNextDoc(pos);
+        for (POSITION vp = doc->GetFirstViewPosition(); vp;)
+            if (auto* v = dynamic_cast<IDiagramViewState*>(doc->GetNextView(vp)))
+                if (v->GetEditMode() == kEditModeSimulation)
+                    return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- commands
+
+void CMainFrame::OnFileNewFbd()
+{
+    if (CZorelApp* app = AfxGetZorelApp())
+        app->OnFileNewFbd();
+}
+
+void CMainFrame::OnFileNewLad()
+{
+    if (CZorelApp* app = AfxGetZorelApp())
+        app->OnFileNewLad();
+}
+
+void CMainFrame::SendFileNewCommand() { SendMessage(WM_COMMAND, ID_FILE_NEW_FBD); }
+
+int CMainFrame::GetSeriesName(WORD machineType, CString* name, WORD* version) const
+{
+    return GetSeriesNameOf(machineType, name, version);
+}
+
+void CMainFrame::OnProperties()
+{
+    // The program Properties sheet opens here once it is part of the program;
+    // the start page is used once.
+    m_nPropertiesStartPage = 0;
+}
+
+void CMainFrame::OnUpdateProperties(CCmdUI* pCmdUI) { pCmdUI->Enable(GetActiveDiagramView() != nullptr); }
+
+void CMainFrame::OnMessageTextSettings() {}
+
+void CMainFrame::OnUpdateMessageTextSettings(CCmdUI* pCmdUI)
+{
+    if (!GetActiveDiagramView()) {
+        pCmdUI->Enable(TRUE);
+        return;
+    }
+    const int mode = EditModeOf(GetActiveViewState());
+    pCmdUI->Enable(g_wCurrentMachineType >= 0x5188 && mode != kEditModeSimulation && mode != kEditModeOnlineTest);
+}
+
+void CMainFrame::OnCommunicationConfig() {}
+
+void CMainFrame::OnUpdateCommunicationConfig(CCmdUI* pCmdUI)
+{
+    if (!GetActiveDiagramView()) {
+        pCmdUI->Enable(TRUE);
+        return;
+    }
+    pCmdUI->Enable(g_wCurrentMachineType >= 0x5188 && EditModeOf(GetActiveViewState()) != kEditModeOnlineTest);
+}
+
+void CMainFrame::OnLanguage()
+{
+    CAIFilterDlg dlg(CAIFilterDlg::kLanguageMode, this);
+    dlg.m_nSelection = m_nLanguage;
+    if (dlg.DoModal() != IDOK || dlg.m_nSelection == m_nLanguage)
+        return;
+    try {
+        WriteLanguageSetting(GetSettingsFilePath(), dlg.m_nSelection);
+        m_nLanguage = dlg.m_nSelection;
+    } catch (const CException& e) {
+        e.ReportError();
+    }
+}
+
+void CMainFrame::OnConvertToFbd() {}
+
+void CMainFrame::OnUpdateConvertToFbd(CCmdUI* pCmdUI)
+{
+    IDiagramViewState* view = GetActiveViewState();
+    CZorelDoc* doc = view ? view->GetDiagramDocument() : nullptr;
+    pCmdUI->Enable(doc && doc->m_nMode == 2);
+}
+
+void CMainFrame::OnSetFrameBgColor() {}
+
+void CMainFrame::OnHelpContents() {}
+
+void CMainFrame::OnStatusPaneClick()
+{
+    if (!GetActiveDiagramView() || EditModeOf(GetActiveViewState()) == kEditModeSimulation)
+        return;
+    m_nPropertiesStartPage = 1;
+    SendMessage(WM_COMMAND, ID_FILE_PROPERTIES);
+}
+
+LRESULT CMainFrame::OnPaletteItem(WPARAM wParam, LPARAM lParam)
+{
+    m_nPaletteKind = static_cast<int>(lParam);
+    m_bPaletteHit = static_cast<int>(wParam);
+    SendMessage(WM_COMMAND, ID_PALETTE_INSERT);
+    return 0;
+}
+
+// ---------------------------------------------------------------- run-time bars
+
+void CMainFrame::ToggleRunTimeBar(int bar)
+{
+    IDiagramFrameBars* bars = GetActiveFrameBars();
+    CControlBar* wnd = bars ? bars->GetRunTimeBar(static_cast<IDiagramFrameBars::Bar>(bar)) : nullptr;
+    if (!wnd || !wnd->GetSafeHwnd())
+        return;
+    CFrameWnd* frame = wnd->GetDockingFrame() ? wnd->GetDockingFrame() : this;
+    const BOOL show = !wnd->IsVisible();
+    frame->ShowControlBar(wnd, show, FALSE);
+    if (show) {
+        for (auto b : {IDiagramFrameBars::SimulationControl, IDiagramFrameBars::OnlineTest, IDiagramFrameBars::Outputs,
+                       IDiagramFrameBars::Inputs})
+            if (CControlBar* other = bars->GetRunTimeBar(b); other && other->GetSafeHwnd()) {
+                other->Invalidate();
+                other->UpdateWindow();
+            }
+    } else {
+        bars->SetBarsPainted(FALSE);
+    }
+}
+
+void CMainFrame::UpdateRunTimeBar(CCmdUI* pCmdUI, int bar)
+{
+    IDiagramFrameBars* bars = GetActiveFrameBars();
+    const int mode = EditModeOf(GetActiveViewState());
+    auto has = [bars](IDiagramFrameBars::Bar b) {
+        CControlBar* w = bars ? bars->GetRunTimeBar(b) : nullptr;
+        return w && w->GetSafeHwnd() ? w : nullptr;
+    };
+    CControlBar* wnd = has(static_cast<IDiagramFrameBars::Bar>(bar));
+    BOOL enable = FALSE;
+    switch (bar) {
+    case IDiagramFrameBars::SimulationControl:
+        enable = mode == kEditModeSimulation && wnd;
+        break;
+    case IDiagramFrameBars::OnlineTest:
+        enable = mode == kEditModeOnlineTest && wnd;
+        break;
+    default:
+        enable = wnd && (mode == kEditModeSimulation ||
+                         (mode == kEditModeOnlineTest && has(IDiagramFrameBars::OnlineTest)));
+        break;
+    }
+    pCmdUI->Enable(enable);
+    pCmdUI->SetCheck(enable && wnd->IsVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnViewSimulationBar() { ToggleRunTimeBar(IDiagramFrameBars::SimulationControl); }
+void CMainFrame::OnUpdateViewSimulationBar(CCmdUI* p) { UpdateRunTimeBar(p, IDiagramFrameBars::SimulationControl); }
+void CMainFrame::OnViewMonitorBar() { ToggleRunTimeBar(IDiagramFrameBars::OnlineTest); }
+void CMainFrame::OnUpdateViewMonitorBar(CCmdUI* p) { UpdateRunTimeBar(p, IDiagramFrameBars::OnlineTest); }
+void CMainFrame::OnViewOutputsBar() { ToggleRunTimeBar(IDiagramFrameBars::Outputs); }
+void CMainFrame::OnUpdateViewOutputsBar(CCmdUI* p) { UpdateRunTimeBar(p, IDiagramFrameBars::Outputs); }
+void CMainFrame::OnViewInputsBar() { ToggleRunTimeBar(IDiagramFrameBars::Inputs); }
+void CMainFrame::OnUpdateViewInputsBar(CCmdUI* p) { UpdateRunTimeBar(p, IDiagramFrameBars::Inputs); }
+
+// ---------------------------------------------------------------- messages
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (CView* view = GetActiveDiagramView()) {
+        const UINT msg = pMsg->message;
+        const UINT key = static_cast<UINT>(pMsg->wParam);
+        if (msg == WM_KEYDOWN || msg == WM_KEYUP) {
+            if (key == VK_ESCAPE || key == VK_F3 || key == VK_F5 || key == VK_F9 || key == VK_F11 ||
+                (key == VK_F4 && KeyDown(VK_CONTROL))) {
+                view->SendMessage(msg, pMsg->wParam, pMsg->lParam);
+                return TRUE;
+            }
+        }
+        if (msg == WM_CHAR && KeyDown(VK_CONTROL) && (key == 4 || key == 14 || key == 15 || key == 21)) {
+            view->SendMessage(msg, pMsg->wParam, pMsg->lParam);
+            return TRUE;
+        }
+        if (msg == WM_KEYDOWN && key == VK_F1 && !KeyDown(VK_SHIFT) && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU))
+            return TRUE;
+        if (msg == WM_LBUTTONUP)
+            if (IDiagramViewState* state = GetActiveViewState())
+                if (state->GetEditMode() == kEditModeSimulation && state->IsPowerButtonDown())
+                    state->ResetSimValues();
+    }
+    return CMDIFrameWnd::PreTranslateMessage(pMsg);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) { return CMDIFrameWnd::OnCommand(wParam, lParam); }
+
+BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->code == TBN_DROPDOWN && m_wndToolBar.GetSafeHwnd() && hdr->hwndFrom == m_wndToolBar.GetSafeHwnd()) {
+        auto* tb = reinterpret_cast<NMTOOLBAR*>(lParam);
+        CRect rc;
+        m_wndToolBar.GetItemRect(m_wndToolBar.CommandToIndex(static_cast<UINT>(tb->iItem)), &rc);
+        m_wndToolBar.ClientToScreen(&rc);
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(tb->iItem),
+                        ChineseTextOr(ID_FILE_NEW_FBD, u"Function block diagram(FBD)"));
+        menu.AppendMenu(MF_STRING, ID_FILE_NEW_LAD, ChineseTextOr(ID_FILE_NEW_LAD, u"Ladder diagram(LAD)"));
+        const UINT cmd = static_cast<UINT>(
+            menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, rc.left, rc.bottom, this));
+        if (cmd)
+            SendMessage(WM_COMMAND, cmd);
+    }
+    return CMDIFrameWnd::OnNotify(wParam, lParam, pResult);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nCode == AfxNotifyCode(TTN_NEEDTEXTW) && pExtra) {
+        auto* n = static_cast<AFX_NOTIFY*>(pExtra);
+        if (OnToolTipText(nID, n->pNMHDR, n->pResult))
+            return TRUE;
+    }
+    return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMainFrame::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(pNMHDR);
+    UINT id = static_cast<UINT>(pNMHDR->idFrom);
+    if (info->uFlags & TTF_IDISHWND)
+        if (CWnd* w = CWnd::FromHandle(reinterpret_cast<HWND>(pNMHDR->idFrom)))
+            id = static_cast<UINT>(w->GetDlgCtrlID());
+    CString tip;
+    if (id != 0) {
+        CString text;
+        if (!text.LoadString(id))
+            return FALSE;
+        text = text.Left(256);
+        if (id == ID_TOOLS_DOWNLOAD || id == ID_TOOLS_UPLOAD) {
+            tip = text;
+            if (m_wndStatusBar.GetSafeHwnd())
+                m_wndStatusBar.SetPaneText(0, tip);
+        } else if (id == ID_TOOLS_SIMULATION && m_wndToolBar.GetSafeHwnd() &&
+                   !m_wndToolBar.GetToolBarCtrl().IsButtonEnabled(id) && AnyViewSimulates()) {
+            tip.LoadString(IDS_TWO_SIMULATIONS);
+        } else {
+            const int nl = text.Find(u'\n');
+            tip = nl >= 0 ? text.Mid(nl + 1) : CString();
+        }
+    }
+    tip = tip.Left(79);
+    std::copy_n(tip.GetString(), tip.GetLength() + 1, info->szText);
+    info->lpszText = nullptr;
+    *pResult = 0;
+    return TRUE;
+}
+
+void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    IDiagramViewState* state = GetActiveViewState();
+    if (!state || state->GetEditMode() != kEditModeSimulation)
+        return;
+    if (nState != WA_INACTIVE && state->IsAnalogSlider(pWndOther))
+        state->CloseAnalogSlider();
+    else if (nState != WA_INACTIVE && state->IsValueEntry(pWndOther))
+        state->CloseValueEntry();
+    else
+        GetActiveDiagramView()->SendMessage(WM_ACTIVATE, MAKEWPARAM(nState, bMinimized),
+                                            reinterpret_cast<LPARAM>(pWndOther ? pWndOther->GetSafeHwnd() : nullptr));
+}
+
+void CMainFrame::OnNcLButtonUp(UINT nHitTest, CPoint point)
+{
+    if (IDiagramViewState* state = GetActiveViewState())
+        if (state->GetEditMode() == kEditModeSimulation && state->IsPowerButtonDown())
+            state->ResetSimValues();
+    CMDIFrameWnd::OnNcLButtonUp(nHitTest, point);
+}
+
+// ---------------------------------------------------------------- document shell
+
+namespace {
+CMainFrame* Frame() { return AfxGetMainFrame(); }
+} // namespace
+
+BOOL CAppDocumentShell::HasMainWindow() const { return Frame() != nullptr; }
+WORD CAppDocumentShell::GetCurrentMachineType() const { return g_wCurrentMachineType; }
+void CAppDocumentShell::SetCurrentMachineType(WORD type) { g_wCurrentMachineType = type; }
+int CAppDocumentShell::GetShowAtNewFile() const { return g_bShowPropertiesAtNewFile; }
+int CAppDocumentShell::GetLanguage() const { return g_nLanguage; }
+int CAppDocumentShell::GetUseTcpLink() const { return Frame() ? Frame()->m_bUseTcpLink : 0; }
+
+CSize CAppDocumentShell::GetScreenSize() const
+{
+    CRect rc;
+    if (CMainFrame* f = Frame()) {
+        f->GetWindowRect(&rc);
+        if (rc.Width() > 0 && rc.Height() > 0)
+            return rc.Size();
+    }
+    return CDocumentShell::GetScreenSize();
+}
+
+int CAppDocumentShell::GetNextDocKind() const { return Frame() ? Frame()->m_nNewDocMode : 1; }
+
+void CAppDocumentShell::SetNextDocKind(int kind)
+{
+    if (CMainFrame* f = Frame())
+        f->m_nNewDocMode = kind;
+}
+
+int CAppDocumentShell::GetOpenDocumentCount() const
+{
+    return Frame() ? Frame()->m_nOpenDocuments : CDocumentShell::GetOpenDocumentCount();
+}
+
+void CAppDocumentShell::SetOpenDocumentCount(int count)
+{
+    if (CMainFrame* f = Frame())
+        f->m_nOpenDocuments = count;
+    else
+        CDocumentShell::SetOpenDocumentCount(count);
+}
+
+void CAppDocumentShell::ToggleInfoWindow()
+{
+    if (CMainFrame* f = Frame())
+        f->OnViewInfoWindow();
+}
+
+BOOL CAppDocumentShell::IsInfoWindowVisible() const
+{
+    CMainFrame* f = Frame();
+    return f && f->m_wndInfoBar.GetSafeHwnd() && f->m_wndInfoBar.IsVisible();
+}
+
+BOOL CAppDocumentShell::HasSeriesLabel() const { return Frame() && Frame()->m_pSeriesLabel; }
+
+void CAppDocumentShell::ShowSeriesName(const CString& name)
+{
+    if (CMainFrame* f = Frame(); f && f->m_pSeriesLabel) {
+        f->m_pSeriesLabel->SetWindowText(name);
+        f->m_pSeriesLabel->Invalidate(FALSE);
+    }
+}
+
+int CAppDocumentShell::GetSeriesName(WORD machineType, CString* name, WORD* version) const
+{
+    return GetSeriesNameOf(machineType, name, version);
+}
+
+void CAppDocumentShell::TranslateDocumentMenusOnce()
+{
+    CZorelApp* app = AfxGetZorelApp();
+    if (app && g_nLanguage == 1 && !app->m_bDocMenuTranslated) {
+        app->TranslateMenus(TRUE, 0);
+        app->m_bDocMenuTranslated = TRUE;
+    }
+}

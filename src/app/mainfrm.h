@@ -1,0 +1,145 @@
+// The main window: a multiple-document frame with the toolbar, the status
+// bar and the information window, the frame's own commands and the values
+// the device operations keep between commands.
+#pragma once
+
+#include "app/infowindowbar.h"
+
+#include "document/docshell.h"
+#include "platform/ui/bars.h"
+
+class CView;
+class IDiagramViewState;
+class IDiagramFrameBars;
+
+// Sent (not posted) by the block palette: wParam 1 and the block kind when an
+// item was clicked, 0 and 0 when its tab changed.
+constexpr UINT WM_PALETTE_ITEM = WM_USER + 55;
+
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNAMIC(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    CStatusBar m_wndStatusBar;
+    int m_nPropertiesStartPage = 0; // 0 first page, 1 Hardware, 2 Parameter
+    int m_nStatusPaneIndex = 0;
+    int m_nStatusPaneKind = 0;
+    CWnd* m_pStatusPaneButton = nullptr;
+    CWnd* m_pSeriesLabel = nullptr;
+    CInfoWindowBar m_wndInfoBar;
+    int m_nNewDocMode = 1; // mode of the next new document: 1 FBD, 2 LAD
+    int m_nLanguage = 0;   // this run's language; the Language command changes it for the next start
+    int m_nOpenDocuments = 0;
+    COLORREF m_crFrameBg = RGB(255, 255, 255);
+    int m_nPaletteKind = 0;
+    int m_bPaletteHit = 0;
+
+    // Communication settings of the device operations.
+    int m_nComPort = 0; // none chosen
+    int m_nBaud2 = 9600;
+    int m_bPortOpen = 0;
+    int m_bPortOpen2 = 0;
+    int m_nBaudIndex = 8;
+    int m_nBaud = 115200;
+    int m_nReplyTimeout = 200;
+    int m_bUseTcpLink = 0; // 0 serial, 1 Modbus TCP
+    int m_bComOnly = 0;    // the dialog offers no Modbus TCP
+    int m_nFraming = 0;
+    int m_nParity = 0;     // 0 none, 1 odd, 2 even
+    int m_nDataBits = 1;
+    int m_nStopBits = 0;
+    int m_nDeviceId = 0;
+
+    CToolBar m_wndToolBar;
+
+    // Appends formatted text to the information window ("\n" breaks the
+    // line) and scrolls so that the last four lines show. User-interface
+    // thread only.
+    template <class... A>
+    int InfoWindowPrintf(const char16_t* format, const A&... args)
+    {
+        AppendInfoText(CString::Formatted(format, args...));
+        return 0;
+    }
+    void AppendInfoText(const CString& text);
+
+    void SendFileNewCommand();
+    int GetSeriesName(WORD machineType, CString* name, WORD* version) const;
+
+    // The active diagram view and what it tells; null without one.
+    CView* GetActiveDiagramView();
+    IDiagramViewState* GetActiveViewState();
+    IDiagramFrameBars* GetActiveFrameBars();
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr) override;
+
+    // Commands.
+    void OnFileNewFbd();
+    void OnFileNewLad();
+    void OnProperties();
+    void OnUpdateProperties(CCmdUI* pCmdUI);
+    void OnMessageTextSettings();
+    void OnUpdateMessageTextSettings(CCmdUI* pCmdUI);
+    void OnCommunicationConfig();
+    void OnUpdateCommunicationConfig(CCmdUI* pCmdUI);
+    void OnLanguage();
+    void OnConvertToFbd();
+    void OnUpdateConvertToFbd(CCmdUI* pCmdUI);
+    void OnSetFrameBgColor();
+    void OnViewInfoWindow();
+    void OnUpdateViewInfoWindow(CCmdUI* pCmdUI);
+    void OnViewSimulationBar();
+    void OnUpdateViewSimulationBar(CCmdUI* pCmdUI);
+    void OnViewMonitorBar();
+    void OnUpdateViewMonitorBar(CCmdUI* pCmdUI);
+    void OnViewOutputsBar();
+    void OnUpdateViewOutputsBar(CCmdUI* pCmdUI);
+    void OnViewInputsBar();
+    void OnUpdateViewInputsBar(CCmdUI* pCmdUI);
+    void OnHelpContents();
+    void OnStatusPaneClick();
+    LRESULT OnPaletteItem(WPARAM wParam, LPARAM lParam);
+    BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
+    void OnNcLButtonUp(UINT nHitTest, CPoint point) override;
+
+    // The bar switches of the active diagram child frame.
+    void ToggleRunTimeBar(int bar);
+    void UpdateRunTimeBar(CCmdUI* pCmdUI, int bar);
+
+    DECLARE_MESSAGE_MAP()
+};
+
+CMainFrame* AfxGetMainFrame();
+
+// What the document needs of the main frame and the application.
+class CAppDocumentShell : public CDocumentShell {
+public:
+    BOOL HasMainWindow() const override;
+    WORD GetCurrentMachineType() const override;
+    void SetCurrentMachineType(WORD type) override;
+    int GetShowAtNewFile() const override;
+    int GetLanguage() const override;
+    int GetUseTcpLink() const override;
+    CSize GetScreenSize() const override;
+    int GetNextDocKind() const override;
+    void SetNextDocKind(int kind) override;
+    int GetOpenDocumentCount() const override;
+    void SetOpenDocumentCount(int count) override;
+    void ToggleInfoWindow() override;
+    BOOL IsInfoWindowVisible() const override;
+    BOOL HasSeriesLabel() const override;
+    void ShowSeriesName(const CString& name) override;
+    int GetSeriesName(WORD machineType, CString* name, WORD* version) const override;
+    void TranslateDocumentMenusOnce() override;
+};

@@ -1,0 +1,476 @@
+#include "app/zorelapp.h"
+
+#include "app/appcommands.h"
+#include "app/diagramhooks.h"
+#include "app/mainfrm.h"
+#include "app/savealldlg.h"
+#include "app/textmaps.h"
+
+#include "document/zoreldoc.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/qtconv.h"
+#include "platform/ui/qtdc.h"
+#include "platform/ui/view.h"
+#include "resources/app_ids.h"
+
+#include <QFileDialog>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <clocale>
+
+BEGIN_MESSAGE_MAP(CZorelApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, &CZorelApp::OnAppAbout)
+    ON_COMMAND(ID_FILE_NEW_FBD, &CZorelApp::OnFileNewFbd)
+    ON_COMMAND(ID_FILE_NEW_LAD, &CZorelApp::OnFileNewLad)
+    ON_COMMAND(ID_FILE_OPEN, &CZorelApp::OnFileOpen)
+    ON_COMMAND(ID_FILE_PAGE_SETUP, &CZorelApp::OnFilePageSetup)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
+END_MESSAGE_MAP()
+
+namespace {
+
+CAppDocumentShell g_documentShell;
+
+// The menu bar as the menu translation edits it.
+class CMenuBarCaptions : public IMenuCaptions {
+public:
+    explicit CMenuBarCaptions(CMenu& bar) : m_bar(bar) {}
+    int GetTopCount() const override { return m_bar.GetMenuItemCount(); }
+    CString GetTopCaption(int top) const override { return m_bar.GetMenuString(top, MF_BYPOSITION); }
+    void SetTopCaption(int top, const CString& caption) override { SetPopupCaption(m_bar, top, caption); }
+    CString GetSubPopupCaption(int top, int pos) const override
+    {
+        CMenu* popup = m_bar.GetSubMenu(top);
+        return popup ? popup->GetMenuString(pos, MF_BYPOSITION) : CString();
+    }
+    void SetSubPopupCaption(int top, int pos, const CString& caption) override
+    {
+        if (CMenu* popup = m_bar.GetSubMenu(top))
+            SetPopupCaption(*popup, pos, caption);
+    }
+    BOOL SetCommandCaption(int top, UINT id, const CString& caption) override
+    {
+        CMenu* popup = m_bar.GetSubMenu(top);
+        return popup && popup->SetCaptionsById(id, caption) > 0;
+    }
+
+private:
+    // Keeps the item's submenu.
+    static void SetPopupCaption(CMenu& menu, int pos, const CString& caption)
+    {
+        CMenu* sub = menu.GetSubMenu(pos);
+        menu.ModifyMenu(pos, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(sub ? sub->m_hMenu : nullptr), caption);
+    }
+    CMenu& m_bar;
+};
+
+// Help > About.
+class CAboutDlg : public CDialog {
+public:
+    CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        CString product, text;
+        product.LoadString(IDS_PRODUCT_NAME);
+        SetDlgItemText(IDC_ABOUT_LINE1, u"Function block and ladder diagrams for small logic modules:");
+        SetDlgItemText(IDC_ABOUT_LINE2, u"drawing, simulation, transfer and online test.");
+        text.Format(u"About %s", product);
+        SetWindowText(text);
+        text.Format(u"%s   %s", product, u"V3.10.24");
+        SetDlgItemText(IDC_ABOUT_VERSION, text);
+        if (g_nLanguage == 1) {
+            CString about, title;
+            title.LoadString(IDS_APP_TITLE);
+            if (g_ChineseTextMap.Lookup(ID_APP_ABOUT, about))
+                SetWindowText(about + u" " + title);
+            SetDlgItemText(IDOK, ChineseTextOr(1, u"OK"));
+        }
+        return TRUE;
+    }
+};
+
+// The printer the program prints on: the system's default printer.
+struct PrinterDefaults {
+    BOOL valid = FALSE;
+    CString device;
+    CString form;
+};
+
+PrinterDefaults LoadPrinterDefaults()
+{
+    PrinterDefaults p;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return p;
+    p.valid = TRUE;
+    p.device = FromQString(info.printerName());
+    p.form = FromQString(info.defaultPageSize().name());
+    return p;
+}
+
+// The system file dialog with a filter in the class library's form
+// ("name|*.a; *.b|...||"). Returns the chosen paths; none when cancelled.
+std::vector<CString> RunFileDialog(CWnd* parent, BOOL open, BOOL multiple, const CString& title, const CString& filter,
+                                   const CString& folder, const CString& fileName, const CString& defExt)
+{
+    QStringList filters;
+    const QStringList parts = ToQString(filter).split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        filters << parts[i] + QStringLiteral(" (") + patterns.simplified() + QStringLiteral(")");
+    }
+    QFileDialog dlg(parent ? parent->GetWidget() : nullptr, ToQString(title), ToQString(folder));
+    dlg.setNameFilters(filters);
+    dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dlg.setFileMode(open ? (multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile) : QFileDialog::AnyFile);
+    if (!defExt.IsEmpty())
+        dlg.setDefaultSuffix(ToQString(defExt));
+    if (!fileName.IsEmpty())
+        dlg.selectFile(ToQString(fileName));
+    std::vector<CString> files;
+    if (dlg.exec() == QDialog::Accepted)
+        for (const QString& f : dlg.selectedFiles())
+            files.push_back(FromQString(f));
+    return files;
+}
+
+} // namespace
+
+CZorelApp* AfxGetZorelApp() { return dynamic_cast<CZorelApp*>(AfxGetApp()); }
+
+CZorelApp::CZorelApp() : CWinApp(u"QuoltEditor")
+{
+    m_language = ReadLanguageSetting(GetSettingsFilePath());
+    g_nLanguage = m_language.language;
+    AfxSetResourceLanguage(g_nLanguage == 1 ? LANG_CHINESE_SIMPLIFIED : LANG_ENGLISH_US);
+}
+
+CMainFrame* CZorelApp::GetMainFrame() const { return DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd); }
+
+BOOL CZorelApp::InitInstance()
+{
+    if (m_language.readError)
+        AfxMessageBox(m_language.errorText, MB_ICONSTOP);
+
+    m_strProgramFolder = GetProgramFolder();
+    if (m_strProgramFolder.IsEmpty())
+        return FALSE;
+    if (m_strProgramFolder.Right(1) != u"/")
+        m_strProgramFolder += u'/';
+
+    IsPrinterLandscape();
+    SetPrinterOrientation(TRUE);
+    std::setlocale(LC_ALL, "");
+    m_cfWidget = RegisterClipboardFormat(u"Widget");
+    g_cfDiagram = RegisterClipboardFormat(u"OvrinFABLogic");
+
+    SetRegistryKey(u"Local AppWizard-Generated Applications");
+    LoadStdProfileSettings(4);
+
+    SetDocumentShell(&g_documentShell);
+    m_pFbdTemplate = new CMultiDocTemplate(IDR_FBDTYPE, RUNTIME_CLASS(CZorelDoc), DiagramFrameClass(),
+                                           DiagramViewClass());
+    AddDocTemplate(m_pFbdTemplate);
+    m_pLadTemplate = new CMultiDocTemplate(IDR_LADTYPE, RUNTIME_CLASS(CZorelDoc), DiagramFrameClass(),
+                                           DiagramViewClass());
+    AddDocTemplate(m_pLadTemplate);
+
+    auto* frame = new CMainFrame;
+    m_pMainWnd = frame;
+    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        m_pMainWnd = nullptr;
+        return FALSE;
+    }
+
+    if (g_nLanguage == 1) {
+        BuildChineseTextMaps();
+        TranslateMenus(FALSE, 0);
+    }
+
+    // Program files dropped on the window open; the desktop entry installed
+    // with the program registers the two file types.
+    frame->DragAcceptFiles();
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated)
+        return TRUE;
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew)
+        cmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        // One damaged file among several does not end the program.
+        int opened = 0;
+        for (const CString& f : cmdInfo.m_fileNames)
+            if (OpenDocumentFile(f))
+                ++opened;
+        if (opened == 0)
+            return FALSE;
+    } else if (!ProcessShellCommand(cmdInfo)) {
+        return FALSE;
+    }
+
+    m_hcurArrow = LoadStandardCursor(IDC_ARROW);
+    m_hcurNoPin = LoadCursor(IDC_NOPIN);
+
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
+    return TRUE;
+}
+
+int CZorelApp::ExitInstance()
+{
+    const int code = CWinApp::ExitInstance();
+    SetDocumentShell(nullptr);
+    return code;
+}
+
+CDocument* CZorelApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    if (!m_pFbdTemplate)
+        return nullptr;
+    // A program already open is shown instead of being read again.
+    for (POSITION pos = m_pFbdTemplate->GetFirstDocPosition(); pos;) {
+        CDocument* doc = m_pFbdTemplate->GetNextDoc(pos);
+        if (!doc->GetPathName().IsEmpty() && doc->GetPathName() == CString(lpszFileName)) {
+            POSITION vp = doc->GetFirstViewPosition();
+            if (CView* view = doc->GetNextView(vp))
+                if (CFrameWnd* f = view->GetParentFrame())
+                    f->ActivateFrame();
+            return doc;
+        }
+    }
+    return m_pFbdTemplate->OpenDocumentFile(lpszFileName, TRUE);
+}
+
+// ---------------------------------------------------------------- menus
+
+CMenu* CZorelApp::GetAppMenu(BOOL bDocumentMenu) const
+{
+    if (bDocumentMenu)
+        return m_pFbdTemplate ? CMenu::FromHandle(m_pFbdTemplate->m_hMenuShared) : nullptr;
+    CMainFrame* frame = GetMainFrame();
+    return frame ? CMenu::FromHandle(frame->m_hMenuDefault) : nullptr;
+}
+
+void CZorelApp::TranslateMenus(BOOL bDocumentMenu, int nFirstPopup)
+{
+    CMenu* bar = GetAppMenu(bDocumentMenu);
+    if (!bar)
+        return;
+    // The menus here carry no system menu of a maximised child: File comes first.
+    if (nFirstPopup > 0 && bar->GetSubMenu(0) && bar->GetMenuString(0, MF_BYPOSITION) == u"&File")
+        nFirstPopup = 0;
+    CMenuBarCaptions captions(*bar);
+    TranslateMenuCaptions(captions, bDocumentMenu, nFirstPopup);
+    if (m_pMainWnd)
+        m_pMainWnd->DrawMenuBar();
+}
+
+void CZorelApp::AdjustDocumentMenu()
+{
+    CMenu* bar = GetAppMenu(TRUE);
+    if (!bar)
+        return;
+    for (UINT id : {ID_TOOLS_DOWNLOAD, ID_TOOLS_UPLOAD, ID_TOOLS_CLOCK}) {
+        CString text;
+        if (g_nLanguage == 1)
+            g_ChineseTextMap.Lookup(static_cast<WORD>(id), text);
+        else
+            text.LoadString(id);
+        if (!text.IsEmpty())
+            bar->SetCaptionsById(id, text);
+    }
+    bar->RemoveMenu(ID_OPTIONS_SELECT_HARDWARE, MF_BYCOMMAND);
+    if (m_pMainWnd)
+        m_pMainWnd->DrawMenuBar();
+}
+
+// ---------------------------------------------------------------- commands
+
+void CZorelApp::OnAppAbout()
+{
+    CAboutDlg dlg;
+    dlg.DoModal();
+}
+
+void CZorelApp::OnFileNewFbd()
+{
+    if (!m_pFbdTemplate)
+        return;
+    m_pFbdTemplate->OpenDocumentFile(nullptr, TRUE);
+    AdjustDocumentMenu();
+    if (g_nLanguage == 1 && !m_bDocMenuTranslated) {
+        TranslateMenus(TRUE, 1);
+        m_bDocMenuTranslated = TRUE;
+    }
+    if (g_bShowPropertiesAtNewFile && m_pMainWnd)
+        m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PROPERTIES);
+}
+
+void CZorelApp::OnFileNewLad()
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->m_nNewDocMode = 2;
+    OnFileNewFbd();
+}
+
+void CZorelApp::OnFileOpen()
+{
+    CString fbdName, ladName;
+    if (m_pFbdTemplate)
+        m_pFbdTemplate->GetDocString(fbdName, CDocTemplate::fileNewName);
+    if (m_pLadTemplate)
+        m_pLadTemplate->GetDocString(ladName, CDocTemplate::fileNewName);
+    CString filter = ProjectFileFilter(fbdName, ladName);
+
+    // The dialog starts without a chosen folder.
+    const std::vector<CString> files = RunFileDialog(m_pMainWnd, TRUE, TRUE, CString(), filter, CString(), CString(),
+                                                     CString());
+    if (files.empty())
+        return;
+    const int opened = OpenProjectFiles(files, [this](const CString& f) { return OpenDocumentFile(f); });
+    if (opened > 0)
+        AdjustDocumentMenu();
+}
+
+BOOL CZorelApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                 CDocTemplate* pTemplate)
+{
+    return DoPromptProjectFile(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+}
+
+BOOL CZorelApp::DoPromptProjectFile(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                    CDocTemplate* pTemplate)
+{
+    CString title;
+    title.LoadString(nIDSTitle);
+    CString filter, defExt;
+    if (pTemplate) {
+        CString name, ext;
+        pTemplate->GetDocString(name, CDocTemplate::filterName);
+        pTemplate->GetDocString(ext, CDocTemplate::filterExt);
+        filter = name + u"|*" + ext + u"|";
+        defExt = ext.Mid(1);
+        CMainFrame* frame = GetMainFrame();
+        CView* view = frame ? frame->GetActiveDiagramView() : nullptr;
+        auto* doc = view ? dynamic_cast<CZorelDoc*>(view->GetDocument()) : nullptr;
+        if (doc && doc->m_nMode == 2) {
+            CString ladExt;
+            ladExt.LoadString(IDS_LAD_EXT);
+            filter.Replace(u".qfb", ladExt);
+            filter.Replace(u"Function Block", u"Ladder");
+            defExt = ladExt.Mid(1);
+        }
+    }
+    CString all;
+    all.LoadString(AFX_IDS_ALLFILTER);
+    filter += all + u"|*.*||";
+
+    (void)lFlags; // the system dialog prompts before overwriting and hides read-only choices itself
+    const std::vector<CString> files = RunFileDialog(m_pMainWnd, bOpenFileDialog, FALSE, title, filter,
+                                                     m_strProgramFolder + u"Projects", fileName, defExt);
+    if (files.empty())
+        return FALSE;
+    fileName = files.front();
+    return TRUE;
+}
+
+BOOL CZorelApp::SaveAllModified()
+{
+    if (!m_pFbdTemplate)
+        return TRUE;
+    return SaveAllModifiedDocuments(*m_pFbdTemplate, [this](std::vector<SaveAllEntry>& entries) {
+        CSaveAllDlg dlg(m_pMainWnd);
+        for (const SaveAllEntry& e : entries)
+            dlg.AddDocument(e.title);
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        entries = dlg.m_entries;
+        return TRUE;
+    });
+}
+
+BOOL CZorelApp::OnIdle(LONG lCount)
+{
+    const BOOL more = CWinApp::OnIdle(lCount);
+    CMainFrame* frame = GetMainFrame();
+    if (!frame || !frame->m_wndStatusBar.GetSafeHwnd())
+        return more;
+    CStatusBar& bar = frame->m_wndStatusBar;
+    const int index = bar.CommandToIndex(ID_INDICATOR_ZOOM);
+    if (index < 0)
+        return more;
+    int zoom = 100;
+    if (CView* view = frame->GetActiveDiagramView())
+        if (auto* doc = dynamic_cast<CZorelDoc*>(view->GetDocument()))
+            zoom = static_cast<int>(doc->m_fZoom * 100);
+    CString text;
+    text.Format(IDS_ZOOM, zoom);
+    text += u"%";
+    if (text != bar.GetPaneText(index)) {
+        UINT id, style;
+        int cx;
+        bar.GetPaneInfo(index, id, style, cx);
+        CClientDC dc(&bar);
+        bar.SetPaneInfo(index, id, style, dc.GetTextExtent(text).cx);
+        bar.SetPaneText(index, text);
+    }
+    return more;
+}
+
+// ---------------------------------------------------------------- printing
+
+BOOL CZorelApp::HasDefaultPrinter() const
+{
+    CString name = FromQString(QPrinterInfo::defaultPrinterName());
+    return !name.Trim().IsEmpty();
+}
+
+BOOL CZorelApp::IsPrinterLandscape()
+{
+    return LoadPrinterDefaults().valid && m_bLandscape;
+}
+
+void CZorelApp::SetPrinterOrientation(BOOL bLandscape)
+{
+    if (LoadPrinterDefaults().valid)
+        m_bLandscape = bLandscape;
+}
+
+CString CZorelApp::GetDefaultPrinterName() { return LoadPrinterDefaults().device; }
+
+CString CZorelApp::GetDefaultFormName() { return LoadPrinterDefaults().form; }
+
+void CZorelApp::OnFilePageSetup() { PageSetup(); }
+
+void CZorelApp::PageSetup()
+{
+    if (!HasDefaultPrinter()) {
+        AfxMessageBox(IDS_NO_PRINTER, MB_ICONINFORMATION);
+        return;
+    }
+    QPrinter printer(QPrinterInfo::defaultPrinter());
+    printer.setPageOrientation(m_bLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPageSetupDialog dlg(&printer, m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_bLandscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    // Margins in hundredths of a millimetre.
+    const QMarginsF mm = printer.pageLayout().margins(QPageLayout::Millimeter);
+    const CRect margins(static_cast<int>(mm.left() * 100), static_cast<int>(mm.top() * 100),
+                        static_cast<int>(mm.right() * 100), static_cast<int>(mm.bottom() * 100));
+    if (m_pFbdTemplate)
+        for (POSITION pos = m_pFbdTemplate->GetFirstDocPosition(); pos;)
+            if (auto* doc = dynamic_cast<CZorelDoc*>(m_pFbdTemplate->GetNextDoc(pos)))
+                doc->m_rectMargins = margins;
+}

@@ -1,0 +1,41 @@
+// Images of the shell: the main toolbar (buttons in order, 0 a separator),
+// the program icon, the no-pin cursor and the "Close All" header image.
+#include "resources/app_ids.h"
+
+#include "platform/ui/resource.h"
+
+#include <iterator>
+
+namespace {
+
+#include "resources/app_images.inc"
+
+// Commands of the diagram view on the main toolbar.
+constexpr UINT kSelection = 32816;
+constexpr UINT kConnect = 32801;
+constexpr UINT kCutJoin = 32780;
+constexpr UINT kInsertComment = 32822;
+constexpr UINT kZoomIn = 6020;
+constexpr UINT kZoomOut = 6021;
+
+const UINT kButtons[] = {
+    ID_FILE_NEW_FBD, ID_FILE_OPEN, ID_FILE_SAVE, 0,
+    ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+    ID_FILE_PRINT, 0,
+    kSelection, kConnect, kCutJoin, kInsertComment, kZoomIn, kZoomOut, 0,
+    ID_TOOLS_DOWNLOAD, ID_TOOLS_UPLOAD, ID_TOOLS_RUN_STOP, ID_TOOLS_SIMULATION, 0,
+    ID_APP_ABOUT,
+};
+
+const AfxResourceRegistrar g_registrar([] {
+    AfxRegisterToolBar(IDR_MAINFRAME, 16, 15, kButtons, std::size(kButtons));
+    const auto image = [](int kind, UINT id, const char* xpm, size_t size, int hotX = 0, int hotY = 0) {
+        AfxRegisterImage(kind, id, reinterpret_cast<const BYTE*>(xpm), size - 1, hotX, hotY);
+    };
+    image(kImageBitmap, IDR_MAINFRAME, kXpmToolbar128, sizeof kXpmToolbar128);
+    image(kImageIcon, IDR_MAINFRAME, kXpm_appicon, sizeof kXpm_appicon);
+    image(kImageCursor, IDC_NOPIN, kXpm_nopin, sizeof kXpm_nopin);
+    image(kImageBitmap, IDB_SAVEALL_HEADER, kXpm_saveall_header, sizeof kXpm_saveall_header);
+});
+
+} // namespace

@@ -1,0 +1,366 @@
+#include "app/mainfrm.h"
+#include "app/savealldlg.h"
+#include "app/settingsfile.h"
+#include "app/zorelapp.h"
+
+#include "document/zoreldoc.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/view.h"
+#include "resources/app_ids.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+std::vector<BYTE> Utf16(std::u16string_view s, bool bom = false)
+{
+    std::vector<BYTE> b;
+    if (bom)
+        b = {0xFF, 0xFE};
+    for (char16_t c : s) {
+        b.push_back(static_cast<BYTE>(c & 0xFF));
+        b.push_back(static_cast<BYTE>(c >> 8));
+    }
+    return b;
+}
+
+// Every command of a menu and its popups, by id.
+void Collect(CMenu* menu, std::map<UINT, CString>& out)
+{
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu->GetSubMenu(i))
+            Collect(sub, out);
+        else if (UINT id = menu->GetMenuItemID(i))
+            out[id] = menu->GetMenuString(i, MF_BYPOSITION);
+    }
+}
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/app-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        m_dir = dir;
+        ::setenv("XDG_CONFIG_HOME", dir, 1);
+    }
+    void TearDown() override
+    {
+        Stop();
+        std::filesystem::remove_all(m_dir);
+    }
+    void PutSettings(const std::vector<BYTE>& bytes)
+    {
+        CreateDirectories(GetSettingsFolder());
+        WriteFileAtomically(GetSettingsFilePath(), bytes.data(), bytes.size());
+    }
+    BOOL Start(std::vector<CString> args = {})
+    {
+        m_app = std::make_unique<CZorelApp>();
+        m_app->m_arguments = std::move(args);
+        return m_app->InitInstance();
+    }
+    CMainFrame* Frame() const { return m_app ? m_app->GetMainFrame() : nullptr; }
+    void Stop()
+    {
+        if (!m_app)
+            return;
+        m_app->CloseAllDocuments(TRUE);
+        if (CWnd* main = m_app->m_pMainWnd; main && main->GetSafeHwnd())
+            main->DestroyWindow();
+        m_app->m_pMainWnd = nullptr;
+        m_app->ExitInstance();
+        m_app.reset();
+        g_ChineseTextMap.RemoveAll();
+        g_MenuCaptionMap.RemoveAll();
+        g_nLanguage = 0;
+        AfxSetResourceLanguage(LANG_ENGLISH_US);
+    }
+    CDocument* NewWindowlessDoc(const char16_t* title, BOOL modified)
+    {
+        CDocument* d = m_app->m_pFbdTemplate->OpenDocumentFile(nullptr, FALSE);
+        d->SetTitle(title);
+        d->SetModifiedFlag(modified);
+        return d;
+    }
+
+    std::string m_dir;
+    CRecordingMessageSink m_sink;
+    CScopedMessageSink m_scope{&m_sink};
+    std::unique_ptr<CZorelApp> m_app;
+};
+
+TEST_F(AppTest, StartsInEnglishMaximisedWithTheStartMenu)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(g_nLanguage, 0);
+    EXPECT_TRUE(frame->IsZoomed());
+
+    CMenu* bar = frame->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuItemCount(), 5);
+    const char16_t* captions[] = {u"&File", u"&View", u"&Tools", u"&Options", u"&Help"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(bar->GetMenuString(i, MF_BYPOSITION), CString(captions[i]));
+
+    // The information window starts hidden; the zoom pane shows 100 without a diagram.
+    EXPECT_FALSE(frame->m_wndInfoBar.IsVisible());
+    m_app->OnIdle(0);
+    const int zoom = frame->m_wndStatusBar.CommandToIndex(ID_INDICATOR_ZOOM);
+    ASSERT_GE(zoom, 0);
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(zoom), CString(u"Zoom:100%"));
+    EXPECT_TRUE(m_sink.Boxes().empty());
+
+    if (const char* shot = std::getenv("QF_SCREENSHOT_DIR"))
+        frame->GetWidget()->grab().save(QString::fromUtf8(shot) + QStringLiteral("/mainframe-en.png"));
+}
+
+TEST_F(AppTest, StartsInChineseFromTheSettingsFile)
+{
+    std::vector<BYTE> odd = Utf16(u"language=zh_CN\n", true);
+    odd.push_back(0x20);
+    for (const auto& bytes : {Utf16(u"language=zh_CN\n"), odd}) {
+        PutSettings(bytes);
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(g_nLanguage, 1);
+        CMenu* bar = Frame()->GetMenu();
+        EXPECT_EQ(bar->GetMenuString(0, MF_BYPOSITION), CString(u"文件(&F)"));
+        EXPECT_EQ(bar->GetMenuString(4, MF_BYPOSITION), CString(u"帮助(&H)"));
+        std::map<UINT, CString> commands;
+        Collect(bar, commands);
+        for (UINT id : {ID_FILE_OPEN, ID_TOOLS_UPLOAD, ID_OPTIONS_LANGUAGE, ID_APP_ABOUT})
+            EXPECT_EQ(commands[id], *g_ChineseTextMap.Find(static_cast<WORD>(id))) << id;
+
+        m_app->OnIdle(0);
+        const int zoom = Frame()->m_wndStatusBar.CommandToIndex(ID_INDICATOR_ZOOM);
+        EXPECT_EQ(Frame()->m_wndStatusBar.GetPaneText(zoom), CString(u"缩放:100%"));
+        if (const char* shot = std::getenv("QF_SCREENSHOT_DIR"))
+            Frame()->GetWidget()->grab().save(QString::fromUtf8(shot) + QStringLiteral("/mainframe-zh.png"));
+        Stop();
+    }
+    EXPECT_TRUE(m_sink.Boxes().empty());
+}
+
+TEST_F(AppTest, UnreadableSettingsFileStartsInEnglishWithAMessage)
+{
+    CreateDirectories(GetSettingsFilePath()); // a folder where the file should be
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(g_nLanguage, 0);
+    const auto boxes = m_sink.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.Find(u"QuoltEditor.ini"), -1);
+}
+
+TEST_F(AppTest, NewDocumentsTakeTheirModeAndTranslateTheDocumentMenuOnce)
+{
+    PutSettings(Utf16(u"language=zh_CN\n"));
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = Frame();
+    frame->SendMessage(WM_COMMAND, ID_FILE_NEW_LAD);
+    frame->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
+
+    std::vector<int> modes;
+    for (POSITION pos = m_app->m_pFbdTemplate->GetFirstDocPosition(); pos;)
+        modes.push_back(static_cast<CZorelDoc*>(m_app->m_pFbdTemplate->GetNextDoc(pos))->m_nMode);
+    EXPECT_EQ(modes, (std::vector<int>{2, 1}));
+    EXPECT_EQ(frame->m_nNewDocMode, 1);
+    EXPECT_TRUE(m_app->m_bDocMenuTranslated);
+
+    CMenu* doc = m_app->GetAppMenu(TRUE);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetMenuString(1, MF_BYPOSITION), CString(u"编辑(&E)"));
+    std::map<UINT, CString> commands;
+    Collect(doc, commands);
+    EXPECT_EQ(commands.count(ID_OPTIONS_SELECT_HARDWARE), 0u);
+    for (const auto& [id, caption] : commands) {
+        if (id == ID_FILE_MRU_FILE1 || id == ID_EDIT_DISTRIBUTE_HORZ || id == ID_EDIT_DISTRIBUTE_VERT ||
+            id == ID_VIEW_MONITOR_BAR)
+            continue; // the recent files and these three stay as they are
+        const CString* chinese = g_ChineseTextMap.Find(static_cast<WORD>(id));
+        ASSERT_NE(chinese, nullptr) << id;
+        EXPECT_EQ(caption, *chinese) << id;
+    }
+    EXPECT_EQ(commands[ID_VIEW_MONITOR_BAR], CString(u"Monitor Bar"));
+}
+
+TEST_F(AppTest, NewDocumentInEnglishSetsTheModuleCommandCaptions)
+{
+    ASSERT_TRUE(Start());
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
+    std::map<UINT, CString> commands;
+    Collect(m_app->GetAppMenu(TRUE), commands);
+    EXPECT_EQ(commands[ID_TOOLS_DOWNLOAD], CString(u"PC->Device   Ctrl+D"));
+    EXPECT_EQ(commands[ID_TOOLS_UPLOAD], CString(u"Device->PC   Ctrl+U"));
+    EXPECT_EQ(commands.count(ID_OPTIONS_SELECT_HARDWARE), 0u);
+    EXPECT_FALSE(m_app->m_bDocMenuTranslated);
+}
+
+TEST_F(AppTest, LanguageCommandRewritesTheSettingsFileForTheNextStart)
+{
+    PutSettings(Utf16(u"language=en_US\n", true));
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = Frame();
+    int choice = 1;
+    CScopedModalHook hook([&](CWnd* dlg) {
+        auto* combo = DYNAMIC_DOWNCAST(CComboBox, dlg->GetDlgItem(IDC_LANGUAGE_COMBO));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->GetCount(), 2);
+        combo->SetCurSel(choice);
+        dlg->SendMessage(WM_COMMAND, IDOK);
+    });
+
+    frame->SendMessage(WM_COMMAND, ID_OPTIONS_LANGUAGE);
+    EXPECT_EQ(ReadFileBytes(GetSettingsFilePath()), Utf16(u"language=zh_CN\n", true));
+    ASSERT_EQ(m_sink.Boxes().size(), 1u);
+    EXPECT_EQ(m_sink.Boxes()[0].text, CString(u"Chages are not applied until restart of the progam."));
+    EXPECT_EQ(frame->m_nLanguage, 1);
+    EXPECT_EQ(g_nLanguage, 0); // this run stays English
+    EXPECT_EQ(frame->GetMenu()->GetMenuString(0, MF_BYPOSITION), CString(u"&File"));
+
+    // The language already chosen: no message, nothing written.
+    CFile::Remove(GetSettingsFilePath());
+    m_sink.Clear();
+    frame->SendMessage(WM_COMMAND, ID_OPTIONS_LANGUAGE);
+    EXPECT_TRUE(m_sink.Boxes().empty());
+    EXPECT_FALSE(PathFileExists(GetSettingsFilePath()));
+
+    // A file without a language line is left alone and the choice is not taken.
+    PutSettings(Utf16(u"colour=blue\n"));
+    choice = 0;
+    frame->SendMessage(WM_COMMAND, ID_OPTIONS_LANGUAGE);
+    EXPECT_EQ(ReadFileBytes(GetSettingsFilePath()), Utf16(u"colour=blue\n"));
+    EXPECT_EQ(frame->m_nLanguage, 1);
+    ASSERT_EQ(m_sink.Boxes().size(), 2u); // the restart note, then the error
+    EXPECT_NE(m_sink.Boxes()[1].text.Find(u"language="), -1);
+}
+
+TEST_F(AppTest, InfoWindowLogBreaksLinesAndShowsTheLastFourLines)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = Frame();
+    frame->OnViewInfoWindow();
+    ASSERT_TRUE(frame->m_wndInfoBar.IsVisible());
+    CEdit& edit = frame->m_wndInfoBar.m_wndEdit;
+
+    frame->InfoWindowPrintf(u"Download %d\n", 1);
+    frame->InfoWindowPrintf(u"no break");
+    frame->InfoWindowPrintf(u"%s\n", u" continues");
+    EXPECT_EQ(edit.GetLineText(0), CString(u"Download 1"));
+    EXPECT_EQ(edit.GetLineText(1), CString(u"no break continues"));
+    EXPECT_EQ(edit.GetLineCount(), 3); // and the empty last line
+    EXPECT_EQ(edit.GetFirstVisibleLine(), 0);
+
+    for (int i = 0; i < 30; ++i)
+        frame->InfoWindowPrintf(u"Line %02d\n", i);
+    EXPECT_EQ(edit.GetLineCount(), 33);
+    // Scrolled to the end: the last four lines are in view (the window may
+    // show more above them, but never stops short of them).
+    const int first = edit.GetFirstVisibleLine();
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, 33 - 4);
+    const QWidget* w = edit.GetWidget();
+    const int shown = w->height() / w->fontMetrics().lineSpacing();
+    EXPECT_GE(first + shown, 33 - 1);
+    EXPECT_EQ(edit.GetLineText(28), CString(u"Line 26"));
+}
+
+TEST_F(AppTest, CloseAllListsModifiedDocumentsAndSavesOnlyTickedOnes)
+{
+    ASSERT_TRUE(Start());
+    CDocument* a = NewWindowlessDoc(u"A.qfb", TRUE);
+    NewWindowlessDoc(u"B.qfb", FALSE);
+    CDocument* c = NewWindowlessDoc(u"C.qld", TRUE);
+
+    std::vector<CString> listed;
+    CScopedModalHook hook([&](CWnd* dlg) {
+        auto* list = DYNAMIC_DOWNCAST(CListCtrl, dlg->GetDlgItem(IDC_SAVEALL_LIST));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->GetItemCount(); ++i) {
+            listed.push_back(list->GetItemText(i, 1));
+            EXPECT_FALSE(list->GetCheck(i));
+        }
+        list->SetCheck(1, TRUE);
+        dlg->SendMessage(WM_COMMAND, IDOK);
+    });
+    m_sink.QueueAnswer(IDNO); // the save question of C
+    EXPECT_TRUE(m_app->SaveAllModified());
+    EXPECT_EQ(listed, (std::vector<CString>{u"A.qfb", u"C.qld"}));
+    EXPECT_FALSE(a->IsModified());
+    ASSERT_EQ(m_sink.Boxes().size(), 1u);
+    EXPECT_EQ(m_sink.Boxes()[0].text, CString(u"Save changes to C.qld?"));
+    (void)c;
+}
+
+TEST_F(AppTest, CloseAllSelectAllTicksEveryRowAndCancelKeepsTheProgram)
+{
+    ASSERT_TRUE(Start());
+    CDocument* a = NewWindowlessDoc(u"A.qfb", TRUE);
+    CDocument* b = NewWindowlessDoc(u"B.qfb", TRUE);
+    CScopedModalHook hook([&](CWnd* wnd) {
+        auto* dlg = dynamic_cast<CSaveAllDlg*>(wnd);
+        ASSERT_NE(dlg, nullptr);
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAVEALL_SELECT_ALL, BN_CLICKED));
+        auto* list = DYNAMIC_DOWNCAST(CListCtrl, dlg->GetDlgItem(IDC_SAVEALL_LIST));
+        EXPECT_TRUE(list->GetCheck(0) && list->GetCheck(1));
+        EXPECT_TRUE(dlg->m_entries[0].save && dlg->m_entries[1].save);
+        dlg->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_FALSE(m_app->SaveAllModified());
+    EXPECT_TRUE(a->IsModified() && b->IsModified());
+    EXPECT_TRUE(m_sink.Boxes().empty());
+}
+
+TEST_F(AppTest, CommandLineOpensProgramFiles)
+{
+    const CString path = PathJoin(CString(m_dir.c_str()), u"pump.qfb");
+    {
+        CZorelDoc doc;
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    ASSERT_TRUE(Start({path, PathJoin(CString(m_dir.c_str()), u"missing.qfb")}));
+    ASSERT_EQ(m_app->m_pFbdTemplate->GetDocCount(), 1);
+    POSITION pos = m_app->m_pFbdTemplate->GetFirstDocPosition();
+    EXPECT_EQ(m_app->m_pFbdTemplate->GetNextDoc(pos)->GetPathName(), path);
+    EXPECT_EQ(m_sink.Boxes().size(), 1u); // the missing one was reported
+    Stop();
+
+    // Nothing could be opened: the program does not start.
+    EXPECT_FALSE(Start({PathJoin(CString(m_dir.c_str()), u"missing.qfb")}));
+}
+
+TEST_F(AppTest, ToolTipsComeFromTheStringTable)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = Frame();
+    auto tip = [&](UINT id, BOOL* handled) {
+        NMTTDISPINFO info{};
+        info.hdr.idFrom = id;
+        info.hdr.code = TTN_NEEDTEXTW;
+        LRESULT result = 1;
+        *handled = frame->OnToolTipText(id, &info.hdr, &result);
+        return CString(info.szText);
+    };
+    BOOL handled = FALSE;
+    EXPECT_EQ(tip(ID_FILE_OPEN, &handled), CString(u"Open"));
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(tip(ID_TOOLS_DOWNLOAD, &handled), CString(u"PC->Device   Ctrl+D"));
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), CString(u"PC->Device   Ctrl+D"));
+    EXPECT_EQ(tip(0, &handled), CString());
+    EXPECT_TRUE(handled);
+    tip(9999, &handled);
+    EXPECT_FALSE(handled);
+}
+
+} // namespace
