@@ -2,6 +2,7 @@
 
 #include "app/aifilterdlg.h"
 #include "app/diagramhooks.h"
+#include "app/hcolordialog.h"
 #include "app/seriesname.h"
 #include "app/settingsfile.h"
 #include "app/zorelapp.h"
@@ -237,7 +238,14 @@ void CMainFrame::OnUpdateConvertToFbd(CCmdUI* pCmdUI)
     pCmdUI->Enable(doc && doc->m_nMode == 2);
 }
 
-void CMainFrame::OnSetFrameBgColor() {}
+void CMainFrame::OnSetFrameBgColor()
+{
+    CString caption;
+    caption.LoadString(IDS_FRAME_BGCOLOR);
+    CHColorDialog dlg(caption, m_crFrameBg, 0, this);
+    if (dlg.DoModal() == IDOK)
+        m_crFrameBg = dlg.GetColor();
+}
 
 void CMainFrame::OnHelpContents() {}
 

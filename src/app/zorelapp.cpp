@@ -7,18 +7,13 @@
 #include "app/textmaps.h"
 
 #include "document/zoreldoc.h"
+#include "platform/ui/commondlg.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
-#include "platform/ui/qtconv.h"
 #include "platform/ui/qtdc.h"
 #include "platform/ui/view.h"
 #include "resources/app_ids.h"
 
-#include <QFileDialog>
-#include <QPageLayout>
-#include <QPageSetupDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include <clocale>
 
@@ -95,54 +90,6 @@ protected:
         return TRUE;
     }
 };
-
-// The printer the program prints on: the system's default printer.
-struct PrinterDefaults {
-    BOOL valid = FALSE;
-    CString device;
-    CString form;
-};
-
-PrinterDefaults LoadPrinterDefaults()
-{
-    PrinterDefaults p;
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return p;
-    p.valid = TRUE;
-    p.device = FromQString(info.printerName());
-    p.form = FromQString(info.defaultPageSize().name());
-    return p;
-}
-
-// The system file dialog with a filter in the class library's form
-// ("name|*.a; *.b|...||"). Returns the chosen paths; none when cancelled.
-std::vector<CString> RunFileDialog(CWnd* parent, BOOL open, BOOL multiple, const CString& title, const CString& filter,
-                                   const CString& folder, const CString& fileName, const CString& defExt)
-{
-    QStringList filters;
-    const QStringList parts = ToQString(filter).split(u'|');
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        filters << parts[i] + QStringLiteral(" (") + patterns.simplified() + QStringLiteral(")");
-    }
-    QFileDialog dlg(parent ? parent->GetWidget() : nullptr, ToQString(title), ToQString(folder));
-    dlg.setNameFilters(filters);
-    dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(open ? (multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile) : QFileDialog::AnyFile);
-    if (!defExt.IsEmpty())
-        dlg.setDefaultSuffix(ToQString(defExt));
-    if (!fileName.IsEmpty())
-        dlg.selectFile(ToQString(fileName));
-    std::vector<CString> files;
-    if (dlg.exec() == QDialog::Accepted)
-        for (const QString& f : dlg.selectedFiles())
-            files.push_back(FromQString(f));
-    return files;
-}
 
 } // namespace
 
@@ -334,10 +281,13 @@ void CZorelApp::OnFileOpen()
     CString filter = ProjectFileFilter(fbdName, ladName);
 
     // The dialog starts without a chosen folder.
-    const std::vector<CString> files = RunFileDialog(m_pMainWnd, TRUE, TRUE, CString(), filter, CString(), CString(),
-                                                     CString());
-    if (files.empty())
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT, filter,
+                    m_pMainWnd);
+    if (dlg.DoModal() != IDOK)
         return;
+    std::vector<CString> files;
+    for (POSITION pos = dlg.GetStartPosition(); pos;)
+        files.push_back(dlg.GetNextPathName(pos));
     const int opened = OpenProjectFiles(files, [this](const CString& f) { return OpenDocumentFile(f); });
     if (opened > 0)
         AdjustDocumentMenu();
@@ -376,12 +326,14 @@ BOOL CZorelApp::DoPromptProjectFile(CString& fileName, UINT nIDSTitle, DWORD lFl
     all.LoadString(AFX_IDS_ALLFILTER);
     filter += all + u"|*.*||";
 
-    (void)lFlags; // the system dialog prompts before overwriting and hides read-only choices itself
-    const std::vector<CString> files = RunFileDialog(m_pMainWnd, bOpenFileDialog, FALSE, title, filter,
-                                                     m_strProgramFolder + u"Projects", fileName, defExt);
-    if (files.empty())
+    CFileDialog dlg(bOpenFileDialog, defExt.IsEmpty() ? nullptr : defExt.GetString(), fileName,
+                    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | lFlags, filter, m_pMainWnd);
+    const CString projects = m_strProgramFolder + u"Projects";
+    dlg.m_ofn.lpstrTitle = title.IsEmpty() ? nullptr : title.GetString();
+    dlg.m_ofn.lpstrInitialDir = projects;
+    if (dlg.DoModal() != IDOK)
         return FALSE;
-    fileName = files.front();
+    fileName = dlg.GetPathName();
     return TRUE;
 }
 
@@ -432,24 +384,41 @@ BOOL CZorelApp::OnIdle(LONG lCount)
 
 BOOL CZorelApp::HasDefaultPrinter() const
 {
-    CString name = FromQString(QPrinterInfo::defaultPrinterName());
+    CPrintDialog pd(FALSE);
+    if (!pd.GetDefaults())
+        return FALSE;
+    CString name = pd.GetDeviceName();
     return !name.Trim().IsEmpty();
+}
+
+BOOL CZorelApp::LoadPrinterDefaults()
+{
+    if (m_pDevMode)
+        return TRUE;
+    CPrintDialog pd(FALSE);
+    if (!pd.GetDefaults())
+        return FALSE;
+    m_pDevMode = std::make_unique<DEVMODE>(*pd.GetDevMode());
+    return TRUE;
 }
 
 BOOL CZorelApp::IsPrinterLandscape()
 {
-    return LoadPrinterDefaults().valid && m_bLandscape;
+    return LoadPrinterDefaults() && m_pDevMode->dmOrientation == DMORIENT_LANDSCAPE;
 }
 
 void CZorelApp::SetPrinterOrientation(BOOL bLandscape)
 {
-    if (LoadPrinterDefaults().valid)
-        m_bLandscape = bLandscape;
+    if (!m_pDevMode)
+        return;
+    m_pDevMode->dmFields |= DM_ORIENTATION;
+    m_pDevMode->dmOrientation = bLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    m_bLandscape = bLandscape;
 }
 
-CString CZorelApp::GetDefaultPrinterName() { return LoadPrinterDefaults().device; }
+CString CZorelApp::GetDefaultPrinterName() { return LoadPrinterDefaults() ? m_pDevMode->dmDeviceName : CString(); }
 
-CString CZorelApp::GetDefaultFormName() { return LoadPrinterDefaults().form; }
+CString CZorelApp::GetDefaultFormName() { return LoadPrinterDefaults() ? m_pDevMode->dmFormName : CString(); }
 
 void CZorelApp::OnFilePageSetup() { PageSetup(); }
 
@@ -459,16 +428,15 @@ void CZorelApp::PageSetup()
         AfxMessageBox(IDS_NO_PRINTER, MB_ICONINFORMATION);
         return;
     }
-    QPrinter printer(QPrinterInfo::defaultPrinter());
-    printer.setPageOrientation(m_bLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPageSetupDialog dlg(&printer, m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr);
-    if (dlg.exec() != QDialog::Accepted)
+    CPageSetupDialog dlg(PSD_MARGINS | PSD_INWININIINTLMEASURE, m_pMainWnd);
+    if (LoadPrinterDefaults())
+        dlg.SetDevMode(*m_pDevMode);
+    if (dlg.DoModal() != IDOK)
         return;
-    m_bLandscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-    // Margins in hundredths of a millimetre.
-    const QMarginsF mm = printer.pageLayout().margins(QPageLayout::Millimeter);
-    const CRect margins(static_cast<int>(mm.left() * 100), static_cast<int>(mm.top() * 100),
-                        static_cast<int>(mm.right() * 100), static_cast<int>(mm.bottom() * 100));
+    m_pDevMode = std::make_unique<DEVMODE>(*dlg.GetDevMode());
+    m_bLandscape = m_pDevMode->dmOrientation == DMORIENT_LANDSCAPE;
+    CRect margins, minimum;
+    dlg.GetMargins(&margins, &minimum);
     if (m_pFbdTemplate)
         for (POSITION pos = m_pFbdTemplate->GetFirstDocPosition(); pos;)
             if (auto* doc = dynamic_cast<CZorelDoc*>(m_pFbdTemplate->GetNextDoc(pos)))

@@ -6,6 +6,9 @@
 #include "app/settingsfile.h"
 
 #include "platform/ui/app.h"
+#include "platform/ui/commondlg.h"
+
+#include <memory>
 
 class CMultiDocTemplate;
 class CMainFrame;
@@ -50,6 +53,8 @@ public:
     CString GetDefaultPrinterName();
     CString GetDefaultFormName();
     void PageSetup();
+    // The application's printer settings; null until the default printer was read.
+    std::unique_ptr<DEVMODE> m_pDevMode;
 
     void OnAppAbout();
     void OnFileNewFbd();
@@ -64,6 +69,8 @@ protected:
     // After a document was made or opened: the module commands' captions and
     // no "Select hardware" in the menu bar.
     void AdjustDocumentMenu();
+    // Reads the default printer's settings once; FALSE without a printer.
+    BOOL LoadPrinterDefaults();
 
     LanguageSetting m_language;
 

@@ -4,6 +4,7 @@
 #include "app/zorelapp.h"
 
 #include "document/zoreldoc.h"
+#include "platform/ui/commondlg.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/view.h"
@@ -338,6 +339,59 @@ TEST_F(AppTest, CommandLineOpensProgramFiles)
 
     // Nothing could be opened: the program does not start.
     EXPECT_FALSE(Start({PathJoin(CString(m_dir.c_str()), u"missing.qfb")}));
+}
+
+TEST_F(AppTest, OpenTakesProgramFilesAndReportsOtherEndings)
+{
+    const CString path = PathJoin(CString(m_dir.c_str()), u"PUMP.QFB");
+    {
+        CZorelDoc doc;
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    CString filter;
+    CScopedCommonDialogHook hook([&](CCommonDialog* dlg) -> INT_PTR {
+        auto* file = dynamic_cast<CFileDialog*>(dlg);
+        EXPECT_TRUE(file && file->IsOpenDialog());
+        if (!file)
+            return IDCANCEL;
+        for (const auto& [name, patterns] : file->GetFilters())
+            filter += name + u"|" + patterns + u"|";
+        file->SetResult({path, PathJoin(CString(m_dir.c_str()), u"notes.txt")});
+        return IDOK;
+    });
+    ASSERT_TRUE(Start());
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    EXPECT_EQ(filter, CString(u"QuoltEditor Files(*.qfb, *.qld)|*.qfb; *.qld|Function Block File(*.qfb)|*.qfb|"
+                              u"Ladder File(*.qld)|*.qld|All Files(*.*)|*.*|"));
+    ASSERT_EQ(m_app->m_pFbdTemplate->GetDocCount(), 1);
+    ASSERT_EQ(m_sink.Boxes().size(), 1u);
+    EXPECT_EQ(m_sink.Boxes()[0].text, CString(u"QuoltEditor Can't load this type of file .txt"));
+    // Opened, so the document menu lost "Select hardware".
+    std::map<UINT, CString> commands;
+    Collect(m_app->GetAppMenu(TRUE), commands);
+    EXPECT_EQ(commands.count(ID_OPTIONS_SELECT_HARDWARE), 0u);
+}
+
+TEST_F(AppTest, FrameColourAndPageSetup)
+{
+    ASSERT_TRUE(Start());
+    CScopedCommonDialogHook hook([&](CCommonDialog* dlg) -> INT_PTR {
+        auto* colour = dynamic_cast<CColorDialog*>(dlg);
+        if (!colour)
+            return IDCANCEL;
+        EXPECT_EQ(colour->GetColor(), RGB(255, 255, 255));
+        colour->SetCurrentColor(RGB(10, 20, 30));
+        return IDOK;
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_FRAME_BGCOLOR);
+    EXPECT_EQ(Frame()->m_crFrameBg, RGB(10, 20, 30));
+
+    if (!m_app->HasDefaultPrinter()) {
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_PAGE_SETUP);
+        ASSERT_EQ(m_sink.Boxes().size(), 1u);
+        EXPECT_EQ(m_sink.Boxes()[0].text,
+                  CString(u"No printer installed!\n\nSelect the Control Panel printer icon to install a printer."));
+    }
 }
 
 TEST_F(AppTest, ToolTipsComeFromTheStringTable)
