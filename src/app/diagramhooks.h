@@ -30,6 +30,8 @@ public:
     virtual ~IDiagramViewState() = default;
     virtual int GetEditMode() const = 0;
     virtual CZorelDoc* GetDiagramDocument() const = 0;
+    // Rebuilds this (new, function block) view's diagram from a ladder program.
+    virtual void CopyDocumentFrom(CZorelDoc* ladder) { (void)ladder; }
     // The view's analog slider or value-entry popup was the other window of
     // an activation; the view closes it.
     virtual void CloseAnalogSlider() {}

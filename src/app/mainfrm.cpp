@@ -3,6 +3,7 @@
 #include "app/aifilterdlg.h"
 #include "app/diagramhooks.h"
 #include "app/hcolordialog.h"
+#include "app/programsettings.h"
 #include "app/seriesname.h"
 #include "app/settingsfile.h"
 #include "app/zorelapp.h"
@@ -229,7 +230,30 @@ void CMainFrame::OnLanguage()
     }
 }
 
-void CMainFrame::OnConvertToFbd() {}
+void CMainFrame::OnConvertToFbd()
+{
+    IDiagramViewState* view = GetActiveViewState();
+    CZorelDoc* ladder = view ? view->GetDiagramDocument() : nullptr;
+    CZorelApp* app = AfxGetZorelApp();
+    if (!ladder || ladder->m_nMode != 2 || !app || !app->m_pFbdTemplate)
+        return;
+    g_wCurrentMachineType = ladder->m_Machine.MachineType;
+    // The new program never opens the Properties sheet; afterwards the flag
+    // is the ladder program's own.
+    g_bShowPropertiesAtNewFile = 0;
+    m_nNewDocMode = 1;
+    SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
+    g_bShowPropertiesAtNewFile = ladder->m_Settings.bShowAtNewFile;
+
+    CZorelDoc* fbd = nullptr;
+    for (POSITION pos = app->m_pFbdTemplate->GetFirstDocPosition(); pos;)
+        fbd = dynamic_cast<CZorelDoc*>(app->m_pFbdTemplate->GetNextDoc(pos));
+    if (!fbd || fbd == ladder)
+        return;
+    CopyProgramSettings(*fbd, *ladder);
+    if (IDiagramViewState* target = GetActiveViewState(); target && target->GetDiagramDocument() == fbd)
+        target->CopyDocumentFrom(ladder);
+}
 
 void CMainFrame::OnUpdateConvertToFbd(CCmdUI* pCmdUI)
 {
