@@ -543,3 +543,24 @@ void CAppDocumentShell::TranslateDocumentMenusOnce()
         app->m_bDocMenuTranslated = TRUE;
     }
 }
+
+void CAppEditorShell::InfoWindowAppend(const CString& text)
+{
+    if (CMainFrame* f = Frame())
+        f->AppendInfoText(text);
+}
+
+void CAppEditorShell::InfoWindowClear()
+{
+    if (CMainFrame* f = Frame(); f && f->m_wndInfoBar.m_wndEdit.GetSafeHwnd()) {
+        CEdit& edit = f->m_wndInfoBar.m_wndEdit;
+        edit.SetSel(0, -1);
+        edit.Clear();
+        edit.SetWindowText(u"");
+        edit.EmptyUndoBuffer();
+    }
+}
+
+int CAppEditorShell::GetPaletteMode() const { return Frame() ? Frame()->m_bPaletteHit : 0; }
+
+int CAppEditorShell::GetPaletteKind() const { return Frame() ? Frame()->m_nPaletteKind : 0; }

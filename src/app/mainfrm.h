@@ -6,6 +6,7 @@
 #include "app/infowindowbar.h"
 
 #include "document/docshell.h"
+#include "editor/editorshell.h"
 #include "platform/ui/bars.h"
 
 class CView;
@@ -142,4 +143,13 @@ public:
     void ShowSeriesName(const CString& name) override;
     int GetSeriesName(WORD machineType, CString* name, WORD* version) const override;
     void TranslateDocumentMenusOnce() override;
+};
+
+// What the diagram view needs of the main frame.
+class CAppEditorShell : public CEditorShell {
+public:
+    void InfoWindowAppend(const CString& text) override;
+    void InfoWindowClear() override;
+    int GetPaletteMode() const override;
+    int GetPaletteKind() const override;
 };

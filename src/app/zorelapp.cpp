@@ -29,6 +29,7 @@ END_MESSAGE_MAP()
 namespace {
 
 CAppDocumentShell g_documentShell;
+CAppEditorShell g_editorShell;
 
 // The menu bar as the menu translation edits it.
 class CMenuBarCaptions : public IMenuCaptions {
@@ -125,6 +126,7 @@ BOOL CZorelApp::InitInstance()
     LoadStdProfileSettings(4);
 
     SetDocumentShell(&g_documentShell);
+    SetEditorShell(&g_editorShell);
     m_pFbdTemplate = new CMultiDocTemplate(IDR_FBDTYPE, RUNTIME_CLASS(CZorelDoc), DiagramFrameClass(),
                                            DiagramViewClass());
     AddDocTemplate(m_pFbdTemplate);
@@ -178,6 +180,7 @@ int CZorelApp::ExitInstance()
 {
     const int code = CWinApp::ExitInstance();
     SetDocumentShell(nullptr);
+    SetEditorShell(nullptr);
     return code;
 }
 

@@ -8,7 +8,6 @@
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT IDR_FBDTYPE = 129;
 constexpr UINT IDR_LADTYPE = 130;
-constexpr UINT IDB_SAVEALL_HEADER = 131;
 constexpr UINT IDC_NOPIN = 864;
 
 // Strings.

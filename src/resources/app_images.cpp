@@ -1,5 +1,5 @@
 // Images of the shell: the main toolbar (buttons in order, 0 a separator),
-// the program icon, the no-pin cursor and the "Close All" header image.
+// the program icon and the no-pin cursor.
 #include "resources/app_ids.h"
 
 #include "platform/ui/resource.h"
@@ -33,9 +33,9 @@ const AfxResourceRegistrar g_registrar([] {
         AfxRegisterImage(kind, id, reinterpret_cast<const BYTE*>(xpm), size - 1, hotX, hotY);
     };
     image(kImageBitmap, IDR_MAINFRAME, kXpmToolbar128, sizeof kXpmToolbar128);
-    image(kImageIcon, IDR_MAINFRAME, kXpm_appicon, sizeof kXpm_appicon);
+    for (UINT id : {IDR_MAINFRAME, IDR_FBDTYPE, IDR_LADTYPE})
+        image(kImageIcon, id, kXpm_appicon, sizeof kXpm_appicon);
     image(kImageCursor, IDC_NOPIN, kXpm_nopin, sizeof kXpm_nopin);
-    image(kImageBitmap, IDB_SAVEALL_HEADER, kXpm_saveall_header, sizeof kXpm_saveall_header);
 });
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/diagramhooks.h"
 #include "app/mainfrm.h"
 #include "app/savealldlg.h"
 #include "app/settingsfile.h"
@@ -194,6 +195,23 @@ TEST_F(AppTest, NewDocumentsTakeTheirModeAndTranslateTheDocumentMenuOnce)
         EXPECT_EQ(caption, *chinese) << id;
     }
     EXPECT_EQ(commands[ID_VIEW_MONITOR_BAR], CString(u"Monitor Bar"));
+}
+
+TEST_F(AppTest, NewOpensADiagramWindowWhenTheEditorIsThere)
+{
+    if (!DiagramViewClass() || !DiagramFrameClass())
+        GTEST_SKIP() << "the diagram editor is not linked in";
+    ASSERT_TRUE(Start());
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_LAD);
+    CView* view = Frame()->GetActiveDiagramView();
+    ASSERT_NE(view, nullptr);
+    auto* doc = dynamic_cast<CZorelDoc*>(view->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_nMode, 2);
+    // The frame now shows the document menu.
+    EXPECT_EQ(Frame()->GetMenu()->GetMenuString(1, MF_BYPOSITION), CString(u"&Edit"));
+    if (const char* shot = std::getenv("QF_SCREENSHOT_DIR"))
+        Frame()->GetWidget()->grab().save(QString::fromUtf8(shot) + QStringLiteral("/mainframe-new.png"));
 }
 
 TEST_F(AppTest, NewDocumentInEnglishSetsTheModuleCommandCaptions)
