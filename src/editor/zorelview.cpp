@@ -1,0 +1,352 @@
+#include "editor/zorelview.h"
+
+#include "document/docshell.h"
+#include "document/zoreldoc.h"
+#include "editor/editorshell.h"
+#include "editor/zoom.h"
+#include "platform/file.h"
+#include "platform/ui/app.h"
+
+IMPLEMENT_DYNCREATE(CZorelView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CZorelView, CScrollView)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
+    ON_WM_NCLBUTTONUP()
+    ON_WM_TIMER()
+    ON_COMMAND(ID_PALETTE_INSERT_BLOCK, &CZorelView::OnPaletteInsert)
+    ON_COMMAND(ID_VIEW_ZOOM_IN, &CZorelView::OnZoomIn)
+    ON_COMMAND(ID_VIEW_ZOOM_OUT, &CZorelView::OnZoomOut)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CZorelView::OnUpdateZoomIn)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, &CZorelView::OnUpdateZoomOut)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, &CZorelView::OnUpdateFileSave)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, &CZorelView::OnUpdateFileSave)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Program cursors: on a pin in connect mode, connect mode, cut/join mode,
+// insert comment and the others of the mouse editing.
+constexpr UINT kProgramCursors[8] = {143, 192, 191, 186, 141, 135, 167, 232};
+constexpr UINT kTipIcon = 133;
+
+} // namespace
+
+CZorelView::CZorelView() : m_pMemDC(new CQtDC), m_pBackBuffer(new CBitmap) {}
+
+CZorelView::~CZorelView()
+{
+    delete m_pTipFont;
+    delete m_pMemDC;
+    delete m_pBackBuffer;
+    CloseAnalogSlider();
+    CloseValueEntry();
+    if (GetActiveBlockView() == static_cast<IBlockView*>(this))
+        SetActiveBlockView(nullptr);
+}
+
+CZorelDoc* CZorelView::GetDocument() const { return static_cast<CZorelDoc*>(m_pDocument); }
+
+IDiagramFrame* CZorelView::GetDiagramFrame() const { return dynamic_cast<IDiagramFrame*>(GetParentFrame()); }
+
+BOOL CZorelView::GetCursorClientPos(CPoint* pt) const
+{
+    POINT p;
+    if (!GetSafeHwnd() || !::GetCursorPos(&p))
+        return FALSE;
+    ScreenToClient(&p);
+    *pt = p;
+    return TRUE;
+}
+
+void CZorelView::CloseAnalogSlider()
+{
+    if (m_pAnalogSlider) {
+        if (IsWindow(m_pAnalogSlider->GetSafeHwnd()))
+            m_pAnalogSlider->DestroyWindow();
+        m_pAnalogSlider = nullptr;
+        ReleaseCapture();
+    }
+}
+
+void CZorelView::CloseValueEntry()
+{
+    if (m_pValueEntry) {
+        if (IsWindow(m_pValueEntry->GetSafeHwnd()))
+            m_pValueEntry->DestroyWindow();
+        m_pValueEntry = nullptr;
+        ReleaseCapture();
+    }
+}
+
+// ------------------------------------------------------------------ creation
+
+BOOL CZorelView::PreCreateWindow(CREATESTRUCT& cs) { return CScrollView::PreCreateWindow(cs); }
+
+int CZorelView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CScrollView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    CWinApp* app = AfxGetApp();
+    if (app) {
+        m_hCursors[0] = app->LoadStandardCursor(IDC_SIZEWE);
+        m_hCursors[1] = app->LoadStandardCursor(IDC_SIZENS);
+        for (int i = 0; i < 8; ++i)
+            m_hCursors[2 + i] = app->LoadCursor(kProgramCursors[i]);
+        m_hTipIcon = app->LoadIcon(kTipIcon);
+    }
+    m_hNoClickCursor = LoadCursorFromFile(PathJoin(GetProgramFolder(), u"noclick.ani"));
+    m_pTipFont = new CFont;
+    m_pTipFont->CreateFont(12, 6, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 4, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           FIXED_PITCH, u"");
+    return 0;
+}
+
+void CZorelView::OnInitialUpdate()
+{
+    CScrollView::OnInitialUpdate();
+    CZorelDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    PrepareForDocument();
+    UpdateScrollSizes();
+    if (!m_bMemDCReady) {
+        CClientDC dc(this);
+        OnPrepareDC(&dc);
+        m_pMemDC->CreateCompatibleDC(&dc);
+        m_bMemDCReady = TRUE;
+        CRect client;
+        GetClientRect(&client);
+        delete m_pBackBuffer;
+        m_pBackBuffer = new CBitmap;
+        m_pBackBuffer->CreateCompatibleBitmap(&dc, std::max(1, client.Width()), std::max(1, client.Height()));
+        if (doc->m_fZoom != 1.0f)
+            ::PrepareZoomDC(m_pMemDC, doc->m_fZoom);
+    }
+    if (doc->m_nMode == DOC_MODE_LAD)
+        ReportLadderRecursion();
+}
+
+void CZorelView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    if (lHint == HINT_PROGRAM_RESTORED && m_bReady) {
+        // Undo and Redo bring back the diagram size and the message-text slots of their snapshot.
+        UpdateScrollSizes();
+        MarkMessageTextSlots();
+    }
+    CScrollView::OnUpdate(pSender, lHint, pHint);
+}
+
+void CZorelView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    if (bActivate) {
+        SetActiveBlockView(this);
+        if (CZorelDoc* doc = GetDocument())
+            GetDocumentShell().ShowSeriesName(doc->m_Machine.strSeriesName);
+        GetEditorShell().RefreshPalettePage();
+    }
+    CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+BOOL CZorelView::PreTranslateMessage(MSG* pMsg) { return CScrollView::PreTranslateMessage(pMsg); }
+
+// ------------------------------------------------------------------ painting
+
+BOOL CZorelView::IsActiveDiagramView() const
+{
+    CWnd* main = AfxGetMainWnd();
+    auto* mainFrame = main ? DYNAMIC_DOWNCAST(CFrameWnd, main) : nullptr;
+    CFrameWnd* frame = mainFrame ? mainFrame->GetActiveFrame() : GetParentFrame();
+    return frame && frame->GetActiveView() == this;
+}
+
+void CZorelView::OnDraw(CDC* pDC)
+{
+    if (!IsActiveDiagramView() || pDC->IsPrinting())
+        return;
+    PaintDiagram(pDC);
+}
+
+BOOL CZorelView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CZorelView::OnPaint()
+{
+    CPaintDC dc(this);
+    OnPrepareDC(&dc);
+    PrepareZoomDC(&dc);
+    if (!m_bMemDCReady)
+        return;
+    m_pMemDC->SetViewportOrg(dc.GetViewportOrg());
+    CRect clip;
+    if (dc.GetClipBox(&clip) == ERROR_REGION)
+        return;
+    CBitmap* old = m_pMemDC->SelectObject(m_pBackBuffer);
+    m_pMemDC->SelectClipRect(nullptr);
+    m_pMemDC->IntersectClipRect(&clip);
+    OnDraw(m_pMemDC);
+    dc.BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), m_pMemDC, clip.left, clip.top, SRCCOPY);
+    m_pMemDC->SelectObject(old);
+}
+
+void CZorelView::OnSize(UINT nType, int cx, int cy)
+{
+    CScrollView::OnSize(nType, cx, cy);
+    if (!m_bReady || !m_bMemDCReady)
+        return;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    PrepareZoomDC(&dc);
+    delete m_pBackBuffer;
+    m_pBackBuffer = new CBitmap;
+    m_pBackBuffer->CreateCompatibleBitmap(&dc, std::max(1, cx), std::max(1, cy));
+    if (m_nEditMode == EDIT_MODE_SIMULATION)
+        if (IDiagramFrame* frame = GetDiagramFrame())
+            frame->ClearBarsPainted();
+}
+
+void CZorelView::OnNcLButtonUp(UINT nHitTest, CPoint point)
+{
+    // The Power button's return on the Simulation Control bar comes with the simulation.
+    CScrollView::OnNcLButtonUp(nHitTest, point);
+}
+
+// ------------------------------------------------------------------ zoom
+
+int CZorelView::PrepareZoomDC(CDC* pDC)
+{
+    CZorelDoc* doc = GetDocument();
+    return ::PrepareZoomDC(pDC, doc ? doc->m_fZoom : 1.0f);
+}
+
+void CZorelView::UpdateScrollSizes()
+{
+    CZorelDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    m_sizeScroll = ZoomedDiagramSize(doc->m_rectDiagram, doc->m_fZoom);
+    SetScrollSizes(MM_TEXT, m_sizeScroll);
+    PrepareZoomDC(m_pMemDC);
+}
+
+void CZorelView::SetZoom(float zoom)
+{
+    CZorelDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    const float oldZoom = doc->m_fZoom;
+    const CPoint oldPos = GetScrollPosition();
+    ClampZoom(zoom);
+    UpdateScrollSizes();
+    ScrollToPosition(ScrollPositionAfterZoom(oldPos, GetScrollPosition(), oldZoom, doc->m_fZoom));
+    Invalidate(FALSE);
+}
+
+void CZorelView::OnZoomIn()
+{
+    if (CZorelDoc* doc = GetDocument())
+        SetZoom(ZoomInStep(doc->m_fZoom));
+}
+
+void CZorelView::OnZoomOut()
+{
+    if (CZorelDoc* doc = GetDocument())
+        SetZoom(ZoomOutStep(doc->m_fZoom));
+}
+
+void CZorelView::OnUpdateZoomIn(CCmdUI* pCmdUI)
+{
+    CZorelDoc* doc = GetDocument();
+    pCmdUI->Enable(doc && CanZoomIn(doc->m_fZoom));
+}
+
+void CZorelView::OnUpdateZoomOut(CCmdUI* pCmdUI)
+{
+    CZorelDoc* doc = GetDocument();
+    pCmdUI->Enable(doc && CanZoomOut(doc->m_fZoom));
+}
+
+// ------------------------------------------------------------------ commands
+
+void CZorelView::OnPaletteInsert()
+{
+    // A running simulation or online test ends first; that step comes with the simulation.
+    CEditorShell& shell = GetEditorShell();
+    m_nEditMode = shell.GetPaletteMode();
+    if (m_nEditMode == EDIT_MODE_INSERT) {
+        m_nInsertType = shell.GetPaletteKind();
+        m_nConnectPoints = 0;
+        Invalidate(FALSE);
+    }
+}
+
+void CZorelView::OnUpdateFileSave(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_nEditMode != EDIT_MODE_SIMULATION && m_nEditMode != EDIT_MODE_ONLINE_TEST);
+}
+
+// ------------------------------------------------------------------ teardown
+
+void CZorelView::OnDestroy()
+{
+    m_nEditMode = EDIT_MODE_SELECT;
+    if (m_hTipIcon)
+        DestroyIcon(m_hTipIcon);
+    m_hTipIcon = nullptr;
+    if (m_hNoClickCursor)
+        DestroyCursor(m_hNoClickCursor);
+    m_hNoClickCursor = nullptr;
+    if (m_pTipFont)
+        m_pTipFont->DeleteObject();
+
+    CZorelDoc* doc = GetDocument();
+    CEditorShell& shell = GetEditorShell();
+    if (m_pRunTime) {
+        m_pRunTime->StopSerialWorkers();
+        m_pRunTime->StopTcpWorkers();
+        m_pRunTime->StopTcpServer(doc);
+    }
+    if (shell.GetServedTablesDocument()) {
+        if (doc && doc->GetSimTables().IsBuilt())
+            doc->ClearSimTables();
+        shell.SetServedTablesDocument(nullptr);
+    }
+    if (m_pRunTime)
+        m_pRunTime->StopSyncThread();
+    shell.CloseDevicePort();
+    if (m_pRunTime)
+        m_pRunTime->ClearPendingText();
+    shell.InfoWindowClear();
+    if (m_pRunTime)
+        m_pRunTime->RestoreThreadPriority();
+
+    auto destroyIfAlive = [](CWnd* wnd) {
+        if (wnd && IsWindow(wnd->GetSafeHwnd()))
+            wnd->DestroyWindow();
+    };
+    for (CObList* list : {&m_modelessSheets, &m_modelessLadSheets})
+        for (CObject* o : *list)
+            destroyIfAlive(static_cast<CWnd*>(o));
+    destroyIfAlive(m_pMsgTextsSheet);
+    destroyIfAlive(m_pTrendSheet);
+
+    if (GetActiveBlockView() == static_cast<IBlockView*>(this))
+        SetActiveBlockView(nullptr);
+    CScrollView::OnDestroy();
+}
+
+void CZorelView::PostNcDestroy()
+{
+    if (CZorelDoc* doc = GetDocument(); doc && doc->m_bEditLock) {
+        doc->m_bEditLock = 0;
+        m_nEditMode = EDIT_MODE_SELECT;
+    }
+    if (m_pRunTime)
+        m_pRunTime->OnViewClosed(this);
+    // Worker threads stopped in OnDestroy get a moment to leave their loops.
+    if (m_pRunTime)
+        Sleep(100);
+    CScrollView::PostNcDestroy();
+}

@@ -1,0 +1,274 @@
+// The diagram view on a window: opening programs into their own maximised
+// frames, painting through the back buffer, zoom and save through the command
+// routing, activation and teardown.
+#include "editor/zoom.h"
+#include "editor/zorelview.h"
+#include "editor_fixture.h"
+#include "platform/ui/app.h"
+#include "simulation/childfrm.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include <string>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class LoggingEditorShell : public CEditorShell {
+public:
+    explicit LoggingEditorShell(Log* log) : m_log(log) {}
+    void InfoWindowClear() override { m_log->push_back("InfoWindowClear"); }
+    void CloseDevicePort() override { m_log->push_back("CloseDevicePort"); }
+    void RefreshPalettePage() override { m_log->push_back("RefreshPalettePage"); }
+    int GetPaletteMode() const override { return 1; }
+    int GetPaletteKind() const override { return 400; }
+    Log* m_log;
+};
+
+class FakeRunTime : public IViewRunTime {
+public:
+    explicit FakeRunTime(Log* log) : m_log(log) {}
+    ~FakeRunTime() override { m_log->push_back("~RunTime"); }
+    void StopSerialWorkers() override { m_log->push_back("StopSerialWorkers"); }
+    void StopTcpWorkers() override { m_log->push_back("StopTcpWorkers"); }
+    void StopTcpServer(CZorelDoc*) override { m_log->push_back("StopTcpServer"); }
+    void StopSyncThread() override { m_log->push_back("StopSyncThread"); }
+    void ClearPendingText() override { m_log->push_back("ClearPendingText"); }
+    void RestoreThreadPriority() override { m_log->push_back("RestoreThreadPriority"); }
+    void OnViewClosed(CZorelView*) override { m_log->push_back("OnViewClosed"); }
+    Log* m_log;
+};
+
+class SeriesShell : public TestDocShell {
+public:
+    void ShowSeriesName(const CString& name) override { m_strShown = name; }
+    CString m_strShown;
+};
+
+class ViewWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->Create(nullptr, u"QuoltEditor", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700)));
+        AfxGetApp()->m_pMainWnd = m_pMain;
+        m_pMain->ShowWindow(SW_SHOW);
+        SetEditorShell(&editorShell);
+        m_pTemplate = new CMultiDocTemplate(129, RUNTIME_CLASS(CZorelDoc), RUNTIME_CLASS(CChildFrame),
+                                            RUNTIME_CLASS(CZorelView));
+        m_pTemplate->SetDocStrings(u"\nDiagram\nFunction Block\nFunction Block Files (*.qfb)\n.qfb\n"
+                                   u"FunctionBlock.Document\nFunction Block Document");
+    }
+    void TearDown() override
+    {
+        m_pTemplate->CloseAllDocuments(TRUE);
+        delete m_pTemplate;
+        m_pMain->DestroyWindow();
+        AfxGetApp()->m_pMainWnd = nullptr;
+        SetEditorShell(nullptr);
+    }
+
+    // A saved program with an input wired to an output.
+    CString SaveProgram(int mode = DOC_MODE_FBD)
+    {
+        shell.m_nNextKind = mode;
+        CZorelDoc doc;
+        doc.OnNewDocument();
+        auto* in = new CBlockIn(600);
+        in->m_ptPos = CPoint(100, 100);
+        in->m_size = CSize(25, 36);
+        auto* out = new CBlockOut(605);
+        out->m_ptPos = CPoint(300, 100);
+        out->m_size = CSize(25, 36);
+        doc.AddBlock(in);
+        doc.AddBlock(out);
+        const CString path = folder.FilePath(u"program.qfb");
+        EXPECT_TRUE(doc.OnSaveDocument(path));
+        return path;
+    }
+
+    static CZorelView* ViewOf(CDocument* doc)
+    {
+        POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+        return pos ? DYNAMIC_DOWNCAST(CZorelView, doc->GetNextView(pos)) : nullptr;
+    }
+
+    static QImage Grab(CZorelView* view)
+    {
+        QApplication::processEvents();
+        return view->GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    static QColor At(const QImage& image, CPoint logical, CZorelView* view)
+    {
+        const float zoom = view->GetDocument()->m_fZoom;
+        const CPoint scroll = view->GetDeviceScrollPosition();
+        return image.pixelColor(RoundToInt(logical.x * zoom) - scroll.x, RoundToInt(logical.y * zoom) - scroll.y);
+    }
+
+    // Routes a command as a menu or accelerator does: main frame, active child, view, document.
+    void Command(UINT id) { m_pMain->SendMessage(WM_COMMAND, id, 0); }
+
+    BOOL Enabled(UINT id)
+    {
+        CCmdUI ui;
+        ui.m_nID = id;
+        CFrameWnd* child = m_pMain->GetActiveFrame();
+        ui.DoUpdate(child, TRUE);
+        return ui.m_bEnabled;
+    }
+
+    SeriesShell shell;
+    CScopedDocumentShell shellScope{&shell};
+    Log log;
+    LoggingEditorShell editorShell{&log};
+    CPrivateTempFolder folder{"editortest"};
+    CMDIFrameWnd* m_pMain = nullptr;
+    CMultiDocTemplate* m_pTemplate = nullptr;
+};
+
+TEST_F(ViewWindowTest, AnOpenedProgramIsDrawnInItsOwnMaximisedWindow)
+{
+    shell.m_screen = CSize(640, 400);
+    const CString path = SaveProgram();
+    CDocument* doc = m_pTemplate->OpenDocumentFile(path, TRUE);
+    ASSERT_NE(doc, nullptr);
+    CZorelView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    auto* frame = DYNAMIC_DOWNCAST(CChildFrame, view->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->GetSubWindow()->isMaximized());
+    EXPECT_TRUE(view->m_bReady);
+
+    // The stored diagram is the size of the screen it was made on; pages of this screen cover it.
+    CZorelDoc* zdoc = view->GetDocument();
+    EXPECT_EQ(zdoc->m_sizeScreen, CSize(640, 400));
+    EXPECT_EQ(zdoc->m_nPageLayout[0] * 640, zdoc->m_rectDiagram.right);
+    EXPECT_EQ(zdoc->m_nPageLayout[1] * 400, zdoc->m_rectDiagram.bottom);
+    EXPECT_EQ(view->GetTotalSize(), ZoomedDiagramSize(zdoc->m_rectDiagram, zdoc->m_fZoom));
+    EXPECT_EQ(view->m_strLabels[BlockLabelRow(605, false)][BLOCK_LABEL_NAME], CString(u"Output"));
+
+    const QImage image = Grab(view);
+    EXPECT_EQ(At(image, {104, 104}, view), QColor(255, 222, 140)); // the input's body
+    EXPECT_EQ(At(image, {50, 50}, view), QColor(180, 180, 180));   // diagram background
+    EXPECT_EQ(GetActiveBlockView(), static_cast<IBlockView*>(view));
+}
+
+TEST_F(ViewWindowTest, ZoomCommandsStepTheZoomAndScrollSizes)
+{
+    CZorelView* view = ViewOf(m_pTemplate->OpenDocumentFile(SaveProgram(), TRUE));
+    ASSERT_NE(view, nullptr);
+    CZorelDoc* doc = view->GetDocument();
+    std::vector<float> seen;
+    while (Enabled(ID_VIEW_ZOOM_IN)) {
+        Command(ID_VIEW_ZOOM_IN);
+        seen.push_back(doc->m_fZoom);
+        EXPECT_EQ(view->GetTotalSize(), ZoomedDiagramSize(doc->m_rectDiagram, doc->m_fZoom));
+    }
+    EXPECT_EQ(seen, (std::vector<float>{1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f}));
+    const QImage big = Grab(view);
+    EXPECT_EQ(At(big, {104, 104}, view), QColor(255, 222, 140));
+
+    view->ScrollToPosition(CPoint(400, 300));
+    for (int i = 0; i < 3; ++i)
+        Command(ID_VIEW_ZOOM_OUT);
+    EXPECT_EQ(doc->m_fZoom, 2.5f);
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(250, 188)); // 187.5 rounds up
+    while (Enabled(ID_VIEW_ZOOM_OUT))
+        Command(ID_VIEW_ZOOM_OUT);
+    EXPECT_EQ(doc->m_fZoom, 0.25f);
+    EXPECT_EQ(view->GetTotalSize(), ZoomedDiagramSize(doc->m_rectDiagram, 0.25f));
+    const QImage small = Grab(view);
+    EXPECT_EQ(At(small, {104, 104}, view), QColor(255, 222, 140));
+}
+
+TEST_F(ViewWindowTest, SaveGoesThroughTheViewToItsDocument)
+{
+    const CString path = SaveProgram();
+    CZorelView* view = ViewOf(m_pTemplate->OpenDocumentFile(path, TRUE));
+    ASSERT_NE(view, nullptr);
+    CZorelDoc* doc = view->GetDocument();
+    auto* flag = new CBlockObj(607, 1);
+    flag->m_size = CSize(25, 36);
+    doc->AddBlock(flag);
+    doc->SetModifiedFlag(TRUE);
+    const auto before = ReadFileBytes(path);
+
+    view->m_nEditMode = EDIT_MODE_SIMULATION;
+    EXPECT_FALSE(Enabled(ID_FILE_SAVE));
+    view->m_nEditMode = EDIT_MODE_SELECT;
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE));
+    Command(ID_FILE_SAVE);
+    EXPECT_FALSE(doc->IsModified());
+    const auto after = ReadFileBytes(path);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, doc->StoreProgram());
+}
+
+TEST_F(ViewWindowTest, NewLadderDiagramGetsItsPowerRailWhenFirstPainted)
+{
+    shell.m_nNextKind = DOC_MODE_LAD;
+    CZorelView* lad = ViewOf(m_pTemplate->OpenDocumentFile(nullptr, TRUE));
+    ASSERT_NE(lad, nullptr);
+    EXPECT_EQ(lad->GetDocument()->m_nMode, DOC_MODE_LAD);
+    const QImage image = Grab(lad);
+    ASSERT_EQ(lad->GetDocument()->m_ladderList.GetCount(), 1);
+    auto* rail = static_cast<CBlockObj*>(lad->GetDocument()->m_ladderList.GetHead());
+    EXPECT_EQ(At(image, {rail->m_ptPos.x, 100}, lad), QColor(0, 0, 0));
+
+    shell.m_nNextKind = DOC_MODE_FBD;
+    CZorelView* fbd = ViewOf(m_pTemplate->OpenDocumentFile(nullptr, TRUE));
+    ASSERT_NE(fbd, nullptr);
+    Grab(fbd);
+    EXPECT_TRUE(fbd->GetDocument()->m_ladderList.IsEmpty());
+    EXPECT_EQ(GetActiveBlockView(), static_cast<IBlockView*>(fbd));
+}
+
+TEST_F(ViewWindowTest, ActivationShowsTheSeriesAndPaletteInsertTakesTheChosenKind)
+{
+    CZorelView* view = ViewOf(m_pTemplate->OpenDocumentFile(SaveProgram(), TRUE));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(shell.m_strShown, view->GetDocument()->m_Machine.strSeriesName);
+    EXPECT_NE(std::find(log.begin(), log.end(), "RefreshPalettePage"), log.end());
+
+    view->m_nConnectPoints = 1;
+    Command(ID_PALETTE_INSERT_BLOCK);
+    EXPECT_EQ(view->m_nEditMode, EDIT_MODE_INSERT);
+    EXPECT_EQ(view->m_nInsertType, 400);
+    EXPECT_EQ(view->m_nConnectPoints, 0);
+}
+
+TEST_F(ViewWindowTest, ClosingStopsWhatTheSimulationLeftInOrder)
+{
+    CDocument* doc = m_pTemplate->OpenDocumentFile(SaveProgram(), TRUE);
+    CZorelView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    auto* zdoc = view->GetDocument();
+    zdoc->BuildSimTables();
+    editorShell.SetServedTablesDocument(zdoc);
+    zdoc->m_bEditLock = 1;
+    view->m_nEditMode = EDIT_MODE_SIMULATION;
+    view->m_pRunTime = std::make_unique<FakeRunTime>(&log);
+    CWnd sheet, trend, gone;
+    ASSERT_TRUE(sheet.CreateEx(0, nullptr, u"Sheet", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    ASSERT_TRUE(trend.CreateEx(0, nullptr, u"Trend", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    view->m_modelessSheets.AddTail(&sheet);
+    view->m_modelessLadSheets.AddTail(&gone); // never had a window
+    view->m_pTrendSheet = &trend;
+    log.clear();
+
+    doc->OnCloseDocument();
+
+    EXPECT_EQ(log, (Log{"StopSerialWorkers", "StopTcpWorkers", "StopTcpServer", "StopSyncThread", "CloseDevicePort",
+                        "ClearPendingText", "InfoWindowClear", "RestoreThreadPriority", "OnViewClosed", "~RunTime"}));
+    EXPECT_FALSE(IsWindow(sheet.GetSafeHwnd()));
+    EXPECT_FALSE(IsWindow(trend.GetSafeHwnd()));
+    EXPECT_EQ(editorShell.GetServedTablesDocument(), nullptr);
+    EXPECT_EQ(GetActiveBlockView(), nullptr);
+}
+
+} // namespace
