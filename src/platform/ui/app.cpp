@@ -143,8 +143,8 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const
 void CCommandLineInfo::ParseParam(const char16_t* pszParam, BOOL bFlag, BOOL)
 {
     const CString p(pszParam);
-    if (m_nPrintToArgs > 0) {
-        // /pt printer driver port
+    if (!bFlag && m_nPrintToArgs > 0 && !m_strFileName.IsEmpty()) {
+        // /pt file printer driver port
         if (m_nPrintToArgs == 3)
             m_strPrinterName = p;
         else if (m_nPrintToArgs == 2)
@@ -270,7 +270,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
 END_MESSAGE_MAP()
 
-CWinApp::CWinApp(const char16_t* lpszAppName)
+CWinApp::CWinApp(const char16_t* lpszAppName) : m_pPrevApp(g_pApp), m_pPrevHost(AfxGetDocumentHost())
 {
     g_pApp = this;
     if (lpszAppName)
@@ -281,10 +281,11 @@ CWinApp::CWinApp(const char16_t* lpszAppName)
 CWinApp::~CWinApp()
 {
     m_pDocManager.reset();
+    // A second application object (tests) hands back to the first.
     if (AfxGetDocumentHost() == this)
-        AfxSetDocumentHost(nullptr);
+        AfxSetDocumentHost(m_pPrevHost);
     if (g_pApp == this)
-        g_pApp = nullptr;
+        g_pApp = m_pPrevApp;
 }
 
 BOOL CWinApp::InitApplication() { return TRUE; }

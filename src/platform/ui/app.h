@@ -158,6 +158,8 @@ protected:
     void ReadProfile();
     void WriteProfile();
     std::map<CString, std::map<CString, CString>> m_profile;
+    CWinApp* m_pPrevApp;
+    IDocumentHost* m_pPrevHost;
     bool m_bProfileRead = false;
     int m_nWaitCursorCount = 0;
 

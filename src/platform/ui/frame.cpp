@@ -658,7 +658,7 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const
     return out;
 }
 
-void CMDIFrameWnd::OnChildActivated(QMdiSubWindow* sub)
+void CMDIFrameWnd::OnChildActivated(QMdiSubWindow* sub, bool bRefresh)
 {
     // When the whole window loses the focus the area reports no child: the current one stays.
     if (!sub && m_pMdiArea)
@@ -681,12 +681,12 @@ void CMDIFrameWnd::OnChildActivated(QMdiSubWindow* sub)
     CMDIChildWnd* old = m_pActiveChild;
     if (old && !IsWindow(old->m_hWnd))
         old = nullptr;
-    if (child == old)
+    if (child == old && !bRefresh)
         return;
     m_pActiveChild = child;
-    if (old)
+    if (old && old != child)
         old->OnMDIActivate(FALSE, child, old);
-    if (child && m_pActiveChild == child)
+    if (child && m_pActiveChild == child && child != old)
         child->OnMDIActivate(TRUE, child, old);
     OnUpdateFrameMenu(nullptr);
     OnUpdateFrameTitle(TRUE);
@@ -938,7 +938,7 @@ void CMDIChildWnd::OnNcDestroy()
     CMDIFrameWnd* mdi = DYNAMIC_DOWNCAST(CMDIFrameWnd, AfxGetMainWnd());
     if (mdi && mdi->m_pActiveChild == this) {
         mdi->m_pActiveChild = nullptr;
-        mdi->OnChildActivated(nullptr);
+        mdi->OnChildActivated(nullptr, true);
     }
     CFrameWnd::OnNcDestroy();
 }

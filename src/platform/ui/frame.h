@@ -186,7 +186,7 @@ public:
 
 protected:
     friend class CMDIChildWnd;
-    void OnChildActivated(QMdiSubWindow* sub);
+    void OnChildActivated(QMdiSubWindow* sub, bool bRefresh = false);
     QMdiArea* m_pMdiArea = nullptr;
     CMDIChildWnd* m_pActiveChild = nullptr;
 

@@ -3,11 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
+namespace {
+// The offscreen platform reports what it cannot do; that is not a test result.
+void Quiet(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (msg.contains(QStringLiteral("propagateSizeHints")))
+        return;
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(Quiet);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         static char runtime[] = "/tmp/ui-tests-XXXXXX";

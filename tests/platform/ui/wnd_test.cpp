@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "ui_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,0 +1,259 @@
+// The Qt drawing surface against what the recording surface says: pixels land
+// on the device points the mapping gives.
+#include "platform/recording_dc.h"
+#include "platform/ui/qtconv.h"
+#include "platform/ui/qtdc.h"
+
+#include <QFontInfo>
+#include <QImage>
+
+#include "ui_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+QImage Canvas(int w = 120, int h = 120)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+COLORREF At(const QImage& img, int x, int y) { return FromQColor(QColor::fromRgb(img.pixel(x, y))); }
+
+// The bounding box of pixels that are not white.
+QRect Inked(const QImage& img)
+{
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (QColor::fromRgb(img.pixel(x, y)) != Qt::white)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// The same drawing on both surfaces.
+template <class F>
+void Both(QImage& img, CRecordingDC& rec, F draw)
+{
+    CQtDC dc(&img);
+    draw(dc);
+    draw(rec);
+}
+
+TEST(QtDC, LinesLeaveOutTheirEndAndAZeroLengthWidePenIsADot)
+{
+    QImage img = Canvas();
+    CRecordingDC rec;
+    CPen thin(PS_SOLID, 1, RGB(255, 0, 0)), wide(PS_SOLID, 5, RGB(0, 0, 255));
+    Both(img, rec, [&](CDC& dc) {
+        dc.SelectObject(&thin);
+        dc.MoveTo(10, 10);
+        dc.LineTo(20, 10);
+        dc.MoveTo(30, 30); // one pixel, zero length: nothing
+        dc.LineTo(30, 30);
+        dc.SelectObject(&wide);
+        dc.MoveTo(60, 60);
+        dc.LineTo(60, 60);
+    });
+    const auto lines = rec.RecordsOf(CRecordingDC::OpPolyline);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].devPts, (std::vector<CPoint>{CPoint(10, 10), CPoint(20, 10)}));
+    EXPECT_EQ(At(img, 10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(At(img, 19, 10), RGB(255, 0, 0));
+    EXPECT_EQ(At(img, 20, 10), kWhite);
+    EXPECT_EQ(At(img, 30, 30), kWhite);
+    // The dot: round, about the pen's width across, centred on the point.
+    EXPECT_EQ(At(img, 60, 60), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 62, 60), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 58, 60), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 60, 64), kWhite);
+    EXPECT_EQ(At(img, 63, 63), kWhite) << "round, not square";
+}
+
+TEST(QtDC, AnisotropicZoomMapsShapesWhereTheRecordingSaysAndExcludesRightAndBottom)
+{
+    struct Case {
+        int vpExt;
+        CPoint vpOrg;
+    } cases[] = {{200, {10, 10}}, {100, {0, 0}}, {50, {-5, 20}}};
+    for (const Case& c : cases) {
+        QImage img = Canvas();
+        CRecordingDC rec;
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        CBrush brush(RGB(0, 200, 0));
+        Both(img, rec, [&](CDC& dc) {
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(100, 100);
+            dc.SetViewportExt(c.vpExt, c.vpExt);
+            dc.SetViewportOrg(c.vpOrg);
+            dc.SelectObject(&pen);
+            dc.SelectObject(&brush);
+            dc.Rectangle(10, 10, 40, 40);
+        });
+        const auto r = rec.RecordsOf(CRecordingDC::OpRectangle);
+        ASSERT_EQ(r.size(), 1u);
+        const CPoint tl = r[0].devPts[0], br = r[0].devPts[1];
+        EXPECT_EQ(At(img, tl.x, tl.y), RGB(0, 0, 0)) << c.vpExt;
+        EXPECT_EQ(At(img, br.x - 1, br.y - 1), RGB(0, 0, 0)) << c.vpExt;
+        EXPECT_EQ(At(img, (tl.x + br.x) / 2, (tl.y + br.y) / 2), RGB(0, 200, 0)) << c.vpExt;
+        EXPECT_EQ(Inked(img), QRect(QPoint(tl.x, tl.y), QPoint(br.x - 1, br.y - 1))) << c.vpExt;
+    }
+}
+
+TEST(QtDC, TextStartsAtItsTopLeftAndMeasuresAsDrawn)
+{
+    QImage img = Canvas(200, 80);
+    CQtDC dc(&img);
+    CFont font;
+    font.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(20, 30, CString(u"HH"));
+    const QRect ink = Inked(img);
+    const CSize ext = dc.GetTextExtent(CString(u"HH"));
+    ASSERT_FALSE(ink.isEmpty());
+    // "H" has no descender: its ink starts near the top-left and ends above the extent's bottom.
+    EXPECT_GE(ink.left(), 20);
+    EXPECT_LE(ink.left(), 23);
+    EXPECT_GE(ink.top(), 30);
+    EXPECT_LE(ink.top(), 30 + ext.cy / 3);
+    EXPECT_LE(ink.right(), 20 + ext.cx);
+    EXPECT_GE(ink.right(), 20 + ext.cx - 4);
+    EXPECT_LT(ink.bottom(), 30 + ext.cy);
+    // Zoomed text is measured in logical units.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportExt(200, 200);
+    const CSize zoomed = dc.GetTextExtent(CString(u"HH"));
+    EXPECT_NEAR(zoomed.cx, ext.cx, 2);
+    EXPECT_NEAR(zoomed.cy, ext.cy, 2);
+}
+
+TEST(QtDC, FacesAreSubstitutedAndTheAverageWidthStretchesTheFont)
+{
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    lf.SetFaceName(u"Arial");
+    EXPECT_EQ(QFontInfo(CQtDC::MakeFont(lf, 1, 1)).family(), QStringLiteral("Liberation Sans"));
+    lf.SetFaceName(u"");
+    lf.lfPitchAndFamily = FIXED_PITCH;
+    EXPECT_EQ(QFontInfo(CQtDC::MakeFont(lf, 1, 1)).family(), QStringLiteral("Liberation Mono"));
+    lf.SetFaceName(u"宋体");
+    EXPECT_EQ(QFontInfo(CQtDC::MakeFont(lf, 1, 1)).family(), QStringLiteral("WenQuanYi Micro Hei"));
+
+    // The value box font: 12 high, 6 wide, fixed pitch.
+    QImage img = Canvas();
+    CQtDC dc(&img);
+    struct Case {
+        int width;
+    } cases[] = {{6}, {10}};
+    for (const Case& c : cases) {
+        CFont f;
+        f.CreateFont(12, c.width, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH, u"");
+        dc.SelectObject(&f);
+        TEXTMETRIC tm;
+        dc.GetTextMetrics(&tm);
+        EXPECT_NEAR(tm.tmAveCharWidth, c.width, 1) << c.width;
+        EXPECT_NEAR(tm.tmHeight, 12, 1) << c.width;
+        EXPECT_NEAR(dc.GetTextExtent(CString(u"0123456789")).cx, 10 * c.width, 10) << c.width;
+    }
+    // Chinese text is drawn (a CJK face is there).
+    CFont cjk;
+    cjk.CreateFont(-16, 0, 0, 0, 0, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, u"宋体");
+    dc.SelectObject(&cjk);
+    img.fill(Qt::white);
+    dc.TextOut(5, 5, CString(u"接通延时"));
+    EXPECT_GT(Inked(img).width(), 40);
+}
+
+TEST(QtDC, ClippingIntersectsSelectsAndIsRestoredWithTheState)
+{
+    QImage img = Canvas();
+    CRecordingDC rec;
+    CQtDC dc(&img);
+    dc.IntersectClipRect(0, 0, 50, 50);
+    CRect box;
+    EXPECT_EQ(dc.GetClipBox(&box), SIMPLEREGION);
+    EXPECT_EQ(box, CRect(0, 0, 50, 50));
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(20, 20, 100, 100);
+    dc.FillSolidRect(0, 0, 100, 100, RGB(255, 0, 0));
+    EXPECT_EQ(At(img, 20, 20), RGB(255, 0, 0));
+    EXPECT_EQ(At(img, 49, 49), RGB(255, 0, 0));
+    EXPECT_EQ(At(img, 19, 19), kWhite);
+    EXPECT_EQ(At(img, 50, 50), kWhite);
+    dc.RestoreDC(saved);
+    dc.FillSolidRect(0, 0, 100, 100, RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 60, 60), kWhite);
+    dc.SelectClipRect(nullptr);
+    dc.FillSolidRect(0, 0, 100, 100, RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 99, 99), RGB(0, 0, 255));
+    // Clip rectangles are logical: under a zoom they scale.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportExt(50, 50);
+    const CRect clip(0, 0, 100, 100);
+    dc.SelectClipRect(&clip);
+    dc.GetClipBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 100, 100));
+    img.fill(Qt::white);
+    dc.FillSolidRect(0, 0, 200, 200, RGB(0, 0, 0));
+    EXPECT_EQ(Inked(img), QRect(0, 0, 50, 50));
+}
+
+TEST(QtDC, MemoryDCDrawsIntoTheBitmapAndBitBltCopiesIt)
+{
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateBitmap(40, 30));
+    CQtDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap* old = mem.SelectObject(&bmp);
+    EXPECT_EQ(old, nullptr);
+    mem.FillSolidRect(0, 0, 40, 30, RGB(10, 20, 30));
+    mem.SetPixel(5, 6, RGB(200, 100, 50));
+    EXPECT_EQ(bmp.GetPixel(0, 0), RGB(10, 20, 30));
+    EXPECT_EQ(bmp.GetPixel(5, 6), RGB(200, 100, 50));
+    EXPECT_EQ(mem.GetPixel(5, 6), RGB(200, 100, 50));
+
+    QImage img = Canvas();
+    CQtDC dc(&img);
+    EXPECT_TRUE(dc.BitBlt(50, 60, 40, 30, &mem, 0, 0, SRCCOPY));
+    EXPECT_EQ(At(img, 55, 66), RGB(200, 100, 50));
+    EXPECT_EQ(At(img, 50, 60), RGB(10, 20, 30));
+    EXPECT_EQ(At(img, 89, 89), RGB(10, 20, 30));
+    EXPECT_EQ(At(img, 90, 90), kWhite);
+    // Twice the size.
+    EXPECT_TRUE(dc.StretchBlt(0, 0, 80, 60, &mem, 0, 0, 40, 30, SRCCOPY));
+    EXPECT_EQ(At(img, 11, 13), RGB(200, 100, 50));
+    mem.SelectObject(old);
+}
+
+TEST(QtDC, NullPenHatchedBrushAndDeviceCaps)
+{
+    QImage img = Canvas();
+    CQtDC dc(&img);
+    CBrush hatch(HS_HORIZONTAL, RGB(0, 0, 255));
+    dc.SelectStockObject(NULL_PEN);
+    dc.SelectObject(&hatch);
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(RGB(255, 255, 0));
+    dc.Rectangle(0, 0, 40, 40);
+    // Hatch lines and the background colour between them; no border colour.
+    bool blue = false, yellow = false;
+    for (int y = 0; y < 39; ++y) {
+        blue = blue || At(img, 10, y) == RGB(0, 0, 255);
+        yellow = yellow || At(img, 10, y) == RGB(255, 255, 0);
+    }
+    EXPECT_TRUE(blue);
+    EXPECT_TRUE(yellow);
+    EXPECT_EQ(At(img, 45, 45), kWhite);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 96);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 120);
+}
+
+} // namespace
