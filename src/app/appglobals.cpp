@@ -1,11 +1,13 @@
 #include "app/appglobals.h"
 
+#include "platform/docbase.h"
+
 int g_nLanguage = 0;
 CMenuCaptionMap g_MenuCaptionMap;
 CTextIdMap g_ChineseTextMap(10);
 int g_bShowPropertiesAtNewFile = 1;
 WORD g_wCurrentMachineType = 0x5388;
-UINT g_cfDiagram = 0;
+UINT g_cfDiagram = RegisterClipboardFormat(u"OvrinFABLogic");
 
 void CTextIdMap::InitHashTable(UINT buckets)
 {

@@ -51,7 +51,8 @@ extern CTextIdMap g_ChineseTextMap;
 extern int g_bShowPropertiesAtNewFile;
 // Machine type of the program last opened or converted; the high byte is the series.
 extern WORD g_wCurrentMachineType;
-// Clipboard format of the diagram's cut, copy and paste ("OvrinFABLogic").
+// Clipboard format of the diagram's cut, copy and paste ("OvrinFABLogic"),
+// registered at static initialisation.
 extern UINT g_cfDiagram;
 
 // The Chinese text of an id, or the English text when the run is English or

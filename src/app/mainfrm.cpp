@@ -15,6 +15,11 @@
 
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
+namespace {
+// Text for the information window from another thread; lParam owns a CString.
+constexpr UINT WM_QUEUED_INFO_TEXT = WM_APP + 0x101;
+} // namespace
+
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_FILE_NEW_FBD, &CMainFrame::OnFileNewFbd)
     ON_COMMAND(ID_FILE_NEW_LAD, &CMainFrame::OnFileNewLad)
@@ -42,6 +47,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_STATUS_PANE_BUTTON, &CMainFrame::OnStatusPaneClick)
     ON_COMMAND(ID_STATUS_PANE_LABEL, &CMainFrame::OnStatusPaneClick)
     ON_MESSAGE(WM_PALETTE_ITEM, &CMainFrame::OnPaletteItem)
+    ON_MESSAGE(WM_QUEUED_INFO_TEXT, &CMainFrame::OnQueuedInfoText)
 END_MESSAGE_MAP()
 
 namespace {
@@ -107,7 +113,23 @@ void CMainFrame::OnDestroy() { CMDIFrameWnd::OnDestroy(); }
 
 // ---------------------------------------------------------------- information window
 
-void CMainFrame::AppendInfoText(const CString& text) { m_wndInfoBar.Append(text); }
+void CMainFrame::AppendInfoText(const CString& text)
+{
+    if (std::this_thread::get_id() == m_uiThread) {
+        m_wndInfoBar.Append(text);
+        return;
+    }
+    auto* queued = new CString(text);
+    if (!PostMessage(WM_QUEUED_INFO_TEXT, 0, reinterpret_cast<LPARAM>(queued)))
+        delete queued;
+}
+
+LRESULT CMainFrame::OnQueuedInfoText(WPARAM, LPARAM lParam)
+{
+    std::unique_ptr<CString> text(reinterpret_cast<CString*>(lParam));
+    m_wndInfoBar.Append(*text);
+    return 0;
+}
 
 void CMainFrame::OnViewInfoWindow()
 {

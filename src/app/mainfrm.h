@@ -9,6 +9,8 @@
 #include "editor/editorshell.h"
 #include "platform/ui/bars.h"
 
+#include <thread>
+
 class CView;
 class IDiagramViewState;
 class IDiagramFrameBars;
@@ -56,8 +58,8 @@ public:
     CToolBar m_wndToolBar;
 
     // Appends formatted text to the information window ("\n" breaks the
-    // line) and scrolls so that the last four lines show. User-interface
-    // thread only.
+    // line) and scrolls so that the last four lines show. Meant for the
+    // user-interface thread; text from another thread is queued to it.
     template <class... A>
     int InfoWindowPrintf(const char16_t* format, const A&... args)
     {
@@ -106,6 +108,7 @@ public:
     void OnHelpContents();
     void OnStatusPaneClick();
     LRESULT OnPaletteItem(WPARAM wParam, LPARAM lParam);
+    LRESULT OnQueuedInfoText(WPARAM wParam, LPARAM lParam);
     BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
 
 protected:
@@ -117,6 +120,8 @@ protected:
     // The bar switches of the active diagram child frame.
     void ToggleRunTimeBar(int bar);
     void UpdateRunTimeBar(CCmdUI* pCmdUI, int bar);
+
+    std::thread::id m_uiThread = std::this_thread::get_id();
 
     DECLARE_MESSAGE_MAP()
 };

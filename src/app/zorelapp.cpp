@@ -120,7 +120,6 @@ BOOL CZorelApp::InitInstance()
     SetPrinterOrientation(TRUE);
     std::setlocale(LC_ALL, "");
     m_cfWidget = RegisterClipboardFormat(u"Widget");
-    g_cfDiagram = RegisterClipboardFormat(u"OvrinFABLogic");
 
     SetRegistryKey(u"Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);

@@ -11,6 +11,7 @@
 #include "platform/ui/view.h"
 #include "resources/app_ids.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -292,6 +294,14 @@ TEST_F(AppTest, InfoWindowLogBreaksLinesAndShowsTheLastFourLines)
     const QWidget* w = edit.GetWidget();
     const int shown = w->height() / w->fontMetrics().lineSpacing();
     EXPECT_GE(first + shown, 33 - 1);
+
+    // A line from another thread is queued to the user-interface thread.
+    std::thread worker([frame] { frame->InfoWindowPrintf(u"Server %s\n", u"listening"); });
+    worker.join();
+    EXPECT_EQ(edit.GetLineCount(), 33);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.GetLineCount(), 34);
+    EXPECT_EQ(edit.GetLineText(32), CString(u"Server listening"));
     EXPECT_EQ(edit.GetLineText(28), CString(u"Line 26"));
 }
 
