@@ -227,7 +227,7 @@ QfIpAddressEdit::QfIpAddressEdit(QWidget* parent) : QWidget(parent)
         });
         connect(e, &QLineEdit::textEdited, this, [this, i](const QString& t) {
             // A full field moves on to the next, as a typed dot does.
-            if (i < 3 && (t.size() == 3 || t.toInt() * 10 > m_hi[static_cast<size_t>(i)]) && !t.isEmpty())
+            if (i < 3 && (t.size() == 3 || t.toInt() * 10 > 255) && !t.isEmpty())
                 FocusField(i + 1);
         });
     }
