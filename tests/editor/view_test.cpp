@@ -186,6 +186,23 @@ TEST_F(ViewWindowTest, ZoomCommandsStepTheZoomAndScrollSizes)
     EXPECT_EQ(At(small, {104, 104}, view), QColor(255, 222, 140));
 }
 
+TEST_F(ViewWindowTest, UndoAndRedoBringBackScrollSizeAndMessageTextSlots)
+{
+    CZorelView* view = ViewOf(m_pTemplate->OpenDocumentFile(SaveProgram(), TRUE));
+    ASSERT_NE(view, nullptr);
+    CZorelDoc* doc = view->GetDocument();
+    view->SetZoom(2.0f);
+    view->m_bMsgTextSlotUsed[0] = 1;
+    auto* text = new CBlockObj(810, 3);
+    text->m_nPar[18] = 5;
+    doc->m_blockList.AddTail(text);
+    doc->m_rectDiagram = CRect(0, 0, 1600, 1200);
+    doc->UpdateAllViews(nullptr, HINT_PROGRAM_RESTORED);
+    EXPECT_EQ(view->GetTotalSize(), CSize(3200, 2400));
+    EXPECT_EQ(view->m_bMsgTextSlotUsed[0], 0);
+    EXPECT_EQ(view->m_bMsgTextSlotUsed[5], 1);
+}
+
 TEST_F(ViewWindowTest, SaveGoesThroughTheViewToItsDocument)
 {
     const CString path = SaveProgram();
