@@ -3,6 +3,7 @@
 
 #include "platform/ui/ctl_widgets_p.h"
 #include "platform/ui/qtconv.h"
+#include "platform/ui/qtdc.h"
 #include "platform/ui/qtglue_p.h"
 
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -132,6 +134,38 @@ int SortedIndex(int count, const QString& s, TextAt textAt)
 
 // ---------------------------------------------------------------- CButton
 
+namespace {
+// Paints buttons whose type is BS_OWNERDRAW through their DrawItem.
+class OwnerDrawFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint)
+            return false;
+        auto* ab = qobject_cast<QAbstractButton*>(o);
+        auto* b = ab ? dynamic_cast<CButton*>(Owner(ab)) : nullptr;
+        if (!b || (b->GetButtonStyle() & BS_TYPEMASK) != BS_OWNERDRAW)
+            return false;
+        QPainter painter(ab);
+        CQtDC dc(&painter, ab);
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_BUTTON;
+        dis.CtlID = static_cast<UINT>(b->GetDlgCtrlID());
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = (ab->isDown() ? ODS_SELECTED : 0) | (ab->hasFocus() ? ODS_FOCUS : 0) |
+                        (ab->isEnabled() ? 0 : ODS_DISABLED) | (ab->isCheckable() && ab->isChecked() ? ODS_CHECKED : 0);
+        if (auto* pb = qobject_cast<QPushButton*>(ab); pb && pb->isDefault())
+            dis.itemState |= ODS_DEFAULT;
+        dis.hwndItem = b->GetSafeHwnd();
+        dis.hDC = &dc;
+        dis.rcItem = FromQRect(ab->rect());
+        b->DrawItem(&dis);
+        return true;
+    }
+};
+} // namespace
+
 BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::Create(u"BUTTON", lpszCaption, dwStyle, rect, pParentWnd, nID);
@@ -176,8 +210,10 @@ QWidget* CButton::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
     }
     }
     m_bQtPaints = TRUE;
-    if (type != BS_GROUPBOX)
+    if (type != BS_GROUPBOX) {
         SetFocusPolicyFromStyle(w, static_cast<DWORD>(cs.style));
+        w->installEventFilter(new OwnerDrawFilter(w));
+    }
     if (auto* ab = qobject_cast<QAbstractButton*>(w)) {
         QObject::connect(ab, &QAbstractButton::pressed, ab, [ab] {
             auto* c = qobject_cast<QCheckBox*>(ab);
@@ -208,7 +244,15 @@ QWidget* CButton::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
     return w;
 }
 
-int CButton::GetCheck() const
+int CButton::GetCheck() const { return static_cast<int>(const_cast<CButton*>(this)->SendMessage(BM_GETCHECK)); }
+void CButton::SetCheck(int nCheck) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck)); }
+UINT CButton::GetState() const { return static_cast<UINT>(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE)); }
+void CButton::SetState(BOOL bHighlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(bHighlight)); }
+void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw) { SendMessage(BM_SETSTYLE, nStyle, bRedraw); }
+void CButton::Click() { SendMessage(BM_CLICK); }
+void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+
+int CButton::CheckOf() const
 {
     if (auto* c = qobject_cast<QCheckBox*>(m_pWidget)) {
         switch (c->checkState()) {
@@ -222,7 +266,7 @@ int CButton::GetCheck() const
     return BST_UNCHECKED;
 }
 
-void CButton::SetCheck(int nCheck)
+void CButton::SetCheckOf(int nCheck)
 {
     auto* ab = qobject_cast<QAbstractButton*>(m_pWidget);
     if (!ab)
@@ -232,6 +276,7 @@ void CButton::SetCheck(int nCheck)
         c->setCheckState(nCheck == BST_CHECKED ? Qt::Checked
                                                : (nCheck == BST_INDETERMINATE && c->isTristate() ? Qt::PartiallyChecked
                                                                                                   : Qt::Unchecked));
+        ab->update();
         return;
     }
     if (!ab->isCheckable())
@@ -255,55 +300,44 @@ void CButton::SetCheck(int nCheck)
             auto* other = dynamic_cast<CButton*>(*it);
             if (!other || other == this)
                 continue;
-            const DWORD t = other->GetButtonStyle() & BS_TYPEMASK;
-            if (t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON)
+            if (other->SendMessage(WM_GETDLGCODE) & DLGC_RADIOBUTTON)
                 other->SetCheck(BST_UNCHECKED);
         }
     }
 }
 
-UINT CButton::GetState() const
+UINT CButton::StateOf() const
 {
-    UINT s = static_cast<UINT>(GetCheck());
+    UINT s = static_cast<UINT>(CheckOf());
     if (auto* ab = qobject_cast<QAbstractButton*>(m_pWidget); ab && ab->isDown())
-        s |= 0x0004;
+        s |= BST_PUSHED;
     if (m_pWidget && m_pWidget->hasFocus())
-        s |= 0x0008;
+        s |= BST_FOCUS;
     return s;
-}
-
-void CButton::SetState(BOOL bHighlight)
-{
-    if (auto* ab = qobject_cast<QAbstractButton*>(m_pWidget))
-        ab->setDown(bHighlight != FALSE);
-}
-
-void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
-{
-    ModifyStyle(0xFFFF, nStyle & 0xFFFF);
-    if (auto* b = qobject_cast<QPushButton*>(m_pWidget)) {
-        b->setDefault((nStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
-        if (bRedraw)
-            b->update();
-    }
-}
-
-void CButton::Click()
-{
-    auto* ab = qobject_cast<QAbstractButton*>(m_pWidget);
-    if (ab && ab->isEnabled())
-        ab->click();
 }
 
 LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    auto* ab = qobject_cast<QAbstractButton*>(m_pWidget);
     switch (message) {
-    case BM_GETCHECK: return GetCheck();
-    case BM_SETCHECK: SetCheck(static_cast<int>(wParam)); return 0;
-    case BM_GETSTATE: return static_cast<LRESULT>(GetState());
-    case BM_SETSTATE: SetState(static_cast<BOOL>(wParam)); return 0;
-    case BM_SETSTYLE: SetButtonStyle(static_cast<UINT>(wParam), static_cast<BOOL>(lParam)); return 0;
-    case BM_CLICK: Click(); return 0;
+    case BM_GETCHECK: return CheckOf();
+    case BM_SETCHECK: SetCheckOf(static_cast<int>(wParam)); return 0;
+    case BM_GETSTATE: return static_cast<LRESULT>(StateOf());
+    case BM_SETSTATE:
+        if (ab)
+            ab->setDown(wParam != 0);
+        return 0;
+    case BM_SETSTYLE:
+        ModifyStyle(0xFFFF, static_cast<DWORD>(wParam) & 0xFFFF);
+        if (auto* b = qobject_cast<QPushButton*>(m_pWidget))
+            b->setDefault((wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        if (lParam && m_pWidget)
+            m_pWidget->update();
+        return 0;
+    case BM_CLICK:
+        if (ab && ab->isEnabled())
+            ab->click();
+        return 0;
     case WM_GETDLGCODE:
         switch (GetButtonStyle() & BS_TYPEMASK) {
         case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;

@@ -18,10 +18,12 @@ class CButton : public CWnd {
 public:
     BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
+    // These go through the button messages (BM_GETCHECK, BM_SETCHECK, BM_GETSTATE,
+    // BM_SETSTATE, BM_SETSTYLE, BM_CLICK), so a derived button can take them over.
     // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
     int GetCheck() const;
     void SetCheck(int nCheck);
-    // The check state plus 0x0004 while pushed.
+    // The check state plus BST_PUSHED while pushed and BST_FOCUS with the focus.
     UINT GetState() const;
     void SetState(BOOL bHighlight);
     UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
@@ -29,8 +31,16 @@ public:
     // Runs a click as the user's: auto buttons change state, the parent gets BN_CLICKED.
     void Click();
 
+    // Paints a BS_OWNERDRAW button (the type may be set at any time with ModifyStyle).
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    int CheckOf() const;
+    void SetCheckOf(int nCheck);
+    UINT StateOf() const;
 };
 
 // ---------------------------------------------------------------- edits

@@ -282,6 +282,13 @@ BOOL CDialog::CreateFromTemplate(const DlgTemplate* pTemplate, CWnd* pParentWnd,
         DestroyWindow();
         return FALSE;
     }
+    // The default button is the template's, whatever its button later draws like.
+    m_nDefID = 0;
+    for (size_t k = 0; k < pTemplate->count && !m_nDefID; ++k) {
+        const DlgItemTemplate& item = pTemplate->items[k];
+        if (item.cls == DlgClass::Button && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            m_nDefID = item.id;
+    }
     // A top-level dialog opens centred on its owner, or where the template places it.
     if (!(style & WS_CHILD) && m_pWidget) {
         QWidget* owner = m_pWidget->parentWidget();

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -253,4 +254,58 @@ TEST(Dialog, ModelessDialogLivesUntilDestroyed)
     EXPECT_FALSE(IsWindow(h));
     EXPECT_TRUE(deleted);
     AfxPumpPendingMessages();
+}
+
+namespace {
+// An owner-drawn button that keeps its own check state, as image buttons do.
+class COwnButton : public CButton {
+public:
+    int draws = 0;
+    UINT lastState = 0;
+    CRect lastRect;
+    int checked = 0;
+    void DrawItem(LPDRAWITEMSTRUCT dis) override
+    {
+        ++draws;
+        lastState = dis->itemState;
+        lastRect = dis->rcItem;
+        dis->hDC->FillSolidRect(&dis->rcItem, RGB(255, 0, 0));
+    }
+
+protected:
+    LRESULT OnSetCheck(WPARAM w, LPARAM) { checked = (w == 1 || w == 2); return 0; }
+    LRESULT OnGetCheck(WPARAM, LPARAM) { return checked; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(COwnButton, CButton)
+    ON_MESSAGE(BM_SETCHECK, &COwnButton::OnSetCheck)
+    ON_MESSAGE(BM_GETCHECK, &COwnButton::OnGetCheck)
+END_MESSAGE_MAP()
+} // namespace
+
+TEST(Dialog, OwnerDrawnButtonsPaintThemselvesAndKeepTheDefaultButton)
+{
+    CTestDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    COwnButton ok, check;
+    ASSERT_TRUE(ok.SubclassDlgItem(IDOK, &dlg));
+    ASSERT_TRUE(check.SubclassDlgItem(IDC_CHECK, &dlg));
+    ok.ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
+    check.ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
+    ok.EnableWindow(FALSE);
+    const QImage image = ok.GetWidget()->grab().toImage();
+    EXPECT_GE(ok.draws, 1);
+    EXPECT_TRUE(ok.lastState & ODS_DISABLED);
+    EXPECT_EQ(ok.lastRect, CRect(0, 0, ok.GetWidget()->width(), ok.GetWidget()->height()));
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(255, 0, 0));
+    check.GetWidget()->grab();
+    EXPECT_GE(check.draws, 1);
+    // Check state requests reach the derived button.
+    dlg.CheckDlgButton(IDC_CHECK, 2);
+    EXPECT_EQ(check.checked, 1);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHECK), 1u);
+    // The template's default button stays the default although it draws itself.
+    EXPECT_EQ(LOWORD(dlg.SendMessage(DM_GETDEFID)), IDOK);
+    dlg.DestroyWindow();
 }
