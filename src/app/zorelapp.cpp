@@ -64,6 +64,16 @@ private:
     CMenu& m_bar;
 };
 
+// A menu text as a window caption: without its access key "(&A)" or "&".
+CString WithoutMnemonic(CString text)
+{
+    const int open = text.Find(u"(&");
+    if (open >= 0 && text.Find(u')', open) == open + 3)
+        text.Delete(open, 4);
+    text.Remove(u'&');
+    return text;
+}
+
 // Help > About.
 class CAboutDlg : public CDialog {
 public:
@@ -85,7 +95,7 @@ protected:
             CString about, title;
             title.LoadString(IDS_APP_TITLE);
             if (g_ChineseTextMap.Lookup(ID_APP_ABOUT, about))
-                SetWindowText(about + u" " + title);
+                SetWindowText(WithoutMnemonic(about) + u" " + title);
             SetDlgItemText(IDOK, ChineseTextOr(1, u"OK"));
         }
         return TRUE;

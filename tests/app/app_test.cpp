@@ -157,6 +157,44 @@ TEST_F(AppTest, StartsInChineseFromTheSettingsFile)
     EXPECT_TRUE(m_sink.Boxes().empty());
 }
 
+TEST_F(AppTest, AboutAndLanguageDialogsFollowTheLanguage)
+{
+    std::vector<std::vector<CString>> seen;
+    CScopedModalHook hook([&](CWnd* dlg) {
+        std::vector<CString> texts;
+        CString s;
+        dlg->GetWindowText(s);
+        texts.push_back(s);
+        for (UINT id : {IDC_ABOUT_VERSION, static_cast<UINT>(IDOK)})
+            if (CWnd* c = dlg->GetDlgItem(static_cast<int>(id))) {
+                c->GetWindowText(s);
+                texts.push_back(s);
+            }
+        if (auto* combo = DYNAMIC_DOWNCAST(CComboBox, dlg->GetDlgItem(IDC_LANGUAGE_COMBO)))
+            for (int i = 0; i < combo->GetCount(); ++i) {
+                combo->GetLBText(i, s);
+                texts.push_back(s);
+            }
+        seen.push_back(texts);
+        dlg->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    ASSERT_TRUE(Start());
+    Frame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+    Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_LANGUAGE);
+    Stop();
+    PutSettings(Utf16(u"language=zh_CN\n"));
+    ASSERT_TRUE(Start());
+    Frame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+    Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_LANGUAGE);
+
+    using V = std::vector<CString>;
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], (V{u"About QuoltEditor", u"QuoltEditor   V3.10.24", u"OK"}));
+    EXPECT_EQ(seen[1], (V{u"Language", u"OK", u"English", u"Simple Chinese"}));
+    EXPECT_EQ(seen[2], (V{u"关于 QuoltEditor", u"QuoltEditor   V3.10.24", u"确定"}));
+    EXPECT_EQ(seen[3], (V{u"语言", u"确定", u"English", u"简体中文"}));
+}
+
 TEST_F(AppTest, UnreadableSettingsFileStartsInEnglishWithAMessage)
 {
     CreateDirectories(GetSettingsFilePath()); // a folder where the file should be
