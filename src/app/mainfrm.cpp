@@ -10,6 +10,7 @@
 
 #include "document/zoreldoc.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/qtdc.h"
 #include "platform/ui/view.h"
 #include "resources/app_ids.h"
 
@@ -498,16 +499,7 @@ int CAppDocumentShell::GetShowAtNewFile() const { return g_bShowPropertiesAtNewF
 int CAppDocumentShell::GetLanguage() const { return g_nLanguage; }
 int CAppDocumentShell::GetUseTcpLink() const { return Frame() ? Frame()->m_bUseTcpLink : 0; }
 
-CSize CAppDocumentShell::GetScreenSize() const
-{
-    CRect rc;
-    if (CMainFrame* f = Frame()) {
-        f->GetWindowRect(&rc);
-        if (rc.Width() > 0 && rc.Height() > 0)
-            return rc.Size();
-    }
-    return CDocumentShell::GetScreenSize();
-}
+CSize CAppDocumentShell::GetScreenSize() const { return AfxGetScreenSize(); }
 
 int CAppDocumentShell::GetNextDocKind() const { return Frame() ? Frame()->m_nNewDocMode : 1; }
 
