@@ -6,15 +6,12 @@
 #include "app/diagramhooks.h"
 #include "editor/viewbase.h"
 #include "editor/viewruntime.h"
+#include "editor/zorelview_ids.h"
 #include "platform/ui/qtdc.h"
 #include "platform/ui/view.h"
 
 #include <memory>
 
-// Command ids the view handles.
-constexpr UINT ID_VIEW_ZOOM_IN = 6020;
-constexpr UINT ID_VIEW_ZOOM_OUT = 6021;
-constexpr UINT ID_PALETTE_INSERT_BLOCK = 1079;
 
 class CZorelView : public CScrollView, public CDiagramViewBase, public IDiagramViewState {
     DECLARE_DYNCREATE(CZorelView)

@@ -1,6 +1,8 @@
-// String table of the diagram editor: block names and input pin labels of the
-// connect tips, one string per cell of the label table.
+// String table of the diagram editor: the view's command prompts, and the
+// block names and input pin labels of the connect tips, one string per cell
+// of the label table.
 #include "editor/labeltable.h"
+#include "editor/zorelview_ids.h"
 #include "platform/stringtable.h"
 
 #include <vector>
@@ -167,6 +169,9 @@ struct Registrar {
             for (size_t col = 0; col < r.labels.size(); ++col)
                 entries.push_back({BlockLabelStringId(row, static_cast<int>(col)), r.labels[col]});
         }
+        // Commands: "status-bar prompt\ntool tip".
+        entries.push_back({ID_VIEW_ZOOM_IN, u"Enlarge the diagram\nZoom In"});
+        entries.push_back({ID_VIEW_ZOOM_OUT, u"Reduce the diagram\nZoom Out"});
         AfxRegisterStringTable(LANG_ENGLISH_US, entries.data(), entries.size());
     }
 } g_registrar;
