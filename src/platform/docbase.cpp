@@ -16,6 +16,7 @@
 
 namespace {
 const StringTableEntry kFrameworkStrings[] = {
+    {AFX_IDS_IDLEMESSAGE, u"Ready"},
     {AFX_IDS_SAVEFILE, u"Save As"},
     {AFX_IDS_ALLFILTER, u"All Files (*.*)"},
     {AFX_IDS_UNTITLED, u"Untitled"},

@@ -300,8 +300,11 @@ int CWinApp::ExitInstance()
 int CWinApp::Run()
 {
     int code = 0;
-    if (m_pMainWnd && QCoreApplication::instance())
+    if (!AfxTakePendingQuit(&code) && m_pMainWnd && QCoreApplication::instance()) {
+        AfxSetMainLoopRunning(true);
         code = QCoreApplication::exec();
+        AfxSetMainLoopRunning(false);
+    }
     const int exitCode = ExitInstance();
     return exitCode ? exitCode : code;
 }

@@ -134,8 +134,10 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
 {
     m_strTitle = lpszWindowName;
     // A frame with a parent that is not a child window is owned by it.
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr, pContext);
+    const bool byDefault = rect.left == CW_USEDEFAULT;
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                    byDefault ? CW_USEDEFAULT : rect.right - rect.left, byDefault ? CW_USEDEFAULT : rect.bottom - rect.top,
+                    pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr, pContext);
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs)

@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 
 #include <memory>
@@ -17,6 +20,7 @@ struct MenuItem {
     UINT id = 0;
     CString text;
     MenuNode* sub = nullptr; // owned by the item's menu
+    QImage image;
 };
 
 struct MenuNode {
@@ -277,6 +281,7 @@ BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR
         it->sub = nullptr;
     }
     MenuItem fresh = MakeItem(owner, nFlags, nIDNewItem, lpszNewItem);
+    fresh.image = it->image;
     if (!(nFlags & MF_POPUP) && it->sub) {
         // A popup turned into a plain item loses its popup.
         FreeNode(it->sub);
@@ -408,6 +413,22 @@ int CMenu::SetCaptionsById(UINT nID, LPCTSTR lpszCaption)
     return changed;
 }
 
+BOOL CMenu::SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked, const CBitmap*)
+{
+    MenuNode* owner = nullptr;
+    MenuItem* it = Find(Node(m_hMenu), nPosition, nFlags, &owner, nullptr);
+    if (!it)
+        return FALSE;
+    if (pBmpUnchecked && pBmpUnchecked->Width() > 0 && pBmpUnchecked->Height() > 0)
+        it->image = QImage(reinterpret_cast<const uchar*>(pBmpUnchecked->Bits()), pBmpUnchecked->Width(),
+                           pBmpUnchecked->Height(), pBmpUnchecked->Width() * 4, QImage::Format_RGB32)
+                        .copy();
+    else
+        it->image = QImage();
+    Touch(owner);
+    return TRUE;
+}
+
 unsigned CMenu::GetVersion() const
 {
     MenuNode* n = Node(m_hMenu);
@@ -450,6 +471,8 @@ void CMenu::FillQMenu(QMenu* menu, const QtHooks& hooks)
             a->setCheckable(true);
             a->setChecked(true);
         }
+        if (!it.image.isNull())
+            a->setIcon(QIcon(QPixmap::fromImage(it.image)));
         const UINT id = it.id;
         if (hooks.onTrigger)
             QObject::connect(a, &QAction::triggered, a, [id, t = hooks.onTrigger]() { t(id); });

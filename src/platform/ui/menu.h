@@ -61,6 +61,9 @@ public:
     int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
     CString GetMenuString(UINT nIDItem, UINT nFlags) const;
     CMenu* GetSubMenu(int nPos) const;
+    // An image shown beside the item (in place of an owner-drawn item; MF_OWNERDRAW is
+    // not drawn by the program here). pBmpChecked is not used.
+    BOOL SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked, const CBitmap* pBmpChecked = nullptr);
     // Sets the caption of every item of this command id; the number changed.
     int SetCaptionsById(UINT nID, LPCTSTR lpszCaption);
 

@@ -74,3 +74,6 @@ UINT AfxVirtualKeyFromQt(int key, Qt::KeyboardModifiers mods);
 int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, MSG out[2]);
 // Marks the key event whose character the loop's pre-translation consumed.
 void AfxSuppressCharOfEvent(const QEvent* e);
+// The main loop (CWinApp::Run) and the quit posted before it ran.
+void AfxSetMainLoopRunning(bool running);
+bool AfxTakePendingQuit(int* code);

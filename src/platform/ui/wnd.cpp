@@ -152,6 +152,11 @@ CWnd* CWnd::FromWidgetOrAncestor(const QWidget* widget)
 // ---------------------------------------------------------------- posted messages
 
 namespace {
+// A quit posted while no main loop runs waits for one (Qt's exit would instead
+// end every later modal loop at once).
+bool g_mainLoopRunning = false;
+bool g_quitPending = false;
+int g_quitCode = 0;
 const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 class PostedMessageEvent : public QEvent {
@@ -169,7 +174,12 @@ public:
             return QObject::event(e);
         MSG m = static_cast<PostedMessageEvent*>(e)->msg;
         if (m.message == WM_QUIT) {
-            QCoreApplication::exit(static_cast<int>(m.wParam));
+            if (g_mainLoopRunning)
+                QCoreApplication::exit(static_cast<int>(m.wParam));
+            else {
+                g_quitPending = true;
+                g_quitCode = static_cast<int>(m.wParam);
+            }
             return true;
         }
         if (IsWindow(m.hwnd))
@@ -196,6 +206,18 @@ MessageDispatcher* Dispatcher()
     return g_dispatcher;
 }
 } // namespace
+
+void AfxSetMainLoopRunning(bool running) { g_mainLoopRunning = running; }
+
+bool AfxTakePendingQuit(int* code)
+{
+    if (!g_quitPending)
+        return false;
+    g_quitPending = false;
+    if (code)
+        *code = g_quitCode;
+    return true;
+}
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
