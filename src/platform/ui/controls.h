@@ -326,7 +326,9 @@ public:
     // when the user leaves the field.
     void SetFieldRange(int nField, BYTE nLower, BYTE nUpper);
 
+    // Its text is the dotted form ("192.168.1.5", blank fields empty).
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // ---------------------------------------------------------------- trees

@@ -864,3 +864,45 @@ void CIPAddressCtrl::SetFieldRange(int nField, BYTE nLower, BYTE nUpper)
         return;
     ip->SetRange(nField, std::min(nLower, nUpper), std::max(nLower, nUpper));
 }
+
+LRESULT CIPAddressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* ip = dynamic_cast<QfIpAddressEdit*>(m_pWidget);
+    auto dotted = [ip] {
+        QStringList parts;
+        for (int i = 0; i < 4; ++i)
+            parts << (ip->Field(i) < 0 ? QString() : QString::number(ip->Field(i)));
+        return parts.join(QLatin1Char('.'));
+    };
+    switch (message) {
+    case WM_SETTEXT: {
+        if (!ip)
+            return FALSE;
+        const QStringList parts = ToQString(reinterpret_cast<const char16_t*>(lParam)).split(QLatin1Char('.'));
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            const int v = parts.value(i).trimmed().toInt(&ok);
+            ip->SetField(i, ok ? std::clamp(v, 0, 255) : -1);
+        }
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        if (!ip)
+            return 0;
+        const QString t = dotted();
+        auto* buf = reinterpret_cast<char16_t*>(lParam);
+        const int max = static_cast<int>(wParam);
+        if (!buf || max <= 0)
+            return 0;
+        const int n = std::min(static_cast<int>(t.size()), max - 1);
+        for (int i = 0; i < n; ++i)
+            buf[i] = t[i].unicode();
+        buf[n] = 0;
+        return n;
+    }
+    case WM_GETTEXTLENGTH:
+        return ip ? dotted().size() : 0;
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}

@@ -146,6 +146,7 @@ TEST(Controls, IpAddressPacksTheFirstNumberIntoTheHighByte)
     ip->SetAddress(MAKEIPADDRESS(192, 168, 1, 5));
     EXPECT_EQ(ip->GetAddress(a), 4);
     EXPECT_EQ(a, 0xC0A80105u);
+    EXPECT_EQ(Text(o.dlg, IDC_IP), CString(u"192.168.1.5"));
     BYTE f0 = 0, f1 = 0, f2 = 0, f3 = 0;
     ip->GetAddress(f0, f1, f2, f3);
     EXPECT_EQ((std::array<int, 4>{f0, f1, f2, f3}), (std::array<int, 4>{192, 168, 1, 5}));
@@ -159,8 +160,10 @@ TEST(Controls, IpAddressPacksTheFirstNumberIntoTheHighByte)
     EXPECT_EQ(a, 0x0A010203u);
     EXPECT_GT(o.dlg.ipChanges, 0);
     // Blank fields count as 0 and are not counted.
-    ip->ClearAddress();
-    ip->SetAddress(0);
+    o.dlg.SetDlgItemText(IDC_IP, u"10..7.");
+    EXPECT_EQ(ip->GetAddress(a), 2);
+    EXPECT_EQ(a, 0x0A000700u);
+    EXPECT_FALSE(ip->IsBlank());
     ip->SetFieldRange(0, 1, 223);
     ip->SetAddress(MAKEIPADDRESS(224, 0, 0, 1)); // the program may set anything; the dialog checks
     EXPECT_EQ(ip->GetAddress(a), 4);
