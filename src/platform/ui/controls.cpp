@@ -912,7 +912,8 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXTLENGTH:
         return c ? c->currentText().size() : 0;
     case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_WANTARROWS;
+        // An open list takes Enter and Esc itself.
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | (GetDroppedState() ? DLGC_WANTALLKEYS : 0);
     case CB_ADDSTRING: return AddString(reinterpret_cast<LPCTSTR>(lParam));
     case CB_GETCOUNT: return GetCount();
     case CB_GETCURSEL: return GetCurSel();

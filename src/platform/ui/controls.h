@@ -304,6 +304,7 @@ public:
     BOOL SetFormat(LPCTSTR pstrFormat);
 
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // ---------------------------------------------------------------- IP address controls

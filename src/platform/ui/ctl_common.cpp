@@ -6,6 +6,7 @@
 #include "platform/ui/qtconv.h"
 #include "platform/ui/qtglue_p.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QProgressBar>
@@ -747,6 +748,17 @@ BOOL CDateTimeCtrl::SetFormat(LPCTSTR pstrFormat)
     e->setDisplayFormat(pstrFormat ? ToQtFormat(ToQString(pstrFormat)) : StyleFormat(GetStyle()));
     e->setDateTime(keep);
     return TRUE;
+}
+
+LRESULT CDateTimeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETDLGCODE) {
+        // An open calendar takes Enter and Esc itself.
+        auto* e = qobject_cast<QDateTimeEdit*>(m_pWidget);
+        const bool open = e && e->calendarPopup() && e->calendarWidget() && e->calendarWidget()->isVisible();
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (open ? DLGC_WANTALLKEYS : 0);
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------- CIPAddressCtrl

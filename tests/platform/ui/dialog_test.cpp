@@ -196,6 +196,13 @@ TEST(Dialog, RadioGroupsAndButtonsFollowTheWindowsRules)
     // The dialog code tells push buttons from the rest, as the sheets' command filter needs.
     EXPECT_EQ(dlg.GetDlgItem(IDOK)->SendMessage(WM_GETDLGCODE), LRESULT(DLGC_BUTTON | DLGC_DEFPUSHBUTTON));
     EXPECT_EQ(dlg.GetDlgItem(IDC_RADIO_A)->SendMessage(WM_GETDLGCODE), LRESULT(DLGC_BUTTON | DLGC_RADIOBUTTON));
+    // An open list keeps Enter and Esc for itself.
+    dlg.ShowWindow(SW_SHOW);
+    auto* combo = dynamic_cast<CComboBox*>(dlg.GetDlgItem(IDC_LIST));
+    EXPECT_FALSE(combo->SendMessage(WM_GETDLGCODE) & DLGC_WANTALLKEYS);
+    combo->ShowDropDown(TRUE);
+    EXPECT_TRUE(combo->SendMessage(WM_GETDLGCODE) & DLGC_WANTALLKEYS);
+    combo->ShowDropDown(FALSE);
     dlg.DestroyWindow();
 }
 
