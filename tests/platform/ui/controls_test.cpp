@@ -57,6 +57,7 @@ public:
     std::vector<NMTREEVIEW> trees;
     int ipChanges = 0;
     int tabChanges = 0;
+    int editLeft = 0;
     BOOL refuseTab = FALSE;
     BOOL refuseStep = FALSE;
     int moveOnStep = 0;
@@ -73,6 +74,7 @@ protected:
     }
     void OnIpField(NMHDR* h, LRESULT*) { fields.push_back(*reinterpret_cast<NMIPADDRESS*>(h)); }
     void OnIpChange() { ++ipChanges; }
+    void OnEditLeft() { ++editLeft; }
     void OnDate(NMHDR* h, LRESULT*) { dates.push_back(reinterpret_cast<NMDATETIMECHANGE*>(h)->st); }
     void OnTree(NMHDR* h, LRESULT*) { trees.push_back(*reinterpret_cast<NMTREEVIEW*>(h)); }
     void OnTabChanging(NMHDR*, LRESULT* r) { *r = refuseTab; }
@@ -87,6 +89,7 @@ BEGIN_MESSAGE_MAP(CControlsDlg, CDialog)
     ON_NOTIFY(UDN_DELTAPOS, IDC_SPIN, &CControlsDlg::OnDelta)
     ON_NOTIFY(IPN_FIELDCHANGED, IDC_IP, &CControlsDlg::OnIpField)
     ON_EN_CHANGE(IDC_IP, &CControlsDlg::OnIpChange)
+    ON_EN_KILLFOCUS(IDC_EDIT, &CControlsDlg::OnEditLeft)
     ON_NOTIFY(DTN_DATETIMECHANGE, IDC_DATE, &CControlsDlg::OnDate)
     ON_NOTIFY(TVN_SELCHANGED, IDC_TREE, &CControlsDlg::OnTree)
     ON_NOTIFY(TCN_SELCHANGING, IDC_TAB, &CControlsDlg::OnTabChanging)
@@ -362,6 +365,9 @@ TEST(Controls, EditLimitsTheUserOnlyAndMultiLineTextUsesCrLf)
     line->setFocus();
     QTest::keyClicks(line, "345");
     EXPECT_EQ(Text(o.dlg, IDC_EDIT), CString(u"1234"));
+    // Leaving the edit tells the dialog.
+    o.dlg.GotoDlgCtrl(o.dlg.GetDlgItem(IDC_EDIT2));
+    EXPECT_EQ(o.dlg.editLeft, 1);
     edit->SetSel(0, -1);
     int s = -1, e = -1;
     edit->GetSel(s, e);
