@@ -51,10 +51,11 @@ HCURSOR g_currentCursor = nullptr;
 
 const CCursorHandle* StandardCursor(UINT id)
 {
-    static std::unordered_map<UINT, CCursorHandle*> cursors;
+    // Kept for the whole run (handles are never freed).
+    static auto& cursors = *new std::unordered_map<UINT, std::unique_ptr<CCursorHandle>>;
     auto it = cursors.find(id);
     if (it != cursors.end())
-        return it->second;
+        return it->second.get();
     Qt::CursorShape shape;
     switch (id) {
     case IDC_IBEAM: shape = Qt::IBeamCursor; break;
@@ -72,7 +73,7 @@ const CCursorHandle* StandardCursor(UINT id)
     default: shape = Qt::ArrowCursor; break;
     }
     auto* h = new CCursorHandle{QCursor(shape)};
-    cursors.emplace(id, h);
+    cursors.emplace(id, std::unique_ptr<CCursorHandle>(h));
     return h;
 }
 } // namespace
@@ -108,10 +109,10 @@ HCURSOR CWinApp::LoadStandardCursor(UINT nID) const { return StandardCursor(nID)
 
 HCURSOR CWinApp::LoadCursor(UINT nIDResource) const
 {
-    static std::unordered_map<UINT, CCursorHandle*> cursors;
+    static auto& cursors = *new std::unordered_map<UINT, std::unique_ptr<CCursorHandle>>;
     auto it = cursors.find(nIDResource);
     if (it != cursors.end())
-        return it->second;
+        return it->second.get();
     const ImageResource* img = AfxFindImage(kImageCursor, nIDResource);
     if (!img)
         return StandardCursor(IDC_ARROW);
@@ -120,21 +121,21 @@ HCURSOR CWinApp::LoadCursor(UINT nIDResource) const
     if (pm.isNull())
         return StandardCursor(IDC_ARROW);
     auto* h = new CCursorHandle{QCursor(pm, img->hotX, img->hotY)};
-    cursors.emplace(nIDResource, h);
+    cursors.emplace(nIDResource, std::unique_ptr<CCursorHandle>(h));
     return h;
 }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const
 {
-    static std::unordered_map<UINT, CIconHandle*> icons;
+    static auto& icons = *new std::unordered_map<UINT, std::unique_ptr<CIconHandle>>;
     auto it = icons.find(nIDResource);
     if (it != icons.end())
-        return it->second;
+        return it->second.get();
     QPixmap pm;
     if (const ImageResource* img = AfxFindImage(kImageIcon, nIDResource))
         pm.loadFromData(img->data, static_cast<uint>(img->size));
     auto* h = new CIconHandle{QIcon(pm)};
-    icons.emplace(nIDResource, h);
+    icons.emplace(nIDResource, std::unique_ptr<CIconHandle>(h));
     return h;
 }
 

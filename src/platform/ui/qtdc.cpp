@@ -66,13 +66,18 @@ QString SubstituteFace(const QString& face, BYTE pitchAndFamily, BYTE charSet)
         {u"pmingliu", "WenQuanYi Micro Hei"},
     };
     const QString key = face.trimmed().toLower();
+    const bool fixed = (pitchAndFamily & 0x3) == FIXED_PITCH;
     if (!key.isEmpty()) {
         auto it = map.find(std::u16string(reinterpret_cast<const char16_t*>(key.utf16()), static_cast<size_t>(key.size())));
-        if (it != map.end())
-            return QString::fromUtf8(it->second);
-        return face.trimmed();
+        QString mapped = it != map.end() ? QString::fromUtf8(it->second) : face.trimmed();
+        // The original font mapper weighs a pitch mismatch above a face mismatch:
+        // a fixed-pitch request of a proportional face gets a fixed-pitch face.
+        if (fixed && !QFontDatabase::isFixedPitch(mapped))
+            mapped = mapped.startsWith(QStringLiteral("WenQuanYi")) ? QStringLiteral("WenQuanYi Micro Hei Mono")
+                                                                    : QStringLiteral("Liberation Mono");
+        return mapped;
     }
-    if ((pitchAndFamily & 0x3) == FIXED_PITCH || (pitchAndFamily & 0xF0) == FF_MODERN)
+    if (fixed || (pitchAndFamily & 0xF0) == FF_MODERN)
         return QStringLiteral("Liberation Mono");
     if ((pitchAndFamily & 0xF0) == FF_ROMAN)
         return QStringLiteral("Liberation Serif");

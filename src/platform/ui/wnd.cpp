@@ -616,6 +616,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     m_nID = id;
     m_dwStyle = style;
     m_dwExStyle = exStyle;
+    PreSubclassWindow();
     return TRUE;
 }
 
@@ -693,6 +694,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         m_pWidget->setEnabled(false);
 
     const HWND h = m_hWnd;
+    PreSubclassWindow();
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         if (IsWindow(h))
             DestroyWindow();
@@ -944,6 +946,11 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         m_pWidget->hide();
         break;
     case SW_SHOWMAXIMIZED:
+        // Without a window manager maximising does nothing: fill the screen first.
+        if (m_pWidget->isWindow()) {
+            if (QScreen* s = m_pWidget->screen() ? m_pWidget->screen() : QGuiApplication::primaryScreen())
+                m_pWidget->setGeometry(s->availableGeometry());
+        }
         m_pWidget->showMaximized();
         break;
     case SW_SHOWMINIMIZED:
@@ -1524,6 +1531,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
                   reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
         break;
     case WM_SYSCOMMAND: OnSysCommand(flags, lParam); break;
+    case WM_ENABLE: OnEnable(static_cast<BOOL>(wParam)); break;
+    case WM_MOUSELEAVE: OnMouseLeave(); break;
     case WM_MOUSEACTIVATE:
         r = OnMouseActivate(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<uintptr_t>(lParam)),
                             HIWORD(static_cast<uintptr_t>(lParam)));
@@ -1764,6 +1773,20 @@ void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
 void CWnd::OnDropFiles(const std::vector<CString>&) {}
+void CWnd::OnEnable(BOOL) { Default(); }
+void CWnd::OnMouseLeave() { Default(); }
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* lpEventTrack)
+{
+    if (!lpEventTrack)
+        return FALSE;
+    CWnd* w = CWnd::FromHandle(lpEventTrack->hwndTrack);
+    if (!w)
+        return FALSE;
+    if (lpEventTrack->dwFlags & TME_LEAVE)
+        w->m_bTrackLeave = !(lpEventTrack->dwFlags & TME_CANCEL);
+    return TRUE;
+}
 int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
 
 // ---- Qt events
@@ -1866,6 +1889,16 @@ bool CWnd::HandleQtEvent(QWidget* widget, QEvent* e, bool ownWidget)
             return true;
         return hasChar ? !charPass : !keyPass;
     }
+    case QEvent::EnabledChange:
+        if (isOuter)
+            DispatchQtMessage(WM_ENABLE, widget->isEnabled(), 0, nullptr);
+        return false;
+    case QEvent::Leave:
+        if (isClient && m_bTrackLeave) {
+            m_bTrackLeave = FALSE;
+            DispatchQtMessage(WM_MOUSELEAVE, 0, 0, nullptr);
+        }
+        return false;
     case QEvent::FocusIn:
         if (isClient)
             DispatchQtMessage(WM_SETFOCUS, 0, 0, nullptr);

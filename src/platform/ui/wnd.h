@@ -235,6 +235,8 @@ public:
     virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
                           int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, void* lpParam = nullptr);
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    // The widget is bound (SubclassWindow, or CreateEx before WM_CREATE).
+    virtual void PreSubclassWindow() {}
     // Makes the widget of a new window; the default is a plain painted widget.
     virtual QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent);
     // WM_DESTROY to this window, then its children, then PostNcDestroy.
@@ -398,6 +400,9 @@ public:
     virtual void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     // A button press on a window: MA_ACTIVATE, or ..ANDEAT to drop the click.
     virtual int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    virtual void OnEnable(BOOL bEnable);
+    // After TrackMouseEvent(TME_LEAVE): the mouse left the client area (once).
+    virtual void OnMouseLeave();
     // Files dropped on a window that accepts them.
     virtual void OnDropFiles(const std::vector<CString>& files);
 
@@ -428,10 +433,24 @@ protected:
     std::map<UINT_PTR, QTimer*> m_timers;
     CRect m_rcPaint;
     BOOL m_bQtPaints = FALSE; // the widget paints itself (controls, frames)
+    BOOL m_bTrackLeave = FALSE;
+    friend BOOL TrackMouseEvent(struct TRACKMOUSEEVENT* lpEventTrack);
 
     friend class CPaintDC;
     friend struct AfxWndGlue;
 };
+
+// Asks for WM_MOUSELEAVE when the mouse leaves a window.
+constexpr DWORD TME_HOVER = 0x00000001;
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* lpEventTrack);
 
 // Handles and the global calls of the window system.
 BOOL IsWindow(HWND hWnd);

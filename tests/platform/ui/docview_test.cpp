@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -52,8 +54,14 @@ class CDvView : public CScrollView {
 public:
     int m_nInitial = 0;
     std::vector<int> m_activations;
+    int m_nPrinted = 0;
+    int m_printDpi = 0;
     void OnDraw(CDC* pDC) override
     {
+        if (pDC->IsPrinting()) {
+            ++m_nPrinted;
+            m_printDpi = pDC->GetDeviceCaps(LOGPIXELSX);
+        }
         pDC->FillSolidRect(0, 0, 400, 300, RGB(180, 180, 180));
         pDC->FillSolidRect(60, 20, 10, 10, RGB(255, 0, 0));
     }
@@ -363,6 +371,16 @@ TEST_F(DocView, AcceleratorsAndThePaintOfTheScrolledView)
     EXPECT_EQ(FromQColor(img.pixelColor(15, 25)), RGB(255, 0, 0));
     EXPECT_EQ(FromQColor(img.pixelColor(5, 25)), RGB(180, 180, 180));
     EXPECT_EQ(FromQColor(img.pixelColor(52, 22)), RGB(0, 0, 255)) << "the overlay is drawn over the view";
+
+    // Printing runs the view's drawing on a printer surface, one page when the length is unknown.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = QString::fromStdString(m_dir + "/out.pdf");
+    printer.setOutputFileName(pdf);
+    EXPECT_TRUE(view->PrintTo(&printer));
+    EXPECT_EQ(view->m_nPrinted, 1);
+    EXPECT_EQ(view->m_printDpi, printer.resolution());
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 }
 
 TEST_F(DocView, SaveQuestionOnCloseFollowsTheAnswer)

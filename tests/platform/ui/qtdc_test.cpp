@@ -135,15 +135,25 @@ TEST(QtDC, TextStartsAtItsTopLeftAndMeasuresAsDrawn)
 
 TEST(QtDC, FacesAreSubstitutedAndTheAverageWidthStretchesTheFont)
 {
-    LOGFONT lf{};
-    lf.lfHeight = -12;
-    lf.SetFaceName(u"Arial");
-    EXPECT_EQ(QFontInfo(CQtDC::MakeFont(lf, 1, 1)).family(), QStringLiteral("Liberation Sans"));
-    lf.SetFaceName(u"");
-    lf.lfPitchAndFamily = FIXED_PITCH;
-    EXPECT_EQ(QFontInfo(CQtDC::MakeFont(lf, 1, 1)).family(), QStringLiteral("Liberation Mono"));
-    lf.SetFaceName(u"宋体");
-    EXPECT_EQ(QFontInfo(CQtDC::MakeFont(lf, 1, 1)).family(), QStringLiteral("WenQuanYi Micro Hei"));
+    struct Face {
+        const char16_t* face;
+        BYTE pitch;
+        const char* family;
+    } faces[] = {
+        {u"Arial", DEFAULT_PITCH, "Liberation Sans"},
+        {u"", FIXED_PITCH, "Liberation Mono"},
+        // A fixed pitch outweighs a proportional face, as the original font mapper decides.
+        {u"Arial", FIXED_PITCH, "Liberation Mono"},
+        {u"宋体", DEFAULT_PITCH, "WenQuanYi Micro Hei"},
+        {u"宋体", FIXED_PITCH, "WenQuanYi Micro Hei Mono"},
+    };
+    for (const Face& f : faces) {
+        LOGFONT lf{};
+        lf.lfHeight = -12;
+        lf.lfPitchAndFamily = f.pitch;
+        lf.SetFaceName(f.face);
+        EXPECT_EQ(QFontInfo(CQtDC::MakeFont(lf, 1, 1)).family(), QString::fromUtf8(f.family)) << f.family;
+    }
 
     // The value box font: 12 high, 6 wide, fixed pitch.
     QImage img = Canvas();

@@ -290,3 +290,35 @@ TEST(Windows, KeysArePreTranslatedThenDispatchedAndControlsEditOnlyThroughDefaul
 }
 
 } // namespace
+
+namespace {
+
+class CHookWnd : public CWnd {
+public:
+    std::vector<std::string> calls;
+    void PreSubclassWindow() override { calls.push_back(m_hWnd ? "presubclass" : "presubclass-nohandle"); }
+    int OnCreate(LPCREATESTRUCT cs) override
+    {
+        calls.push_back("create");
+        return CWnd::OnCreate(cs);
+    }
+    void OnEnable(BOOL b) override { calls.push_back(b ? "enable" : "disable"); }
+    void OnMouseLeave() override { calls.push_back("leave"); }
+};
+
+TEST(Windows, SubclassHookEnableAndTrackedMouseLeave)
+{
+    CHookWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"h", WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 40), nullptr, 0));
+    w.EnableWindow(FALSE);
+    w.EnableWindow(TRUE);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w.GetClientWidget(), &leave); // not tracked: nothing
+    TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, w.m_hWnd, 0};
+    EXPECT_TRUE(TrackMouseEvent(&tme));
+    QApplication::sendEvent(w.GetClientWidget(), &leave);
+    QApplication::sendEvent(w.GetClientWidget(), &leave); // once per request
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"presubclass", "create", "disable", "enable", "leave"}));
+}
+
+} // namespace
