@@ -11,7 +11,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 
 #include <map>
@@ -176,8 +175,8 @@ void AfxRunModalLoop(CWnd* pDialog, BOOL* pEnded)
     }
     QEventLoop loop;
     Loops()[h] = &loop;
-    QPointer<QWidget> guard(w);
-    QObject::connect(w, &QObject::destroyed, &loop, [&loop] { loop.exit(); });
+    if (w)
+        QObject::connect(w, &QObject::destroyed, &loop, [&loop] { loop.exit(); });
     if (IsWindow(h) && !*pEnded)
         loop.exec(QEventLoop::DialogExec);
     Loops().erase(h);

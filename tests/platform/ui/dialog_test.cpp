@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -315,4 +316,16 @@ TEST(Dialog, OwnerDrawnButtonsPaintThemselvesAndKeepTheDefaultButton)
     // The template's default button stays the default although it draws itself.
     EXPECT_EQ(LOWORD(dlg.SendMessage(DM_GETDEFID)), IDOK);
     dlg.DestroyWindow();
+}
+
+TEST(Dialog, WithoutAScriptTheModalLoopRunsUntilEndDialog)
+{
+    CTestDlg dlg;
+    // The event loop runs: a timer of the loop ends the dialog.
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(dlg.IsModalLoopRunning());
+        dlg.EndDialog(42);
+    });
+    EXPECT_EQ(dlg.DoModal(), 42);
+    EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
 }
