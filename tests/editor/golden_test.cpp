@@ -7,6 +7,7 @@
 #include "editor_fixture.h"
 #include "platform/ui/qtdc.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <cstdlib>
@@ -94,8 +95,9 @@ protected:
             }
         const int allowed = actual.width() * actual.height() / 400; // 0.25 %
         if (differing > allowed)
-            actual.save(QString::fromUtf8(name) + "-actual.png");
-        EXPECT_LE(differing, allowed) << name << ": " << differing << " pixels differ (actual image saved beside the test)";
+            actual.save(QCoreApplication::applicationDirPath() + "/" + name + "-actual.png");
+        EXPECT_LE(differing, allowed) << name << ": " << differing
+                                      << " pixels differ (the actual image is saved beside the test program)";
     }
 
     static std::vector<Item> Range(int first, int last, std::function<CBlockObj*(int)> make = Plain)
