@@ -7,6 +7,7 @@
 #include "platform/ui/view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -394,8 +395,26 @@ BOOL CFrameWnd::SetMenu(CMenu* pMenu)
 void CFrameWnd::DrawMenuBar()
 {
     CMenu* m = CMenu::FromHandle(m_hMenuShown);
-    if (!m || m->GetVersion() != m_menuVersion)
-        RebuildMenuBar();
+    if (m && m->GetVersion() == m_menuVersion)
+        return;
+    // Popups fill themselves when they open: only a change of the top level
+    // (captions, popups) rebuilds the bar, and never under an open menu.
+    std::vector<std::pair<CString, HMENU>> shape;
+    if (m) {
+        for (int i = 0; i < m->GetMenuItemCount(); ++i) {
+            CMenu* sub = m->GetSubMenu(i);
+            shape.emplace_back(m->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION) +
+                                   ((m->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) ? u"\x1" : u""),
+                               sub ? sub->m_hMenu : nullptr);
+        }
+    }
+    if (shape == m_menuBarShape && m) {
+        m_menuVersion = m->GetVersion();
+        return;
+    }
+    if (QApplication::activePopupWidget())
+        return; // after the menu closes
+    RebuildMenuBar();
 }
 
 void CFrameWnd::RebuildMenuBar()
@@ -406,6 +425,7 @@ void CFrameWnd::RebuildMenuBar()
     bar->clear();
     CMenu* menu = CMenu::FromHandle(m_hMenuShown);
     m_menuVersion = menu ? menu->GetVersion() : ~0u;
+    m_menuBarShape.clear();
     if (!menu)
         return;
     const HWND h = m_hWnd;
@@ -446,8 +466,11 @@ void CFrameWnd::RebuildMenuBar()
     };
     for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
         const CString text = menu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION);
+        const bool grayed = menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED);
+        m_menuBarShape.emplace_back(text + (grayed ? u"\x1" : u""), menu->GetSubMenu(i) ? menu->GetSubMenu(i)->m_hMenu : nullptr);
         if (CMenu* popup = menu->GetSubMenu(i)) {
             QMenu* qm = bar->addMenu(ToQString(text));
+            qm->setEnabled(!grayed);
             const HMENU ph = popup->m_hMenu;
             QObject::connect(qm, &QMenu::aboutToShow, qm, [qm, ph, i, hooks]() {
                 CMenu* p = CMenu::FromHandle(ph);

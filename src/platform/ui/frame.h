@@ -147,6 +147,7 @@ protected:
     std::vector<ACCEL> m_accel;
     DWORD m_dwDockStyle = 0;
     unsigned m_menuVersion = ~0u;
+    std::vector<std::pair<CString, HMENU>> m_menuBarShape; // what the bar shows at the top level
     HMENU m_hMenuShown = nullptr;
     QMainWindow* m_pMain = nullptr;
     std::vector<CControlBar*> m_bars;

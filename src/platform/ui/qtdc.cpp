@@ -1,6 +1,7 @@
 #include "platform/ui/qtdc.h"
 
 #include "platform/ui/qtconv.h"
+#include "platform/ui/resource.h"
 #include "platform/ui/wnd.h"
 
 #include <QFontDatabase>
@@ -148,6 +149,37 @@ void AfxSetPaintRegion(QWidget* widget, const QRegion* region)
 {
     g_paintWidget = widget;
     g_paintRegion = region;
+}
+
+BOOL AfxBitmapFromImage(CBitmap* pBitmap, const QImage& image)
+{
+    if (!pBitmap || image.isNull())
+        return FALSE;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    if (!pBitmap->CreateBitmap(rgb.width(), rgb.height()))
+        return FALSE;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(rgb.constScanLine(y));
+        std::copy(line, line + rgb.width(), pBitmap->Bits() + static_cast<size_t>(y) * static_cast<size_t>(rgb.width()));
+    }
+    return TRUE;
+}
+
+QImage AfxImageFromBitmap(const CBitmap& bitmap)
+{
+    if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
+        return QImage();
+    return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(), bitmap.Width() * 4,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+BOOL AfxLoadBitmap(CBitmap* pBitmap, UINT nIDResource)
+{
+    const ImageResource* img = AfxFindImage(kImageBitmap, nIDResource);
+    if (!img)
+        return FALSE;
+    return AfxBitmapFromImage(pBitmap, QImage::fromData(img->data, static_cast<int>(img->size)));
 }
 
 CSize AfxGetScreenSize()

@@ -164,6 +164,11 @@ public:
 
 // Tells CPaintDC which region of a widget its paint event covers (glue use).
 void AfxSetPaintRegion(QWidget* widget, const QRegion* region);
+// The bitmap registered under an id (resource.h, kImageBitmap) decoded into a CBitmap.
+BOOL AfxLoadBitmap(CBitmap* pBitmap, UINT nIDResource);
+// An image into a CBitmap and back (32-bit pixels).
+BOOL AfxBitmapFromImage(CBitmap* pBitmap, const QImage& image);
+QImage AfxImageFromBitmap(const CBitmap& bitmap);
 // The display's size in pixels and its resolution.
 CSize AfxGetScreenSize();
 int AfxGetScreenDpi();

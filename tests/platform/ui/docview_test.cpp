@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -279,6 +280,15 @@ TEST_F(DocView, TemplateMakesDocumentChildFrameAndViewAndTheMenuFollowsTheActive
     EXPECT_EQ(doc->GetTitle(), u"Diagram1");
     EXPECT_EQ(child->GetSubWindow()->windowTitle(), QStringLiteral("Diagram1"));
     EXPECT_EQ(MenuTitles(m_main), (QStringList{"&File", "&Tools", "&Window"}));
+    // Changing items inside a popup keeps the bar (an open menu survives); a caption of the bar rebuilds it.
+    QPointer<QMenu> tools = m_main->GetQMenuBar()->actions()[1]->menu();
+    EXPECT_EQ(m_main->GetMenu()->SetCaptionsById(700, u"七百"), 1);
+    m_main->DrawMenuBar();
+    EXPECT_FALSE(tools.isNull());
+    m_main->GetMenu()->ModifyMenu(1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(m_main->GetMenu()->GetSubMenu(1)->m_hMenu), u"工具(&T)");
+    m_main->DrawMenuBar();
+    EXPECT_EQ(MenuTitles(m_main), (QStringList{"&File", "工具(&T)", "&Window"}));
+    EXPECT_EQ(m_main->GetMenu()->GetSubMenu(1)->GetMenuString(700, MF_BYCOMMAND), u"七百");
     ASSERT_FALSE(view->m_activations.empty());
     EXPECT_EQ(view->m_activations.back(), TRUE);
 

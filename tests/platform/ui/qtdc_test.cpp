@@ -3,7 +3,9 @@
 #include "platform/recording_dc.h"
 #include "platform/ui/qtconv.h"
 #include "platform/ui/qtdc.h"
+#include "platform/ui/resource.h"
 
+#include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
 
@@ -241,6 +243,52 @@ TEST(QtDC, MemoryDCDrawsIntoTheBitmapAndBitBltCopiesIt)
     EXPECT_TRUE(dc.StretchBlt(0, 0, 80, 60, &mem, 0, 0, 40, 30, SRCCOPY));
     EXPECT_EQ(At(img, 11, 13), RGB(200, 100, 50));
     mem.SelectObject(old);
+}
+
+TEST(QtDC, DrawTextPlacesAndMeasuresByItsFlags)
+{
+    QImage img = Canvas(200, 100);
+    CQtDC dc(&img);
+    CFont font;
+    font.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    CRect calc(0, 0, 0, 0);
+    const int h = dc.DrawText(CString(u"Zoom:100%"), &calc, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(calc.Height(), h);
+    EXPECT_NEAR(calc.Width(), dc.GetTextExtent(CString(u"Zoom:100%")).cx, 1);
+    CRect box(20, 20, 180, 80);
+    dc.DrawText(CString(u"Zoom:100%"), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    const QRect ink = Inked(img);
+    EXPECT_NEAR(ink.center().x(), 100, 3);
+    EXPECT_NEAR(ink.center().y(), 50, 4);
+    // The mnemonic '&' is not drawn (DT_NOPREFIX would draw it).
+    img.fill(Qt::white);
+    CRect left(0, 0, 200, 30);
+    dc.DrawText(CString(u"&&&File"), &left, DT_SINGLELINE);
+    const int withPrefix = Inked(img).width();
+    img.fill(Qt::white);
+    dc.DrawText(CString(u"&&&File"), &left, DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_GT(Inked(img).width(), withPrefix);
+}
+
+TEST(QtDC, RegisteredBitmapsLoadIntoBitmaps)
+{
+    QImage src(3, 2, QImage::Format_RGB32);
+    src.fill(QColor(1, 2, 3));
+    src.setPixel(2, 1, qRgb(200, 100, 50));
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    src.save(&buf, "PNG");
+    static std::vector<BYTE> bytes(png.begin(), png.end());
+    AfxRegisterImage(kImageBitmap, 4242, bytes.data(), bytes.size());
+    CBitmap bmp;
+    ASSERT_TRUE(AfxLoadBitmap(&bmp, 4242));
+    EXPECT_EQ(bmp.GetSize(), CSize(3, 2));
+    EXPECT_EQ(bmp.GetPixel(0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(bmp.GetPixel(2, 1), RGB(200, 100, 50));
+    EXPECT_FALSE(AfxLoadBitmap(&bmp, 4243));
 }
 
 TEST(QtDC, NullPenHatchedBrushAndDeviceCaps)
