@@ -144,8 +144,11 @@ TEST_F(AppTest, StartsInChineseFromTheSettingsFile)
         EXPECT_EQ(bar->GetMenuString(4, MF_BYPOSITION), CString(u"帮助(&H)"));
         std::map<UINT, CString> commands;
         Collect(bar, commands);
-        for (UINT id : {ID_FILE_OPEN, ID_TOOLS_UPLOAD, ID_OPTIONS_LANGUAGE, ID_APP_ABOUT})
-            EXPECT_EQ(commands[id], *g_ChineseTextMap.Find(static_cast<WORD>(id))) << id;
+        EXPECT_EQ(commands.size(), 20u);
+        for (const auto& [id, caption] : commands) {
+            if (id != ID_FILE_MRU_FILE1)
+                EXPECT_EQ(caption, *g_ChineseTextMap.Find(static_cast<WORD>(id))) << id;
+        }
 
         m_app->OnIdle(0);
         const int zoom = Frame()->m_wndStatusBar.CommandToIndex(ID_INDICATOR_ZOOM);
