@@ -146,8 +146,9 @@ TEST_F(AppTest, StartsInChineseFromTheSettingsFile)
         Collect(bar, commands);
         EXPECT_EQ(commands.size(), 20u);
         for (const auto& [id, caption] : commands) {
-            if (id != ID_FILE_MRU_FILE1)
-                EXPECT_EQ(caption, *g_ChineseTextMap.Find(static_cast<WORD>(id))) << id;
+            if (id == ID_FILE_MRU_FILE1)
+                continue;
+            EXPECT_EQ(caption, *g_ChineseTextMap.Find(static_cast<WORD>(id))) << id;
         }
 
         m_app->OnIdle(0);
