@@ -779,7 +779,8 @@ bool QfApplication::notify(QObject* receiver, QEvent* event)
     const bool input = t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::MouseButtonPress ||
                        t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick ||
                        t == QEvent::MouseMove || t == QEvent::Wheel;
-    if (input && event->spontaneous() && receiver->isWidgetType()) {
+    // An open popup (menu, drop-down list) takes the input itself, as a menu's own loop does.
+    if (input && event->spontaneous() && receiver->isWidgetType() && !QApplication::activePopupWidget()) {
         auto* widget = static_cast<QWidget*>(receiver);
         if (CWnd* w = CWnd::FromWidgetOrAncestor(widget)) {
             // The loop's pre-translation: the window's tree, accelerators, the main window.

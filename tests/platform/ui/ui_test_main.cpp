@@ -11,7 +11,7 @@ namespace {
 // The offscreen platform reports what it cannot do; that is not a test result.
 void Quiet(QtMsgType type, const QMessageLogContext&, const QString& msg)
 {
-    if (msg.contains(QStringLiteral("propagateSizeHints")))
+    if (msg.startsWith(QStringLiteral("This plugin does not support")))
         return;
     if (type != QtDebugMsg)
         std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 
@@ -271,6 +272,16 @@ TEST(Windows, KeysArePreTranslatedThenDispatchedAndControlsEditOnlyThroughDefaul
     std::erase(expected, std::pair<UINT, UINT>{WM_KEYDOWN, VK_CONTROL});
     EXPECT_EQ(filtered, expected);
     EXPECT_EQ(top.keys, (std::vector<std::pair<UINT, UINT>>{{0xFFFF, VK_F5}}));
+
+    // An open menu keeps its keys: Escape closes it and is not pre-translated.
+    top.eat = VK_ESCAPE;
+    QMenu menu(top.GetWidget());
+    menu.addAction(QStringLiteral("Item"));
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(top.keys.size(), 1u);
 
     // A line edit bound as a control: characters reach it only when OnChar defaults.
     auto* edit = new QLineEdit(top.GetWidget());
