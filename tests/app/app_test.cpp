@@ -56,11 +56,14 @@ protected:
         char dir[] = "/tmp/app-test-XXXXXX";
         ASSERT_NE(::mkdtemp(dir), nullptr);
         m_dir = dir;
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_oldConfig = old;
         ::setenv("XDG_CONFIG_HOME", dir, 1);
     }
     void TearDown() override
     {
         Stop();
+        ::setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1);
         std::filesystem::remove_all(m_dir);
     }
     void PutSettings(const std::vector<BYTE>& bytes)
@@ -99,6 +102,7 @@ protected:
     }
 
     std::string m_dir;
+    std::string m_oldConfig;
     CRecordingMessageSink m_sink;
     CScopedMessageSink m_scope{&m_sink};
     std::unique_ptr<CZorelApp> m_app;

@@ -5,19 +5,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static char runtime[] = "/tmp/app-tests-run-XXXXXX";
-    if (!std::getenv("XDG_RUNTIME_DIR") && ::mkdtemp(runtime))
+    char runtime[] = "/tmp/app-tests-run-XXXXXX";
+    const bool ownRuntime = !std::getenv("XDG_RUNTIME_DIR") && ::mkdtemp(runtime);
+    if (ownRuntime)
         ::setenv("XDG_RUNTIME_DIR", runtime, 1);
-    static char config[] = "/tmp/app-tests-config-XXXXXX";
-    if (::mkdtemp(config))
+    char config[] = "/tmp/app-tests-config-XXXXXX";
+    const bool ownConfig = ::mkdtemp(config) != nullptr;
+    if (ownConfig)
         ::setenv("XDG_CONFIG_HOME", config, 1);
     ::testing::InitGoogleTest(&argc, argv);
-    QfApplication app(argc, argv);
-    AfxInitQtEnvironment();
-    return RUN_ALL_TESTS();
+    int result;
+    {
+        QfApplication app(argc, argv);
+        AfxInitQtEnvironment();
+        result = RUN_ALL_TESTS();
+    }
+    std::error_code ec;
+    if (ownConfig)
+        std::filesystem::remove_all(config, ec);
+    if (ownRuntime)
+        std::filesystem::remove_all(runtime, ec);
+    return result;
 }
