@@ -53,11 +53,14 @@ class AppTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char dir[] = "/tmp/app-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        m_dir = dir;
+        // Inside the run's own configuration folder, which the test main removes
+        // at the end (Qt may write its own settings into the first one it saw).
         if (const char* old = std::getenv("XDG_CONFIG_HOME"))
             m_oldConfig = old;
+        std::string pattern = (m_oldConfig.empty() ? std::string("/tmp") : m_oldConfig) + "/test-XXXXXX";
+        char* dir = ::mkdtemp(pattern.data());
+        ASSERT_NE(dir, nullptr);
+        m_dir = dir;
         ::setenv("XDG_CONFIG_HOME", dir, 1);
     }
     void TearDown() override
