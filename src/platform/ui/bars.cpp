@@ -89,6 +89,17 @@ void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
 
 void CControlBar::OnClose() { ShowWindow(SW_HIDE); }
 
+LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_COMMAND && message != WM_NOTIFY && message != WM_DRAWITEM && message != WM_MEASUREITEM)
+        return CWnd::WindowProc(message, wParam, lParam);
+    LRESULT result = 0;
+    if (OnWndMsg(message, wParam, lParam, &result))
+        return result;
+    CWnd* owner = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetOwner();
+    return owner ? owner->SendMessage(message, wParam, lParam) : DefWindowProc(message, wParam, lParam);
+}
+
 void CControlBar::PostNcDestroy()
 {
     if (m_bAutoDelete)

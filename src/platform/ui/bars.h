@@ -76,6 +76,8 @@ public:
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler);
     // Closing a bar hides it.
     void OnClose() override;
+    // Commands and notifications its controls send go on to the frame when the bar does not take them.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
     BOOL m_bAutoDelete = FALSE;
 

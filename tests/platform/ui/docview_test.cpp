@@ -551,6 +551,10 @@ TEST_F(DocView, StatusBarPanesToolbarAndDockingBar)
     bar.m_edit.GetClientRect(&edit);
     EXPECT_FALSE(client.IsRectEmpty());
     EXPECT_EQ(edit, client);
+    // A control in the bar notifies the bar; what the bar does not take goes to the frame.
+    g_log.clear();
+    bar.SendMessage(WM_COMMAND, MAKEWPARAM(kCmdMain, BN_CLICKED), reinterpret_cast<LPARAM>(bar.m_edit.m_hWnd));
+    EXPECT_EQ(g_log, std::vector<std::string>{"main:602"});
     m_main->ShowControlBar(&bar, FALSE, FALSE);
     EXPECT_FALSE(bar.IsVisible());
     bar.SendMessage(WM_CLOSE);
