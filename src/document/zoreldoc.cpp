@@ -156,12 +156,8 @@ BOOL CZorelDoc::OnOpenDocument(const char16_t* pathName)
         // A damaged file opens nothing, so no later Save can overwrite the good copy.
         ShowLoadError(e);
         return FALSE;
-    } catch (const CException& e) {
-        ReportSaveLoadException(pathName, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
-        return FALSE;
-    } catch (const std::bad_alloc&) {
-        CMemoryException me;
-        ReportSaveLoadException(pathName, &me, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    } catch (...) {
+        ReportCaughtException(pathName, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
     SetModifiedFlag(FALSE);

@@ -398,12 +398,8 @@ BOOL CDocument::OnSaveDocument(const char16_t* pathName)
         ar.Close();
         const std::vector<BYTE>& data = mem.Data();
         WriteFileAtomically(CString(pathName), data.data(), data.size());
-    } catch (const CException& e) {
-        ReportSaveLoadException(pathName, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-        return FALSE;
-    } catch (const std::bad_alloc&) {
-        CMemoryException me;
-        ReportSaveLoadException(pathName, &me, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    } catch (...) {
+        ReportCaughtException(pathName, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
@@ -497,6 +493,18 @@ BOOL CDocument::DoFileSave()
     if (PathFileExists(m_strPathName) && ::access(m_strPathName.ToUtf8().c_str(), W_OK) != 0)
         return DoSave(nullptr);
     return DoSave(m_strPathName);
+}
+
+void CDocument::ReportCaughtException(const char16_t* pathName, BOOL bSaving, UINT nIDPDefault)
+{
+    try {
+        throw;
+    } catch (const CException& e) {
+        ReportSaveLoadException(pathName, &e, bSaving, nIDPDefault);
+    } catch (const std::bad_alloc&) {
+        CMemoryException me;
+        ReportSaveLoadException(pathName, &me, bSaving, nIDPDefault);
+    }
 }
 
 void CDocument::ReportSaveLoadException(const char16_t* pathName, const CException* e, BOOL bSaving, UINT nIDPDefault)

@@ -371,6 +371,9 @@ public:
     virtual BOOL DoSave(const char16_t* pathName, BOOL bReplace = TRUE);
     virtual BOOL DoFileSave();
     virtual void ReportSaveLoadException(const char16_t* pathName, const CException* e, BOOL bSaving, UINT nIDPDefault);
+    // For a catch handler: reports the exception being handled (a CException, or
+    // running out of memory) through ReportSaveLoadException; any other goes on up.
+    void ReportCaughtException(const char16_t* pathName, BOOL bSaving, UINT nIDPDefault);
 
     BOOL m_bAutoDelete = TRUE;
     BOOL m_bEmbedded = FALSE;
