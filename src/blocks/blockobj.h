@@ -94,6 +94,9 @@ public:
     // Texts beside blocks (blocktext.cpp); the window is the diagram view.
     virtual void GetTimeValueText(IBlockView* view, CString* out);
     virtual void UpdateLinkedContacts();
+    // Make and break contacts of doc that refer to this block follow its Q; those
+    // with power at their input also take it as their own Q.
+    void UpdateLinkedContactsIn(IBlockDocument* doc);
     virtual void DrawBody(CDC* dc, COLORREF color, BOOL outline);
     virtual void GetReferencedValue(CBlockObj* source, double* out);
 

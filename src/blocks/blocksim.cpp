@@ -142,9 +142,10 @@ void CBlockObj::TraceFeedback(IBlockView* view, CBlockObj* block, int pin, int* 
             TraceFeedback(view, s, i, count);
 }
 
-void CBlockObj::UpdateLinkedContacts()
+void CBlockObj::UpdateLinkedContacts() { UpdateLinkedContactsIn(GetDocument()); }
+
+void CBlockObj::UpdateLinkedContactsIn(IBlockDocument* doc)
 {
-    IBlockDocument* doc = GetDocument();
     if (!doc)
         return;
     const int q = Q();

@@ -65,29 +65,6 @@ void TidyOnDestroy(CBlockObj* element)
         TidyLadderNameMap(element, doc);
 }
 
-// Make and break contacts that refer to block follow its Q; those with power
-// at their input also take it as their own Q.
-void UpdateContactsOf(IBlockDocument* doc, CBlockObj* block)
-{
-    if (!doc)
-        return;
-    const int q = block->Q();
-    for (CObject* o : doc->GetBlockList()) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (b == block || b->m_nRefNumber != block->m_nNumber)
-            continue;
-        if (b->IsKindOf(RUNTIME_CLASS(CBlockBreak))) {
-            b->m_nContactState = q == 0;
-            if (b->m_nPinValue[0])
-                b->Q() = q == 0;
-        } else if (b->IsKindOf(RUNTIME_CLASS(CBlockMake))) {
-            b->m_nContactState = q != 0;
-            if (b->m_nPinValue[0])
-                b->Q() = q;
-        }
-    }
-}
-
 // Operand name of a block, with its block name after a blank.
 CString NameWithBlockName(IBlockDocument* doc, CBlockObj* block)
 {
@@ -254,7 +231,7 @@ BOOL CBlockRelayCoil::Simulate(IBlockView* view)
         Q() = inverted ? (m_nPinValue[0] ? 0 : 1) : m_nPinValue[0];
         if (view)
             view->RefreshOutputBar(this);
-        UpdateContactsOf(DocOf(view, this), this);
+        UpdateLinkedContactsIn(DocOf(view, this));
         m_bPinChanged[0] = 0;
     }
     return TRUE;
