@@ -51,70 +51,67 @@ CString WindowText(CWnd* w)
     return s;
 }
 
-// Whole numbers as the class library reads them: blanks around, a sign, decimal digits.
-bool ParseSigned(const CString& text, long long lo, long long hi, long long& out)
+const char* SkipBlanks(const char* p)
 {
-    std::string s = text.ToUtf8();
-    const char* p = s.c_str();
     while (*p == ' ' || *p == '\t')
         ++p;
+    return p;
+}
+
+// A number as the class library reads it: blanks around it and nothing else.
+// read(p, &end, v) converts the text at p and says whether the value is acceptable.
+template <class T, class Read>
+bool ParseTrimmed(const CString& text, Read read, T& out)
+{
+    const std::string s = text.ToUtf8();
+    const char* p = SkipBlanks(s.c_str());
     if (!*p)
         return false;
-    errno = 0;
     char* end = nullptr;
-    const long long v = std::strtoll(p, &end, 10);
-    if (end == p || errno == ERANGE)
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    if (*end)
-        return false;
-    if (v < lo || v > hi)
+    T v{};
+    if (!read(p, &end, v) || end == p || *SkipBlanks(end))
         return false;
     out = v;
     return true;
+}
+
+// Whole numbers: a sign, decimal digits.
+bool ParseSigned(const CString& text, long long lo, long long hi, long long& out)
+{
+    return ParseTrimmed(
+        text,
+        [lo, hi](const char* p, char** end, long long& v) {
+            errno = 0;
+            v = std::strtoll(p, end, 10);
+            return errno != ERANGE && v >= lo && v <= hi;
+        },
+        out);
 }
 
 bool ParseUnsigned(const CString& text, unsigned long long hi, unsigned long long& out)
 {
-    std::string s = text.ToUtf8();
-    const char* p = s.c_str();
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    // A sign would wrap round to a huge number.
-    if (!*p || *p == '-')
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(p, &end, 10);
-    if (end == p || errno == ERANGE)
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    if (*end || v > hi)
-        return false;
-    out = v;
-    return true;
+    return ParseTrimmed(
+        text,
+        [hi](const char* p, char** end, unsigned long long& v) {
+            // A sign would wrap round to a huge number.
+            if (*p == '-')
+                return false;
+            errno = 0;
+            v = std::strtoull(p, end, 10);
+            return errno != ERANGE && v <= hi;
+        },
+        out);
 }
 
 bool ParseReal(const CString& text, double& out)
 {
-    std::string s = text.ToUtf8();
-    const char* p = s.c_str();
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    if (!*p)
-        return false;
-    char* end = nullptr;
-    const double v = std::strtod(p, &end);
-    if (end == p || !std::isfinite(v))
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    if (*end)
-        return false;
-    out = v;
-    return true;
+    return ParseTrimmed(
+        text,
+        [](const char* p, char** end, double& v) {
+            v = std::strtod(p, end);
+            return std::isfinite(v);
+        },
+        out);
 }
 
 // Sets a control's text only when it differs, as the class library does (no change notification otherwise).
@@ -124,40 +121,40 @@ void SetTextIfChanged(CWnd* w, const CString& text)
         w->SetWindowText(text);
 }
 
-template <class T>
-void SignedText(CDataExchange* pDX, int nIDC, T& value, long long lo, long long hi)
+// A number in an edit control: parse(text, v) reads it (a refusal prompts and fails
+// the exchange), show(value) writes it.
+template <class Parsed, class T, class Parse, class Show>
+void NumberText(CDataExchange* pDX, int nIDC, T& value, UINT prompt, Parse parse, Show show)
 {
     CWnd* w = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        long long v = 0;
-        if (!ParseSigned(WindowText(w), lo, hi, v)) {
-            Prompt(AFX_IDP_PARSE_INT);
-            pDX->Fail();
-        }
-        value = static_cast<T>(v);
-    } else {
-        CString s;
-        s.Format(u"%lld", static_cast<long long>(value));
-        SetTextIfChanged(w, s);
-    }
-}
-
-template <class T>
-void UnsignedText(CDataExchange* pDX, int nIDC, T& value, unsigned long long hi, UINT prompt)
-{
-    CWnd* w = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) {
-        unsigned long long v = 0;
-        if (!ParseUnsigned(WindowText(w), hi, v)) {
+        Parsed v = 0;
+        if (!parse(WindowText(w), v)) {
             Prompt(prompt);
             pDX->Fail();
         }
         value = static_cast<T>(v);
     } else {
-        CString s;
-        s.Format(u"%llu", static_cast<unsigned long long>(value));
-        SetTextIfChanged(w, s);
+        SetTextIfChanged(w, show(value));
     }
+}
+
+template <class T>
+void SignedText(CDataExchange* pDX, int nIDC, T& value, long long lo, long long hi)
+{
+    NumberText<long long>(
+        pDX, nIDC, value, AFX_IDP_PARSE_INT,
+        [lo, hi](const CString& text, long long& v) { return ParseSigned(text, lo, hi, v); },
+        [](T x) { return CString::Formatted(u"%lld", static_cast<long long>(x)); });
+}
+
+template <class T>
+void UnsignedText(CDataExchange* pDX, int nIDC, T& value, unsigned long long hi, UINT prompt)
+{
+    NumberText<unsigned long long>(
+        pDX, nIDC, value, prompt,
+        [hi](const CString& text, unsigned long long& v) { return ParseUnsigned(text, hi, v); },
+        [](T x) { return CString::Formatted(u"%llu", static_cast<unsigned long long>(x)); });
 }
 
 CString FormatReal(double v, int digits)
@@ -165,6 +162,38 @@ CString FormatReal(double v, int digits)
     CString s;
     s.Format(u"%.*g", digits, v);
     return s;
+}
+
+// Moves a value between a control of class Ctrl and its member: save(ctrl) when
+// saving, load(ctrl) when loading. Another kind of control is left alone.
+template <class Ctrl, class Save, class Load>
+void ExchangeWith(CDataExchange* pDX, int nIDC, Save save, Load load)
+{
+    auto* c = dynamic_cast<Ctrl*>(pDX->PrepareCtrl(nIDC));
+    if (!c)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        save(*c);
+    else
+        load(*c);
+}
+
+// The text of a list box's selected item; empty when none is selected.
+CString SelectedText(CListBox& l)
+{
+    CString text;
+    const int i = l.GetCurSel();
+    if (i >= 0)
+        l.GetText(i, text);
+    return text;
+}
+
+// A whole number out of minVal..maxVal: prompts with the bounds written with format.
+template <class T>
+void CheckWholeRange(CDataExchange* pDX, T value, T minVal, T maxVal, const char16_t* format)
+{
+    if (value < minVal || value > maxVal)
+        PromptRange(pDX, AFX_IDP_PARSE_INT_RANGE, CString::Formatted(format, minVal), CString::Formatted(format, maxVal));
 }
 
 // The buttons of a radio group: from the first (WS_GROUP) to before the next group.
@@ -265,32 +294,17 @@ void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) { UnsignedText(pDX, nID
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
 {
-    CWnd* w = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) {
-        double v = 0;
-        if (!ParseReal(WindowText(w), v)) {
-            Prompt(AFX_IDP_PARSE_REAL);
-            pDX->Fail();
-        }
-        value = v;
-    } else {
-        SetTextIfChanged(w, FormatReal(value, DBL_DIG));
-    }
+    NumberText<double>(
+        pDX, nIDC, value, AFX_IDP_PARSE_REAL, [](const CString& text, double& v) { return ParseReal(text, v); },
+        [](double x) { return FormatReal(x, DBL_DIG); });
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, float& value)
 {
-    CWnd* w = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) {
-        double v = 0;
-        if (!ParseReal(WindowText(w), v) || std::fabs(v) > FLT_MAX) {
-            Prompt(AFX_IDP_PARSE_REAL);
-            pDX->Fail();
-        }
-        value = static_cast<float>(v);
-    } else {
-        SetTextIfChanged(w, FormatReal(value, FLT_DIG));
-    }
+    NumberText<double>(
+        pDX, nIDC, value, AFX_IDP_PARSE_REAL,
+        [](const CString& text, double& v) { return ParseReal(text, v) && std::fabs(v) <= FLT_MAX; },
+        [](float x) { return FormatReal(x, FLT_DIG); });
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
@@ -337,13 +351,8 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
-    auto* c = dynamic_cast<CComboBox*>(pDX->PrepareCtrl(nIDC));
-    if (!c)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = c->GetCurSel();
-    else
-        c->SetCurSel(index);
+    ExchangeWith<CComboBox>(
+        pDX, nIDC, [&](CComboBox& c) { index = c.GetCurSel(); }, [&](CComboBox& c) { c.SetCurSel(index); });
 }
 
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
@@ -376,45 +385,25 @@ void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value)
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
-    auto* l = dynamic_cast<CListBox*>(pDX->PrepareCtrl(nIDC));
-    if (!l)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        index = l->GetCurSel();
-    else
-        l->SetCurSel(index);
+    ExchangeWith<CListBox>(
+        pDX, nIDC, [&](CListBox& l) { index = l.GetCurSel(); }, [&](CListBox& l) { l.SetCurSel(index); });
 }
 
 void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value)
 {
-    auto* l = dynamic_cast<CListBox*>(pDX->PrepareCtrl(nIDC));
-    if (!l)
-        return;
-    if (pDX->m_bSaveAndValidate) {
-        const int i = l->GetCurSel();
-        if (i >= 0)
-            l->GetText(i, value);
-        else
-            value.Empty();
-    } else if (l->SelectString(-1, value) == LB_ERR) {
-        l->SetCurSel(-1);
-    }
+    ExchangeWith<CListBox>(
+        pDX, nIDC, [&](CListBox& l) { value = SelectedText(l); },
+        [&](CListBox& l) {
+            if (l.SelectString(-1, value) == LB_ERR)
+                l.SetCurSel(-1);
+        });
 }
 
 void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value)
 {
-    auto* l = dynamic_cast<CListBox*>(pDX->PrepareCtrl(nIDC));
-    if (!l)
-        return;
-    if (pDX->m_bSaveAndValidate) {
-        const int i = l->GetCurSel();
-        if (i >= 0)
-            l->GetText(i, value);
-        else
-            value.Empty();
-    } else {
-        l->SetCurSel(l->FindStringExact(-1, value));
-    }
+    ExchangeWith<CListBox>(
+        pDX, nIDC, [&](CListBox& l) { value = SelectedText(l); },
+        [&](CListBox& l) { l.SetCurSel(l.FindStringExact(-1, value)); });
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
@@ -432,49 +421,32 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 
 void DDX_Slider(CDataExchange* pDX, int nIDC, int& value)
 {
-    auto* s = dynamic_cast<CSliderCtrl*>(pDX->PrepareCtrl(nIDC));
-    if (!s)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = s->GetPos();
-    else
-        s->SetPos(value);
+    ExchangeWith<CSliderCtrl>(
+        pDX, nIDC, [&](CSliderCtrl& s) { value = s.GetPos(); }, [&](CSliderCtrl& s) { s.SetPos(value); });
 }
 
 void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, SYSTEMTIME& value)
 {
-    auto* d = dynamic_cast<CDateTimeCtrl*>(pDX->PrepareCtrl(nIDC));
-    if (!d)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        d->GetTime(&value);
-    else
-        d->SetTime(&value);
+    ExchangeWith<CDateTimeCtrl>(
+        pDX, nIDC, [&](CDateTimeCtrl& d) { d.GetTime(&value); }, [&](CDateTimeCtrl& d) { d.SetTime(&value); });
 }
 
 void DDX_IPAddress(CDataExchange* pDX, int nIDC, DWORD& value)
 {
-    auto* ip = dynamic_cast<CIPAddressCtrl*>(pDX->PrepareCtrl(nIDC));
-    if (!ip)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        ip->GetAddress(value);
-    else
-        ip->SetAddress(value);
+    ExchangeWith<CIPAddressCtrl>(
+        pDX, nIDC, [&](CIPAddressCtrl& ip) { ip.GetAddress(value); }, [&](CIPAddressCtrl& ip) { ip.SetAddress(value); });
 }
 
 // ---------------------------------------------------------------- DDV
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
 {
-    if (value < minVal || value > maxVal)
-        PromptRange(pDX, AFX_IDP_PARSE_INT_RANGE, CString::Formatted(u"%d", minVal), CString::Formatted(u"%d", maxVal));
+    CheckWholeRange(pDX, value, minVal, maxVal, u"%d");
 }
 
 void DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal)
 {
-    if (value < minVal || value > maxVal)
-        PromptRange(pDX, AFX_IDP_PARSE_INT_RANGE, CString::Formatted(u"%ld", minVal), CString::Formatted(u"%ld", maxVal));
+    CheckWholeRange(pDX, value, minVal, maxVal, u"%ld");
 }
 
 void DDV_MinMaxShort(CDataExchange* pDX, short value, short minVal, short maxVal)
@@ -484,14 +456,12 @@ void DDV_MinMaxShort(CDataExchange* pDX, short value, short minVal, short maxVal
 
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal)
 {
-    if (value < minVal || value > maxVal)
-        PromptRange(pDX, AFX_IDP_PARSE_INT_RANGE, CString::Formatted(u"%u", minVal), CString::Formatted(u"%u", maxVal));
+    CheckWholeRange(pDX, value, minVal, maxVal, u"%u");
 }
 
 void DDV_MinMaxDWord(CDataExchange* pDX, unsigned long value, unsigned long minVal, unsigned long maxVal)
 {
-    if (value < minVal || value > maxVal)
-        PromptRange(pDX, AFX_IDP_PARSE_INT_RANGE, CString::Formatted(u"%lu", minVal), CString::Formatted(u"%lu", maxVal));
+    CheckWholeRange(pDX, value, minVal, maxVal, u"%lu");
 }
 
 void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minVal, BYTE maxVal)
