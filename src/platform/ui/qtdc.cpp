@@ -136,6 +136,12 @@ QPainter::CompositionMode RopMode(DWORD rop, bool* ok)
     }
 }
 
+// The pixels a shape covers in device box d: left..right-1 and top..bottom-1.
+QRect ShapeBox(const QRect& d) { return QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)); }
+
+// NULLREGION, SIMPLEREGION or COMPLEXREGION for a clip region.
+int RegionKind(const QRegion& r) { return r.isEmpty() ? NULLREGION : (r.rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION); }
+
 struct FontKey {
     std::string bytes;
     bool operator==(const FontKey& o) const { return bytes == o.bytes; }
@@ -537,44 +543,40 @@ BOOL CQtDC::Polygon(const POINT* pts, int count)
     return TRUE;
 }
 
-BOOL CQtDC::Rectangle(int l, int t, int r, int b)
+bool CQtDC::BeginFilledShape(int l, int t, int r, int b, QRect* box)
 {
     if (!Ready())
-        return TRUE;
+        return false;
     const QRect d = DevRect(l, t, r, b);
     if (d.width() <= 0 || d.height() <= 0)
-        return TRUE;
+        return false;
     ApplyPen();
     ApplyBrush();
-    // The shape covers left..right-1 and top..bottom-1.
-    m_painter->drawRect(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)));
+    *box = ShapeBox(d);
+    return true;
+}
+
+BOOL CQtDC::Rectangle(int l, int t, int r, int b)
+{
+    QRect box;
+    if (BeginFilledShape(l, t, r, b, &box))
+        m_painter->drawRect(box);
     return TRUE;
 }
 
 BOOL CQtDC::RoundRect(int l, int t, int r, int b, int ew, int eh)
 {
-    if (!Ready())
-        return TRUE;
-    const QRect d = DevRect(l, t, r, b);
-    if (d.width() <= 0 || d.height() <= 0)
-        return TRUE;
-    ApplyPen();
-    ApplyBrush();
-    m_painter->drawRoundedRect(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)),
-                               std::fabs(ew * ScaleX()) / 2.0, std::fabs(eh * ScaleY()) / 2.0);
+    QRect box;
+    if (BeginFilledShape(l, t, r, b, &box))
+        m_painter->drawRoundedRect(box, std::fabs(ew * ScaleX()) / 2.0, std::fabs(eh * ScaleY()) / 2.0);
     return TRUE;
 }
 
 BOOL CQtDC::Ellipse(int l, int t, int r, int b)
 {
-    if (!Ready())
-        return TRUE;
-    const QRect d = DevRect(l, t, r, b);
-    if (d.width() <= 0 || d.height() <= 0)
-        return TRUE;
-    ApplyPen();
-    ApplyBrush();
-    m_painter->drawEllipse(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)));
+    QRect box;
+    if (BeginFilledShape(l, t, r, b, &box))
+        m_painter->drawEllipse(box);
     return TRUE;
 }
 
@@ -592,7 +594,7 @@ bool CQtDC::ArcAngles(const QRect& box, int x3, int y3, int x4, int y4, int* sta
     return true;
 }
 
-BOOL CQtDC::Arc(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
+BOOL CQtDC::ArcShape(ArcKind kind, int l, int t, int r, int b, int x3, int y3, int x4, int y4)
 {
     if (!Ready())
         return TRUE;
@@ -600,35 +602,32 @@ BOOL CQtDC::Arc(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
     int a = 0, s = 0;
     ArcAngles(d, x3, y3, x4, y4, &a, &s);
     ApplyPen();
-    m_painter->setBrush(Qt::NoBrush);
-    m_painter->drawArc(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)), a, s);
+    if (kind == ArcKind::Arc)
+        m_painter->setBrush(Qt::NoBrush);
+    else
+        ApplyBrush();
+    const QRect box = ShapeBox(d);
+    switch (kind) {
+    case ArcKind::Arc: m_painter->drawArc(box, a, s); break;
+    case ArcKind::Pie: m_painter->drawPie(box, a, s); break;
+    case ArcKind::Chord: m_painter->drawChord(box, a, s); break;
+    }
     return TRUE;
+}
+
+BOOL CQtDC::Arc(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
+{
+    return ArcShape(ArcKind::Arc, l, t, r, b, x3, y3, x4, y4);
 }
 
 BOOL CQtDC::Pie(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
 {
-    if (!Ready())
-        return TRUE;
-    const QRect d = DevRect(l, t, r, b);
-    int a = 0, s = 0;
-    ArcAngles(d, x3, y3, x4, y4, &a, &s);
-    ApplyPen();
-    ApplyBrush();
-    m_painter->drawPie(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)), a, s);
-    return TRUE;
+    return ArcShape(ArcKind::Pie, l, t, r, b, x3, y3, x4, y4);
 }
 
 BOOL CQtDC::Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
 {
-    if (!Ready())
-        return TRUE;
-    const QRect d = DevRect(l, t, r, b);
-    int a = 0, s = 0;
-    ArcAngles(d, x3, y3, x4, y4, &a, &s);
-    ApplyPen();
-    ApplyBrush();
-    m_painter->drawChord(QRect(d.topLeft(), QSize(d.width() - 1, d.height() - 1)), a, s);
-    return TRUE;
+    return ArcShape(ArcKind::Chord, l, t, r, b, x3, y3, x4, y4);
 }
 
 void CQtDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c)
@@ -824,7 +823,7 @@ int CQtDC::GetClipBox(RECT* r) const
     POINT p[2] = {{b.left(), b.top()}, {b.left() + b.width(), b.top() + b.height()}};
     DPtoLP(p, 2);
     *r = CRect(std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x), std::max(p[0].y, p[1].y));
-    return clip.rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION;
+    return RegionKind(clip);
 }
 
 int CQtDC::IntersectClipRect(int l, int t, int r, int b)
@@ -832,8 +831,7 @@ int CQtDC::IntersectClipRect(int l, int t, int r, int b)
     const QRegion rect(DevRect(l, t, r, b));
     m_appClip = m_appClip ? (*m_appClip & rect) : rect;
     ApplyClip();
-    const QRegion eff = EffectiveClip();
-    return eff.isEmpty() ? NULLREGION : (eff.rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION);
+    return RegionKind(EffectiveClip());
 }
 
 int CQtDC::SelectClipRect(const RECT* r)
@@ -843,8 +841,7 @@ int CQtDC::SelectClipRect(const RECT* r)
     else
         m_appClip = QRegion(DevRect(r->left, r->top, r->right, r->bottom));
     ApplyClip();
-    const QRegion eff = EffectiveClip();
-    return eff.isEmpty() ? NULLREGION : (eff.rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION);
+    return RegionKind(EffectiveClip());
 }
 
 // ---------------------------------------------------------------- bitmaps

@@ -107,6 +107,11 @@ protected:
     void BeginOnImage(QImage* image);
     void EndPainter();
     bool ArcAngles(const QRect& box, int x3, int y3, int x4, int y4, int* start, int* span) const;
+    // Pen and brush applied and *box set to the pixels of a filled shape of l,t,r,b;
+    // false when nothing is to be drawn.
+    bool BeginFilledShape(int l, int t, int r, int b, QRect* box);
+    enum class ArcKind { Arc, Pie, Chord };
+    BOOL ArcShape(ArcKind kind, int l, int t, int r, int b, int x3, int y3, int x4, int y4);
     BOOL Blt(const QRect& dst, CDC* src, const QRect& srcRect, DWORD rop);
 
     QPainter* m_painter = nullptr;
