@@ -449,13 +449,11 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         else
             NextDlgCtrl();
         return 0;
-    case WM_KEYDOWN: {
-        // Dialog keys that no control took (when no loop pre-translated them).
-        MSG m{m_hWnd, message, wParam, lParam, 0, {0, 0}};
-        if ((wParam == VK_ESCAPE || wParam == VK_RETURN) && IsDialogMessage(&m))
+    case WM_KEYDOWN:
+        // Dialog keys that no control took.
+        if (AfxDialogKeyDown(this, wParam, lParam))
             return 0;
         break;
-    }
     default:
         break;
     }
@@ -498,6 +496,14 @@ BOOL AfxDialogKeys(CWnd* pDialog, LPMSG lpMsg)
         return TRUE;
     pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button ? button->GetSafeHwnd() : nullptr));
     return TRUE;
+}
+
+BOOL AfxDialogKeyDown(CWnd* pDialog, WPARAM wParam, LPARAM lParam)
+{
+    if (!pDialog || (wParam != VK_ESCAPE && wParam != VK_RETURN))
+        return FALSE;
+    MSG m{pDialog->m_hWnd, WM_KEYDOWN, wParam, lParam, 0, {0, 0}};
+    return AfxDialogKeys(pDialog, &m);
 }
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)

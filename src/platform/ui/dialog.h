@@ -112,6 +112,8 @@ LPCTSTR AfxDlgClassName(DlgClass cls);
 // controls: Esc sends IDCANCEL, Enter the focused push button or the default
 // button (DM_GETDEFID, else IDOK). TRUE when the key was one of them.
 BOOL AfxDialogKeys(CWnd* pDialog, LPMSG lpMsg);
+// The same for a WM_KEYDOWN that reached the dialog window itself (no loop pre-translated it).
+BOOL AfxDialogKeyDown(CWnd* pDialog, WPARAM wParam, LPARAM lParam);
 
 // ---- modal loops and test scripts
 

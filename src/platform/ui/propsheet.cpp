@@ -632,12 +632,10 @@ LRESULT CPropertySheet::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
     }
     case DM_GETDEFID:
         return MAKELONG(static_cast<WORD>(IDOK), DC_HASDEFID);
-    case WM_KEYDOWN: {
-        MSG m{m_hWnd, message, wParam, lParam, 0, {0, 0}};
-        if ((wParam == VK_ESCAPE || wParam == VK_RETURN) && AfxDialogKeys(this, &m))
+    case WM_KEYDOWN:
+        if (AfxDialogKeyDown(this, wParam, lParam))
             return 0;
         break;
-    }
     default:
         break;
     }
