@@ -706,14 +706,7 @@ LRESULT CStatusBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const CString t = GetPaneText(0);
         if (message == WM_GETTEXTLENGTH)
             return t.GetLength();
-        auto* buf = reinterpret_cast<char16_t*>(lParam);
-        const int max = static_cast<int>(wParam);
-        if (!buf || max <= 0)
-            return 0;
-        const int n = std::min(t.GetLength(), max - 1);
-        std::copy(t.GetString(), t.GetString() + n, buf);
-        buf[n] = 0;
-        return n;
+        return CopyTextOut(t, reinterpret_cast<char16_t*>(lParam), static_cast<int>(wParam));
     }
     return CControlBar::DefWindowProc(message, wParam, lParam);
 }

@@ -93,17 +93,6 @@ QString WithoutPrefix(const QString& s)
     return out;
 }
 
-int CopyOut(const QString& t, LPTSTR buf, int max)
-{
-    if (!buf || max <= 0)
-        return 0;
-    const int n = std::min(static_cast<int>(t.size()), max - 1);
-    for (int i = 0; i < n; ++i)
-        buf[i] = t[i].unicode();
-    buf[n] = 0;
-    return n;
-}
-
 bool StartsWithNoCase(const QString& s, const QString& prefix) { return s.startsWith(prefix, Qt::CaseInsensitive); }
 
 // Case-blind search round the list, after nStartAfter.
@@ -131,6 +120,12 @@ int SortedIndex(int count, const QString& s, TextAt textAt)
     return i;
 }
 } // namespace
+
+void AfxPrepareControlWidget(QWidget* w, const CREATESTRUCT& cs)
+{
+    PrepareControl(w, cs);
+    SetFocusPolicyFromStyle(w, static_cast<DWORD>(cs.style));
+}
 
 // ---------------------------------------------------------------- CButton
 
@@ -458,7 +453,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SetTextOf(CString(reinterpret_cast<const char16_t*>(lParam)));
         return TRUE;
     case WM_GETTEXT:
-        return CopyOut(ToQString(TextOf()), reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam));
+        return CopyTextOut(ToQString(TextOf()), reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH:
         return TextOf().GetLength();
     case WM_GETDLGCODE:
@@ -831,7 +826,7 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     case WM_GETTEXT:
-        return l ? CopyOut(l->property("qfText").toString(), reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam)) : 0;
+        return l ? CopyTextOut(l->property("qfText").toString(), reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam)) : 0;
     case WM_GETTEXTLENGTH:
         return l ? l->property("qfText").toString().size() : 0;
     case WM_GETDLGCODE:
@@ -908,7 +903,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return CB_ERR;
     case WM_GETTEXT:
-        return c ? CopyOut(c->currentText(), reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam)) : 0;
+        return c ? CopyTextOut(c->currentText(), reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam)) : 0;
     case WM_GETTEXTLENGTH:
         return c ? c->currentText().size() : 0;
     case WM_GETDLGCODE:
@@ -1031,7 +1026,7 @@ int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
     if (!c || nIndex < 0 || nIndex >= c->count() || !lpszText)
         return CB_ERR;
     const QString t = c->itemText(nIndex);
-    return CopyOut(t, lpszText, static_cast<int>(t.size()) + 1);
+    return CopyTextOut(t, lpszText, static_cast<int>(t.size()) + 1);
 }
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const
@@ -1325,7 +1320,7 @@ int CListBox::GetText(int nIndex, LPTSTR lpszBuffer) const
     if (!l || nIndex < 0 || nIndex >= l->count() || !lpszBuffer)
         return LB_ERR;
     const QString t = l->item(nIndex)->text();
-    return CopyOut(t, lpszBuffer, static_cast<int>(t.size()) + 1);
+    return CopyTextOut(t, lpszBuffer, static_cast<int>(t.size()) + 1);
 }
 
 void CListBox::GetText(int nIndex, CString& rString) const

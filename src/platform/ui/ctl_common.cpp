@@ -18,16 +18,6 @@ IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CIPAddressCtrl, CWnd)
 
-namespace {
-void Prepare(QWidget* w, const CREATESTRUCT& cs)
-{
-    AfxInstallWidgetFilter(w);
-    if (!(cs.style & WS_VISIBLE))
-        w->hide();
-    w->setFocusPolicy((cs.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-}
-} // namespace
-
 // ---------------------------------------------------------------- CSpinButtonCtrl
 
 namespace {
@@ -105,7 +95,7 @@ QWidget* CSpinButtonCtrl::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
                                 reinterpret_cast<LPARAM>(c->GetSafeHwnd()));
     };
     m_bQtPaints = TRUE;
-    Prepare(s, cs);
+    AfxPrepareControlWidget(s, cs);
     s->setFocusPolicy(Qt::NoFocus);
     return s;
 }
@@ -369,7 +359,7 @@ QWidget* CSliderCtrl::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
         SendTrack(s, TB_ENDTRACK);
     });
     m_bQtPaints = TRUE;
-    Prepare(s, cs);
+    AfxPrepareControlWidget(s, cs);
     return s;
 }
 
@@ -486,7 +476,7 @@ QWidget* CProgressCtrl::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
     p->setValue(0);
     p->setProperty("qfStep", 10);
     m_bQtPaints = TRUE;
-    Prepare(p, cs);
+    AfxPrepareControlWidget(p, cs);
     p->setFocusPolicy(Qt::NoFocus);
     return p;
 }
@@ -668,7 +658,7 @@ QWidget* CDateTimeCtrl::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
         }
     });
     m_bQtPaints = TRUE;
-    Prepare(e, cs);
+    AfxPrepareControlWidget(e, cs);
     return e;
 }
 
@@ -898,20 +888,8 @@ LRESULT CIPAddressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
         }
         return TRUE;
     }
-    case WM_GETTEXT: {
-        if (!ip)
-            return 0;
-        const QString t = dotted();
-        auto* buf = reinterpret_cast<char16_t*>(lParam);
-        const int max = static_cast<int>(wParam);
-        if (!buf || max <= 0)
-            return 0;
-        const int n = std::min(static_cast<int>(t.size()), max - 1);
-        for (int i = 0; i < n; ++i)
-            buf[i] = t[i].unicode();
-        buf[n] = 0;
-        return n;
-    }
+    case WM_GETTEXT:
+        return ip ? CopyTextOut(dotted(), reinterpret_cast<char16_t*>(lParam), static_cast<int>(wParam)) : 0;
     case WM_GETTEXTLENGTH:
         return ip ? dotted().size() : 0;
     default:

@@ -3,7 +3,6 @@
 
 #include "platform/ui/ctl_widgets_p.h"
 #include "platform/ui/qtconv.h"
-#include "platform/ui/qtglue_p.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,14 +14,6 @@ IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
 namespace {
-void Prepare(QWidget* w, const CREATESTRUCT& cs)
-{
-    AfxInstallWidgetFilter(w);
-    if (!(cs.style & WS_VISIBLE))
-        w->hide();
-    w->setFocusPolicy((cs.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
 QTreeWidgetItem* Item(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
 HTREEITEM Handle(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
 bool IsSpecial(HTREEITEM h) { return h == TVI_ROOT || h == TVI_FIRST || h == TVI_LAST || h == TVI_SORT; }
@@ -94,7 +85,7 @@ QWidget* CTreeCtrl::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
     QObject::connect(t, &QTreeWidget::itemExpanded, t, [expanded](QTreeWidgetItem* i) { expanded(i, TVE_EXPAND); });
     QObject::connect(t, &QTreeWidget::itemCollapsed, t, [expanded](QTreeWidgetItem* i) { expanded(i, TVE_COLLAPSE); });
     m_bQtPaints = TRUE;
-    Prepare(t, cs);
+    AfxPrepareControlWidget(t, cs);
     return t;
 }
 
@@ -524,7 +515,7 @@ QWidget* CListCtrl::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
         AfxNotifyParent(c, &nm.hdr, LVN_COLUMNCLICK);
     });
     m_bQtPaints = TRUE;
-    Prepare(l, cs);
+    AfxPrepareControlWidget(l, cs);
     return l;
 }
 
@@ -656,13 +647,8 @@ BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const
         const Qt::Alignment a = Qt::Alignment(l->headerItem()->textAlignment(nCol)) & Qt::AlignHorizontal_Mask;
         pColumn->fmt = (a & Qt::AlignRight) ? LVCFMT_RIGHT : ((a & Qt::AlignHCenter) ? LVCFMT_CENTER : LVCFMT_LEFT);
     }
-    if ((pColumn->mask & LVCF_TEXT) && pColumn->pszText && pColumn->cchTextMax > 0) {
-        const QString t = l->headerItem()->text(nCol);
-        const int n = std::min(static_cast<int>(t.size()), pColumn->cchTextMax - 1);
-        for (int i = 0; i < n; ++i)
-            pColumn->pszText[i] = t[i].unicode();
-        pColumn->pszText[n] = 0;
-    }
+    if (pColumn->mask & LVCF_TEXT)
+        CopyTextOut(l->headerItem()->text(nCol), pColumn->pszText, pColumn->cchTextMax);
     if (pColumn->mask & LVCF_SUBITEM)
         pColumn->iSubItem = nCol;
     return TRUE;
@@ -788,12 +774,7 @@ int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) c
 {
     if (!lpszText || nLen <= 0)
         return 0;
-    const CString t = GetItemText(nItem, nSubItem);
-    const int n = std::min(t.GetLength(), nLen - 1);
-    for (int i = 0; i < n; ++i)
-        lpszText[i] = t[i];
-    lpszText[n] = 0;
-    return n;
+    return CopyTextOut(GetItemText(nItem, nSubItem), lpszText, nLen);
 }
 
 BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
@@ -1020,7 +1001,7 @@ QWidget* CTabCtrl::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
             AfxNotifyParent(c, &hdr, TCN_SELCHANGE);
     };
     m_bQtPaints = TRUE;
-    Prepare(t, cs);
+    AfxPrepareControlWidget(t, cs);
     t->bar()->setFocusPolicy(t->focusPolicy());
     t->setFocusProxy(t->bar());
     return t;
@@ -1081,13 +1062,8 @@ BOOL CTabCtrl::GetItem(int nItem, TCITEM* pTabCtrlItem) const
     QfTabControl* t = Tabs(m_pWidget);
     if (!t || !pTabCtrlItem || nItem < 0 || nItem >= t->bar()->count())
         return FALSE;
-    if ((pTabCtrlItem->mask & TCIF_TEXT) && pTabCtrlItem->pszText && pTabCtrlItem->cchTextMax > 0) {
-        const QString s = t->bar()->tabText(nItem);
-        const int n = std::min(static_cast<int>(s.size()), pTabCtrlItem->cchTextMax - 1);
-        for (int i = 0; i < n; ++i)
-            pTabCtrlItem->pszText[i] = s[i].unicode();
-        pTabCtrlItem->pszText[n] = 0;
-    }
+    if (pTabCtrlItem->mask & TCIF_TEXT)
+        CopyTextOut(t->bar()->tabText(nItem), pTabCtrlItem->pszText, pTabCtrlItem->cchTextMax);
     if (pTabCtrlItem->mask & TCIF_PARAM)
         pTabCtrlItem->lParam = static_cast<LPARAM>(t->bar()->tabData(nItem).toLongLong());
     return TRUE;

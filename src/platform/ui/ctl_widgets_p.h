@@ -182,3 +182,7 @@ public:
 private:
     QPointer<QWidget> m_w;
 };
+
+// Common set-up of a control's widget before it is bound: the layer's event filter,
+// hidden without WS_VISIBLE, reached by Tab only with WS_TABSTOP.
+void AfxPrepareControlWidget(QWidget* w, const CREATESTRUCT& cs);

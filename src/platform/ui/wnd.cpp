@@ -1561,18 +1561,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_pWidget)
             SetWidgetText(m_pWidget, ToQString(reinterpret_cast<const char16_t*>(lParam)));
         return TRUE;
-    case WM_GETTEXT: {
-        auto* buf = reinterpret_cast<char16_t*>(lParam);
-        const int max = static_cast<int>(wParam);
-        if (!buf || max <= 0)
-            return 0;
-        const QString t = m_pWidget ? WidgetText(m_pWidget) : QString();
-        const int n = std::min(static_cast<int>(t.size()), max - 1);
-        for (int i = 0; i < n; ++i)
-            buf[i] = t[i].unicode();
-        buf[n] = 0;
-        return n;
-    }
+    case WM_GETTEXT:
+        return CopyTextOut(m_pWidget ? WidgetText(m_pWidget) : QString(), reinterpret_cast<char16_t*>(lParam),
+                           static_cast<int>(wParam));
     case WM_GETTEXTLENGTH:
         return m_pWidget ? WidgetText(m_pWidget).size() : 0;
     case WM_CLOSE:
