@@ -102,6 +102,20 @@ MenuItem* Find(MenuNode* n, UINT pos, UINT flags, MenuNode** owner, int* index)
     return nullptr;
 }
 
+// Sets the flags of mask of an item (by position when flags has MF_BYPOSITION) to
+// those in flags; gives the old ones, 0xFFFFFFFF when there is no such item.
+UINT ChangeItemFlags(MenuNode* n, UINT item, UINT flags, UINT mask)
+{
+    MenuNode* owner = nullptr;
+    MenuItem* it = Find(n, item, flags & MF_BYPOSITION, &owner, nullptr);
+    if (!it)
+        return 0xFFFFFFFFu;
+    const UINT old = it->flags & mask;
+    it->flags = (it->flags & ~mask) | (flags & mask);
+    Touch(owner);
+    return old;
+}
+
 MenuItem MakeItem(MenuNode* owner, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR text)
 {
     MenuItem it;
@@ -199,10 +213,9 @@ BOOL CMenu::CreateMenu()
 
 BOOL CMenu::CreatePopupMenu()
 {
-    if (m_hMenu)
+    if (!CreateMenu())
         return FALSE;
-    m_hMenu = Handle(NewNode(true));
-    m_bOwner = TRUE;
+    Node(m_hMenu)->popup = true;
     return TRUE;
 }
 
@@ -322,26 +335,12 @@ BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags)
 
 UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
 {
-    MenuNode* owner = nullptr;
-    MenuItem* it = Find(Node(m_hMenu), nIDCheckItem, nCheck & MF_BYPOSITION, &owner, nullptr);
-    if (!it)
-        return 0xFFFFFFFFu;
-    const UINT old = it->flags & MF_CHECKED;
-    it->flags = (it->flags & ~MF_CHECKED) | (nCheck & MF_CHECKED);
-    Touch(owner);
-    return old;
+    return ChangeItemFlags(Node(m_hMenu), nIDCheckItem, nCheck, MF_CHECKED);
 }
 
 UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
 {
-    MenuNode* owner = nullptr;
-    MenuItem* it = Find(Node(m_hMenu), nIDEnableItem, nEnable & MF_BYPOSITION, &owner, nullptr);
-    if (!it)
-        return 0xFFFFFFFFu;
-    const UINT old = it->flags & (MF_GRAYED | MF_DISABLED);
-    it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (nEnable & (MF_GRAYED | MF_DISABLED));
-    Touch(owner);
-    return old;
+    return ChangeItemFlags(Node(m_hMenu), nIDEnableItem, nEnable, MF_GRAYED | MF_DISABLED);
 }
 
 UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
