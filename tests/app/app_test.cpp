@@ -11,6 +11,8 @@
 #include "platform/ui/view.h"
 #include "resources/app_ids.h"
 
+#include "app_test_util.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
@@ -25,18 +27,6 @@
 #include <thread>
 
 namespace {
-
-std::vector<BYTE> Utf16(std::u16string_view s, bool bom = false)
-{
-    std::vector<BYTE> b;
-    if (bom)
-        b = {0xFF, 0xFE};
-    for (char16_t c : s) {
-        b.push_back(static_cast<BYTE>(c & 0xFF));
-        b.push_back(static_cast<BYTE>(c >> 8));
-    }
-    return b;
-}
 
 // Every command of a menu and its popups, by id.
 void Collect(CMenu* menu, std::map<UINT, CString>& out)

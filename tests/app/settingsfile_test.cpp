@@ -1,23 +1,13 @@
 #include "app/settingsfile.h"
 
+#include "app_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-std::vector<BYTE> Utf16(std::u16string_view s, bool bom = false)
-{
-    std::vector<BYTE> b;
-    if (bom)
-        b = {0xFF, 0xFE};
-    for (char16_t c : s) {
-        b.push_back(static_cast<BYTE>(c & 0xFF));
-        b.push_back(static_cast<BYTE>(c >> 8));
-    }
-    return b;
-}
 
 class SettingsFileTest : public ::testing::Test {
 protected:
