@@ -1,6 +1,8 @@
 #include "platform/afx.h"
 #include "platform/test_print.h"
 
+#include "archive_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,26 +12,6 @@
 #include <unordered_set>
 
 namespace {
-
-using Bytes = std::vector<BYTE>;
-
-Bytes Store(const std::function<void(CArchive&)>& write)
-{
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        write(ar);
-        ar.Close();
-    }
-    return f.Data();
-}
-
-void Load(const Bytes& bytes, const std::function<void(CArchive&)>& read)
-{
-    CMemFile f(bytes);
-    CArchive ar(&f, CArchive::load);
-    read(ar);
-}
 
 Bytes Cat(std::initializer_list<Bytes> parts)
 {

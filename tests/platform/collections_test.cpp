@@ -1,31 +1,19 @@
 #include "platform/afx.h"
 #include "platform/test_print.h"
 
+#include "archive_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-template <class W>
-Bytes Store(W write)
-{
-    CMemFile f;
-    CArchive ar(&f, CArchive::store);
-    write(ar);
-    ar.Close();
-    return f.Data();
-}
-
+// Reads bytes with read, which must take every one of them.
 template <class R>
-void Load(const Bytes& bytes, R read)
+void LoadAll(const Bytes& bytes, R read)
 {
-    CMemFile f(bytes);
-    CArchive ar(&f, CArchive::load);
-    read(ar);
-    EXPECT_EQ(ar.BytesLeft(), 0u);
+    EXPECT_EQ(Load(bytes, read), 0u);
 }
 
 Bytes Le32(uint32_t v) { return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}; }
@@ -91,7 +79,7 @@ TEST(MapUIntToString, StoresInHashBucketOrderNewestFirst)
 
     // A reader takes any order and gives back the same map.
     CMapUIntToString back;
-    Load(out, [&](CArchive& ar) { back.Serialize(ar); });
+    LoadAll(out, [&](CArchive& ar) { back.Serialize(ar); });
     ASSERT_EQ(back.GetCount(), 5);
     CString v;
     EXPECT_TRUE(back.Lookup(0x120, v));
@@ -105,7 +93,7 @@ TEST(MapUIntToString, StoresInHashBucketOrderNewestFirst)
         rec[k].b[0] = BYTE(k);
     const Bytes recOut = Store([&](CArchive& ar) { rec.Serialize(ar); });
     CMapUIntToRecord<Record20> recBack;
-    Load(recOut, [&](CArchive& ar) { recBack.Serialize(ar); });
+    LoadAll(recOut, [&](CArchive& ar) { recBack.Serialize(ar); });
     EXPECT_EQ(Store([&](CArchive& ar) { recBack.Serialize(ar); }), recOut);
 }
 
@@ -175,7 +163,7 @@ TEST(Collections, StoredFormsRoundTrip)
     CPointArray points2;
     CStringArray texts2;
     CMapUIntToRecord<Record20> records2;
-    Load(out, [&](CArchive& ar) {
+    LoadAll(out, [&](CArchive& ar) {
         list2.Serialize(ar);
         vec2.Serialize(ar);
         bytes2.Serialize(ar);
