@@ -2,6 +2,7 @@
 // view without a window over it, and lookups in what a recording DC saw.
 #pragma once
 
+#include "blocks/connectline.h"
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
 #include "document/docshell.h"
@@ -84,6 +85,23 @@ protected:
         b->SetOwnerDocument(doc);
         doc->m_blockList.AddTail(b);
         return b;
+    }
+
+    // A straight line from the first output of source (at end) to input 0 of sink
+    // (at start), stored as the editor draws it.
+    CConnectLineObj* Wire(CZorelDoc* doc, CBlockObj* sink, CBlockObj* source, CPoint start, CPoint end)
+    {
+        auto* line = new CConnectLineObj;
+        line->m_pBlock1 = sink;
+        line->m_nPin1 = 0;
+        line->m_pBlock2 = source;
+        line->m_nPin2 = BLOCK_FIRST_OUTPUT;
+        line->m_ptStart = start;
+        line->m_ptEnd = end;
+        line->m_route.Add(end);
+        line->m_route.Add(start);
+        doc->m_lineList.AddTail(line);
+        return line;
     }
 
     TestDocShell docShell;

@@ -212,16 +212,7 @@ TEST_F(GoldenTest, PageWithDiagram)
     make->m_nRefNumber = 101;
     auto* coil = Place(doc.get(), new CBlockRelayCoil(703), 21000, 140, 30);
     coil->m_nRefNumber = 600;
-    auto* line = new CConnectLineObj;
-    line->m_pBlock1 = coil;
-    line->m_nPin1 = 0;
-    line->m_pBlock2 = make;
-    line->m_nPin2 = BLOCK_FIRST_OUTPUT;
-    line->m_ptStart = CPoint(140, 48);
-    line->m_ptEnd = CPoint(70, 48);
-    line->m_route.Add(line->m_ptEnd);
-    line->m_route.Add(line->m_ptStart);
-    doc->m_lineList.AddTail(line);
+    Wire(doc.get(), coil, make, CPoint(140, 48), CPoint(70, 48));
     auto* comment = new CBlockComment;
     comment->m_ptPos = CPoint(230, 40);
     comment->m_strText = u"Comment";

@@ -249,16 +249,7 @@ TEST_F(ViewCoreTest, DiagramColoursLinesByModeAndValue)
     auto doc = NewDoc();
     auto* in = Place(doc.get(), new CBlockIn(600), 100, 100, 100);
     auto* out = Place(doc.get(), new CBlockOut(605), 600, 200, 100);
-    auto* line = new CConnectLineObj;
-    line->m_pBlock1 = out;
-    line->m_nPin1 = 0;
-    line->m_pBlock2 = in;
-    line->m_nPin2 = BLOCK_FIRST_OUTPUT;
-    line->m_ptStart = CPoint(200, 118);
-    line->m_ptEnd = CPoint(130, 118);
-    line->m_route.Add(line->m_ptEnd);
-    line->m_route.Add(line->m_ptStart);
-    doc->m_lineList.AddTail(line);
+    Wire(doc.get(), out, in, CPoint(200, 118), CPoint(130, 118));
     TestView view(doc.get());
     view.m_crWire = RGB(10, 20, 30);
     auto lineColors = [&] {
