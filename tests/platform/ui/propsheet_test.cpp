@@ -27,11 +27,30 @@ struct Calls {
     int reset = 0;
 };
 
-class CPageA : public CPropertyPage {
+// A page that counts the sheet's calls of it.
+class CCountingPage : public CPropertyPage {
 public:
-    CPageA() : CPropertyPage(IDD_PAGE_A) { m_psp.dwFlags |= PSP_HASHELP; }
-    int m_nValue = 5;
+    using CPropertyPage::CPropertyPage;
     Calls calls;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        ++calls.init;
+        return CPropertyPage::OnInitDialog();
+    }
+    BOOL OnApply() override
+    {
+        ++calls.apply;
+        return CPropertyPage::OnApply();
+    }
+    void OnReset() override { ++calls.reset; }
+};
+
+class CPageA : public CCountingPage {
+public:
+    CPageA() : CCountingPage(IDD_PAGE_A) { m_psp.dwFlags |= PSP_HASHELP; }
+    int m_nValue = 5;
     BOOL m_bAllowCancel = TRUE;
 
 protected:
@@ -40,50 +59,27 @@ protected:
         DDX_Text(pDX, IDC_VALUE, m_nValue);
         DDV_MinMaxInt(pDX, m_nValue, 0, 9999);
     }
-    BOOL OnInitDialog() override
-    {
-        ++calls.init;
-        return CPropertyPage::OnInitDialog();
-    }
-    BOOL OnApply() override
-    {
-        ++calls.apply;
-        return CPropertyPage::OnApply();
-    }
-    void OnReset() override { ++calls.reset; }
     BOOL OnQueryCancel() override { return m_bAllowCancel; }
     void OnChange() { SetModified(); }
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CPageA, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageA, CCountingPage)
     ON_EN_CHANGE(IDC_VALUE, &CPageA::OnChange)
 END_MESSAGE_MAP()
 
-class CPageB : public CPropertyPage {
+class CPageB : public CCountingPage {
 public:
-    CPageB() : CPropertyPage(IDD_PAGE_B) {}
+    CPageB() : CCountingPage(IDD_PAGE_B) {}
     CString m_strText = u"note";
-    Calls calls;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_TEXT, m_strText); }
-    BOOL OnInitDialog() override
-    {
-        ++calls.init;
-        return CPropertyPage::OnInitDialog();
-    }
-    BOOL OnApply() override
-    {
-        ++calls.apply;
-        return CPropertyPage::OnApply();
-    }
-    void OnReset() override { ++calls.reset; }
     LRESULT OnQuerySiblings(WPARAM wParam, LPARAM) { return static_cast<LRESULT>(wParam) + 1; }
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CPageB, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageB, CCountingPage)
     ON_MESSAGE(PSM_QUERYSIBLINGS, &CPageB::OnQuerySiblings)
 END_MESSAGE_MAP()
 

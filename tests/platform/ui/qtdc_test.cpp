@@ -37,6 +37,14 @@ QRect Inked(const QImage& img)
     return r;
 }
 
+// Text in Arial of a character height over a transparent background.
+void UseArial(CDC& dc, CFont& font, int height)
+{
+    font.CreateFont(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+}
+
 // The same drawing on both surfaces.
 template <class F>
 void Both(QImage& img, CRecordingDC& rec, F draw)
@@ -111,9 +119,7 @@ TEST(QtDC, TextStartsAtItsTopLeftAndMeasuresAsDrawn)
     QImage img = Canvas(200, 80);
     CQtDC dc(&img);
     CFont font;
-    font.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
-    dc.SelectObject(&font);
-    dc.SetBkMode(TRANSPARENT);
+    UseArial(dc, font, 20);
     dc.TextOut(20, 30, CString(u"HH"));
     const QRect ink = Inked(img);
     const CSize ext = dc.GetTextExtent(CString(u"HH"));
@@ -250,9 +256,7 @@ TEST(QtDC, DrawTextPlacesAndMeasuresByItsFlags)
     QImage img = Canvas(200, 100);
     CQtDC dc(&img);
     CFont font;
-    font.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
-    dc.SelectObject(&font);
-    dc.SetBkMode(TRANSPARENT);
+    UseArial(dc, font, 14);
     CRect calc(0, 0, 0, 0);
     const int h = dc.DrawText(CString(u"Zoom:100%"), &calc, DT_CALCRECT | DT_SINGLELINE);
     EXPECT_EQ(calc.Height(), h);
