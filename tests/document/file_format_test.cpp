@@ -152,6 +152,16 @@ std::vector<BYTE> StoreBlocks(std::initializer_list<CObject*> objects)
         delete o;
     return f.Detach();
 }
+
+// A stored program whose lists are empty, with these blocks and still no lines in their place.
+std::vector<BYTE> WithBlocks(std::vector<BYTE> program, std::initializer_list<CObject*> objects)
+{
+    program.resize(program.size() - 4);
+    const auto blocks = StoreBlocks(objects);
+    program.insert(program.end(), blocks.begin(), blocks.end());
+    program.push_back(0), program.push_back(0); // no lines
+    return program;
+}
 } // namespace
 
 TEST_F(DocTest, EmptyProgramsAreWrittenByteForByte)
@@ -221,15 +231,11 @@ TEST_F(DocTest, HeaderFlagsSeriesAndModeDecideTheSections)
 TEST_F(DocTest, FileWithoutOptionalSectionsReadsDefaultsAndGetsAllFlagsOnOpen)
 {
     FileBuilder builder;
-    auto bytes = builder.Build(0, 1, 0x5388);
     // Flag 2 absent: the stored pin kinds are refilled once, on Open.
-    bytes.resize(bytes.size() - 4);
     auto* in = new CBlockIn(600);
     in->m_nNumber = 100;
     in->m_nPinKind[10] = 3;
-    auto blocks = StoreBlocks({in});
-    bytes.insert(bytes.end(), blocks.begin(), blocks.end());
-    bytes.push_back(0), bytes.push_back(0); // no lines
+    const auto bytes = WithBlocks(builder.Build(0, 1, 0x5388), {in});
     const CString path = WriteFile(u"old.qfb", bytes);
 
     auto doc = std::make_unique<CZorelDoc>();
@@ -411,25 +417,17 @@ TEST_F(DocTest, ObjectsThatAppearTwiceOrInTheWrongListAreRefused)
     EXPECT_THROW(Load(bytes), CArchiveException);
 
     // A comment where blocks belong.
-    bytes = doc->StoreProgram();
-    bytes.resize(bytes.size() - 4);
-    auto objects = StoreBlocks({new CBlockComment});
-    bytes.insert(bytes.end(), objects.begin(), objects.end());
-    bytes.push_back(0), bytes.push_back(0);
+    bytes = WithBlocks(doc->StoreProgram(), {new CBlockComment});
     EXPECT_THROW(Load(bytes), CArchiveException);
 }
 
 TEST_F(DocTest, DuplicateBlockNumbersInAFileAreReported)
 {
     auto doc = NewDoc();
-    auto bytes = doc->StoreProgram();
-    bytes.resize(bytes.size() - 4);
     auto* a = new CBlockOut(605);
     auto* b = new CBlockOut(605);
     a->m_nNumber = b->m_nNumber = 600;
-    auto blocks = StoreBlocks({a, b});
-    bytes.insert(bytes.end(), blocks.begin(), blocks.end());
-    bytes.push_back(0), bytes.push_back(0);
+    const auto bytes = WithBlocks(doc->StoreProgram(), {a, b});
     auto opened = std::make_unique<CZorelDoc>();
     ASSERT_TRUE(opened->OnOpenDocument(WriteFile(u"dup.qfb", bytes)));
     EXPECT_EQ(opened->m_blockList.GetCount(), 2);
