@@ -206,11 +206,11 @@ BOOL CZorelDoc::NumberBlock(CBlockObj* block, BOOL pasted)
     return TRUE;
 }
 
-BOOL CZorelDoc::AddBlock(CBlockObj* block)
+BOOL CZorelDoc::AddNumberedBlock(CBlockObj* block, BOOL pasted)
 {
     if (!block)
         return FALSE;
-    if (!NumberBlock(block, FALSE))
+    if (!NumberBlock(block, pasted))
         return FALSE;
     block->SetOwnerDocument(this);
     m_blockList.AddTail(block);
@@ -218,17 +218,9 @@ BOOL CZorelDoc::AddBlock(CBlockObj* block)
     return TRUE;
 }
 
-BOOL CZorelDoc::AddPastedBlock(CBlockObj* block)
-{
-    if (!block)
-        return FALSE;
-    if (!NumberBlock(block, TRUE))
-        return FALSE;
-    block->SetOwnerDocument(this);
-    m_blockList.AddTail(block);
-    SetModifiedFlag();
-    return TRUE;
-}
+BOOL CZorelDoc::AddBlock(CBlockObj* block) { return AddNumberedBlock(block, FALSE); }
+
+BOOL CZorelDoc::AddPastedBlock(CBlockObj* block) { return AddNumberedBlock(block, TRUE); }
 
 std::vector<int> CZorelDoc::FindDuplicateNumbers()
 {

@@ -249,6 +249,7 @@ private:
     void AdoptObjects();
     void ShowLoadError(const CException& e);
     BOOL NumberBlock(CBlockObj* block, BOOL pasted);
+    BOOL AddNumberedBlock(CBlockObj* block, BOOL pasted);
     // A logo file fit to travel with the program; FALSE drops the path with a warning.
     BOOL CheckLogoFile();
     void CopyLogoBeside(const CString& programPath);
