@@ -19,76 +19,50 @@ struct CZorelDoc::LoadContext {
 };
 
 namespace {
-template <size_t N>
-void Ints(CArchive& ar, int (&v)[N])
+// One field either way: written when storing, read in place when loading.
+// Whole numbers travel as 32 bits.
+template <class T>
+void Field(CArchive& ar, T& v)
 {
-    for (int& x : v) {
-        if (ar.IsStoring())
-            ar << static_cast<int32_t>(x);
-        else
-            ar >> x;
-    }
-}
-template <size_t N>
-void Texts(CArchive& ar, CString (&v)[N])
-{
-    for (CString& s : v) {
-        if (ar.IsStoring())
-            ar << s;
-        else
-            ar >> s;
-    }
-}
-template <size_t N>
-void Words(CArchive& ar, WORD (&v)[N])
-{
-    for (WORD& w : v) {
-        if (ar.IsStoring())
-            ar << w;
-        else
-            ar >> w;
-    }
-}
-void Int(CArchive& ar, int& v)
-{
-    if (ar.IsStoring())
+    if (!ar.IsStoring())
+        ar >> v;
+    else if constexpr (std::is_same_v<T, int>)
         ar << static_cast<int32_t>(v);
     else
-        ar >> v;
+        ar << v;
 }
-void Text(CArchive& ar, CString& s)
+template <class T, size_t N>
+void Fields(CArchive& ar, T (&v)[N])
 {
-    if (ar.IsStoring())
-        ar << s;
-    else
-        ar >> s;
+    for (T& x : v)
+        Field(ar, x);
 }
 
 void SerializeEthernet(CArchive& ar, EthernetRecord& e)
 {
     for (int i : {0, 1, 3, 4, 5, 6, 7, 2})
-        Int(ar, e.nLead[i]);
-    Texts(ar, e.strAlias);
-    Ints(ar, e.nRemoteIp);
-    Words(ar, e.wRemotePort);
-    Ints(ar, e.nTimes);
-    Texts(ar, e.strExtra);
+        Field(ar, e.nLead[i]);
+    Fields(ar, e.strAlias);
+    Fields(ar, e.nRemoteIp);
+    Fields(ar, e.wRemotePort);
+    Fields(ar, e.nTimes);
+    Fields(ar, e.strExtra);
     for (int i : {0, 1, 3, 4, 5, 6, 2})
-        Int(ar, e.nTrail[i]);
+        Field(ar, e.nTrail[i]);
 }
 
 void SerializeWifi(CArchive& ar, WifiRecord& w)
 {
-    Texts(ar, w.strAlias);
-    Ints(ar, w.nRemoteIp);
-    Words(ar, w.wRemotePort);
-    Ints(ar, w.nTimes);
-    Texts(ar, w.strA);
-    Ints(ar, w.nB);
-    Texts(ar, w.strC);
-    Int(ar, w.nD);
-    Texts(ar, w.strE);
-    Ints(ar, w.nF);
+    Fields(ar, w.strAlias);
+    Fields(ar, w.nRemoteIp);
+    Fields(ar, w.wRemotePort);
+    Fields(ar, w.nTimes);
+    Fields(ar, w.strA);
+    Fields(ar, w.nB);
+    Fields(ar, w.strC);
+    Field(ar, w.nD);
+    Fields(ar, w.strE);
+    Fields(ar, w.nF);
 }
 
 // The classes whose block references are resolved after loading.
@@ -198,36 +172,36 @@ void CZorelDoc::SerializeHeader(CArchive& ar, LoadContext* lc)
     else
         ar.EnsureRead(hf.flags, sizeof(hf.flags));
 
-    Int(ar, m_nBeforeName);
-    Ints(ar, m_nPageLayout);
-    Text(ar, m_strExtra1);
-    Text(ar, m_strExtra2);
-    Int(ar, m_nExtraInt);
-    Text(ar, m_strExtra3);
-    Text(ar, m_strExtra4);
-    Text(ar, m_strExtra5);
+    Field(ar, m_nBeforeName);
+    Fields(ar, m_nPageLayout);
+    Field(ar, m_strExtra1);
+    Field(ar, m_strExtra2);
+    Field(ar, m_nExtraInt);
+    Field(ar, m_strExtra3);
+    Field(ar, m_strExtra4);
+    Field(ar, m_strExtra5);
     if (store)
         ar << m_rectDiagram;
     else
         ar >> m_rectDiagram;
-    Int(ar, m_nMode);
+    Field(ar, m_nMode);
     if (!store && m_nMode != DOC_MODE_FBD && m_nMode != DOC_MODE_LAD)
         BadFormat(ar);
-    Text(ar, m_strProgramName);
-    Text(ar, m_strProgramPassword);
+    Field(ar, m_strProgramName);
+    Field(ar, m_strProgramPassword);
     if (store)
         ar << m_fZoom;
     else
         ar >> m_fZoom;
-    Texts(ar, m_Settings.strTexts);
-    Int(ar, m_Settings.bShowAtNewFile);
-    Text(ar, m_Settings.strComment);
-    Ints(ar, m_Settings.nProtect);
+    Fields(ar, m_Settings.strTexts);
+    Field(ar, m_Settings.bShowAtNewFile);
+    Field(ar, m_Settings.strComment);
+    Fields(ar, m_Settings.nProtect);
 
     if (store || hf.IsSet(5)) {
         for (CommPortRecord& p : m_ComPorts) {
-            Ints(ar, p.nValues);
-            Text(ar, p.strPort);
+            Fields(ar, p.nValues);
+            Field(ar, p.strPort);
         }
     }
     if (!store && hf.IsSet(5)) {
@@ -241,8 +215,8 @@ void CZorelDoc::SerializeHeader(CArchive& ar, LoadContext* lc)
             c.Empty();
     }
 
-    Int(ar, m_Settings.nParam5);
-    Int(ar, m_Settings.bHasLogo);
+    Field(ar, m_Settings.nParam5);
+    Field(ar, m_Settings.bHasLogo);
     if (store) {
         if (m_Settings.bHasLogo) {
             std::vector<BYTE> logo = m_Settings.pLogo;
@@ -286,15 +260,15 @@ void CZorelDoc::SerializeHeader(CArchive& ar, LoadContext* lc)
         lc->series = series;
 
     if (series >= 0x51 && (store || hf.IsSet(0))) {
-        Int(ar, m_Settings.nNewerInt);
+        Field(ar, m_Settings.nNewerInt);
         m_Settings.byteTable.Serialize(ar);
         m_Settings.pointTable.Serialize(ar);
-        Ints(ar, m_Settings.nParam);
-        Ints(ar, m_MsgTextSettings);
+        Fields(ar, m_Settings.nParam);
+        Fields(ar, m_MsgTextSettings);
         if (store || hf.IsSet(1))
-            Ints(ar, m_Settings.nParamFlag1);
+            Fields(ar, m_Settings.nParamFlag1);
         if (store || hf.IsSet(3))
-            Ints(ar, m_Settings.nParamFlag3);
+            Fields(ar, m_Settings.nParamFlag3);
     }
     if (store || hf.IsSet(4))
         m_Settings.HighSpeedInputs.Serialize(ar);
@@ -303,20 +277,20 @@ void CZorelDoc::SerializeHeader(CArchive& ar, LoadContext* lc)
         SerializeWifi(ar, m_Settings.Wifi);
     }
     if (store || hf.IsSet(6))
-        Int(ar, m_nFlag6Value);
+        Field(ar, m_nFlag6Value);
     if (series >= 0x53) {
         if (store) {
             ar << static_cast<int32_t>(GetDocumentShell().GetUseTcpLink()) << g_dwModuleAddress << g_dwModuleMask
                << g_dwModuleGateway;
             m_LinkSettings[4] = 0;
             m_LinkSettings[5] = 0;
-            Ints(ar, m_LinkSettings);
+            Fields(ar, m_LinkSettings);
         } else {
             if (hf.IsSet(7))
                 for (int i = 0; i < 4; ++i)
                     ar >> m_LinkSettings[i];
             if (hf.IsSet(8)) {
-                Ints(ar, m_LinkSettings);
+                Fields(ar, m_LinkSettings);
                 m_LinkSettings[4] = 0;
                 m_LinkSettings[5] = 0;
             }
