@@ -33,6 +33,18 @@ namespace {
 constexpr UINT kProgramCursors[8] = {143, 192, 191, 186, 141, 135, 167, 232};
 constexpr UINT kTipIcon = 133;
 
+// Closes a control floating over the view (its window may be gone already)
+// and gives the mouse back.
+void CloseFloatingControl(CWnd*& control)
+{
+    if (control) {
+        if (IsWindow(control->GetSafeHwnd()))
+            control->DestroyWindow();
+        control = nullptr;
+        ReleaseCapture();
+    }
+}
+
 } // namespace
 
 CZorelView::CZorelView() : m_pMemDC(new CQtDC), m_pBackBuffer(new CBitmap) {}
@@ -62,25 +74,9 @@ BOOL CZorelView::GetCursorClientPos(CPoint* pt) const
     return TRUE;
 }
 
-void CZorelView::CloseAnalogSlider()
-{
-    if (m_pAnalogSlider) {
-        if (IsWindow(m_pAnalogSlider->GetSafeHwnd()))
-            m_pAnalogSlider->DestroyWindow();
-        m_pAnalogSlider = nullptr;
-        ReleaseCapture();
-    }
-}
+void CZorelView::CloseAnalogSlider() { CloseFloatingControl(m_pAnalogSlider); }
 
-void CZorelView::CloseValueEntry()
-{
-    if (m_pValueEntry) {
-        if (IsWindow(m_pValueEntry->GetSafeHwnd()))
-            m_pValueEntry->DestroyWindow();
-        m_pValueEntry = nullptr;
-        ReleaseCapture();
-    }
-}
+void CZorelView::CloseValueEntry() { CloseFloatingControl(m_pValueEntry); }
 
 // ------------------------------------------------------------------ creation
 
