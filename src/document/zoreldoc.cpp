@@ -226,24 +226,14 @@ BOOL CZorelDoc::DoSave(const char16_t* pathName, BOOL bReplace)
 {
     CString newName(pathName);
     if (newName.IsEmpty()) {
-        newName = m_strPathName;
-        if (bReplace && newName.IsEmpty()) {
-            newName = m_strTitle;
-            const int bad = newName.FindOneOf(u" #%;/\\");
-            if (bad >= 0)
-                newName = newName.Left(bad);
-            CString ext;
-            if (m_nMode == DOC_MODE_LAD) {
-                if (!ext.LoadString(IDS_LAD_EXTENSION))
-                    ext = u".qld";
-            } else if (CDocTemplate* t = GetDocTemplate()) {
-                t->GetDocString(ext, CDocTemplate::filterExt);
-            }
-            newName += ext;
+        CString ext;
+        if (m_nMode == DOC_MODE_LAD) {
+            if (!ext.LoadString(IDS_LAD_EXTENSION))
+                ext = u".qld";
+        } else if (CDocTemplate* t = GetDocTemplate()) {
+            t->GetDocString(ext, CDocTemplate::filterExt);
         }
-        IDocumentHost* host = AfxGetDocumentHost();
-        if (!host || !host->DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
-                                             OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, GetDocTemplate()))
+        if (!PromptSaveName(newName, bReplace, ext))
             return FALSE;
     }
 

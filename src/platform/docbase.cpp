@@ -460,22 +460,12 @@ BOOL CDocument::CanCloseFrame(CFrameWnd* pFrame)
 BOOL CDocument::DoSave(const char16_t* pathName, BOOL bReplace)
 {
     CString newName(pathName);
-    const bool prompted = newName.IsEmpty();
-    if (prompted) {
+    if (newName.IsEmpty()) {
+        CString ext;
         CDocTemplate* tmpl = GetDocTemplate();
-        newName = m_strPathName;
-        if (bReplace && newName.IsEmpty()) {
-            newName = m_strTitle;
-            const int bad = newName.FindOneOf(u" #%;/\\");
-            if (bad >= 0)
-                newName = newName.Left(bad);
-            CString ext;
-            if (tmpl && tmpl->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty())
-                newName += ext;
-        }
-        IDocumentHost* h = AfxGetDocumentHost();
-        if (!h || !h->DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
-                                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, tmpl))
+        if (!tmpl || !tmpl->GetDocString(ext, CDocTemplate::filterExt))
+            ext.Empty();
+        if (!PromptSaveName(newName, bReplace, ext))
             return FALSE;
     }
     if (!OnSaveDocument(newName))
@@ -483,6 +473,21 @@ BOOL CDocument::DoSave(const char16_t* pathName, BOOL bReplace)
     if (bReplace)
         SetPathName(newName);
     return TRUE;
+}
+
+BOOL CDocument::PromptSaveName(CString& name, BOOL bReplace, const CString& ext)
+{
+    name = m_strPathName;
+    if (bReplace && name.IsEmpty()) {
+        name = m_strTitle;
+        const int bad = name.FindOneOf(u" #%;/\\");
+        if (bad >= 0)
+            name = name.Left(bad);
+        name += ext;
+    }
+    IDocumentHost* h = AfxGetDocumentHost();
+    return h && h->DoPromptFileName(name, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                                    OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, GetDocTemplate());
 }
 
 BOOL CDocument::DoFileSave()

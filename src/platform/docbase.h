@@ -385,6 +385,10 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr) override;
 
 protected:
+    // Save As: asks for a file name, suggesting the path, else (bReplace) the title
+    // cut at the first character a file name cannot take, with ext. FALSE when cancelled.
+    BOOL PromptSaveName(CString& name, BOOL bReplace, const CString& ext);
+
     friend class CDocTemplate;
     CString m_strTitle;
     CString m_strPathName;
