@@ -180,19 +180,13 @@ void CZorelDoc::SerializeHeader(CArchive& ar, LoadContext* lc)
     Field(ar, m_strExtra3);
     Field(ar, m_strExtra4);
     Field(ar, m_strExtra5);
-    if (store)
-        ar << m_rectDiagram;
-    else
-        ar >> m_rectDiagram;
+    Field(ar, m_rectDiagram);
     Field(ar, m_nMode);
     if (!store && m_nMode != DOC_MODE_FBD && m_nMode != DOC_MODE_LAD)
         BadFormat(ar);
     Field(ar, m_strProgramName);
     Field(ar, m_strProgramPassword);
-    if (store)
-        ar << m_fZoom;
-    else
-        ar >> m_fZoom;
+    Field(ar, m_fZoom);
     Fields(ar, m_Settings.strTexts);
     Field(ar, m_Settings.bShowAtNewFile);
     Field(ar, m_Settings.strComment);
