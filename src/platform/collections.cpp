@@ -1,9 +1,11 @@
 #include "collections.h"
 
-IMPLEMENT_SERIAL(CObList, CObject, 0)
-IMPLEMENT_SERIAL(CObArray, CObject, 0)
-IMPLEMENT_SERIAL(CStringArray, CObject, 0)
-IMPLEMENT_SERIAL(CMapUIntToString, CObject, 0)
+// Collections are always stored in place through their Serialize, never as
+// objects with a class tag, so a stream cannot create one.
+IMPLEMENT_DYNAMIC(CObList, CObject)
+IMPLEMENT_DYNAMIC(CObArray, CObject)
+IMPLEMENT_DYNAMIC(CStringArray, CObject)
+IMPLEMENT_DYNAMIC(CMapUIntToString, CObject)
 
 void CObList::Serialize(CArchive& ar)
 {

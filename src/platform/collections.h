@@ -223,7 +223,7 @@ using CPtrList = CPtrListT<void*>;
 
 // A list of objects; stored as a count and the objects with their tags.
 class CObList : public CObject, public CPtrListT<CObject*> {
-    DECLARE_SERIAL(CObList)
+    DECLARE_DYNAMIC(CObList)
 public:
     void Serialize(CArchive& ar) override;
 };
@@ -315,7 +315,7 @@ using CPtrArray = CPtrArrayT<void*>;
 
 // A vector of objects; stored as a count and each element (null allowed).
 class CObArray : public CObject, public CPtrArrayT<CObject*> {
-    DECLARE_SERIAL(CObArray)
+    DECLARE_DYNAMIC(CObArray)
 public:
     void Serialize(CArchive& ar) override;
 };
@@ -421,7 +421,7 @@ using CPointArray = CArray<CPoint, CPoint>;
 
 // Texts; stored as a count and each text.
 class CStringArray : public CObject {
-    DECLARE_SERIAL(CStringArray)
+    DECLARE_DYNAMIC(CStringArray)
 public:
     INT_PTR GetSize() const { return static_cast<INT_PTR>(m_v.size()); }
     INT_PTR GetCount() const { return GetSize(); }
@@ -561,7 +561,7 @@ protected:
 
 // UINT to text; stored as a count, then key and text per entry.
 class CMapUIntToString : public CObject, public CUIntHashMap<CString> {
-    DECLARE_SERIAL(CMapUIntToString)
+    DECLARE_DYNAMIC(CMapUIntToString)
 public:
     void Serialize(CArchive& ar) override;
 };

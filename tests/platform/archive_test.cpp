@@ -450,6 +450,7 @@ TEST(ArchiveDamaged, EveryDamageRaisesItsArchiveError)
         {"class record cut in the name", {0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00, 'C', 'A'}, object, CArchiveException::badClass},
         {"class that cannot be created", Cat({{0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x00}, Ascii("CPen")}), object, CArchiveException::badClass},
         {"class that is creatable but not stored", Cat({{0xFF, 0xFF, 0xFF, 0xFF, 0x0E, 0x00}, Ascii("CArTestDynOnly")}), object, CArchiveException::badClass},
+        {"a collection as an object", Cat({{0xFF, 0xFF, 0x00, 0x00, 0x07, 0x00}, Ascii("CObList"), {0x00, 0x00}}), object, CArchiveException::badClass},
         {"other schema of a fixed class", Cat({{0xFF, 0xFF, 0x07, 0x00, 0x0B, 0x00}, Ascii("CArTestItem"), Le32(1)}), object, CArchiveException::badSchema},
         {"schema the record refuses", Cat({{0xFF, 0xFF, 0x03, 0x00, 0x0B, 0x00}, Ascii("CArTestNode"), {0xFF, 0xFE, 0xFF, 0x00, 0x00, 0x00}}), object, CArchiveException::badSchema},
         {"object of another class than requested",
