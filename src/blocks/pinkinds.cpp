@@ -33,7 +33,7 @@ int RowOf(int t)
     return (row >= 0 && row < kRows) ? row : -1;
 }
 
-struct RowSpec {
+struct RowKinds {
     const char* kinds; // inputs, '/', outputs: D digital, A analog, P parameter, '-' none
     std::initializer_list<int> codes;
 };
@@ -42,7 +42,7 @@ using Table = std::array<std::array<int, BLOCK_PIN_COUNT>, kRows>;
 
 Table BuildTable()
 {
-    const RowSpec specs[] = {
+    const RowKinds rowKinds[] = {
         {"DDDD/D", {300, 301, 302, 303, 304, 305, 830}},
         {"DD/D", {306, 811, 831}},
         {"D/D", {307}},
@@ -79,7 +79,7 @@ Table BuildTable()
         {"DDAP/D", {889}},
     };
     Table t{};
-    for (const RowSpec& s : specs) {
+    for (const RowKinds& s : rowKinds) {
         std::array<int, BLOCK_PIN_COUNT> row{};
         int pin = 0;
         for (const char* p = s.kinds; *p; ++p) {

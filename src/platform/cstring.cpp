@@ -86,13 +86,14 @@ std::u16string FormatV(std::u16string_view fmt, const Arg* args, size_t n)
         }
         // %[flags][width][.precision][length]conversion
         const size_t pct = i;
-        std::string spec = "%";
+        // The same conversion as a narrow format for snprintf.
+        std::string narrowFmt = "%";
         bool left = false;
         size_t j = i + 1;
         while (j < fmt.size() && (fmt[j] == u'-' || fmt[j] == u'+' || fmt[j] == u' ' || fmt[j] == u'#' || fmt[j] == u'0')) {
             if (fmt[j] == u'-')
                 left = true;
-            spec += static_cast<char>(fmt[j]);
+            narrowFmt += static_cast<char>(fmt[j]);
             ++j;
         }
         int width = -1;
@@ -100,7 +101,7 @@ std::u16string FormatV(std::u16string_view fmt, const Arg* args, size_t n)
             width = takeInt();
             if (width < 0) {
                 left = true;
-                spec += '-';
+                narrowFmt += '-';
                 width = width == INT_MIN ? 4096 : -width;
             }
             width = std::min(width, 4096);
@@ -131,9 +132,9 @@ std::u16string FormatV(std::u16string_view fmt, const Arg* args, size_t n)
             }
         }
         if (width >= 0)
-            spec += std::to_string(width);
+            narrowFmt += std::to_string(width);
         if (prec >= 0)
-            spec += "." + std::to_string(prec);
+            narrowFmt += "." + std::to_string(prec);
         // Length: h, hh, l, ll, L, I64, z. On the original platform long is 32 bits.
         bool is64 = false, isShort = false, isChar = false;
         while (j < fmt.size()) {
@@ -179,8 +180,8 @@ std::u16string FormatV(std::u16string_view fmt, const Arg* args, size_t n)
                 v = static_cast<signed char>(v);
             else if (isShort)
                 v = static_cast<short>(v);
-            spec += "lld";
-            int len = std::snprintf(buf, sizeof buf, spec.c_str(), v);
+            narrowFmt += "lld";
+            int len = std::snprintf(buf, sizeof buf, narrowFmt.c_str(), v);
             AppendAscii(out, buf, static_cast<size_t>(std::clamp(len, 0, static_cast<int>(sizeof buf) - 1)));
             break;
         }
@@ -198,9 +199,9 @@ std::u16string FormatV(std::u16string_view fmt, const Arg* args, size_t n)
                 v = static_cast<unsigned char>(v);
             else if (isShort)
                 v = static_cast<unsigned short>(v);
-            spec += "ll";
-            spec += static_cast<char>(conv);
-            int len = std::snprintf(buf, sizeof buf, spec.c_str(), v);
+            narrowFmt += "ll";
+            narrowFmt += static_cast<char>(conv);
+            int len = std::snprintf(buf, sizeof buf, narrowFmt.c_str(), v);
             AppendAscii(out, buf, static_cast<size_t>(std::clamp(len, 0, static_cast<int>(sizeof buf) - 1)));
             break;
         }
@@ -214,11 +215,11 @@ std::u16string FormatV(std::u16string_view fmt, const Arg* args, size_t n)
             double v = 0;
             if (a)
                 v = a->kind == Arg::Double ? a->d : (a->kind == Arg::UInt ? static_cast<double>(a->u) : static_cast<double>(a->i));
-            spec += static_cast<char>(conv);
-            int len = std::snprintf(buf, sizeof buf, spec.c_str(), v);
+            narrowFmt += static_cast<char>(conv);
+            int len = std::snprintf(buf, sizeof buf, narrowFmt.c_str(), v);
             if (len >= static_cast<int>(sizeof buf)) {
                 std::vector<char> big(static_cast<size_t>(len) + 1);
-                std::snprintf(big.data(), big.size(), spec.c_str(), v);
+                std::snprintf(big.data(), big.size(), narrowFmt.c_str(), v);
                 AppendAscii(out, big.data(), static_cast<size_t>(len));
             } else
                 AppendAscii(out, buf, static_cast<size_t>(std::max(len, 0)));

@@ -63,5 +63,5 @@ constexpr WORD MAKEWORD(BYTE lo, BYTE hi) { return static_cast<WORD>(lo | (hi <<
 // -1 when c is 0.
 int MulDiv(int a, int b, int c);
 
-// Windows message numbers the Parts refer to by name.
+// Windows message numbers used by name.
 constexpr UINT WM_USER = 0x0400;
