@@ -100,6 +100,12 @@ BOOL CBlockObj::GetKindValue(KindValue, double*) const { return FALSE; }
 
 IBlockDocument* CBlockObj::GetDocument() const { return m_pDoc ? m_pDoc : GetActiveBlockDocument(); }
 
+IBlockDocument* CBlockObj::GetDocument(IBlockView* view) const
+{
+    IBlockDocument* doc = view ? view->GetBlockDocument() : nullptr;
+    return doc ? doc : GetDocument();
+}
+
 // ------------------------------------------------------------------ wiring
 
 BOOL CBlockObj::IsPinInUse(int pin) const

@@ -159,6 +159,8 @@ public:
     // The document that owns the block (set when it enters a document's lists),
     // else the active view's document.
     IBlockDocument* GetDocument() const;
+    // The document a step or drawing works in: the view's, else GetDocument().
+    IBlockDocument* GetDocument(IBlockView* view) const;
     void SetOwnerDocument(IBlockDocument* doc) { m_pDoc = doc; }
     IBlockDocument* GetOwnerDocument() const { return m_pDoc; }
 

@@ -32,12 +32,6 @@ BOOL IsAnyOf(int type, std::initializer_list<int> codes)
     return FALSE;
 }
 
-IBlockDocument* DocOf(IBlockView* view, const CBlockObj* block)
-{
-    IBlockDocument* doc = view ? view->GetBlockDocument() : nullptr;
-    return doc ? doc : block->GetDocument();
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ time
@@ -63,7 +57,7 @@ BOOL CBlockObj::IsWithinTime(void*, int ms)
 
 void CBlockObj::ReadInputs(IBlockView* view)
 {
-    IBlockDocument* doc = DocOf(view, this);
+    IBlockDocument* doc = GetDocument(view);
     for (int i = 0; i < m_nInputs && m_nPinKind[i] == PIN_DIGITAL; ++i) {
         const int old = m_nPinValue[i];
         CBlockObj* src = GetSourceBlock(i, doc);
@@ -117,7 +111,7 @@ void CBlockObj::TraceFeedback(IBlockView* view, CBlockObj* block, int pin, int* 
 {
     if (m_bFound || !block || block->m_nFirstWiredInput == -1)
         return;
-    IBlockDocument* doc = DocOf(view, this);
+    IBlockDocument* doc = GetDocument(view);
     CBlockObj* s = block->GetSourceBlock(pin, doc);
     if (!s)
         return;

@@ -23,12 +23,6 @@ WORD g_ShiftRegisterWords[8] = {};
 namespace {
 constexpr BYTE kAnalogFlags = 0x2F;
 
-IBlockDocument* DocOf(IBlockView* view, const CBlockObj* block)
-{
-    IBlockDocument* doc = view ? view->GetBlockDocument() : nullptr;
-    return doc ? doc : block->GetDocument();
-}
-
 void RefreshInputs(IBlockView* view, CBlockObj* block)
 {
     if (view)
@@ -79,7 +73,7 @@ void DrawAnalogValueBox(CBlockObj* block, CDC* dc) { DrawValueLines(block, dc, &
 
 BOOL StepFlag(CBlockObj* block, IBlockView* view)
 {
-    if (CBlockObj* src = block->GetSourceBlock(0, DocOf(view, block))) {
+    if (CBlockObj* src = block->GetSourceBlock(0, block->GetDocument(view))) {
         block->m_nPinValue[0] = src->Q();
         if (block->Q() != block->m_nPinValue[0])
             block->Q() = block->m_nPinValue[0];
@@ -92,7 +86,7 @@ BOOL StepFlag(CBlockObj* block, IBlockView* view)
 
 BOOL StepAnalogOutput(CBlockObj* block, IBlockView* view, BOOL refreshBar)
 {
-    if (!block->GetSourceBlock(0, DocOf(view, block)))
+    if (!block->GetSourceBlock(0, block->GetDocument(view)))
         return TRUE;
     const int v = block->ReadAnalogInput(nullptr, 0);
     if (v != block->m_nAnalogValue) {
@@ -108,7 +102,7 @@ BOOL StepAnalogOutput(CBlockObj* block, IBlockView* view, BOOL refreshBar)
 
 BOOL StepAnalogFlag(CBlockObj* block, IBlockView* view, int flagKind)
 {
-    IBlockDocument* doc = DocOf(view, block);
+    IBlockDocument* doc = block->GetDocument(view);
     if (block->GetSourceBlock(0, doc))
         return StepAnalogOutput(block, view, FALSE);
     block->TakeMovValue(flagKind, doc);
@@ -165,7 +159,7 @@ CBlockOut::CBlockOut(int type) : CBlockObj(type, 1) { m_nRefNumber = 0; }
 
 BOOL CBlockOut::Simulate(IBlockView* view)
 {
-    CBlockObj* src = GetSourceBlock(0, DocOf(view, this));
+    CBlockObj* src = GetSourceBlock(0, GetDocument(view));
     if (!src)
         return TRUE;
     m_nPinValue[0] = src->Q();
@@ -188,7 +182,7 @@ CBlockOpenX::CBlockOpenX(int type) : CBlockObj(type, 1)
 
 BOOL CBlockOpenX::Simulate(IBlockView* view)
 {
-    IBlockDocument* doc = DocOf(view, this);
+    IBlockDocument* doc = GetDocument(view);
     for (int i = 0; i < m_nInputs; ++i)
         if (CBlockObj* src = GetSourceBlock(i, doc))
             if (m_nPinValue[i] != src->Q())
@@ -355,7 +349,7 @@ BOOL CBlockLogic::Simulate(IBlockView* view)
         break;
     }
     if ((m_nType == 301 || m_nType == 303) && Q() != oldQ) {
-        IBlockDocument* doc = DocOf(view, this);
+        IBlockDocument* doc = GetDocument(view);
         if (doc && doc->GetMode() == DOC_MODE_LAD)
             m_bPinChanged[BLOCK_FIRST_OUTPUT] = 1;
     }

@@ -17,12 +17,6 @@ namespace {
 
 constexpr BYTE kAnalogFlags = 0x2F;
 
-IBlockDocument* DocOf(IBlockView* view, const CBlockObj* block)
-{
-    IBlockDocument* doc = view ? view->GetBlockDocument() : nullptr;
-    return doc ? doc : block->GetDocument();
-}
-
 BOOL OutsideQuietStates(int displayState) { return displayState < -1 || displayState > 3; }
 
 struct Range {
@@ -151,7 +145,7 @@ BOOL CBlockMake::Simulate(IBlockView* view)
 {
     ReadInputs(view);
     if (!m_bPinChanged[0] && !OutsideQuietStates(m_nDisplayState)) {
-        IBlockDocument* doc = DocOf(view, this);
+        IBlockDocument* doc = GetDocument(view);
         const SimInputRecord* rec = doc ? doc->GetRecordMap().Find(static_cast<UINT>(m_nRefNumber)) : nullptr;
         if (rec && rec->nBehaviour == 3 && rec->nValue != m_nBarValue) {
             m_nBarValue = rec->nValue;
@@ -190,7 +184,7 @@ CBlockAContact::~CBlockAContact() { TidyOnDestroy(this); }
 
 BOOL CBlockAContact::Simulate(IBlockView* view)
 {
-    IBlockDocument* doc = DocOf(view, this);
+    IBlockDocument* doc = GetDocument(view);
     const SimInputRecord* rec = doc ? doc->GetRecordMap().Find(static_cast<UINT>(m_nRefNumber)) : nullptr;
     if (rec && rec->nValue != m_nBarValue) {
         m_nBarValue = rec->nValue;
@@ -231,7 +225,7 @@ BOOL CBlockRelayCoil::Simulate(IBlockView* view)
         Q() = inverted ? (m_nPinValue[0] ? 0 : 1) : m_nPinValue[0];
         if (view)
             view->RefreshOutputBar(this);
-        UpdateLinkedContactsIn(DocOf(view, this));
+        UpdateLinkedContactsIn(GetDocument(view));
         m_bPinChanged[0] = 0;
     }
     return TRUE;
@@ -256,7 +250,7 @@ CBlockMale::CBlockMale(int type) : CBlockObj(type, 1)
 
 BOOL CBlockMale::Simulate(IBlockView* view)
 {
-    IBlockDocument* doc = DocOf(view, this);
+    IBlockDocument* doc = GetDocument(view);
     for (int i = 0; i < m_nInputs; ++i) {
         CBlockObj* src = GetSourceBlock(i, doc);
         m_nPinValue[i] = src ? src->Q() : 0;
@@ -284,7 +278,7 @@ void CBlockMale::Draw(IBlockView* view, CDC* dc, int, COLORREF color, BOOL)
     DrawShape(dc, 0);
     const int y = m_ptPos.y + m_size.cy / 2;
     DrawStub(dc, m_ptPos.x, y, m_ptPos.x - 5, color);
-    DrawConnectorLabel(dc, m_ptPos.x, m_ptPos.y, GetLabel(DocOf(view, this)));
+    DrawConnectorLabel(dc, m_ptPos.x, m_ptPos.y, GetLabel(GetDocument(view)));
     if (m_bSelected)
         DrawSelectionHandles(dc);
 }
@@ -299,7 +293,7 @@ CBlockFemale::CBlockFemale(int type) : CBlockObj(type, 0) { m_nRefNumber = 0; }
 
 BOOL CBlockFemale::Simulate(IBlockView* view)
 {
-    IBlockDocument* doc = DocOf(view, this);
+    IBlockDocument* doc = GetDocument(view);
     for (int pin = BLOCK_FIRST_OUTPUT; pin < BLOCK_FIRST_OUTPUT + m_nOutputs; ++pin) {
         int v = 0;
         if (IsWiredSource(pin)) {
@@ -332,7 +326,7 @@ void CBlockFemale::Draw(IBlockView* view, CDC* dc, int, COLORREF, BOOL)
     DrawShape(dc, 0);
     const int y = m_ptPos.y + m_size.cy / 2;
     DrawStub(dc, m_ptPos.x + m_size.cx, y, m_ptPos.x + m_size.cx + 5, RGB(0, 0, 0));
-    DrawConnectorLabel(dc, m_ptPos.x, m_ptPos.y, GetLabel(DocOf(view, this)));
+    DrawConnectorLabel(dc, m_ptPos.x, m_ptPos.y, GetLabel(GetDocument(view)));
     if (m_bSelected)
         DrawSelectionHandles(dc);
 }
