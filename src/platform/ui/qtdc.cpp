@@ -299,7 +299,6 @@ void CQtDC::BeginOnImage(QImage* image)
     m_bOwnPainter = true;
     m_pDevice = image;
     m_painter->setRenderHint(QPainter::Antialiasing, false);
-    m_bDirty = true;
     ApplyClip();
 }
 
@@ -580,7 +579,7 @@ BOOL CQtDC::Ellipse(int l, int t, int r, int b)
     return TRUE;
 }
 
-bool CQtDC::ArcAngles(const QRect& box, int x3, int y3, int x4, int y4, int* start, int* span) const
+void CQtDC::ArcAngles(const QRect& box, int x3, int y3, int x4, int y4, int* start, int* span) const
 {
     const QPoint p3 = Dev(x3, y3), p4 = Dev(x4, y4);
     const double cx = box.x() + box.width() / 2.0, cy = box.y() + box.height() / 2.0;
@@ -591,7 +590,6 @@ bool CQtDC::ArcAngles(const QRect& box, int x3, int y3, int x4, int y4, int* sta
         s += 360.0;
     *start = static_cast<int>(std::lround(a3 * 16));
     *span = static_cast<int>(std::lround(s * 16));
-    return true;
 }
 
 BOOL CQtDC::ArcShape(ArcKind kind, int l, int t, int r, int b, int x3, int y3, int x4, int y4)
@@ -724,7 +722,6 @@ BOOL CQtDC::TextOut(int x, int y, const CString& text)
     ApplyText();
     m_painter->drawText(QPoint(p.x(), baseline), s);
     m_painter->restore();
-    m_bDirty = true;
     return TRUE;
 }
 
@@ -784,7 +781,6 @@ int CQtDC::DrawText(const CString& text, RECT* rect, UINT format)
     ApplyText();
     m_painter->drawText(d, flags, s);
     m_painter->restore();
-    m_bDirty = true;
     return logicalHeight;
 }
 
@@ -885,7 +881,6 @@ BOOL CQtDC::Blt(const QRect& dst, CDC* src, const QRect& srcRect, DWORD rop)
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
     m_painter->drawImage(dst, pixels);
     m_painter->restore();
-    m_bDirty = true;
     return TRUE;
 }
 
@@ -931,8 +926,6 @@ int CQtDC::GetDeviceCaps(int index) const
 CPaintDC::CPaintDC(CWnd* pWnd) : m_ps{this, FALSE, {0, 0, 0, 0}}, m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
 {
     QWidget* w = pWnd ? pWnd->GetClientWidget() : nullptr;
-    const CSize screen = AfxGetScreenSize();
-    SetDeviceMetrics(screen.cx, screen.cy, AfxGetScreenDpi(), AfxGetScreenDpi());
     if (!w || w != g_paintWidget || !g_paintRegion)
         return; // outside its paint event nothing can be drawn
     m_ownedPainter = std::make_unique<QPainter>(w);
@@ -959,8 +952,6 @@ CPaintDC::~CPaintDC()
 
 CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
 {
-    const CSize screen = AfxGetScreenSize();
-    SetDeviceMetrics(screen.cx, screen.cy, AfxGetScreenDpi(), AfxGetScreenDpi());
     if (QWidget* w = pWnd ? pWnd->GetClientWidget() : nullptr) {
         m_pSourceWidget = w;
         m_baseClip = QRegion(0, 0, w->width(), w->height());

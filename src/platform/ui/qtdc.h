@@ -93,7 +93,6 @@ public:
     QFont CurrentQFont() const;
 
 protected:
-    void OnStateChanged() override { m_bDirty = true; }
     bool Ready();
     void ApplyPen();
     void ApplyBrush();
@@ -106,7 +105,7 @@ protected:
     QRegion EffectiveClip() const;
     void BeginOnImage(QImage* image);
     void EndPainter();
-    bool ArcAngles(const QRect& box, int x3, int y3, int x4, int y4, int* start, int* span) const;
+    void ArcAngles(const QRect& box, int x3, int y3, int x4, int y4, int* start, int* span) const;
     // Pen and brush applied and *box set to the pixels of a filled shape of l,t,r,b;
     // false when nothing is to be drawn.
     bool BeginFilledShape(int l, int t, int r, int b, QRect* box);
@@ -129,7 +128,6 @@ protected:
     int m_dpiY = 96;
     BOOL m_bPrinting = FALSE;
     int m_stretchMode = BLACKONWHITE;
-    bool m_bDirty = true;
 };
 
 struct PAINTSTRUCT {
