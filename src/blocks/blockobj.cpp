@@ -49,7 +49,7 @@ void CBlockObj::InitDefaults()
         m_nRefBlock[k] = -1;
         m_pRefBlock[k] = nullptr;
     }
-    m_byFlags = 0x0F;
+    m_byFlags = BLOCKCAP_DEFAULT;
 }
 
 void CBlockObj::LayOutPins(IBlockDocument* doc)

@@ -42,6 +42,9 @@ constexpr BYTE BLOCKCAP_REFERENCE = 0x01; // may serve as a parameter reference
 constexpr BYTE BLOCKCAP_TEXT_LOG = 0x08;  // value shown in message texts, logged
 constexpr BYTE BLOCKCAP_VALUE = 0x10;     // value readable through GetValue
 constexpr BYTE BLOCKCAP_ANALOG = 0x20;    // carries an analog value
+// What the constructors set, and what analog connectors and ladder elements set.
+constexpr BYTE BLOCKCAP_DEFAULT = 0x0F;
+constexpr BYTE BLOCKCAP_ANALOG_DEFAULT = BLOCKCAP_DEFAULT | BLOCKCAP_ANALOG;
 
 // Time bases: 0 hours:minutes, 1 minutes:seconds, 2 seconds:hundredths.
 struct TimeBaseInfo {
@@ -216,7 +219,7 @@ public:
     int m_nLoadedSchema = 2;
     CString m_strPar;
     double m_dPar = 0;
-    BYTE m_byFlags = 0x0F;
+    BYTE m_byFlags = BLOCKCAP_DEFAULT;
     int m_nDisplayState = -1; // not stored
     CString m_strValueText;   // not stored
     int m_bModified = 0;

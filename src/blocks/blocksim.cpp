@@ -174,8 +174,7 @@ int CBlockObj::ReadAnalogInput(short* out, int pin)
     if (s) {
         if (s->IsKindOfName("CBlockAnalog")) {
             v = static_cast<int>(KindValueOr0(s, KindValue::R0));
-        } else if (s->IsKindOf(RUNTIME_CLASS(CBlockAnalogIn)) || s->IsKindOf(RUNTIME_CLASS(CBlockAnalogOut)) ||
-                   s->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)) || s->IsKindOf(RUNTIME_CLASS(CBlockRAM))) {
+        } else if (dynamic_cast<const CAnalogConnector*>(s)) {
             v = s->m_nAnalogValue;
         } else if (s->IsKindOf(RUNTIME_CLASS(CBlockAContact))) {
             if (s->m_nRefNumber >= 4000 && s->m_nRefNumber <= 4127) {

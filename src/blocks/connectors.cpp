@@ -21,8 +21,6 @@ IMPLEMENT_SERIAL(CBlockLogic, CBlockObj, VERSIONABLE_SCHEMA | 2)
 WORD g_ShiftRegisterWords[8] = {};
 
 namespace {
-constexpr BYTE kAnalogFlags = 0x2F;
-
 void RefreshInputs(IBlockView* view, CBlockObj* block)
 {
     if (view)
@@ -67,10 +65,7 @@ void DrawValueLines(CBlockObj* b, CDC* dc, const int* values, int lines)
     dc->SelectObject(oldBrush);
 }
 
-} // namespace
-
-void DrawAnalogValueBox(CBlockObj* block, CDC* dc) { DrawValueLines(block, dc, &block->m_nAnalogValue, 1); }
-
+// Flags and retentive flags.
 BOOL StepFlag(CBlockObj* block, IBlockView* view)
 {
     if (CBlockObj* src = block->GetSourceBlock(0, block->GetDocument(view))) {
@@ -84,7 +79,9 @@ BOOL StepFlag(CBlockObj* block, IBlockView* view)
     return TRUE;
 }
 
-BOOL StepAnalogOutput(CBlockObj* block, IBlockView* view, BOOL refreshBar)
+// The word at input 0 into m_nAnalogValue; with refreshBar the Outputs bar
+// shows a change and the changed mark is cleared again.
+BOOL StepAnalogWord(CBlockObj* block, IBlockView* view, BOOL refreshBar)
 {
     if (!block->GetSourceBlock(0, block->GetDocument(view)))
         return TRUE;
@@ -100,14 +97,20 @@ BOOL StepAnalogOutput(CBlockObj* block, IBlockView* view, BOOL refreshBar)
     return TRUE;
 }
 
+// Analog flags (flagKind 0) and retentive analog flags (1): the wired word,
+// else the value of the MOV block that writes them.
 BOOL StepAnalogFlag(CBlockObj* block, IBlockView* view, int flagKind)
 {
     IBlockDocument* doc = block->GetDocument(view);
     if (block->GetSourceBlock(0, doc))
-        return StepAnalogOutput(block, view, FALSE);
+        return StepAnalogWord(block, view, FALSE);
     block->TakeMovValue(flagKind, doc);
     return TRUE;
 }
+
+} // namespace
+
+BOOL StepAnalogOutput(CBlockObj* block, IBlockView* view) { return StepAnalogWord(block, view, TRUE); }
 
 // ------------------------------------------------------------------ inputs, keys, constants
 
@@ -200,12 +203,24 @@ BOOL CBlockRM::Simulate(IBlockView* view) { return StepFlag(this, view); }
 
 // ------------------------------------------------------------------ analog connectors
 
-CBlockAnalogIn::CBlockAnalogIn() { m_byFlags = kAnalogFlags; }
-CBlockAnalogIn::CBlockAnalogIn(int type) : CBlockObj(type, 0)
+CAnalogConnector::CAnalogConnector() { m_byFlags = BLOCKCAP_ANALOG_DEFAULT; }
+CAnalogConnector::CAnalogConnector(int type, int inputs) : CBlockObj(type, inputs)
 {
-    m_byFlags = kAnalogFlags;
-    m_nSimMax = 1000;
+    m_byFlags = BLOCKCAP_ANALOG_DEFAULT;
 }
+
+void CAnalogConnector::DrawSimState(IBlockView* view, CDC* dc, BOOL paused)
+{
+    CBlockObj::DrawSimState(view, dc, paused);
+    DrawValueBox(dc, view);
+}
+
+void CAnalogConnector::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
+
+void CAnalogConnector::DrawValueBox(CDC* dc, IBlockView*) { DrawValueLines(this, dc, &m_nAnalogValue, 1); }
+
+CBlockAnalogIn::CBlockAnalogIn() = default;
+CBlockAnalogIn::CBlockAnalogIn(int type) : CAnalogConnector(type, 0) { m_nSimMax = 1000; }
 
 BOOL CBlockAnalogIn::Simulate(IBlockView* view)
 {
@@ -218,58 +233,23 @@ BOOL CBlockAnalogIn::Simulate(IBlockView* view)
     return TRUE;
 }
 
-void CBlockAnalogIn::DrawSimState(IBlockView* view, CDC* dc, BOOL paused)
-{
-    CBlockObj::DrawSimState(view, dc, paused);
-    DrawValueBox(dc, view);
-}
-
-void CBlockAnalogIn::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
-
 void CBlockAnalogIn::DrawValueBox(CDC* dc, IBlockView*)
 {
     const int values[2] = {m_nSimValue, m_nAnalogValue};
     DrawValueLines(this, dc, values, m_nAnalogValue >= 0 ? 2 : 1);
 }
 
-CBlockAnalogOut::CBlockAnalogOut() { m_byFlags = kAnalogFlags; }
-CBlockAnalogOut::CBlockAnalogOut(int type) : CBlockObj(type, 1) { m_byFlags = kAnalogFlags; }
-BOOL CBlockAnalogOut::Simulate(IBlockView* view) { return StepAnalogOutput(this, view, TRUE); }
+CBlockAnalogOut::CBlockAnalogOut() = default;
+CBlockAnalogOut::CBlockAnalogOut(int type) : CAnalogConnector(type, 1) {}
+BOOL CBlockAnalogOut::Simulate(IBlockView* view) { return StepAnalogOutput(this, view); }
 
-void CBlockAnalogOut::DrawSimState(IBlockView* view, CDC* dc, BOOL paused)
-{
-    CBlockObj::DrawSimState(view, dc, paused);
-    DrawValueBox(dc, view);
-}
-
-void CBlockAnalogOut::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
-void CBlockAnalogOut::DrawValueBox(CDC* dc, IBlockView*) { DrawAnalogValueBox(this, dc); }
-
-CBlockAnalogFlag::CBlockAnalogFlag() { m_byFlags = kAnalogFlags; }
-CBlockAnalogFlag::CBlockAnalogFlag(int type) : CBlockObj(type, 1) { m_byFlags = kAnalogFlags; }
+CBlockAnalogFlag::CBlockAnalogFlag() = default;
+CBlockAnalogFlag::CBlockAnalogFlag(int type) : CAnalogConnector(type, 1) {}
 BOOL CBlockAnalogFlag::Simulate(IBlockView* view) { return StepAnalogFlag(this, view, 0); }
 
-void CBlockAnalogFlag::DrawSimState(IBlockView* view, CDC* dc, BOOL paused)
-{
-    CBlockObj::DrawSimState(view, dc, paused);
-    DrawValueBox(dc, view);
-}
-
-void CBlockAnalogFlag::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
-void CBlockAnalogFlag::DrawValueBox(CDC* dc, IBlockView*) { DrawAnalogValueBox(this, dc); }
-
-CBlockRAM::CBlockRAM() { m_byFlags = kAnalogFlags; }
-CBlockRAM::CBlockRAM(int type) : CBlockObj(type, 1) { m_byFlags = kAnalogFlags; }
+CBlockRAM::CBlockRAM() = default;
+CBlockRAM::CBlockRAM(int type) : CAnalogConnector(type, 1) {}
 BOOL CBlockRAM::Simulate(IBlockView* view) { return StepAnalogFlag(this, view, 1); }
-
-void CBlockRAM::DrawSimState(IBlockView* view, CDC* dc, BOOL paused)
-{
-    CBlockObj::DrawSimState(view, dc, paused);
-    DrawValueBox(dc, view);
-}
-
-void CBlockRAM::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
-void CBlockRAM::DrawValueBox(CDC* dc, IBlockView*) { DrawAnalogValueBox(this, dc); }
 
 // ------------------------------------------------------------------ logic gates
 

@@ -88,62 +88,59 @@ public:
     BOOL Simulate(IBlockView* view) override;
 };
 
-class CBlockAnalogIn : public CBlockObj {
+// The analog connectors: an analog value, and a value box below the block
+// during simulation and online test. In the runtime class tree each
+// connector derives from CBlockObj directly; this class only shares code.
+class CAnalogConnector : public CBlockObj {
+public:
+    void DrawSimState(IBlockView* view, CDC* dc, BOOL paused) override;
+    void DrawOnlineState(IBlockView* view, CDC* dc) override;
+    // One line: m_nAnalogValue.
+    void DrawValueBox(CDC* dc, IBlockView* view) override;
+
+protected:
+    CAnalogConnector();
+    CAnalogConnector(int type, int inputs);
+};
+
+class CBlockAnalogIn : public CAnalogConnector {
     DECLARE_SERIAL(CBlockAnalogIn)
 public:
     CBlockAnalogIn();
     explicit CBlockAnalogIn(int type);
     BOOL Simulate(IBlockView* view) override;
-    void DrawSimState(IBlockView* view, CDC* dc, BOOL paused) override;
-    void DrawOnlineState(IBlockView* view, CDC* dc) override;
+    // Two lines: the simulation value and, when not negative, m_nAnalogValue.
     void DrawValueBox(CDC* dc, IBlockView* view) override;
 
     int m_nBarValue = 0;
 };
 
-class CBlockAnalogOut : public CBlockObj {
+class CBlockAnalogOut : public CAnalogConnector {
     DECLARE_SERIAL(CBlockAnalogOut)
 public:
     CBlockAnalogOut();
     explicit CBlockAnalogOut(int type);
     BOOL Simulate(IBlockView* view) override;
-    void DrawSimState(IBlockView* view, CDC* dc, BOOL paused) override;
-    void DrawOnlineState(IBlockView* view, CDC* dc) override;
-    void DrawValueBox(CDC* dc, IBlockView* view) override;
 };
 
-class CBlockAnalogFlag : public CBlockObj {
+class CBlockAnalogFlag : public CAnalogConnector {
     DECLARE_SERIAL(CBlockAnalogFlag)
 public:
     CBlockAnalogFlag();
     explicit CBlockAnalogFlag(int type);
     BOOL Simulate(IBlockView* view) override;
-    void DrawSimState(IBlockView* view, CDC* dc, BOOL paused) override;
-    void DrawOnlineState(IBlockView* view, CDC* dc) override;
-    void DrawValueBox(CDC* dc, IBlockView* view) override;
 };
 
-class CBlockRAM : public CBlockObj {
+class CBlockRAM : public CAnalogConnector {
     DECLARE_SERIAL(CBlockRAM)
 public:
     CBlockRAM();
     explicit CBlockRAM(int type);
     BOOL Simulate(IBlockView* view) override;
-    void DrawSimState(IBlockView* view, CDC* dc, BOOL paused) override;
-    void DrawOnlineState(IBlockView* view, CDC* dc) override;
-    void DrawValueBox(CDC* dc, IBlockView* view) override;
 };
 
-// Steps shared between classes that are not related by derivation.
-// The analog output's step (also the ladder analog output's): with refreshBar
-// the Outputs bar is refreshed and the changed flag cleared.
-BOOL StepAnalogOutput(CBlockObj* block, IBlockView* view, BOOL refreshBar);
-// The analog flag's step; flagKind 0 analog flag, 1 retentive analog flag.
-BOOL StepAnalogFlag(CBlockObj* block, IBlockView* view, int flagKind);
-// The flag's step (flags and retentive flags).
-BOOL StepFlag(CBlockObj* block, IBlockView* view);
-// A one-line value box of m_nAnalogValue below the block.
-void DrawAnalogValueBox(CBlockObj* block, CDC* dc);
+// The analog output's step, which the ladder analog output shares.
+BOOL StepAnalogOutput(CBlockObj* block, IBlockView* view);
 
 class CBlockLogic : public CBlockObj {
     DECLARE_SERIAL(CBlockLogic)

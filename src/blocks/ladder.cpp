@@ -15,8 +15,6 @@ IMPLEMENT_SERIAL(CBlockFemale, CBlockObj, VERSIONABLE_SCHEMA | 2)
 
 namespace {
 
-constexpr BYTE kAnalogFlags = 0x2F;
-
 BOOL OutsideQuietStates(int displayState) { return displayState < -1 || displayState > 3; }
 
 struct Range {
@@ -170,13 +168,13 @@ CBlockBreak::CBlockBreak(int type) : CBlockMake(type) {}
 
 CBlockAContact::CBlockAContact()
 {
-    m_byFlags = kAnalogFlags;
+    m_byFlags = BLOCKCAP_ANALOG_DEFAULT;
     m_nPar[27] = 3;
 }
 
 CBlockAContact::CBlockAContact(int type) : CBlockObj(type, 1)
 {
-    m_byFlags = kAnalogFlags;
+    m_byFlags = BLOCKCAP_ANALOG_DEFAULT;
     m_nPar[27] = 3;
 }
 
@@ -234,10 +232,10 @@ BOOL CBlockRelayCoil::Simulate(IBlockView* view)
 CBlockInvOut::CBlockInvOut() = default;
 CBlockInvOut::CBlockInvOut(int type) : CBlockRelayCoil(type) {}
 
-CBlockAOutLAD::CBlockAOutLAD() { m_byFlags = kAnalogFlags; }
-CBlockAOutLAD::CBlockAOutLAD(int type) : CBlockObj(type, 1) { m_byFlags = kAnalogFlags; }
+CBlockAOutLAD::CBlockAOutLAD() { m_byFlags = BLOCKCAP_ANALOG_DEFAULT; }
+CBlockAOutLAD::CBlockAOutLAD(int type) : CBlockObj(type, 1) { m_byFlags = BLOCKCAP_ANALOG_DEFAULT; }
 CBlockAOutLAD::~CBlockAOutLAD() { TidyOnDestroy(this); }
-BOOL CBlockAOutLAD::Simulate(IBlockView* view) { return StepAnalogOutput(this, view, TRUE); }
+BOOL CBlockAOutLAD::Simulate(IBlockView* view) { return StepAnalogOutput(this, view); }
 
 // ------------------------------------------------------------------ jump connectors
 
