@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <locale.h>
 
 namespace fmtdetail {
@@ -324,22 +325,47 @@ CString CString::Mid(int first, int count) const
     return CString(m_s.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
+static bool IsSpace16(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// How many units at the start of s satisfy pred.
+template <class Pred>
+static size_t LeadingWhile(const std::u16string& s, Pred pred)
+{
+    size_t i = 0;
+    while (i < s.size() && pred(s[i]))
+        ++i;
+    return i;
+}
+
+template <class Pred>
+static void TrimLeftWhile(std::u16string& s, Pred drop)
+{
+    s.erase(0, LeadingWhile(s, drop));
+}
+
+template <class Pred>
+static void TrimRightWhile(std::u16string& s, Pred drop)
+{
+    size_t n = s.size();
+    while (n > 0 && drop(s[n - 1]))
+        --n;
+    s.resize(n);
+}
+
+static auto InSet(const char16_t* set)
+{
+    return [cs = std::u16string_view(set ? set : u"")](char16_t c) { return cs.find(c) != std::u16string_view::npos; };
+}
+
 CString CString::SpanIncluding(const char16_t* set) const
 {
-    const std::u16string_view cs = set ? set : u"";
-    size_t i = 0;
-    while (i < m_s.size() && cs.find(m_s[i]) != std::u16string_view::npos)
-        ++i;
-    return Left(static_cast<int>(i));
+    return Left(static_cast<int>(LeadingWhile(m_s, InSet(set))));
 }
 
 CString CString::SpanExcluding(const char16_t* set) const
 {
-    const std::u16string_view cs = set ? set : u"";
-    size_t i = 0;
-    while (i < m_s.size() && cs.find(m_s[i]) == std::u16string_view::npos)
-        ++i;
-    return Left(static_cast<int>(i));
+    const auto in = InSet(set);
+    return Left(static_cast<int>(LeadingWhile(m_s, [&](char16_t c) { return !in(c); })));
 }
 
 int CString::Find(char16_t ch, int start) const
@@ -439,23 +465,15 @@ int CString::Delete(int index, int count)
     return GetLength();
 }
 
-static bool IsSpace16(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
 CString& CString::TrimLeft()
 {
-    size_t i = 0;
-    while (i < m_s.size() && IsSpace16(m_s[i]))
-        ++i;
-    m_s.erase(0, i);
+    TrimLeftWhile(m_s, IsSpace16);
     return *this;
 }
 
 CString& CString::TrimRight()
 {
-    size_t n = m_s.size();
-    while (n > 0 && IsSpace16(m_s[n - 1]))
-        --n;
-    m_s.resize(n);
+    TrimRightWhile(m_s, IsSpace16);
     return *this;
 }
 
@@ -463,39 +481,25 @@ CString& CString::Trim() { return TrimRight().TrimLeft(); }
 
 CString& CString::TrimLeft(char16_t ch)
 {
-    size_t i = 0;
-    while (i < m_s.size() && m_s[i] == ch)
-        ++i;
-    m_s.erase(0, i);
+    TrimLeftWhile(m_s, [ch](char16_t c) { return c == ch; });
     return *this;
 }
 
 CString& CString::TrimRight(char16_t ch)
 {
-    size_t n = m_s.size();
-    while (n > 0 && m_s[n - 1] == ch)
-        --n;
-    m_s.resize(n);
+    TrimRightWhile(m_s, [ch](char16_t c) { return c == ch; });
     return *this;
 }
 
 CString& CString::TrimLeft(const char16_t* set)
 {
-    const std::u16string_view cs = set ? set : u"";
-    size_t i = 0;
-    while (i < m_s.size() && cs.find(m_s[i]) != std::u16string_view::npos)
-        ++i;
-    m_s.erase(0, i);
+    TrimLeftWhile(m_s, InSet(set));
     return *this;
 }
 
 CString& CString::TrimRight(const char16_t* set)
 {
-    const std::u16string_view cs = set ? set : u"";
-    size_t n = m_s.size();
-    while (n > 0 && cs.find(m_s[n - 1]) != std::u16string_view::npos)
-        --n;
-    m_s.resize(n);
+    TrimRightWhile(m_s, InSet(set));
     return *this;
 }
 
@@ -575,31 +579,34 @@ CString AfxFormatStrings(const CString& text, const CString* args, int count)
     return CString(std::move(out));
 }
 
-void AfxFormatString1(CString& out, UINT id, const char16_t* arg1)
+// The string-table text of id with %1, %2 replaced.
+static CString FormatStringId(UINT id, std::initializer_list<CString> args)
 {
     CString t;
     t.LoadString(id);
-    const CString a[] = {CString(arg1)};
-    out = AfxFormatStrings(t, a, 1);
+    return AfxFormatStrings(t, args.begin(), static_cast<int>(args.size()));
 }
+
+void AfxFormatString1(CString& out, UINT id, const char16_t* arg1) { out = FormatStringId(id, {CString(arg1)}); }
 
 void AfxFormatString2(CString& out, UINT id, const char16_t* arg1, const char16_t* arg2)
 {
-    CString t;
-    t.LoadString(id);
-    const CString a[] = {CString(arg1), CString(arg2)};
-    out = AfxFormatStrings(t, a, 2);
+    out = FormatStringId(id, {CString(arg1), CString(arg2)});
+}
+
+// The ASCII prefix of a text as narrow characters, for the C library's
+// parsers; anything beyond 64 characters is past any number.
+static std::string AsciiPrefix(const char16_t* s)
+{
+    std::string narrow;
+    for (size_t n = 0; s && s[n] && s[n] < 128 && n < 64; ++n)
+        narrow += static_cast<char>(s[n]);
+    return narrow;
 }
 
 long Utf16ToLong(const char16_t* s, char16_t** end, int base)
 {
-    // Narrow the ASCII prefix and let strtol decide what it accepts.
-    std::string narrow;
-    size_t n = 0;
-    while (s && s[n] && s[n] < 128 && n < 64) {
-        narrow += static_cast<char>(s[n]);
-        ++n;
-    }
+    const std::string narrow = AsciiPrefix(s);
     char* e = nullptr;
     const long v = std::strtol(narrow.c_str(), &e, base);
     if (end)
@@ -615,10 +622,7 @@ int Utf16ToInt(const char16_t* s)
 
 double Utf16ToDouble(const char16_t* s)
 {
-    std::string narrow;
-    for (size_t n = 0; s && s[n] && s[n] < 128 && n < 64; ++n)
-        narrow += static_cast<char>(s[n]);
-    return strtod_l(narrow.c_str(), nullptr, fmtdetail::CLocale());
+    return strtod_l(AsciiPrefix(s).c_str(), nullptr, fmtdetail::CLocale());
 }
 
 int MulDiv(int a, int b, int c)

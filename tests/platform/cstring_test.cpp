@@ -184,6 +184,7 @@ TEST(CString, SlicesSearchesAndEdits)
     EXPECT_EQ(CString(t).TrimRight(), CString(u" \t\r\n text"));
     EXPECT_EQ(t.Trim(), CString(u"text"));
     EXPECT_EQ(CString(u"xxaxx").TrimLeft(u'x'), CString(u"axx"));
+    EXPECT_EQ(CString(u"xxaxx").TrimRight(u'x'), CString(u"xxa"));
     EXPECT_EQ(CString(u"0012300").Trim(u"0"), CString(u"123"));
 
     CString u(u"abc\u00E9\u4E2Dz");
@@ -272,6 +273,10 @@ TEST(StringTable, LoadsTheLanguageTableWithEnglishFallback)
 
     const CString args[] = {CString(u"x"), CString(u"y")};
     EXPECT_EQ(AfxFormatStrings(u"%2-%1-%3-%%1", args, 2), CString(u"y-x-%3-%x"));
+    static const StringTableEntry range[] = {{64004, u"Enter a number between %1 and %2."}};
+    AfxRegisterStringTable(LANG_ENGLISH_US, range, 1);
+    AfxFormatString2(s, 64004, u"-5", u"10");
+    EXPECT_EQ(s, CString(u"Enter a number between -5 and 10."));
 }
 
 } // namespace
