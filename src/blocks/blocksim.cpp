@@ -166,11 +166,8 @@ int CBlockObj::ReadAnalogInput(short* out, int pin)
     IBlockDocument* doc = GetDocument();
     int v = 0;
     CBlockObj* s = doc ? GetSourceBlock(pin, doc) : nullptr;
-    if (s && s->IsKindOf(RUNTIME_CLASS(CBlockFemale))) {
-        CBlockObj* sender = doc->GetBlockByNumber(s->m_nNumber - JUMP_PARTNER_OFFSET);
-        CConnectLineObj* line = sender ? doc->FindLineForConnector(sender) : nullptr;
-        s = line ? line->m_pBlock1 : nullptr;
-    }
+    if (s && s->IsKindOf(RUNTIME_CLASS(CBlockFemale)))
+        s = static_cast<CBlockFemale*>(s)->GetFeedingBlock(doc);
     if (s) {
         if (s->IsKindOfName("CBlockAnalog")) {
             v = static_cast<int>(KindValueOr0(s, KindValue::R0));

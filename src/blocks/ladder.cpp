@@ -66,7 +66,7 @@ CString NameWithBlockName(IBlockDocument* doc, CBlockObj* block)
     return s;
 }
 
-// The block at the first end of the line into the given connector.
+// The line that holds the given connector at its second end.
 CConnectLineObj* LineInto(IBlockDocument* doc, int connectorNumber)
 {
     CBlockObj* connector = doc ? doc->GetBlockByNumber(connectorNumber) : nullptr;
@@ -293,13 +293,8 @@ BOOL CBlockFemale::Simulate(IBlockView* view)
 {
     IBlockDocument* doc = GetDocument(view);
     for (int pin = BLOCK_FIRST_OUTPUT; pin < BLOCK_FIRST_OUTPUT + m_nOutputs; ++pin) {
-        int v = 0;
-        if (IsWiredSource(pin)) {
-            CConnectLineObj* line = LineInto(doc, m_nNumber - JUMP_PARTNER_OFFSET);
-            if (line && line->m_pBlock1)
-                v = line->m_pBlock1->Q();
-        }
-        m_nPinValue[pin] = v;
+        CBlockObj* feeder = IsWiredSource(pin) ? GetFeedingBlock(doc) : nullptr;
+        m_nPinValue[pin] = feeder ? feeder->Q() : 0;
     }
     return TRUE;
 }
@@ -311,12 +306,16 @@ void CBlockFemale::DrawShape(CDC* dc, int)
     DrawFilledOutline(dc, pts, 5);
 }
 
-CString CBlockFemale::GetLabel(IBlockDocument* doc)
+CBlockObj* CBlockFemale::GetFeedingBlock(IBlockDocument* doc) const
 {
     CConnectLineObj* line = LineInto(doc, m_nNumber - JUMP_PARTNER_OFFSET);
-    if (!line || !line->m_pBlock1)
-        return CString();
-    return NameWithBlockName(doc, line->m_pBlock1);
+    return line ? line->m_pBlock1 : nullptr;
+}
+
+CString CBlockFemale::GetLabel(IBlockDocument* doc)
+{
+    CBlockObj* feeder = GetFeedingBlock(doc);
+    return feeder ? NameWithBlockName(doc, feeder) : CString();
 }
 
 void CBlockFemale::Draw(IBlockView* view, CDC* dc, int, COLORREF, BOOL)

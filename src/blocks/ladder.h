@@ -95,6 +95,9 @@ public:
     virtual void DrawShape(CDC* dc, int ignored);
     // The label: the operand name (and block name) of the block that feeds the sender.
     CString GetLabel(IBlockDocument* doc);
+    // The block at the first end of the line into the sending partner, or null:
+    // the block whose signal this connector passes on.
+    CBlockObj* GetFeedingBlock(IBlockDocument* doc) const;
 };
 
 // Removes the name-map entry of a ladder element's number when no other
