@@ -34,15 +34,22 @@ CControlBar::~CControlBar()
     }
 }
 
-void CControlBar::AttachToFrame(CWnd* pParentWnd)
+BOOL CControlBar::CreateBar(CWnd* pParentWnd, LPCTSTR lpszWindowName, DWORD dwStyle, UINT nID)
 {
+    if (!CWnd::CreateEx(0, nullptr, lpszWindowName, (dwStyle & ~WS_VISIBLE) | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID))
+        return FALSE;
     CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, pParentWnd);
     if (!frame && pParentWnd)
         frame = pParentWnd->GetParentFrame();
     m_pDockSite = frame;
     if (frame)
         frame->AddBarWidget(this);
+    if (dwStyle & WS_VISIBLE)
+        ShowWindow(SW_SHOW);
+    return TRUE;
 }
+
+CWnd* CControlBar::GetCommandTarget() const { return m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetOwner(); }
 
 void CControlBar::EnableDocking(DWORD dwDockStyle)
 {
@@ -96,8 +103,8 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     LRESULT result = 0;
     if (OnWndMsg(message, wParam, lParam, &result))
         return result;
-    CWnd* owner = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetOwner();
-    return owner ? owner->SendMessage(message, wParam, lParam) : DefWindowProc(message, wParam, lParam);
+    CWnd* target = GetCommandTarget();
+    return target ? target->SendMessage(message, wParam, lParam) : DefWindowProc(message, wParam, lParam);
 }
 
 void CControlBar::PostNcDestroy()
@@ -194,19 +201,15 @@ BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     return CreateEx(pParentWnd, 0, dwStyle, CRect(0, 0, 0, 0), nID);
 }
 
-BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect, UINT nID)
+// The control styles (TBSTYLE_FLAT, ...) are the look Qt's toolbar has anyway.
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID)
 {
-    m_dwCtrlStyle = dwCtrlStyle;
     m_dwBarStyle = dwStyle & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC |
                               CBRS_GRIPPER | CBRS_FLOATING);
-    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, pParentWnd);
-    if (!CWnd::CreateEx(0, nullptr, nullptr, (dwStyle & ~WS_VISIBLE) | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID))
+    if (!CreateBar(pParentWnd, nullptr, dwStyle, nID))
         return FALSE;
     if (QToolBar* tb = GetQToolBar())
         tb->setMovable((dwStyle & CBRS_GRIPPER) != 0);
-    AttachToFrame(frame ? frame : pParentWnd);
-    if (dwStyle & WS_VISIBLE)
-        ShowWindow(SW_SHOW);
     return TRUE;
 }
 
@@ -297,17 +300,16 @@ void CToolBar::RebuildButtons()
             if (auto* bar = DYNAMIC_DOWNCAST(CToolBar, CWnd::FromHandle(h)))
                 bar->OnButton(id);
         });
-        const UINT status = b.id;
-        QObject::connect(a, &QAction::hovered, a, [h, status]() {
+        QObject::connect(a, &QAction::hovered, a, [h, id]() {
             auto* bar = DYNAMIC_DOWNCAST(CToolBar, CWnd::FromHandle(h));
             if (bar && bar->GetDockingFrame() && (bar->GetBarStyle() & CBRS_FLYBY))
-                bar->GetDockingFrame()->SetMessageText(status);
+                bar->GetDockingFrame()->SetMessageText(id);
         });
         tb->addAction(a);
         b.action = a;
         if (auto* btn = qobject_cast<QToolButton*>(tb->widgetForAction(a))) {
             btn->installEventFilter(filter);
-            if ((b.style & TBBS_DROPDOWN) && (m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS)) {
+            if ((b.style & TBBS_DROPDOWN) && (m_dwCtrlExStyle & TBSTYLE_EX_DRAWDDARROWS)) {
                 btn->setMenu(new QMenu(btn));
                 btn->setPopupMode(QToolButton::MenuButtonPopup);
             }
@@ -317,15 +319,14 @@ void CToolBar::RebuildButtons()
 
 void CToolBar::OnButton(UINT id)
 {
-    CWnd* owner = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetOwner();
-    if (owner)
-        owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(id), BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+    if (CWnd* target = GetCommandTarget())
+        target->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(id), BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 void CToolBar::SendDropDown(int nIndex)
 {
-    CWnd* owner = m_pDockSite ? static_cast<CWnd*>(m_pDockSite) : GetOwner();
-    if (!owner || nIndex < 0)
+    CWnd* target = GetCommandTarget();
+    if (!target || nIndex < 0)
         return;
     NMTOOLBAR nm{};
     nm.hdr = NMHDR{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), TBN_DROPDOWN};
@@ -333,7 +334,7 @@ void CToolBar::SendDropDown(int nIndex)
     CRect r;
     GetItemRect(nIndex, &r);
     nm.rcButton = r;
-    owner->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&nm));
+    target->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&nm));
 }
 
 int CToolBar::CommandToIndex(UINT nIDFind) const
@@ -417,9 +418,11 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     }
 }
 
+QAction* CToolBarCtrl::ActionOf(UINT nID) const { return m_pBar->GetAction(m_pBar->CommandToIndex(nID)); }
+
 BOOL CToolBarCtrl::HideButton(UINT nID, BOOL bHide)
 {
-    QAction* a = m_pBar->GetAction(m_pBar->CommandToIndex(nID));
+    QAction* a = ActionOf(nID);
     if (!a)
         return FALSE;
     a->setVisible(!bHide);
@@ -428,13 +431,13 @@ BOOL CToolBarCtrl::HideButton(UINT nID, BOOL bHide)
 
 BOOL CToolBarCtrl::IsButtonHidden(UINT nID) const
 {
-    QAction* a = m_pBar->GetAction(m_pBar->CommandToIndex(nID));
+    QAction* a = ActionOf(nID);
     return a && !a->isVisible();
 }
 
 BOOL CToolBarCtrl::EnableButton(UINT nID, BOOL bEnable)
 {
-    QAction* a = m_pBar->GetAction(m_pBar->CommandToIndex(nID));
+    QAction* a = ActionOf(nID);
     if (!a)
         return FALSE;
     a->setEnabled(bEnable != FALSE);
@@ -443,13 +446,13 @@ BOOL CToolBarCtrl::EnableButton(UINT nID, BOOL bEnable)
 
 BOOL CToolBarCtrl::IsButtonEnabled(UINT nID) const
 {
-    QAction* a = m_pBar->GetAction(m_pBar->CommandToIndex(nID));
+    QAction* a = ActionOf(nID);
     return a && a->isEnabled();
 }
 
 BOOL CToolBarCtrl::CheckButton(UINT nID, BOOL bCheck)
 {
-    QAction* a = m_pBar->GetAction(m_pBar->CommandToIndex(nID));
+    QAction* a = ActionOf(nID);
     if (!a)
         return FALSE;
     a->setCheckable(true);
@@ -459,7 +462,7 @@ BOOL CToolBarCtrl::CheckButton(UINT nID, BOOL bCheck)
 
 BOOL CToolBarCtrl::IsButtonChecked(UINT nID) const
 {
-    QAction* a = m_pBar->GetAction(m_pBar->CommandToIndex(nID));
+    QAction* a = ActionOf(nID);
     return a && a->isChecked();
 }
 
@@ -476,14 +479,14 @@ int CToolBarCtrl::GetButtonCount() const { return m_pBar->GetCount(); }
 
 DWORD CToolBarCtrl::SetExtendedStyle(DWORD dwExStyle)
 {
-    const DWORD old = m_pBar->m_dwExStyle;
-    m_pBar->m_dwExStyle = dwExStyle;
+    const DWORD old = m_pBar->m_dwCtrlExStyle;
+    m_pBar->m_dwCtrlExStyle = dwExStyle;
     if ((old ^ dwExStyle) & TBSTYLE_EX_DRAWDDARROWS)
         m_pBar->RebuildButtons();
     return old;
 }
 
-DWORD CToolBarCtrl::GetExtendedStyle() const { return m_pBar->m_dwExStyle; }
+DWORD CToolBarCtrl::GetExtendedStyle() const { return m_pBar->m_dwCtrlExStyle; }
 
 // ---------------------------------------------------------------- status bar
 
@@ -529,12 +532,7 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return Crea
 BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, UINT nID)
 {
     m_dwBarStyle = dwStyle & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY);
-    if (!CWnd::CreateEx(0, nullptr, nullptr, (dwStyle & ~WS_VISIBLE) | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID))
-        return FALSE;
-    AttachToFrame(pParentWnd);
-    if (dwStyle & WS_VISIBLE)
-        ShowWindow(SW_SHOW);
-    return TRUE;
+    return CreateBar(pParentWnd, nullptr, dwStyle, nID);
 }
 
 QLabel* CStatusBar::GetPaneLabel(int nIndex) const
@@ -748,12 +746,7 @@ BOOL CSizingControlBar::Create(LPCTSTR lpszWindowName, CWnd* pParentWnd, CSize s
 {
     m_szDefault = sizeDefault;
     m_dwBarStyle = dwStyle & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
-    if (!CWnd::CreateEx(0, nullptr, lpszWindowName, (dwStyle & ~WS_VISIBLE) | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID))
-        return FALSE;
-    AttachToFrame(pParentWnd);
-    if (dwStyle & WS_VISIBLE)
-        ShowWindow(SW_SHOW);
-    return TRUE;
+    return CreateBar(pParentWnd, lpszWindowName, dwStyle, nID);
 }
 
 BOOL CSizingControlBar::Create(LPCTSTR lpszWindowName, CWnd* pParentWnd, UINT nID, DWORD dwStyle)

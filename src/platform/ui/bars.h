@@ -83,8 +83,11 @@ public:
 
 protected:
     friend class CFrameWnd;
-    // Registers the bar with its frame once the widget exists.
-    void AttachToFrame(CWnd* pParentWnd);
+    // Makes the bar's window as a child of pParentWnd and registers it with its frame;
+    // the bar shows when dwStyle has WS_VISIBLE.
+    BOOL CreateBar(CWnd* pParentWnd, LPCTSTR lpszWindowName, DWORD dwStyle, UINT nID);
+    // Where the bar's controls send their commands: the frame, else the owner.
+    CWnd* GetCommandTarget() const;
     CFrameWnd* m_pDockSite = nullptr;
     DWORD m_dwBarStyle = 0;
     DWORD m_dwDockStyle = 0;
@@ -108,6 +111,7 @@ public:
     DWORD GetExtendedStyle() const;
 
 private:
+    QAction* ActionOf(UINT nID) const;
     CToolBar* m_pBar;
 };
 
@@ -146,8 +150,7 @@ private:
     void SendDropDown(int nIndex);
     void OnButton(UINT id);
     std::vector<Button> m_buttons;
-    DWORD m_dwCtrlStyle = 0;
-    DWORD m_dwExStyle = 0;
+    DWORD m_dwCtrlExStyle = 0; // TBSTYLE_EX_*
     UINT m_nIDResource = 0;
     CToolBarCtrl m_ctrl{this};
 };
