@@ -122,8 +122,6 @@ void CZorelView::OnInitialUpdate()
         if (doc->m_fZoom != 1.0f)
             ::PrepareZoomDC(m_pMemDC, doc->m_fZoom);
     }
-    if (doc->m_nMode == DOC_MODE_LAD)
-        ReportLadderRecursion();
 }
 
 void CZorelView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)

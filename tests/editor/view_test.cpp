@@ -232,6 +232,8 @@ TEST_F(ViewWindowTest, NewLadderDiagramGetsItsPowerRailWhenFirstPainted)
     CZorelView* lad = ViewOf(m_pTemplate->OpenDocumentFile(nullptr, TRUE));
     ASSERT_NE(lad, nullptr);
     EXPECT_EQ(lad->GetDocument()->m_nMode, DOC_MODE_LAD);
+    // The ladder loop check runs once, after clearing the information window.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "InfoWindowClear"), 1);
     const QImage image = Grab(lad);
     ASSERT_EQ(lad->GetDocument()->m_ladderList.GetCount(), 1);
     auto* rail = static_cast<CBlockObj*>(lad->GetDocument()->m_ladderList.GetHead());
