@@ -47,46 +47,11 @@ CDC::CDC()
 
 CDC::~CDC() = default;
 
-CPen* CDC::SelectObject(CPen* pen)
-{
-    CPen* old = m_state.pPen;
-    if (!pen)
-        return old;
-    m_state.pPen = pen;
-    m_state.pen = pen->Log();
-    OnStateChanged();
-    return old;
-}
+CPen* CDC::SelectObject(CPen* pen) { return Select(m_state.pPen, m_state.pen, pen); }
+CBrush* CDC::SelectObject(CBrush* brush) { return Select(m_state.pBrush, m_state.brush, brush); }
+CFont* CDC::SelectObject(CFont* font) { return Select(m_state.pFont, m_state.font, font); }
 
-CBrush* CDC::SelectObject(CBrush* brush)
-{
-    CBrush* old = m_state.pBrush;
-    if (!brush)
-        return old;
-    m_state.pBrush = brush;
-    m_state.brush = brush->Log();
-    OnStateChanged();
-    return old;
-}
-
-CFont* CDC::SelectObject(CFont* font)
-{
-    CFont* old = m_state.pFont;
-    if (!font)
-        return old;
-    m_state.pFont = font;
-    m_state.font = font->Log();
-    OnStateChanged();
-    return old;
-}
-
-CBitmap* CDC::SelectObject(CBitmap* bitmap)
-{
-    CBitmap* old = m_pBitmap;
-    m_pBitmap = bitmap;
-    OnStateChanged();
-    return old;
-}
+CBitmap* CDC::SelectObject(CBitmap* bitmap) { return Exchange(m_pBitmap, bitmap); }
 
 CGdiObject* CDC::SelectStockObject(int index)
 {
@@ -125,53 +90,12 @@ BOOL CDC::RestoreDC(int saved)
     return TRUE;
 }
 
-COLORREF CDC::SetTextColor(COLORREF c)
-{
-    const COLORREF o = m_state.textColor;
-    m_state.textColor = c;
-    OnStateChanged();
-    return o;
-}
-
-COLORREF CDC::SetBkColor(COLORREF c)
-{
-    const COLORREF o = m_state.bkColor;
-    m_state.bkColor = c;
-    OnStateChanged();
-    return o;
-}
-
-int CDC::SetBkMode(int mode)
-{
-    const int o = m_state.bkMode;
-    m_state.bkMode = mode;
-    OnStateChanged();
-    return o;
-}
-
-int CDC::SetROP2(int rop)
-{
-    const int o = m_state.rop2;
-    m_state.rop2 = rop;
-    OnStateChanged();
-    return o;
-}
-
-int CDC::SetPolyFillMode(int mode)
-{
-    const int o = m_state.polyFill;
-    m_state.polyFill = mode;
-    OnStateChanged();
-    return o;
-}
-
-UINT CDC::SetTextAlign(UINT align)
-{
-    const UINT o = m_state.textAlign;
-    m_state.textAlign = align;
-    OnStateChanged();
-    return o;
-}
+COLORREF CDC::SetTextColor(COLORREF c) { return Exchange(m_state.textColor, c); }
+COLORREF CDC::SetBkColor(COLORREF c) { return Exchange(m_state.bkColor, c); }
+int CDC::SetBkMode(int mode) { return Exchange(m_state.bkMode, mode); }
+int CDC::SetROP2(int rop) { return Exchange(m_state.rop2, rop); }
+int CDC::SetPolyFillMode(int mode) { return Exchange(m_state.polyFill, mode); }
+UINT CDC::SetTextAlign(UINT align) { return Exchange(m_state.textAlign, align); }
 
 int CDC::SetMapMode(int mode)
 {
@@ -187,48 +111,26 @@ int CDC::SetMapMode(int mode)
 
 static bool Scalable(int mode) { return mode == MM_ANISOTROPIC || mode == MM_ISOTROPIC; }
 
-CPoint CDC::SetWindowOrg(int x, int y)
-{
-    const CPoint o = m_state.winOrg;
-    m_state.winOrg = CPoint(x, y);
-    OnStateChanged();
-    return o;
-}
+CPoint CDC::SetWindowOrg(int x, int y) { return Exchange(m_state.winOrg, CPoint(x, y)); }
 
 CSize CDC::SetWindowExt(int cx, int cy)
 {
-    const CSize o = m_state.winExt;
-    if (Scalable(m_state.mapMode) && cx != 0 && cy != 0) {
-        m_state.winExt = CSize(cx, cy);
-        OnStateChanged();
-    }
-    return o;
+    // Only the scalable modes have extents; a zero extent is refused.
+    if (!Scalable(m_state.mapMode) || cx == 0 || cy == 0)
+        return m_state.winExt;
+    return Exchange(m_state.winExt, CSize(cx, cy));
 }
 
-CPoint CDC::SetViewportOrg(int x, int y)
-{
-    const CPoint o = m_state.vpOrg;
-    m_state.vpOrg = CPoint(x, y);
-    OnStateChanged();
-    return o;
-}
+CPoint CDC::SetViewportOrg(int x, int y) { return Exchange(m_state.vpOrg, CPoint(x, y)); }
 
-CPoint CDC::OffsetViewportOrg(int dx, int dy)
-{
-    const CPoint o = m_state.vpOrg;
-    m_state.vpOrg.Offset(dx, dy);
-    OnStateChanged();
-    return o;
-}
+CPoint CDC::OffsetViewportOrg(int dx, int dy) { return Exchange(m_state.vpOrg, m_state.vpOrg + CPoint(dx, dy)); }
 
 CSize CDC::SetViewportExt(int cx, int cy)
 {
-    const CSize o = m_state.vpExt;
-    if (Scalable(m_state.mapMode) && cx != 0 && cy != 0) {
-        m_state.vpExt = CSize(cx, cy);
-        OnStateChanged();
-    }
-    return o;
+    // Only the scalable modes have extents; a zero extent is refused.
+    if (!Scalable(m_state.mapMode) || cx == 0 || cy == 0)
+        return m_state.vpExt;
+    return Exchange(m_state.vpExt, CSize(cx, cy));
 }
 
 double CDC::ScaleX() const { return static_cast<double>(m_state.vpExt.cx) / m_state.winExt.cx; }

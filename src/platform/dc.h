@@ -78,7 +78,7 @@ class CDC : public CObject {
 public:
     CDC();
     ~CDC() override;
-    // The state holds references into itself; a surface is never copied.
+    // A surface is never copied.
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
@@ -88,9 +88,9 @@ public:
     CFont* SelectObject(CFont* font);
     virtual CBitmap* SelectObject(CBitmap* bitmap);
     CGdiObject* SelectStockObject(int index);
-    CPen* GetCurrentPen() const { return m_pPen; }
-    CBrush* GetCurrentBrush() const { return m_pBrush; }
-    CFont* GetCurrentFont() const { return m_pFont; }
+    CPen* GetCurrentPen() const { return m_state.pPen; }
+    CBrush* GetCurrentBrush() const { return m_state.pBrush; }
+    CFont* GetCurrentFont() const { return m_state.pFont; }
     CBitmap* GetCurrentBitmap() const { return m_pBitmap; }
     // The records in effect.
     const LOGPEN& CurrentPen() const { return m_state.pen; }
@@ -194,6 +194,31 @@ protected:
     // Surfaces override to react to a change of the selected objects.
     virtual void OnStateChanged() {}
 
+private:
+    // Sets one attribute, tells the surface, and gives the previous value.
+    template <class T>
+    T Exchange(T& field, T value)
+    {
+        const T old = field;
+        field = value;
+        OnStateChanged();
+        return old;
+    }
+    // Selects a drawing object and takes its record; null keeps the current one.
+    template <class Obj, class Log>
+    Obj* Select(Obj*& current, Log& log, Obj* obj)
+    {
+        Obj* old = current;
+        if (!obj)
+            return old;
+        current = obj;
+        log = obj->Log();
+        OnStateChanged();
+        return old;
+    }
+
+protected:
+
     struct State {
         LOGPEN pen;
         LOGBRUSH brush;
@@ -214,9 +239,6 @@ protected:
         CSize vpExt{1, 1};
     };
     State m_state;
-    CPen*& m_pPen = m_state.pPen;
-    CBrush*& m_pBrush = m_state.pBrush;
-    CFont*& m_pFont = m_state.pFont;
     CBitmap* m_pBitmap = nullptr;
     CPoint m_curPos;
     std::vector<State> m_saved;

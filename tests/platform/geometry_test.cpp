@@ -152,9 +152,13 @@ TEST(RecordingDC, RecordsMappedGeometryAndTheStateInEffect)
     CPoint p(35, 30);
     dc.DPtoLP(&p);
     EXPECT_EQ(p, CPoint(30, 20));
+    // Setters give back what was in effect.
+    EXPECT_EQ(dc.SetBkMode(TRANSPARENT), OPAQUE);
+    EXPECT_EQ(dc.OffsetViewportOrg(4, 2), CPoint(-10, 0));
+    EXPECT_EQ(dc.GetViewportOrg(), CPoint(-6, 2));
     // MM_TEXT ignores extents.
     dc.SetMapMode(MM_TEXT);
-    dc.SetViewportExt(300, 300);
+    EXPECT_EQ(dc.SetViewportExt(300, 300), CSize(1, 1));
     EXPECT_EQ(dc.GetViewportExt(), CSize(1, 1));
 }
 
