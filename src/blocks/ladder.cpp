@@ -48,13 +48,33 @@ const NameGroup* NameGroupOf(int type)
     }
 }
 
-// The element is being destroyed: tidy its own document unless that document
-// is deleting everything anyway.
-void TidyOnDestroy(CBlockObj* element)
+// A ladder element is being destroyed: the name-map entry of its number goes
+// when no other element of its group in its own document refers to that
+// number. A document that deletes everything keeps its map.
+void TidyNameMapOnDestroy(CBlockObj* element)
 {
     IBlockDocument* doc = element->GetOwnerDocument();
-    if (doc && !doc->IsTearingDown())
-        TidyLadderNameMap(element, doc);
+    const NameGroup* group = doc && !doc->IsTearingDown() ? NameGroupOf(element->m_nType) : nullptr;
+    if (!group)
+        return;
+    const int r = element->m_nRefNumber;
+    BOOL kept = FALSE;
+    for (const Range& range : group->ranges)
+        kept |= r >= range.lo && r <= range.hi;
+    if (!kept)
+        return;
+    for (CObject* o : doc->GetBlockList()) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b == element || b->m_nRefNumber != r)
+            continue;
+        for (int t : group->types)
+            if (b->m_nType == t)
+                return; // another element still shows this name
+    }
+    CMapUIntToString& names = doc->GetNameMap();
+    names.RemoveKey(static_cast<UINT>(r));
+    if (names.IsEmpty())
+        names.RemoveAll();
 }
 
 // Operand name of a block, with its block name after a blank.
@@ -108,36 +128,11 @@ void DrawFilledOutline(CDC* dc, const POINT* pts, int count)
 
 } // namespace
 
-void TidyLadderNameMap(CBlockObj* element, IBlockDocument* doc)
-{
-    const NameGroup* group = element && doc ? NameGroupOf(element->m_nType) : nullptr;
-    if (!group)
-        return;
-    const int r = element->m_nRefNumber;
-    BOOL kept = FALSE;
-    for (const Range& range : group->ranges)
-        kept |= r >= range.lo && r <= range.hi;
-    if (!kept)
-        return;
-    for (CObject* o : doc->GetBlockList()) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (b == element || b->m_nRefNumber != r)
-            continue;
-        for (int t : group->types)
-            if (b->m_nType == t)
-                return; // another element still shows this name
-    }
-    CMapUIntToString& names = doc->GetNameMap();
-    names.RemoveKey(static_cast<UINT>(r));
-    if (names.IsEmpty())
-        names.RemoveAll();
-}
-
 // ------------------------------------------------------------------ contacts
 
 CBlockMake::CBlockMake() { m_nDisplayState = -1; }
 CBlockMake::CBlockMake(int type) : CBlockObj(type, 1) { m_nDisplayState = -1; }
-CBlockMake::~CBlockMake() { TidyOnDestroy(this); }
+CBlockMake::~CBlockMake() { TidyNameMapOnDestroy(this); }
 
 BOOL CBlockMake::Simulate(IBlockView* view)
 {
@@ -178,7 +173,7 @@ CBlockAContact::CBlockAContact(int type) : CBlockObj(type, 1)
     m_nPar[27] = 3;
 }
 
-CBlockAContact::~CBlockAContact() { TidyOnDestroy(this); }
+CBlockAContact::~CBlockAContact() { TidyNameMapOnDestroy(this); }
 
 BOOL CBlockAContact::Simulate(IBlockView* view)
 {
@@ -210,7 +205,7 @@ CBlockRelayCoil::CBlockRelayCoil(int type) : CBlockObj(type, 1)
     m_nDisplayState = -1;
     NoOutputs(this);
 }
-CBlockRelayCoil::~CBlockRelayCoil() { TidyOnDestroy(this); }
+CBlockRelayCoil::~CBlockRelayCoil() { TidyNameMapOnDestroy(this); }
 
 BOOL CBlockRelayCoil::Simulate(IBlockView* view)
 {
@@ -234,7 +229,7 @@ CBlockInvOut::CBlockInvOut(int type) : CBlockRelayCoil(type) {}
 
 CBlockAOutLAD::CBlockAOutLAD() { m_byFlags = BLOCKCAP_ANALOG_DEFAULT; }
 CBlockAOutLAD::CBlockAOutLAD(int type) : CBlockObj(type, 1) { m_byFlags = BLOCKCAP_ANALOG_DEFAULT; }
-CBlockAOutLAD::~CBlockAOutLAD() { TidyOnDestroy(this); }
+CBlockAOutLAD::~CBlockAOutLAD() { TidyNameMapOnDestroy(this); }
 BOOL CBlockAOutLAD::Simulate(IBlockView* view) { return StepAnalogOutput(this, view); }
 
 // ------------------------------------------------------------------ jump connectors

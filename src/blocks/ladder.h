@@ -99,9 +99,3 @@ public:
     // the block whose signal this connector passes on.
     CBlockObj* GetFeedingBlock(IBlockDocument* doc) const;
 };
-
-// Removes the name-map entry of a ladder element's number when no other
-// element of its group in its document refers to it (the element's own
-// destructor runs this for its owner document, never while the document tears
-// down). Public so deletion paths can run it explicitly.
-void TidyLadderNameMap(CBlockObj* element, IBlockDocument* doc);
