@@ -376,13 +376,15 @@ int CBlockObj::HitTest(CPoint pt) const
     return -1;
 }
 
-void CBlockObj::GetHandleRects(CRect out[4]) const
+void GetCornerHandleRects(CPoint pos, CSize size, CRect out[4])
 {
-    const int x = m_ptPos.x, y = m_ptPos.y, r = x + m_size.cx, b = y + m_size.cy;
+    const int x = pos.x, y = pos.y, r = x + size.cx, b = y + size.cy;
     const CPoint corners[4] = {{x, y}, {x, b}, {r, b}, {r, y}};
     for (int i = 0; i < 4; ++i)
         out[i].SetRect(corners[i].x - 4, corners[i].y - 4, corners[i].x + 4, corners[i].y + 4);
 }
+
+void CBlockObj::GetHandleRects(CRect out[4]) const { GetCornerHandleRects(m_ptPos, m_size, out); }
 
 void DrawSelectionSquares(CDC* dc, const CRect rects[4])
 {

@@ -99,13 +99,7 @@ void CBlockComment::DrawLines(CDC* dc)
         dc->TextOut(x, k >= 1 ? y + static_cast<int>((h * k) / n) : y, rest);
 }
 
-void CBlockComment::GetHandleRects(CRect out[4]) const
-{
-    const int x = m_ptPos.x, y = m_ptPos.y, r = x + m_size.cx, b = y + m_size.cy;
-    const CPoint corners[4] = {{x, y}, {x, b}, {r, b}, {r, y}};
-    for (int i = 0; i < 4; ++i)
-        out[i].SetRect(corners[i].x - 4, corners[i].y - 4, corners[i].x + 4, corners[i].y + 4);
-}
+void CBlockComment::GetHandleRects(CRect out[4]) const { GetCornerHandleRects(m_ptPos, m_size, out); }
 
 void CBlockComment::DrawHandles(CDC* dc)
 {

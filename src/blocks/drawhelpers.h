@@ -3,6 +3,10 @@
 
 #include "platform/afx.h"
 
+// The four 8 x 8 handle squares centred on the corners of a box, in the order
+// top-left, bottom-left, bottom-right, top-right.
+void GetCornerHandleRects(CPoint pos, CSize size, CRect out[4]);
+
 // Four handle squares as polygons, red with a 1-pixel black outline, in
 // alternate fill mode; the previous pen, brush and fill mode come back.
 void DrawSelectionSquares(CDC* dc, const CRect rects[4]);
