@@ -48,17 +48,6 @@ Range RangeOf(int type, BYTE series)
     }
 }
 
-// Class tests that also hold where a connector class derives from a sibling.
-bool IsFlag(const CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFlag)) && !b->IsKindOf(RUNTIME_CLASS(CBlockRM)); }
-bool IsAnalogFlag(const CBlockObj* b)
-{
-    return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)) && !b->IsKindOf(RUNTIME_CLASS(CBlockRAM));
-}
-bool IsAnalogOut(const CBlockObj* b)
-{
-    return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogOut)) && !b->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)) &&
-           !b->IsKindOf(RUNTIME_CLASS(CBlockRAM));
-}
 bool IsDataLog(const CBlockObj* b) { return b->IsKindOfName("CBlockDataLog"); }
 
 // Does the block take a number from a range of its type (rather than a function-block number)?
@@ -257,10 +246,10 @@ BOOL CZorelDoc::CanAddBlockOfType(int typeCode, BlockAddRequest* request)
     case 604: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockHigh)); }; limit = 1000; break;
     case 605: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockOut)); }; limit = 64; break;
     case 606: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockOpenX)); }; limit = 128; break;
-    case 607: counted = [](CBlockObj* b) { return IsFlag(b); }; limit = 512; break;
+    case 607: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFlag)); }; limit = 512; break;
     case 608: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogIn)); }; limit = 64; break;
-    case 609: counted = [](CBlockObj* b) { return IsAnalogOut(b); }; limit = 32; break;
-    case 610: counted = [](CBlockObj* b) { return IsAnalogFlag(b); }; limit = 512; break;
+    case 609: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogOut)); }; limit = 32; break;
+    case 610: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)); }; limit = 512; break;
     case 611: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFKey)); }; limit = 5; break;
     case 612: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockRM)); }; limit = 256; break;
     case 613: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockRAM)); }; limit = 256; break;

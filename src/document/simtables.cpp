@@ -48,17 +48,6 @@ SlotRow SlotsOf(int t)
     return {{N, N, N, N}};
 }
 
-// Class tests that also hold where a connector class derives from a sibling.
-bool IsFlag(CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFlag)) && !b->IsKindOf(RUNTIME_CLASS(CBlockRM)); }
-bool IsAnalogFlag(CBlockObj* b)
-{
-    return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)) && !b->IsKindOf(RUNTIME_CLASS(CBlockRAM));
-}
-bool IsAnalogOut(CBlockObj* b)
-{
-    return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogOut)) && !b->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)) &&
-           !b->IsKindOf(RUNTIME_CLASS(CBlockRAM));
-}
 } // namespace
 
 int CSimOperandTables::GetSize(int table) const
@@ -96,7 +85,7 @@ void CSimOperandTables::Build(const CObList& blocks)
             Bind(SIM_TABLE_BITS, n - 100, SimBinding::BlockQ, b);
         else if (b->IsKindOf(RUNTIME_CLASS(CBlockOut)))
             Bind(SIM_TABLE_BITS, n - 344, SimBinding::BlockQ, b);
-        else if (IsFlag(b))
+        else if (b->IsKindOf(RUNTIME_CLASS(CBlockFlag)))
             Bind(SIM_TABLE_BITS, n - 932, SimBinding::BlockQ, b);
         else if (b->IsKindOf(RUNTIME_CLASS(CBlockShift)))
             Bind(SIM_TABLE_BITS, n - 104, SimBinding::BlockQ, b);
@@ -106,9 +95,9 @@ void CSimOperandTables::Build(const CObList& blocks)
             Bind(SIM_TABLE_RM, n - 23000, SimBinding::BlockQ, b);
         else if (b->IsKindOf(RUNTIME_CLASS(CBlockAnalogIn)))
             Bind(SIM_TABLE_ANALOG, n - 4000, SimBinding::BlockAnalog, b);
-        else if (IsAnalogOut(b))
+        else if (b->IsKindOf(RUNTIME_CLASS(CBlockAnalogOut)))
             Bind(SIM_TABLE_ANALOG, n - 4166, SimBinding::BlockAnalog, b);
-        else if (IsAnalogFlag(b))
+        else if (b->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)))
             Bind(SIM_TABLE_ANALOG, n - 4192, SimBinding::BlockAnalog, b);
         else if (b->IsKindOf(RUNTIME_CLASS(CBlockRAM)))
             Bind(SIM_TABLE_RAM, n - 24000, SimBinding::BlockAnalog, b);
