@@ -4,52 +4,10 @@
 
 int g_nLanguage = 0;
 CMenuCaptionMap g_MenuCaptionMap;
-CTextIdMap g_ChineseTextMap(10);
+CTextIdMap g_ChineseTextMap;
 int g_bShowPropertiesAtNewFile = 1;
 WORD g_wCurrentMachineType = 0x5388;
 UINT g_cfDiagram = RegisterClipboardFormat(u"OvrinFABLogic");
-
-void CTextIdMap::InitHashTable(UINT buckets)
-{
-    m_buckets.assign(buckets ? buckets : 1, {});
-    m_count = 0;
-}
-
-const CString* CTextIdMap::Find(WORD id) const
-{
-    for (const auto& e : m_buckets[Bucket(id)])
-        if (e.first == id)
-            return &e.second;
-    return nullptr;
-}
-
-BOOL CTextIdMap::Lookup(WORD id, CString& text) const
-{
-    if (const CString* s = Find(id)) {
-        text = *s;
-        return TRUE;
-    }
-    return FALSE;
-}
-
-void CTextIdMap::SetAt(WORD id, const CString& text)
-{
-    auto& b = m_buckets[Bucket(id)];
-    for (auto& e : b)
-        if (e.first == id) {
-            e.second = text;
-            return;
-        }
-    b.emplace_back(id, text);
-    ++m_count;
-}
-
-void CTextIdMap::RemoveAll()
-{
-    for (auto& b : m_buckets)
-        b.clear();
-    m_count = 0;
-}
 
 BOOL CMenuCaptionMap::Lookup(const CString& key, CString& value) const
 {

@@ -7,29 +7,9 @@
 #include "platform/afx.h"
 
 #include <unordered_map>
-#include <vector>
 
-// A 16-bit id to a text, hashed as (id >> 4) % buckets.
-class CTextIdMap {
-public:
-    explicit CTextIdMap(UINT buckets = 17) { InitHashTable(buckets); }
-
-    // Empties the map and gives it a table of the given size.
-    void InitHashTable(UINT buckets);
-    BOOL Lookup(WORD id, CString& text) const;
-    const CString* Find(WORD id) const;
-    // A later text for the same id replaces the earlier one.
-    void SetAt(WORD id, const CString& text);
-    INT_PTR GetCount() const { return m_count; }
-    BOOL IsEmpty() const { return m_count == 0; }
-    void RemoveAll();
-
-private:
-    size_t Bucket(WORD id) const { return (id >> 4) % m_buckets.size(); }
-
-    std::vector<std::vector<std::pair<WORD, CString>>> m_buckets;
-    INT_PTR m_count = 0;
-};
+// A 16-bit id to a text. Nothing walks it, so the order of its entries does not matter.
+using CTextIdMap = CUIntHashMap<CString>;
 
 // An English menu caption to its Chinese caption.
 class CMenuCaptionMap {

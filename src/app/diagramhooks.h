@@ -4,6 +4,7 @@
 // register under their class names and implement these interfaces.
 #pragma once
 
+#include "blocks/blockiface.h"
 #include "platform/afx.h"
 
 class CControlBar;
@@ -20,14 +21,11 @@ const CRuntimeClass* DiagramViewClass();
 // TRUE when the view is a diagram view.
 BOOL IsDiagramView(const CView* view);
 
-// Edit modes of the diagram view that the shell tests.
-constexpr int kEditModeSimulation = 100;
-constexpr int kEditModeOnlineTest = 103;
-
 // What the main frame asks of a diagram view (CZorelView implements it).
 class IDiagramViewState {
 public:
     virtual ~IDiagramViewState() = default;
+    // EDIT_MODE_SIMULATION and EDIT_MODE_ONLINE_TEST are the ones the shell tests.
     virtual int GetEditMode() const = 0;
     virtual CZorelDoc* GetDiagramDocument() const = 0;
     // Rebuilds this (new, function block) view's diagram from a ladder program.

@@ -4,6 +4,8 @@
 #include "app/infolog.h"
 #include "app/mainfrm.h"
 
+#include "resources/app_ids.h"
+
 int CInfoWindowBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CSizingControlBarG::OnCreate(lpCreateStruct) == -1)
@@ -13,7 +15,7 @@ int CInfoWindowBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // Writable, as the user may type notes into the log; the widget keeps the
     // system's user-interface font.
     if (!m_wndEdit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, rc, this,
-                          kInfoWindowId))
+                          IDW_INFO_WINDOW))
         return -1;
     m_wndEdit.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
     return 0;
@@ -42,7 +44,7 @@ void CInfoWindowBar::OnNcLButtonUp(UINT nHitTest, CPoint point)
 {
     if (CMainFrame* frame = AfxGetMainFrame())
         if (IDiagramViewState* view = frame->GetActiveViewState())
-            if (view->GetEditMode() == kEditModeSimulation && view->IsPowerButtonDown())
+            if (view->GetEditMode() == EDIT_MODE_SIMULATION && view->IsPowerButtonDown())
                 view->ResetSimValues();
     CSizingControlBarG::OnNcLButtonUp(nHitTest, point);
 }

@@ -5,9 +5,6 @@
 #include "platform/ui/bars.h"
 #include "platform/ui/controls.h"
 
-// Window id of the bar and of its edit control.
-constexpr UINT kInfoWindowId = 59427;
-
 class CInfoWindowBar : public CSizingControlBarG {
 public:
     CEdit m_wndEdit;

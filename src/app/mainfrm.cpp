@@ -9,6 +9,7 @@
 #include "app/zorelapp.h"
 
 #include "document/zoreldoc.h"
+#include "editor/zorelview_ids.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/qtdc.h"
 #include "platform/ui/view.h"
@@ -96,7 +97,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_wndToolBar.GetToolBarCtrl().HideButton(ID_TOOLS_RUN_STOP, TRUE);
         m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     }
-    if (m_wndInfoBar.Create(u"Infomation Window", this, kInfoWindowId, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM)) {
+    if (m_wndInfoBar.Create(u"Infomation Window", this, IDW_INFO_WINDOW, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM)) {
         m_wndInfoBar.SetBarStyle(m_wndInfoBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
         m_wndInfoBar.EnableDocking(CBRS_ALIGN_ANY);
     }
@@ -109,8 +110,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     }
     return 0;
 }
-
-void CMainFrame::OnDestroy() { CMDIFrameWnd::OnDestroy(); }
 
 // ---------------------------------------------------------------- information window
 
@@ -178,7 +177,7 @@ BOOL AnyViewSimulates()
         CDocument* doc = app->m_pFbdTemplate->GetNextDoc(pos);
         for (POSITION vp = doc->GetFirstViewPosition(); vp;)
             if (auto* v = dynamic_cast<IDiagramViewState*>(doc->GetNextView(vp)))
-                if (v->GetEditMode() == kEditModeSimulation)
+                if (v->GetEditMode() == EDIT_MODE_SIMULATION)
                     return TRUE;
     }
     return FALSE;
@@ -209,14 +208,17 @@ int CMainFrame::GetSeriesName(WORD machineType, CString* name, WORD* version) co
 
 void CMainFrame::OnProperties()
 {
-    // The program Properties sheet opens here once it is part of the program;
-    // the start page is used once.
+    // Not done yet: the program Properties sheet opens here once it is part
+    // of the program. The start page is used once.
     m_nPropertiesStartPage = 0;
 }
 
 void CMainFrame::OnUpdateProperties(CCmdUI* pCmdUI) { pCmdUI->Enable(GetActiveDiagramView() != nullptr); }
 
-void CMainFrame::OnMessageTextSettings() {}
+void CMainFrame::OnMessageTextSettings()
+{
+    // Not done yet: the message-text settings dialog comes with the message texts.
+}
 
 void CMainFrame::OnUpdateMessageTextSettings(CCmdUI* pCmdUI)
 {
@@ -225,10 +227,13 @@ void CMainFrame::OnUpdateMessageTextSettings(CCmdUI* pCmdUI)
         return;
     }
     const int mode = EditModeOf(GetActiveViewState());
-    pCmdUI->Enable(g_wCurrentMachineType >= 0x5188 && mode != kEditModeSimulation && mode != kEditModeOnlineTest);
+    pCmdUI->Enable(g_wCurrentMachineType >= 0x5188 && mode != EDIT_MODE_SIMULATION && mode != EDIT_MODE_ONLINE_TEST);
 }
 
-void CMainFrame::OnCommunicationConfig() {}
+void CMainFrame::OnCommunicationConfig()
+{
+    // Not done yet: the Communication Configuration dialog comes with the device communication.
+}
 
 void CMainFrame::OnUpdateCommunicationConfig(CCmdUI* pCmdUI)
 {
@@ -236,7 +241,7 @@ void CMainFrame::OnUpdateCommunicationConfig(CCmdUI* pCmdUI)
         pCmdUI->Enable(TRUE);
         return;
     }
-    pCmdUI->Enable(g_wCurrentMachineType >= 0x5188 && EditModeOf(GetActiveViewState()) != kEditModeOnlineTest);
+    pCmdUI->Enable(g_wCurrentMachineType >= 0x5188 && EditModeOf(GetActiveViewState()) != EDIT_MODE_ONLINE_TEST);
 }
 
 void CMainFrame::OnLanguage()
@@ -294,11 +299,14 @@ void CMainFrame::OnSetFrameBgColor()
         m_crFrameBg = dlg.GetColor();
 }
 
-void CMainFrame::OnHelpContents() {}
+void CMainFrame::OnHelpContents()
+{
+    // Not done yet: the help file opens here once the help lookup is part of the program.
+}
 
 void CMainFrame::OnStatusPaneClick()
 {
-    if (!GetActiveDiagramView() || EditModeOf(GetActiveViewState()) == kEditModeSimulation)
+    if (!GetActiveDiagramView() || EditModeOf(GetActiveViewState()) == EDIT_MODE_SIMULATION)
         return;
     m_nPropertiesStartPage = 1;
     SendMessage(WM_COMMAND, ID_FILE_PROPERTIES);
@@ -308,7 +316,7 @@ LRESULT CMainFrame::OnPaletteItem(WPARAM wParam, LPARAM lParam)
 {
     m_nPaletteKind = static_cast<int>(lParam);
     m_bPaletteHit = static_cast<int>(wParam);
-    SendMessage(WM_COMMAND, ID_PALETTE_INSERT);
+    SendMessage(WM_COMMAND, ID_PALETTE_INSERT_BLOCK);
     return 0;
 }
 
@@ -347,14 +355,14 @@ void CMainFrame::UpdateRunTimeBar(CCmdUI* pCmdUI, int bar)
     BOOL enable = FALSE;
     switch (bar) {
     case IDiagramFrameBars::SimulationControl:
-        enable = mode == kEditModeSimulation && wnd;
+        enable = mode == EDIT_MODE_SIMULATION && wnd;
         break;
     case IDiagramFrameBars::OnlineTest:
-        enable = mode == kEditModeOnlineTest && wnd;
+        enable = mode == EDIT_MODE_ONLINE_TEST && wnd;
         break;
     default:
-        enable = wnd && (mode == kEditModeSimulation ||
-                         (mode == kEditModeOnlineTest && has(IDiagramFrameBars::OnlineTest)));
+        enable = wnd && (mode == EDIT_MODE_SIMULATION ||
+                         (mode == EDIT_MODE_ONLINE_TEST && has(IDiagramFrameBars::OnlineTest)));
         break;
     }
     pCmdUI->Enable(enable);
@@ -392,13 +400,11 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
             return TRUE;
         if (msg == WM_LBUTTONUP)
             if (IDiagramViewState* state = GetActiveViewState())
-                if (state->GetEditMode() == kEditModeSimulation && state->IsPowerButtonDown())
+                if (state->GetEditMode() == EDIT_MODE_SIMULATION && state->IsPowerButtonDown())
                     state->ResetSimValues();
     }
     return CMDIFrameWnd::PreTranslateMessage(pMsg);
 }
-
-BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) { return CMDIFrameWnd::OnCommand(wParam, lParam); }
 
 BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -467,7 +473,7 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
     IDiagramViewState* state = GetActiveViewState();
-    if (!state || state->GetEditMode() != kEditModeSimulation)
+    if (!state || state->GetEditMode() != EDIT_MODE_SIMULATION)
         return;
     if (nState != WA_INACTIVE && state->IsAnalogSlider(pWndOther))
         state->CloseAnalogSlider();
@@ -481,7 +487,7 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 void CMainFrame::OnNcLButtonUp(UINT nHitTest, CPoint point)
 {
     if (IDiagramViewState* state = GetActiveViewState())
-        if (state->GetEditMode() == kEditModeSimulation && state->IsPowerButtonDown())
+        if (state->GetEditMode() == EDIT_MODE_SIMULATION && state->IsPowerButtonDown())
             state->ResetSimValues();
     CMDIFrameWnd::OnNcLButtonUp(nHitTest, point);
 }

@@ -78,7 +78,6 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr) override;
 
@@ -113,7 +112,6 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDestroy() override;
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
     void OnNcLButtonUp(UINT nHitTest, CPoint point) override;
 

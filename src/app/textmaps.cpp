@@ -10,7 +10,7 @@ void BuildChineseTextMaps()
     for (const ChineseMenuCaption& c : ChineseMenuCaptions())
         g_MenuCaptionMap.SetAt(CString(c.english), CString(c.chinese));
 
-    g_ChineseTextMap.InitHashTable(271);
+    g_ChineseTextMap.RemoveAll();
     for (const ChineseText& t : ChineseTexts()) {
         CString text(t.text);
         // Each text was kept in a buffer of 64 units with its terminator.

@@ -62,9 +62,6 @@ public:
     void OnFileOpen();
     void OnFilePageSetup();
 
-    // The settings file as read by the constructor.
-    const LanguageSetting& GetLanguageSetting() const { return m_language; }
-
 protected:
     // After a document was made or opened: the module commands' captions and
     // no "Select hardware" in the menu bar.
@@ -72,6 +69,7 @@ protected:
     // Reads the default printer's settings once; FALSE without a printer.
     BOOL LoadPrinterDefaults();
 
+    // The settings file as read by the constructor; a read error is shown at start-up.
     LanguageSetting m_language;
 
     DECLARE_MESSAGE_MAP()

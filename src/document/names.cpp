@@ -323,18 +323,9 @@ void CZorelDoc::FillReferenceBlockCombo(int excludeNumber, IListFiller* combo)
 {
     if (!combo)
         return;
-    const bool newer = GetSeriesByte() >= 0x51;
     for (CObject* o : m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        if (b->m_nNumber == excludeNumber)
-            continue;
-        bool take;
-        if (newer)
-            take = ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2 && !b->IsKindOf(RUNTIME_CLASS(CBlockLogic)) &&
-                   (b->m_byFlags & 0x01);
-        else
-            take = b->m_nType == 800 || b->m_nType == 803 || b->m_nType == 804 || b->m_nType == 805;
-        if (take)
+        if (b->m_nNumber != excludeNumber && OffersAsReference(b))
             combo->AddString(TitledEntry(b), static_cast<DWORD_PTR>(b->m_nNumber));
     }
 }
@@ -346,7 +337,7 @@ void CZorelDoc::FillValueBlockCombo(int excludeNumber, IListFiller* combo)
     for (CObject* o : m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         if (b->m_nNumber == excludeNumber || ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) != 2 ||
-            b->IsKindOf(RUNTIME_CLASS(CBlockLogic)) || !(b->m_byFlags & 0x08))
+            b->IsKindOf(RUNTIME_CLASS(CBlockLogic)) || !(b->m_byFlags & BLOCKCAP_TEXT_LOG))
             continue;
         combo->AddString(TitledEntry(b), static_cast<DWORD_PTR>(b->m_nNumber));
     }

@@ -345,22 +345,21 @@ int CZorelDoc::CountNamedFunctionBlocks()
     return n;
 }
 
+BOOL CZorelDoc::OffersAsReference(const CBlockObj* b) const
+{
+    if (GetSeriesByte() < 0x51) // counters and the analog comparator, trigger and amplifier
+        return b->m_nType == 800 || b->m_nType == 803 || b->m_nType == 804 || b->m_nType == 805;
+    return ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2 && !b->IsKindOf(RUNTIME_CLASS(CBlockLogic)) &&
+           (b->m_byFlags & BLOCKCAP_REFERENCE);
+}
+
 int CZorelDoc::CountReferenceBlocks(int exceptNumber)
 {
-    const bool newer = GetSeriesByte() >= 0x51;
     int n = 0;
     for (CObject* o : m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        if (b->m_nNumber == exceptNumber)
-            continue;
-        if (newer) {
-            if (ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2 && !b->IsKindOf(RUNTIME_CLASS(CBlockLogic)) &&
-                (b->m_byFlags & 0x01))
-                ++n;
-        } else if (b->IsKindOfName("CBlockCOUNTER") || b->IsKindOfName("CBlockACOMP") ||
-                   b->IsKindOfName("CBlockATHTRG") || b->IsKindOfName("CBlockAAMP")) {
+        if (b->m_nNumber != exceptNumber && OffersAsReference(b))
             ++n;
-        }
     }
     return n;
 }

@@ -249,6 +249,8 @@ private:
     void AdoptObjects();
     void ShowLoadError(const CException& e);
     BOOL NumberBlock(CBlockObj* block, BOOL pasted);
+    // May the block be chosen as a parameter reference (the reference lists and their count)?
+    BOOL OffersAsReference(const CBlockObj* block) const;
     BOOL AddNumberedBlock(CBlockObj* block, BOOL pasted);
     // A logo file fit to travel with the program; FALSE drops the path with a warning.
     BOOL CheckLogoFile();

@@ -66,7 +66,9 @@ public:
     void LoadBlockLabelTable();
     void MarkMessageTextSlots();
     void ReportLadderRecursion();
-    // Does the line close a feedback loop through ladder contacts?
+    // Does the line close a feedback loop through ladder contacts? Not done
+    // yet: the loop walk comes with the feedback-loop detection, and until
+    // then this answers FALSE for every line, so no loop is ever reported.
     virtual BOOL CheckRecursion(CConnectLineObj* line);
 
     // Label table row of a block, or -1.

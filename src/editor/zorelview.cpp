@@ -56,8 +56,6 @@ CZorelView::~CZorelView()
     delete m_pBackBuffer;
     CloseAnalogSlider();
     CloseValueEntry();
-    if (GetActiveBlockView() == static_cast<IBlockView*>(this))
-        SetActiveBlockView(nullptr);
 }
 
 CZorelDoc* CZorelView::GetDocument() const { return static_cast<CZorelDoc*>(m_pDocument); }
@@ -337,10 +335,10 @@ void CZorelView::PostNcDestroy()
         doc->m_bEditLock = 0;
         m_nEditMode = EDIT_MODE_SELECT;
     }
-    if (m_pRunTime)
+    if (m_pRunTime) {
         m_pRunTime->OnViewClosed(this);
-    // Worker threads stopped in OnDestroy get a moment to leave their loops.
-    if (m_pRunTime)
+        // Worker threads stopped in OnDestroy get a moment to leave their loops.
         Sleep(100);
+    }
     CScrollView::PostNcDestroy();
 }

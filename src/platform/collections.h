@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <bit>
 #include <type_traits>
 #include <vector>
 
@@ -265,31 +265,33 @@ public:
 
 // ------------------------------------------------------------------ arrays
 
+// The element operations of every array: a vector with the class library's
+// index API. New elements are value-initialised (null, zero, empty).
 template <class T>
-class CPtrArrayT {
+class CVectorArray {
 public:
     INT_PTR GetSize() const { return static_cast<INT_PTR>(m_v.size()); }
     INT_PTR GetCount() const { return GetSize(); }
     INT_PTR GetUpperBound() const { return GetSize() - 1; }
     BOOL IsEmpty() const { return m_v.empty(); }
-    void SetSize(INT_PTR n) { m_v.resize(static_cast<size_t>(std::max<INT_PTR>(n, 0)), nullptr); }
-    T GetAt(INT_PTR i) const { return m_v.at(static_cast<size_t>(i)); }
-    void SetAt(INT_PTR i, T v) { m_v.at(static_cast<size_t>(i)) = v; }
+    void SetSize(INT_PTR n) { m_v.resize(static_cast<size_t>(std::max<INT_PTR>(n, 0))); }
+    const T& GetAt(INT_PTR i) const { return m_v.at(static_cast<size_t>(i)); }
+    void SetAt(INT_PTR i, const T& v) { m_v.at(static_cast<size_t>(i)) = v; }
     T& ElementAt(INT_PTR i) { return m_v.at(static_cast<size_t>(i)); }
     T& operator[](INT_PTR i) { return m_v.at(static_cast<size_t>(i)); }
-    T operator[](INT_PTR i) const { return m_v.at(static_cast<size_t>(i)); }
-    void SetAtGrow(INT_PTR i, T v)
+    const T& operator[](INT_PTR i) const { return m_v.at(static_cast<size_t>(i)); }
+    void SetAtGrow(INT_PTR i, const T& v)
     {
         if (i >= GetSize())
             SetSize(i + 1);
         SetAt(i, v);
     }
-    INT_PTR Add(T v)
+    INT_PTR Add(const T& v)
     {
         m_v.push_back(v);
         return GetSize() - 1;
     }
-    void InsertAt(INT_PTR i, T v, INT_PTR count = 1)
+    void InsertAt(INT_PTR i, const T& v, INT_PTR count = 1)
     {
         i = std::clamp<INT_PTR>(i, 0, GetSize());
         m_v.insert(m_v.begin() + i, static_cast<size_t>(std::max<INT_PTR>(count, 0)), v);
@@ -311,10 +313,10 @@ protected:
     std::vector<T> m_v;
 };
 
-using CPtrArray = CPtrArrayT<void*>;
+using CPtrArray = CVectorArray<void*>;
 
 // A vector of objects; stored as a count and each element (null allowed).
-class CObArray : public CObject, public CPtrArrayT<CObject*> {
+class CObArray : public CObject, public CVectorArray<CObject*> {
     DECLARE_DYNAMIC(CObArray)
 public:
     void Serialize(CArchive& ar) override;
@@ -329,88 +331,38 @@ public:
     TYPE operator[](INT_PTR i) const { return static_cast<TYPE>(BASE::GetAt(i)); }
 };
 
-// A vector of plain values, stored as a count and the raw bytes of the elements.
+// A vector of plain values, stored as a count and the raw bytes of the
+// elements. ARG is kept for the class library's spelling (CArray<BYTE, BYTE>).
 template <class T, class ARG = const T&>
-class CArray : public CObject {
+class CArray : public CObject, public CVectorArray<T> {
     static_assert(std::is_trivially_copyable_v<T>, "stored elements are raw bytes");
+    static_assert(std::endian::native == std::endian::little, "stored elements are little-endian");
+    using CVectorArray<T>::m_v;
 
 public:
-    INT_PTR GetSize() const { return static_cast<INT_PTR>(m_v.size()); }
-    INT_PTR GetCount() const { return GetSize(); }
-    INT_PTR GetUpperBound() const { return GetSize() - 1; }
-    BOOL IsEmpty() const { return m_v.empty(); }
-    void SetSize(INT_PTR n) { m_v.resize(static_cast<size_t>(std::max<INT_PTR>(n, 0)), T{}); }
-    const T& GetAt(INT_PTR i) const { return m_v.at(static_cast<size_t>(i)); }
-    void SetAt(INT_PTR i, ARG v) { m_v.at(static_cast<size_t>(i)) = v; }
-    T& ElementAt(INT_PTR i) { return m_v.at(static_cast<size_t>(i)); }
-    T& operator[](INT_PTR i) { return m_v.at(static_cast<size_t>(i)); }
-    const T& operator[](INT_PTR i) const { return m_v.at(static_cast<size_t>(i)); }
     const T* GetData() const { return m_v.data(); }
     T* GetData() { return m_v.data(); }
-    void SetAtGrow(INT_PTR i, ARG v)
-    {
-        if (i >= GetSize())
-            SetSize(i + 1);
-        SetAt(i, v);
-    }
-    INT_PTR Add(ARG v)
-    {
-        m_v.push_back(v);
-        return GetSize() - 1;
-    }
-    void InsertAt(INT_PTR i, ARG v, INT_PTR count = 1)
-    {
-        i = std::clamp<INT_PTR>(i, 0, GetSize());
-        m_v.insert(m_v.begin() + i, static_cast<size_t>(std::max<INT_PTR>(count, 0)), v);
-    }
-    void RemoveAt(INT_PTR i, INT_PTR count = 1)
-    {
-        if (i < 0 || i >= GetSize())
-            return;
-        count = std::min(count, GetSize() - i);
-        m_v.erase(m_v.begin() + i, m_v.begin() + i + count);
-    }
-    void RemoveAll() { m_v.clear(); }
     void Copy(const CArray& o) { m_v = o.m_v; }
     void Append(const CArray& o) { m_v.insert(m_v.end(), o.m_v.begin(), o.m_v.end()); }
-    auto begin() { return m_v.begin(); }
-    auto end() { return m_v.end(); }
-    auto begin() const { return m_v.begin(); }
-    auto end() const { return m_v.end(); }
     std::vector<T>& Vector() { return m_v; }
     const std::vector<T>& Vector() const { return m_v; }
 
+    // Elements go as the host holds them, which is the stored little-endian
+    // form (checked above).
     void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring()) {
             ar.WriteCount(m_v.size());
             for (const T& e : m_v)
-                WriteElement(ar, e);
+                ar.Write(&e, sizeof(T));
         } else {
             const ULONGLONG n = ar.ReadCount();
             ar.CheckCount(n, sizeof(T));
             m_v.assign(static_cast<size_t>(n), T{});
             for (T& e : m_v)
-                ReadElement(ar, e);
+                ar.EnsureRead(&e, sizeof(T));
         }
     }
-
-private:
-    // Elements are little-endian on the stream whatever the host.
-    static void WriteElement(CArchive& ar, const T& e)
-    {
-        BYTE b[sizeof(T)];
-        std::memcpy(b, &e, sizeof(T));
-        ar.Write(b, sizeof(T));
-    }
-    static void ReadElement(CArchive& ar, T& e)
-    {
-        BYTE b[sizeof(T)];
-        ar.EnsureRead(b, sizeof(T));
-        std::memcpy(&e, b, sizeof(T));
-    }
-
-    std::vector<T> m_v;
 };
 
 using CByteArray = CArray<BYTE, BYTE>;
@@ -420,51 +372,10 @@ using CUIntArray = CArray<UINT, UINT>;
 using CPointArray = CArray<CPoint, CPoint>;
 
 // Texts; stored as a count and each text.
-class CStringArray : public CObject {
+class CStringArray : public CObject, public CVectorArray<CString> {
     DECLARE_DYNAMIC(CStringArray)
 public:
-    INT_PTR GetSize() const { return static_cast<INT_PTR>(m_v.size()); }
-    INT_PTR GetCount() const { return GetSize(); }
-    INT_PTR GetUpperBound() const { return GetSize() - 1; }
-    BOOL IsEmpty() const { return m_v.empty(); }
-    void SetSize(INT_PTR n) { m_v.resize(static_cast<size_t>(std::max<INT_PTR>(n, 0))); }
-    const CString& GetAt(INT_PTR i) const { return m_v.at(static_cast<size_t>(i)); }
-    void SetAt(INT_PTR i, const CString& v) { m_v.at(static_cast<size_t>(i)) = v; }
-    CString& ElementAt(INT_PTR i) { return m_v.at(static_cast<size_t>(i)); }
-    CString& operator[](INT_PTR i) { return m_v.at(static_cast<size_t>(i)); }
-    const CString& operator[](INT_PTR i) const { return m_v.at(static_cast<size_t>(i)); }
-    void SetAtGrow(INT_PTR i, const CString& v)
-    {
-        if (i >= GetSize())
-            SetSize(i + 1);
-        SetAt(i, v);
-    }
-    INT_PTR Add(const CString& v)
-    {
-        m_v.push_back(v);
-        return GetSize() - 1;
-    }
-    void InsertAt(INT_PTR i, const CString& v)
-    {
-        i = std::clamp<INT_PTR>(i, 0, GetSize());
-        m_v.insert(m_v.begin() + i, v);
-    }
-    void RemoveAt(INT_PTR i, INT_PTR count = 1)
-    {
-        if (i < 0 || i >= GetSize())
-            return;
-        count = std::min(count, GetSize() - i);
-        m_v.erase(m_v.begin() + i, m_v.begin() + i + count);
-    }
-    void RemoveAll() { m_v.clear(); }
-    auto begin() { return m_v.begin(); }
-    auto end() { return m_v.end(); }
-    auto begin() const { return m_v.begin(); }
-    auto end() const { return m_v.end(); }
     void Serialize(CArchive& ar) override;
-
-private:
-    std::vector<CString> m_v;
 };
 
 // ------------------------------------------------------------------ maps
@@ -544,13 +455,6 @@ public:
             for (const auto& e : b)
                 f(e.first, e.second);
     }
-    template <class F>
-    void ForEachMutable(F&& f)
-    {
-        for (auto& b : m_buckets)
-            for (auto& e : b)
-                f(e.first, e.second);
-    }
 
 protected:
     static UINT Bucket(UINT key) { return (key >> 4) % kBuckets; }
@@ -578,20 +482,16 @@ public:
             ar.WriteCount(static_cast<ULONGLONG>(this->m_count));
             this->ForEach([&](UINT k, const R& r) {
                 ar << k;
-                BYTE b[sizeof(R)];
-                std::memcpy(b, &r, sizeof(R));
-                ar.Write(b, sizeof(R));
+                ar.Write(&r, sizeof(R));
             });
         } else {
             const ULONGLONG n = ar.ReadCount();
             ar.CheckCount(n, 4 + sizeof(R));
             for (ULONGLONG i = 0; i < n; ++i) {
                 UINT k;
-                ar >> k;
-                BYTE b[sizeof(R)];
-                ar.EnsureRead(b, sizeof(R));
                 R r;
-                std::memcpy(&r, b, sizeof(R));
+                ar >> k;
+                ar.EnsureRead(&r, sizeof(R));
                 this->SetAtLoaded(k, r);
             }
         }

@@ -72,8 +72,7 @@ constexpr UINT ID_OPTIONS_SELECT_HARDWARE = 32819;
 constexpr UINT ID_STATUS_PANE_BUTTON = 110;
 constexpr UINT ID_STATUS_PANE_LABEL = 131;
 constexpr UINT ID_INDICATOR_ZOOM = 59135;
-constexpr UINT ID_PALETTE_INSERT = 1079;
 
-// Window ids of the frame's bars.
+// Window ids of the frame's bars (the information window's edit control has its bar's id).
 constexpr UINT IDW_INFO_WINDOW = 59427;
 constexpr UINT IDW_WORKBOX = 101;

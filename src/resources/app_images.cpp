@@ -1,5 +1,6 @@
 // Images of the shell: the main toolbar (buttons in order, 0 a separator),
 // the program icon and the no-pin cursor.
+#include "editor/zorelview_ids.h"
 #include "resources/app_ids.h"
 
 #include "platform/ui/resource.h"
@@ -15,14 +16,12 @@ constexpr UINT kSelection = 32816;
 constexpr UINT kConnect = 32801;
 constexpr UINT kCutJoin = 32780;
 constexpr UINT kInsertComment = 32822;
-constexpr UINT kZoomIn = 6020;
-constexpr UINT kZoomOut = 6021;
 
 const UINT kButtons[] = {
     ID_FILE_NEW_FBD, ID_FILE_OPEN, ID_FILE_SAVE, 0,
     ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
     ID_FILE_PRINT, 0,
-    kSelection, kConnect, kCutJoin, kInsertComment, kZoomIn, kZoomOut, 0,
+    kSelection, kConnect, kCutJoin, kInsertComment, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, 0,
     ID_TOOLS_DOWNLOAD, ID_TOOLS_UPLOAD, ID_TOOLS_RUN_STOP, ID_TOOLS_SIMULATION, 0,
     ID_APP_ABOUT,
 };

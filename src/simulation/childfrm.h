@@ -1,6 +1,8 @@
 // The child frame of a diagram window: holds one diagram view in the main
 // window's MDI area, always shown maximised. The simulated clock and the
-// run-time bars it keeps during a simulation or online test live here too.
+// run-time bars of a simulation or online test are not here yet: until the
+// simulation brings them the frame has no bars (GetRunTimeBar answers null)
+// and no simulated time (GetSimTime and FormatSimDateTime answer FALSE).
 #pragma once
 
 #include "app/diagramhooks.h"

@@ -255,6 +255,21 @@ TEST_F(AppTest, NewOpensADiagramWindowWhenTheEditorIsThere)
         Frame()->GetWidget()->grab().save(QString::fromUtf8(shot) + QStringLiteral("/mainframe-new.png"));
 }
 
+TEST_F(AppTest, PaletteChoiceReachesTheActiveDiagramView)
+{
+    if (!DiagramViewClass() || !DiagramFrameClass())
+        GTEST_SKIP() << "the diagram editor is not linked in";
+    ASSERT_TRUE(Start());
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
+    IDiagramViewState* view = Frame()->GetActiveViewState();
+    ASSERT_NE(view, nullptr);
+    Frame()->SendMessage(WM_PALETTE_ITEM, 1, 400); // an item clicked: insert mode
+    EXPECT_EQ(view->GetEditMode(), 1);
+    EXPECT_EQ(Frame()->m_nPaletteKind, 400);
+    Frame()->SendMessage(WM_PALETTE_ITEM, 0, 0); // the tab changed: selection
+    EXPECT_EQ(view->GetEditMode(), 0);
+}
+
 TEST_F(AppTest, NewDocumentInEnglishSetsTheModuleCommandCaptions)
 {
     ASSERT_TRUE(Start());

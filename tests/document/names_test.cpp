@@ -114,4 +114,5 @@ TEST_F(DocTest, BlockListFillers)
     doc->FillReferenceBlockCombo(0, &older);
     ASSERT_EQ(older.items.size(), 1u);
     EXPECT_EQ(older.items[0].first, u"B0002[Up/Down Counter]");
+    EXPECT_EQ(doc->CountReferenceBlocks(0), 1) << "the count agrees with the list";
 }

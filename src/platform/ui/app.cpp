@@ -1,5 +1,6 @@
 #include "platform/ui/app.h"
 
+#include "platform/ui/commondlg.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/qtconv.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/view.h"
 
 #include <QCursor>
-#include <QFileDialog>
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
@@ -379,19 +379,16 @@ int CWinApp::GetOpenDocumentCount() const { return m_pDocManager ? m_pDocManager
 BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                CDocTemplate* pTemplate)
 {
-    QStringList filters;
-    QString defaultSuffix;
+    // One filter per template ("Name (*.ext)|*.ext|"), then every file.
+    CString filter, defExt;
     auto addTemplate = [&](CDocTemplate* t) {
         CString name, ext;
         if (!t->GetDocString(name, CDocTemplate::filterName) || name.IsEmpty() ||
             !t->GetDocString(ext, CDocTemplate::filterExt) || ext.IsEmpty())
             return;
-        QString f = ToQString(name);
-        if (!f.contains(u'('))
-            f += QStringLiteral(" (*%1)").arg(ToQString(ext));
-        filters << f;
-        if (defaultSuffix.isEmpty())
-            defaultSuffix = ToQString(ext).mid(1);
+        filter += name + u"|*" + ext + u"|";
+        if (defExt.IsEmpty())
+            defExt = ext.Mid(1);
     };
     if (pTemplate)
         addTemplate(pTemplate);
@@ -400,28 +397,24 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
         while (pos)
             addTemplate(m_pDocManager->GetNextDocTemplate(pos));
     }
+    // "All Files (*.*)" names a pattern of the original platform: here every file is "*".
     CString all;
     all.LoadString(AFX_IDS_ALLFILTER);
-    filters << (ToQString(all.IsEmpty() ? CString(u"All Files") : all).section(u'(', 0, 0).trimmed() + QStringLiteral(" (*)"));
+    const int paren = all.Find(u'(');
+    if (paren >= 0)
+        all = all.Left(paren);
+    all.TrimRight();
+    filter += (all.IsEmpty() ? CString(u"All Files") : all) + u"|*||";
     CString title;
     title.LoadString(nIDSTitle);
-    QFileDialog dlg(m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr, ToQString(title));
-    dlg.setNameFilters(filters);
-    dlg.setAcceptMode(bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(bOpenFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!bOpenFileDialog && !defaultSuffix.isEmpty())
-        dlg.setDefaultSuffix(defaultSuffix);
-    (void)lFlags;
-    if (!fileName.IsEmpty()) {
-        const QString f = ToQString(fileName);
-        if (f.contains(u'/'))
-            dlg.selectFile(f);
-        else
-            dlg.selectFile(f);
-    }
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    CFileDialog dlg(bOpenFileDialog, defExt.IsEmpty() ? nullptr : defExt.GetString(), fileName.GetString(),
+                    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.GetString(), m_pMainWnd);
+    dlg.m_ofn.Flags |= lFlags;
+    if (!title.IsEmpty())
+        dlg.m_ofn.lpstrTitle = title.GetString();
+    if (dlg.DoModal() != IDOK)
         return FALSE;
-    fileName = FromQString(dlg.selectedFiles().first());
+    fileName = dlg.GetPathName();
     return TRUE;
 }
 

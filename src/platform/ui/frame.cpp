@@ -62,6 +62,23 @@ bool IsKeyMessage(UINT m)
 {
     return m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_CHAR;
 }
+
+bool IsGrayed(const CMenu* menu, int index)
+{
+    return (menu->GetMenuState(static_cast<UINT>(index), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+
+// What a menu bar shows of a menu: each top-level caption (marked when grayed) with its popup.
+std::vector<std::pair<CString, HMENU>> MenuBarShape(const CMenu* menu)
+{
+    std::vector<std::pair<CString, HMENU>> shape;
+    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+        const CMenu* sub = menu->GetSubMenu(i);
+        shape.emplace_back(menu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION) + (IsGrayed(menu, i) ? u"\x1" : u""),
+                           sub ? sub->m_hMenu : nullptr);
+    }
+    return shape;
+}
 } // namespace
 
 // ---------------------------------------------------------------- CFrameWnd
@@ -257,9 +274,9 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 
 // ---- bars
 
-void CFrameWnd::EnableDocking(DWORD dwDockStyle)
+// Where bars may dock is each bar's own setting (CControlBar::EnableDocking).
+void CFrameWnd::EnableDocking(DWORD)
 {
-    m_dwDockStyle = dwDockStyle;
     if (m_pMain)
         m_pMain->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
 }
@@ -399,16 +416,7 @@ void CFrameWnd::DrawMenuBar()
         return;
     // Popups fill themselves when they open: only a change of the top level
     // (captions, popups) rebuilds the bar, and never under an open menu.
-    std::vector<std::pair<CString, HMENU>> shape;
-    if (m) {
-        for (int i = 0; i < m->GetMenuItemCount(); ++i) {
-            CMenu* sub = m->GetSubMenu(i);
-            shape.emplace_back(m->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION) +
-                                   ((m->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) ? u"\x1" : u""),
-                               sub ? sub->m_hMenu : nullptr);
-        }
-    }
-    if (shape == m_menuBarShape && m) {
+    if (m && MenuBarShape(m) == m_menuBarShape) {
         m_menuVersion = m->GetVersion();
         return;
     }
@@ -425,7 +433,7 @@ void CFrameWnd::RebuildMenuBar()
     bar->clear();
     CMenu* menu = CMenu::FromHandle(m_hMenuShown);
     m_menuVersion = menu ? menu->GetVersion() : ~0u;
-    m_menuBarShape.clear();
+    m_menuBarShape = MenuBarShape(menu);
     if (!menu)
         return;
     const HWND h = m_hWnd;
@@ -466,20 +474,10 @@ void CFrameWnd::RebuildMenuBar()
     };
     for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
         const CString text = menu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION);
-        const bool grayed = menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED);
-        m_menuBarShape.emplace_back(text + (grayed ? u"\x1" : u""), menu->GetSubMenu(i) ? menu->GetSubMenu(i)->m_hMenu : nullptr);
         if (CMenu* popup = menu->GetSubMenu(i)) {
             QMenu* qm = bar->addMenu(ToQString(text));
-            qm->setEnabled(!grayed);
-            const HMENU ph = popup->m_hMenu;
-            QObject::connect(qm, &QMenu::aboutToShow, qm, [qm, ph, i, hooks]() {
-                CMenu* p = CMenu::FromHandle(ph);
-                if (!p)
-                    return;
-                hooks.onShow(p, i);
-                p->FillQMenu(qm, hooks);
-                hooks.onFilled(p, qm);
-            });
+            qm->setEnabled(!IsGrayed(menu, i));
+            CMenu::FillOnShow(qm, popup->m_hMenu, i, hooks);
             QObject::connect(qm, &QMenu::aboutToHide, qm, [h]() {
                 if (auto* f = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandle(h)))
                     f->SetMessageText(AFX_IDS_IDLEMESSAGE);
@@ -833,11 +831,6 @@ void CMDIFrameWnd::OnIdleUpdateCmdUI()
         c->OnIdleUpdateCmdUI();
 }
 
-void CMDIFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
-{
-    CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
-}
-
 // ---------------------------------------------------------------- CMDIChildWnd
 
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -949,14 +942,9 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 
 void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*)
 {
-    CView* view = GetActiveView();
-    if (!bActivate && view && IsWindow(view->m_hWnd))
-        view->OnActivateView(FALSE, view, view);
-    if (bActivate && view && IsWindow(view->m_hWnd))
-        view->OnActivateView(TRUE, view, view);
+    if (CView* view = GetActiveView(); view && IsWindow(view->m_hWnd))
+        view->OnActivateView(bActivate, view, view);
 }
-
-void CMDIChildWnd::OnClose() { CFrameWnd::OnClose(); }
 
 void CMDIChildWnd::OnNcDestroy()
 {

@@ -145,7 +145,6 @@ protected:
     CView* m_pViewActive = nullptr;
     CString m_strTitle;
     std::vector<ACCEL> m_accel;
-    DWORD m_dwDockStyle = 0;
     unsigned m_menuVersion = ~0u;
     std::vector<std::pair<CString, HMENU>> m_menuBarShape; // what the bar shows at the top level
     HMENU m_hMenuShown = nullptr;
@@ -181,7 +180,6 @@ public:
     void OnIdleUpdateCmdUI() override;
     // The menu bar shows the active child's document menu, or this frame's own.
     virtual void OnUpdateFrameMenu(HMENU hMenuAlt);
-    void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
     void OnWindowCascade() { MDICascade(); }
     void OnWindowTile() { MDITile(); }
 
@@ -214,7 +212,6 @@ public:
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
-    void OnClose() override;
     void OnNcDestroy() override;
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
     QMdiSubWindow* GetSubWindow() const;

@@ -1,6 +1,7 @@
 #include "platform/ui/menu.h"
 
 #include "platform/ui/qtconv.h"
+#include "platform/ui/qtdc.h"
 
 #include <QAction>
 #include <QCursor>
@@ -418,12 +419,7 @@ BOOL CMenu::SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpU
     MenuItem* it = Find(Node(m_hMenu), nPosition, nFlags, &owner, nullptr);
     if (!it)
         return FALSE;
-    if (pBmpUnchecked && pBmpUnchecked->Width() > 0 && pBmpUnchecked->Height() > 0)
-        it->image = QImage(reinterpret_cast<const uchar*>(pBmpUnchecked->Bits()), pBmpUnchecked->Width(),
-                           pBmpUnchecked->Height(), pBmpUnchecked->Width() * 4, QImage::Format_RGB32)
-                        .copy();
-    else
-        it->image = QImage();
+    it->image = pBmpUnchecked ? AfxImageFromBitmap(*pBmpUnchecked) : QImage();
     Touch(owner);
     return TRUE;
 }
@@ -449,18 +445,7 @@ void CMenu::FillQMenu(QMenu* menu, const QtHooks& hooks)
         if (it.sub) {
             QMenu* sub = menu->addMenu(ToQString(it.text));
             sub->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
-            const HMENU subHandle = Handle(it.sub);
-            const int index = static_cast<int>(i);
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, subHandle, index, hooks]() {
-                CMenu* popup = CMenu::FromHandle(subHandle);
-                if (!popup)
-                    return;
-                if (hooks.onShow)
-                    hooks.onShow(popup, index);
-                popup->FillQMenu(sub, hooks);
-                if (hooks.onFilled)
-                    hooks.onFilled(popup, sub);
-            });
+            FillOnShow(sub, Handle(it.sub), static_cast<int>(i), hooks);
             continue;
         }
         QAction* a = menu->addAction(ToQString(it.text));
@@ -478,6 +463,20 @@ void CMenu::FillQMenu(QMenu* menu, const QtHooks& hooks)
         if (hooks.onHover)
             QObject::connect(a, &QAction::hovered, a, [id, h = hooks.onHover]() { h(id); });
     }
+}
+
+void CMenu::FillOnShow(QMenu* qmenu, HMENU hPopup, int index, const QtHooks& hooks)
+{
+    QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [qmenu, hPopup, index, hooks]() {
+        CMenu* popup = CMenu::FromHandle(hPopup);
+        if (!popup)
+            return;
+        if (hooks.onShow)
+            hooks.onShow(popup, index);
+        popup->FillQMenu(qmenu, hooks);
+        if (hooks.onFilled)
+            hooks.onFilled(popup, qmenu);
+    });
 }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)

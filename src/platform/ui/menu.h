@@ -81,6 +81,8 @@ public:
         std::function<void(CMenu* popup, QMenu* qmenu)> onFilled;
     };
     void FillQMenu(QMenu* menu, const QtHooks& hooks);
+    // Fills qmenu from the popup hPopup (index: its position in its menu) each time it opens.
+    static void FillOnShow(QMenu* qmenu, HMENU hPopup, int index, const QtHooks& hooks);
     // A counter that changes with every change of the menu or its popups.
     unsigned GetVersion() const;
 

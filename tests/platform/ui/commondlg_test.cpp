@@ -1,6 +1,9 @@
 // Common dialogs answered by a test script: file filters and names, default
-// extensions, several files, colours and fonts.
+// extensions, several files, colours and fonts; the application's file prompt.
+#include "platform/ui/app.h"
 #include "platform/ui/commondlg.h"
+
+#include "ui_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,47 @@ TEST(CommonDialogs, FileDialogReadsFiltersAndCompletesTheName)
     EXPECT_EQ(saved.GetFileTitle(), CString(u"a"));
     EXPECT_EQ(saved.GetFileExt(), CString(u"qfb"));
     EXPECT_EQ(saved.GetFolderPath(), CString(u"/p"));
+}
+
+TEST(CommonDialogs, ApplicationPromptOffersTheTemplatesFilesAndEveryFile)
+{
+    CWinApp app(u"PromptTest");
+    auto* tmpl = new CDocTemplate(0, nullptr, nullptr, nullptr);
+    tmpl->SetDocStrings(u"\nDiagram\nDiagram\nFunction Block Files (*.qfb)\n.qfb\n\n");
+    app.AddDocTemplate(tmpl);
+    // What the dialog was asked (it lives only inside the prompt).
+    struct Seen {
+        BOOL open = FALSE;
+        CString title, initial;
+        DWORD flags = 0;
+        std::vector<std::pair<CString, CString>> filters;
+    } seen;
+    INT_PTR answer = IDOK;
+    CScopedCommonDialogHook hook([&](CCommonDialog* d) {
+        auto* f = dynamic_cast<CFileDialog*>(d);
+        seen = Seen{f->IsOpenDialog(), f->m_ofn.lpstrTitle, f->GetInitialFileName(), f->m_ofn.Flags, f->GetFilters()};
+        if (answer == IDOK)
+            f->SetResult({u"/home/u/Projects/pump"});
+        return answer;
+    });
+
+    CString name = u"Diagram1.qfb";
+    ASSERT_TRUE(app.DoPromptFileName(name, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, nullptr));
+    EXPECT_FALSE(seen.open);
+    EXPECT_EQ(seen.title, CString(u"Save As"));
+    EXPECT_EQ(seen.initial, CString(u"Diagram1.qfb"));
+    EXPECT_TRUE(seen.flags & OFN_OVERWRITEPROMPT) << "a save asks before replacing a file";
+    const std::vector<std::pair<CString, CString>> filters = {{u"Function Block Files (*.qfb)", u"*.qfb"},
+                                                              {u"All Files", u"*"}};
+    EXPECT_EQ(seen.filters, filters);
+    EXPECT_EQ(name, CString(u"/home/u/Projects/pump.qfb")) << "the template's extension completes the name";
+
+    answer = IDCANCEL;
+    name = u"kept";
+    EXPECT_FALSE(app.DoPromptFileName(name, AFX_IDS_OPENFILE, OFN_FILEMUSTEXIST, TRUE, tmpl));
+    EXPECT_TRUE(seen.open);
+    EXPECT_TRUE(seen.flags & OFN_FILEMUSTEXIST);
+    EXPECT_EQ(name, CString(u"kept"));
 }
 
 TEST(CommonDialogs, SeveralFilesCancelColourAndFont)
