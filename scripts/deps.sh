@@ -7,7 +7,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation fonts-wqy-microhei
   libmodbus-dev mbpoll locales
-  xvfb xauth
+  xvfb xauth xclip
+  python3-astral python3-crcmod poppler-utils imagemagick qt6-translations-l10n
 )
 
 qf_install_deps() {
