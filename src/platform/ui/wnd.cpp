@@ -442,6 +442,23 @@ SHORT GetKeyState(int nVirtKey)
 
 SHORT GetAsyncKeyState(int nVirtKey) { return GetKeyState(nVirtKey); }
 
+namespace {
+std::atomic<void (*)(UINT)> s_beepHook{nullptr};
+} // namespace
+
+void AfxSetBeepHook(void (*hook)(UINT uType)) { s_beepHook = hook; }
+
+BOOL MessageBeep(UINT uType)
+{
+    if (auto hook = s_beepHook.load()) {
+        hook(uType);
+        return TRUE;
+    }
+    // The desktop has one bell: every sound type rings it.
+    QApplication::beep();
+    return TRUE;
+}
+
 BOOL GetCursorPos(LPPOINT lpPoint)
 {
     const QPoint p = QCursor::pos();

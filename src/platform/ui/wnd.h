@@ -464,6 +464,11 @@ SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int nVirtKey);
 BOOL GetCursorPos(LPPOINT lpPoint);
 DWORD GetMessageTime();
+// Sounds the alert for a message-box icon type (MB_OK, MB_ICONEXCLAMATION, ...,
+// or 0xFFFFFFFF for the simple beep); one desktop bell on this platform.
+BOOL MessageBeep(UINT uType);
+// Tests hear the beeps: while set, the hook gets each type instead of the bell.
+void AfxSetBeepHook(void (*hook)(UINT uType));
 // Runs a message as the loop does: PreTranslateMessage first, then the window.
 void AfxDispatchMessage(MSG* pMsg);
 // Runs the pre-translation of the loop (the window's tree, then the application).

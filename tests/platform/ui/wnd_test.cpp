@@ -333,3 +333,19 @@ TEST(Windows, SubclassHookEnableAndTrackedMouseLeave)
 }
 
 } // namespace
+
+namespace {
+std::vector<UINT> g_beeps;
+void RecordBeep(UINT type) { g_beeps.push_back(type); }
+} // namespace
+
+TEST(Windows, MessageBeepPassesItsTypeToTheHookAndRingsWithoutOne)
+{
+    g_beeps.clear();
+    AfxSetBeepHook(&RecordBeep);
+    EXPECT_TRUE(MessageBeep(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(MessageBeep(0xFFFFFFFF));
+    AfxSetBeepHook(nullptr);
+    EXPECT_TRUE(MessageBeep(MB_OK)); // the bell, not the hook
+    EXPECT_EQ(g_beeps, (std::vector<UINT>{MB_ICONEXCLAMATION, 0xFFFFFFFF}));
+}
