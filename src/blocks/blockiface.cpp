@@ -18,6 +18,20 @@ IBlockDocument* GetActiveBlockDocument()
     return g_pActiveBlockView ? g_pActiveBlockView->GetBlockDocument() : nullptr;
 }
 
+BOOL IsSimTimedStepping(const IBlockView* view)
+{
+    SimControlState st;
+    return view && view->GetSimControlState(&st) && st.nStepState == 2;
+}
+
+BOOL IsSimControlRunning(const IBlockView* view)
+{
+    SimControlState st;
+    if (!view || !view->GetSimControlState(&st))
+        return TRUE;
+    return st.nSuspendState == 2 && st.nStepState == 0;
+}
+
 void SetArchiveDocumentResolver(ArchiveDocumentResolver resolver) { g_pfnArchiveDocument = resolver; }
 
 IBlockDocument* GetArchiveDocument(CArchive& ar) { return g_pfnArchiveDocument ? g_pfnArchiveDocument(ar) : nullptr; }

@@ -61,6 +61,12 @@ constexpr int EDIT_MODE_SELECT = 0;
 constexpr int EDIT_MODE_SIMULATION = 100;
 constexpr int EDIT_MODE_ONLINE_TEST = 103;
 
+// The Simulation Control bar's states as the block kinds read them.
+struct SimControlState {
+    int nSuspendState = 2; // 0 stopped, 1 suspended, 2 running
+    int nStepState = 0;    // 0 not stepping, 1 stepping mode ready, 2 stepping
+};
+
 class IBlockView {
 public:
     virtual ~IBlockView() = default;
@@ -97,7 +103,27 @@ public:
     virtual BOOL IsLineEndHeld() const { return FALSE; }
     // The online test is monitoring the module: blocks and lines show live values.
     virtual BOOL IsMonitoring() const { return FALSE; }
+    // The states of the frame's Simulation Control bar; FALSE (out untouched)
+    // when the frame has none.
+    virtual BOOL GetSimControlState(SimControlState* out) const
+    {
+        (void)out;
+        return FALSE;
+    }
+    // Writes the block's current values into the open modeless parameter
+    // sheets that show it; the kinds' painters call it after each paint.
+    virtual void RefreshParamSheets(CBlockObj* block) { (void)block; }
+    // Opens, updates or closes the modeless "Message texts" sheet from the
+    // state of the message-text blocks.
+    virtual void RefreshMessageTextsSheet() {}
 };
+
+// Timed stepping: the view's bar is stepping (step state 2); the time
+// functions then advance a fixed 10 ms per scan.
+BOOL IsSimTimedStepping(const IBlockView* view);
+// The bar lets the simulation run freely: no bar, or running and not
+// stepping. Kinds that stand still while stopped, suspended or stepped ask it.
+BOOL IsSimControlRunning(const IBlockView* view);
 
 // The diagram view that has the focus; set by the editor when a diagram view
 // is activated and cleared when it goes. Null without one.

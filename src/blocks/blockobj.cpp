@@ -9,7 +9,16 @@
 
 IMPLEMENT_SERIAL(CBlockObj, CObject, VERSIONABLE_SCHEMA | 2)
 
-const TimeBaseInfo g_TimeBases[3] = {{60000, 60}, {1000, 60}, {10, 100}};
+const TimeBaseInfo g_TimeBases[TIME_BASE_COUNT] = {
+    {60000, 60, 1, 5999, 60000, u"h"},
+    {1000, 60, 1, 5999, 1000, u"m"},
+    {10, 100, 10, 99990, 1, u"s"},
+};
+
+const TimeBaseInfo* TimeBaseRow(int base)
+{
+    return base >= 0 && base < TIME_BASE_COUNT ? &g_TimeBases[base] : nullptr;
+}
 
 namespace {
 // The parameter words a typed constructor presets.
@@ -407,6 +416,36 @@ void CreateFixedFont(CFont* font, int height, int width)
 {
     font->CreateFont(height, width, 0, 0, FW_DONTCARE, 0, 0, 0, DEFAULT_CHARSET, kOutTrueTypePrecision,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, u"");
+}
+
+void DrawValueBand(const CBlockObj* block, CDC* dc, const CString* lines, int count, int bandWidth, int bandHeight)
+{
+    if (!block || !dc || !lines || count <= 0)
+        return;
+    const int x = block->m_ptPos.x, top = block->m_ptPos.y + block->m_size.cy + 2;
+    constexpr int kLine = 12;
+    CFont font;
+    CreateFixedFont(&font, kLine, 6);
+    CFont* oldFont = dc->SelectObject(&font);
+    CBrush brush(kValueBoxFill);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    int inset = 0;
+    CRect band;
+    if (bandWidth > 0) {
+        band.SetRect(x, top, x + bandWidth, top + (bandHeight > 0 ? bandHeight : kLine * count));
+    } else {
+        int w = 0;
+        for (int i = 0; i < count; ++i)
+            w = std::max(w, static_cast<int>(dc->GetTextExtent(lines[i]).cx));
+        const int h = dc->GetTextExtent(lines[0]).cy + kLine * (count - 1);
+        inset = 2;
+        band.SetRect(x, top, x + w + 4, top + h + 4);
+    }
+    dc->FillRect(&band, &brush);
+    for (int i = 0; i < count; ++i)
+        dc->TextOut(x + inset, top + inset + kLine * i, lines[i]);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldFont);
 }
 
 void CBlockObj::DrawSelectionHandles(CDC* dc) const

@@ -46,18 +46,26 @@ constexpr BYTE BLOCKCAP_ANALOG = 0x20;    // carries an analog value
 constexpr BYTE BLOCKCAP_DEFAULT = 0x0F;
 constexpr BYTE BLOCKCAP_ANALOG_DEFAULT = BLOCKCAP_DEFAULT | BLOCKCAP_ANALOG;
 
-// Time bases: 0 hours:minutes, 1 minutes:seconds, 2 seconds:hundredths.
+// Time bases: 0 hours:minutes, 1 minutes:seconds, 2 seconds:hundredths. A
+// value referenced from another block means minutes, seconds or milliseconds.
 struct TimeBaseInfo {
-    int divisorMs; // milliseconds per unit
-    int modulus;   // of the minor part
+    int divisorMs;       // milliseconds per minor unit
+    int modulus;         // minor units per major unit
+    int displayDivisor;  // turns a referenced millisecond-scaled value back into minor units
+    int maxReferenced;   // largest value taken from a referenced block
+    int msPerReferenced; // milliseconds per referenced unit
+    const char16_t* unit; // letter appended to every time text
 };
-extern const TimeBaseInfo g_TimeBases[3];
+constexpr int TIME_BASE_COUNT = 3;
+extern const TimeBaseInfo g_TimeBases[TIME_BASE_COUNT];
+// The row of a time base; a base outside 0..2 (from a damaged file) is null.
+const TimeBaseInfo* TimeBaseRow(int base);
 
 // Values the block kinds keep for other blocks to read. The block model asks
 // the kind through CBlockObj::GetKindValue; a kind answers those it has.
 enum class KindValue {
     R0, R1, R2, R3,                         // analog run values; R0 is the analog output
-    H1, H2,                                 // hours counter: run-time, remaining time (minutes)
+    H1, H2,                                 // hours counter: time left MN, operating time OT (minutes)
     M1, M2,                                 // max/min
     T,                                      // threshold trigger: measured value
     D1, D2,                                 // analog differential trigger
@@ -103,6 +111,18 @@ public:
     virtual void DrawBody(CDC* dc, COLORREF color, BOOL outline);
     virtual void GetReferencedValue(CBlockObj* source, double* out);
 
+    // ---- simulation start and stop
+    // Simulation start, after the walker has set m_nFirstWiredInput: the
+    // block's run-time state for a new run. The default (every block without
+    // a reset of its own) zeroes the run values and presets the display caches
+    // from the first time parameter; a kind's override replaces it.
+    virtual void ResetAtSimStart(IBlockView* view);
+    // Simulation stop: clears the value text, the first wired input, the input
+    // values up to the first parameter marker, Q and their changed flags (and
+    // in a ladder document the ladder state). Kinds call it first, then clear
+    // their own.
+    virtual void ResetAtSimStop(IBlockView* view);
+
     // ---- seams the block kinds fill
     // A value the kind keeps for others (R0, H1, ...); FALSE, *out untouched, when it has none.
     virtual BOOL GetKindValue(KindValue which, double* out) const;
@@ -141,6 +161,11 @@ public:
     void SetSourceMarkers(int firstPin, std::initializer_list<int> markers);
 
     // ---- simulation primitives
+    // The limit of time 1 or time 2 (which; any other value gives 0) in
+    // milliseconds: the constant parts in their base, or the value of the
+    // referenced block (0 when negative, at most the base's largest referenced
+    // value) in referenced units. A base outside 0..2 gives 0.
+    double GetTimeLimitMs(int which);
     CBlockObj* GetSourceBlock(int pin, IBlockDocument* doc) const;
     void GetSourceValue(CBlockObj* source, double* out);
     int ReadAnalogInput(short* out, int pin);
@@ -170,6 +195,40 @@ public:
     // Output value Q.
     int& Q() { return m_nPinValue[BLOCK_FIRST_OUTPUT]; }
     int Q() const { return m_nPinValue[BLOCK_FIRST_OUTPUT]; }
+
+    // The parameter words of m_nPar by the names the kinds give them.
+#define QF_PARAMETER_WORD(name, index)                                                                    \
+    int& name() { return m_nPar[index]; }                                                                  \
+    int name() const { return m_nPar[index]; }
+    QF_PARAMETER_WORD(ParMonthly, 0)
+    QF_PARAMETER_WORD(ParPulse, 1)
+    QF_PARAMETER_WORD(ParYearly, 2)
+    QF_PARAMETER_WORD(ParOffYear, 3)
+    QF_PARAMETER_WORD(ParOnYear, 4)
+    QF_PARAMETER_WORD(StartValue, 5)
+    QF_PARAMETER_WORD(Par1Minor, 6)
+    QF_PARAMETER_WORD(Par1Major, 7)
+    QF_PARAMETER_WORD(Par1Base, 8)
+    QF_PARAMETER_WORD(Ref1Base, 9)
+    QF_PARAMETER_WORD(Ref2Base, 10)
+    QF_PARAMETER_WORD(Par2Minor, 15)
+    QF_PARAMETER_WORD(Par2Major, 16)
+    QF_PARAMETER_WORD(Par2Base, 17)
+    QF_PARAMETER_WORD(Par2Count, 18)
+    QF_PARAMETER_WORD(ParOption, 19)
+    QF_PARAMETER_WORD(Par3Minor, 20)
+    QF_PARAMETER_WORD(Par3Major, 21)
+    QF_PARAMETER_WORD(Par4Minor, 22)
+    QF_PARAMETER_WORD(Par4Major, 23)
+    QF_PARAMETER_WORD(ParBit, 24)
+    QF_PARAMETER_WORD(ParWord, 25)
+    QF_PARAMETER_WORD(ParSwitch, 26)
+    QF_PARAMETER_WORD(MathError, 27)
+#undef QF_PARAMETER_WORD
+    // In-use flag of reference k (0..3); k outside that range clamps.
+    int& RefInUse(int k) { return m_nPar[11 + ClampRef(k)]; }
+    int RefInUse(int k) const { return m_nPar[11 + ClampRef(k)]; }
+    static int ClampRef(int k) { return k < 0 ? 0 : k > 3 ? 3 : k; }
 
     // ---- data, in declared order
     int m_nWorkA = 0, m_nWorkB = 0, m_nWorkC = 0; // kinds' working values; not stored

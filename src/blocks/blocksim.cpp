@@ -5,6 +5,7 @@
 #include "blocks/ladder.h"
 #include "blocks/simclock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,6 +52,58 @@ BOOL CBlockObj::IsWithinTime(void*, int ms)
     if (clock.GetPauseStamp() == 0)
         d = static_cast<int32_t>(static_cast<uint32_t>(clock.GetClockMs()) - static_cast<uint32_t>(m_llStamp));
     return d <= ms;
+}
+
+double CBlockObj::GetTimeLimitMs(int which)
+{
+    if (which != 1 && which != 2)
+        return 0;
+    CBlockObj* ref = m_pRefBlock[which - 1];
+    if (ref) {
+        const TimeBaseInfo* row = TimeBaseRow(which == 1 ? Ref1Base() : Ref2Base());
+        if (!row)
+            return 0;
+        double v = 0;
+        GetReferencedValue(ref, &v);
+        if (!(v >= 0)) // negative, or not a number
+            return 0;
+        return std::min(v, static_cast<double>(row->maxReferenced)) * row->msPerReferenced;
+    }
+    const TimeBaseInfo* row = TimeBaseRow(which == 1 ? Par1Base() : Par2Base());
+    if (!row)
+        return 0;
+    const long long minor = which == 1 ? Par1Minor() : Par2Minor();
+    const long long major = which == 1 ? Par1Major() : Par2Major();
+    // 64 bits: parts from a file are not bounded by the pages' limits.
+    return static_cast<double>((minor + major * row->modulus) * row->divisorMs);
+}
+
+// ------------------------------------------------------------------ start and stop
+
+void CBlockObj::ResetAtSimStart(IBlockView*)
+{
+    m_llRun = 0;
+    m_llStamp = 0;
+    m_llStart = 0;
+    m_nWorkA = Par1Major();
+    m_nWorkB = Par1Minor();
+    m_nWorkC = Par1Base();
+    m_dWork = 0.0;
+}
+
+void CBlockObj::ResetAtSimStop(IBlockView* view)
+{
+    m_nFirstWiredInput = -1;
+    m_strValueText.Empty();
+    for (int i = 0; i < m_nInputs && m_nSource[i] != SRC_PARAMETER && m_nSource[i] != 72; ++i) {
+        m_nPinValue[i] = 0;
+        m_bPinChanged[i] = 0;
+    }
+    Q() = 0;
+    m_bPinChanged[BLOCK_FIRST_OUTPUT] = 0;
+    IBlockDocument* doc = GetDocument(view);
+    if (doc && doc->GetMode() == DOC_MODE_LAD)
+        m_nContactState = 0;
 }
 
 // ------------------------------------------------------------------ digital inputs

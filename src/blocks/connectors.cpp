@@ -3,6 +3,8 @@
 #include "blocks/drawhelpers.h"
 #include "blocks/ladder.h"
 
+#include <algorithm>
+
 IMPLEMENT_SERIAL(CBlockIn, CBlockObj, VERSIONABLE_SCHEMA | 2)
 IMPLEMENT_SERIAL(CBlockFKey, CBlockObj, VERSIONABLE_SCHEMA | 2)
 IMPLEMENT_SERIAL(CBlockShift, CBlockObj, VERSIONABLE_SCHEMA | 2)
@@ -48,21 +50,13 @@ BOOL StepInputBar(CBlockObj* block, int& barValue, IBlockView* view)
     return TRUE;
 }
 
-// The value box below an analog block: one or two lines on a pale yellow field.
+// The value box below an analog block: one or two lines of numbers.
 void DrawValueLines(CBlockObj* b, CDC* dc, const int* values, int lines)
 {
-    const int x = b->m_ptPos.x, y = b->m_ptPos.y, w = b->m_size.cx, h = b->m_size.cy;
-    CBrush brush(RGB(255, 255, 204));
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    const CRect box(x, y + h + 2, x + (3 * w) / 2, y + h + (lines == 2 ? 26 : 14));
-    dc->FillRect(&box, &brush);
-    CFont font;
-    CreateFixedFont(&font, 12, 6);
-    CFont* oldFont = dc->SelectObject(&font);
-    for (int i = 0; i < lines; ++i)
-        dc->TextOut(x, y + h + 2 + 12 * i, CString::Formatted(u"%-6d", values[i]));
-    dc->SelectObject(oldFont);
-    dc->SelectObject(oldBrush);
+    CString texts[2];
+    for (int i = 0; i < lines && i < 2; ++i)
+        texts[i] = CString::Formatted(u"%-6d", values[i]);
+    DrawValueBand(b, dc, texts, std::min(lines, 2), (3 * b->m_size.cx) / 2);
 }
 
 // Flags and retentive flags.

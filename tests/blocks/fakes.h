@@ -75,11 +75,39 @@ public:
     int CountLinesAtPin(CBlockObj* b, int pin) override { return CollectLinesAtPin(m_pDoc->m_lines, b, pin, nullptr); }
     void RefreshInputBar(CBlockObj* b) override { m_inputRefreshes.push_back(b); }
     void RefreshOutputBar(CBlockObj* b) override { m_outputRefreshes.push_back(b); }
+    BOOL GetSimControlState(SimControlState* out) const override
+    {
+        if (m_bHasSimBar)
+            *out = m_simBar;
+        return m_bHasSimBar;
+    }
+    void RefreshParamSheets(CBlockObj* b) override { m_sheetRefreshes.push_back(b); }
+    BOOL FormatSimDateTime(CString* out, int style, BOOL shortForm) override
+    {
+        if (!m_formatSimDateTime)
+            return FALSE;
+        *out = m_formatSimDateTime(style, shortForm);
+        return TRUE;
+    }
+    BOOL GetSimTime(SYSTEMTIME* st) override
+    {
+        if (!m_bHasSimTime)
+            return FALSE;
+        *st = m_simTime;
+        return TRUE;
+    }
 
     FakeDoc* m_pDoc;
     int m_nMode;
     std::vector<CBlockObj*> m_inputRefreshes;
     std::vector<CBlockObj*> m_outputRefreshes;
+    std::vector<CBlockObj*> m_sheetRefreshes;
+    // The frame's Simulation Control bar and simulated calendar, when set.
+    BOOL m_bHasSimBar = FALSE;
+    SimControlState m_simBar;
+    BOOL m_bHasSimTime = FALSE;
+    SYSTEMTIME m_simTime{};
+    std::function<CString(int style, BOOL shortForm)> m_formatSimDateTime;
 };
 
 // Makes a view the active one for the scope of a test.
