@@ -44,37 +44,38 @@ void CDiagramViewBase::MoveSelection(int dx, int dy, const UINT* key)
         return;
     ClearMarks(1);
     const CSize d(dx, dy);
-    CLineList lines;
     for (CObject* o : doc->m_blockList) {
         auto* block = static_cast<CBlockObj*>(o);
-        if (!block->m_bSelected)
+        if (block->m_bSelected)
+            block->m_ptPos += d;
+    }
+    // One pass over the lines: a line between two moved blocks moves whole,
+    // a line with one moved block has that end moved.
+    for (CObject* o : doc->m_lineList) {
+        auto* line = static_cast<CConnectLineObj*>(o);
+        const bool movedA = line->m_pBlock1 && line->m_pBlock1->m_bSelected;
+        const bool movedB = line->m_pBlock2 && line->m_pBlock2->m_bSelected;
+        if (!movedA && !movedB)
             continue;
-        block->m_ptPos += d;
-        GetLinesOfBlock(lines, block);
-        for (CConnectLineObj* line : lines) {
-            const bool bothSelected =
-                line->m_pBlock1 && line->m_pBlock2 && line->m_pBlock1->m_bSelected && line->m_pBlock2->m_bSelected;
-            if (!bothSelected) {
-                line->m_bMoved = 1;
-                const bool endA = line->m_pBlock1 == block;
-                CBlockObj* other = endA ? line->m_pBlock2 : line->m_pBlock1;
-                auto& r = line->m_route.Vector();
-                if (doc->m_nMode == DOC_MODE_LAD && IsRail(other) && r.size() == 2) {
-                    // A rung stays horizontal: the rail end follows the moved end's y.
-                    CPoint& moved = endA ? line->m_ptStart : line->m_ptEnd;
-                    CPoint& rail = endA ? line->m_ptEnd : line->m_ptStart;
-                    moved += d;
-                    r[endA ? 0 : 1] += d;
-                    rail.y = moved.y;
-                    r[endA ? 1 : 0].y = moved.y;
-                } else {
-                    const CPoint end = (endA ? line->m_ptStart : line->m_ptEnd) + d;
-                    doc->MoveLineEnd(line, end.x, end.y, endA, SideOf(endA ? line->m_nPin1 : line->m_nPin2));
-                }
-            } else if (!line->m_bMoved) {
-                OffsetLine(line, dx, dy, FALSE);
-                line->m_bMoved = 1;
-            }
+        line->m_bMoved = 1;
+        if (movedA && movedB) {
+            OffsetLine(line, dx, dy, FALSE);
+            continue;
+        }
+        const bool endA = movedA;
+        CBlockObj* other = endA ? line->m_pBlock2 : line->m_pBlock1;
+        auto& r = line->m_route.Vector();
+        if (doc->m_nMode == DOC_MODE_LAD && IsRail(other) && r.size() == 2) {
+            // A rung stays horizontal: the rail end follows the moved end's y.
+            CPoint& moved = endA ? line->m_ptStart : line->m_ptEnd;
+            CPoint& rail = endA ? line->m_ptEnd : line->m_ptStart;
+            moved += d;
+            r[endA ? 0 : 1] += d;
+            rail.y = moved.y;
+            r[endA ? 1 : 0].y = moved.y;
+        } else {
+            const CPoint end = (endA ? line->m_ptStart : line->m_ptEnd) + d;
+            doc->MoveLineEnd(line, end.x, end.y, endA, SideOf(endA ? line->m_nPin1 : line->m_nPin2));
         }
     }
     for (CObject* o : doc->m_lineList) {

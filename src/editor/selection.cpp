@@ -264,28 +264,26 @@ void CDiagramViewBase::SelectInRect()
     ClearSelection(1);
     m_selBlocks.RemoveAll();
     m_selComments.RemoveAll();
-    // Blocks first, then their lines: a line is taken when both its blocks are.
+    // Blocks first, then the lines: a line is taken when both its blocks are.
+    // Each object is visited once, so the emptied lists need no look-ups.
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        if (Overlaps(RectOf(b->m_ptPos, b->m_size), band)) {
-            b->m_bSelected = 1;
-            if (!IsBlockSelected(b))
-                m_selBlocks.AddTail(b);
-        } else {
-            b->m_bSelected = 0;
+        b->m_bSelected = Overlaps(RectOf(b->m_ptPos, b->m_size), band) ? 1 : 0;
+        if (b->m_bSelected)
+            m_selBlocks.AddTail(b);
+    }
+    for (CObject* o : doc->m_lineList) {
+        auto* line = static_cast<CConnectLineObj*>(o);
+        if (line->m_pBlock1 && line->m_pBlock2 && line->m_pBlock1->m_bSelected && line->m_pBlock2->m_bSelected) {
+            line->m_bSelected = 1;
+            m_selLines.AddTail(line);
         }
     }
-    for (CObject* o : m_selBlocks)
-        SelectLinesOfSelectedBlock(static_cast<CBlockObj*>(o));
     for (CObject* o : doc->m_commentList) {
         auto* c = static_cast<CBlockComment*>(o);
-        if (Overlaps(RectOf(c->m_ptPos, c->m_size), band)) {
-            c->m_bSelected = 1;
-            if (!IsCommentSelected(c))
-                m_selComments.AddTail(c);
-        } else {
-            c->m_bSelected = 0;
-        }
+        c->m_bSelected = Overlaps(RectOf(c->m_ptPos, c->m_size), band) ? 1 : 0;
+        if (c->m_bSelected)
+            m_selComments.AddTail(c);
     }
 }
 
@@ -386,12 +384,19 @@ void CDiagramViewBase::SelectAll()
     ClearSelection(0);
     if (!doc)
         return;
-    for (CObject* o : doc->m_blockList)
-        SelectBlock(static_cast<CBlockObj*>(o));
-    for (CObject* o : doc->m_lineList)
-        SelectLine(static_cast<CConnectLineObj*>(o));
-    for (CObject* o : doc->m_commentList)
-        SelectComment(static_cast<CBlockComment*>(o));
+    // The lists are empty: every object goes in once, in document order.
+    for (CObject* o : doc->m_blockList) {
+        static_cast<CBlockObj*>(o)->m_bSelected = 1;
+        m_selBlocks.AddTail(o);
+    }
+    for (CObject* o : doc->m_lineList) {
+        static_cast<CConnectLineObj*>(o)->m_bSelected = 1;
+        m_selLines.AddTail(o);
+    }
+    for (CObject* o : doc->m_commentList) {
+        static_cast<CBlockComment*>(o)->m_bSelected = 1;
+        m_selComments.AddTail(o);
+    }
     InvalidateDiagram();
 }
 
