@@ -1,0 +1,13 @@
+// The Modbus frame builder. The CRC of the Modbus serial line is shared by the
+// link to the module, the simulation's masters and slave, and the CRC16 block.
+#pragma once
+
+#include "platform/types.h"
+
+class CModBus {
+public:
+    // CRC-16 of the Modbus serial line (initial value 0xFFFF, reflected
+    // polynomial 0xA001) over length bytes: the byte sent first on the line
+    // in bits 8-15, the second in bits 0-7. 0xFFFF for no bytes.
+    static WORD CalcCrc16(const BYTE* data, int length);
+};
