@@ -7,6 +7,8 @@
 
 class CBlockObj;
 class CConnectLineObj;
+class IModbusMasterLink;
+enum class MasterLinkKind;
 
 // Lines as the view's line queries hand them out.
 using CLineList = CTypedPtrList<CObList, CConnectLineObj*>;
@@ -54,6 +56,9 @@ public:
     // TRUE while the document deletes all its objects (clearing or closing):
     // blocks then leave the document's tables alone.
     virtual BOOL IsTearingDown() const = 0;
+    // The character set a new message-text block shows first on the newer
+    // series: 0 set 1, 1 set 2.
+    virtual int GetDefaultCharacterSet() const { return 0; }
 };
 
 // Edit modes of the diagram view that the model reads.
@@ -116,6 +121,13 @@ public:
     // Opens, updates or closes the modeless "Message texts" sheet from the
     // state of the message-text blocks.
     virtual void RefreshMessageTextsSheet() {}
+    // The Modbus master link of a COM slot or remote peer while a simulation
+    // runs; null without one (no simulation, or an index outside the range).
+    virtual IModbusMasterLink* GetMasterLink(MasterLinkKind kind, int index)
+    {
+        (void)kind, (void)index;
+        return nullptr;
+    }
 };
 
 // Timed stepping: the view's bar is stepping (step state 2); the time

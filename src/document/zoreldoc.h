@@ -169,6 +169,8 @@ public:
     CSimRecordMap& GetRecordMap() override { return m_RecordMap; }
     CBlockObj* GetPowerRail() override;
     BOOL IsTearingDown() const override { return m_bTearingDown; }
+    // The message-text settings' "Default" check names the set.
+    int GetDefaultCharacterSet() const override { return m_MsgTextSettings[2] ? 1 : 0; }
 
     // ---- block registry
     // Numbers the block and appends it (the document then owns it). FALSE,
@@ -260,10 +262,6 @@ private:
     // While a stream is read: the first block of each number.
     std::unordered_map<int, CBlockObj*>* m_pLoadIndex = nullptr;
 };
-
-// The code length of a Yearly Timer, Shift Register or Modbus Write block in
-// a program of the machine type; 0 for every other kind.
-WORD SeriesCodeLength(int type, WORD machineType);
 
 // The file's name up to and including its last "." followed by "bmp".
 CString LogoPathBeside(const CString& programPath);
