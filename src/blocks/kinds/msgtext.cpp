@@ -1,0 +1,157 @@
+#include "blocks/kinds/msgtext.h"
+
+#include "blocks/blockfactory.h"
+
+IMPLEMENT_SERIAL(CBlockMSGTEXT, CBlockObj, VERSIONABLE_SCHEMA | 2)
+REGISTER_BLOCK_CREATOR(CBlockMSGTEXT);
+
+namespace {
+constexpr int PIN_ENABLE = 0;
+// Blocks of the older series keep only the first half of each line of set 1.
+constexpr int LEGACY_COLUMNS = 13;
+
+BOOL IsOlderSeries(IBlockDocument* doc) { return doc && doc->GetSeriesByte() <= 0x50; }
+} // namespace
+
+CBlockMSGTEXT::CBlockMSGTEXT()
+{
+    m_byFlags = 0x04;
+    SetCellDefaults();
+}
+
+CBlockMSGTEXT::CBlockMSGTEXT(int type) : CBlockObj(type, 3)
+{
+    SetSourceMarkers(1, {55, 55, 53});
+    m_wDeviceSize = 8;
+    m_nKindWord = 4;
+    m_byFlags = 0x04;
+    ParOption() = 0;
+    Par2Count() = -1; // no priority chosen yet
+    SetCellDefaults();
+
+    IBlockDocument* doc = GetActiveBlockDocument();
+    if (IsOlderSeries(doc)) {
+        m_nSettings[MSGSET_CURRENT_SET] = 0;
+        m_nSettings[MSGSET_SET1_ENABLED] = 1;
+        m_nSettings[MSGSET_SET2_ENABLED] = 0;
+    } else {
+        const int set = doc ? doc->GetDefaultCharacterSet() : 0;
+        m_nSettings[MSGSET_CURRENT_SET] = set;
+        m_nSettings[MSGSET_SET1_ENABLED] = set == 0;
+        m_nSettings[MSGSET_SET2_ENABLED] = set == 1;
+    }
+}
+
+CBlockMSGTEXT::~CBlockMSGTEXT()
+{
+    for (CObArray& line : m_widgets) {
+        for (CObject* w : line)
+            delete w;
+        line.RemoveAll();
+    }
+}
+
+void CBlockMSGTEXT::SetCellDefaults()
+{
+    for (auto& set : m_strCells)
+        for (int r = 0; r < MSGTEXT_ROWS; ++r)
+            for (int c = 0; c < MSGTEXT_COLUMNS; ++c)
+                set[r][c] = (r == 0 || c == 0) ? CString(u"W") : CString();
+}
+
+CObArray& CBlockMSGTEXT::GetWidgetVector(int index) { return m_widgets[index < 0 || index > 7 ? 0 : index]; }
+
+void CBlockMSGTEXT::Serialize(CArchive& ar)
+{
+    CBlockObj::Serialize(ar);
+    if (ar.IsStoring()) {
+        for (int r = 0; r < MSGTEXT_ROWS; ++r)
+            for (int c = 0; c < MSGTEXT_COLUMNS; ++c)
+                ar << m_strCells[0][r][c] << m_strCells[1][r][c];
+        for (int v : m_nSettings)
+            ar << int32_t(v);
+        return;
+    }
+    // The block record has checked the schema (0 to 2).
+    if (m_nLoadedSchema == 0) {
+        for (int r = 0; r < MSGTEXT_ROWS; ++r)
+            for (int c = 0; c < LEGACY_COLUMNS; ++c)
+                ar >> m_strCells[0][r][c];
+        return;
+    }
+    for (int r = 0; r < MSGTEXT_ROWS; ++r)
+        for (int c = 0; c < MSGTEXT_COLUMNS; ++c)
+            ar >> m_strCells[0][r][c] >> m_strCells[1][r][c];
+    for (int& v : m_nSettings) {
+        int32_t x = 0;
+        ar >> x;
+        v = x;
+    }
+}
+
+void CBlockMSGTEXT::CopyTo(CBlockObj* dst, BOOL withGeometry)
+{
+    if (!dst)
+        return;
+    CBlockObj::CopyTo(dst, withGeometry);
+    auto* to = dynamic_cast<CBlockMSGTEXT*>(dst);
+    if (!to)
+        return;
+    if (IsOlderSeries(GetActiveBlockDocument())) {
+        for (int r = 0; r < MSGTEXT_ROWS; ++r)
+            for (int c = 0; c < LEGACY_COLUMNS; ++c)
+                to->m_strCells[0][r][c] = m_strCells[0][r][c];
+        return;
+    }
+    for (int s = 0; s < 2; ++s)
+        for (int r = 0; r < MSGTEXT_ROWS; ++r)
+            for (int c = 0; c < MSGTEXT_COLUMNS; ++c)
+                to->m_strCells[s][r][c] = m_strCells[s][r][c];
+    for (int i = 0; i < MSGTEXT_SETTINGS; ++i)
+        to->m_nSettings[i] = m_nSettings[i];
+}
+
+BOOL CBlockMSGTEXT::Simulate(IBlockView* view)
+{
+    ReadInputs(view);
+    const int old = Q();
+    const int enable = m_nPinValue[PIN_ENABLE];
+    if (m_bPinChanged[PIN_ENABLE]) {
+        m_bEnableChanged = 1;
+        if (enable == 1) {
+            Q() = 1;
+            if (ParOption() && !m_bProtect)
+                m_bProtect = 1; // the message waits for its acknowledgement
+        } else {
+            Q() = m_bHeld ? 1 : 0;
+        }
+    } else if (!m_bHeld) {
+        Q() = enable;
+    }
+    if (Q() != old) {
+        IBlockDocument* doc = GetDocument(view);
+        if (doc && doc->GetMode() == DOC_MODE_LAD)
+            UpdateLinkedContactsIn(doc);
+    }
+    return TRUE;
+}
+
+void CBlockMSGTEXT::DrawSimState(IBlockView* view, CDC* dc, BOOL paused)
+{
+    if (view && (view->GetEditMode() == EDIT_MODE_SIMULATION || view->GetEditMode() == EDIT_MODE_ONLINE_TEST))
+        view->RefreshMessageTextsSheet();
+    CBlockObj::DrawSimState(view, dc, paused);
+}
+
+void CBlockMSGTEXT::ResetAtSimStart(IBlockView*)
+{
+    m_llRun = 0;
+    m_bEnableChanged = 0;
+}
+
+void CBlockMSGTEXT::ResetAtSimStop(IBlockView* view)
+{
+    CBlockObj::ResetAtSimStop(view);
+    m_bHeld = 0;
+    m_bProtect = 0; // the run-time acknowledgement mark of this kind
+}
