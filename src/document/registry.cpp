@@ -388,19 +388,23 @@ int CZorelDoc::GetTotalCodeLength()
     return total;
 }
 
+WORD SeriesCodeLength(int type, WORD machineType)
+{
+    const bool newer = machineType >= 0x5188;
+    switch (type) {
+    case 411: return newer ? 14 : 8;
+    case 812: return newer ? 16 : 12;
+    case 814: return newer ? 22 : 18;
+    default: return 0;
+    }
+}
+
 void CZorelDoc::UpdateCodeLengths()
 {
-    const bool newer = m_Machine.MachineType >= 0x5188;
     for (CObject* o : m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        WORD size;
-        switch (b->m_nType) {
-        case 411: size = newer ? 14 : 8; break;
-        case 812: size = newer ? 16 : 12; break;
-        case 814: size = newer ? 22 : 18; break;
-        default: continue;
-        }
-        if (b->m_wDeviceSize != size)
+        const WORD size = SeriesCodeLength(b->m_nType, m_Machine.MachineType);
+        if (size != 0 && b->m_wDeviceSize != size)
             b->m_wDeviceSize = size;
     }
 }

@@ -263,6 +263,10 @@ private:
     std::unordered_map<int, CBlockObj*>* m_pLoadIndex = nullptr;
 };
 
+// The code length of a Yearly Timer, Shift Register or Modbus Write block in
+// a program of the machine type; 0 for every other kind.
+WORD SeriesCodeLength(int type, WORD machineType);
+
 // The file's name up to and including its last "." followed by "bmp".
 CString LogoPathBeside(const CString& programPath);
 // A logo bitmap the module can show: a Windows BMP of 108 x 64 pixels, 1 bit

@@ -21,6 +21,18 @@ constexpr int EDIT_MODE_INSERT_COMMENT = 8;
 constexpr int EDIT_MODE_DRAG_COMMENTS = 9;
 constexpr int EDIT_MODE_CUT_JOIN = 13;
 
+// Cursors the view shows besides its program cursors.
+constexpr UINT EDIT_CURSOR_ARROW = 0;   // the application's standard arrow
+constexpr UINT EDIT_CURSOR_INSERT = 864;
+constexpr UINT EDIT_CURSOR_CONNECT = 191;
+constexpr UINT EDIT_CURSOR_ON_PIN = 192;
+constexpr UINT EDIT_CURSOR_CUT_JOIN = 167;
+constexpr UINT EDIT_CURSOR_COMMENT = 232;
+
+// The program's code budget in bytes and its function-block limit.
+constexpr int kCodeBudgetBytes = 0x6000;
+constexpr int kMaxFunctionBlocks = 1024;
+
 // Colours of the page.
 constexpr COLORREF kOutsideDiagramColor = RGB(128, 128, 128);
 constexpr COLORREF kDefaultBackground = RGB(180, 180, 180);
@@ -76,6 +88,129 @@ public:
     // Stores the zoom, limited to 0.25 .. 4.0, in the document.
     void ClampZoom(float zoom);
 
+    // ---- what the window adds (a view without one does nothing here)
+    // Repaints the whole client area from the back buffer, without erasing.
+    virtual void InvalidateDiagram() {}
+    virtual void CaptureMouse() {}
+    virtual void ReleaseMouse() {}
+    // Frees the cursor from any clipping rectangle.
+    virtual void ReleaseCursorClip() {}
+    // The cursor of a mode: EDIT_CURSOR_* or a program cursor id.
+    virtual void ShowEditCursor(UINT cursor) { (void)cursor; }
+    // The exclamation sound.
+    virtual void BeepExclamation() {}
+    // The visible part of the diagram in scroll units (client size at the scroll position).
+    virtual CRect GetVisibleScrollRect() const { return CRect(0, 0, m_sizeScroll.cx, m_sizeScroll.cy); }
+    // Scrolls by the step and moves the screen cursor back by the same step.
+    virtual void ScrollAndFollow(CSize step) { (void)step; }
+    // Centres the window on a point in device units (clamped to the scroll limits).
+    virtual void CenterOnDevicePoint(CPoint pt) { (void)pt; }
+    // Closes the analog slider and the value entry popups of a simulation.
+    virtual void CloseSimulationPopups() {}
+    // Size of a comment's text on the screen with a 12-point font; FALSE when unmeasured.
+    virtual BOOL MeasureCommentText(CBlockComment* comment) { (void)comment; return FALSE; }
+
+    // ---- block factory and insertion (blockinsert.cpp)
+    // A new block of the type code's class, or a plain 4-input block for an
+    // unlisted code; null when the code's class is not built in.
+    static CBlockObj* CreateBlockByType(UINT type);
+    // A new block of a palette kind placed at the point after the program's
+    // limits were checked (each refusal shows its message); null when refused.
+    CBlockObj* InsertBlockAt(int type, CPoint point);
+    CBlockComment* CreateCommentAt(int x, int y);
+    int GetSelectedCodeLength();
+    int CountSelectedNamedBlocks();
+    int CountSelectedFunctionBlocks();
+    struct TypeCount {
+        int type;
+        int count;
+    };
+    void CountSelectedOfType(TypeCount* record);
+    void FitSelectedCodeLengths();
+
+    // ---- selection (selection.cpp)
+    static int HitTestPin(CBlockObj* block, int x, int y);
+    CBlockObj* SelectedBlockAt(int x, int y);
+    CBlockObj* SelectedBlockWithPinsAt(int x, int y);
+    CConnectLineObj* SelectedLineAt(int x, int y);
+    CBlockComment* SelectedCommentAt(int x, int y);
+    // Block with pin margins at the point (selected ones first), or the ladder rail (pin 10).
+    CBlockObj* PinBlockAt(int x, int y, int* pin);
+    int SelectOrDragAt(int x, int y, UINT keyFlags);
+    void SelectInRect();
+    BOOL IsBlockSelected(CBlockObj* block, BOOL byNumber = FALSE);
+    BOOL IsLineSelected(CConnectLineObj* line);
+    BOOL IsCommentSelected(CBlockComment* comment);
+    void SelectLinesOfSelectedBlock(CBlockObj* block);
+    // 0 everything, 1 lines, 2 blocks, 3 comments.
+    void ClearSelection(int which);
+    void ClearAllSelections() { ClearSelection(0); }
+    void ClearCurrentObjects() { m_pCurBlock = nullptr, m_pCurLine = nullptr, m_pCurComment = nullptr; }
+    void SelectBlock(CBlockObj* block);
+    void SelectLine(CConnectLineObj* line);
+    void SelectComment(CBlockComment* comment);
+    void SelectAll();
+    int GetLinesOfBlock(CLineList& out, CBlockObj* block);
+    CBlockObj* FindBlock(int number);
+
+    // ---- moving (movement.cpp)
+    void MoveSelection(int dx, int dy, const UINT* key);
+    void MoveLineSegment(int dx, int dy, CConnectLineObj* line, const UINT* key);
+    BOOL IsSegmentTooClose(int x, CConnectLineObj* line);
+    static void OffsetLine(CConnectLineObj* line, int dx, int dy, BOOL innerOnly);
+    // 1 the moved flags of the lines.
+    void ClearMarks(int which);
+    BOOL CheckPlacement(CPoint* point, CBlockComment* comment);
+    BOOL CheckDropInsideBase();
+    void RestoreDragOrigin(CBlockObj* block, CZorelDoc* doc, CBlockComment* comment);
+    void RerouteAllLines();
+    // TRUE when the selection was moved back. An arrow key passes its key so
+    // that the move back takes the same segments.
+    BOOL RevertMoveIfOutside(int x, int y, const UINT* key = nullptr);
+    // The scroll step for a dragging point in scroll units (no step: 0, 0).
+    CSize AutoScrollStep(int x, int y) const;
+    void AutoScroll(BOOL dragging, int x, int y);
+    void AlignSelection(int axis);
+    void DistributeSelection(int axis);
+    static void InsertSortedByPosition(CBlockObj* block, CObList& list, int axis);
+    void SelectBlockAndScroll(int number);
+    void OnGoToPartner();
+    BOOL SaveUndoSnapshot();
+    void UndoEdit();
+    void RedoEdit();
+
+    // ---- mouse and keys in diagram units (mouseedit.cpp)
+    void LeftPress(UINT flags, CPoint pt);
+    void LeftRelease(UINT flags, CPoint pt);
+    // scrolled: the client point plus the scroll position.
+    void MouseMoveTo(UINT flags, CPoint pt, CPoint scrolled);
+    void LeftDoubleClick(UINT flags, CPoint pt);
+    void RightPress(UINT flags, CPoint pt);
+    void RightRelease(UINT flags, CPoint pt);
+    // Esc and the arrows; TRUE when the key was one of them.
+    BOOL EditKey(UINT key);
+    // Ends a connect gesture: no points, no end blocks, capture released.
+    void CancelDrag();
+    // Leaves modes 2, 100 and 103 as the mode commands do.
+    void LeaveSpecialModes();
+    // What a press in simulation does to the block under the point.
+    // NONE closes the popups; IGNORE does nothing.
+    enum SimPress {
+        SIM_PRESS_NONE,
+        SIM_PRESS_IGNORE,
+        SIM_PRESS_SWITCH,
+        SIM_PRESS_SLIDER,
+        SIM_PRESS_VALUE_ENTRY,
+        SIM_PRESS_COIL
+    };
+    SimPress ClassifySimulationPress(CBlockObj* block);
+    // Is the simulation running and not paused?
+    BOOL IsSimulationRunning() const;
+    void SimulationPress(CPoint pt);
+    void SimulationRelease(CPoint pt);
+    // Toggles a coil's or contact's closed state and every block that shares it.
+    void ToggleContactGroup(CBlockObj* block, int referenced, int matchType);
+
     // ---- members
     int m_bUndoOnConnect = 1;
     int m_bMsgTextSlotUsed[16] = {};
@@ -109,6 +244,8 @@ public:
     BlockLabelTable m_strLabels;
     CPoint m_ptLastClick;
     int m_nPasteState = 0, m_nPasteCount = 0;
+    // Did the drag in progress move anything?
+    BOOL m_bDragMoved = FALSE;
     // A connect gesture started from insert mode; the connect state.
     int m_bConnectFromInsert = 0, m_nConnectState = 0;
 };

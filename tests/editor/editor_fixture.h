@@ -56,12 +56,29 @@ public:
         return TRUE;
     }
     BOOL CheckRecursion(CConnectLineObj* line) override { return m_recursion ? m_recursion(line) : FALSE; }
+    void CaptureMouse() override { m_bCaptured = TRUE; }
+    void ReleaseMouse() override { m_bCaptured = FALSE; }
+    void BeepExclamation() override { ++m_nBeeps; }
+    void ShowEditCursor(UINT cursor) override { m_nCursor = cursor; }
+    CRect GetVisibleScrollRect() const override { return m_rectVisible; }
+    void ScrollAndFollow(CSize step) override
+    {
+        m_rectVisible.OffsetRect(step.cx, step.cy);
+        m_scrolls.push_back(step);
+    }
+    void CenterOnDevicePoint(CPoint pt) override { m_ptCentred = pt; }
 
     CZorelDoc* m_pDoc;
     IDiagramFrame* m_pFrame = nullptr;
     BOOL m_bHasCursor = FALSE;
     CPoint m_ptCursor;
     std::function<BOOL(CConnectLineObj*)> m_recursion;
+    BOOL m_bCaptured = FALSE;
+    int m_nBeeps = 0;
+    UINT m_nCursor = 0;
+    CRect m_rectVisible{0, 0, 800, 600};
+    std::vector<CSize> m_scrolls;
+    CPoint m_ptCentred{-1, -1};
 };
 
 class EditorTest : public ::testing::Test {

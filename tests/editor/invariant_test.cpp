@@ -1,0 +1,246 @@
+// Seeded random edit sequences through the view's mouse and key handlers on
+// function block and ladder programs: after every step the document
+// invariants hold, and undoing step by step gives back, byte for byte, the
+// program as each earlier edit left it; redoing gives back the later ones.
+#include "editor_fixture.h"
+#include "invariants.h"
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+class InvariantTest : public EditorTest {
+protected:
+    // Gates wired into a chain from an input; a ladder rung of contacts and a coil.
+    void BuildStart(CZorelDoc* doc)
+    {
+        doc->m_rectDiagram = CRect(0, 0, 900, 700);
+        if (doc->m_nMode == DOC_MODE_LAD) {
+            auto* rail = new CPowerBusObj(951);
+            rail->m_ptPos = CPoint(20, 4);
+            rail->m_size = CSize(4, 692);
+            doc->m_ladderList.AddTail(rail);
+            for (int i = 0; i < 3; ++i) {
+                auto* make = new CBlockMake(700);
+                make->m_ptPos = CPoint(80 + 60 * i, 100);
+                make->m_size = CSize(25, 36);
+                ASSERT_TRUE(doc->AddBlock(make));
+            }
+            return;
+        }
+        auto* in = new CBlockIn(600);
+        in->m_ptPos = CPoint(60, 100);
+        in->m_size = CSize(25, 36);
+        ASSERT_TRUE(doc->AddBlock(in));
+        CBlockObj* prev = in;
+        for (int i = 0; i < 4; ++i) {
+            auto* gate = new CBlockLogic(300 + i);
+            gate->m_ptPos = CPoint(160 + 100 * i, 100 + 30 * i);
+            gate->m_size = CSize(25, 40);
+            ASSERT_TRUE(doc->AddBlock(gate));
+            CRect in0, out;
+            doc->GetPinPoint(&in0, gate, 0);
+            doc->GetPinPoint(&out, prev, BLOCK_FIRST_OUTPUT);
+            CConnectLineObj* line = Wire(doc, gate, prev, in0.CenterPoint(), out.CenterPoint());
+            line->m_nBlock1 = gate->m_nNumber;
+            line->m_nBlock2 = prev->m_nNumber;
+            gate->m_nSource[0] = prev->m_nNumber;
+            prev = gate;
+        }
+    }
+
+    void RunSequence(int mode, unsigned seed)
+    {
+        std::printf("edit sequence: mode %d seed %u\n", mode, seed);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " mode " + std::to_string(mode));
+        auto doc = NewDoc(mode);
+        BuildStart(doc.get());
+        TestView view(doc.get());
+        SetActiveBlockView(&view);
+        CRecordingMessageSink boxes;
+        CScopedMessageSink scope(&boxes);
+        // As after opening a file: the program as built is the first level.
+        doc->m_UndoManager.ResetToNothing();
+        ASSERT_TRUE(view.SaveUndoSnapshot());
+        std::vector<std::vector<BYTE>> states(static_cast<size_t>(doc->m_UndoManager.GetLevel()) + 1);
+        states.back() = doc->StoreProgram();
+
+        std::mt19937 rng(seed);
+        const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const auto point = [&] { return CPoint(pick(960) - 30, pick(760) - 30); };
+        const auto near = [&](CPoint p) { return CPoint(p.x + pick(81) - 40, p.y + pick(81) - 40); };
+        const auto blockPoint = [&] {
+            if (doc->m_blockList.IsEmpty())
+                return point();
+            auto* b = static_cast<CBlockObj*>(doc->m_blockList.GetAt(doc->m_blockList.FindIndex(pick(
+                static_cast<int>(doc->m_blockList.GetCount())))));
+            return CPoint(b->m_ptPos.x + pick(b->m_size.cx), b->m_ptPos.y + pick(b->m_size.cy));
+        };
+        const int fbdTypes[] = {300, 301, 304, 306, 307, 600, 605, 607, 608, 610};
+        const int ladTypes[] = {700, 701, 702, 703, 704};
+
+        for (int step = 0; step < 60 && doc->m_UndoManager.GetLevel() < CUndoManager::kMaxLevel - 2; ++step) {
+            const int level = doc->m_UndoManager.GetLevel();
+            const UINT ctrl = pick(4) == 0 ? MK_CONTROL : 0;
+            std::string what;
+            switch (pick(12)) {
+            case 0: {
+                what = "insert";
+                view.m_nEditMode = EDIT_MODE_INSERT;
+                view.m_nInsertType = mode == DOC_MODE_LAD ? ladTypes[pick(5)] : fbdTypes[pick(10)];
+                const CPoint p = point();
+                view.LeftPress(MK_LBUTTON, p);
+                view.LeftRelease(0, p);
+                view.m_nEditMode = EDIT_MODE_SELECT;
+                break;
+            }
+            case 1:
+            case 2: {
+                what = "drag";
+                CPoint p = pick(3) ? blockPoint() : point();
+                view.LeftPress(MK_LBUTTON | ctrl, p);
+                for (int k = pick(6); k >= 0; --k) {
+                    p = near(p);
+                    view.MouseMoveTo(MK_LBUTTON | ctrl, p, p);
+                }
+                view.LeftRelease(ctrl, p);
+                break;
+            }
+            case 3: {
+                what = "click";
+                const CPoint p = blockPoint();
+                view.LeftPress(MK_LBUTTON | ctrl, p);
+                view.LeftRelease(ctrl, p);
+                break;
+            }
+            case 4: {
+                what = "arrow";
+                const UINT keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
+                view.EditKey(keys[pick(4)]);
+                break;
+            }
+            case 5:
+                what = "align";
+                if (view.m_selBlocks.GetCount() >= 2)
+                    view.AlignSelection(pick(2));
+                break;
+            case 6:
+                what = "distribute";
+                if (view.m_selBlocks.GetCount() >= 2) {
+                    view.m_nSpacing = 10 + pick(40);
+                    view.DistributeSelection(pick(2));
+                }
+                break;
+            case 7: {
+                what = "comment";
+                view.m_nEditMode = EDIT_MODE_INSERT_COMMENT;
+                const CPoint p = point();
+                view.LeftPress(MK_LBUTTON, p);
+                view.LeftRelease(0, p);
+                view.m_nEditMode = EDIT_MODE_SELECT;
+                break;
+            }
+            case 8:
+                what = "double click";
+                view.LeftDoubleClick(0, near(blockPoint()));
+                break;
+            case 9: {
+                what = "right click";
+                const CPoint p = blockPoint();
+                view.RightPress(0, p);
+                view.RightRelease(0, p);
+                break;
+            }
+            case 10:
+                what = "undo";
+                if (doc->m_UndoManager.CanUndo()) {
+                    view.UndoEdit();
+                    ASSERT_EQ(doc->m_UndoManager.GetLevel(), level - 1);
+                    EXPECT_EQ(doc->StoreProgram(), states[static_cast<size_t>(level - 1)]) << "step " << step;
+                }
+                break;
+            default:
+                what = "redo";
+                if (doc->m_UndoManager.CanRedo()) {
+                    view.RedoEdit();
+                    ASSERT_EQ(doc->m_UndoManager.GetLevel(), level + 1);
+                    EXPECT_EQ(doc->StoreProgram(), states[static_cast<size_t>(level + 1)]) << "step " << step;
+                }
+                break;
+            }
+            const int now = doc->m_UndoManager.GetLevel();
+            if (what != "undo" && what != "redo" && now != level) {
+                ASSERT_EQ(now, level + 1) << what << " at step " << step;
+                states.resize(static_cast<size_t>(now));
+                states.push_back(doc->StoreProgram());
+            }
+            EXPECT_EQ(view.m_nEditMode, EDIT_MODE_SELECT) << what << " at step " << step;
+            for (const std::string& v : CheckDocumentInvariants(doc.get(), &view))
+                ADD_FAILURE() << what << " at step " << step << ": " << v;
+            if (HasFailure())
+                return;
+        }
+
+        // Back to the start one level at a time, then forward again.
+        for (int l = doc->m_UndoManager.GetLevel(); doc->m_UndoManager.CanUndo(); --l) {
+            view.UndoEdit();
+            ASSERT_EQ(doc->StoreProgram(), states[static_cast<size_t>(l - 1)]) << "undo to level " << l - 1;
+            ASSERT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
+        }
+        for (int l = doc->m_UndoManager.GetLevel(); doc->m_UndoManager.CanRedo(); ++l) {
+            view.RedoEdit();
+            ASSERT_EQ(doc->StoreProgram(), states[static_cast<size_t>(l + 1)]) << "redo to level " << l + 1;
+        }
+        SetActiveBlockView(nullptr);
+    }
+};
+
+TEST_F(InvariantTest, RandomEditSequencesKeepTheDocumentSoundAndUndoable)
+{
+    const unsigned base = std::random_device{}();
+    for (unsigned i = 0; i < 12; ++i) {
+        RunSequence(DOC_MODE_FBD, base + i);
+        if (HasFailure())
+            return;
+        RunSequence(DOC_MODE_LAD, base + 100 + i);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(InvariantTest, TheCheckerFindsEachKindOfFault)
+{
+    auto doc = NewDoc();
+    BuildStart(doc.get());
+    TestView view(doc.get());
+    ASSERT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
+    auto* gate = static_cast<CBlockObj*>(doc->m_blockList.GetAt(doc->m_blockList.FindIndex(1)));
+    auto* line = static_cast<CConnectLineObj*>(doc->m_lineList.GetHead());
+    CBlockObj stray(300, 4);
+    CConnectLineObj strayLine;
+    const struct {
+        const char* name;
+        std::function<void()> breakIt, mendIt;
+    } faults[] = {
+        {"duplicate number", [&] { gate->m_nNumber = 100; }, [&] { gate->m_nNumber = 9000; }},
+        {"source disagrees", [&] { gate->m_nSource[0] = 52; }, [&] { gate->m_nSource[0] = 100; }},
+        {"pin not in use", [&] { line->m_nPin1 = 7; }, [&] { line->m_nPin1 = 0; }},
+        {"line end outside", [&] { line->m_pBlock2 = &stray; },
+         [&] { line->m_pBlock2 = static_cast<CBlockObj*>(doc->m_blockList.GetHead()); }},
+        {"reference outside", [&] { gate->m_pRefBlock[2] = &stray; }, [&] { gate->m_pRefBlock[2] = nullptr; }},
+        {"selection outside", [&] { view.m_selBlocks.AddTail(&stray); }, [&] { view.m_selBlocks.RemoveAll(); }},
+        {"current line outside", [&] { view.m_pCurLine = &strayLine; }, [&] { view.m_pCurLine = nullptr; }},
+        {"lone male connector",
+         [&] { Place(doc.get(), new CBlockMale(900), 5000); },
+         [&] { delete static_cast<CBlockObj*>(doc->m_blockList.RemoveTail()); }},
+    };
+    for (const auto& f : faults) {
+        f.breakIt();
+        EXPECT_FALSE(CheckDocumentInvariants(doc.get(), &view).empty()) << f.name;
+        f.mendIt();
+        EXPECT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty()) << f.name;
+    }
+}
+
+} // namespace
