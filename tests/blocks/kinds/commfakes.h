@@ -75,7 +75,10 @@ struct KindRig {
     {
         auto* in = doc.Add(new CBlockIn(600), m_nNextIn++);
         in->Q() = value;
-        b->m_nSource[pin] = in->m_nNumber;
+        if (doc.m_nMode == DOC_MODE_LAD)
+            doc.Connect(in, BLOCK_FIRST_OUTPUT, b, pin); // ladder inputs read their lines
+        else
+            b->m_nSource[pin] = in->m_nNumber;
         return in;
     }
     // An analog flag wired to the block's input pin.
