@@ -195,6 +195,9 @@ public:
     // Output value Q.
     int& Q() { return m_nPinValue[BLOCK_FIRST_OUTPUT]; }
     int Q() const { return m_nPinValue[BLOCK_FIRST_OUTPUT]; }
+    // Switches Q to value; when it changes in a ladder document, the contacts
+    // that refer to this block follow.
+    void SwitchQ(int value, IBlockView* view);
 
     // The parameter words of m_nPar by the names the kinds give them.
 #define QF_PARAMETER_WORD(name, index)                                                                    \

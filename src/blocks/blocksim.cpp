@@ -191,6 +191,16 @@ void CBlockObj::TraceFeedback(IBlockView* view, CBlockObj* block, int pin, int* 
 
 void CBlockObj::UpdateLinkedContacts() { UpdateLinkedContactsIn(GetDocument()); }
 
+void CBlockObj::SwitchQ(int value, IBlockView* view)
+{
+    if (Q() == value)
+        return;
+    Q() = value;
+    IBlockDocument* doc = GetDocument(view);
+    if (doc && doc->GetMode() == DOC_MODE_LAD)
+        UpdateLinkedContactsIn(doc);
+}
+
 void CBlockObj::UpdateLinkedContactsIn(IBlockDocument* doc)
 {
     if (!doc)

@@ -75,16 +75,6 @@ BOOL CBlockTime::GetKindValue(KindValue which, double* out) const
     return FALSE;
 }
 
-void CBlockTime::SwitchQ(int value, IBlockView* view)
-{
-    if (Q() == value)
-        return;
-    Q() = value;
-    IBlockDocument* doc = GetDocument(view);
-    if (doc && doc->GetMode() == DOC_MODE_LAD)
-        UpdateLinkedContactsIn(doc);
-}
-
 BOOL CBlockTime::IsTimeElapsed(IBlockView* view, int which)
 {
     const ISimClock& clock = GetSimClock();

@@ -26,9 +26,6 @@ public:
     // the shown parts changed, else 0 for time 1 and 1 for time 2.
     virtual int LoadTimeLimit(BOOL first);
 
-    // Q to value, with the ladder contacts following in a ladder document.
-    void SwitchQ(int value, IBlockView* view);
-
     int m_bTiming = 0;    // a measurement runs
     int m_nPhase = 0;     // which time of a two-time kind runs
     int m_bShowLimit = 0; // when idle, show the limit as the value
