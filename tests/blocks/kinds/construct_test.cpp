@@ -4,7 +4,7 @@
 #include "blocks/kinds/counters.h"
 #include "blocks/kinds/relays.h"
 #include "blocks/kinds/timers.h"
-#include "kindrig.h"
+#include "timerrig.h"
 
 #include <memory>
 
@@ -139,7 +139,7 @@ TEST(KindConstructors, DefaultConstructorsKeepTheFlagsOfTheirKind)
 TEST(KindConstructors, ShiftRegistersTakeTheLowestFreeIndexInNewerSeries)
 {
     for (BYTE series : {BYTE(0x53), BYTE(0x21)}) {
-        KindRig rig(DOC_MODE_FBD, series);
+        TimerRig rig(DOC_MODE_FBD, series);
         std::vector<int> indexes;
         for (int n = 0; n < 6; ++n) {
             auto* b = rig.Make<CBlockSREG>(812, n + 1);
@@ -151,7 +151,7 @@ TEST(KindConstructors, ShiftRegistersTakeTheLowestFreeIndexInNewerSeries)
             EXPECT_EQ(indexes, (std::vector<int>{0, 0, 0, 0, 0, 0}));
     }
     // An index freed in the middle is taken again; a damaged index is no claim.
-    KindRig rig;
+    TimerRig rig;
     auto* a = rig.Make<CBlockSREG>(812, 1);
     auto* b = rig.Make<CBlockSREG>(812, 2);
     a->ParWord() = 2;

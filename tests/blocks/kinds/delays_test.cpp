@@ -1,7 +1,7 @@
 // On-, off- and on/off-delays, retentive on-delay and the wiping relays:
 // input sequences over 50 ms scans with Q and the value text per scan.
 #include "blocks/kinds/timers.h"
-#include "kindrig.h"
+#include "timerrig.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ template <class T>
 void RunCase(int type, const char* name, std::initializer_list<std::array<int, 4>> times,
              const std::vector<ScanStep>& steps, int count = 0)
 {
-    KindRig rig;
+    TimerRig rig;
     T* b = rig.Make<T>(type);
     for (const auto& t : times)
         SetTime(b, t[0], t[1], t[2], t[3]);
@@ -104,7 +104,7 @@ TEST(DelayRelays, ReferencedTimes)
     };
     for (const Row& r : {Row{"negative value: limit 0", -5, 50}, Row{"1500 ms", 1500, 1550},
                          Row{"200000 limited to 99990 ms", 200000, 100000}}) {
-        KindRig rig;
+        TimerRig rig;
         auto* src = rig.doc.Add(new FakeKind("CBlockAnalog", 804), 9100);
         src->m_values[KindValue::R0] = src->m_values[KindValue::R2] = r.value;
         auto* b = rig.Make<CBlockDPR>(400);
@@ -121,7 +121,7 @@ TEST(DelayRelays, ReferencedTimes)
 
 TEST(DelayRelays, SuspensionAndTimedStepping)
 {
-    KindRig rig;
+    TimerRig rig;
     auto* b = rig.Make<CBlockDPR>(400);
     SetTime(b, 1, 2, 1, 0);
     b->ResetAtSimStart(&rig.view);
@@ -144,7 +144,7 @@ TEST(DelayRelays, SuspensionAndTimedStepping)
     EXPECT_EQ(clock.GetClockMs() - 50 - resumed, 550) << "on after T of running time";
 
     // Timed stepping: 10 ms per scan, whatever the clock does.
-    KindRig step;
+    TimerRig step;
     auto* s = step.Make<CBlockDPR>(400);
     SetTime(s, 1, 2, 0, 10); // 0.10 s
     s->ResetAtSimStart(&step.view);
@@ -170,7 +170,7 @@ TEST(DelayRelays, SuspensionAndTimedStepping)
 
 TEST(DelayRelays, LadderContactsFollowQ)
 {
-    KindRig rig(DOC_MODE_LAD);
+    TimerRig rig(DOC_MODE_LAD);
     auto* b = rig.Make<CBlockCPG>(404);
     SetTime(b, 1, 2, 1, 0);
     auto* make = rig.doc.Add(new CBlockMake(700), 200);

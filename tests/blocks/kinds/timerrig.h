@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-class KindRig {
+class TimerRig {
 public:
-    explicit KindRig(int mode = DOC_MODE_FBD, BYTE series = 0x53) : doc(mode, series), view(&doc), active(&view)
+    explicit TimerRig(int mode = DOC_MODE_FBD, BYTE series = 0x53) : doc(mode, series), view(&doc), active(&view)
     {
         clock.clock.SetRunning(TRUE);
     }
@@ -73,7 +73,7 @@ struct ScanStep {
     const char16_t* text = nullptr;
 };
 
-inline void RunScanTable(KindRig& rig, CBlockObj* b, const std::vector<ScanStep>& steps, const std::string& name)
+inline void RunScanTable(TimerRig& rig, CBlockObj* b, const std::vector<ScanStep>& steps, const std::string& name)
 {
     for (const ScanStep& s : steps) {
         while (rig.Now() < s.at)
