@@ -2,6 +2,7 @@
 
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
+#include "blocks/kinds/analog.h"
 #include "blocks/drawhelpers.h"
 #include "platform/crand.h"
 
@@ -137,8 +138,8 @@ int RefError(CBlockObj* ref) { return ref ? ref->MathError() : 0; }
 // The referenced block's error-change mark (-1 after its error code changed).
 int* ErrorChangeMarkOf(CBlockObj* ref)
 {
-    (void)ref;
-    return nullptr;
+    auto* math = dynamic_cast<CBlockAMATH*>(ref);
+    return math ? &math->m_nIn2 : nullptr;
 }
 
 const char16_t* ErrorText(int code)
