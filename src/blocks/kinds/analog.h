@@ -91,7 +91,7 @@ protected:
     virtual int ValueLines(CString lines[4]) const;
     virtual int BoxHalfWidths() const { return 3; }
     // Sets the value texts the box shows (online: as the online test shows them).
-    virtual void BuildValueText(BOOL online);
+    virtual void BuildValueText(IBlockView* view, BOOL online);
     void RefreshSheets(IBlockView* view);
 };
 
@@ -123,7 +123,6 @@ public:
     CBlockAAMP();
     explicit CBlockAAMP(int type);
     void ResetAtSimStart(IBlockView* view) override;
-    void DrawSimState(IBlockView* view, CDC* dc, BOOL paused) override;
     // Follows input 1 upstream to the first analog block and takes its output,
     // scaled: the value of a feedback loop.
     void RecomputeFromUpstream(IBlockView* view);
@@ -198,7 +197,7 @@ public:
 
 protected:
     void Step(IBlockView* view) override;
-    void BuildValueText(BOOL online) override;
+    void BuildValueText(IBlockView* view, BOOL online) override;
     int ValueLines(CString lines[4]) const override;
     int BoxHalfWidths() const override { return 12; }
 };
@@ -238,7 +237,7 @@ public:
 
 protected:
     void Step(IBlockView* view) override;
-    void BuildValueText(BOOL online) override;
+    void BuildValueText(IBlockView* view, BOOL online) override;
     int ValueLines(CString lines[4]) const override;
     int BoxHalfWidths() const override { return 8; }
     void SetUpPeriod();
@@ -260,7 +259,7 @@ public:
     double m_dSinceStamp = 0;
 
 protected:
-    void BuildValueText(BOOL online) override;
+    void BuildValueText(IBlockView* view, BOOL online) override;
     int ValueLines(CString lines[4]) const override;
     int BoxHalfWidths() const override { return 4; }
 };
@@ -282,7 +281,7 @@ public:
     int m_nRunMode = 0;
 
 protected:
-    void BuildValueText(BOOL online) override;
+    void BuildValueText(IBlockView* view, BOOL online) override;
     int ValueLines(CString lines[4]) const override;
     int BoxHalfWidths() const override { return 4; }
     int Mode() const;

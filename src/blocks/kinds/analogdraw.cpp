@@ -7,7 +7,13 @@
 
 namespace {
 
-COLORREF Outline(const CBlockObj& b) { return b.Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255); }
+// Red when Q is 1, else blue; the amplifier, which has no Q, in black.
+COLORREF Outline(const CBlockObj& b)
+{
+    if (b.m_nType == 805)
+        return RGB(0, 0, 0);
+    return b.Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255);
+}
 
 // The kinds whose first line is the output value, rebuilt on demand.
 BOOL ShowsOutputLine(int type)
@@ -23,7 +29,7 @@ void CBlockAnalog::RefreshSheets(IBlockView* view)
         view->RefreshParamSheets(this);
 }
 
-void CBlockAnalog::BuildValueText(BOOL online)
+void CBlockAnalog::BuildValueText(IBlockView*, BOOL online)
 {
     const int t = m_nType;
     if (ShowsOutputLine(t)) {
@@ -48,7 +54,7 @@ int CBlockAnalog::ValueLines(CString lines[4]) const
 void CBlockAnalog::DrawSimState(IBlockView* view, CDC* dc, BOOL)
 {
     Draw(view, dc, 1, Outline(*this), FALSE);
-    BuildValueText(FALSE);
+    BuildValueText(view, FALSE);
     DrawValueBox(dc, view);
     RefreshSheets(view);
 }
@@ -56,7 +62,7 @@ void CBlockAnalog::DrawSimState(IBlockView* view, CDC* dc, BOOL)
 void CBlockAnalog::DrawOnlineState(IBlockView* view, CDC* dc)
 {
     Draw(view, dc, 1, Outline(*this), FALSE);
-    BuildValueText(TRUE);
+    BuildValueText(view, TRUE);
     DrawValueBox(dc, view);
     RefreshSheets(view);
 }
@@ -66,14 +72,6 @@ void CBlockAnalog::DrawValueBox(CDC* dc, IBlockView*)
     CString lines[4];
     const int n = ValueLines(lines);
     DrawValueBand(this, dc, lines, n, m_size.cx * BoxHalfWidths() / 2);
-}
-
-void CBlockAAMP::DrawSimState(IBlockView* view, CDC* dc, BOOL)
-{
-    Draw(view, dc, 1, RGB(0, 0, 0), FALSE);
-    BuildValueText(FALSE);
-    DrawValueBox(dc, view);
-    RefreshSheets(view);
 }
 
 int CBlockAWDOG::ValueLines(CString lines[4]) const
@@ -97,7 +95,7 @@ int CBlockAVGVAL::ValueLines(CString lines[4]) const
     return 2;
 }
 
-void CBlockARAMP::BuildValueText(BOOL)
+void CBlockARAMP::BuildValueText(IBlockView*, BOOL)
 {
     m_strValueText.Format(u"Current level = %6d", m_nAux);
     m_strAq.Format(u"AQ = %6ld", static_cast<long>(m_nOutput));
@@ -110,11 +108,11 @@ int CBlockARAMP::ValueLines(CString lines[4]) const
     return 2;
 }
 
-void CBlockPWM::BuildValueText(BOOL online)
+void CBlockPWM::BuildValueText(IBlockView* view, BOOL online)
 {
     m_strValueText.Format(u"AX_T=%-6ld", static_cast<long>(online ? ReadScaled(1) : m_nOutput));
     if (online) {
-        GetPeriodText(GetActiveBlockView(), &m_strPeriod);
+        GetPeriodText(view, &m_strPeriod);
     } else {
         int major = 0, minor = 0;
         const TimeBaseInfo* row = TimeBaseRow(m_pRefBlock[0] ? Ref1Base() : Par1Base());
@@ -143,7 +141,7 @@ int CBlockPWM::ValueLines(CString lines[4]) const
     return 4;
 }
 
-void CBlockAFILTER::BuildValueText(BOOL)
+void CBlockAFILTER::BuildValueText(IBlockView*, BOOL)
 {
     m_strValueText.Format(u"%6d", static_cast<int>(m_llRun / 25));
     m_strOut.Format(u"%6ld", static_cast<long>(m_nOutput));
@@ -156,7 +154,7 @@ int CBlockAFILTER::ValueLines(CString lines[4]) const
     return 2;
 }
 
-void CBlockMAXMIN::BuildValueText(BOOL online)
+void CBlockMAXMIN::BuildValueText(IBlockView*, BOOL online)
 {
     if (online) {
         m_strValueText.Format(u"%-6d", m_nOutput);
