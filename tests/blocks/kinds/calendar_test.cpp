@@ -300,23 +300,24 @@ TEST(Stopwatch, CountsWholeUnitsWhileEnabled)
     EXPECT_EQ(sw->m_llRun3, 3);
     rig.SetAll(sw, {-1, 0});
     rig.Scan(sw);
-    EXPECT_EQ(sw->m_llRun3, 5);
+    EXPECT_EQ(sw->m_llRun, 6);
+    EXPECT_EQ(sw->m_llRun3, 6) << "the output follows again";
     double v = -1;
     sw->GetValue(0, &v);
-    EXPECT_EQ(v, 5);
+    EXPECT_EQ(v, 6);
     sw->GetValue(1, &v);
     EXPECT_EQ(v, 3);
     sw->GetValue(2, &v);
-    EXPECT_EQ(v, 5);
+    EXPECT_EQ(v, 6);
 
     CRecordingDC dc;
     sw->m_size = CSize(40, 30);
     sw->DrawSimState(&rig.view, &dc, FALSE);
     const auto texts = dc.Texts();
     ASSERT_GE(texts.size(), 3u);
-    EXPECT_EQ(texts[texts.size() - 3], CString(u"CurT=     5"));
+    EXPECT_EQ(texts[texts.size() - 3], CString(u"CurT=     6"));
     EXPECT_EQ(texts[texts.size() - 2], CString(u"LapT=     3"));
-    EXPECT_EQ(texts[texts.size() - 1], CString(u"OutT=     5"));
+    EXPECT_EQ(texts[texts.size() - 1], CString(u"OutT=     6"));
     EXPECT_EQ(rig.view.m_sheetRefreshes.back(), sw);
 
     // R clears everything.
