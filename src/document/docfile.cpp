@@ -364,12 +364,10 @@ void CZorelDoc::ReadWidgetVector(CArchive& ar, CObArray& vec, LoadContext& lc)
 void CZorelDoc::ResolveReferences(CBlockObj* b, int count)
 {
     for (int k = 0; k < count; ++k) {
-        if (b->m_nRefBlock[k] >= 9000) {
-            b->m_pRefBlock[k] = GetBlockByNumber(b->m_nRefBlock[k]);
-        } else {
-            b->m_pRefBlock[k] = nullptr;
+        b->m_pRefBlock[k] = b->m_nRefBlock[k] >= 9000 ? GetBlockByNumber(b->m_nRefBlock[k]) : nullptr;
+        // A reference to no block is not in use: saving writes it as none.
+        if (!b->m_pRefBlock[k])
             b->m_nPar[11 + k] = 0;
-        }
     }
 }
 

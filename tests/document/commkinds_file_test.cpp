@@ -122,4 +122,24 @@ TEST_F(DocTest, EveryCommunicationWordAndMathsKindRoundTripsAndStepsWithoutChang
     EXPECT_EQ(loaded->StoreProgram(), first);
 }
 
+TEST_F(DocTest, AReferenceToAMissingBlockIsDroppedOnLoadingAndStaysDropped)
+{
+    auto doc = NewDoc(1);
+    auto* rol = static_cast<CBlockObj*>(CreateBlockOfClass("CBlockROL", 834));
+    ASSERT_TRUE(doc->AddBlock(rol));
+    CBlockObj elsewhere(862, 2); // a block of another program
+    elsewhere.m_nNumber = 9999;
+    rol->m_pRefBlock[0] = &elsewhere;
+    rol->RefInUse(0) = 1;
+    const std::vector<BYTE> damaged = doc->StoreProgram();
+    rol->m_pRefBlock[0] = nullptr;
+
+    auto loaded = Load(damaged);
+    auto* back = static_cast<CBlockObj*>(loaded->m_blockList.GetHead());
+    EXPECT_EQ(back->m_pRefBlock[0], nullptr);
+    EXPECT_EQ(back->RefInUse(0), 0);
+    const std::vector<BYTE> saved = loaded->StoreProgram();
+    EXPECT_EQ(Load(saved)->StoreProgram(), saved);
+}
+
 } // namespace
