@@ -40,15 +40,6 @@ void UpdateContactsInLadder(CBlockObj* b, IBlockView* view)
     if (doc && doc->GetMode() == DOC_MODE_LAD)
         b->UpdateLinkedContactsIn(doc);
 }
-
-// The reset input of a master block: Q drops to 0, nothing else happens.
-void StepReset(CBlockObj* b, IBlockView* view)
-{
-    if (b->Q() == 1) {
-        b->Q() = 0;
-        UpdateContactsInLadder(b, view);
-    }
-}
 } // namespace
 
 // ------------------------------------------------------------------ UDC
@@ -72,10 +63,8 @@ CBlockUDC::CBlockUDC(int type) : CBlockObj(type, 2)
 BOOL CBlockUDC::Simulate(IBlockView* view)
 {
     ReadInputs(view);
-    if (m_bPinChanged[PIN_ENABLE]) {
-        Q() = m_nPinValue[PIN_ENABLE];
-        UpdateContactsInLadder(this, view);
-    }
+    if (m_bPinChanged[PIN_ENABLE])
+        SwitchQ(m_nPinValue[PIN_ENABLE], view);
     m_bPinChanged[PIN_ENABLE] = 0;
     return TRUE;
 }
@@ -263,7 +252,7 @@ BOOL CBlockMR::Simulate(IBlockView* view)
 {
     ReadInputs(view);
     if (m_nPinValue[PIN_RESET] == 1) {
-        StepReset(this, view);
+        SwitchQ(0, view); // nothing else happens while reset is 1
         return TRUE;
     }
     const int slot = GetSerialSlot();
@@ -285,12 +274,9 @@ void CBlockMR::ResetAtSimStart(IBlockView*)
 
 void CBlockMR::ApplyRequestResult(IBlockView* view, BOOL success, BOOL requestMade)
 {
-    const int old = Q();
-    Q() = success ? 1 : 0;
     if (requestMade)
         ++m_nRequestCount;
-    if (Q() != old)
-        UpdateContactsInLadder(this, view);
+    SwitchQ(success ? 1 : 0, view);
 }
 
 BOOL CBlockMR::GetSimSlotValue(int slot, int32_t* value) const
@@ -391,7 +377,7 @@ BOOL CBlockTCPMR::Simulate(IBlockView* view)
 {
     ReadInputs(view);
     if (m_nPinValue[PIN_RESET] == 1) {
-        StepReset(this, view);
+        SwitchQ(0, view); // nothing else happens while reset is 1
         return TRUE;
     }
     if (m_nPort == 1)
@@ -421,12 +407,9 @@ void CBlockTCPMR::ResetAtSimStart(IBlockView*)
 
 void CBlockTCPMR::ApplyRequestResult(IBlockView* view, BOOL success, BOOL requestMade)
 {
-    const int old = Q();
-    Q() = success ? 1 : 0;
     if (requestMade && Par1Base() != 0)
         ++m_nRequestCount;
-    if (Q() != old)
-        UpdateContactsInLadder(this, view);
+    SwitchQ(success ? 1 : 0, view);
 }
 
 CBlockTCPMW::CBlockTCPMW() = default;

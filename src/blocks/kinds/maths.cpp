@@ -76,16 +76,6 @@ BOOL IsMultipleOf180(int w) { return w % 180 == 0; }
 BOOL IsOddMultipleOf90(int w) { return w % 90 == 0 && (w / 90) % 2 != 0; }
 double Radians(int w) { return w * kPi * kPerDegree; }
 
-void SetQ(CBlockObj* b, int q, IBlockView* view)
-{
-    if (b->Q() == q)
-        return;
-    b->Q() = q;
-    IBlockDocument* doc = b->GetDocument(view);
-    if (doc && doc->GetMode() == DOC_MODE_LAD)
-        b->UpdateLinkedContactsIn(doc);
-}
-
 // The typed constructor's common part: markers from pin 1, sizes, flags, range.
 void InitMathKind(CBlockObj* b, std::initializer_list<int> markers, int firstMarker, WORD size, int operands,
                   BYTE flags)
@@ -113,7 +103,7 @@ BOOL CBlockODD::Simulate(IBlockView* view)
 {
     m_nDisplayState = -1;
     const int w = ReadAnalogInput(nullptr, 0);
-    SetQ(this, w & 1, view);
+    SwitchQ(w & 1, view);
     const BOOL same = m_nWorkB == w;
     m_nWorkB = w;
     return m_nDisplayState = same ? 0 : 1;
@@ -127,7 +117,7 @@ BOOL CBlockEVEN::Simulate(IBlockView* view)
 {
     m_nDisplayState = -1;
     const int w = ReadAnalogInput(nullptr, 0);
-    SetQ(this, 1 - (w & 1), view);
+    SwitchQ(1 - (w & 1), view);
     const BOOL same = m_nWorkB == w;
     m_nWorkB = w;
     return m_nDisplayState = same ? 0 : 1;

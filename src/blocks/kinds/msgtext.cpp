@@ -114,25 +114,21 @@ void CBlockMSGTEXT::CopyTo(CBlockObj* dst, BOOL withGeometry)
 BOOL CBlockMSGTEXT::Simulate(IBlockView* view)
 {
     ReadInputs(view);
-    const int old = Q();
     const int enable = m_nPinValue[PIN_ENABLE];
+    int q = Q();
     if (m_bPinChanged[PIN_ENABLE]) {
         m_bEnableChanged = 1;
         if (enable == 1) {
-            Q() = 1;
+            q = 1;
             if (ParOption() && !m_bProtect)
                 m_bProtect = 1; // the message waits for its acknowledgement
         } else {
-            Q() = m_bHeld ? 1 : 0;
+            q = m_bHeld ? 1 : 0;
         }
     } else if (!m_bHeld) {
-        Q() = enable;
+        q = enable;
     }
-    if (Q() != old) {
-        IBlockDocument* doc = GetDocument(view);
-        if (doc && doc->GetMode() == DOC_MODE_LAD)
-            UpdateLinkedContactsIn(doc);
-    }
+    SwitchQ(q, view);
     return TRUE;
 }
 

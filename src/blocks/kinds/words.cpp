@@ -49,14 +49,6 @@ IMPLEMENT_SERIAL(CBlockRAND, CBlockObj, VERSIONABLE_SCHEMA | 2)
 REGISTER_BLOCK_CREATOR(CBlockRAND);
 
 namespace {
-void SetQ(CBlockObj* b, int q, IBlockView* view)
-{
-    b->Q() = q;
-    IBlockDocument* doc = b->GetDocument(view);
-    if (doc && doc->GetMode() == DOC_MODE_LAD)
-        b->UpdateLinkedContactsIn(doc);
-}
-
 // Truncation toward zero into an int, saturating (a damaged reference can
 // hold any double).
 int TruncToInt(double v)
@@ -172,8 +164,8 @@ BOOL CBlockMATHERR::Simulate(IBlockView* view)
     int& prev = Par2Major();
     int& mark = m_nDisplayState;
     const int en = m_nPinValue[EN], r = m_nPinValue[R];
-    auto clearQ = [&] { SetQ(this, 0, view); };
-    auto setQ = [&] { SetQ(this, 1, view); };
+    auto clearQ = [&] { SwitchQ(0, view); };
+    auto setQ = [&] { SwitchQ(1, view); };
 
     if (m_bPinChanged[R]) {
         m_bPinChanged[R] = 0;
@@ -361,14 +353,11 @@ CBlockBoolean::CBlockBoolean(int type) : CBlockObj(type, 4)
 
 BOOL CBlockBoolean::Simulate(IBlockView* view)
 {
-    const int old = Q();
     ReadInputs(view);
     int index = 0;
     for (int i = 0; i < m_nInputs && m_nSource[i] != SRC_PARAMETER; ++i)
         index = index * 2 + (m_nPinValue[i] ? 1 : 0);
-    const int q = index < 16 ? (ParWord() >> index) & 1 : 0;
-    if (q != old)
-        SetQ(this, q, view);
+    SwitchQ(index < 16 ? (ParWord() >> index) & 1 : 0, view);
     return TRUE;
 }
 
@@ -399,8 +388,7 @@ BOOL CBlockTDT::Simulate(IBlockView* view)
     if (m_bPinChanged[R]) {
         if (m_nPinValue[R] == 1) {
             m_strValueText.Empty();
-            if (Q() == 1)
-                SetQ(this, 0, view);
+            SwitchQ(0, view);
         }
         m_bPinChanged[R] = 0;
     }
@@ -412,8 +400,7 @@ BOOL CBlockTDT::Simulate(IBlockView* view)
                 m_strValueText = CString::Formatted(u"%02d%02d%02d%02d%02d%02d", st.wYear % 100, st.wMonth, st.wDay,
                                                     st.wHour, st.wMinute, st.wSecond);
             }
-            if (Q() == 0)
-                SetQ(this, 1, view);
+            SwitchQ(1, view);
         }
         m_bPinChanged[TRG] = 0;
     }
