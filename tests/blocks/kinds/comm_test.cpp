@@ -255,11 +255,45 @@ TEST(ModbusConstruction, SetTheOperandLayoutOfTheirKind)
         for (size_t i = 0; i < c.sources.size(); ++i)
             EXPECT_EQ(b->m_nSource[2 + i], c.sources[i]) << b->m_nType << " index " << 2 + i;
     }
-    // The WiFi writes have no output.
-    CBlockWIFIAOut aout(827);
-    EXPECT_EQ(aout.m_nOutputs, 0);
-    EXPECT_EQ(aout.m_nKindWord, 7);
-    EXPECT_EQ(aout.m_nSource[6], 53);
+}
+
+TEST(CommConstruction, UdcCrcAndWifiRows)
+{
+    struct Case {
+        std::function<CBlockObj*()> make;
+        int inputs, outputs, size, operands, flags;
+        std::vector<std::pair<int, int>> markers;
+    };
+    const std::vector<Case> cases = {
+        {[] { return new CBlockUDC(855); }, 2, 1, 24, 15, 0x08,
+         {{1, 55}, {2, 57}, {3, 82}, {7, 58}, {9, 59}, {11, 64}, {15, 63}}},
+        {[] { return new CBlockCRC16(856); }, 2, 1, 12, 5, 0x2E, {{1, 55}, {2, 85}, {3, 83}, {4, 53}}},
+        {[] { return new CBlockWIFIIn(824); }, 2, 1, 12, 8, 0x0F, {{1, 55}, {2, 98}, {5, 101}, {6, 58}, {7, 53}}},
+        {[] { return new CBlockWIFIOut(825); }, 3, 0, 12, 7, 0x0F, {{2, 55}, {3, 98}, {6, 53}}},
+        {[] { return new CBlockWIFIAI(826); }, 2, 1, 12, 7, 0x0F, {{1, 55}, {4, 100}, {5, 53}, {6, 53}}},
+        {[] { return new CBlockWIFIAOut(827); }, 3, 0, 12, 7, 0x0F, {{2, 55}, {5, 100}, {6, 53}}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CBlockObj> b(c.make());
+        EXPECT_EQ(b->m_nInputs, c.inputs) << b->m_nType;
+        EXPECT_EQ(b->m_nOutputs, c.outputs) << b->m_nType;
+        EXPECT_EQ(b->m_wDeviceSize, c.size) << b->m_nType;
+        EXPECT_EQ(b->m_nKindWord, c.operands) << b->m_nType;
+        EXPECT_EQ(b->m_byFlags, c.flags) << b->m_nType;
+        for (auto [index, marker] : c.markers)
+            EXPECT_EQ(b->m_nSource[index], marker) << b->m_nType << " index " << index;
+    }
+    CBlockUDC udc(855);
+    EXPECT_EQ(udc.Par1Base(), 1);
+    EXPECT_EQ(udc.Par4Major(), 1);
+    EXPECT_EQ(udc.Par4Minor(), 1);
+    EXPECT_EQ(udc.Par2Base(), 0);
+    EXPECT_EQ(udc.ParOption(), 0);
+    EXPECT_EQ(CBlockCRC16(856).Par2Major(), 1);
+    // The archive's default constructors set the flags byte only.
+    EXPECT_EQ(CBlockUDC().m_byFlags, 0x08);
+    EXPECT_EQ(CBlockCRC16().m_byFlags, 0x2E);
+    EXPECT_EQ(CBlockMR().m_byFlags, 0);
 }
 
 // ------------------------------------------------------------------ register base
