@@ -37,3 +37,35 @@ TEST(ValueBoxRender, AnalogValueBoxIsABandWithTheValueUnderTheBlock)
     EXPECT_GT(darkIn(42), 10);
     EXPECT_GT(darkIn(54), 5);
 }
+
+#include "blocks/drawhelpers.h"
+#include "blocks/kinds/timers.h"
+
+TEST(ValueBoxRender, TimeValueBoxFitsItsText)
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CQtDC dc(&image);
+    CBlockDPR delay(400);
+    delay.m_ptPos = CPoint(20, 10);
+    delay.m_size = CSize(40, 30);
+    delay.m_strValueText = u"10:50s";
+    delay.DrawValueBox(&dc, nullptr);
+
+    // Band from (20, 42), as wide as the text and 4 more, its height the text's and 4 more.
+    CFont font;
+    CreateFixedFont(&font, 12, 6);
+    CFont* old = dc.SelectObject(&font);
+    const CSize text = dc.GetTextExtent(CString(u"10:50s"));
+    dc.SelectObject(old);
+    const QColor fill(255, 255, 204);
+    EXPECT_EQ(QColor(image.pixel(20, 42)), fill);
+    EXPECT_EQ(QColor(image.pixel(20 + text.cx + 3, 42)), fill);
+    EXPECT_EQ(QColor(image.pixel(20 + text.cx + 5, 44)), QColor(Qt::white)) << "not wider";
+    EXPECT_EQ(QColor(image.pixel(21, 41)), QColor(Qt::white)) << "2 below the block";
+    int dark = 0;
+    for (int y = 44; y < 44 + 12; ++y)
+        for (int x = 22; x < 22 + 36; ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20) << "the text 2 in from the band's corner";
+}
