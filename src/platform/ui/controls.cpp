@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -18,6 +19,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBlock>
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
@@ -406,6 +409,15 @@ QWidget* CEdit::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
             NotifyCommand(e, EN_CHANGE);
         });
         rules = e->rules();
+        rules->onUserText = [e](QString& text, int& caret) {
+            // The window bound now (a subclassing edit takes over the widget).
+            if (auto* edit = dynamic_cast<CEdit*>(CWnd::FromWidget(e))) {
+                CString t = FromQString(text);
+                edit->OnFilterUserText(t, caret);
+                text = ToQString(t);
+                caret = std::clamp(caret, 0, static_cast<int>(text.size()));
+            }
+        };
         w = e;
     }
     rules->upper = style & ES_UPPERCASE;
@@ -467,6 +479,51 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETMODIFY: return GetModify();
     case EM_SETMODIFY: SetModify(static_cast<BOOL>(wParam)); return 0;
     case EM_GETLINECOUNT: return GetLineCount();
+    case WM_CUT:
+        if (auto* e = qobject_cast<QLineEdit*>(m_pWidget))
+            e->cut();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(m_pWidget))
+            p->cut();
+        return 0;
+    case WM_COPY:
+        if (auto* e = qobject_cast<QLineEdit*>(m_pWidget))
+            e->copy();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(m_pWidget))
+            p->copy();
+        return 0;
+    case WM_PASTE:
+        if (auto* e = qobject_cast<QLineEdit*>(m_pWidget))
+            e->paste();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(m_pWidget))
+            p->paste();
+        return 0;
+    case WM_CLEAR:
+        if (auto* e = qobject_cast<QLineEdit*>(m_pWidget)) {
+            if (e->hasSelectedText())
+                e->del();
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(m_pWidget)) {
+            p->textCursor().removeSelectedText();
+        }
+        return 0;
+    case WM_UNDO:
+        if (auto* e = qobject_cast<QLineEdit*>(m_pWidget)) {
+            const bool can = e->isUndoAvailable();
+            e->undo();
+            return can;
+        }
+        if (auto* p = qobject_cast<QPlainTextEdit*>(m_pWidget)) {
+            const bool can = p->document()->isUndoAvailable();
+            p->undo();
+            return can;
+        }
+        return FALSE;
+    case WM_CHAR:
+    case WM_KEYDOWN: {
+        const bool fromUser = AfxCurrentQtEvent(m_hWnd, message) != nullptr;
+        if ((!fromUser || m_bKeysAtOnce) && DoKeyNow(message, wParam))
+            return 0;
+        return fromUser ? CWnd::DefWindowProc(message, wParam, lParam) : 0;
+    }
     case WM_SETFOCUS: {
         const LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
         AfxNotifyParentCommand(this, EN_SETFOCUS);
@@ -479,6 +536,42 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     default:
         return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+BOOL CEdit::DoKeyNow(UINT message, WPARAM wParam)
+{
+    auto* e = qobject_cast<QLineEdit*>(m_pWidget);
+    if (!e)
+        return FALSE;
+    if (message == WM_CHAR) {
+        const UINT c = static_cast<UINT>(wParam);
+        if (c == 8) {
+            if (!e->isReadOnly())
+                e->backspace();
+            return TRUE;
+        }
+        if (c < 0x20 || c == 0x7F || c > 0xFFFF)
+            return FALSE;
+        if (!e->isReadOnly())
+            e->insert(QString(QChar(static_cast<char16_t>(c))));
+        return TRUE;
+    }
+    // With Shift or Ctrl the user's key keeps Qt's meaning (selection, words).
+    if (const QEvent* ev = AfxCurrentQtEvent(m_hWnd, message)) {
+        if (static_cast<const QKeyEvent*>(ev)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+            return FALSE;
+    }
+    switch (wParam) {
+    case VK_DELETE:
+        if (!e->isReadOnly())
+            e->del();
+        return TRUE;
+    case VK_LEFT: e->cursorBackward(false); return TRUE;
+    case VK_RIGHT: e->cursorForward(false); return TRUE;
+    case VK_HOME: e->home(false); return TRUE;
+    case VK_END: e->end(false); return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -561,54 +654,15 @@ void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL)
         p->insertPlainText(QString(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
-void CEdit::Clear()
-{
-    if (auto* e = qobject_cast<QLineEdit*>(m_pWidget)) {
-        if (e->hasSelectedText())
-            e->del();
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(m_pWidget)) {
-        p->textCursor().removeSelectedText();
-    }
-}
+void CEdit::Clear() { SendMessage(WM_CLEAR); }
 
-void CEdit::Copy()
-{
-    if (auto* e = qobject_cast<QLineEdit*>(m_pWidget))
-        e->copy();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(m_pWidget))
-        p->copy();
-}
+void CEdit::Copy() { SendMessage(WM_COPY); }
 
-void CEdit::Cut()
-{
-    if (auto* e = qobject_cast<QLineEdit*>(m_pWidget))
-        e->cut();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(m_pWidget))
-        p->cut();
-}
+void CEdit::Cut() { SendMessage(WM_CUT); }
 
-void CEdit::Paste()
-{
-    if (auto* e = qobject_cast<QLineEdit*>(m_pWidget))
-        e->paste();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(m_pWidget))
-        p->paste();
-}
+void CEdit::Paste() { SendMessage(WM_PASTE); }
 
-BOOL CEdit::Undo()
-{
-    if (auto* e = qobject_cast<QLineEdit*>(m_pWidget)) {
-        const bool can = e->isUndoAvailable();
-        e->undo();
-        return can;
-    }
-    if (auto* p = qobject_cast<QPlainTextEdit*>(m_pWidget)) {
-        const bool can = p->document()->isUndoAvailable();
-        p->undo();
-        return can;
-    }
-    return FALSE;
-}
+BOOL CEdit::Undo() { return static_cast<BOOL>(SendMessage(WM_UNDO)); }
 
 BOOL CEdit::CanUndo() const
 {

@@ -72,6 +72,11 @@ public:
     TCHAR GetPasswordChar() const;
     BOOL GetModify() const;
     void SetModify(BOOL bModified = TRUE);
+    // Every change of a single-line edit's text that the user makes (typing, paste by
+    // key, menu or middle button, drag and drop, undo and redo, input methods) is
+    // offered here before it shows; an override may rewrite the text and move the
+    // caret. Text set by the program is not offered.
+    virtual void OnFilterUserText(CString& text, int& caret) { (void)text; (void)caret; }
     // Lines of a multi-line edit (a single-line edit has one).
     int GetLineCount() const;
     // Copies line nIndex (without its line break) into the buffer, cut to nMaxLength
@@ -87,7 +92,16 @@ public:
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+protected:
+    // TRUE: the default handling of the user's WM_CHAR and of the editing keys of
+    // WM_KEYDOWN (Delete, arrows, Home, End) takes place inside Default(), so a
+    // handler can look at the result; otherwise the edit acts after the handler.
+    // Keys sent by the program are always carried out at once.
+    BOOL m_bKeysAtOnce = FALSE;
+
 private:
+    // Carries out a character or an editing key; FALSE when it is no such key.
+    BOOL DoKeyNow(UINT message, WPARAM wParam);
     BOOL IsMultiLine() const;
     CString TextOf() const;
     void SetTextOf(const CString& text);

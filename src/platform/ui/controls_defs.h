@@ -25,6 +25,12 @@ constexpr DWORD DS_SHELLFONT = DS_SETFONT | DS_FIXEDSYS;
 // Dialog messages.
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_GETDLGCODE = 0x0087;
+// Clipboard and undo messages of edit controls.
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT WM_CLEAR = 0x0303;
+constexpr UINT WM_UNDO = 0x0304;
 constexpr UINT DM_GETDEFID = WM_USER + 0;
 constexpr UINT DM_SETDEFID = WM_USER + 1;
 constexpr WORD DC_HASDEFID = 0x534B;

@@ -59,7 +59,11 @@ bool QfEditValidator::Filter(const QString& before, QString& after, int& pos) co
 
 QValidator::State QfEditValidator::validate(QString& input, int& pos) const
 {
-    return Filter(last, input, pos) ? Acceptable : Invalid;
+    if (!Filter(last, input, pos))
+        return Invalid;
+    if (onUserText && !bypass)
+        onUserText(input, pos);
+    return Acceptable;
 }
 
 QfLineEdit::QfLineEdit(QWidget* parent) : QLineEdit(parent), m_rules(new QfEditValidator(this))

@@ -34,6 +34,8 @@ public:
     bool bypass = false;
     mutable QString last; // the text before the change being validated
     std::function<void()> onMaxText;
+    // Rewrites what the user's change produced (text and caret), after the rules above.
+    std::function<void(QString&, int&)> onUserText;
 };
 
 // Single-line edit.

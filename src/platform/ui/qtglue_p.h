@@ -72,6 +72,9 @@ UINT AfxVirtualKeyFromQt(int key, Qt::KeyboardModifiers mods);
 // Builds the message of an input event for the window w (client coordinates).
 // Key presses give WM_KEYDOWN (or WM_SYSKEYDOWN) and, for a character, WM_CHAR in second.
 int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, MSG out[2]);
+// The Qt event behind the message being handled, when that message of that
+// window came from one (nullptr for sent and posted messages).
+const QEvent* AfxCurrentQtEvent(HWND hWnd, UINT message);
 // Marks the key event whose character the loop's pre-translation consumed.
 void AfxSuppressCharOfEvent(const QEvent* e);
 // The main loop (CWinApp::Run) and the quit posted before it ran.

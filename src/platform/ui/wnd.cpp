@@ -80,6 +80,8 @@ struct DispatchRecord {
     DispatchRecord* prev = nullptr;
 };
 thread_local DispatchRecord* t_current = nullptr;
+// The key event whose messages are being dispatched.
+thread_local const QEvent* t_keyEvent = nullptr;
 
 struct RecordScope {
     DispatchRecord rec;
@@ -1815,6 +1817,16 @@ thread_local const QEvent* t_suppressCharOf = nullptr;
 
 void AfxSuppressCharOfEvent(const QEvent* e) { t_suppressCharOf = e; }
 
+const QEvent* AfxCurrentQtEvent(HWND hWnd, UINT message)
+{
+    if (!t_current || !t_current->fromQt || t_current->msg.hwnd != hWnd || t_current->msg.message != message)
+        return nullptr;
+    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN ||
+        message == WM_SYSKEYUP)
+        return t_keyEvent;
+    return nullptr;
+}
+
 bool CWnd::HandleQtEvent(QWidget* widget, QEvent* e, bool ownWidget)
 {
     if (!m_hWnd)
@@ -1881,6 +1893,8 @@ bool CWnd::HandleQtEvent(QWidget* widget, QEvent* e, bool ownWidget)
         if (n == 0)
             return ownWidget;
         bool keyPass = true, charPass = true, hasChar = false;
+        const QEvent* outerKey = t_keyEvent;
+        t_keyEvent = e;
         for (int i = 0; i < n && IsWindow(h); ++i) {
             const bool isChar = msgs[i].message == WM_CHAR;
             if (isChar && t_suppressCharOf == e) {
@@ -1893,6 +1907,7 @@ bool CWnd::HandleQtEvent(QWidget* widget, QEvent* e, bool ownWidget)
             (isChar ? charPass : keyPass) = pass;
             hasChar = hasChar || isChar;
         }
+        t_keyEvent = outerKey;
         if (ownWidget)
             return true;
         return hasChar ? !charPass : !keyPass;
