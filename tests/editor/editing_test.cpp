@@ -4,6 +4,8 @@
 // click's inversion, the simulation clicks and undo.
 #include "blocks/blockfactory.h"
 #include "blocks/simclock.h"
+#include "document/names.h"
+#include "editor/blocklist.h"
 #include "editor/blocktypes.h"
 #include "editor_fixture.h"
 
@@ -574,6 +576,55 @@ TEST_F(EditingTest, ACoilClickedInSimulationSwitchesItsContacts)
     EXPECT_EQ(make->Q(), 1);
     EXPECT_EQ(brk->m_nContactState, 0);
     EXPECT_EQ(brk->Q(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingTest, GoToBlockListsBlocksByLabelInKeyOrder)
+{
+    const CString in = GetBlockKindName(600), andName = GetBlockKindName(300), make = GetBlockKindName(700);
+    Place(m_doc.get(), new CBlockIn(600), 132);
+    Place(m_doc.get(), new CBlockIn(600), 101);
+    Place(m_doc.get(), new CBlockIn(600), 100);
+    Place(m_doc.get(), new CBlockLogic(300), 9012);
+    auto* contactB = Place(m_doc.get(), new CBlockMake(700), 30007);
+    contactB->m_nRefNumber = 101;
+    auto* contactA = Place(m_doc.get(), new CBlockMake(700), 30003);
+    contactA->m_nRefNumber = 101;
+    auto* shiftBit = Place(m_doc.get(), new CBlockMake(700), 30010);
+    shiftBit->m_nRefNumber = 1017;
+    Place(m_doc.get(), new CBlockMale(900), 5000);  // not listed
+    Place(m_doc.get(), new CBlockObj(601, 4), 1200); // no row: not listed
+
+    const auto entries = BuildSelectBlockEntries(m_doc.get());
+    std::vector<CString> texts;
+    std::vector<int> numbers;
+    for (const auto& e : entries) {
+        texts.push_back(e.text);
+        numbers.push_back(e.number);
+    }
+    EXPECT_EQ(texts, (std::vector<CString>{u"B0012" + andName, u"I000" + in, u"I001" + in, u"I001" + make,
+                                           u"I001" + make, u"I100" + in, u"S1.01" + make}));
+    // The two contacts on I001 come in the order of their own numbers.
+    EXPECT_EQ(numbers, (std::vector<int>{9012, 100, 101, 30003, 30007, 132, 30010}));
+    EXPECT_EQ(entries[5].key, u"I0032" + in);
+}
+
+TEST_F(EditingTest, SelectBlockAndScrollCentresTheBlockAndSelectsItAlone)
+{
+    CBlockObj* a = Gate(9000, 100, 100);
+    CBlockObj* b = Gate(9001, 401, 301);
+    m_view->SelectBlock(a);
+    m_view->m_pCurBlock = a;
+    m_doc->m_fZoom = 1.5f;
+    m_view->SelectBlockAndScroll(9001);
+    EXPECT_EQ(m_view->m_ptCentred, CPoint(601, 451));
+    EXPECT_FALSE(a->m_bSelected);
+    EXPECT_TRUE(b->m_bSelected);
+    EXPECT_EQ(m_view->m_selBlocks.GetCount(), 1);
+    EXPECT_EQ(m_view->m_pCurBlock, nullptr);
 }
 
 } // namespace

@@ -469,6 +469,12 @@ BOOL GetCursorPos(LPPOINT lpPoint)
     return TRUE;
 }
 
+BOOL SetCursorPos(int x, int y)
+{
+    QCursor::setPos(x, y);
+    return TRUE;
+}
+
 // ---------------------------------------------------------------- widget filter
 
 struct AfxWndGlue {

@@ -463,6 +463,8 @@ BOOL ReleaseCapture();
 SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int nVirtKey);
 BOOL GetCursorPos(LPPOINT lpPoint);
+// Moves the pointer to a screen point.
+BOOL SetCursorPos(int x, int y);
 DWORD GetMessageTime();
 // Sounds the alert for a message-box icon type (MB_OK, MB_ICONEXCLAMATION, ...,
 // or 0xFFFFFFFF for the simple beep); one desktop bell on this platform.
