@@ -1,6 +1,7 @@
 #include "app/mainfrm.h"
 
 #include "app/aifilterdlg.h"
+#include "app/appglobals.h"
 #include "app/diagramhooks.h"
 #include "app/hcolordialog.h"
 #include "app/programsettings.h"
@@ -584,3 +585,14 @@ void CAppEditorShell::InfoWindowClear()
 int CAppEditorShell::GetPaletteMode() const { return Frame() ? Frame()->m_bPaletteHit : 0; }
 
 int CAppEditorShell::GetPaletteKind() const { return Frame() ? Frame()->m_nPaletteKind : 0; }
+
+CString CAppEditorShell::LocalText(WORD id, const CString& english) const { return ChineseTextOr(id, english); }
+
+BOOL CAppEditorShell::ChooseColor(const CString& caption, COLORREF* color)
+{
+    CHColorDialog dlg(caption, *color, 0, nullptr);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    *color = dlg.GetColor();
+    return TRUE;
+}

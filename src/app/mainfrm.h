@@ -155,4 +155,6 @@ public:
     void InfoWindowClear() override;
     int GetPaletteMode() const override;
     int GetPaletteKind() const override;
+    CString LocalText(WORD id, const CString& english) const override;
+    BOOL ChooseColor(const CString& caption, COLORREF* color) override;
 };

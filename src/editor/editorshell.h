@@ -21,6 +21,18 @@ public:
     // What the palette chose last: the mode for the view (1 insert) and the block kind.
     virtual int GetPaletteMode() const { return 0; }
     virtual int GetPaletteKind() const { return 0; }
+    // The text of a dialog or control id in the user interface's language.
+    virtual CString LocalText(WORD id, const CString& english) const
+    {
+        (void)id;
+        return english;
+    }
+    // The colour dialog with a caption; FALSE when cancelled.
+    virtual BOOL ChooseColor(const CString& caption, COLORREF* color)
+    {
+        (void)caption, (void)color;
+        return FALSE;
+    }
     // Closes the main frame's port to the module.
     virtual void CloseDevicePort() {}
     // The document whose simulation operand tables a simulated slave serves.

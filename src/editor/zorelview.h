@@ -64,6 +64,69 @@ public:
     void OnPaletteInsert();
     void OnUpdateFileSave(CCmdUI* pCmdUI);
 
+    // ---- editing by mouse and keys (zorelview_edit.cpp)
+    // A client point in diagram units: (client + scroll position) / zoom, truncated.
+    CPoint ClientToDiagram(CPoint client) const;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+    void InvalidateDiagram() override;
+    void CaptureMouse() override;
+    void ReleaseMouse() override;
+    void ShowEditCursor(UINT cursor) override;
+    void BeepExclamation() override;
+    CRect GetVisibleScrollRect() const override;
+    void ScrollAndFollow(CSize step) override;
+    void CenterOnDevicePoint(CPoint pt) override;
+    void CloseSimulationPopups() override;
+    BOOL MeasureCommentText(CBlockComment* comment) override;
+
+    // ---- editing commands
+    BOOL IsEditable() const;
+    void OnSelectionMode();
+    void OnSelectionMenu();
+    void OnUpdateSelectionMode(CCmdUI* pCmdUI);
+    void OnConnectMode();
+    void OnUpdateConnectMode(CCmdUI* pCmdUI);
+    void OnCutJoinMode();
+    void OnUpdateCutJoinMode(CCmdUI* pCmdUI);
+    void OnInsertCommentMode();
+    void OnUpdateInsertCommentMode(CCmdUI* pCmdUI);
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    void OnAlignVertical();
+    void OnAlignHorizontal();
+    void OnDistributeHorizontal();
+    void OnDistributeVertical();
+    void OnUpdateAlign(CCmdUI* pCmdUI);
+    void OnGoToBlock();
+    void OnUpdateGoToBlock(CCmdUI* pCmdUI);
+    void OnGoToPartnerCommand();
+    void OnSelectAll();
+    void OnUpdateSelectAll(CCmdUI* pCmdUI);
+    void OnSaveAllFiles();
+    void OnSetWireColor();
+    void OnSetBackgroundColor();
+    // Posts a module operation to the main window, which runs it.
+    void PostDeviceOperation(int code);
+    void OnDownload();
+    void OnUpload();
+    void OnRunStop();
+    void OnClockSetting();
+    void OnSummerWinterTime();
+    void OnWifiSetup();
+    void OnRemoteWifiSetup();
+    void OnUpdateTransfer(CCmdUI* pCmdUI);
+    void OnUpdateNotOnline(CCmdUI* pCmdUI);
+    void OnUpdateNotMonitoring(CCmdUI* pCmdUI);
+
     // ---- members of the window side
     CQtDC* m_pMemDC = nullptr;
     CBitmap* m_pBackBuffer = nullptr;
@@ -83,6 +146,8 @@ public:
     HCURSOR m_hCursors[10] = {};
     HCURSOR m_hNoClickCursor = nullptr;
     HICON m_hTipIcon = nullptr;
+    // The cursor last set by the editing, 0 the standard arrow.
+    UINT m_nShownCursor = EDIT_CURSOR_ARROW;
 
     DECLARE_MESSAGE_MAP()
 };

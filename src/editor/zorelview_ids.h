@@ -57,3 +57,6 @@ constexpr UINT IDS_LIMIT_ANALOG_FILTERS = 23022;
 constexpr UINT IDS_LIMIT_MQTT_PUBLISH = 23023;
 constexpr UINT IDS_LIMIT_MQTT_SUBSCRIBE = 23024;
 constexpr UINT IDS_LIMIT_DATA_LOG = 23025;
+
+// Posted to the main window with a module operation code in wParam.
+constexpr UINT WM_DEVICE_OPERATION = WM_USER + 0x35;
