@@ -242,3 +242,32 @@ TEST_F(ViewEditingTest, GoToBlockFindsABlockByTheStartOfItsLabel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewEditingTest, ModeCommandsSwitchModesAndTheirCursors)
+{
+    CWinApp* app = AfxGetApp();
+    for (UINT id : {135u, 141u, 143u, 167u, 186u, 191u, 192u, 232u, 864u})
+        EXPECT_NE(app->LoadCursor(id), app->LoadStandardCursor(IDC_ARROW)) << id;
+
+    const struct {
+        UINT command;
+        int mode;
+        UINT cursor;
+    } cases[] = {{ID_EDIT_CONNECT, EDIT_MODE_CONNECT, 191}, {ID_EDIT_INSERT_COMMENT, EDIT_MODE_INSERT_COMMENT, 232}};
+    for (const auto& c : cases) {
+        Command(c.command);
+        EXPECT_EQ(m_pView->m_nEditMode, c.mode) << c.command;
+        EXPECT_EQ(m_pView->m_nShownCursor, c.cursor) << c.command;
+        Command(ID_EDIT_SELECTION);
+        EXPECT_EQ(m_pView->m_nEditMode, EDIT_MODE_SELECT);
+        EXPECT_EQ(m_pView->m_nShownCursor, EDIT_CURSOR_ARROW);
+    }
+    // F9 reaches the view as a key and posts Insert Comments.
+    QTest::keyClick(Client(), Qt::Key_F9);
+    QApplication::processEvents();
+    EXPECT_EQ(m_pView->m_nEditMode, EDIT_MODE_INSERT_COMMENT);
+}
+
+} // namespace
