@@ -12,6 +12,9 @@
 #include "platform/ui/menu.h"
 #include "resources/app_ids.h"
 
+#include <algorithm>
+#include <vector>
+
 CPoint CZorelView::ClientToDiagram(CPoint client) const
 {
     const CZorelDoc* doc = GetDocument();
@@ -403,18 +406,20 @@ void CZorelView::OnUpdateSelectAll(CCmdUI* pCmdUI)
 void CZorelView::OnSaveAllFiles()
 {
     // Every modified program is saved through its own Save (Save As when it has no file yet).
-    CWinApp* app = AfxGetApp();
-    if (!app)
-        return;
+    std::vector<CDocTemplate*> templates;
+    if (CWinApp* app = AfxGetApp())
+        for (POSITION tp = app->GetFirstDocTemplatePosition(); tp;)
+            templates.push_back(app->GetNextDocTemplate(tp));
+    if (CDocument* own = GetDocument(); own && own->GetDocTemplate() &&
+        std::find(templates.begin(), templates.end(), own->GetDocTemplate()) == templates.end())
+        templates.push_back(own->GetDocTemplate());
     std::vector<CDocument*> modified;
-    for (POSITION tp = app->GetFirstDocTemplatePosition(); tp;) {
-        CDocTemplate* tmpl = app->GetNextDocTemplate(tp);
+    for (CDocTemplate* tmpl : templates)
         for (POSITION dp = tmpl->GetFirstDocPosition(); dp;) {
             CDocument* doc = tmpl->GetNextDoc(dp);
             if (doc->IsModified())
                 modified.push_back(doc);
         }
-    }
     for (CDocument* doc : modified)
         if (!doc->DoFileSave())
             break;

@@ -19,6 +19,13 @@ class PaletteShell : public CEditorShell {
 public:
     int GetPaletteMode() const override { return m_nMode; }
     int GetPaletteKind() const override { return m_nKind; }
+    BOOL ChooseColor(const CString& caption, COLORREF* color) override
+    {
+        m_strColorCaption = caption;
+        *color = RGB(1, 2, 3);
+        return TRUE;
+    }
+    CString m_strColorCaption;
     int m_nMode = 1;
     int m_nKind = 300;
 };
@@ -268,6 +275,32 @@ TEST_F(ViewEditingTest, ModeCommandsSwitchModesAndTheirCursors)
     QTest::keyClick(Client(), Qt::Key_F9);
     QApplication::processEvents();
     EXPECT_EQ(m_pView->m_nEditMode, EDIT_MODE_INSERT_COMMENT);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewEditingTest, SaveAllFilesSavesEveryModifiedProgram)
+{
+    const CString path = m_pDoc->GetPathName();
+    const auto before = ReadFileBytes(path);
+    Drag({310, 110}, {340, 140});
+    ASSERT_TRUE(m_pDoc->IsModified());
+    Command(ID_FILE_SAVE_ALL);
+    EXPECT_FALSE(m_pDoc->IsModified());
+    EXPECT_NE(ReadFileBytes(path), before);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(ViewEditingTest, ColourCommandsTakeTheChosenColour)
+{
+    Command(ID_OPTIONS_WIRE_COLOR);
+    EXPECT_EQ(m_editorShell.m_strColorCaption, CString(u"Set the linked line color"));
+    EXPECT_EQ(m_pView->m_crWire, RGB(1, 2, 3));
+    Command(ID_OPTIONS_BACKGROUND_COLOR);
+    EXPECT_EQ(m_editorShell.m_strColorCaption, CString(u"Set the logic view background color"));
+    EXPECT_EQ(m_pView->m_crBackground, RGB(1, 2, 3));
 }
 
 } // namespace
