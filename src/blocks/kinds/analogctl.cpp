@@ -509,7 +509,7 @@ BOOL CBlockAFILTER::Simulate(IBlockView* view)
         m_nOutput = static_cast<int>(static_cast<long long>(x) * m_llRun / w);
     } else if (m_nDisplayState == 1) {
         const double part = (m_dSinceStamp - static_cast<double>(m_llRun3)) / w;
-        m_nOutput = m_nFromValue + SaturateToInt((static_cast<double>(x) - m_nFromValue) * part);
+        m_nOutput = SaturateToInt(m_nFromValue + (static_cast<double>(x) - m_nFromValue) * part);
         if (m_nOutput == x) {
             settle();
             m_llStamp = now;

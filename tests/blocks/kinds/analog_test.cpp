@@ -757,3 +757,25 @@ TEST(AnalogValues, SimulatedSlaveSlots)
         }
     }
 }
+
+TEST(AnalogSteps, InALadderProgramContactsFollowTheKindsQ)
+{
+    AnalogRig rig(DOC_MODE_LAD);
+    auto* ax = rig.Analog(4000, 0);
+    auto* trg = rig.Kind<CBlockATHTRG>(804);
+    auto* contact = rig.doc.Add(new CBlockMake(700), 20000);
+    contact->m_nRefNumber = trg->m_nNumber;
+    AnalogRig::Wire(ax, trg, 0);
+    trg->m_nThreshold1 = 10;
+    trg->m_nThreshold2 = 5;
+    rig.Start();
+    rig.Scan();
+    EXPECT_EQ(contact->m_nContactState, 0);
+    ax->m_nAnalogValue = 11;
+    rig.Scan();
+    EXPECT_EQ(trg->Q(), 1);
+    EXPECT_EQ(contact->m_nContactState, 1);
+    ax->m_nAnalogValue = 5;
+    rig.Scan();
+    EXPECT_EQ(contact->m_nContactState, 0);
+}
