@@ -3,6 +3,8 @@
 // truth table, the trigger date time and the connector-range block.
 #include "commfakes.h"
 
+#include "blocks/kinds/extended.h"
+#include "blocks/kinds/maths.h"
 #include "blocks/kinds/words.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +278,54 @@ TEST(WordKindConstruction, SetOperandLayoutFlagsAndDefaults)
     EXPECT_EQ(rol.Par1Major(), 1);
     EXPECT_EQ(rol.m_nSimMax, 15);
     EXPECT_EQ(CBlockMATHERR(823).ParOption(), 0);
+}
+
+TEST(WordAndMathValues, AMemoryBlockReadsTheOutputOrAKeptValueBySelector)
+{
+    struct Case {
+        const char* name;
+        std::function<CBlockObj*()> make;
+        std::function<void(CBlockObj*)> set;
+        int input, selector;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"rotation: count used", [] { return new CBlockROL(834); }, [](CBlockObj* b) { b->Par1Major() = 3; }, 1, 0, 3},
+        {"rotation: output", [] { return new CBlockROL(834); }, [](CBlockObj* b) { b->Par1Major() = 3; }, 1, 1, 8},
+        {"connector range: count used", [] { return new CBlockARRMXIV(844); },
+         [](CBlockObj* b) { b->Par2Major() = 7; }, 0, 1, 7},
+        {"NOT mask: always the output", [] { return new CBlockNOTM(840); }, nullptr, 0, 0, -1},
+        {"logarithm: base used", [] { return new CBlockLOG(864); }, [](CBlockObj* b) { b->Par1Base() = 1; }, 8, 0,
+         1},
+        {"logarithm: factor", [] { return new CBlockLOG(864); }, [](CBlockObj* b) { b->m_dPar = 4.0; }, 8, 1, 4},
+        {"sine: factor", [] { return new CBlockSIN(873); }, [](CBlockObj* b) { b->m_dPar = -9.0; }, 8, 0, -9},
+        {"round-off: places used", [] { return new CBlockROUND(872); }, [](CBlockObj* b) { b->Par1Base() = 2; }, 8,
+         0, 2},
+        {"modulo: divisor used", [] { return new CBlockMOD(862); }, nullptr, 17, 0, 10},
+        {"modulo: output", [] { return new CBlockMOD(862); }, nullptr, 17, 2, 7},
+    };
+    for (const Case& c : cases) {
+        KindRig rig;
+        CBlockObj* src = rig.Add(c.make(), 9001);
+        if (src->m_nInputs > 0 && src->m_nPinKind[0] == PIN_ANALOG)
+            rig.Analog(src, 0, c.input);
+        if (c.set)
+            c.set(src);
+        src->ResetAtSimStart(&rig.view);
+        src->Simulate(&rig.view);
+        auto* mem = rig.Add(new CBlockMEM(847), 9002);
+        mem->Par1Minor() = c.selector;
+        mem->m_pRefBlock[0] = src;
+        mem->Simulate(&rig.view);
+        EXPECT_EQ(mem->m_llRun, c.expected) << c.name;
+    }
+    // Message texts and logs read the output.
+    KindRig rig;
+    auto* rol = rig.Add(new CBlockROL(834), 9001);
+    rol->m_llRun = -12;
+    double v = 0;
+    rol->GetValue(0, &v);
+    EXPECT_EQ(v, -12.0);
 }
 
 } // namespace
