@@ -77,17 +77,19 @@ void CBlockWT::CopyTo(CBlockObj* dst, BOOL withGeometry)
 int CBlockWT::Evaluate(int dayOfWeek, int minuteOfDay) const
 {
     struct Event {
-        int day = -1, time = 0, on = 0;
+        int day = -1;
+        long long time = 0;
+        int on = 0;
     };
     const int today = dayOfWeek, now = minuteOfDay;
     Event best;
-    auto consider = [&best](int day, int time, int on) {
+    auto consider = [&best](int day, long long time, int on) {
         // A later day wins, then a later time; at equal times the later cam.
         if (day > best.day || (day == best.day && time >= best.time))
             best = Event{day, time, on};
     };
     // The event of one day from the counted times: the later one, off at a tie.
-    auto dayEvent = [](bool onCounts, int on, bool offCounts, int off, int* time, int* isOn) {
+    auto dayEvent = [](bool onCounts, long long on, bool offCounts, long long off, long long* time, int* isOn) {
         if (!onCounts && !offCounts)
             return false;
         if (onCounts && (!offCounts || on > off)) {
@@ -108,8 +110,9 @@ int CBlockWT::Evaluate(int dayOfWeek, int minuteOfDay) const
             if (!anyDay || (m_bOnUnset[c] && m_bOffUnset[c]))
                 continue;
             anyUsed = true;
-            const int on = m_nOnTime[c][0] * 60 + m_nOnTime[c][1];
-            const int off = m_nOffTime[c][0] * 60 + m_nOffTime[c][1];
+            // Hours and minutes from a file are not bounded by the pages' limits.
+            const long long on = m_nOnTime[c][0] * 60LL + m_nOnTime[c][1];
+            const long long off = m_nOffTime[c][0] * 60LL + m_nOffTime[c][1];
             const bool onSet = !m_bOnUnset[c], offSet = !m_bOffUnset[c];
             if (pass == 0) {
                 // This week: from today back to Sunday, the first day with an event.
@@ -117,7 +120,8 @@ int CBlockWT::Evaluate(int dayOfWeek, int minuteOfDay) const
                     if (!m_bWeekDay[c][d])
                         continue;
                     const bool limit = d == today;
-                    int time, isOn;
+                    long long time;
+                    int isOn;
                     if (dayEvent(onSet && (!limit || on <= now), on, offSet && (!limit || off <= now), off, &time,
                                  &isOn)) {
                         consider(d, time, isOn);
@@ -132,7 +136,8 @@ int CBlockWT::Evaluate(int dayOfWeek, int minuteOfDay) const
                     if (!m_bWeekDay[c][d] || (d == today && !nonePassed))
                         continue;
                     const bool limit = d == today;
-                    int time, isOn;
+                    long long time;
+                    int isOn;
                     if (dayEvent(onSet && (!limit || on > now), on, offSet && (!limit || off > now), off, &time,
                                  &isOn))
                         consider(d, time, isOn);

@@ -328,7 +328,7 @@ BOOL CBlockTHTRG::Simulate(IBlockView* view)
             // An input simulating a frequency gives its pulses of one gate time.
             CBlockObj* src = GetSourceBlock(0, GetDocument(view));
             if (src && src->IsKindOf(RUNTIME_CLASS(CBlockIn)) && src->MathError() == 3)
-                m_nEdgeCount = static_cast<LONGLONG>(src->m_nSimValue * GateTimeMs() * 0.001);
+                m_nEdgeCount = static_cast<LONGLONG>(std::clamp(src->m_nSimValue * GateTimeMs() * 0.001, 0.0, 1e15));
         }
         m_nFrequency = m_nEdgeCount;
         SwitchQ(ThresholdQ(Q(), static_cast<double>(m_nFrequency), Par1Major(), Par1Minor(), TRUE), view);
