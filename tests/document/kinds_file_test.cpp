@@ -1,10 +1,13 @@
 // A program holding every timer, counter and relay kind opens, is written
 // back byte for byte, and stays so after a simulated minute and the stop
-// reset.
+// reset. With QF_WRITE_SEEDS=<folder> it is also written there as a seed of
+// the program-file fuzzer.
 #include "blocks/blockfactory.h"
 #include "blocks/simclock.h"
 #include "doc_test_util.h"
 #include "platform/recording_dc.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -74,6 +77,9 @@ TEST_F(DocTest, EveryTimerCounterAndRelayKindRoundTripsAndSimulationLeavesTheByt
         ASSERT_TRUE(doc->AddBlock(b)) << name;
     }
     const std::vector<BYTE> first = doc->StoreProgram();
+    // QF_WRITE_SEEDS=<folder>: the program also seeds the program-file fuzzer.
+    if (const char* seeds = std::getenv("QF_WRITE_SEEDS"))
+        WriteFileAtomically(CString(seeds) + u"/kinds-timers", first.data(), first.size());
     auto loaded = Load(first);
     ASSERT_EQ(loaded->m_blockList.GetCount(), doc->m_blockList.GetCount());
     EXPECT_TRUE(sink.Boxes().empty());
