@@ -46,6 +46,8 @@ struct CIconHandle {
     QIcon icon;
 };
 
+QIcon AfxIconOf(HICON hIcon) { return hIcon ? hIcon->icon : QIcon(); }
+
 namespace {
 HCURSOR g_currentCursor = nullptr;
 

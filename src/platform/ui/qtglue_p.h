@@ -8,6 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QIcon>
 #include <QWidget>
 
 template <class Base>
@@ -75,6 +76,8 @@ int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, MSG out[2]);
 // The Qt event behind the message being handled, when that message of that
 // window came from one (nullptr for sent and posted messages).
 const QEvent* AfxCurrentQtEvent(HWND hWnd, UINT message);
+// The Qt icon behind a handle (null for none).
+QIcon AfxIconOf(HICON hIcon);
 // Marks the key event whose character the loop's pre-translation consumed.
 void AfxSuppressCharOfEvent(const QEvent* e);
 // The main loop (CWinApp::Run) and the quit posted before it ran.

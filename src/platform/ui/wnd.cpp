@@ -668,7 +668,20 @@ HWND CWnd::UnsubclassWindow()
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 
-QWidget* CWnd::CreateWidget(CREATESTRUCT&, QWidget* parent) { return new QfWidget(parent); }
+QWidget* CWnd::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
+{
+    // A popup without a caption is a tip: frameless, on the screen, never active or focused.
+    const DWORD style = static_cast<DWORD>(cs.style);
+    if ((style & WS_POPUP) && !(style & (WS_CHILD | WS_CAPTION))) {
+        Qt::WindowFlags flags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+        if (cs.dwExStyle & WS_EX_TOPMOST)
+            flags |= Qt::WindowStaysOnTopHint;
+        auto* w = new QfWidget(parent, flags);
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+        return w;
+    }
+    return new QfWidget(parent);
+}
 
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                   UINT nID, void* pContext)
