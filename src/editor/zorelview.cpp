@@ -136,10 +136,13 @@ int CZorelView::OnCreate(LPCREATESTRUCT lpCreateStruct)
             m_hCursors[2 + i] = app->LoadCursor(kProgramCursors[i]);
         m_hTipIcon = app->LoadIcon(kTipIcon);
     }
+    m_tip.Create(this);
+    m_tip.SetIcon(m_hTipIcon);
     m_hNoClickCursor = LoadCursorFromFile(PathJoin(GetProgramFolder(), u"noclick.ani"));
     m_pTipFont = new CFont;
     m_pTipFont->CreateFont(12, 6, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 4, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            FIXED_PITCH, u"");
+    m_tip.SetTextFont(m_pTipFont);
     return 0;
 }
 
@@ -187,7 +190,11 @@ void CZorelView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
     CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
-BOOL CZorelView::PreTranslateMessage(MSG* pMsg) { return CScrollView::PreTranslateMessage(pMsg); }
+BOOL CZorelView::PreTranslateMessage(MSG* pMsg)
+{
+    m_tip.RelayEvent(pMsg);
+    return CScrollView::PreTranslateMessage(pMsg);
+}
 
 // ------------------------------------------------------------------ painting
 
@@ -328,6 +335,10 @@ void CZorelView::OnUpdateFileSave(CCmdUI* pCmdUI)
 void CZorelView::OnDestroy()
 {
     m_nEditMode = EDIT_MODE_SELECT;
+    // The balloon goes first: it draws with the icon and the font released below.
+    m_tip.ShowText(CString());
+    if (m_tip.GetSafeHwnd())
+        m_tip.DestroyWindow();
     if (m_hTipIcon)
         DestroyIcon(m_hTipIcon);
     m_hTipIcon = nullptr;

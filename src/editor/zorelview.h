@@ -3,6 +3,7 @@
 // what a simulation left with it.
 #pragma once
 
+#include "app/controls/balloontip.h"
 #include "app/diagramhooks.h"
 #include "editor/viewbase.h"
 #include "editor/viewruntime.h"
@@ -148,6 +149,8 @@ public:
     HICON m_hTipIcon = nullptr;
     // The cursor last set by the editing, 0 the standard arrow.
     UINT m_nShownCursor = EDIT_CURSOR_ARROW;
+    // Pin hints and refused connections, at the cursor.
+    CBalloonTip m_tip;
 
     DECLARE_MESSAGE_MAP()
 };

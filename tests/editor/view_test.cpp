@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <string>
@@ -291,3 +293,34 @@ TEST_F(ViewWindowTest, ClosingStopsWhatTheSimulationLeftInOrder)
 }
 
 } // namespace
+
+TEST_F(ViewWindowTest, TheBalloonTipLivesWithTheViewAndHearsItsMessages)
+{
+    auto wait = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    CZorelView* view = ViewOf(m_pTemplate->OpenDocumentFile(SaveProgram(), TRUE));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->m_tip.GetSafeHwnd());
+    EXPECT_EQ(view->m_tip.GetOwner(), view);
+    const HWND tip = view->m_tip.GetSafeHwnd();
+
+    // Shown at a resting cursor; the view's pre-translation of a click hides it.
+    const POINT pt{300, 300};
+    QCursor::setPos(pt.x, pt.y);
+    view->m_tip.ShowText(u"Incompatible connectors!", &pt);
+    wait(650);
+    EXPECT_TRUE(view->m_tip.IsWindowVisible());
+    MSG click{view->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, pt};
+    view->PreTranslateMessage(&click);
+    EXPECT_FALSE(view->m_tip.IsWindowVisible());
+
+    // A pending balloon never outlives the view.
+    view->m_tip.ShowText(u"Pin", &pt);
+    m_pTemplate->CloseAllDocuments(TRUE);
+    EXPECT_FALSE(IsWindow(tip));
+    wait(650);
+}
