@@ -424,3 +424,32 @@ CBlockObj* CDiagramViewBase::FindBlock(int number)
             return static_cast<CBlockObj*>(o);
     return nullptr;
 }
+
+int CDiagramViewBase::ChooseContextPopup()
+{
+    const auto isConnector = [](const CBlockObj* b) {
+        return b && (b->IsKindOf(RUNTIME_CLASS(CBlockMale)) || b->IsKindOf(RUNTIME_CLASS(CBlockFemale)));
+    };
+    if (!m_bContextBlock && !m_bContextLine && !m_bContextComment)
+        return 2;
+    if (m_selBlocks.GetCount() + m_selLines.GetCount() + m_selComments.GetCount() >= 2)
+        return 1;
+    if (m_bContextBlock) {
+        if (!m_pCurBlock)
+            return -1;
+        if (!isConnector(m_pCurBlock))
+            return 0;
+        ClearSelection(1);
+        m_pCurLine = nullptr;
+        return 5;
+    }
+    if (m_bContextComment)
+        return m_pCurComment ? 0 : -1;
+    if (!m_pCurLine)
+        return -1;
+    if (!isConnector(m_pCurLine->m_pBlock2))
+        return 3;
+    ClearSelection(2);
+    m_pCurBlock = nullptr;
+    return 4;
+}

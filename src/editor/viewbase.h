@@ -153,6 +153,10 @@ public:
     int GetLinesOfBlock(CLineList& out, CBlockObj* block);
     CBlockObj* FindBlock(int number);
 
+    // The popup of the context menu for the last right press (0 to 5), or -1
+    // for none; clears what the chosen popup does not act on.
+    int ChooseContextPopup();
+
     // ---- moving (movement.cpp)
     void MoveSelection(int dx, int dy, const UINT* key);
     void MoveLineSegment(int dx, int dy, CConnectLineObj* line, const UINT* key);

@@ -210,38 +210,9 @@ void CZorelView::OnContextMenu(CWnd*, CPoint pos)
     CMenu menu;
     if (!menu.LoadMenu(IDR_VIEW_CONTEXT_MENU))
         return;
-    int popup = 2;
-    const auto selected = m_selBlocks.GetCount() + m_selLines.GetCount() + m_selComments.GetCount();
-    if (!m_bContextBlock && !m_bContextLine && !m_bContextComment) {
-        popup = 2;
-    } else if (selected >= 2) {
-        popup = 1;
-    } else if (m_bContextBlock) {
-        if (!m_pCurBlock)
-            return;
-        if (m_pCurBlock->IsKindOf(RUNTIME_CLASS(CBlockMale)) || m_pCurBlock->IsKindOf(RUNTIME_CLASS(CBlockFemale))) {
-            popup = 5;
-            ClearSelection(1);
-            m_pCurLine = nullptr;
-        } else {
-            popup = 0;
-        }
-    } else if (m_bContextComment) {
-        if (!m_pCurComment)
-            return;
-        popup = 0;
-    } else {
-        if (!m_pCurLine)
-            return;
-        CBlockObj* end = m_pCurLine->m_pBlock2;
-        if (end && (end->IsKindOf(RUNTIME_CLASS(CBlockMale)) || end->IsKindOf(RUNTIME_CLASS(CBlockFemale)))) {
-            popup = 4;
-            ClearSelection(2);
-            m_pCurBlock = nullptr;
-        } else {
-            popup = 3;
-        }
-    }
+    const int popup = ChooseContextPopup();
+    if (popup < 0)
+        return;
     CMenu* sub = menu.GetSubMenu(popup);
     CWnd* owner = GetTopLevelFrame();
     if (sub)

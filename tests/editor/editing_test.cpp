@@ -628,3 +628,44 @@ TEST_F(EditingTest, SelectBlockAndScrollCentresTheBlockAndSelectsItAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditingTest, ARightClickChoosesTheContextMenuByWhatItHit)
+{
+    CBlockObj* gate = Gate(9000, 100, 100);
+    CBlockObj* other = Gate(9001, 300, 100);
+    auto* male = Place(m_doc.get(), new CBlockMale(900), 5000, 500, 100);
+    Place(m_doc.get(), new CBlockFemale(901), 7000, 500, 300);
+    auto* straight = Wire(m_doc.get(), other, gate, {294, 120}, {130, 120});
+    // The route runs from the first end to the second.
+    straight->m_route.RemoveAll();
+    straight->m_route.Add(straight->m_ptStart);
+    straight->m_route.Add(straight->m_ptEnd);
+    auto* toMale = Wire(m_doc.get(), male, gate, {494, 118}, {130, 120});
+    // Ends on the connector at the line's second end, as jump lines are kept.
+    std::swap(toMale->m_pBlock1, toMale->m_pBlock2);
+    std::swap(toMale->m_nPin1, toMale->m_nPin2);
+    const struct {
+        const char* name;
+        CPoint at;
+        int popup;
+    } cases[] = {
+        {"empty space", {700, 500}, 2},
+        {"a block", {110, 110}, 0},
+        {"a jump connector", {510, 110}, 5},
+        {"a line", {200, 120}, 3},
+    };
+    for (const auto& c : cases) {
+        m_view->RightPress(0, c.at);
+        m_view->RightRelease(0, c.at);
+        EXPECT_EQ(m_view->ChooseContextPopup(), c.popup) << c.name;
+    }
+    // Two objects selected: the popup for a selection.
+    m_view->SelectBlock(gate);
+    m_view->SelectBlock(other);
+    m_view->RightPress(0, {110, 110});
+    EXPECT_EQ(m_view->ChooseContextPopup(), 1);
+}
+
+} // namespace

@@ -43,6 +43,10 @@ protected:
             doc->GetPinPoint(&in0, gate, 0);
             doc->GetPinPoint(&out, prev, BLOCK_FIRST_OUTPUT);
             CConnectLineObj* line = Wire(doc, gate, prev, in0.CenterPoint(), out.CenterPoint());
+            // The route runs from the first end to the second.
+            line->m_route.RemoveAll();
+            line->m_route.Add(line->m_ptStart);
+            line->m_route.Add(line->m_ptEnd);
             line->m_nBlock1 = gate->m_nNumber;
             line->m_nBlock2 = prev->m_nNumber;
             gate->m_nSource[0] = prev->m_nNumber;

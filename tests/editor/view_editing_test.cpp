@@ -304,3 +304,30 @@ TEST_F(ViewEditingTest, ColourCommandsTakeTheChosenColour)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewEditingTest, SpacingTakesTenToThreeThousandAndDistributes)
+{
+    CBlockObj* a = Block(9000);
+    CBlockObj* b = Block(9001);
+    Click({310, 110});
+    Click({310, 260}, Qt::ControlModifier);
+    std::vector<size_t> boxesAfter;
+    CScopedModalHook hook([&](CWnd* dlg) {
+        for (const char16_t* text : {u"9", u"3001", u"3000"}) {
+            static_cast<CDialog*>(dlg)->SetDlgItemText(IDC_SPACING_DISTANCE, text);
+            dlg->SendMessage(WM_COMMAND, IDOK);
+            boxesAfter.push_back(m_boxes.Boxes().size());
+        }
+    });
+    m_boxes.Clear();
+    Command(ID_EDIT_DISTRIBUTE_VERT);
+    // 9 and 3001 are refused with the range message; 3000 closes the dialog.
+    EXPECT_EQ(boxesAfter, (std::vector<size_t>{1, 2, 2}));
+    EXPECT_EQ(m_pView->m_nSpacing, 3000);
+    EXPECT_EQ(m_pView->m_nSpacingDefault, 10);
+    EXPECT_EQ(b->m_ptPos.y, a->m_ptPos.y + 3040);
+}
+
+} // namespace
