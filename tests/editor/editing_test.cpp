@@ -112,6 +112,21 @@ TEST_F(EditingTest, InsertionKeepsToTheFunctionBlockLimitAndTheCodeBudget)
     EXPECT_EQ(m_view->InsertBlockAt(306, {200, 200}), nullptr);
     EXPECT_EQ(BoxTexts(), std::vector<CString>{u"Insufficient Resources to create/paste the blocks."});
 
+    // Every kind is charged what it adds to the program's total, also the
+    // rotations, the quadratic equation and CRC16.
+    for (int type : {834, 879, 856, 300}) {
+        std::unique_ptr<CBlockObj> probe(CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type)));
+        if (!probe || probe->m_wDeviceSize == 0)
+            continue;
+        const int size = probe->m_wDeviceSize;
+        for (int spare : {size, size + 1}) {
+            m_doc->ClearProgram();
+            Gate(9000, 100, 100)->m_wDeviceSize = static_cast<WORD>(kCodeBudgetBytes - spare);
+            std::unique_ptr<CBlockObj> b(m_view->InsertBlockAt(type, {200, 200}));
+            EXPECT_EQ(b != nullptr, spare > size) << type << " with " << spare << " bytes left";
+        }
+    }
+
     // Codes without a class of their own are not inserted, and say nothing.
     m_boxes.Clear();
     EXPECT_EQ(m_view->InsertBlockAt(811, {200, 200}), nullptr);
@@ -159,6 +174,13 @@ TEST_F(EditingTest, SelectedYearlyTimersShiftRegistersAndModbusWritesTakeTheSeri
         EXPECT_EQ(b->m_wDeviceSize, c.size) << c.type << " in " << c.machine;
         m_view->ClearSelection(0);
         m_doc->ClearProgram();
+    }
+    // An inserted Yearly Timer takes the length of the document's series.
+    for (const auto& c : {std::pair<WORD, WORD>{0x5388, 14}, {0x1188, 8}}) {
+        m_doc->m_Machine.MachineType = c.first;
+        std::unique_ptr<CBlockObj> yt(m_view->InsertBlockAt(411, {200, 200}));
+        ASSERT_NE(yt, nullptr);
+        EXPECT_EQ(yt->m_wDeviceSize, c.second) << c.first;
     }
 }
 
