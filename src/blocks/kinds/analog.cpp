@@ -206,8 +206,8 @@ BOOL CBlockAnalog::GetSimSlotValue(int slot, int32_t* value) const
         return FALSE;
     case 2:
     case 3:
-        if (t == 819) {
-            const auto* pwm = static_cast<const CBlockPWM*>(this);
+        // The type code comes from the file: only a real PWM has on and off parts.
+        if (const auto* pwm = dynamic_cast<const CBlockPWM*>(this)) {
             *value = slot == 2 ? pwm->m_nOffMs : pwm->m_nOnMs;
             return TRUE;
         }

@@ -779,3 +779,16 @@ TEST(AnalogSteps, InALadderProgramContactsFollowTheKindsQ)
     rig.Scan();
     EXPECT_EQ(contact->m_nContactState, 0);
 }
+
+TEST(AnalogValues, ATypeCodeFromAFileThatDoesNotMatchTheClassIsAnsweredByTheClass)
+{
+    // A damaged file can pair any type code with any class.
+    CBlockACOMP comp(803);
+    comp.m_nType = 819;
+    comp.m_nOutput = 0x20003;
+    int32_t v = -1;
+    EXPECT_TRUE(comp.GetSimSlotValue(2, &v));
+    EXPECT_EQ(v, 3);
+    EXPECT_TRUE(comp.GetSimSlotValue(3, &v));
+    EXPECT_EQ(v, 2);
+}
