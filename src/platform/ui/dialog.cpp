@@ -406,7 +406,8 @@ DWORD CDialog::GetDefID() const
         return MAKELONG(static_cast<WORD>(m_nDefID), DC_HASDEFID);
     for (CWnd* c : GetChildWindows()) {
         auto* b = dynamic_cast<CButton*>(c);
-        if (b && (b->GetButtonStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        if (b && ((b->GetButtonStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON ||
+                  (b->SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON)))
             return MAKELONG(static_cast<WORD>(b->GetDlgCtrlID()), DC_HASDEFID);
     }
     return 0;

@@ -276,6 +276,12 @@ CWnd* ChildWindowFromPointEx(CWnd* pParent, POINT pt, UINT flags)
     return pParent;
 }
 
+void SetWindowToolTip(CWnd* pWnd, const CString& text)
+{
+    if (QWidget* w = pWnd ? pWnd->GetWidget() : nullptr)
+        w->setToolTip(ToQString(text));
+}
+
 int SetWindowRgn(CWnd* pWnd, const CRgn* pRgn, BOOL bRedraw)
 {
     QWidget* w = pWnd ? pWnd->GetWidget() : nullptr;

@@ -7,9 +7,7 @@
 
 #include "controls_test_env.h"
 
-#include <QBuffer>
 #include <QCursor>
-#include <QImage>
 #include <QRegion>
 #include <QTest>
 #include <QWidget>
@@ -17,29 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr UINT kTestIcon = 64001;
-
-// An icon of 32 by 32 pixels registered as a resource, as the program's are.
-HICON TestIcon()
-{
-    static const QByteArray png = [] {
-        QImage img(32, 32, QImage::Format_ARGB32);
-        img.fill(QColor(30, 90, 200));
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        return bytes;
-    }();
-    static const bool registered = [] {
-        AfxRegisterImage(kImageIcon, kTestIcon, reinterpret_cast<const BYTE*>(png.constData()),
-                         static_cast<size_t>(png.size()));
-        return true;
-    }();
-    (void)registered;
-    return AfxGetApp()->LoadIcon(kTestIcon);
-}
-
 struct Owner {
     Owner()
     {

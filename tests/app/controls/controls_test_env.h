@@ -23,5 +23,10 @@ const std::vector<TestLocale>& TestLocales();
 bool UseLocale(const TestLocale& l);
 void UseCLocale();
 
+// An icon of 32 by 32 pixels registered as resource kTestIcon, as the program's are.
+constexpr unsigned kTestIcon = 64001;
+struct CIconHandle;
+const CIconHandle* TestIcon();
+
 inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -4,6 +4,11 @@
 
 #include "controls_test_env.h"
 
+#include "platform/ui/resource.h"
+
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -92,6 +97,26 @@ bool UseLocale(const TestLocale& l)
 
 void UseCLocale() { std::setlocale(LC_ALL, "C"); }
 
+const CIconHandle* TestIcon()
+{
+    static const QByteArray png = [] {
+        QImage img(32, 32, QImage::Format_ARGB32);
+        img.fill(QColor(30, 90, 200));
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        return bytes;
+    }();
+    static const bool registered = [] {
+        AfxRegisterImage(kImageIcon, kTestIcon, reinterpret_cast<const BYTE*>(png.constData()),
+                         static_cast<size_t>(png.size()));
+        return true;
+    }();
+    (void)registered;
+    return AfxGetApp()->LoadIcon(kTestIcon);
+}
+
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(Quiet);
@@ -105,6 +130,7 @@ int main(int argc, char** argv)
     ::testing::AddGlobalTestEnvironment(new LocaleFolder);
     QfApplication app(argc, argv);
     AfxInitQtEnvironment();
+    CWinApp winApp(u"controls_tests");
     UseCLocale();
     return RUN_ALL_TESTS();
 }
