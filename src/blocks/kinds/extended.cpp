@@ -3,7 +3,6 @@
 #include "blocks/kinds/extended.h"
 
 #include "blocks/blockfactory.h"
-#include "blocks/drawhelpers.h"
 #include "blocks/kinds/kindlayout.h"
 #include "blocks/kinds/kindstep.h"
 
@@ -113,15 +112,6 @@ BOOL TrainFinished(CBlockObj& b, double durationMs)
     return TRUE;
 }
 
-// Frame by Q, value box, and for some kinds the open parameter sheets.
-void DrawWithValueBox(CBlockObj& b, IBlockView* view, CDC* dc, BOOL refreshSheets)
-{
-    b.Draw(view, dc, 1, b.Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255), FALSE);
-    b.DrawValueBox(dc, view);
-    if (refreshSheets && view)
-        view->RefreshParamSheets(&b);
-}
-
 BOOL RunValueSlot(const CBlockObj& b, int slot, int32_t* value)
 {
     const auto v = static_cast<int32_t>(b.m_llRun);
@@ -153,15 +143,6 @@ BOOL CBlockMEM::Simulate(IBlockView* view)
         return TRUE;
     m_llRun = m_pRefBlock[0] ? ReferencedOr(*this, 0, 0, -32767, 32767) : 0;
     return TRUE;
-}
-
-void CBlockMEM::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawWithValueBox(*this, view, dc, FALSE); }
-void CBlockMEM::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
-
-void CBlockMEM::DrawValueBox(CDC* dc, IBlockView*)
-{
-    const CString text = CString::Formatted(u"%-6d", static_cast<int>(m_llRun));
-    DrawValueBand(this, dc, &text, 1, m_size.cx * 3 / 2);
 }
 
 BOOL CBlockMEM::GetSimSlotValue(int slot, int32_t* value) const { return RunValueSlot(*this, slot, value); }
@@ -224,15 +205,6 @@ void CBlockENCODER::ResetAtSimStart(IBlockView* view)
     // The oldest series starts every count at 0.
     m_llRun = doc && doc->GetSeriesByte() == 0x11 ? 0 : StartValue();
     m_nPinValue[2] = m_nPinValue[3] = 0;
-}
-
-void CBlockENCODER::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawWithValueBox(*this, view, dc, TRUE); }
-void CBlockENCODER::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
-
-void CBlockENCODER::DrawValueBox(CDC* dc, IBlockView*)
-{
-    m_strValueText.Format(u"%-7ld", static_cast<long>(m_llRun));
-    DrawValueBand(this, dc, &m_strValueText, 1, m_size.cx * 2);
 }
 
 BOOL CBlockENCODER::GetSimSlotValue(int slot, int32_t* value) const
@@ -304,15 +276,6 @@ BOOL CBlockSEG::Simulate(IBlockView* view)
     m_bPinChanged[0] = 0;
     m_llRun = m_nPinValue[0] == 1 ? g_SegmentCodes[ReadAnalogInput(nullptr, 1) & 0xF] : 0;
     return TRUE;
-}
-
-void CBlockSEG::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawWithValueBox(*this, view, dc, TRUE); }
-void CBlockSEG::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
-
-void CBlockSEG::DrawValueBox(CDC* dc, IBlockView*)
-{
-    const CString text = CString::Formatted(u"0x%02X", static_cast<int>(m_llRun));
-    DrawValueBand(this, dc, &text, 1, m_size.cx * 5 / 2);
 }
 
 BOOL CBlockSEG::GetSimSlotValue(int slot, int32_t* value) const { return RunValueSlot(*this, slot, value); }

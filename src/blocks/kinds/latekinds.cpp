@@ -2,7 +2,6 @@
 #include "blocks/kinds/latekinds.h"
 
 #include "blocks/blockfactory.h"
-#include "blocks/drawhelpers.h"
 #include "blocks/kinds/kindlayout.h"
 #include "blocks/kinds/kindstep.h"
 
@@ -51,12 +50,6 @@ void IntField(CArchive& ar, int& v)
 // The first block of an analog flag range: 4288 analog flags, 24000
 // retentive analog flags; another area has none.
 long long AreaBase(int area) { return area == 0 ? 4288 : area == 1 ? 24000 : -1; }
-
-void DrawBlackWithValueBox(CBlockObj& b, IBlockView* view, CDC* dc)
-{
-    b.Draw(view, dc, 1, RGB(0, 0, 0), FALSE);
-    b.DrawValueBox(dc, view);
-}
 
 } // namespace
 
@@ -169,14 +162,6 @@ BOOL CBlockMOV::Simulate(IBlockView* view)
             m_llRun = v;
     }
     return TRUE;
-}
-
-void CBlockMOV::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawBlackWithValueBox(*this, view, dc); }
-
-void CBlockMOV::DrawValueBox(CDC* dc, IBlockView*)
-{
-    const CString text = CString::Formatted(u"%-6d", static_cast<int>(m_llRun));
-    DrawValueBand(this, dc, &text, 1, m_size.cx * 3 / 2);
 }
 
 BOOL CBlockMOV::GetKindValue(KindValue which, double* out) const
@@ -294,17 +279,6 @@ void CBlockPowerMeter::ResetAtSimStart(IBlockView*)
     m_llStart = m_llRun = 0;
     m_nInput = 0;
     m_dEnergy = 0;
-}
-
-void CBlockPowerMeter::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawBlackWithValueBox(*this, view, dc); }
-void CBlockPowerMeter::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
-
-void CBlockPowerMeter::DrawValueBox(CDC* dc, IBlockView*)
-{
-    const double e = std::isnan(m_dEnergy) ? 0 : std::clamp(std::trunc(m_dEnergy), -2147483648.0, 4294967295.0);
-    const auto shown = static_cast<uint32_t>(static_cast<long long>(e));
-    const CString text = CString::Formatted(u"%u", shown);
-    DrawValueBand(this, dc, &text, 1, 1 + text.GetLength() * 6);
 }
 
 BOOL CBlockPowerMeter::GetKindValue(KindValue which, double* out) const
