@@ -1,8 +1,10 @@
 // Texts beside blocks, the run-value texts of the time kinds and the field
-// texts of message-text displays. The parameter and field texts belong to the
-// layers that show them, which fill this file; until then they leave their
-// outputs unchanged.
+// texts of message-text displays.
 #include "blocks/blockobj.h"
+#include "platform/dc.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 // "%02d:%02d" and the unit letter of a run value already in minor units.
@@ -82,7 +84,444 @@ void CBlockObj::GetPeriodText(IBlockView* view, CString* out)
         *out = u"Period_T=" + TimeText(m_llRun, row);
 }
 
-void CBlockObj::DrawParamTexts(IBlockDocument*, CDC*, int, int, int, int) {}
+namespace {
+// Parameter pins' colour.
+constexpr COLORREF kParamTextColor = RGB(64, 128, 64);
+constexpr BYTE kNewerSeries = 0x51;
+
+const char16_t* RefUnit(int base) { return base == 0 ? u"m" : base == 1 ? u"s" : u"ms"; }
+const char16_t* TimeUnit(int base) { return base == 0 ? u"h" : base == 1 ? u"m" : u"s"; }
+const char16_t* YesNo(bool yes) { return yes ? u"Y" : u"N"; }
+
+CString ClockText(int major, int minor, int base)
+{
+    return CString::Formatted(u"%02d:%02d%s", major, minor, TimeUnit(base));
+}
+
+// The texts of one block: line number and text; x is chosen per type.
+struct ParamLines {
+    std::vector<std::pair<int, CString>> lines;
+    int x = 0;
+    void Add(int n, const CString& text) { lines.emplace_back(n, text); }
+};
+
+// The prepared value texts of a block.
+struct ValueTexts {
+    CString v[4]; // V1..V4
+    CString gate; // threshold trigger's gate time
+};
+
+class ParamTextBuilder {
+public:
+    ParamTextBuilder(const CBlockObj& b, BYTE series) : m_b(b), m_newer(series >= kNewerSeries) {}
+
+    ParamLines Build(int pin, int charWidth, CDC* dc);
+
+private:
+    int Par(int i) const { return m_b.m_nPar[i]; }
+    bool HasRef(int k) const { return m_b.m_pRefBlock[k] != nullptr; }
+    int RefNo(int k) const { return m_b.m_pRefBlock[k]->m_nNumber - 9000; }
+    CString P() const { return m_b.m_bProtect ? u"-" : u"+"; }
+    CString R() const;
+    int FirstBase() const { return m_newer && HasRef(0) ? Par(9) : Par(8); }
+    int SecondBase() const { return m_newer && HasRef(1) ? Par(10) : Par(17); }
+    CString RefText(int k, int base) const { return CString::Formatted(u"B%d%s", RefNo(k), RefUnit(base)); }
+    CString Named(const char16_t* fmt, int k) const { return CString::Formatted(fmt, RefNo(k)); }
+    CString Time(int which) const;
+    CString YearlyDate(bool on) const;
+    ValueTexts Prepare() const;
+    void PrepareNewer(ValueTexts& t) const;
+    void PrepareOlder(ValueTexts& t) const;
+
+    const CBlockObj& m_b;
+    bool m_newer;
+};
+
+CString ParamTextBuilder::R() const
+{
+    const int type = m_b.m_nType;
+    if (type == 801 && m_b.m_bRetentive)
+        return Par(19) ? u"Q->0=R" : u"Q->0=R+En";
+    if (type == 411 && !m_b.m_bRetentive)
+        return m_newer ? u"YY:MM-DD\n" : u"MM-DD\n";
+    return m_b.m_bRetentive ? u"Rem=on\n" : u"Rem=off\n";
+}
+
+// The time text of value 1..4.
+CString ParamTextBuilder::Time(int which) const
+{
+    switch (which) {
+    case 1: return ClockText(Par(7), Par(6), FirstBase());
+    case 2: return ClockText(Par(16), Par(15), SecondBase());
+    default: {
+        const int base = m_b.m_nType == 408 ? FirstBase() : SecondBase();
+        return which == 3 ? ClockText(Par(21), Par(20), base) : ClockText(Par(23), Par(22), base);
+    }
+    }
+}
+
+CString ParamTextBuilder::YearlyDate(bool on) const
+{
+    const int month = on ? Par(7) : Par(16);
+    const int day = on ? Par(6) : Par(15);
+    if (!m_newer)
+        return Par(0) ? CString::Formatted(u"**-%02d", day) : CString::Formatted(u"%02d-%02d", month, day);
+    const int year = (on ? Par(4) : Par(3)) - 2000;
+    return Par(0) ? CString::Formatted(u"%02d:**-%02d", year, day)
+                  : CString::Formatted(u"%02d:%02d-%02d", year, month, day);
+}
+
+ValueTexts ParamTextBuilder::Prepare() const
+{
+    ValueTexts t;
+    if (m_newer)
+        PrepareNewer(t);
+    else
+        PrepareOlder(t);
+    return t;
+}
+
+void ParamTextBuilder::PrepareNewer(ValueTexts& t) const
+{
+    const int type = m_b.m_nType;
+    if (HasRef(0)) {
+        switch (type) {
+        case 800: case 848: t.v[0] = Named(u"On=B%d", 0); break;
+        case 801: t.v[0] = Named(u"MI=B%dh", 0); break;
+        case 802: t.gate = Named(u"G_T=B%dms", 0); break;
+        case 815: case 816: t.v[0] = Named(u"V1=B%d", 0); break;
+        case 844: case 845: t.v[0] = Named(u"Mode=B%d", 0); break;
+        case 846: case 864: t.v[0] = Named(u"Base=B%d", 0); break;
+        case 850: t.v[0] = Named(u"Steps=B%d", 0); break;
+        case 852: t.v[0] = Named(u"Number=B%d", 0); break;
+        default: t.v[0] = RefText(0, Par(9)); break;
+        }
+    } else {
+        const auto mode = [&] { return Par(7) == 0 ? u"MAX" : Par(7) == 1 ? u"MIN" : u"AVG"; };
+        switch (type) {
+        case 800: case 848: t.v[0] = CString::Formatted(u"On=%d", Par(7)); break;
+        case 801: t.v[0] = CString::Formatted(u"MI=%dh%2dm", Par(7), Par(6)); break;
+        case 802: t.gate = CString::Formatted(u"G_T=%02d:%02ds", Par(16), Par(15)); break;
+        case 815: case 816: t.v[0] = CString::Formatted(u"V1=%d", Par(7)); break;
+        case 844: t.v[0] = CString::Formatted(u"Mode=%s", mode()); break;
+        case 845: t.v[0] = CString::Formatted(u"Mode=%s(Ax,Ay)", mode()); break;
+        case 846: t.v[0] = CString::Formatted(u"Base=%d", Par(7)); break;
+        case 850: t.v[0] = CString::Formatted(u"Steps=%d", Par(21)); break;
+        case 852: t.v[0] = CString::Formatted(u"Number=%d", Par(21)); break;
+        case 864: t.v[0] = CString::Formatted(u"Base=%s", Par(8) == 0 ? u"e" : Par(8) == 1 ? u"2" : u"10"); break;
+        default: t.v[0] = Time(1); break;
+        }
+    }
+    if (HasRef(1)) {
+        switch (type) {
+        case 800: case 848: t.v[1] = Named(u"Off=B%d", 1); break;
+        case 815: case 816: t.v[1] = Named(u"V2=B%d", 1); break;
+        case 844: t.v[1] = Named(u"Count=B%d", 1); break;
+        case 849: case 850: t.v[1] = Named(u"Speed=B%d", 1); break;
+        case 851: case 852: t.v[1] = Named(u"Pulse Width=B%d", 1); break;
+        default: t.v[1] = RefText(1, Par(10)); break;
+        }
+    } else {
+        switch (type) {
+        case 800: case 848: t.v[1] = CString::Formatted(u"Off=%d", Par(16)); break;
+        case 801: t.v[1] = CString::Formatted(u"OT=%dh%2dm", Par(16), Par(15)); break;
+        case 815: case 816: t.v[1] = CString::Formatted(u"V2=%d", Par(16)); break;
+        case 844: t.v[1] = CString::Formatted(u"Count=%d", Par(16)); break;
+        case 849: case 850: t.v[1] = CString::Formatted(u"Speed=%d", Par(16)); break;
+        case 851: case 852: t.v[1] = CString::Formatted(u"Pulse Width=%d", Par(16)); break;
+        default: t.v[1] = Time(2); break;
+        }
+    }
+    if (type == 408 || type == 409) {
+        const int base = type == 408 ? FirstBase() : SecondBase();
+        t.v[2] = HasRef(2) ? RefText(2, base) : Time(3);
+        t.v[3] = HasRef(3) ? RefText(3, base) : Time(4);
+    } else if (type == 815 || type == 816) {
+        t.v[2] = HasRef(2) ? Named(u"V3=B%d", 2) : CString::Formatted(u"V3=%d", Par(21));
+        t.v[3] = HasRef(3) ? Named(u"V4=B%d", 3) : CString::Formatted(u"V4=%d", Par(23));
+    }
+}
+
+void ParamTextBuilder::PrepareOlder(ValueTexts& t) const
+{
+    const int type = m_b.m_nType;
+    const bool counter = type == 800 || type == 848;
+    if (!Par(11)) {
+        if (counter) {
+            t.v[0] = CString::Formatted(u"On=%d", Par(7));
+        } else if (type == 801) {
+            t.v[0] = CString::Formatted(u"MI=%dh%2dm", Par(7), Par(6));
+            t.v[1] = CString::Formatted(u"OT=%dh%2dm", Par(16), Par(15));
+        } else if (type == 802) {
+            t.gate = CString::Formatted(u"G_T=%02d:%02ds", Par(16), Par(15));
+        } else {
+            for (int i = 0; i < 4; ++i)
+                t.v[i] = Time(i + 1);
+        }
+    } else if (counter) {
+        if (HasRef(0))
+            t.v[0] = Named(u"On=B%d", 0);
+    } else {
+        t.v[0] = HasRef(0) ? RefText(0, Par(9)) : Time(1);
+    }
+    if (counter) {
+        if (!Par(12))
+            t.v[1] = CString::Formatted(u"Off=%d", Par(16));
+        else if (HasRef(1))
+            t.v[1] = Named(u"Off=B%d", 1);
+    }
+}
+
+ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
+{
+    ParamLines out;
+    const int type = m_b.m_nType;
+    const int left = m_b.m_ptPos.x;
+    const ValueTexts t = Prepare();
+    const CString r = R();
+    const CString p = P();
+    const auto at = [&](int k) { out.x = left - k * w; };
+    switch (type) {
+    case 400: case 401: case 403: case 404:
+        at(8);
+        out.Add(1, r);
+        out.Add(2, t.v[0] + p);
+        break;
+    case 402: case 406:
+        at(8);
+        out.Add(1, r);
+        out.Add(2, t.v[0] + p);
+        out.Add(3, t.v[1]);
+        break;
+    case 405:
+        at(8);
+        out.Add(1, r);
+        out.Add(2, t.v[0] + p);
+        out.Add(3, t.v[1]);
+        out.Add(4, CString::Formatted(u"%d", static_cast<int>(static_cast<unsigned>(Par(18)) + 1u)));
+        break;
+    case 407:
+        at(8);
+        out.Add(1, t.v[0] + p);
+        out.Add(2, t.v[1]);
+        break;
+    case 408:
+        at(8);
+        out.Add(1, r);
+        out.Add(2, t.v[0] + p);
+        out.Add(3, t.v[2]);
+        out.Add(4, t.v[3]);
+        break;
+    case 409:
+        at(8);
+        out.Add(1, r);
+        out.Add(2, t.v[0] + p);
+        out.Add(3, t.v[1]);
+        out.Add(4, t.v[2]);
+        out.Add(5, t.v[3]);
+        break;
+    case 411:
+        at(9);
+        out.Add(1, r);
+        out.Add(2, YearlyDate(true) + p);
+        out.Add(3, YearlyDate(false));
+        if (m_newer) {
+            out.Add(4, CString::Formatted(u"Yearly=%s\n", YesNo(Par(2) == 1)));
+            out.Add(5, CString::Formatted(u"Pulse=%s\n", YesNo(Par(1) == 1)));
+        }
+        break;
+    case 412: {
+        at(11);
+        CString lon = CString::Formatted(u"Lot:%s%d.%d'%d", Par(7) ? u"W" : u"E", Par(16), Par(21), Par(23));
+        lon += u'"';
+        lon += m_b.m_bProtect ? u"" : u"+";
+        CString lat = CString::Formatted(u"Lat:%s%d.%d'%d", Par(6) ? u"S" : u"N", Par(15), Par(20), Par(22));
+        lat += u'"';
+        const int z = Par(17);
+        out.Add(1, lon);
+        out.Add(2, lat);
+        out.Add(3, CString::Formatted(u"TZ:%d", z <= 12 ? z : static_cast<int>(12LL - z)));
+        break;
+    }
+    case 413:
+        at(8);
+        out.Add(1, r);
+        out.Add(2, CString::Formatted(u"TB = %s", Par(8) == 0 ? u"h" : Par(8) == 1 ? u"m" : Par(8) == 2 ? u"s" : u"ms") + p);
+        break;
+    case 800: case 848:
+        at(10);
+        out.Add(1, r);
+        out.Add(2, t.v[0] + p);
+        out.Add(3, t.v[1]);
+        if (m_newer) {
+            out.Add(4, CString::Formatted(u"Start=%d\n", Par(5)));
+            if (type == 848)
+                out.Add(5, CString::Formatted(u"Source=%s\n", Par(21) ? u"I2 & I3" : u"I0 & I1"));
+        }
+        break;
+    case 801:
+        at(12);
+        out.Add(1, t.v[0] + p);
+        out.Add(2, t.v[1]);
+        out.Add(3, r);
+        break;
+    case 802:
+        out.x = left - (dc ? dc->GetTextExtent(t.gate).cx : 0) - 5;
+        out.Add(1, CString::Formatted(u"On=%d", Par(7)) + p);
+        out.Add(2, CString::Formatted(u"Off=%d", Par(6)));
+        out.Add(3, t.gate);
+        break;
+    case 808:
+        at(8);
+        out.Add(1, r);
+        break;
+    case 809:
+        at(8);
+        out.Add(1, Par(26) ? u"SR" : u"RS");
+        out.Add(2, r);
+        break;
+    case 810:
+        at(8);
+        if (pin >= 2) {
+            out.Add(1, CString::Formatted(u"Prio=%d", Par(18)));
+            out.Add(2, CString::Formatted(u"Quit=%s", Par(19) == 1 ? u"On" : u"Off"));
+        }
+        break;
+    case 812:
+        at(8);
+        out.Add(1, CString::Formatted(u"Q=S%d.%d", Par(25), Par(24)));
+        out.Add(2, r);
+        break;
+    case 820: {
+        at(8);
+        // A shift from a damaged file stays defined.
+        const int shift = std::clamp(Par(8), 0, 59);
+        out.Add(1, CString::Formatted(u"SN = %lld", 8LL << shift));
+        break;
+    }
+    case 821:
+        at(8);
+        out.Add(1, r);
+        out.Add(2, HasRef(0) ? Named(u"Mode = B%d", 0) : CString::Formatted(u"Mode = %d", Par(7)));
+        out.Add(3, CString::Formatted(u"ResetMaxMin = %s", Par(19) ? u"true" : u"false"));
+        break;
+    case 822: {
+        at(8);
+        const int u = Par(8);
+        out.Add(1, r);
+        out.Add(2, CString::Formatted(u"ST = %d%s", Par(7), u == 0 ? u"d" : u == 1 ? u"h" : u == 2 ? u"m" : u"s"));
+        out.Add(3, CString::Formatted(u"SN = %d", Par(6)));
+        break;
+    }
+    case 823:
+        at(8);
+        out.Add(1, r);
+        out.Add(2, HasRef(0) ? CString::Formatted(u"Source = B%d%s", RefNo(0), p)
+                             : CString::Formatted(u"Source = null%s", p));
+        out.Add(3, CString::Formatted(u"Zero div = %s", Par(6) == 1 ? u"N" : u"Y"));
+        out.Add(4, CString::Formatted(u"Overflow = %s", YesNo(Par(6) != 0)));
+        out.Add(5, CString::Formatted(u"Auto Rst = %s", YesNo(Par(19) != 0)));
+        break;
+    case 834: case 835: case 836: case 837:
+        at(8);
+        out.Add(2, HasRef(0) ? Named(u"NbR = B%d", 0) : CString::Formatted(u"NbR = %d", Par(7)));
+        break;
+    case 838: case 839: case 840: case 841: case 842: case 843:
+        at(8);
+        out.Add(3, HasRef(0) ? Named(u"Mask = B%d", 0) : CString::Formatted(u"Mask = 0x%04X", Par(7)));
+        break;
+    case 844:
+        at(10);
+        out.Add(1, t.v[0]);
+        out.Add(2, CString::Formatted(u"Data=%s%d", Par(6) == 0 ? u"AM" : Par(6) == 1 ? u"AQ" : u"AI", Par(15)));
+        out.Add(3, t.v[1]);
+        break;
+    case 845:
+        at(10);
+        out.Add(3, t.v[0]);
+        break;
+    case 846:
+        at(10);
+        out.Add(1, t.v[0]);
+        break;
+    case 849: case 850:
+        at(10);
+        out.Add(1, CString::Formatted(u"Mode=%s", Par(7) == 0 ? u"0.5 step" : Par(7) == 1 ? u"1 step" : u"2 steps"));
+        out.Add(2, CString::Formatted(u"Pin=%s", Par(6) ? u"Q4~Q7" : u"Q0~Q3"));
+        out.Add(3, t.v[1]);
+        if (type == 850)
+            out.Add(4, t.v[0]);
+        break;
+    case 851: case 852:
+        at(10);
+        out.Add(2, CString::Formatted(u"Pin=Q%d", Par(6)));
+        out.Add(3, t.v[1]);
+        if (type == 852)
+            out.Add(4, t.v[0]);
+        break;
+    case 854:
+        at(8);
+        out.Add(2, HasRef(0) ? Named(u"BitNo = B%d", 0) : CString::Formatted(u"BitNo = %d", Par(7)));
+        break;
+    case 856:
+        at(10);
+        out.Add(3, CString::Formatted(u"Start Address=AM%d", Par(15)));
+        out.Add(4, CString::Formatted(u"Count=%d", Par(16)));
+        break;
+    case 862: case 863:
+        at(8);
+        out.Add(3, HasRef(0) ? Named(u"Base = B%d", 0) : CString::Formatted(u"Base = %d", Par(7)));
+        break;
+    case 864:
+        at(10);
+        out.Add(2, t.v[0]);
+        out.Add(3, CString::Formatted(u"Amp=%5.2f", m_b.m_dPar));
+        break;
+    case 865: case 869: case 870: case 873: case 874: case 875: case 876: case 877: case 878:
+        at(10);
+        out.Add(3, CString::Formatted(u"Amp=%5.2f", m_b.m_dPar));
+        break;
+    case 871: case 872:
+        at(8);
+        out.Add(2, HasRef(0) ? Named(u"Base = B%d", 0) : CString::Formatted(u"Base = %d", Par(8)));
+        break;
+    case 879:
+        at(9);
+        out.Add(1, CString::Formatted(u"A=%d", Par(7)));
+        out.Add(2, CString::Formatted(u"B=%d", Par(16)));
+        out.Add(3, CString::Formatted(u"C=%d", Par(21)));
+        out.Add(4, CString::Formatted(u"Dir= %d", Par(8)));
+        out.Add(5, CString::Formatted(u"Amp= %5.2f", m_b.m_dPar));
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+} // namespace
+
+void CBlockObj::DrawParamTexts(IBlockDocument* doc, CDC* dc, int pin, int pitch, int charWidth, int fontHeight)
+{
+    if (!dc)
+        return;
+    if (!doc)
+        doc = GetDocument();
+    const BYTE series = doc ? doc->GetSeriesByte() : kNewerSeries;
+    const ParamLines texts = ParamTextBuilder(*this, series).Build(pin, charWidth, dc);
+    if (texts.lines.empty())
+        return;
+    const COLORREF old = dc->SetTextColor(kParamTextColor);
+    const int pinY = m_ptPos.y + (pin + 1) * pitch;
+    for (const auto& [n, text] : texts.lines) {
+        CString shown = text;
+        // The retentivity lines end in a line break, which draws nothing.
+        while (!shown.IsEmpty() && shown[shown.GetLength() - 1] == u'\n')
+            shown = shown.Left(shown.GetLength() - 1);
+        if (!shown.IsEmpty())
+            dc->TextOut(texts.x, pinY - 3 + n * fontHeight, shown);
+    }
+    dc->SetTextColor(old);
+}
 
 void CBlockObj::GetFieldText(IBlockView*, CString*, int, int) {}
 

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The parameter texts beside the block are not part of the value box.
+constexpr COLORREF kParamTextColor = RGB(64, 128, 64);
+
 struct BoxCase {
     const char* name;
     std::function<CBlockObj*()> make;
@@ -127,7 +130,7 @@ TEST(AnalogPainters, ValueBoxesShowTheKindsLinesInTheirBand)
         b->DrawSimState(&rig.view, &dc, FALSE);
         std::vector<CRecordingDC::Record> box;
         for (const auto& r : dc.RecordsOf(CRecordingDC::OpTextOut))
-            if (r.pts[0].y >= 82)
+            if (r.pts[0].y >= 82 && r.textColor != kParamTextColor)
                 box.push_back(r);
         ASSERT_EQ(box.size(), c.lines.size());
         for (size_t i = 0; i < box.size(); ++i) {
@@ -187,7 +190,7 @@ TEST(AnalogPainters, OnlineTestShowsTheOutputAndMaxMinItsOutputOnly)
     mm->DrawOnlineState(&rig.view, &dc);
     std::vector<CString> texts;
     for (const auto& r : dc.RecordsOf(CRecordingDC::OpTextOut))
-        if (r.pts[0].y >= 32)
+        if (r.pts[0].y >= 32 && r.textColor != kParamTextColor)
             texts.push_back(r.text);
     EXPECT_EQ(texts, (std::vector<CString>{u"44    ", u""}));
 
