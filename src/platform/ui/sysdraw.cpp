@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPolygon>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
 
 // ---------------------------------------------------------------- colours
@@ -274,6 +275,14 @@ CWnd* ChildWindowFromPointEx(CWnd* pParent, POINT pt, UINT flags)
             return c;
     }
     return pParent;
+}
+
+void AfxGetScreenRect(POINT pt, RECT* pRect)
+{
+    QScreen* s = QGuiApplication::screenAt(QPoint(pt.x, pt.y));
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    *pRect = s ? FromQRect(s->geometry()) : CRect(0, 0, 0, 0);
 }
 
 void SetWindowToolTip(CWnd* pWnd, const CString& text)

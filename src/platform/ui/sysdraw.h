@@ -105,6 +105,8 @@ constexpr UINT CWP_ALL = 0x0000;
 constexpr UINT CWP_SKIPINVISIBLE = 0x0001;
 constexpr UINT CWP_SKIPDISABLED = 0x0002;
 CWnd* ChildWindowFromPointEx(CWnd* pParent, POINT pt, UINT flags);
+// The screen that holds a point (the nearest one when none does), in desktop coordinates.
+void AfxGetScreenRect(POINT pt, RECT* pRect);
 // The window's tool-tip, shown by the desktop while the mouse rests on it; empty: none.
 void SetWindowToolTip(CWnd* pWnd, const CString& text);
 // Gives a window the shape of a region (nullptr: rectangular again); the window keeps a copy.
