@@ -120,7 +120,9 @@ const CIconHandle* TestIcon()
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(Quiet);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The clipboard checks run a child of this binary on an X server of their own.
+    if (!std::getenv("QF_CONTROLS_ON_X"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         static char runtime[] = "/tmp/controls-tests-XXXXXX";
         if (::mkdtemp(runtime))
