@@ -8,6 +8,7 @@
 #include "platform/ui/view.h"
 
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include <unordered_map>
 
@@ -893,4 +895,9 @@ int AfxWinMain(int argc, char** argv)
         return code ? code : 1;
     }
     return app->Run();
+}
+
+BOOL AfxShellOpenFile(const CString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(path))) ? TRUE : FALSE;
 }

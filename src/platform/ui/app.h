@@ -190,6 +190,10 @@ public:
     int MessageBox(const CString& text, const CString& caption, UINT type) override;
 };
 
+// Opens a file with the desktop's default program for its type; FALSE when
+// nothing could open it.
+BOOL AfxShellOpenFile(const CString& path);
+
 // main(): makes the Qt application, runs the application object's start-up,
 // loop and exit, and returns its exit code.
 int AfxWinMain(int argc, char** argv);

@@ -1,7 +1,9 @@
 #include "platform/ui/bars.h"
 
+#include "platform/ui/controls_defs.h"
 #include "platform/ui/qtconv.h"
 #include "platform/ui/qtglue_p.h"
+#include "platform/ui/view.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -16,6 +18,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionToolButton>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -38,6 +41,9 @@ BOOL CControlBar::CreateBar(CWnd* pParentWnd, LPCTSTR lpszWindowName, DWORD dwSt
 {
     if (!CWnd::CreateEx(0, nullptr, lpszWindowName, (dwStyle & ~WS_VISIBLE) | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID))
         return FALSE;
+    // Named by id, so the frame's saved bar state finds the bar again at the next start.
+    if (m_pWidget)
+        m_pWidget->setObjectName(QStringLiteral("bar%1").arg(nID));
     CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, pParentWnd);
     if (!frame && pParentWnd)
         frame = pParentWnd->GetParentFrame();
@@ -752,4 +758,154 @@ BOOL CSizingControlBar::Create(LPCTSTR lpszWindowName, CWnd* pParentWnd, CSize s
 BOOL CSizingControlBar::Create(LPCTSTR lpszWindowName, CWnd* pParentWnd, UINT nID, DWORD dwStyle)
 {
     return Create(lpszWindowName, pParentWnd, m_szDefault, TRUE, nID, dwStyle);
+}
+
+// ---------------------------------------------------------------- tabbed docking bar
+
+IMPLEMENT_DYNAMIC(CCJTabCtrlBar, CSizingControlBar)
+
+CCJTabCtrlBar::CCJTabCtrlBar() = default;
+CCJTabCtrlBar::~CCJTabCtrlBar() = default;
+
+QWidget* CCJTabCtrlBar::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
+{
+    QWidget* dock = CSizingControlBar::CreateWidget(cs, parent);
+    m_pTabBar = new QTabBar(GetClientWidget());
+    m_pTabBar->setShape(QTabBar::RoundedSouth);
+    m_pTabBar->setDrawBase(true);
+    m_pTabBar->setExpanding(false);
+    m_pTabBar->setUsesScrollButtons(true);
+    m_pTabBar->setFocusPolicy(Qt::NoFocus);
+    return dock;
+}
+
+void CCJTabCtrlBar::SetTabImages(UINT nIDBitmap, int cx, COLORREF crMask)
+{
+    m_nTabImages = nIDBitmap;
+    m_cxTabImage = cx;
+    m_crTabMask = crMask;
+}
+
+CView* CCJTabCtrlBar::AddView(LPCTSTR lpszLabel, const CRuntimeClass* pViewClass, CCreateContext* pContext, int nImage)
+{
+    if (!m_pTabBar || !pViewClass)
+        return nullptr;
+    if (m_views.empty()) {
+        // Only the user's choice is told; SetActiveView blocks the signal.
+        const HWND h = m_hWnd;
+        QObject::connect(m_pTabBar, &QTabBar::currentChanged, m_pTabBar, [h](int index) {
+            if (auto* bar = DYNAMIC_DOWNCAST(CCJTabCtrlBar, CWnd::FromHandle(h)))
+                bar->OnTabSelChange(index);
+        });
+    }
+    CObject* obj = pViewClass->CreateObject();
+    auto* view = dynamic_cast<CView*>(obj);
+    if (!view) {
+        delete obj;
+        return nullptr;
+    }
+    CCreateContext context;
+    if (pContext)
+        context = *pContext;
+    const UINT id = AFX_IDW_PANE_FIRST + static_cast<UINT>(m_views.size());
+    // Every view but the first starts hidden and disabled.
+    const DWORD style = WS_CHILD | (m_views.empty() ? WS_VISIBLE : WS_DISABLED);
+    if (!view->Create(nullptr, nullptr, style, CRect(0, 0, 0, 0), this, id, &context))
+        return nullptr; // the view deleted itself
+    m_views.push_back(view);
+    QIcon icon;
+    if (nImage >= 0 && m_nTabImages) {
+        if (const ImageResource* img = AfxFindImage(kImageBitmap, m_nTabImages)) {
+            const QImage strip = QImage::fromData(img->data, static_cast<int>(img->size));
+            if ((nImage + 1) * m_cxTabImage <= strip.width()) {
+                QPixmap pm = QPixmap::fromImage(strip.copy(nImage * m_cxTabImage, 0, m_cxTabImage, strip.height()));
+                pm.setMask(pm.createMaskFromColor(QColor(GetRValue(m_crTabMask), GetGValue(m_crTabMask),
+                                                         GetBValue(m_crTabMask))));
+                icon = QIcon(pm);
+            }
+        }
+    }
+    {
+        const QSignalBlocker block(m_pTabBar);
+        m_pTabBar->addTab(icon, ToQString(lpszLabel));
+    }
+    if (m_nActive < 0) {
+        m_nActive = 0;
+        m_pTabBar->setCurrentIndex(0);
+    }
+    LayoutViews();
+    return view;
+}
+
+CView* CCJTabCtrlBar::GetView(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_views.size()))
+        return nullptr;
+    CView* v = m_views[static_cast<size_t>(nIndex)];
+    return IsWindow(v->GetSafeHwnd()) ? v : nullptr;
+}
+
+CString CCJTabCtrlBar::GetTabLabel(int nIndex) const
+{
+    return m_pTabBar && nIndex >= 0 && nIndex < m_pTabBar->count() ? FromQString(m_pTabBar->tabText(nIndex))
+                                                                   : CString();
+}
+
+CRect CCJTabCtrlBar::GetTabRect(int nIndex) const
+{
+    if (!m_pTabBar || nIndex < 0 || nIndex >= m_pTabBar->count())
+        return CRect();
+    return FromQRect(m_pTabBar->tabRect(nIndex).translated(m_pTabBar->pos()));
+}
+
+void CCJTabCtrlBar::SetActiveView(int nIndex)
+{
+    if (!GetView(nIndex))
+        return;
+    if (m_pTabBar && m_pTabBar->currentIndex() != nIndex) {
+        const QSignalBlocker block(m_pTabBar);
+        m_pTabBar->setCurrentIndex(nIndex);
+    }
+    CView* old = GetView(m_nActive);
+    m_nActive = nIndex;
+    CView* view = GetView(nIndex);
+    if (old && old != view) {
+        old->ShowWindow(SW_HIDE);
+        old->EnableWindow(FALSE);
+    }
+    view->EnableWindow(TRUE);
+    LayoutViews();
+    view->ShowWindow(SW_SHOW);
+    view->SetFocus();
+}
+
+void CCJTabCtrlBar::OnTabSelChange(int nIndex)
+{
+    const HWND h = m_hWnd;
+    SetActiveView(nIndex);
+    if (CWnd* target = GetCommandTarget()) {
+        NMHDR hdr{h, static_cast<UINT_PTR>(GetDlgCtrlID()), TCN_SELCHANGE};
+        target->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&hdr));
+    }
+    if (IsWindow(h))
+        Invalidate(TRUE);
+}
+
+void CCJTabCtrlBar::OnSize(UINT nType, int cx, int cy)
+{
+    CSizingControlBar::OnSize(nType, cx, cy);
+    LayoutViews();
+}
+
+void CCJTabCtrlBar::LayoutViews()
+{
+    if (!m_pTabBar)
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    const int tabHeight = m_pTabBar->sizeHint().height();
+    m_pTabBar->setGeometry(0, std::max(0, rc.Height() - tabHeight), rc.Width(), tabHeight);
+    m_pTabBar->show();
+    if (CView* v = GetActiveView())
+        v->MoveWindow(0, 0, rc.Width(), std::max(0, rc.Height() - tabHeight));
 }

@@ -212,3 +212,51 @@ public:
 };
 using CSizingControlBarG = CSizingControlBar;
 using CSizingControlBarCF = CSizingControlBar;
+
+class CView;
+class QTabBar;
+
+// A docking bar of tabs, one view per tab made from its runtime class; the
+// tab strip runs along the bottom and the chosen tab's view fills the rest.
+// Choosing a tab makes its view the only visible, enabled one and tells the
+// frame with WM_NOTIFY TCN_SELCHANGE (idFrom: the bar's id).
+class CCJTabCtrlBar : public CSizingControlBar {
+    DECLARE_DYNAMIC(CCJTabCtrlBar)
+public:
+    CCJTabCtrlBar();
+    ~CCJTabCtrlBar() override;
+
+    // Makes a view of pViewClass as a child of the bar (window id: the bar's
+    // first free id from AFX_IDW_PANE_FIRST) and adds its tab; nImage picks
+    // the tab's picture from the tab images (-1: none). NULL on failure.
+    CView* AddView(LPCTSTR lpszLabel, const CRuntimeClass* pViewClass, CCreateContext* pContext = nullptr,
+                   int nImage = -1);
+    // The images of the tabs: a strip of square pictures of the given width.
+    void SetTabImages(UINT nIDBitmap, int cx, COLORREF crMask);
+    int GetViewCount() const { return static_cast<int>(m_views.size()); }
+    CView* GetView(int nIndex) const;
+    CView* GetActiveView() const { return GetView(m_nActive); }
+    int GetActiveIndex() const { return m_nActive; }
+    // Shows the view of tab nIndex (the tab is selected too); no notification.
+    void SetActiveView(int nIndex);
+    CString GetTabLabel(int nIndex) const;
+    // The tab strip's rectangle of tab nIndex in the bar's client coordinates.
+    CRect GetTabRect(int nIndex) const;
+    QTabBar* GetTabBar() const { return m_pTabBar; }
+
+    QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+
+protected:
+    // The user chose tab nIndex: its view is shown, the frame told, the bar repainted.
+    virtual void OnTabSelChange(int nIndex);
+    void LayoutViews();
+
+private:
+    std::vector<CView*> m_views;
+    QTabBar* m_pTabBar = nullptr;
+    int m_nActive = -1;
+    UINT m_nTabImages = 0;
+    int m_cxTabImage = 0;
+    COLORREF m_crTabMask = 0;
+};

@@ -346,6 +346,25 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID)
     return nullptr;
 }
 
+void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !m_pMain)
+        return;
+    const QByteArray state = m_pMain->saveState().toBase64();
+    app->WriteProfileString(lpszProfileName, u"State", CString::FromUtf8(state.toStdString()));
+}
+
+void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !m_pMain)
+        return;
+    const CString state = app->GetProfileString(lpszProfileName, u"State");
+    if (!state.IsEmpty())
+        m_pMain->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state.ToUtf8())));
+}
+
 CStatusBar* CFrameWnd::GetStatusBar() const
 {
     for (CControlBar* b : m_bars)

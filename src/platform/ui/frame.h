@@ -95,6 +95,10 @@ public:
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     virtual void RecalcLayout(BOOL bNotify = TRUE);
     CControlBar* GetControlBar(UINT nID);
+    // The docking bars' sides, sizes and floating state in the profile section
+    // of that name, and back (bars missing from it keep their place).
+    void SaveBarState(LPCTSTR lpszProfileName) const;
+    void LoadBarState(LPCTSTR lpszProfileName);
     // The message pane of the status bar (the first pane, or the bar's text).
     void SetMessageText(LPCTSTR lpszText);
     void SetMessageText(UINT nID);
