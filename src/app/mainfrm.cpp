@@ -2,11 +2,16 @@
 
 #include "app/aifilterdlg.h"
 #include "app/appglobals.h"
+#include "app/astrocities.h"
+#include "app/blocktitles.h"
 #include "app/diagramhooks.h"
 #include "app/hcolordialog.h"
+#include "app/helpfile.h"
+#include "app/palettelists.h"
 #include "app/programsettings.h"
 #include "app/seriesname.h"
 #include "app/settingsfile.h"
+#include "app/workspaceview.h"
 #include "app/zorelapp.h"
 
 #include "document/zoreldoc.h"
@@ -65,9 +70,19 @@ BOOL KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 CMainFrame* AfxGetMainFrame() { return DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd()); }
 
-CMainFrame::CMainFrame() { m_nLanguage = g_nLanguage; }
+// The profile section of the bars' places.
+constexpr const char16_t* kBarStateSection = u"Bars";
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::CMainFrame()
+{
+    BuildBlockTitleMap();
+    m_nPropertiesStartPage = 0;
+    BuildToolboxLists();
+    LoadAstroCities();
+    m_nLanguage = g_nLanguage;
+}
+
+CMainFrame::~CMainFrame() { SaveAstroCities(); }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -105,11 +120,54 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     EnableDocking(CBRS_ALIGN_ANY);
     if (m_wndToolBar.GetSafeHwnd())
         DockControlBar(&m_wndToolBar);
-    if (m_wndInfoBar.GetSafeHwnd()) {
+    if (m_wndInfoBar.GetSafeHwnd())
         DockControlBar(&m_wndInfoBar, AFX_IDW_DOCKBAR_BOTTOM);
+    CreateWorkBox();
+    // Where the user left the bars last time; the information window still starts hidden.
+    LoadBarState(kBarStateSection);
+    if (m_wndInfoBar.GetSafeHwnd())
         ShowControlBar(&m_wndInfoBar, FALSE, FALSE);
-    }
     return 0;
+}
+
+void CMainFrame::CreateWorkBox()
+{
+    if (!m_wndWorkBox.Create(u"WorkBox", this, CSize(160, 200), TRUE, IDW_WORKBOX, WS_CHILD | WS_VISIBLE | CBRS_LEFT))
+        return;
+    m_wndWorkBox.SetTabImages(IDB_WORKBOX_TABS, 16, RGB(0, 255, 0));
+    const int tabs = (g_wCurrentMachineType >> 8) >= 0x51 ? kPaletteTabCount : kPaletteTabAux;
+    for (int tab = 0; tab < tabs; ++tab)
+        m_wndWorkBox.AddView(PaletteTabTitle(tab), RUNTIME_CLASS(CWorkspaceView), nullptr, tab);
+    m_wndWorkBox.SetBarStyle(m_wndWorkBox.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+    m_wndWorkBox.EnableDocking(CBRS_ALIGN_ANY);
+    m_pWorkBox = &m_wndWorkBox;
+    DockControlBar(&m_wndWorkBox, AFX_IDW_DOCKBAR_LEFT);
+    m_wndWorkBox.SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
+}
+
+void CMainFrame::InvalidatePalette(BOOL bAllPages)
+{
+    if (!m_pWorkBox || !m_wndWorkBox.GetSafeHwnd())
+        return;
+    for (int i = 0; i < m_wndWorkBox.GetViewCount(); ++i)
+        if (CView* v = m_wndWorkBox.GetView(i); v && (bAllPages || i == 0 || i == 2))
+            v->Invalidate(FALSE);
+}
+
+void CMainFrame::OnDestroy()
+{
+    SaveBarState(kBarStateSection);
+    CMDIFrameWnd::OnDestroy();
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // The pages of tabs 0 and 2 depend on the active document.
+    const UINT id = LOWORD(wParam);
+    if (id == ID_FILE_NEW_FBD || id == ID_FILE_NEW_LAD || id == ID_FILE_CLOSE || id == SC_CLOSE ||
+        id >= AFX_IDM_FIRST_MDICHILD)
+        InvalidatePalette();
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
 }
 
 // ---------------------------------------------------------------- information window
@@ -302,7 +360,8 @@ void CMainFrame::OnSetFrameBgColor()
 
 void CMainFrame::OnHelpContents()
 {
-    // Not done yet: the help file opens here once the help lookup is part of the program.
+    // By this run's language: the Language command changes m_nLanguage only for the next start.
+    OpenHelpFile(g_nLanguage != 0 ? 45 : 44);
 }
 
 void CMainFrame::OnStatusPaneClick()
@@ -410,6 +469,12 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->code == TCN_SELCHANGE && m_pWorkBox && hdr->hwndFrom == m_wndWorkBox.GetSafeHwnd()) {
+        if (auto* page = DYNAMIC_DOWNCAST(CWorkspaceView, m_wndWorkBox.GetActiveView()))
+            page->OnTabSelected(m_wndWorkBox.GetActiveIndex());
+        *pResult = 0;
+        return TRUE;
+    }
     if (hdr && hdr->code == TBN_DROPDOWN && m_wndToolBar.GetSafeHwnd() && hdr->hwndFrom == m_wndToolBar.GetSafeHwnd()) {
         auto* tb = reinterpret_cast<NMTOOLBAR*>(lParam);
         CRect rc;
@@ -551,6 +616,8 @@ void CAppDocumentShell::ShowSeriesName(const CString& name)
     }
 }
 
+CString CAppDocumentShell::GetBlockTitle(int typeCode) const { return GetBlockTitleOf(typeCode); }
+
 int CAppDocumentShell::GetSeriesName(WORD machineType, CString* name, WORD* version) const
 {
     return GetSeriesNameOf(machineType, name, version);
@@ -580,6 +647,14 @@ void CAppEditorShell::InfoWindowClear()
         edit.SetWindowText(u"");
         edit.EmptyUndoBuffer();
     }
+}
+
+void CAppEditorShell::RefreshPalettePage()
+{
+    CMainFrame* f = Frame();
+    if (f && f->m_pWorkBox)
+        if (CView* page = f->m_wndWorkBox.GetActiveView())
+            page->Invalidate(FALSE);
 }
 
 int CAppEditorShell::GetPaletteMode() const { return Frame() ? Frame()->m_bPaletteHit : 0; }

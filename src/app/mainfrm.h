@@ -55,6 +55,9 @@ public:
     int m_nStopBits = 0;
     int m_nDeviceId = 0;
 
+    CCJTabCtrlBar* m_pWorkBox = nullptr;
+    CCJTabCtrlBar m_wndWorkBox; // the block palette, a view per tab
+
     CToolBar m_wndToolBar;
 
     // Appends formatted text to the information window ("\n" breaks the
@@ -80,6 +83,9 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Repaints the WorkBox pages that follow the active document (tabs 0 and 2), or all.
+    void InvalidatePalette(BOOL bAllPages = FALSE);
 
     // Commands.
     void OnFileNewFbd();
@@ -114,6 +120,9 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
     void OnNcLButtonUp(UINT nHitTest, CPoint point) override;
+    void OnDestroy() override;
+    // Makes the WorkBox bar with its palette pages.
+    void CreateWorkBox();
 
     // The bar switches of the active diagram child frame.
     void ToggleRunTimeBar(int bar);
@@ -145,6 +154,7 @@ public:
     BOOL HasSeriesLabel() const override;
     void ShowSeriesName(const CString& name) override;
     int GetSeriesName(WORD machineType, CString* name, WORD* version) const override;
+    CString GetBlockTitle(int typeCode) const override;
     void TranslateDocumentMenusOnce() override;
 };
 
@@ -153,6 +163,7 @@ class CAppEditorShell : public CEditorShell {
 public:
     void InfoWindowAppend(const CString& text) override;
     void InfoWindowClear() override;
+    void RefreshPalettePage() override;
     int GetPaletteMode() const override;
     int GetPaletteKind() const override;
     CString LocalText(WORD id, const CString& english) const override;

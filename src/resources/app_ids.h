@@ -8,7 +8,17 @@
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT IDR_FBDTYPE = 129;
 constexpr UINT IDR_LADTYPE = 130;
-constexpr UINT IDC_NOPIN = 864;
+constexpr UINT IDC_NOPIN = 864; // the hand over palette items, and the view's cursor while connecting
+
+// Bitmaps: the WorkBox tab pictures (16 wide each, green transparent), the
+// pictures of the owner-drawn Cut, Copy, Paste and Delete items, the module
+// picture of the status bar.
+constexpr UINT IDB_WORKBOX_TABS = 114;
+constexpr UINT IDB_MENU_CUT = 156;
+constexpr UINT IDB_MENU_COPY = 159;
+constexpr UINT IDB_MENU_PASTE = 162;
+constexpr UINT IDB_MENU_DELETE = 163;
+constexpr UINT IDB_STATUS_MODULE = 231;
 
 // Strings.
 constexpr UINT IDS_PRODUCT_NAME = 128;

@@ -1,5 +1,6 @@
 // Images of the shell: the main toolbar (buttons in order, 0 a separator),
-// the program icon and the no-pin cursor.
+// the program icon, the hand cursor, the WorkBox tabs, the pictures of the
+// owner-drawn edit items and the status bar's module picture.
 #include "editor/zorelview_ids.h"
 #include "resources/app_ids.h"
 
@@ -34,7 +35,13 @@ const AfxResourceRegistrar g_registrar([] {
     image(kImageBitmap, IDR_MAINFRAME, kXpmToolbar128, sizeof kXpmToolbar128);
     for (UINT id : {IDR_MAINFRAME, IDR_FBDTYPE, IDR_LADTYPE})
         image(kImageIcon, id, kXpm_appicon, sizeof kXpm_appicon);
-    image(kImageCursor, IDC_NOPIN, kXpm_nopin, sizeof kXpm_nopin);
+    image(kImageCursor, IDC_NOPIN, kXpm_nopin, sizeof kXpm_nopin, 5, 0);
+    image(kImageBitmap, IDB_WORKBOX_TABS, kXpmWorkBoxTabs, sizeof kXpmWorkBoxTabs);
+    image(kImageBitmap, IDB_MENU_CUT, kXpm_menucut, sizeof kXpm_menucut);
+    image(kImageBitmap, IDB_MENU_COPY, kXpm_menucopy, sizeof kXpm_menucopy);
+    image(kImageBitmap, IDB_MENU_PASTE, kXpm_menupaste, sizeof kXpm_menupaste);
+    image(kImageBitmap, IDB_MENU_DELETE, kXpm_menudelete, sizeof kXpm_menudelete);
+    image(kImageBitmap, IDB_STATUS_MODULE, kXpm_module, sizeof kXpm_module);
 });
 
 } // namespace
