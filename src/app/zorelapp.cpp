@@ -2,6 +2,7 @@
 
 #include "app/appcommands.h"
 #include "app/diagramhooks.h"
+#include "app/helpmap.h"
 #include "app/mainfrm.h"
 #include "app/savealldlg.h"
 #include "app/textmaps.h"
@@ -177,6 +178,7 @@ BOOL CZorelApp::InitInstance()
         return FALSE;
     }
 
+    BuildHelpTopicMap();
     m_hcurArrow = LoadStandardCursor(IDC_ARROW);
     m_hcurNoPin = LoadCursor(IDC_NOPIN);
 
