@@ -82,7 +82,14 @@ CMainFrame::CMainFrame()
     m_nLanguage = g_nLanguage;
 }
 
-CMainFrame::~CMainFrame() { SaveAstroCities(); }
+CMainFrame::~CMainFrame()
+{
+    SaveAstroCities();
+    // Controls whose window was never made are not freed by their window.
+    for (CWnd* c : {m_pStatusPaneButton, m_pSeriesLabel})
+        if (c && !c->GetSafeHwnd())
+            delete c;
+}
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -256,6 +263,71 @@ void CMainFrame::OnFileNewLad()
 {
     if (CZorelApp* app = AfxGetZorelApp())
         app->OnFileNewLad();
+}
+
+namespace {
+constexpr UINT kSeriesPane = 115;
+constexpr UINT kModulePane = 59581;
+constexpr const char16_t* kPaneAddError = u"Pane index out of range\nor pane with same ID already exists in the status bar";
+} // namespace
+
+void CMainFrame::AddStatusPaneControl()
+{
+    if (m_nStatusPaneIndex < 0 || m_nStatusPaneIndex > 20 || !m_wndStatusBar.GetSafeHwnd())
+        return;
+    UINT pane = 0;
+    CWnd* control = nullptr;
+    int width = 0;
+    if (m_nStatusPaneKind == 6 && !m_pSeriesLabel) {
+        CString name;
+        WORD version = 0;
+        GetSeriesName(g_wCurrentMachineType, &name, &version);
+        auto* label = new CStatusPaneLabel(&m_pSeriesLabel);
+        m_pSeriesLabel = label;
+        if (!label->Create(name, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_NOTIFY, CRect(0, 0, 0, 0), &m_wndStatusBar,
+                           ID_STATUS_PANE_LABEL))
+            return;
+        pane = kSeriesPane;
+        control = label;
+        // At least 120 pixels, and wide enough for the longest series name in the label's font.
+        width = std::max(120, CLabelStatic::MeasureText(label, u"Vaneo Series C1.XX") + 8);
+    } else if (m_nStatusPaneKind == 4 && !m_pStatusPaneButton) {
+        auto* button = new CStatusPaneButton(&m_pStatusPaneButton);
+        m_pStatusPaneButton = button;
+        if (!button->Create(u"Button", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_FLAT | BS_OWNERDRAW, CRect(0, 0, 0, 0),
+                            &m_wndStatusBar, ID_STATUS_PANE_BUTTON) ||
+            !button->LoadBitmaps(IDB_STATUS_MODULE))
+            return;
+        pane = kModulePane;
+        control = button;
+        width = 16; // the 16-pixel picture
+    } else {
+        return;
+    }
+    if (!m_wndStatusBar.AddPane(pane, m_nStatusPaneIndex)) {
+        AfxMessageBox(kPaneAddError, MB_ICONERROR);
+        return;
+    }
+    const int index = m_wndStatusBar.CommandToIndex(pane);
+    CtrlStatusPane info;
+    m_wndStatusBar.GetPaneInfoEx(index, &info);
+    info.cxText = width;
+    m_wndStatusBar.SetPaneInfoEx(index, &info);
+    m_wndStatusBar.AddPaneControl(control->GetSafeHwnd(), pane, TRUE);
+}
+
+void CMainFrame::RemoveStatusPane(int which)
+{
+    CWnd** slot = which == 1 ? &m_pStatusPaneButton : which == 2 ? &m_pSeriesLabel : nullptr;
+    if (slot && *slot) {
+        CWnd* control = *slot;
+        *slot = nullptr;
+        delete control; // its window goes with it; the bar then only drops the record
+    }
+    if (!m_wndStatusBar.GetSafeHwnd() || which < 0 || which >= m_wndStatusBar.GetCount() ||
+        !m_wndStatusBar.RemovePane(m_wndStatusBar.GetItemID(which)))
+        AfxMessageBox(CString::Formatted(u"Pane %d was not found in the status bar \nor must be at least one of them.", which),
+                      MB_ICONERROR);
 }
 
 void CMainFrame::SendFileNewCommand() { SendMessage(WM_COMMAND, ID_FILE_NEW_FBD); }
@@ -607,6 +679,21 @@ BOOL CAppDocumentShell::IsInfoWindowVisible() const
 }
 
 BOOL CAppDocumentShell::HasSeriesLabel() const { return Frame() && Frame()->m_pSeriesLabel; }
+
+void CAppDocumentShell::AddStatusPaneControl(int index, int kind)
+{
+    if (CMainFrame* f = Frame()) {
+        f->m_nStatusPaneIndex = index;
+        f->m_nStatusPaneKind = kind;
+        f->AddStatusPaneControl();
+    }
+}
+
+void CAppDocumentShell::RemoveStatusPane(int index)
+{
+    if (CMainFrame* f = Frame())
+        f->RemoveStatusPane(index);
+}
 
 void CAppDocumentShell::ShowSeriesName(const CString& name)
 {

@@ -3,6 +3,7 @@
 // the device operations keep between commands.
 #pragma once
 
+#include "app/ctrlstatusbar.h"
 #include "app/infowindowbar.h"
 
 #include "document/docshell.h"
@@ -25,7 +26,7 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    CStatusBar m_wndStatusBar;
+    CCtrlStatusBar m_wndStatusBar;
     int m_nPropertiesStartPage = 0; // 0 first page, 1 Hardware, 2 Parameter
     int m_nStatusPaneIndex = 0;
     int m_nStatusPaneKind = 0;
@@ -72,6 +73,11 @@ public:
     void AppendInfoText(const CString& text);
 
     void SendFileNewCommand();
+    // The status-bar control of kind m_nStatusPaneKind (4 the module button,
+    // 6 the series label) at pane index m_nStatusPaneIndex.
+    void AddStatusPaneControl();
+    // Removes the control and the pane at index which (1 the button, 2 the label).
+    void RemoveStatusPane(int which);
     int GetSeriesName(WORD machineType, CString* name, WORD* version) const;
 
     // The active diagram view and what it tells; null without one.
@@ -152,6 +158,8 @@ public:
     void ToggleInfoWindow() override;
     BOOL IsInfoWindowVisible() const override;
     BOOL HasSeriesLabel() const override;
+    void AddStatusPaneControl(int index, int kind) override;
+    void RemoveStatusPane(int index) override;
     void ShowSeriesName(const CString& name) override;
     int GetSeriesName(WORD machineType, CString* name, WORD* version) const override;
     CString GetBlockTitle(int typeCode) const override;

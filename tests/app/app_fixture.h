@@ -2,6 +2,7 @@
 // the tests that drive the main frame.
 #pragma once
 
+#include "app/diagramhooks.h"
 #include "app/mainfrm.h"
 #include "app/settingsfile.h"
 #include "app/zorelapp.h"
@@ -9,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/msgsink.h"
 #include "platform/ui/app.h"
+#include "platform/ui/view.h"
 
 #include <gtest/gtest.h>
 

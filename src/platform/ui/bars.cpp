@@ -519,6 +519,23 @@ public:
     }
 };
 constexpr int kPanePadding = 8;
+
+// Tells the bar when its layout moved or sized a pane.
+class PaneWatcher : public QObject {
+public:
+    explicit PaneWatcher(HWND bar, QObject* parent) : QObject(parent), m_bar(bar) {}
+    std::function<void(CStatusBar*)> notify;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
+            if (auto* bar = DYNAMIC_DOWNCAST(CStatusBar, CWnd::FromHandle(m_bar)))
+                notify(bar);
+        return false;
+    }
+
+private:
+    HWND m_bar;
+};
 } // namespace
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -558,8 +575,14 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         delete p.label;
     }
     m_panes.clear();
+    auto* watcher = sb->findChild<PaneWatcher*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!watcher) {
+        watcher = new PaneWatcher(m_hWnd, sb);
+        watcher->notify = [](CStatusBar* bar) { bar->OnPaneLayoutChanged(); };
+    }
     for (int i = 0; i < nIDCount; ++i) {
         Pane p{lpIDArray[i], SBPS_NORMAL, 0, CString(), new QLabel(sb)};
+        p.label->installEventFilter(watcher);
         if (p.id != ID_SEPARATOR) {
             p.text.LoadString(p.id);
             p.cx = QFontMetrics(p.label->font()).horizontalAdvance(ToQString(p.text));

@@ -183,6 +183,10 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     QLabel* GetPaneLabel(int nIndex) const;
 
+protected:
+    // A pane moved or changed its size (the bar's layout placed it).
+    virtual void OnPaneLayoutChanged() {}
+
 private:
     struct Pane {
         UINT id;
