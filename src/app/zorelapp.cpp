@@ -120,6 +120,8 @@ BOOL CZorelApp::InitInstance()
 {
     if (m_language.readError)
         AfxMessageBox(m_language.errorText, MB_ICONSTOP);
+    // Qt's own dialogs and buttons (file, colour, print, message boxes) speak the run's language.
+    AfxLoadQtTranslations(g_nLanguage == 1 ? "zh_CN" : nullptr);
 
     m_strProgramFolder = GetProgramFolder();
     if (m_strProgramFolder.IsEmpty())
@@ -192,6 +194,7 @@ int CZorelApp::ExitInstance()
     const int code = CWinApp::ExitInstance();
     SetDocumentShell(nullptr);
     SetEditorShell(nullptr);
+    AfxLoadQtTranslations(nullptr);
     return code;
 }
 

@@ -245,6 +245,13 @@ void CZorelView::OnSize(UINT nType, int cx, int cy)
     delete m_pBackBuffer;
     m_pBackBuffer = new CBitmap;
     m_pBackBuffer->CreateCompatibleBitmap(&dc, std::max(1, cx), std::max(1, cy));
+    // Only the active view draws when painted; the others show their buffer,
+    // so a new buffer starts with the diagram (Tile, Cascade, resizing).
+    m_pMemDC->SetViewportOrg(dc.GetViewportOrg());
+    CBitmap* old = m_pMemDC->SelectObject(m_pBackBuffer);
+    m_pMemDC->SelectClipRect(nullptr);
+    PaintDiagram(m_pMemDC);
+    m_pMemDC->SelectObject(old);
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         if (IDiagramFrame* frame = GetDiagramFrame())
             frame->ClearBarsPainted();

@@ -32,9 +32,19 @@ const StringTableEntry kFrameworkStrings[] = {
     {AFX_IDP_FAILED_ACCESS_READ, u"Unable to read from %1, it is opened by someone else."},
     {AFX_IDP_FAILED_ACCESS_WRITE, u"Unable to write to %1, it is read-only or opened by someone else."},
 };
+const StringTableEntry kFrameworkStringsChinese[] = {
+    {AFX_IDS_IDLEMESSAGE, u"就绪"},
+    {AFX_IDS_SAVEFILE, u"另存为"},
+    {AFX_IDS_ALLFILTER, u"所有文件 (*.*)"},
+    {AFX_IDS_UNTITLED, u"无标题"},
+    {AFX_IDS_SAVEFILECOPY, u"另存为"},
+    {AFX_IDS_OPENFILE, u"打开"},
+    {AFX_IDP_ASK_TO_SAVE, u"是否保存对 %1 的更改？"},
+};
 struct FrameworkStringsRegistrar {
     FrameworkStringsRegistrar()
     {
+        AfxRegisterStringTable(LANG_CHINESE_SIMPLIFIED, kFrameworkStringsChinese, std::size(kFrameworkStringsChinese));
         AfxRegisterStringTable(LANG_ENGLISH_US, kFrameworkStrings, std::size(kFrameworkStrings));
     }
 } g_frameworkStrings;

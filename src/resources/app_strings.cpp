@@ -20,7 +20,7 @@ const StringTableEntry kEnglish[] = {
     {IDS_OPEN_FILTER,
      u"%s Files(*.qfb, *.qld)|*.qfb; *.qld|%s File(*.qfb)|*.qfb|%s File(*.qld)|*.qld|All Files(*.*)|*.*||"},
     {IDS_TWO_SIMULATIONS, u"You can't run tow simulations at a time! Please close the other then go on."},
-    {IDS_NO_PRINTER, u"No printer installed!\n\nSelect the Control Panel printer icon to install a printer."},
+    {IDS_NO_PRINTER, u"No printer installed!\n\nInstall a printer in the system's printer settings first."},
     {IDS_LAD_EXT, u".qld"},
 
     // Commands: the module commands' strings are also their menu captions.

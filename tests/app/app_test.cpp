@@ -190,6 +190,7 @@ TEST_F(AppTest, NewOpensADiagramWindowWhenTheEditorIsThere)
     EXPECT_EQ(doc->m_nMode, 2);
     // The frame now shows the document menu.
     EXPECT_EQ(Frame()->GetMenu()->GetMenuString(1, MF_BYPOSITION), CString(u"&Edit"));
+    QCoreApplication::processEvents();
     if (const char* shot = std::getenv("QF_SCREENSHOT_DIR"))
         Frame()->GetWidget()->grab().save(QString::fromUtf8(shot) + QStringLiteral("/mainframe-new.png"));
 }
@@ -411,7 +412,7 @@ TEST_F(AppTest, FrameColourAndPageSetup)
         Frame()->SendMessage(WM_COMMAND, ID_FILE_PAGE_SETUP);
         ASSERT_EQ(m_sink.Boxes().size(), 1u);
         EXPECT_EQ(m_sink.Boxes()[0].text,
-                  CString(u"No printer installed!\n\nSelect the Control Panel printer icon to install a printer."));
+                  CString(u"No printer installed!\n\nInstall a printer in the system's printer settings first."));
     }
 }
 

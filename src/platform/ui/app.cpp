@@ -17,6 +17,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QUrl>
 
 #include <unordered_map>
@@ -900,4 +902,22 @@ int AfxWinMain(int argc, char** argv)
 BOOL AfxShellOpenFile(const CString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(path))) ? TRUE : FALSE;
+}
+
+BOOL AfxLoadQtTranslations(const char* locale)
+{
+    static std::unique_ptr<QTranslator> translator;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator.get());
+        translator.reset();
+    }
+    if (!locale)
+        return TRUE;
+    auto t = std::make_unique<QTranslator>();
+    if (!t->load(QStringLiteral("qtbase_") + QString::fromLatin1(locale),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return FALSE;
+    QCoreApplication::installTranslator(t.get());
+    translator = std::move(t);
+    return TRUE;
 }

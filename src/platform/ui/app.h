@@ -190,6 +190,10 @@ public:
     int MessageBox(const CString& text, const CString& caption, UINT type) override;
 };
 
+// Qt's own dialog and button texts in a language ("zh_CN"), from Qt's
+// translations; nullptr goes back to English. FALSE when they are not installed.
+BOOL AfxLoadQtTranslations(const char* locale);
+
 // Opens a file with the desktop's default program for its type; FALSE when
 // nothing could open it.
 BOOL AfxShellOpenFile(const CString& path);

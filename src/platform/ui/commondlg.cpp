@@ -145,10 +145,13 @@ INT_PTR CFileDialog::DoModal()
     for (const auto& [desc, patterns] : m_filters) {
         QString pat = ToQString(patterns);
         pat.replace(QLatin1Char(';'), QLatin1Char(' '));
-        QString d = ToQString(desc);
-        // Qt reads the patterns from the parentheses at the end of the name.
-        if (!d.endsWith(QLatin1Char('(') + pat + QLatin1Char(')')))
-            d += QStringLiteral(" (") + pat + QLatin1Char(')');
+        pat = pat.simplified();
+        QString d = ToQString(desc).trimmed();
+        // Qt reads the patterns from the parentheses at the end of the name and
+        // shows them: a name that lists its patterns itself keeps one list.
+        if (d.endsWith(QLatin1Char(')')) && d.lastIndexOf(QLatin1Char('(')) > 0)
+            d = d.left(d.lastIndexOf(QLatin1Char('('))).trimmed();
+        d += QStringLiteral(" (") + pat + QLatin1Char(')');
         filters << d;
     }
     if (!filters.isEmpty()) {

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -141,6 +144,12 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     LoadAccelTable(nIDResource);
     if (!Create(nullptr, title, dwDefaultStyle, rectDefault, pParentWnd, nullptr, 0, pContext))
         return FALSE;
+    if (const ImageResource* icon = AfxFindImage(kImageIcon, nIDResource); icon && m_pWidget) {
+        const QIcon qicon(QPixmap::fromImage(QImage::fromData(icon->data, static_cast<int>(icon->size))));
+        m_pWidget->setWindowIcon(qicon);
+        if (!pParentWnd)
+            QApplication::setWindowIcon(qicon);
+    }
     if (m_hMenuDefault && !(GetStyle() & WS_CHILD))
         SetMenu(CMenu::FromHandle(m_hMenuDefault));
     OnUpdateFrameTitle(TRUE);
@@ -485,7 +494,8 @@ void CFrameWnd::RebuildMenuBar()
             CString caption;
             children[i]->GetWindowText(caption);
             QAction* a = qmenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(ToQString(caption)));
-            a->setCheckable(true);
+            // Only the active window is marked; the others show no empty box.
+            a->setCheckable(children[i] == active);
             a->setChecked(children[i] == active);
             const UINT id = AFX_IDM_FIRST_MDICHILD + static_cast<UINT>(i);
             QObject::connect(a, &QAction::triggered, a, [h, id]() { ::PostMessage(h, WM_COMMAND, id, 0); });
@@ -825,7 +835,9 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CString docTitle;
-    if (CMDIChildWnd* c = MDIGetActive(); c && bAddToTitle)
+    BOOL maximized = FALSE;
+    // A maximised child's name is added by the MDI area itself (" - [name]"), as the system does.
+    if (CMDIChildWnd* c = MDIGetActive(&maximized); c && bAddToTitle && !maximized)
         c->GetWindowText(docTitle);
     UpdateFrameTitleForDocument(docTitle.IsEmpty() ? nullptr : docTitle.GetString());
 }
@@ -872,6 +884,12 @@ QWidget* CMDIChildWnd::CreateWidget(CREATESTRUCT&, QWidget*)
     inner->setWindowFlags(Qt::Widget);
     sub->setWidget(inner);
     mdi->GetMdiArea()->addSubWindow(sub);
+    // Maximising or restoring changes how the main window's title names the document.
+    const HWND frame = mdi->m_hWnd;
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub, [frame](Qt::WindowStates, Qt::WindowStates) {
+        if (auto* f = DYNAMIC_DOWNCAST(CMDIFrameWnd, CWnd::FromHandle(frame)))
+            f->OnUpdateFrameTitle(TRUE);
+    });
     m_pMain = inner;
     BindWidget(sub, inner, TRUE);
     return sub;
