@@ -12,6 +12,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/qtdc.h"
+#include "platform/ui/sysdraw.h"
 #include "platform/ui/view.h"
 #include "resources/app_ids.h"
 
@@ -75,6 +76,17 @@ CString WithoutMnemonic(CString text)
     return text;
 }
 
+// The program's icon on the About box.
+class CProgramIcon : public CWnd {
+protected:
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        if (CWinApp* app = AfxGetApp())
+            DrawIcon(&dc, 0, 0, app->LoadIcon(IDR_MAINFRAME));
+    }
+};
+
 // Help > About.
 class CAboutDlg : public CDialog {
 public:
@@ -84,6 +96,7 @@ protected:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
+        m_icon.SubclassDlgItem(IDC_ABOUT_ICON, this);
         CString product, text;
         product.LoadString(IDS_PRODUCT_NAME);
         SetDlgItemText(IDC_ABOUT_LINE1, u"Function block and ladder diagrams for small logic modules:");
@@ -101,6 +114,9 @@ protected:
         }
         return TRUE;
     }
+
+private:
+    CProgramIcon m_icon;
 };
 
 } // namespace

@@ -10,12 +10,13 @@ using namespace dlg;
 
 // Help > About.
 const DlgItemTemplate kAboutItems[] = {
-    LText(u"QuoltEditor   V3.10.24", IDC_ABOUT_VERSION, 40, 10, 190, 8, SS_NOPREFIX),
-    LText(u"", IDC_ABOUT_LINE1, 40, 24, 190, 8, SS_NOPREFIX),
-    LText(u"", IDC_ABOUT_LINE2, 40, 36, 190, 8, SS_NOPREFIX),
-    DefPushButton(u"OK", IDOK, 180, 56, 50, 14, WS_GROUP),
+    Placeholder(IDC_ABOUT_ICON, 10, 10, 24, 24),
+    LText(u"QuoltEditor   V3.10.24", IDC_ABOUT_VERSION, 44, 10, 230, 10, SS_NOPREFIX),
+    LText(u"", IDC_ABOUT_LINE1, 44, 26, 230, 10, SS_NOPREFIX),
+    LText(u"", IDC_ABOUT_LINE2, 44, 38, 230, 10, SS_NOPREFIX),
+    DefPushButton(u"OK", IDOK, 224, 58, 50, 14, WS_GROUP),
 };
-QF_DIALOG_TEMPLATE(kAbout, {IDD_ABOUTBOX, kDialogStyle, 0, 0, 240, 78, u"About QuoltEditor", kAboutItems,
+QF_DIALOG_TEMPLATE(kAbout, {IDD_ABOUTBOX, kDialogStyle, 0, 0, 284, 80, u"About QuoltEditor", kAboutItems,
                             std::size(kAboutItems)});
 
 // Options > Language.

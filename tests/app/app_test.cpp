@@ -116,6 +116,8 @@ TEST_F(AppTest, AboutAndLanguageDialogsFollowTheLanguage)
                 texts.push_back(s);
             }
         seen.push_back(texts);
+        if (const char* shot = std::getenv("QF_SCREENSHOT_DIR"))
+            dlg->GetWidget()->grab().save(QStringLiteral("%1/dialog-%2.png").arg(QString::fromUtf8(shot)).arg(seen.size()));
         dlg->SendMessage(WM_COMMAND, IDCANCEL);
     });
     ASSERT_TRUE(Start());
