@@ -135,6 +135,10 @@ TEST(XclipPaste, CtrlVAndMiddleClickFromAnotherProcessLeaveTheValidForm)
         ::setenv("DISPLAY", (":" + display).c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         ::setenv("QF_CONTROLS_ON_X", "1", 1);
+        // The X keyboard library reads strings past their end in a way strict
+        // string checks report; that is the system's, not ours.
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            ::setenv("ASAN_OPTIONS", (std::string(asan) + ":strict_string_checks=0").c_str(), 1);
         ::execl("/proc/self/exe", "controls_tests", "--gtest_also_run_disabled_tests",
                 "--gtest_filter=XclipPaste.DISABLED_ChildOnX", static_cast<char*>(nullptr));
         ::_exit(127);
