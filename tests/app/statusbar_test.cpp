@@ -4,6 +4,7 @@
 #include "resources/app_ids.h"
 
 #include "app_fixture.h"
+#include "app_test_util.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -121,6 +122,47 @@ TEST_F(StatusBarTest, PanesAreAddedWithinTheBarOnlyAndControlsFollowTheDisabledS
     ASSERT_EQ(m_sink.Boxes().size(), 1u);
     EXPECT_EQ(m_sink.Boxes().back().text,
               CString(u"Pane 9 was not found in the status bar \nor must be at least one of them."));
+}
+
+} // namespace
+
+#include "platform/ui/menu.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// Grabs the next modal dialog Qt shows, then closes it.
+void GrabNextDialog(const QString& name)
+{
+    QTimer::singleShot(400, [name] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        if (const char* shot = std::getenv("QF_SCREENSHOT_DIR"))
+            w->grab().save(QString::fromUtf8(shot) + QLatin1Char('/') + name);
+        w->close();
+    });
+}
+
+TEST_F(StatusBarTest, ChineseRunSpeaksChineseInQtsOwnDialogsToo)
+{
+    PutSettings(Utf16(u"language=zh_CN\n"));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(AfxFirstLineOfString(AFX_IDS_IDLEMESSAGE), CString(u"就绪"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    GrabNextDialog(QStringLiteral("filedialog-zh.png"));
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    GrabNextDialog(QStringLiteral("colordialog-zh.png"));
+    Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_FRAME_BGCOLOR);
+    Stop();
+    // English again after a Chinese run.
+    PutSettings(Utf16(u"language=en_US\n"));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    EXPECT_EQ(AfxFirstLineOfString(AFX_IDS_IDLEMESSAGE), CString(u"Ready"));
 }
 
 } // namespace
