@@ -47,8 +47,12 @@ void CDiagramViewBase::LeftPress(UINT flags, CPoint pt)
             const int pin = HitTestPin(pinBlock, pt.x, pt.y);
             // A free pin starts a connection instead of an insertion.
             if (pin >= 0 && (doc->m_nMode == DOC_MODE_LAD || pin >= BLOCK_FIRST_OUTPUT ||
-                             pinBlock->m_nSource[pin] == SRC_UNWIRED))
+                             pinBlock->m_nSource[pin] == SRC_UNWIRED)) {
+                m_bConnectFromInsert = 1;
+                CaptureMouse();
+                DragConnection(pt.x, pt.y);
                 break;
+            }
         }
         if (doc->BlockFromPoint(pt.x, pt.y) || doc->LineFromPoint(pt.x, pt.y))
             break;
@@ -66,7 +70,10 @@ void CDiagramViewBase::LeftPress(UINT flags, CPoint pt)
         InvalidateDiagram();
         break;
     }
-    case EDIT_MODE_CONNECT: CaptureMouse(); break;
+    case EDIT_MODE_CONNECT:
+        CaptureMouse();
+        DragConnection(pt.x, pt.y);
+        break;
     case EDIT_MODE_INSERT_COMMENT: {
         if (doc->BlockFromPointWithPins(pt.x, pt.y))
             break;
@@ -101,6 +108,39 @@ void ResetHeldEnd(CConnectLineObj* line)
 
 } // namespace
 
+void CDiagramViewBase::FinishConnectRelease(CPoint pt)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    ReleaseMouse();
+    if (m_nConnectPoints != 1)
+        return;
+    // Released over a block's body: no line.
+    CBlockObj* body = doc->BlockFromPoint(pt.x, pt.y);
+    if (body && HitTestPin(body, pt.x, pt.y) < 0)
+        CancelDrag();
+    else
+        DragConnection(pt.x, pt.y);
+}
+
+void CDiagramViewBase::TidyDraggedLines()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    CLineList tidied;
+    for (CObject* o : doc->m_lineList) {
+        auto* line = static_cast<CConnectLineObj*>(o);
+        if (line->m_bMoved || line->m_bSelected) {
+            TidyRoute(line);
+            tidied.AddTail(line);
+        }
+    }
+    for (CConnectLineObj* line : tidied) {
+        if (line->m_pBlock1 && CountLinesAtPin(line->m_pBlock1, line->m_nPin1) > 1)
+            UpdateJunctionsAtPin(line, line->m_pBlock1, TRUE, line->m_nPin1);
+        if (line->m_pBlock2 && CountLinesAtPin(line->m_pBlock2, line->m_nPin2) > 1)
+            UpdateJunctionsAtPin(line, line->m_pBlock2, TRUE, line->m_nPin2);
+    }
+}
+
 void CDiagramViewBase::LeftRelease(UINT flags, CPoint pt)
 {
     (void)flags;
@@ -109,6 +149,10 @@ void CDiagramViewBase::LeftRelease(UINT flags, CPoint pt)
         return;
     switch (m_nEditMode) {
     case EDIT_MODE_INSERT:
+        if (m_bConnectFromInsert) {
+            FinishConnectRelease(pt);
+            break;
+        }
         ReleaseCursorClip();
         if (m_pCurBlock)
             m_pCurBlock->m_bSelected = 0;
@@ -116,10 +160,11 @@ void CDiagramViewBase::LeftRelease(UINT flags, CPoint pt)
         ClearSelection(0);
         ReleaseMouse();
         break;
-    case EDIT_MODE_CONNECT: ReleaseMouse(); break;
+    case EDIT_MODE_CONNECT: FinishConnectRelease(pt); break;
     case EDIT_MODE_DRAG_BLOCKS:
     case EDIT_MODE_DRAG_COMMENTS: {
         m_nEditMode = EDIT_MODE_SELECT;
+        TidyDraggedLines();
         ClearMarks(1);
         const BOOL putBack = CheckDropInsideBase();
         ReleaseMouse();
@@ -146,10 +191,23 @@ void CDiagramViewBase::LeftRelease(UINT flags, CPoint pt)
         ReleaseMouse();
         if (!m_selLines.IsEmpty() && m_pCurLine) {
             if (m_pCurLine->m_bEndDrag) {
-                ResetHeldEnd(m_pCurLine);
-                m_pCurLine->m_bEndDrag = 0;
-                m_pCurLine->m_nDragEnd = 0;
+                CConnectLineObj* line = m_pCurLine;
+                int pin = -1;
+                CBlockObj* block = PinBlockAt(pt.x, pt.y, &pin);
+                const bool endB = line->m_nDragEnd == 1;
+                CBlockObj* moving = endB ? line->m_pBlock2 : line->m_pBlock1;
+                const int movingPin = endB ? line->m_nPin2 : line->m_nPin1;
+                const bool own = block == moving && pin == movingPin;
+                bool dropped = false;
+                if (block && pin >= 0 && !own && !IsJumpConnector(moving))
+                    dropped = DropLineEnd(pt.x, pt.y, block, pin) == 0;
+                if (!dropped) {
+                    ResetHeldEnd(line);
+                    line->m_bEndDrag = 0;
+                    line->m_nDragEnd = 0;
+                }
             } else if (m_bDragMoved) {
+                TidyDraggedLines();
                 doc->SetModifiedFlag();
                 SaveUndoSnapshot();
             }
@@ -180,6 +238,7 @@ void CDiagramViewBase::MouseMoveTo(UINT flags, CPoint pt, CPoint scrolled)
                           mode == EDIT_MODE_DRAG_COMMENTS;
     AutoScroll(dragging, scrolled.x, scrolled.y);
     doc->SetMousePosition(pt.x, pt.y);
+    CheckConnectTarget(pt.x, pt.y, scrolled.x, scrolled.y);
     const int dx = pt.x - m_ptLastMouse.x, dy = pt.y - m_ptLastMouse.y;
     const bool button = (flags & MK_LBUTTON) != 0;
     const auto followRubber = [&] {

@@ -78,10 +78,18 @@ public:
     void LoadBlockLabelTable();
     void MarkMessageTextSlots();
     void ReportLadderRecursion();
-    // Does the line close a feedback loop through ladder contacts? Not done
-    // yet: the loop walk comes with the feedback-loop detection, and until
-    // then this answers FALSE for every line, so no loop is ever reported.
+    // ---- feedback loops (recursion.cpp)
+    // Does the line, which is in the document's line list, close a loop in a
+    // ladder program? Leaves every block's marks as it found them.
     virtual BOOL CheckRecursion(CConnectLineObj* line);
+    // 0 when joining the line's fixed end to the target pin closes no loop or
+    // an allowed one, else the decision table's value (1 or 2).
+    int CheckFbdRecursion(CConnectLineObj* line, CBlockObj* target, int targetPin);
+    static int FbdLoopDecision(int fixedType, int targetType);
+    // Lines at the block's inputs, one per source block (connectors resolved).
+    int GetInputLines(CLineList& out, CBlockObj* block);
+    // Is the destination's input reached upstream from the source through its output?
+    BOOL TraceFbdPath(CBlockObj* source, int sourcePin, CBlockObj* dest, int destPin);
 
     // Label table row of a block, or -1.
     int GetLabelRow(const CBlockObj* block) const;
@@ -157,6 +165,52 @@ public:
     // for none; clears what the chosen popup does not act on.
     int ChooseContextPopup();
 
+    // ---- connecting pins (connect.cpp)
+    // One step of the connect gesture: starts a line or finishes it. A given
+    // block and pin replace the hit tests; force skips the refusals.
+    void DragConnection(int x, int y, CBlockObj* block = nullptr, int pin = -1, BOOL force = FALSE);
+    // Sets the connection state for the point and shows the pin's tip; returns the tip's text.
+    CString CheckConnectTarget(int x, int y, int clientX, int clientY);
+    // May the output block feed the input block's pin?
+    BOOL CanConnectPins(CBlockObj* out, CBlockObj* in, int pin);
+    CConnectLineObj* CreateConnection(int x1, int y1, CBlockObj* b1, int pin1, int x2, int y2, CBlockObj* b2, int pin2);
+    void StoreLinkNumbers(CConnectLineObj* line);
+    void UpdateLinkNumbers(CConnectLineObj* line) { StoreLinkNumbers(line); }
+    void UpdatePartnerNumbers(int oldNumber);
+    static CPoint ElbowPoint(int x1, int y1, int x2, int y2);
+    static BOOL IsPinTakenByOtherLine(CZorelDoc* doc, CBlockObj* block, CConnectLineObj* line, int pin);
+    // The first line whose second end is the connector's partner, or null.
+    CConnectLineObj* PartnerLine(const CBlockObj* connector);
+    static bool IsMaleConnector(const CBlockObj* b);
+    static bool IsFemaleConnector(const CBlockObj* b);
+    static bool IsJumpConnector(const CBlockObj* b);
+    static bool IsPowerRail(const CBlockObj* b);
+    // Does an input already take a line (a parameter input counts its lines)?
+    BOOL IsInputTaken(CBlockObj* block, int pin);
+    // Is the point on the ladder rail or within its margins?
+    BOOL InRailArea(int x, int y);
+    // The point a line takes at a pin; the rail's left edge at railY for the rail.
+    CPoint PinPoint(CBlockObj* block, int pin, int railY);
+    // The 4-point route between the line's two ends.
+    static void SetElbowRoute(CConnectLineObj* line);
+    static void ResetJunctionMarks(CConnectLineObj* line);
+    // Makes the line of the rubber line: re-routed, numbers stored, junctions marked.
+    void FinishConnection(BOOL force, bool toRail);
+    // The ladder loop test with the line in the list for its duration and,
+    // with a block, its moving end on that block and pin.
+    BOOL LadderLoopWith(CConnectLineObj* line, CBlockObj* block, int pin);
+    // Shows the pin tip at a point in scroll units (empty: none).
+    virtual void ShowConnectTip(const CString& text, CPoint scrolled) { (void)text, (void)scrolled; }
+
+    // ---- line editing (lineedit.cpp)
+    void TidyRoute(CConnectLineObj* line);
+    // Puts the moving end of the current line on the pin; returns the connection state.
+    int DropLineEnd(int x, int y, CBlockObj* block, int pin);
+    void UpdateJunctionsAtPin(CConnectLineObj* line, CBlockObj* block, BOOL refresh, int pin);
+    void RefreshJunctionMarks(CLineList& lines);
+    int FindJunction(CConnectLineObj* line1, CConnectLineObj* line2, CBlockObj* block, int pin);
+    int MarkJunctionsWith(CConnectLineObj* line, CLineList& lines, CBlockObj* block, int pin);
+
     // ---- moving (movement.cpp)
     void MoveSelection(int dx, int dy, const UINT* key);
     void MoveLineSegment(int dx, int dy, CConnectLineObj* line, const UINT* key);
@@ -193,6 +247,10 @@ public:
     void RightRelease(UINT flags, CPoint pt);
     // Esc and the arrows; TRUE when the key was one of them.
     BOOL EditKey(UINT key);
+    // The release of a connect gesture: finishes it on a pin, cancels it elsewhere.
+    void FinishConnectRelease(CPoint pt);
+    // Straightens the routes of the lines a drag moved or that are selected.
+    void TidyDraggedLines();
     // Ends a connect gesture: no points, no end blocks, capture released.
     void CancelDrag();
     // Leaves modes 2, 100 and 103 as the mode commands do.

@@ -81,6 +81,7 @@ public:
     void ReleaseMouse() override;
     void ShowEditCursor(UINT cursor) override;
     void BeepExclamation() override;
+    void ShowConnectTip(const CString& text, CPoint scrolled) override;
     CRect GetVisibleScrollRect() const override;
     void ScrollAndFollow(CSize step) override;
     void CenterOnDevicePoint(CPoint pt) override;

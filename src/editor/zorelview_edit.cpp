@@ -35,6 +35,17 @@ void CZorelView::ReleaseMouse()
         ReleaseCapture();
 }
 
+void CZorelView::ShowConnectTip(const CString& text, CPoint scrolled)
+{
+    // An empty text shows nothing; a shown balloon goes with the move itself.
+    if (!m_tip.GetSafeHwnd() || text.IsEmpty())
+        return;
+    CPoint at = scrolled - GetScrollPosition();
+    ClientToScreen(&at);
+    const POINT p{at.x, at.y};
+    m_tip.ShowText(text, &p);
+}
+
 void CZorelView::ShowEditCursor(UINT cursor)
 {
     CWinApp* app = AfxGetApp();

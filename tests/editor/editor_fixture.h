@@ -55,7 +55,7 @@ public:
         *pt = m_ptCursor;
         return TRUE;
     }
-    BOOL CheckRecursion(CConnectLineObj* line) override { return m_recursion ? m_recursion(line) : FALSE; }
+    BOOL CheckRecursion(CConnectLineObj* line) override { return m_recursion ? m_recursion(line) : CDiagramViewBase::CheckRecursion(line); }
     void CaptureMouse() override { m_bCaptured = TRUE; }
     void ReleaseMouse() override { m_bCaptured = FALSE; }
     void BeepExclamation() override { ++m_nBeeps; }

@@ -1,0 +1,262 @@
+// Editing connection lines: straightening routes after a drag, putting a
+// dragged line end on another pin, and the junction dots where lines that
+// leave the same pin part.
+#include "editor/viewbase.h"
+
+#include "blocks/ladder.h"
+#include "document/zoreldoc.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const CPoint kUnset(JUNCTION_UNSET, JUNCTION_UNSET);
+
+bool IsInput(int pin) { return pin >= 0 && pin < BLOCK_FIRST_OUTPUT; }
+bool IsOutput(int pin) { return pin >= BLOCK_FIRST_OUTPUT && pin < BLOCK_PIN_COUNT; }
+int SideOf(int pin) { return IsInput(pin) ? 2 : 1; }
+bool Within(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
+
+} // namespace
+
+void CDiagramViewBase::TidyRoute(CConnectLineObj* line)
+{
+    if (!line)
+        return;
+    auto& r = line->m_route.Vector();
+    const CPoint a = line->m_ptStart, b = line->m_ptEnd;
+    if (r.size() == 3) {
+        const int mx = (r[0].x + r[2].x) / 2;
+        r = {a, CPoint(mx, a.y), CPoint(mx, b.y), b};
+    } else if (r.size() == 4) {
+        int x = r[1].x;
+        if ((x - a.x) * (x - b.x) > 0) {
+            if (a.x <= b.x)
+                x = x < a.x ? a.x + 5 : b.x - 5;
+            else
+                x = x > a.x ? a.x - 5 : b.x + 5;
+        }
+        r[1] = CPoint(x, a.y);
+        r[2] = CPoint(x, b.y);
+    } else if (r.size() == 6) {
+        CPoint p1 = r[1], p2 = r[2], p3 = r[3], p4 = r[4];
+        const auto viaP2 = [&] {
+            p1.y = a.y;
+            p2 = CPoint(p1.x, p2.y);
+            p3 = CPoint(p4.x, p2.y);
+            p4.y = b.y;
+        };
+        const auto viaP3 = [&] {
+            p1.y = a.y;
+            p2 = CPoint(p1.x, p3.y);
+            p3 = CPoint(p4.x, p3.y);
+            p4.y = b.y;
+        };
+        if (a.x >= b.x) {
+            if (p1.x <= a.x + 5) {
+                if (IsOutput(line->m_nPin1))
+                    p1.x = a.x + 5;
+                viaP2();
+            } else if (p4.x < b.x - 5) {
+                p1.y = a.y;
+                p4.y = b.y;
+            } else {
+                if (IsInput(line->m_nPin2))
+                    p4.x = b.x - 5;
+                viaP3();
+            }
+        } else {
+            if (p4.x <= b.x + 5) {
+                if (IsOutput(line->m_nPin2))
+                    p4.x = b.x + 5;
+                viaP3();
+            } else if (p1.x < a.x - 5) {
+                p1.y = a.y;
+                p4.y = b.y;
+            } else {
+                if (IsInput(line->m_nPin1))
+                    p1.x = a.x - 5;
+                viaP2();
+            }
+        }
+        r[1] = p1, r[2] = p2, r[3] = p3, r[4] = p4;
+        if (a.x != b.x && Within(p2.x, a.x, b.x) && Within(p3.x, a.x, b.x))
+            r = {a, p1, CPoint(p1.x, b.y), b};
+    }
+    if (line->m_junctions.GetSize() != line->m_route.GetSize())
+        ResetJunctionMarks(line);
+    InvalidateDiagram();
+}
+
+int CDiagramViewBase::DropLineEnd(int x, int y, CBlockObj* block, int pin)
+{
+    (void)x, (void)y;
+    CZorelDoc* doc = GetZorelDoc();
+    CConnectLineObj* line = m_pCurLine;
+    if (!doc || !line || !block || pin < 0 || (line->m_nDragEnd != 1 && line->m_nDragEnd != -1))
+        return m_nConnectState;
+    const bool lad = doc->m_nMode == DOC_MODE_LAD;
+    const bool movingB = line->m_nDragEnd == 1;
+    CBlockObj* fixed = movingB ? line->m_pBlock1 : line->m_pBlock2;
+    const int fixedPin = movingB ? line->m_nPin1 : line->m_nPin2;
+    if (IsPowerRail(block))
+        pin = BLOCK_FIRST_OUTPUT;
+
+    const auto refuse = [&](int state) {
+        m_nConnectState = state;
+        return state;
+    };
+    if (IsInputTaken(block, pin))
+        return refuse(1);
+    if ((IsInput(fixedPin) && IsInput(pin)) || (IsOutput(fixedPin) && IsOutput(pin)))
+        return refuse(1);
+    if (!movingB && IsMaleConnector(fixed) && IsFemaleConnector(block))
+        return refuse(1);
+    if (doc->LineExists(line, block, pin))
+        return refuse(1);
+    if (IsInput(pin) ? !CanConnectPins(fixed, block, pin) : !CanConnectPins(block, fixed, fixedPin))
+        return refuse(1);
+    if (lad ? LadderLoopWith(line, block, pin) : CheckFbdRecursion(line, block, pin) != 0)
+        return refuse(2);
+    m_nConnectState = 0;
+
+    CPoint& fixedPt = movingB ? line->m_ptStart : line->m_ptEnd;
+    CPoint& movingPt = movingB ? line->m_ptEnd : line->m_ptStart;
+    const CPoint now = PinPoint(block, pin, fixedPt.y);
+    movingPt = now;
+    if (IsPowerRail(fixed))
+        fixedPt.y = now.y;
+    CBlockObj*& movingBlock = movingB ? line->m_pBlock2 : line->m_pBlock1;
+    int& movingPin = movingB ? line->m_nPin2 : line->m_nPin1;
+    int& movingNumber = movingB ? line->m_nBlock2 : line->m_nBlock1;
+    // The old pin is freed when no other line still uses it.
+    if (movingBlock && !IsPowerRail(movingBlock) && movingPin >= 0 && movingPin < BLOCK_PIN_COUNT &&
+        CountLinesAtPin(movingBlock, movingPin) == 1)
+        movingBlock->m_nSource[movingPin] = IsInput(movingPin) ? SRC_UNWIRED : SRC_NONE;
+    movingBlock = block;
+    movingPin = pin;
+    movingNumber = block->m_nNumber;
+    line->m_bEndDrag = 0;
+    line->m_nDragEnd = 0;
+
+    const bool railRoute = lad && (IsPowerRail(block) || IsPowerRail(fixed));
+    if (railRoute) {
+        line->m_route.SetSize(2);
+        line->m_route[0] = line->m_ptStart;
+        line->m_route[1] = line->m_ptEnd;
+    } else {
+        SetElbowRoute(line);
+        const bool fixedIsA = movingB;
+        doc->MoveLineEnd(line, fixedPt.x, fixedPt.y, fixedIsA, SideOf(fixedPin));
+        doc->MoveLineEnd(line, movingPt.x, movingPt.y, !fixedIsA, SideOf(pin));
+    }
+    StoreLinkNumbers(line);
+    ResetJunctionMarks(line);
+    if (!IsPowerRail(block) && CountLinesAtPin(block, pin) > 1)
+        UpdateJunctionsAtPin(line, block, FALSE, pin);
+    if (fixed && !IsPowerRail(fixed) && CountLinesAtPin(fixed, fixedPin) > 1)
+        UpdateJunctionsAtPin(line, fixed, TRUE, fixedPin);
+    doc->SetModifiedFlag();
+    SaveUndoSnapshot();
+    InvalidateDiagram();
+    return 0;
+}
+
+void CDiagramViewBase::UpdateJunctionsAtPin(CConnectLineObj* line, CBlockObj* block, BOOL refresh, int pin)
+{
+    if (!line)
+        return;
+    const INT_PTR old = line->m_junctions.GetSize();
+    line->m_junctions.SetSize(line->m_route.GetSize());
+    for (INT_PTR i = old; i < line->m_junctions.GetSize(); ++i)
+        line->m_junctions[i] = CPoint(0, 0);
+    CLineList lines;
+    GetLinesAtPin(lines, block, pin);
+    for (CConnectLineObj* other : lines)
+        if (other != line)
+            FindJunction(other, line, block, pin);
+    if (refresh)
+        RefreshJunctionMarks(lines);
+}
+
+void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return;
+    for (CConnectLineObj* line : lines) {
+        const INT_PTR n = std::min(line->m_junctions.GetSize(), line->m_route.GetSize());
+        for (INT_PTR i = 0; i < line->m_junctions.GetSize(); ++i) {
+            if (line->m_junctions[i] == kUnset)
+                continue;
+            if (i >= n) {
+                line->m_junctions[i] = kUnset;
+                continue;
+            }
+            const CPoint p = line->m_route[i];
+            line->m_junctions[i] = CountLinesAt(doc, p.x, p.y) <= 1 ? kUnset : p;
+        }
+    }
+}
+
+int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line2, CBlockObj* block, int pin)
+{
+    if (!line1 || !line2)
+        return 0;
+    // Each route read from the shared pin outwards, with the stored index of every point.
+    const auto oriented = [&](CConnectLineObj* l) {
+        std::vector<std::pair<CPoint, INT_PTR>> out;
+        const INT_PTR n = l->m_route.GetSize();
+        const bool fromA = l->m_pBlock1 == block && l->m_nPin1 == pin;
+        for (INT_PTR k = 0; k < n; ++k) {
+            const INT_PTR i = fromA ? k : n - 1 - k;
+            out.emplace_back(l->m_route[i], i);
+        }
+        return out;
+    };
+    const auto r1 = oriented(line1), r2 = oriented(line2);
+    const auto mark = [](CConnectLineObj* l, const std::pair<CPoint, INT_PTR>& at) {
+        if (l->m_junctions.GetSize() < l->m_route.GetSize()) {
+            const INT_PTR old = l->m_junctions.GetSize();
+            l->m_junctions.SetSize(l->m_route.GetSize());
+            for (INT_PTR i = old; i < l->m_junctions.GetSize(); ++i)
+                l->m_junctions[i] = kUnset;
+        }
+        l->m_junctions[at.second] = at.first;
+    };
+    int marks = 0;
+    const auto decide = [&](size_t j, int d1, int d2) {
+        if (d1 * d2 > 0) {
+            if (std::abs(d1) < std::abs(d2)) {
+                mark(line1, r1[j + 1]);
+                ++marks;
+            } else if (std::abs(d1) > std::abs(d2)) {
+                mark(line2, r2[j + 1]);
+                ++marks;
+            }
+        } else {
+            mark(line1, r1[j]);
+            ++marks;
+        }
+    };
+    for (size_t j = 0; j + 1 < r1.size() && j + 1 < r2.size(); ++j) {
+        const CPoint a0 = r1[j].first, a1 = r1[j + 1].first, b0 = r2[j].first, b1 = r2[j + 1].first;
+        if (a0 != b0)
+            continue;
+        if (a0.x == a1.x && a1.x == b0.x && b0.x == b1.x)
+            decide(j, a1.y - a0.y, b1.y - b0.y);
+        if (a0.y == a1.y && a1.y == b0.y && b0.y == b1.y)
+            decide(j, a1.x - a0.x, b1.x - b0.x);
+    }
+    return marks;
+}
+
+int CDiagramViewBase::MarkJunctionsWith(CConnectLineObj* line, CLineList& lines, CBlockObj* block, int pin)
+{
+    int marks = 0;
+    for (CConnectLineObj* other : lines)
+        if (other != line)
+            marks += FindJunction(line, other, block, pin);
+    return marks;
+}

@@ -1,0 +1,492 @@
+// Connecting pins: the pin compatibility table, the feedback-loop tests
+// (against an independent reachability search on random programs), the
+// connect gesture in both languages, line-end drops, route tidying and
+// junction marks.
+#include "editor_fixture.h"
+#include "invariants.h"
+
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+
+namespace {
+
+class ConnectTest : public EditorTest {
+protected:
+    // A block of a type code at (x, y), numbered by the document.
+    CBlockObj* Add(CZorelDoc* doc, int type, int x, int y)
+    {
+        CBlockObj* b = type == 900   ? new CBlockMale(900)
+                       : type == 901 ? new CBlockFemale(901)
+                                     : CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type));
+        EXPECT_NE(b, nullptr) << type;
+        if (!b)
+            return nullptr;
+        b->m_ptPos = CPoint(x, y);
+        b->m_size = CSize(25, 40);
+        EXPECT_TRUE(doc->AddBlock(b)) << type;
+        b->ResetPinKinds(doc);
+        return b;
+    }
+    CPoint Pin(CZorelDoc* doc, CBlockObj* b, int pin)
+    {
+        CRect r;
+        EXPECT_TRUE(doc->GetPinPoint(&r, b, pin));
+        return r.CenterPoint();
+    }
+    // A connection made through the view as the mouse makes it; the line or null.
+    CConnectLineObj* Connect(TestView& view, CBlockObj* a, int pinA, CBlockObj* b, int pinB)
+    {
+        CZorelDoc* doc = view.m_pDoc;
+        const INT_PTR before = doc->m_lineList.GetCount();
+        view.m_nEditMode = EDIT_MODE_CONNECT;
+        const CPoint from = Pin(doc, a, pinA), to = Pin(doc, b, pinB);
+        view.LeftPress(MK_LBUTTON, from);
+        view.MouseMoveTo(MK_LBUTTON, to, to);
+        view.LeftRelease(0, to);
+        return doc->m_lineList.GetCount() > before ? static_cast<CConnectLineObj*>(doc->m_lineList.GetTail()) : nullptr;
+    }
+    CPowerBusObj* AddRail(CZorelDoc* doc)
+    {
+        auto* rail = new CPowerBusObj(951);
+        rail->m_ptPos = CPoint(20, 4);
+        rail->m_size = CSize(4, 692);
+        doc->m_ladderList.AddTail(rail);
+        return rail;
+    }
+};
+
+TEST_F(ConnectTest, PinCompatibilityFollowsTheKindsOfBothSides)
+{
+    auto doc = NewDoc();
+    TestView view(doc.get());
+    struct Case {
+        int out, in, pin;
+        BOOL ok;
+    } cases[] = {
+        {608, 300, 0, FALSE}, // analog input into an AND
+        {608, 803, 0, TRUE},  // analog input into the analog comparator
+        {300, 803, 0, FALSE}, // digital output into the analog comparator
+        {300, 806, 0, TRUE},  // analog watchdog: digital enable
+        {608, 806, 1, TRUE},  //   analog value
+        {300, 806, 1, FALSE},
+        {608, 806, 2, TRUE}, //   parameter pin: analog only
+        {300, 806, 2, FALSE},
+        {300, 900, 0, TRUE}, // a jump connector takes anything
+        {608, 900, 0, TRUE},
+        {803, 300, 0, TRUE},  // the comparator's output is digital
+        {608, 609, 0, TRUE},  // analog into an analog output
+        {300, 605, 0, TRUE},  // digital into an output
+        {608, 605, 0, FALSE},
+    };
+    for (const Case& c : cases) {
+        CBlockObj* out = Add(doc.get(), c.out, 100, 100);
+        CBlockObj* in = Add(doc.get(), c.in, 200, 100);
+        ASSERT_TRUE(out && in);
+        EXPECT_EQ(view.CanConnectPins(out, in, c.pin), c.ok) << c.out << " -> " << c.in << " pin " << c.pin;
+    }
+}
+
+TEST_F(ConnectTest, FbdLoopDecisionTableByKinds)
+{
+    struct Case {
+        int fixed, target, value;
+    } cases[] = {
+        {300, 300, 1}, {607, 607, 0}, {610, 610, 0}, {605, 300, 0}, {609, 300, 2},
+        {805, 803, 1}, {803, 806, 1}, {413, 300, 2}, {300, 609, 2}, {610, 805, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CDiagramViewBase::FbdLoopDecision(c.fixed, c.target), c.value) << c.fixed << " / " << c.target;
+}
+
+TEST_F(ConnectTest, FbdLoopsThroughFunctionBlocksAreRefusedAndOutputsAndFlagsBreakThem)
+{
+    auto doc = NewDoc();
+    doc->m_rectDiagram = CRect(0, 0, 900, 700);
+    TestView view(doc.get());
+    CBlockObj* a = Add(doc.get(), 300, 100, 100);
+    CBlockObj* b = Add(doc.get(), 300, 200, 100);
+    CBlockObj* c = Add(doc.get(), 300, 300, 100);
+    CBlockObj* flag = Add(doc.get(), 607, 400, 200);
+    // An AND into itself is refused; a flag into itself is not.
+    EXPECT_EQ(Connect(view, a, BLOCK_FIRST_OUTPUT, a, 1), nullptr);
+    EXPECT_NE(Connect(view, flag, BLOCK_FIRST_OUTPUT, flag, 0), nullptr);
+    ASSERT_NE(Connect(view, a, BLOCK_FIRST_OUTPUT, b, 0), nullptr);
+    ASSERT_NE(Connect(view, b, BLOCK_FIRST_OUTPUT, c, 0), nullptr);
+    // C back into A closes a loop: the tip says so and the release makes nothing.
+    view.m_nEditMode = EDIT_MODE_CONNECT;
+    view.LeftPress(MK_LBUTTON, Pin(doc.get(), c, BLOCK_FIRST_OUTPUT));
+    const CPoint target = Pin(doc.get(), a, 1);
+    EXPECT_EQ(view.CheckConnectTarget(target.x, target.y, 0, 0), CString(u"Recursions only allowed via outputs and flags!"));
+    EXPECT_EQ(view.m_nConnectState, 2);
+    view.LeftRelease(0, target);
+    EXPECT_EQ(doc->m_lineList.GetCount(), 3);
+    EXPECT_EQ(view.m_nConnectPoints, 0);
+    // Started from the input end the same loop is refused too.
+    EXPECT_EQ(Connect(view, a, 1, c, BLOCK_FIRST_OUTPUT), nullptr);
+}
+
+TEST_F(ConnectTest, FbdLoopThroughAJumpConnectorPairIsRefused)
+{
+    auto doc = NewDoc();
+    TestView view(doc.get());
+    CBlockObj* a = Add(doc.get(), 300, 100, 100);
+    CBlockObj* b = Add(doc.get(), 300, 300, 100);
+    CBlockObj* male = Add(doc.get(), 900, 200, 100);
+    ASSERT_TRUE(a && b && male);
+    CBlockObj* female = Add(doc.get(), 901, 240, 100);
+    ASSERT_TRUE(female);
+    female->m_nNumber = male->m_nNumber + 2000;
+    // Lines at connectors hold the connector at end B.
+    view.CreateConnection(Pin(doc.get(), a, 10).x, Pin(doc.get(), a, 10).y, a, 10, Pin(doc.get(), male, 0).x,
+                          Pin(doc.get(), male, 0).y, male, 0);
+    view.CreateConnection(Pin(doc.get(), b, 0).x, Pin(doc.get(), b, 0).y, b, 0, Pin(doc.get(), female, 10).x,
+                          Pin(doc.get(), female, 10).y, female, 10);
+    CConnectLineObj probe;
+    probe.m_pBlock1 = b;
+    probe.m_nPin1 = BLOCK_FIRST_OUTPUT;
+    EXPECT_NE(view.CheckFbdRecursion(&probe, a, 1), 0);
+    // A fresh AND beside them is free to take B's output.
+    CBlockObj* d = Add(doc.get(), 300, 400, 300);
+    EXPECT_EQ(view.CheckFbdRecursion(&probe, d, 0), 0);
+}
+
+// Independent answer: does the candidate X.out -> Y.in close a loop through
+// function blocks, that is, does Y reach X downstream along lines whose two
+// ends are both non-storing blocks?
+bool Reaches(const std::map<CBlockObj*, std::vector<CBlockObj*>>& down, const std::set<CBlockObj*>& breakers,
+             CBlockObj* from, CBlockObj* to)
+{
+    std::set<CBlockObj*> seen{from};
+    std::vector<CBlockObj*> stack{from};
+    while (!stack.empty()) {
+        CBlockObj* b = stack.back();
+        stack.pop_back();
+        auto it = down.find(b);
+        if (it == down.end())
+            continue;
+        for (CBlockObj* n : it->second) {
+            if (breakers.count(n) || breakers.count(b))
+                continue;
+            if (n == to)
+                return true;
+            if (seen.insert(n).second)
+                stack.push_back(n);
+        }
+    }
+    return false;
+}
+
+TEST_F(ConnectTest, FbdLoopTestAgreesWithAReachabilitySearchOnRandomPrograms)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        auto doc = NewDoc();
+        TestView view(doc.get());
+        std::mt19937 rng(seed);
+        const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        std::vector<CBlockObj*> blocks;
+        std::set<CBlockObj*> breakers;
+        const int n = 6 + pick(14);
+        for (int i = 0; i < n; ++i) {
+            const bool flag = pick(5) == 0;
+            CBlockObj* b = Add(doc.get(), flag ? 607 : 300 + pick(4), 60 * i, 50 * (i % 7));
+            ASSERT_TRUE(b);
+            blocks.push_back(b);
+            if (flag)
+                breakers.insert(b);
+        }
+        std::map<CBlockObj*, std::vector<CBlockObj*>> down;
+        // Lines only from lower to higher index: no loop in the program.
+        for (int e = 0; e < 2 * n; ++e) {
+            const int i = pick(n - 1), j = i + 1 + pick(n - i - 1);
+            CBlockObj* sink = blocks[j];
+            int pin = -1;
+            for (int p = 0; p < sink->m_nInputs && p < BLOCK_FIRST_OUTPUT; ++p)
+                if (!sink->IsWiredSource(p) && sink->m_nPinKind[p] != PIN_NONE) {
+                    pin = p;
+                    break;
+                }
+            if (pin < 0)
+                continue;
+            const CPoint s = Pin(doc.get(), sink, pin), o = Pin(doc.get(), blocks[i], BLOCK_FIRST_OUTPUT);
+            // Half the lines hold the input at end A, half at end B.
+            if (pick(2))
+                view.CreateConnection(s.x, s.y, sink, pin, o.x, o.y, blocks[i], BLOCK_FIRST_OUTPUT);
+            else
+                view.CreateConnection(o.x, o.y, blocks[i], BLOCK_FIRST_OUTPUT, s.x, s.y, sink, pin);
+            down[blocks[i]].push_back(sink);
+        }
+        for (int k = 0; k < 30; ++k) {
+            CBlockObj* x = blocks[pick(n)];
+            CBlockObj* y = blocks[pick(n)];
+            if (breakers.count(x) || breakers.count(y))
+                continue;
+            CConnectLineObj probe;
+            probe.m_pBlock1 = x;
+            probe.m_nPin1 = BLOCK_FIRST_OUTPUT;
+            const bool expected = x == y || Reaches(down, breakers, y, x);
+            EXPECT_EQ(view.CheckFbdRecursion(&probe, y, 0) != 0, expected);
+            // From the input side the answer is the same.
+            CConnectLineObj fromInput;
+            fromInput.m_pBlock1 = y;
+            fromInput.m_nPin1 = 0;
+            EXPECT_EQ(view.CheckFbdRecursion(&fromInput, x, BLOCK_FIRST_OUTPUT) != 0, expected);
+        }
+        // A program that already holds a loop (an older file): the test ends.
+        CBlockObj* first = blocks.front();
+        CBlockObj* last = blocks.back();
+        auto* loop = new CConnectLineObj;
+        loop->m_pBlock1 = first;
+        loop->m_nPin1 = 0;
+        loop->m_pBlock2 = last;
+        loop->m_nPin2 = BLOCK_FIRST_OUTPUT;
+        loop->m_route.Add(CPoint(0, 0));
+        loop->m_route.Add(CPoint(0, 0));
+        doc->m_lineList.AddTail(loop);
+        CConnectLineObj probe;
+        probe.m_pBlock1 = blocks[n / 2];
+        probe.m_nPin1 = BLOCK_FIRST_OUTPUT;
+        (void)view.CheckFbdRecursion(&probe, blocks[pick(n)], 0);
+    }
+}
+
+TEST_F(ConnectTest, FbdGestureMakesOneLineWithAnElbowRouteAndBothPinSources)
+{
+    auto doc = NewDoc();
+    doc->m_rectDiagram = CRect(0, 0, 900, 700);
+    TestView view(doc.get());
+    CBlockObj* in = Add(doc.get(), 600, 60, 40);
+    CBlockObj* gate = Add(doc.get(), 300, 200, 100);
+    CBlockObj* other = Add(doc.get(), 600, 60, 200);
+    ASSERT_TRUE(in && gate && other);
+    doc->SetModifiedFlag(FALSE);
+    const int levels = doc->m_UndoManager.GetLevel();
+    CConnectLineObj* line = Connect(view, in, BLOCK_FIRST_OUTPUT, gate, 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(doc->m_UndoManager.GetLevel(), levels + 1);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(gate->m_nSource[0], in->m_nNumber);
+    EXPECT_EQ(in->m_nSource[BLOCK_FIRST_OUTPUT], gate->m_nNumber);
+    EXPECT_EQ(line->m_pBlock1, in);
+    EXPECT_EQ(line->m_route.Vector().front(), Pin(doc.get(), in, BLOCK_FIRST_OUTPUT));
+    EXPECT_EQ(line->m_route.Vector().back(), Pin(doc.get(), gate, 0));
+    EXPECT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
+    // A second source for the wired input is refused with its reason.
+    view.LeftPress(MK_LBUTTON, Pin(doc.get(), other, BLOCK_FIRST_OUTPUT));
+    const CPoint wired = Pin(doc.get(), gate, 0);
+    EXPECT_EQ(view.CheckConnectTarget(wired.x, wired.y, 0, 0), CString(u"Incompatible connectors!"));
+    view.LeftRelease(0, wired);
+    EXPECT_EQ(doc->m_lineList.GetCount(), 1);
+    // Pressing on a wired input starts nothing; from a free input the line's end A is that input.
+    view.LeftPress(MK_LBUTTON, wired);
+    EXPECT_EQ(view.m_nConnectPoints, 0);
+    CConnectLineObj* fromInput = Connect(view, gate, 1, other, BLOCK_FIRST_OUTPUT);
+    ASSERT_NE(fromInput, nullptr);
+    EXPECT_EQ(fromInput->m_pBlock1, gate);
+    EXPECT_EQ(fromInput->m_nPin1, 1);
+}
+
+TEST_F(ConnectTest, ElbowRouteRunsThroughTheMiddle)
+{
+    CConnectLineObj line;
+    line.m_ptStart = CPoint(100, 40);
+    line.m_ptEnd = CPoint(151, 90);
+    CDiagramViewBase::SetElbowRoute(&line);
+    const std::vector<CPoint> want{{100, 40}, {125, 40}, {125, 90}, {151, 90}};
+    EXPECT_EQ(line.m_route.Vector(), want);
+    EXPECT_EQ(CDiagramViewBase::ElbowPoint(0, 0, 10, 3), CPoint(10, 0));
+    EXPECT_EQ(CDiagramViewBase::ElbowPoint(0, 0, 3, 10), CPoint(0, 10));
+}
+
+TEST_F(ConnectTest, LadderRungsLeaveTheRailLevelAndDuplicatesAreRefused)
+{
+    auto doc = NewDoc(DOC_MODE_LAD);
+    doc->m_rectDiagram = CRect(0, 0, 900, 700);
+    TestView view(doc.get());
+    CPowerBusObj* rail = AddRail(doc.get());
+    CBlockObj* make = Add(doc.get(), 700, 100, 100);
+    CBlockObj* coil = Add(doc.get(), 703, 200, 100);
+    ASSERT_TRUE(make && coil);
+    view.m_nEditMode = EDIT_MODE_CONNECT;
+    const CPoint railPoint(21, 300);
+    view.LeftPress(MK_LBUTTON, railPoint);
+    ASSERT_EQ(view.m_nConnectPoints, 1);
+    const CPoint in = Pin(doc.get(), make, 0);
+    view.MouseMoveTo(MK_LBUTTON, in, in);
+    view.LeftRelease(0, in);
+    ASSERT_EQ(doc->m_lineList.GetCount(), 1);
+    auto* rung = static_cast<CConnectLineObj*>(doc->m_lineList.GetHead());
+    const std::vector<CPoint> want{{rail->m_ptPos.x, in.y}, in};
+    EXPECT_EQ(rung->m_route.Vector(), want);
+    EXPECT_EQ(rung->m_pBlock1, rail);
+    // Rail to rail, an output to the rail and the same two pins twice are refused.
+    view.LeftPress(MK_LBUTTON, railPoint);
+    view.MouseMoveTo(MK_LBUTTON, CPoint(22, 400), CPoint(22, 400));
+    view.LeftRelease(0, CPoint(22, 400));
+    EXPECT_EQ(Connect(view, make, BLOCK_FIRST_OUTPUT, make, 0), nullptr);
+    view.LeftPress(MK_LBUTTON, Pin(doc.get(), make, BLOCK_FIRST_OUTPUT));
+    view.MouseMoveTo(MK_LBUTTON, railPoint, railPoint);
+    view.LeftRelease(0, railPoint);
+    EXPECT_EQ(doc->m_lineList.GetCount(), 1);
+    ASSERT_NE(Connect(view, make, BLOCK_FIRST_OUTPUT, coil, 0), nullptr);
+    EXPECT_EQ(Connect(view, coil, 0, make, BLOCK_FIRST_OUTPUT), nullptr);
+    EXPECT_EQ(doc->m_lineList.GetCount(), 2);
+    EXPECT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
+}
+
+TEST_F(ConnectTest, LadderHoverLeavesTheProgramUnmodifiedAndTheMarksAsTheyWere)
+{
+    auto doc = NewDoc(DOC_MODE_LAD);
+    TestView view(doc.get());
+    AddRail(doc.get());
+    CBlockObj* make = Add(doc.get(), 700, 100, 100);
+    CBlockObj* fb = Add(doc.get(), 300, 200, 100);
+    ASSERT_TRUE(make && fb);
+    fb->m_bPinChanged[1] = 1; // left by a simulation
+    doc->SetModifiedFlag(FALSE);
+    view.m_nEditMode = EDIT_MODE_CONNECT;
+    view.LeftPress(MK_LBUTTON, Pin(doc.get(), make, BLOCK_FIRST_OUTPUT));
+    const CPoint to = Pin(doc.get(), fb, 0);
+    view.MouseMoveTo(MK_LBUTTON, to, to);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->m_lineList.GetCount(), 0);
+    EXPECT_EQ(fb->m_bPinChanged[0], 0);
+    EXPECT_EQ(fb->m_bPinChanged[1], 1);
+    view.EditKey(VK_ESCAPE);
+    EXPECT_EQ(view.m_nConnectPoints, 0);
+}
+
+TEST_F(ConnectTest, LadderContactReadingTheBlockItFeedsClosesALoop)
+{
+    auto doc = NewDoc(DOC_MODE_LAD);
+    TestView view(doc.get());
+    CPowerBusObj* rail = AddRail(doc.get());
+    CBlockObj* make = Add(doc.get(), 700, 100, 100);
+    CBlockObj* fb = Add(doc.get(), 300, 200, 100);
+    CBlockObj* coil = Add(doc.get(), 703, 200, 250);
+    CBlockObj* make2 = Add(doc.get(), 700, 100, 250);
+    ASSERT_TRUE(make && fb && coil && make2);
+    make->m_nRefNumber = fb->m_nNumber;
+    ASSERT_GE(fb->m_nNumber, 9000);
+    view.CreateConnection(21, Pin(doc.get(), make, 0).y, rail, BLOCK_FIRST_OUTPUT, Pin(doc.get(), make, 0).x,
+                          Pin(doc.get(), make, 0).y, make, 0);
+    view.CreateConnection(21, Pin(doc.get(), make2, 0).y, rail, BLOCK_FIRST_OUTPUT, Pin(doc.get(), make2, 0).x,
+                          Pin(doc.get(), make2, 0).y, make2, 0);
+    // The contact reads the block its output would drive: a loop.
+    EXPECT_EQ(Connect(view, make, BLOCK_FIRST_OUTPUT, fb, 0), nullptr);
+    // Another contact into the coil makes no loop.
+    EXPECT_NE(Connect(view, make2, BLOCK_FIRST_OUTPUT, coil, 0), nullptr);
+    // A program opened with the loop is reported.
+    view.CreateConnection(0, 0, make, BLOCK_FIRST_OUTPUT, 0, 0, fb, 0);
+    view.ReportLadderRecursion();
+    EXPECT_NE(editorShell.m_strInfo.Find(u"illigal recursion happen"), -1) << editorShell.m_strInfo.ToUtf8();
+}
+
+TEST_F(ConnectTest, TidyRouteStraightensThreeFourAndSixPointRoutes)
+{
+    auto doc = NewDoc();
+    TestView view(doc.get());
+    struct Case {
+        std::vector<CPoint> route;
+        int pinA, pinB;
+        std::vector<CPoint> want;
+    } cases[] = {
+        {{{10, 20}, {77, 3}, {50, 60}}, 10, 0, {{10, 20}, {30, 20}, {30, 60}, {50, 60}}},
+        {{{100, 40}, {250, 40}, {250, 80}, {200, 80}}, 10, 0, {{100, 40}, {195, 40}, {195, 80}, {200, 80}}},
+        {{{100, 40}, {20, 40}, {20, 80}, {200, 80}}, 10, 0, {{100, 40}, {105, 40}, {105, 80}, {200, 80}}},
+        {{{100, 40}, {150, 33}, {150, 80}, {200, 80}}, 10, 0, {{100, 40}, {150, 40}, {150, 80}, {200, 80}}},
+        // Around: A right of B, vertical near A moved out to A + 5 on an output.
+        {{{200, 40}, {203, 40}, {203, 120}, {95, 120}, {95, 80}, {100, 80}},
+         10,
+         0,
+         {{200, 40}, {205, 40}, {205, 120}, {95, 120}, {95, 80}, {100, 80}}},
+        // A left of B with both verticals inside the span: back to four points.
+        {{{100, 40}, {120, 40}, {120, 60}, {180, 60}, {180, 80}, {200, 80}},
+         10,
+         0,
+         {{100, 40}, {120, 40}, {120, 80}, {200, 80}}},
+    };
+    for (const Case& c : cases) {
+        CConnectLineObj line;
+        line.m_route.Vector() = c.route;
+        line.m_ptStart = c.route.front();
+        line.m_ptEnd = c.route.back();
+        line.m_nPin1 = c.pinA;
+        line.m_nPin2 = c.pinB;
+        view.TidyRoute(&line);
+        EXPECT_EQ(line.m_route.Vector(), c.want) << "case with " << c.route.size() << " points";
+    }
+}
+
+TEST_F(ConnectTest, JunctionGoesWhereTwoLinesFromOnePinPart)
+{
+    auto doc = NewDoc();
+    TestView view(doc.get());
+    CBlockObj* src = Add(doc.get(), 300, 100, 100);
+    ASSERT_TRUE(src);
+    const CPoint o = Pin(doc.get(), src, BLOCK_FIRST_OUTPUT);
+    CConnectLineObj l1, l2;
+    l1.m_pBlock1 = l2.m_pBlock1 = src;
+    l1.m_nPin1 = l2.m_nPin1 = BLOCK_FIRST_OUTPUT;
+    l1.m_route.Vector() = {o, {o.x + 10, o.y}, {o.x + 10, o.y + 50}, {o.x + 60, o.y + 50}};
+    l2.m_route.Vector() = {o, {o.x + 30, o.y}, {o.x + 30, o.y + 90}, {o.x + 60, o.y + 90}};
+    CDiagramViewBase::ResetJunctionMarks(&l1);
+    CDiagramViewBase::ResetJunctionMarks(&l2);
+    EXPECT_EQ(view.FindJunction(&l1, &l2, src, BLOCK_FIRST_OUTPUT), 1);
+    EXPECT_EQ(l1.m_junctions[1], CPoint(o.x + 10, o.y));
+    EXPECT_EQ(l2.m_junctions[1], CPoint(JUNCTION_UNSET, JUNCTION_UNSET));
+    // Read from end B the same routes give the same mark.
+    std::reverse(l1.m_route.Vector().begin(), l1.m_route.Vector().end());
+    std::swap(l1.m_pBlock1, l1.m_pBlock2);
+    std::swap(l1.m_nPin1, l1.m_nPin2);
+    CDiagramViewBase::ResetJunctionMarks(&l1);
+    EXPECT_EQ(view.FindJunction(&l1, &l2, src, BLOCK_FIRST_OUTPUT), 1);
+    EXPECT_EQ(l1.m_junctions[2], CPoint(o.x + 10, o.y));
+}
+
+TEST_F(ConnectTest, LineEndDropsOnFreeCompatiblePinsOnly)
+{
+    auto doc = NewDoc();
+    doc->m_rectDiagram = CRect(0, 0, 900, 700);
+    TestView view(doc.get());
+    CBlockObj* in = Add(doc.get(), 600, 60, 40);
+    CBlockObj* g1 = Add(doc.get(), 300, 200, 100);
+    CBlockObj* g2 = Add(doc.get(), 300, 200, 250);
+    CBlockObj* other = Add(doc.get(), 600, 60, 300);
+    ASSERT_TRUE(in && g1 && g2 && other);
+    CConnectLineObj* line = Connect(view, in, BLOCK_FIRST_OUTPUT, g1, 0);
+    ASSERT_NE(Connect(view, other, BLOCK_FIRST_OUTPUT, g2, 0), nullptr);
+    ASSERT_NE(line, nullptr);
+    view.m_nEditMode = EDIT_MODE_SELECT;
+    view.m_pCurLine = line;
+    line->m_bEndDrag = 1;
+    line->m_nDragEnd = 1;
+    // Onto a wired input: refused, nothing changes.
+    EXPECT_EQ(view.DropLineEnd(0, 0, g2, 0), 1);
+    EXPECT_EQ(line->m_pBlock2, g1);
+    EXPECT_EQ(view.DropLineEnd(0, 0, g2, 1), 0);
+    EXPECT_EQ(line->m_pBlock2, g2);
+    EXPECT_EQ(line->m_nPin2, 1);
+    EXPECT_EQ(g1->m_nSource[0], SRC_UNWIRED);
+    EXPECT_EQ(g2->m_nSource[1], in->m_nNumber);
+    EXPECT_EQ(line->m_route.Vector().back(), Pin(doc.get(), g2, 1));
+    EXPECT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
+
+    // Through the mouse: hold the end on its pin, drag, release on a free input.
+    view.ClearSelection(0);
+    view.SelectLine(line);
+    view.m_pCurLine = line;
+    const CPoint held = Pin(doc.get(), g2, 1), drop = Pin(doc.get(), g1, 1);
+    view.LeftPress(MK_LBUTTON, held);
+    ASSERT_EQ(view.m_nEditMode, EDIT_MODE_LINE_HELD);
+    view.MouseMoveTo(MK_LBUTTON, drop, drop);
+    view.LeftRelease(0, drop);
+    EXPECT_EQ(line->m_pBlock2, g1);
+    EXPECT_EQ(line->m_nPin2, 1);
+    EXPECT_EQ(g2->m_nSource[1], SRC_UNWIRED);
+    EXPECT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
+}
+
+} // namespace
