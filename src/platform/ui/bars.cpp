@@ -575,11 +575,12 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         delete p.label;
     }
     m_panes.clear();
-    auto* watcher = sb->findChild<PaneWatcher*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!watcher) {
-        watcher = new PaneWatcher(m_hWnd, sb);
-        watcher->notify = [](CStatusBar* bar) { bar->OnPaneLayoutChanged(); };
+    if (!m_pPaneWatcher) {
+        auto* w = new PaneWatcher(m_hWnd, sb);
+        w->notify = [](CStatusBar* bar) { bar->OnPaneLayoutChanged(); };
+        m_pPaneWatcher = w;
     }
+    QObject* watcher = m_pPaneWatcher;
     for (int i = 0; i < nIDCount; ++i) {
         Pane p{lpIDArray[i], SBPS_NORMAL, 0, CString(), new QLabel(sb)};
         p.label->installEventFilter(watcher);

@@ -5,6 +5,7 @@
 #include "platform/ui/frame.h"
 
 class QAction;
+class QObject;
 class QDockWidget;
 class QLabel;
 class QStatusBar;
@@ -197,6 +198,7 @@ private:
     };
     void ApplyPane(int nIndex);
     std::vector<Pane> m_panes;
+    QObject* m_pPaneWatcher = nullptr; // owned by the bar's widget
 };
 
 // A resizable docking bar: a caption and a client area for child windows,
