@@ -75,6 +75,18 @@ enum class KindValue {
     Phase,                                  // on/off-delay, wiping relay, pulse generator: timing the second time
     MfsMode,                                // multiple function switch mode 0..4
     Operand0, Operand1, Operand2, Operand3, // mathematic instruction: current operand values
+    Gain, Offset, Decimals,                 // analog kinds: scaling and decimal places
+    SetA, SetB,                             // analog kinds: set values A and B
+    Kc, TiMinutes, TiSeconds, Direction,    // PI controller
+};
+
+// One cam of the weekly timer: days from Sunday, on and off hour and minute.
+struct WeeklyCam {
+    int days[7] = {};
+    int on[2] = {};
+    int off[2] = {};
+    int onUnset = 1;
+    int offUnset = 1;
 };
 
 class CBlockObj : public CObject {
@@ -126,6 +138,8 @@ public:
     // ---- seams the block kinds fill
     // A value the kind keeps for others (R0, H1, ...); FALSE, *out untouched, when it has none.
     virtual BOOL GetKindValue(KindValue which, double* out) const;
+    // Cam 0..2 of a weekly timer; FALSE for every other kind.
+    virtual BOOL GetWeeklyCam(int cam, WeeklyCam* out) const;
     // Class test by class name: this class or one of its bases is named so.
     // Used for the kind classes, which live above the block model.
     BOOL IsKindOfName(const char* className) const;

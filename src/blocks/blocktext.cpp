@@ -133,9 +133,162 @@ private:
     void PrepareNewer(ValueTexts& t) const;
     void PrepareOlder(ValueTexts& t) const;
 
+    bool Kind(KindValue which, double* v) const { return m_b.GetKindValue(which, v) != FALSE; }
+    // The analog kinds' shared texts; FALSE when the block keeps no such settings.
+    bool AnalogTexts(CString* gain, CString* offset, CString* point, CString* a, CString* b) const;
+    void BuildAnalog(ParamLines& out, const ValueTexts& t, CDC* dc) const;
+    void BuildWeekly(ParamLines& out, int pin) const;
+
     const CBlockObj& m_b;
     bool m_newer;
 };
+
+bool ParamTextBuilder::AnalogTexts(CString* gain, CString* offset, CString* point, CString* a, CString* b) const
+{
+    double g, o, d, va, vb;
+    if (!Kind(KindValue::Gain, &g) || !Kind(KindValue::Offset, &o) || !Kind(KindValue::Decimals, &d) ||
+        !Kind(KindValue::SetA, &va) || !Kind(KindValue::SetB, &vb))
+        return false;
+    *gain = CString::Formatted(u"Gain=%5.2f", g);
+    *offset = CString::Formatted(u"Offset=%d", static_cast<int>(o));
+    *point = CString::Formatted(u"Point=%d", static_cast<int>(d));
+    *a = HasRef(0) ? Named(u"On=B%d", 0) : CString::Formatted(u"On=%d", static_cast<int>(va));
+    *b = HasRef(1) ? Named(u"Off=B%d", 1) : CString::Formatted(u"Off=%d", static_cast<int>(vb));
+    return true;
+}
+
+void ParamTextBuilder::BuildAnalog(ParamLines& out, const ValueTexts& t, CDC* dc) const
+{
+    const int type = m_b.m_nType;
+    const int left = m_b.m_ptPos.x;
+    const CString p = P();
+    CString gain, offset, point, a, b;
+    if (!AnalogTexts(&gain, &offset, &point, &a, &b))
+        return;
+    const auto from = [&](const CString& measured) { out.x = left - (dc ? dc->GetTextExtent(measured).cx : 0) - 20; };
+    const auto setValue = [&](const char16_t* plain, const char16_t* ref, int k, KindValue which) {
+        double v = 0;
+        Kind(which, &v);
+        return HasRef(k) ? Named(ref, k) : CString::Formatted(plain, static_cast<int>(v));
+    };
+    switch (type) {
+    case 803:
+        from(gain);
+        out.Add(0, a);
+        out.Add(1, b);
+        out.Add(2, gain + p);
+        out.Add(3, offset);
+        out.Add(4, point);
+        break;
+    case 804:
+        from(gain);
+        out.Add(1, gain + p);
+        out.Add(2, offset);
+        out.Add(3, a);
+        out.Add(4, b);
+        out.Add(5, point);
+        break;
+    case 805:
+        from(gain);
+        out.Add(1, gain + p);
+        out.Add(2, offset);
+        out.Add(3, point);
+        break;
+    case 806: {
+        CString th1, th2;
+        if (m_newer) {
+            th1 = setValue(u"Threshold 1=%d+", u"Threshold 1=B%d+", 0, KindValue::SetA);
+            th2 = setValue(u"Threshold 2=%d", u"Threshold 2=B%d", 1, KindValue::SetB);
+        } else {
+            double v = 0;
+            Kind(KindValue::SetB, &v);
+            th1 = CString::Formatted(u"Threshold 1=%d+", static_cast<int>(v));
+            th2 = CString::Formatted(u"Threshold 2=%d", static_cast<int>(v));
+        }
+        from(th2);
+        out.Add(1, th1);
+        out.Add(2, th2);
+        out.Add(3, gain);
+        out.Add(4, offset);
+        out.Add(5, point);
+        break;
+    }
+    case 807:
+        from(gain);
+        out.Add(1, gain);
+        out.Add(2, offset);
+        out.Add(3, a);
+        out.Add(4, setValue(u"Delta=%d", u"Delta=B%d", 1, KindValue::SetB));
+        break;
+    case 815:
+    case 816:
+        from(t.v[0]);
+        out.Add(1, t.v[0] + p);
+        out.Add(2, t.v[1]);
+        out.Add(3, t.v[2]);
+        out.Add(4, t.v[3]);
+        out.Add(5, point);
+        if (type == 815) {
+            CString formula;
+            CStringArray tokens;
+            const_cast<CBlockObj&>(m_b).GetFormulaTokens(&formula, tokens);
+            out.Add(6, formula);
+        }
+        break;
+    case 817:
+        from(gain);
+        out.Add(0, gain + p);
+        out.Add(1, offset);
+        out.Add(2, point);
+        out.Add(3, CString::Formatted(u"Rate=%d", Par(7)) + p);
+        out.Add(4, CString::Formatted(u"maxL=%d", Par(16)));
+        out.Add(5, CString::Formatted(u"StSp=%d", Par(21)));
+        out.Add(6, setValue(u"L1=%d", u"L1=B%d", 0, KindValue::SetA));
+        out.Add(7, setValue(u"L2=%d", u"L2=B%d", 1, KindValue::SetB));
+        break;
+    case 818: {
+        double kc, tiM, tiS, dir;
+        if (!Kind(KindValue::Kc, &kc) || !Kind(KindValue::TiMinutes, &tiM) || !Kind(KindValue::TiSeconds, &tiS) ||
+            !Kind(KindValue::Direction, &dir))
+            return;
+        from(gain);
+        out.Add(0, R());
+        out.Add(1, gain + p);
+        out.Add(2, offset);
+        out.Add(3, setValue(u"SP=%d", u"SP=B%d", 0, KindValue::SetA));
+        out.Add(4, setValue(u"Mq=%d", u"Mq=B%d", 1, KindValue::SetB));
+        out.Add(5, CString::Formatted(u"KC=%5.2f", kc));
+        out.Add(6, CString::Formatted(u"TI=%d:%dm", static_cast<int>(tiM), static_cast<int>(tiS)));
+        out.Add(7, CString::Formatted(u"Dir=%s", dir != 0 ? u"-" : u"+"));
+        out.Add(8, point);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ParamTextBuilder::BuildWeekly(ParamLines& out, int pin) const
+{
+    if (pin < 2)
+        return;
+    out.Add(0, P());
+    for (int k = 0; k < 3; ++k) {
+        WeeklyCam cam;
+        if (!m_b.GetWeeklyCam(k, &cam))
+            return;
+        CString days;
+        for (int d = 0; d < 7; ++d)
+            days += cam.days[d] == 1 ? u"SMTWTFS"[d] : u'-';
+        const bool none = days == CString(u"-------");
+        const auto clock = [none](int unset, const int hm[2]) {
+            return none || unset ? CString(u"--:--") : CString::Formatted(u"%02d:%02dh", hm[0], hm[1]);
+        };
+        out.Add(1 + 3 * k, days);
+        out.Add(2 + 3 * k, clock(cam.onUnset, cam.on));
+        out.Add(3 + 3 * k, clock(cam.offUnset, cam.off));
+    }
+}
 
 CString ParamTextBuilder::R() const
 {
@@ -320,6 +473,24 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
         out.Add(4, t.v[2]);
         out.Add(5, t.v[3]);
         break;
+    case 410:
+        at(8);
+        BuildWeekly(out, pin);
+        break;
+    case 803: case 804: case 805: case 806: case 807: case 815: case 816: case 817: case 818:
+        BuildAnalog(out, t, dc);
+        break;
+    case 819: {
+        // The output selection line (2) is left out: the kind keeps no such setting.
+        double va, vb;
+        if (!Kind(KindValue::SetA, &va) || !Kind(KindValue::SetB, &vb))
+            break;
+        at(15);
+        out.Add(0, CString::Formatted(u"RangeMax=%d", static_cast<int>(vb)));
+        out.Add(1, CString::Formatted(u"RangeMin=%d", static_cast<int>(va)));
+        out.Add(3, t.v[0] + p);
+        break;
+    }
     case 411:
         at(9);
         out.Add(1, r);
@@ -499,6 +670,8 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
     return out;
 }
 } // namespace
+
+BOOL CBlockObj::GetWeeklyCam(int, WeeklyCam*) const { return FALSE; }
 
 void CBlockObj::DrawParamTexts(IBlockDocument* doc, CDC* dc, int pin, int pitch, int charWidth, int fontHeight)
 {

@@ -168,6 +168,22 @@ BOOL CBlockAnalog::GetKindValue(KindValue which, double* out) const
             return FALSE;
         *out = m_nRunValue[static_cast<int>(which) - static_cast<int>(KindValue::Operand0)];
         return TRUE;
+    case KindValue::Gain: *out = m_dGain; return TRUE;
+    case KindValue::Offset: *out = m_nOffset; return TRUE;
+    case KindValue::Decimals: *out = m_nDecimals; return TRUE;
+    case KindValue::SetA: *out = m_nThreshold1; return TRUE;
+    case KindValue::SetB: *out = m_nThreshold2; return TRUE;
+    case KindValue::Kc:
+    case KindValue::TiMinutes:
+    case KindValue::TiSeconds:
+    case KindValue::Direction:
+        if (m_nType != 818)
+            return FALSE;
+        *out = which == KindValue::Kc          ? m_dKc
+               : which == KindValue::TiMinutes ? m_nTiMinutes
+               : which == KindValue::TiSeconds ? m_nTiSeconds
+                                               : m_nDirection;
+        return TRUE;
     default: return FALSE;
     }
 }

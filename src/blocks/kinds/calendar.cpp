@@ -74,6 +74,21 @@ void CBlockWT::CopyTo(CBlockObj* dst, BOOL withGeometry)
         CopyWeeklyTo(t);
 }
 
+BOOL CBlockWT::GetWeeklyCam(int cam, WeeklyCam* out) const
+{
+    if (cam < 0 || cam > 2 || !out)
+        return FALSE;
+    for (int d = 0; d < 7; ++d)
+        out->days[d] = m_bWeekDay[cam][d];
+    for (int i = 0; i < 2; ++i) {
+        out->on[i] = m_nOnTime[cam][i];
+        out->off[i] = m_nOffTime[cam][i];
+    }
+    out->onUnset = m_bOnUnset[cam];
+    out->offUnset = m_bOffUnset[cam];
+    return TRUE;
+}
+
 int CBlockWT::Evaluate(int dayOfWeek, int minuteOfDay) const
 {
     struct Event {

@@ -137,6 +137,7 @@ public:
     void CopyTo(CBlockObj* dst, BOOL withGeometry) override;
     // Q for a simulated day of the week (0 Sunday) and minute of the day.
     int Evaluate(int dayOfWeek, int minuteOfDay) const;
+    BOOL GetWeeklyCam(int cam, WeeklyCam* out) const override;
 };
 
 class CBlockYT : public CBlockTime { // 411 yearly timer
