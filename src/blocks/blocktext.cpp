@@ -696,6 +696,94 @@ void CBlockObj::DrawParamTexts(IBlockDocument* doc, CDC* dc, int pin, int pitch,
     dc->SetTextColor(old);
 }
 
-void CBlockObj::GetFieldText(IBlockView*, CString*, int, int) {}
+namespace {
+// The field texts both variants share for the kinds that read only settings;
+// FALSE when the kind or item is not among them.
+BOOL SettingFieldText(const CBlockObj& b, CString* out, int item, int selector, bool cell)
+{
+    const int* par = b.m_nPar;
+    switch (b.m_nType) {
+    case 410: {
+        const int cam = selector >= 3 && selector <= 5 ? 1 : selector >= 6 && selector <= 8 ? 2 : 0;
+        WeeklyCam c;
+        if (!b.GetWeeklyCam(cam, &c))
+            return FALSE;
+        const auto clock = [&](int unset, const int hm[2]) {
+            if (unset)
+                return CString(u"--:--");
+            return CString::Formatted(cell ? u"%02d:%02d" : u"%02d:%02d Hours", hm[0], hm[1]);
+        };
+        switch (item) {
+        case 15: case 44: case 47:
+            out->Empty();
+            for (int d = 0; d < 7; ++d)
+                *out += c.days[d] ? u"SMTWTFS"[d] : u'-';
+            return TRUE;
+        case 42: case 45: case 48: *out = clock(c.onUnset, c.on); return TRUE;
+        case 43: case 46: case 49: *out = clock(c.offUnset, c.off); return TRUE;
+        default: return FALSE;
+        }
+    }
+    case 412: {
+        const int z = par[17];
+        const int zone = z <= 12 ? z : static_cast<int>(12LL - z);
+        if (item == 77) {
+            *out = CString::Formatted(cell ? u"%2d" : u"%d", zone);
+            return TRUE;
+        }
+        if ((item == 75 || item == 76) && cell) {
+            const bool lon = item == 75;
+            *out = CString::Formatted(u"%s%d\u00B0%d'%d", lon ? (par[7] ? u"W" : u"E") : (par[6] ? u"S" : u"N"),
+                                      lon ? par[16] : par[15], lon ? par[21] : par[20], lon ? par[23] : par[22]);
+            *out += u'"';
+            return TRUE;
+        }
+        return item == 75 || item == 76;
+    }
+    case 413:
+        if (item == 80) {
+            *out = par[8] == 0 ? u"h" : par[8] == 1 ? u"m" : par[8] == 2 ? u"s" : u"10ms";
+            return TRUE;
+        }
+        return FALSE;
+    case 823:
+        switch (item) {
+        case 99:
+            if (b.m_pRefBlock[0])
+                *out = CString::Formatted(u"B%04d", b.m_pRefBlock[0]->m_nNumber - 9000);
+            else
+                *out = cell ? u"---- " : u"----";
+            return TRUE;
+        // Each detection setting holds -1 for an overflow and -2 for a division by zero.
+        case 100: *out = par[27] == -1 || par[16] == -1 ? u"1" : u"0"; return TRUE;
+        case 101: *out = par[27] == -2 || par[16] == -2 ? u"1" : u"0"; return TRUE;
+        default: return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+} // namespace
 
-void CBlockObj::GetFieldCellText(IBlockView*, CString*, int, int) {}
+void CBlockObj::GetFieldText(IBlockView*, CString* out, int itemId, int selector)
+{
+    if (!out)
+        return;
+    switch (selector) {
+    case -104: *out = u"Graph 12 X 4"; return;
+    case -103: *out = u"Pointer 12 X 3"; return;
+    case -102: *out = u"Scope 12 X 3"; return;
+    case -99: *out = u"Bar"; return;
+    case -101:
+    case -100: return;
+    default: break;
+    }
+    SettingFieldText(*this, out, itemId, selector, false);
+}
+
+void CBlockObj::GetFieldCellText(IBlockView*, CString* out, int itemId, int selector)
+{
+    if (!out)
+        return;
+    SettingFieldText(*this, out, itemId, selector, true);
+}
