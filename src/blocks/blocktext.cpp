@@ -120,7 +120,10 @@ public:
 private:
     int Par(int i) const { return m_b.m_nPar[i]; }
     bool HasRef(int k) const { return m_b.m_pRefBlock[k] != nullptr; }
-    int RefNo(int k) const { return m_b.m_pRefBlock[k]->m_nNumber - 9000; }
+    int RefNo(int k) const
+    {
+        return static_cast<int>(static_cast<long long>(m_b.m_pRefBlock[k]->m_nNumber) - 9000);
+    }
     CString P() const { return m_b.m_bProtect ? u"-" : u"+"; }
     CString R() const;
     int FirstBase() const { return m_newer && HasRef(0) ? Par(9) : Par(8); }
@@ -319,7 +322,8 @@ CString ParamTextBuilder::YearlyDate(bool on) const
     const int day = on ? Par(6) : Par(15);
     if (!m_newer)
         return Par(0) ? CString::Formatted(u"**-%02d", day) : CString::Formatted(u"%02d-%02d", month, day);
-    const int year = (on ? Par(4) : Par(3)) - 2000;
+    // Wraps rather than overflows for a year from a damaged file.
+    const int year = static_cast<int>(static_cast<long long>(on ? Par(4) : Par(3)) - 2000);
     return Par(0) ? CString::Formatted(u"%02d:**-%02d", year, day)
                   : CString::Formatted(u"%02d:%02d-%02d", year, month, day);
 }
@@ -750,7 +754,8 @@ BOOL SettingFieldText(const CBlockObj& b, CString* out, int item, int selector, 
         switch (item) {
         case 99:
             if (b.m_pRefBlock[0])
-                *out = CString::Formatted(u"B%04d", b.m_pRefBlock[0]->m_nNumber - 9000);
+                *out = CString::Formatted(
+                    u"B%04d", static_cast<int>(static_cast<long long>(b.m_pRefBlock[0]->m_nNumber) - 9000));
             else
                 *out = cell ? u"---- " : u"----";
             return TRUE;
