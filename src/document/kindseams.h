@@ -31,6 +31,9 @@ public:
     virtual int GetItemNumber(int index) const = 0;
     // The block an item logs, or null.
     virtual void SetItemBlock(int index, CBlockObj* block) = 0;
+    virtual CBlockObj* GetItemBlock(int index) const = 0;
+    // After renumbering: the item's new block number and its name.
+    virtual void RenameItem(int index, int number, const CString& text) = 0;
 };
 
 // Register slots of a function block in the simulated slave's table: the

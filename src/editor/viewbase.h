@@ -237,6 +237,17 @@ public:
     void UndoEdit();
     void RedoEdit();
 
+    // ---- deletion (deletion.cpp)
+    // Removes the selection with jump-connector partners, the contacts of a
+    // deleted ladder element and the lines that lose an end, then repairs pin
+    // sources, references and the function-block numbering.
+    void DeleteSelection();
+    // Function blocks numbered 9000 upwards in list order, lines and data-log
+    // items following.
+    void RenumberFunctionBlocks();
+    // Line end numbers and the pin sources they feed, from the end blocks.
+    void RefreshLinkNumbers();
+
     // ---- mouse and keys in diagram units (mouseedit.cpp)
     void LeftPress(UINT flags, CPoint pt);
     void LeftRelease(UINT flags, CPoint pt);

@@ -113,6 +113,9 @@ public:
     void OnGoToPartnerCommand();
     void OnSelectAll();
     void OnUpdateSelectAll(CCmdUI* pCmdUI);
+    // ---- delete and clipboard (zorelview_clip.cpp)
+    void OnEditClear();
+    void OnUpdateEditClear(CCmdUI* pCmdUI);
     void OnSaveAllFiles();
     void OnSetWireColor();
     void OnSetBackgroundColor();

@@ -88,7 +88,7 @@ protected:
             const int level = doc->m_UndoManager.GetLevel();
             const UINT ctrl = pick(4) == 0 ? MK_CONTROL : 0;
             std::string what;
-            switch (pick(12)) {
+            switch (pick(13)) {
             case 0: {
                 what = "insert";
                 view.m_nEditMode = EDIT_MODE_INSERT;
@@ -164,12 +164,19 @@ protected:
                     EXPECT_EQ(doc->StoreProgram(), states[static_cast<size_t>(level - 1)]) << "step " << step;
                 }
                 break;
-            default:
+            case 11:
                 what = "redo";
                 if (doc->m_UndoManager.CanRedo()) {
                     view.RedoEdit();
                     ASSERT_EQ(doc->m_UndoManager.GetLevel(), level + 1);
                     EXPECT_EQ(doc->StoreProgram(), states[static_cast<size_t>(level + 1)]) << "step " << step;
+                }
+                break;
+            default:
+                what = "delete";
+                if (!view.m_selBlocks.IsEmpty() || !view.m_selLines.IsEmpty() || !view.m_selComments.IsEmpty()) {
+                    view.DeleteSelection();
+                    ASSERT_TRUE(view.SaveUndoSnapshot());
                 }
                 break;
             }

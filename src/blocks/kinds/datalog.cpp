@@ -92,3 +92,16 @@ void CBlockDataLog::SetItemBlock(int index, CBlockObj* block)
     if (index >= 0 && index < GetItemCount())
         m_items[static_cast<size_t>(index)].pBlock = block;
 }
+
+CBlockObj* CBlockDataLog::GetItemBlock(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].pBlock : nullptr;
+}
+
+void CBlockDataLog::RenameItem(int index, int number, const CString& text)
+{
+    if (index < 0 || index >= GetItemCount())
+        return;
+    m_items[static_cast<size_t>(index)].nNumber = number;
+    m_items[static_cast<size_t>(index)].strName = text;
+}

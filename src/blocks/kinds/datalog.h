@@ -36,6 +36,8 @@ public:
     CString GetItemText(int index) const override;
     int GetItemNumber(int index) const override;
     void SetItemBlock(int index, CBlockObj* block) override;
+    CBlockObj* GetItemBlock(int index) const override;
+    void RenameItem(int index, int number, const CString& text) override;
 
 private:
     std::vector<CDataLogItem> m_items;
