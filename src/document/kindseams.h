@@ -34,6 +34,8 @@ public:
     virtual CBlockObj* GetItemBlock(int index) const = 0;
     // After renumbering: the item's new block number and its name.
     virtual void RenameItem(int index, int number, const CString& text) = 0;
+    // Removes an item; the item count follows.
+    virtual void RemoveItem(int index) = 0;
 };
 
 // Register slots of a function block in the simulated slave's table: the

@@ -202,6 +202,9 @@ public:
     // Shows the pin tip at a point in scroll units (empty: none).
     virtual void ShowConnectTip(const CString& text, CPoint scrolled) { (void)text, (void)scrolled; }
 
+    // Clears every reference and data-log item of the other blocks that points at the block.
+    void ClearReferencesTo(CBlockObj* deleted);
+
     // ---- line editing (lineedit.cpp)
     void TidyRoute(CConnectLineObj* line);
     // Puts the moving end of the current line on the pin; returns the connection state.

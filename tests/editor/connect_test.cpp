@@ -490,3 +490,77 @@ TEST_F(ConnectTest, LineEndDropsOnFreeCompatiblePinsOnly)
 }
 
 } // namespace
+
+#include "blocks/kinds/datalog.h"
+
+namespace {
+
+class CleanupTest : public ConnectTest {};
+
+TEST_F(CleanupTest, DeletedBlocksAreReferencedByNoSlotAndNoDataLogItem)
+{
+    struct Case {
+        WORD machine;
+        int type, slot;
+        int word, want; // parameter word reset, or -1
+        int modified;
+    } cases[] = {
+        {0x5388, 800, 1, 16, 0, 1}, // counter, second slot
+        {0x5388, 862, 0, 7, 10, 1}, // modulo
+        {0x5388, 849, 1, 16, 250, 1},
+        {0x5388, 400, 1, 17, 2, 1},
+        {0x5388, 300, 0, -1, 0, 1}, // outside the table: only pointer and flag
+        {0x5088, 800, 1, 16, 0, 0}, // older series: no modified mark
+        {0x5088, 401, 0, 8, 2, 0},
+        {0x5088, 401, 1, 17, 99, 0}, // older series clears the timers' first slot only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " slot " + std::to_string(c.slot));
+        auto doc = NewDoc(DOC_MODE_FBD, c.machine);
+        TestView view(doc.get());
+        CBlockObj* gone = Add(doc.get(), 608, 100, 100);
+        CBlockObj* keep = Add(doc.get(), 608, 100, 200);
+        CBlockObj* user = Add(doc.get(), c.type, 200, 100);
+        ASSERT_TRUE(gone && keep && user);
+        const int other = 1 - c.slot;
+        user->m_pRefBlock[c.slot] = gone;
+        user->RefInUse(c.slot) = 1;
+        user->m_pRefBlock[other] = keep;
+        user->RefInUse(other) = 1;
+        if (c.word >= 0)
+            user->m_nPar[c.word] = 99;
+        user->m_bModified = 0;
+        view.ClearReferencesTo(gone);
+        EXPECT_EQ(user->m_pRefBlock[c.slot], nullptr);
+        EXPECT_EQ(user->RefInUse(c.slot), 0);
+        EXPECT_EQ(user->m_pRefBlock[other], keep);
+        EXPECT_EQ(user->RefInUse(other), 1);
+        if (c.word >= 0) {
+            EXPECT_EQ(user->m_nPar[c.word], c.want);
+        }
+        EXPECT_EQ(user->m_bModified, c.modified);
+    }
+}
+
+TEST_F(CleanupTest, ADataLogLosesEveryItemOfTheDeletedBlockInEverySeries)
+{
+    for (WORD machine : {WORD(0x5388), WORD(0x5088)}) {
+        auto doc = NewDoc(DOC_MODE_FBD, machine);
+        TestView view(doc.get());
+        CBlockObj* gone = Add(doc.get(), 300, 100, 100);
+        CBlockObj* keep = Add(doc.get(), 300, 100, 200);
+        auto* log = dynamic_cast<CBlockDataLog*>(Add(doc.get(), 911, 200, 100));
+        ASSERT_TRUE(gone && keep && log);
+        std::vector<CDataLogItem> items(3);
+        items[0].pBlock = gone, items[0].nNumber = gone->m_nNumber;
+        items[1].pBlock = keep, items[1].nNumber = keep->m_nNumber;
+        items[2].pBlock = gone, items[2].nNumber = gone->m_nNumber;
+        log->SetItems(items);
+        view.ClearReferencesTo(gone);
+        ASSERT_EQ(log->GetItemCount(), 1);
+        EXPECT_EQ(log->GetItemBlock(0), keep);
+        EXPECT_EQ(log->m_nPar[7], 1);
+    }
+}
+
+} // namespace

@@ -105,3 +105,11 @@ void CBlockDataLog::RenameItem(int index, int number, const CString& text)
     m_items[static_cast<size_t>(index)].nNumber = number;
     m_items[static_cast<size_t>(index)].strName = text;
 }
+
+void CBlockDataLog::RemoveItem(int index)
+{
+    if (index < 0 || index >= GetItemCount())
+        return;
+    m_items.erase(m_items.begin() + index);
+    Par1Major() = static_cast<int>(m_items.size());
+}

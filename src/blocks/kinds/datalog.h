@@ -38,6 +38,7 @@ public:
     void SetItemBlock(int index, CBlockObj* block) override;
     CBlockObj* GetItemBlock(int index) const override;
     void RenameItem(int index, int number, const CString& text) override;
+    void RemoveItem(int index) override;
 
 private:
     std::vector<CDataLogItem> m_items;

@@ -1,0 +1,108 @@
+// Clearing the references of other blocks to a block that is deleted: the
+// parameter reference slots, which fall back to the constants their kinds
+// give, and the data-log items that log it.
+#include "editor/viewbase.h"
+
+#include "document/kindseams.h"
+#include "document/zoreldoc.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+using Resets = std::vector<std::pair<int, int>>;
+
+// The parameter words a kind's slot k (0..3) falls back to; FALSE when the
+// table names no resets for that slot.
+BOOL SlotResets(int t, int k, Resets* out)
+{
+    static const Resets none{};
+    const auto pick = [&](std::initializer_list<Resets> slots) {
+        if (k >= static_cast<int>(slots.size()))
+            return FALSE;
+        *out = *(slots.begin() + k);
+        return out->empty() ? FALSE : TRUE;
+    };
+    static const Resets p7{{7, 0}}, p16{{16, 0}}, p21{{21, 0}}, p23{{23, 0}};
+    if (t == 800 || t == 844 || t == 848)
+        return pick({p7, p16});
+    if (t == 801)
+        return pick({{{7, 0}, {6, 0}}});
+    if (t == 802)
+        return pick({{{16, 0}, {15, 0}}});
+    if (t == 819)
+        return pick({{{9, 0}, {7, 0}, {6, 0}, {8, 2}}});
+    if (t == 803 || t == 804 || t == 806 || t == 817 || t == 818)
+        return pick({none, none, p21, p23});
+    if (t == 815 || t == 816)
+        return pick({p7, p16, p21, p23});
+    if (t == 821)
+        return pick({p7, none, p21, p23});
+    if (t == 823 || InRange(t, 838, 843) || t == 845 || t == 864 || t == 854)
+        return pick({p7});
+    if (t == 847)
+        return pick({{{6, 0}, {7, 0}}});
+    if (InRange(t, 834, 837) || t == 846)
+        return pick({{{7, 1}}});
+    if (t == 851 || t == 852)
+        return pick({p21, p16});
+    if (t == 849 || t == 850)
+        return pick({p21, {{16, 250}}});
+    if (t == 862 || t == 863)
+        return pick({{{7, 10}}});
+    if (t == 871 || t == 872)
+        return pick({{{8, 0}}});
+    if (InRange(t, 400, 409))
+        return pick({{{9, 0}, {7, 0}, {6, 0}, {8, 2}},
+                     {{10, 0}, {16, 0}, {15, 0}, {17, 2}},
+                     {{21, 0}, {20, 0}},
+                     {{23, 0}, {22, 0}}});
+    return FALSE;
+}
+
+} // namespace
+
+void CDiagramViewBase::ClearReferencesTo(CBlockObj* deleted)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || !deleted)
+        return;
+    const bool newSeries = doc->GetSeriesByte() >= 0x51;
+    for (CObject* o : doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b == deleted)
+            continue;
+        // Every series: no item logs the deleted block any more.
+        if (auto* log = dynamic_cast<IDataLogItems*>(b)) {
+            bool removed = false;
+            for (int i = log->GetItemCount() - 1; i >= 0; --i)
+                if (log->GetItemBlock(i) == deleted || log->GetItemNumber(i) == deleted->m_nNumber) {
+                    log->RemoveItem(i);
+                    removed = true;
+                }
+            if (removed && newSeries)
+                b->m_bModified = 1;
+        }
+        const bool oldKinds = b->m_nType == 400 || b->m_nType == 401 || b->m_nType == 403 || b->m_nType == 800;
+        for (int k = 0; k < 4; ++k) {
+            if (b->m_pRefBlock[k] != deleted)
+                continue;
+            // No pointer outlives its block, whatever the kind or the series.
+            b->m_pRefBlock[k] = nullptr;
+            b->RefInUse(k) = 0;
+            Resets resets;
+            const bool listed = newSeries ? SlotResets(b->m_nType, k, &resets)
+                                          : oldKinds && k <= 1 && (k == 0 || b->m_nType == 800) &&
+                                                SlotResets(b->m_nType, k, &resets);
+            if (listed)
+                for (const auto& [word, value] : resets)
+                    b->m_nPar[word] = value;
+            if (newSeries)
+                b->m_bModified = 1;
+        }
+    }
+}
