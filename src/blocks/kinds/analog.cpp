@@ -50,12 +50,6 @@ const KindLayout kAnalogLayouts[] = {
     {821, 4, {52, 52, 52, 55, 72, 53}, 16, 6, 0x3F},
     {822, 4, {52, 52, 52, 55, 72, 53}, 16, 6, 0x3F},
 };
-
-int Saturate(long long v, long long lo = -32767, long long hi = 32767)
-{
-    return static_cast<int>(std::clamp(v, lo, hi));
-}
-
 } // namespace
 
 const KindLayout* FindAnalogLayout(int type)
@@ -342,7 +336,7 @@ void CBlockACOMP::Step(IBlockView*)
 {
     m_nIn1 = ReadScaled(0);
     m_nIn2 = ReadScaled(1);
-    m_nOutput = Saturate(static_cast<long long>(m_nIn1) - m_nIn2);
+    m_nOutput = SaturateToWord(static_cast<long long>(m_nIn1) - m_nIn2);
     const int on = RefOr(0, m_nThreshold1), off = RefOr(1, m_nThreshold2);
     Track(m_nCacheC, m_nIn1);
     Track(m_nCacheD, m_nIn2);

@@ -2,6 +2,7 @@
 // the kinds that follow the simulated calendar or measure an enable time.
 #include "blocks/blockfactory.h"
 #include "blocks/drawhelpers.h"
+#include "blocks/kinds/kindstep.h"
 #include "blocks/kinds/timers.h"
 #include "blocks/simclock.h"
 
@@ -18,8 +19,6 @@ IMPLEMENT_SERIAL(CBlockSW, CBlockTime, VERSIONABLE_SCHEMA | 2)
 REGISTER_BLOCK_CREATOR(CBlockSW);
 
 namespace {
-LONGLONG Clock() { return GetSimClock().GetClockMs(); }
-
 // Days from 1970-01-01 of a Gregorian date; a day past the month's end runs
 // on into the next month.
 long long DaysFromCivil(long long y, unsigned m, long long d)
@@ -374,11 +373,10 @@ void CBlockSW::ResetAtSimStart(IBlockView* view)
 
 BOOL CBlockSW::IsTimeElapsed(IBlockView*, int)
 {
-    const ISimClock& clock = GetSimClock();
-    if (clock.GetPauseStamp() != 0)
+    if (SimSuspended())
         return FALSE;
-    if (clock.IsRunning()) {
-        m_llRun = clock.GetClockMs() - m_llStart + m_llRun2;
+    if (SimTimeRunning()) {
+        m_llRun = SimNow() - m_llStart + m_llRun2;
         if (const LONGLONG unit = UnitMs(Par1Base()))
             m_llRun /= unit;
     }
@@ -403,13 +401,13 @@ BOOL CBlockSW::Simulate(IBlockView* view)
     if (applied) {
         if (Par1Base() != m_nWorkC) {
             m_nWorkC = Par1Base();
-            m_llStart = Clock();
+            m_llStart = SimNow();
             m_llRun2 = 0;
         }
         m_nDisplayState = -1;
     }
     if (m_bPinChanged[2]) {
-        m_llStart = Clock();
+        m_llStart = SimNow();
         m_llRun2 = 0;
     }
     if (m_bPinChanged[1]) {
@@ -419,7 +417,7 @@ BOOL CBlockSW::Simulate(IBlockView* view)
             m_llRun3 = m_llRun;
     } else if (m_bPinChanged[0]) {
         if (en)
-            m_llStart = Clock();
+            m_llStart = SimNow();
         else // resume from the whole units reached
             m_llRun2 = m_llRun * UnitMs(Par1Base());
     }

@@ -4,6 +4,7 @@
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
 #include "blocks/drawhelpers.h"
+#include "blocks/kinds/kindstep.h"
 #include "blocks/kinds/timebase.h"
 #include "blocks/simclock.h"
 
@@ -18,9 +19,6 @@ IMPLEMENT_SERIAL(CBlockTHTRG, CBlockObj, VERSIONABLE_SCHEMA | 2)
 REGISTER_BLOCK_CREATOR(CBlockTHTRG);
 
 namespace {
-LONGLONG Clock() { return GetSimClock().GetClockMs(); }
-BOOL ClockRuns() { return GetSimClock().GetPauseStamp() == 0 && GetSimClock().IsRunning(); }
-
 // A 32-bit value as two registers, low half first.
 BOOL SplitSlot(int slot, LONGLONG v, int32_t* value)
 {
@@ -200,7 +198,7 @@ BOOL CBlockHCOUNTER::Simulate(IBlockView* view)
         }
     } else if (m_bPinChanged[2]) {
         if (en == 1 && r == 0)
-            m_llStart = Clock();
+            m_llStart = SimNow();
     } else if (r == 1) {
         if (m_bPinChanged[0]) {
             SwitchQ(0, view);
@@ -210,17 +208,17 @@ BOOL CBlockHCOUNTER::Simulate(IBlockView* view)
         }
     } else if (m_bPinChanged[0]) {
         if (en == 1)
-            m_llStart = Clock();
+            m_llStart = SimNow();
     } else if (en == 0) {
         if (ParOption() == 0)
             SwitchQ(0, view);
     } else {
         if (m_bPinChanged[1]) {
-            m_llStart = Clock();
+            m_llStart = SimNow();
             m_nOperatingBase = m_nOperatingMinutes;
         }
-        if (ClockRuns()) {
-            m_llRun = Clock() - m_llStart - (m_nOperatingMinutes - m_nOperatingBase) * 60000;
+        if (!SimSuspended() && SimTimeRunning()) {
+            m_llRun = SimNow() - m_llStart - (m_nOperatingMinutes - m_nOperatingBase) * 60000;
             if (m_llRun >= 60000) {
                 const LONGLONG q = m_llRun / 60000;
                 m_nOperatingMinutes += q;
@@ -306,10 +304,10 @@ double CBlockTHTRG::GateTimeMs()
 
 BOOL CBlockTHTRG::IsGateElapsed(IBlockView*, int)
 {
-    if (GetSimClock().GetPauseStamp() != 0)
+    if (SimSuspended())
         return FALSE;
-    if (GetSimClock().IsRunning())
-        m_llRun = Clock() - m_llStart;
+    if (SimTimeRunning())
+        m_llRun = SimNow() - m_llStart;
     const double gate = GateTimeMs();
     if (static_cast<double>(m_llRun) >= gate) {
         m_llRun = static_cast<LONGLONG>(gate);
@@ -333,7 +331,7 @@ BOOL CBlockTHTRG::Simulate(IBlockView* view)
         m_nFrequency = m_nEdgeCount;
         SwitchQ(ThresholdQ(Q(), static_cast<double>(m_nFrequency), Par1Major(), Par1Minor(), TRUE), view);
         m_nEdgeCount = 0;
-        m_llStart = Clock();
+        m_llStart = SimNow();
         if (m_bGateRunning)
             m_llRun = 0;
         m_bGateRunning = 1;

@@ -1,5 +1,6 @@
 // Delay and wiping relays, 400 to 405.
 #include "blocks/blockfactory.h"
+#include "blocks/kinds/kindstep.h"
 #include "blocks/kinds/timers.h"
 #include "blocks/simclock.h"
 
@@ -17,8 +18,6 @@ IMPLEMENT_SERIAL(CBlockRPR, CBlockTime, VERSIONABLE_SCHEMA | 2)
 REGISTER_BLOCK_CREATOR(CBlockRPR);
 
 namespace {
-LONGLONG Clock() { return GetSimClock().GetClockMs(); }
-
 // Display states a step leaves.
 constexpr int SHOW_IDLE = -1;
 constexpr int SHOW_EDGE = -2;
@@ -44,7 +43,7 @@ BOOL CBlockDPR::Simulate(IBlockView* view)
     if (m_bPinChanged[0]) {
         if (trg) {
             m_bTiming = 1;
-            m_llStart = Clock();
+            m_llStart = SimNow();
         } else {
             m_llRun = m_llRun2 = 0;
             m_bTiming = 0;
@@ -102,7 +101,7 @@ BOOL CBlockDDR::Simulate(IBlockView* view)
     if (m_bPinChanged[0]) {
         if (trg == 0) {
             m_bTiming = 1;
-            m_llStart = Clock();
+            m_llStart = SimNow();
         } else {
             m_llRun = m_llRun2 = 0;
             m_bTiming = 0;
@@ -148,13 +147,13 @@ BOOL CBlockMPLR::Simulate(IBlockView* view)
             m_llRun = m_llRun2 = 0;
             m_bShowLimit = 0;
             m_nPhase = 0;
-            m_llStart = Clock();
+            m_llStart = SimNow();
             SwitchQ(0, view); // a rise during the off-delay ends it
         } else {
             if (Q() != 0)
                 m_nPhase = 1;
             m_llRun = m_llRun2 = 0;
-            m_llStart = Clock();
+            m_llStart = SimNow();
         }
         m_bPinChanged[0] = 0;
         m_nDisplayState = SHOW_EDGE;
@@ -205,14 +204,14 @@ BOOL CBlockPLR::Simulate(IBlockView* view)
     m_nDisplayState = SHOW_IDLE;
     if (m_nPinValue[1] == 1) {
         m_bTiming = 0;
-        m_llStart = Clock();
+        m_llStart = SimNow();
         m_llRun2 = 0;
         m_llRun = 0;
         SwitchQ(0, view);
     } else {
         if (m_nPinValue[0] == 1 && m_bTiming == 0 && Q() == 0) {
             m_bTiming = 1;
-            m_llStart = Clock();
+            m_llStart = SimNow();
         }
         if (m_bTiming == 1) {
             m_nDisplayState = SHOW_LIMIT_CHECKED;
@@ -247,7 +246,7 @@ BOOL CBlockCPG::Simulate(IBlockView* view)
     if (m_bPinChanged[0]) {
         m_llRun = m_llRun2 = 0;
         if (trg) {
-            m_llStart = Clock();
+            m_llStart = SimNow();
             SwitchQ(1, view);
         } else {
             SwitchQ(0, view);
@@ -300,7 +299,7 @@ BOOL CBlockRPR::Simulate(IBlockView* view)
     }
     if (m_bPinChanged[0] && m_nPinValue[0] == 1) {
         m_bTiming = 1;
-        m_llStart = Clock();
+        m_llStart = SimNow();
         m_llRun2 = m_llRun = 0;
         SwitchQ(0, view);
         m_nPulseCount = -1;
@@ -316,19 +315,19 @@ BOOL CBlockRPR::Simulate(IBlockView* view)
         if (m_bShowLimit == 1)
             m_nDisplayState = LoadTimeLimit(TRUE);
         else
-            m_llStart = Clock();
+            m_llStart = SimNow();
         return TRUE;
     }
     if (m_nPhase == 1) {
         if (IsTimeElapsed(view, 2)) {
             SwitchQ(1, view);
-            m_llStart = Clock();
+            m_llStart = SimNow();
             m_llRun2 = m_llRun = 0;
             m_nPhase = 0;
         }
     } else if (IsTimeElapsed(view, 1)) {
         SwitchQ(0, view);
-        m_llStart = Clock();
+        m_llStart = SimNow();
         m_nPulseCount += 1;
         m_llRun2 = 0;
         if (m_nPulseCount < Par2Count()) {

@@ -38,6 +38,10 @@ inline int SaturateToInt(double v)
     return static_cast<int>(std::trunc(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
+// A whole result into the word range -32767..32767 the analog and maths kinds
+// show.
+inline int SaturateToWord(long long v) { return static_cast<int>(std::clamp(v, -32767LL, 32767LL)); }
+
 // Parameter k (0-based) of a block: the referenced block's current value,
 // limited to lo..hi and truncated toward zero, when reference k is set;
 // else the constant.

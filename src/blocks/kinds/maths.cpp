@@ -1,6 +1,7 @@
 #include "blocks/kinds/maths.h"
 
 #include "blocks/blockfactory.h"
+#include "blocks/kinds/kindstep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +61,6 @@ double Limit(double x)
 }
 
 int TruncLimited(double x) { return static_cast<int>(std::trunc(Limit(x))); }
-
-int Saturate(long long v) { return static_cast<int>(std::clamp(v, -32767LL, 32767LL)); }
 
 // Trigonometric results: halves on the first decimal place go away from zero.
 int RoundTrig(double x)
@@ -337,10 +336,10 @@ QF_PAIR_KIND(CBlockLCM, std::min(Lcm(a, b), 32767))
 
 // Computed in 32 bits and saturated: -32768 keeps its magnitude and a
 // round-off beyond 32767 stays there instead of wrapping.
-QF_PLACES_KIND(CBlockFIX, r = m < e ? 0 : Saturate(sign * (m - m % e)))
+QF_PLACES_KIND(CBlockFIX, r = m < e ? 0 : SaturateToWord(sign * (m - m % e)))
 QF_PLACES_KIND(CBlockROUND, const long long h = e / 2;
-               if (m >= e) r = Saturate(sign * (m - m % e + (m % e >= h ? e : 0)));
-               else r = m >= h ? Saturate(sign * e) : 0)
+               if (m >= e) r = SaturateToWord(sign * (m - m % e + (m % e >= h ? e : 0)));
+               else r = m >= h ? SaturateToWord(sign * e) : 0)
 
 // ------------------------------------------------------------------ 879 quadratic equation
 

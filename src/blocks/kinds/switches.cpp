@@ -1,5 +1,6 @@
 // Pulse generator, random generator and the lighting switches, 406 to 409.
 #include "blocks/blockfactory.h"
+#include "blocks/kinds/kindstep.h"
 #include "blocks/kinds/timers.h"
 #include "blocks/simclock.h"
 
@@ -17,8 +18,6 @@ IMPLEMENT_SERIAL(CBlockMFS, CBlockTime, VERSIONABLE_SCHEMA | 2)
 REGISTER_BLOCK_CREATOR(CBlockMFS);
 
 namespace {
-LONGLONG Clock() { return GetSimClock().GetClockMs(); }
-
 // Times 3 and 4 of the lighting switches, in the base of time 2; a
 // referenced value is only limited from above.
 double WarningTimeMs(CBlockObj* b, int which)
@@ -85,7 +84,7 @@ BOOL CBlockAPG::Simulate(IBlockView* view)
         m_llRun2 = m_llRun = 0;
         m_nPhase = 0;
         if (en) {
-            m_llStart = Clock();
+            m_llStart = SimNow();
             SwitchQ(inv ? 0 : 1, view);
         } else {
             SwitchQ(0, view);
@@ -96,14 +95,14 @@ BOOL CBlockAPG::Simulate(IBlockView* view)
         return TRUE;
     if (m_nPhase == 0) {
         if (IsTimeElapsed(view, 1)) {
-            m_llStart = Clock();
+            m_llStart = SimNow();
             m_llRun2 = m_llRun = 0;
             SwitchQ(Q() ? 0 : 1, view);
             m_nPhase = 1;
         }
     } else if (IsTimeElapsed(view, 2)) {
         SwitchQ(Q() ? 0 : 1, view);
-        m_llStart = Clock();
+        m_llStart = SimNow();
         m_llRun2 = m_llRun = 0;
         m_nPhase = 0;
     }
@@ -162,11 +161,10 @@ void CBlockRG::DrawRandomTime(BOOL first)
 
 BOOL CBlockRG::IsTimeElapsed(IBlockView*, int)
 {
-    const ISimClock& clock = GetSimClock();
-    if (clock.GetPauseStamp() != 0)
+    if (SimSuspended())
         return FALSE;
-    if (clock.IsRunning())
-        m_llRun = clock.GetClockMs() - m_llStart;
+    if (SimTimeRunning())
+        m_llRun = SimNow() - m_llStart;
     BOOL passed = FALSE;
     if (static_cast<double>(m_llRun) >= m_dRandomDelay) {
         m_llRun = static_cast<LONGLONG>(m_dRandomDelay);
@@ -183,7 +181,7 @@ BOOL CBlockRG::Simulate(IBlockView* view)
     if (m_bPinChanged[0]) {
         if (en) {
             DrawRandomTime(TRUE);
-            m_llStart = Clock();
+            m_llStart = SimNow();
             m_llRun = 0;
             m_nPhase = 0;
             SwitchQ(0, view);
@@ -195,7 +193,7 @@ BOOL CBlockRG::Simulate(IBlockView* view)
                 m_dRandomDelay = 0;
                 m_llRun = m_llRun2 = 0;
             }
-            m_llStart = Clock();
+            m_llStart = SimNow();
             m_nPhase = 1;
         }
         m_bPinChanged[0] = 0;
@@ -260,7 +258,7 @@ BOOL CBlockSLS::Simulate(IBlockView* view)
     const int trg = m_nPinValue[0];
     if (m_bPinChanged[0]) {
         if (trg == 0) {
-            m_llStart = Clock();
+            m_llStart = SimNow();
             m_llRun2 = m_llRun = 0;
             m_nWarnStep = 0;
             m_nPhase = 1;
@@ -279,7 +277,7 @@ BOOL CBlockSLS::Simulate(IBlockView* view)
         if (m_nWarnStep == 1) {
             double t, warn, period;
             GetWarningTimes(this, &t, &warn, &period);
-            const double since = static_cast<double>(Clock() - m_llStart);
+            const double since = static_cast<double>(SimNow() - m_llStart);
             if (since < t - warn + period || since < period)
                 return TRUE;
         }
@@ -354,7 +352,7 @@ BOOL CBlockMFS::Simulate(IBlockView* view)
     ReadInputs(view);
     const int trg = m_nPinValue[0], r = m_nPinValue[1];
     auto restart = [this] {
-        m_llStart = Clock();
+        m_llStart = SimNow();
         m_llRun2 = m_llRun = 0;
     };
     auto toggle = [this, view] { SwitchQ(Q() ? 0 : 1, view); };
@@ -367,7 +365,7 @@ BOOL CBlockMFS::Simulate(IBlockView* view)
         m_nWarnStep = 0;
     } else if (m_bPinChanged[1] && trg == 1) {
         m_nMfsState = 1;
-        m_llStart = Clock();
+        m_llStart = SimNow();
         SwitchQ(1, view);
     } else if (m_bPinChanged[0] && trg == 1) {
         toggle();
@@ -378,8 +376,8 @@ BOOL CBlockMFS::Simulate(IBlockView* view)
             }
         } else if (m_nMfsState == 2) {
             if (m_nWarnStep == 1) { // pressed during the warning
-                m_llStamp = Clock();
-                m_llStart = Clock();
+                m_llStamp = SimNow();
+                m_llStart = SimNow();
             } else {
                 m_nMfsState = 0;
                 m_nWarnStep = 0;
@@ -425,7 +423,7 @@ BOOL CBlockMFS::Simulate(IBlockView* view)
             toggle();
             m_llRun = 0;
             m_nWarnStep = 0;
-            m_llStart = Clock();
+            m_llStart = SimNow();
         }
     }
     for (int i = 0; i < m_nInputs && m_nSource[i] != SRC_PARAMETER; ++i)

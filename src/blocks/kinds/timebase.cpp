@@ -1,6 +1,7 @@
 #include "blocks/kinds/timebase.h"
 
 #include "blocks/drawhelpers.h"
+#include "blocks/kinds/kindstep.h"
 #include "blocks/simclock.h"
 
 IMPLEMENT_SERIAL(CBlockTime, CBlockObj, 0)
@@ -77,11 +78,10 @@ BOOL CBlockTime::GetKindValue(KindValue which, double* out) const
 
 BOOL CBlockTime::IsTimeElapsed(IBlockView* view, int which)
 {
-    const ISimClock& clock = GetSimClock();
-    if (clock.GetPauseStamp() != 0)
+    if (SimSuspended())
         return FALSE;
-    if (clock.IsRunning())
-        m_llRun = clock.GetClockMs() - m_llStart + m_llRun2;
+    if (SimTimeRunning())
+        m_llRun = SimNow() - m_llStart + m_llRun2;
     else if (IsSimTimedStepping(view))
         m_llRun += 10;
     const double limit = GetTimeLimitMs(which);

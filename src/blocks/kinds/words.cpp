@@ -3,12 +3,12 @@
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
 #include "blocks/kinds/analog.h"
+#include "blocks/kinds/kindstep.h"
 #include "blocks/drawhelpers.h"
 #include "platform/crand.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 IMPLEMENT_SERIAL(CBlockMATHERR, CBlockObj, VERSIONABLE_SCHEMA | 2)
@@ -49,20 +49,6 @@ IMPLEMENT_SERIAL(CBlockRAND, CBlockObj, VERSIONABLE_SCHEMA | 2)
 REGISTER_BLOCK_CREATOR(CBlockRAND);
 
 namespace {
-// Truncation toward zero into an int, saturating (a damaged reference can
-// hold any double).
-int TruncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    const double t = std::trunc(v);
-    if (t >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (t <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(t);
-}
-
 COLORREF OutlineByQ(const CBlockObj* b) { return b->Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255); }
 } // namespace
 
@@ -82,7 +68,7 @@ BOOL CWordKind::ReferencedParam(int k, double lo, double hi, int* out)
     GetReferencedValue(m_pRefBlock[k], &v);
     if (std::isnan(v))
         v = lo;
-    *out = TruncToInt(std::clamp(v, lo, hi));
+    *out = SaturateToInt(std::clamp(v, lo, hi));
     return TRUE;
 }
 
@@ -548,7 +534,7 @@ int MaskOf(CBlockObj* b)
         return b->Par1Major();
     double v = 0;
     b->GetReferencedValue(b->m_pRefBlock[0], &v);
-    return TruncToInt(v);
+    return SaturateToInt(v);
 }
 } // namespace
 
