@@ -448,6 +448,16 @@ void DrawValueBand(const CBlockObj* block, CDC* dc, const CString* lines, int co
     dc->SelectObject(oldFont);
 }
 
+COLORREF OutlineByQ(const CBlockObj* block) { return block->Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255); }
+
+void DrawByQWithValueBox(CBlockObj* block, IBlockView* view, CDC* dc)
+{
+    block->Draw(view, dc, 1, OutlineByQ(block), FALSE);
+    block->DrawValueBox(dc, view);
+    if (view)
+        view->RefreshParamSheets(block);
+}
+
 void CBlockObj::DrawSelectionHandles(CDC* dc) const
 {
     CRect rects[4];
@@ -520,7 +530,7 @@ BOOL CBlockObj::Simulate(IBlockView*) { return TRUE; }
 
 void CBlockObj::DrawSimState(IBlockView* view, CDC* dc, BOOL)
 {
-    Draw(view, dc, 1, Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255), FALSE);
+    Draw(view, dc, 1, OutlineByQ(this), FALSE);
 }
 
 void CBlockObj::DrawValueBox(CDC*, IBlockView*) {}

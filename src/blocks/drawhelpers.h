@@ -4,6 +4,7 @@
 #include "platform/afx.h"
 
 class CBlockObj;
+class IBlockView;
 
 // The four 8 x 8 handle squares centred on the corners of a box, in the order
 // top-left, bottom-left, bottom-right, top-right.
@@ -35,3 +36,10 @@ inline void DrawValueBand(const CBlockObj* block, CDC* dc, const CString& line, 
 {
     DrawValueBand(block, dc, &line, 1, bandWidth);
 }
+
+// Outline of a block in simulation and online test: red when Q is 1, blue
+// otherwise.
+COLORREF OutlineByQ(const CBlockObj* block);
+
+// A block outlined by Q with its value box; the open parameter sheets follow.
+void DrawByQWithValueBox(CBlockObj* block, IBlockView* view, CDC* dc);

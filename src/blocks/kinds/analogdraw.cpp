@@ -12,7 +12,7 @@ COLORREF Outline(const CBlockObj& b)
 {
     if (b.m_nType == 805)
         return RGB(0, 0, 0);
-    return b.Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255);
+    return OutlineByQ(&b);
 }
 
 // The kinds whose first line is the output value, rebuilt on demand.

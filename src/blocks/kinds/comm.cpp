@@ -492,13 +492,7 @@ CBlockWIFIAOut::CBlockWIFIAOut(int type) : CBlockWIFI(type, 3)
 
 // ------------------------------------------------------------------ CRC16 painting
 
-void CBlockCRC16::DrawSimState(IBlockView* view, CDC* dc, BOOL)
-{
-    Draw(view, dc, 1, Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255), FALSE);
-    DrawValueBox(dc, view);
-    if (view)
-        view->RefreshParamSheets(this);
-}
+void CBlockCRC16::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawByQWithValueBox(this, view, dc); }
 
 void CBlockCRC16::DrawValueBox(CDC* dc, IBlockView*)
 {

@@ -44,14 +44,6 @@ int ThresholdQ(int q, double v, double on, double off, BOOL strictOn)
     }
     return on <= v && v < off;
 }
-
-void QColouredPaint(CBlockObj* b, IBlockView* view, CDC* dc)
-{
-    b->Draw(view, dc, 1, OutlineByQ(b), FALSE);
-    b->DrawValueBox(dc, view);
-    if (view)
-        view->RefreshParamSheets(b);
-}
 } // namespace
 
 // ------------------------------------------------------------------ 800 up/down counter
@@ -250,8 +242,8 @@ BOOL CBlockHCOUNTER::GetSimSlotValue(int slot, int32_t* value) const
     return SplitSlot(slot, m_nRemainingMinutes, value);
 }
 
-void CBlockHCOUNTER::DrawSimState(IBlockView* view, CDC* dc, BOOL) { QColouredPaint(this, view, dc); }
-void CBlockHCOUNTER::DrawOnlineState(IBlockView* view, CDC* dc) { QColouredPaint(this, view, dc); }
+void CBlockHCOUNTER::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawByQWithValueBox(this, view, dc); }
+void CBlockHCOUNTER::DrawOnlineState(IBlockView* view, CDC* dc) { DrawByQWithValueBox(this, view, dc); }
 
 void CBlockHCOUNTER::DrawValueBox(CDC* dc, IBlockView*)
 {
@@ -350,8 +342,8 @@ BOOL CBlockTHTRG::GetKindValue(KindValue which, double* out) const
 
 BOOL CBlockTHTRG::GetSimSlotValue(int slot, int32_t* value) const { return SplitSlot(slot, m_nFrequency, value); }
 
-void CBlockTHTRG::DrawSimState(IBlockView* view, CDC* dc, BOOL) { QColouredPaint(this, view, dc); }
-void CBlockTHTRG::DrawOnlineState(IBlockView* view, CDC* dc) { QColouredPaint(this, view, dc); }
+void CBlockTHTRG::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawByQWithValueBox(this, view, dc); }
+void CBlockTHTRG::DrawOnlineState(IBlockView* view, CDC* dc) { DrawByQWithValueBox(this, view, dc); }
 
 void CBlockTHTRG::DrawValueBox(CDC* dc, IBlockView*)
 {

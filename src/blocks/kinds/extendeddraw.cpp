@@ -9,15 +9,6 @@
 
 namespace {
 
-// Frame by Q, value box, and for some kinds the open parameter sheets.
-void DrawWithValueBox(CBlockObj& b, IBlockView* view, CDC* dc, BOOL refreshSheets)
-{
-    b.Draw(view, dc, 1, b.Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255), FALSE);
-    b.DrawValueBox(dc, view);
-    if (refreshSheets && view)
-        view->RefreshParamSheets(&b);
-}
-
 void DrawBlackWithValueBox(CBlockObj& b, IBlockView* view, CDC* dc)
 {
     b.Draw(view, dc, 1, RGB(0, 0, 0), FALSE);
@@ -26,7 +17,12 @@ void DrawBlackWithValueBox(CBlockObj& b, IBlockView* view, CDC* dc)
 
 } // namespace
 
-void CBlockMEM::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawWithValueBox(*this, view, dc, FALSE); }
+// The memory block leaves the parameter sheets alone.
+void CBlockMEM::DrawSimState(IBlockView* view, CDC* dc, BOOL)
+{
+    Draw(view, dc, 1, OutlineByQ(this), FALSE);
+    DrawValueBox(dc, view);
+}
 void CBlockMEM::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
 
 void CBlockMEM::DrawValueBox(CDC* dc, IBlockView*)
@@ -35,7 +31,7 @@ void CBlockMEM::DrawValueBox(CDC* dc, IBlockView*)
     DrawValueBand(this, dc, &text, 1, m_size.cx * 3 / 2);
 }
 
-void CBlockENCODER::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawWithValueBox(*this, view, dc, TRUE); }
+void CBlockENCODER::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawByQWithValueBox(this, view, dc); }
 void CBlockENCODER::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
 
 void CBlockENCODER::DrawValueBox(CDC* dc, IBlockView*)
@@ -44,7 +40,7 @@ void CBlockENCODER::DrawValueBox(CDC* dc, IBlockView*)
     DrawValueBand(this, dc, &m_strValueText, 1, m_size.cx * 2);
 }
 
-void CBlockSEG::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawWithValueBox(*this, view, dc, TRUE); }
+void CBlockSEG::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawByQWithValueBox(this, view, dc); }
 void CBlockSEG::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
 
 void CBlockSEG::DrawValueBox(CDC* dc, IBlockView*)

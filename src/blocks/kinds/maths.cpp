@@ -1,6 +1,7 @@
 #include "blocks/kinds/maths.h"
 
 #include "blocks/blockfactory.h"
+#include "blocks/drawhelpers.h"
 #include "blocks/kinds/kindstep.h"
 
 #include <algorithm>
@@ -385,10 +386,4 @@ BOOL CBlockQUAD::Simulate(IBlockView* view)
 
 CWordKind::ValueBoxStyle CBlockQUAD::GetValueBoxStyle() const { return {u"%d", 5, 2}; }
 
-void CBlockQUAD::DrawSimState(IBlockView* view, CDC* dc, BOOL)
-{
-    Draw(view, dc, 1, Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255), FALSE);
-    DrawValueBox(dc, view);
-    if (view)
-        view->RefreshParamSheets(this);
-}
+void CBlockQUAD::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawByQWithValueBox(this, view, dc); }

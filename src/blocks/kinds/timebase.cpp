@@ -6,8 +6,6 @@
 
 IMPLEMENT_SERIAL(CBlockTime, CBlockObj, 0)
 
-COLORREF OutlineByQ(const CBlockObj* block) { return block->Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255); }
-
 CBlockTime::CBlockTime() = default;
 
 CBlockTime::CBlockTime(int type, int inputs) : CBlockObj(type, inputs)

@@ -42,7 +42,3 @@ protected:
     void SerializeWeekly(CArchive& ar);
     void CopyWeeklyTo(CBlockTime* dst) const;
 };
-
-// Value-box painting shared by the time kinds and counters.
-// Red outline when Q is 1, blue otherwise.
-COLORREF OutlineByQ(const CBlockObj* block);

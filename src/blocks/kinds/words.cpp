@@ -48,10 +48,6 @@ REGISTER_BLOCK_CREATOR(CBlockACMXIV);
 IMPLEMENT_SERIAL(CBlockRAND, CBlockObj, VERSIONABLE_SCHEMA | 2)
 REGISTER_BLOCK_CREATOR(CBlockRAND);
 
-namespace {
-COLORREF OutlineByQ(const CBlockObj* b) { return b->Q() == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255); }
-} // namespace
-
 // ------------------------------------------------------------------ shared by the word kinds
 
 int CWordKind::SetChangeStatus(BOOL same)
@@ -393,13 +389,7 @@ BOOL CBlockTDT::Simulate(IBlockView* view)
     return TRUE;
 }
 
-void CBlockTDT::DrawSimState(IBlockView* view, CDC* dc, BOOL)
-{
-    Draw(view, dc, 1, OutlineByQ(this), FALSE);
-    DrawValueBox(dc, view);
-    if (view)
-        view->RefreshParamSheets(this);
-}
+void CBlockTDT::DrawSimState(IBlockView* view, CDC* dc, BOOL) { DrawByQWithValueBox(this, view, dc); }
 
 void CBlockTDT::DrawOnlineState(IBlockView* view, CDC* dc) { DrawSimState(view, dc, FALSE); }
 
