@@ -8,7 +8,6 @@
 #include "blocks/kinds/analog.h"
 #include "blocks/kinds/extended.h"
 #include "blocks/kinds/latekinds.h"
-#include "blocks/simclock.h"
 
 #include <algorithm>
 
@@ -22,16 +21,6 @@ const std::pair<int, const char*> kKinds[] = {
     {850, "CBlockSMCE"},    {851, "CBlockPTO"},     {852, "CBlockPTOE"},       {853, "CBlockSEG"},
     {854, "CBlockWORD2BIT"}, {887, "CBlockABPO"},   {888, "CBlockMOV"},        {889, "CBlockPowerMeter"},
     {890, "CBlockConst"},
-};
-
-class SimView : public IBlockView {
-public:
-    explicit SimView(CZorelDoc* doc) : m_pDoc(doc) {}
-    IBlockDocument* GetBlockDocument() override { return m_pDoc; }
-    int GetEditMode() const override { return EDIT_MODE_SIMULATION; }
-    int GetLinesAtPin(CLineList&, CBlockObj*, int) override { return 0; }
-    int CountLinesAtPin(CBlockObj*, int) override { return 0; }
-    CZorelDoc* m_pDoc;
 };
 
 // Every kind with settings of its own; digital inputs wired to one input
@@ -55,14 +44,7 @@ void FillWithEveryKind(CZorelDoc& doc, CBlockIn** input, CBlockAnalogIn** analog
         b->m_size = CSize(40, 40);
         b->m_ptPos = CPoint(x, 200);
         x += 50;
-        for (int pin = 0; pin < b->m_nInputs; ++pin) {
-            if (b->m_nSource[pin] != SRC_UNWIRED)
-                continue;
-            if (b->m_nPinKind[pin] == PIN_DIGITAL)
-                b->m_nSource[pin] = (*input)->m_nNumber;
-            else if (b->m_nPinKind[pin] == PIN_ANALOG)
-                b->m_nSource[pin] = (*analog)->m_nNumber;
-        }
+        WireUnwiredInputs(b, (*input)->m_nNumber, (*analog)->m_nNumber);
         ASSERT_TRUE(doc.AddBlock(b)) << cls;
         if (auto* a = dynamic_cast<CBlockAnalog*>(b)) {
             a->m_nThreshold1 = 40;
@@ -107,25 +89,6 @@ std::vector<BYTE> StoreAlone(const CObject* obj)
     return f.Data();
 }
 
-std::vector<CBlockObj*> Blocks(CZorelDoc& doc)
-{
-    std::vector<CBlockObj*> v;
-    for (CObject* o : doc.m_blockList)
-        v.push_back(static_cast<CBlockObj*>(o));
-    return v;
-}
-
-class ScopedSimClock {
-public:
-    ScopedSimClock()
-    {
-        SetSimClock(&clock);
-        clock.SetRunning(TRUE);
-    }
-    ~ScopedSimClock() { SetSimClock(nullptr); }
-    CSimClock clock;
-};
-
 } // namespace
 
 TEST_F(DocTest, EveryAnalogAndExtendedKindRoundTripsAndAMinuteOfScansLeavesSaveUnchanged)
@@ -149,6 +112,7 @@ TEST_F(DocTest, EveryAnalogAndExtendedKindRoundTripsAndAMinuteOfScansLeavesSaveU
     EXPECT_EQ(watchdog->m_pRefBlock[1], blocks[4]);
 
     ScopedSimClock sc;
+    sc.clock.SetRunning(TRUE);
     SimView view(loaded.get());
     for (CBlockObj* b : blocks) {
         b->m_nFirstWiredInput = b->FindFirstWiredInput();

@@ -25,17 +25,6 @@ const std::pair<int, const char*> kKinds[] = {
     {879, "CBlockQUAD"},    {911, "CBlockDataLog"},
 };
 
-// The diagram view of a simulation as the kinds see it.
-class SimView : public IBlockView {
-public:
-    explicit SimView(CZorelDoc* doc) : m_pDoc(doc) {}
-    IBlockDocument* GetBlockDocument() override { return m_pDoc; }
-    int GetEditMode() const override { return EDIT_MODE_SIMULATION; }
-    int GetLinesAtPin(CLineList&, CBlockObj*, int) override { return 0; }
-    int CountLinesAtPin(CBlockObj*, int) override { return 0; }
-    CZorelDoc* m_pDoc;
-};
-
 // Every kind, with values of its own in the fields it stores; the enable
 // inputs wired to one input and the word inputs to one analog flag.
 void FillWithEveryKind(CZorelDoc& doc, CBlockIn** input, CBlockAnalogFlag** flag)
@@ -52,14 +41,7 @@ void FillWithEveryKind(CZorelDoc& doc, CBlockIn** input, CBlockAnalogFlag** flag
         b->m_size = CSize(40, 40);
         b->m_ptPos = CPoint(x, 200);
         x += 50;
-        for (int pin = 0; pin < b->m_nInputs; ++pin) {
-            if (b->m_nSource[pin] != SRC_UNWIRED)
-                continue;
-            if (b->m_nPinKind[pin] == PIN_DIGITAL)
-                b->m_nSource[pin] = (*input)->m_nNumber;
-            else if (b->m_nPinKind[pin] == PIN_ANALOG)
-                b->m_nSource[pin] = (*flag)->m_nNumber;
-        }
+        WireUnwiredInputs(b, (*input)->m_nNumber, (*flag)->m_nNumber);
         ASSERT_TRUE(doc.AddBlock(b)) << cls;
         if (auto* log = dynamic_cast<CBlockDataLog*>(b)) {
             CDataLogItem item;
@@ -98,12 +80,7 @@ TEST_F(DocTest, EveryCommunicationWordAndMathsKindRoundTripsAndStepsWithoutChang
     EXPECT_EQ(loaded->StoreProgram(), first);
 
     SimView view(loaded.get());
-    auto blocks = [&] {
-        std::vector<CBlockObj*> v;
-        for (CObject* o : loaded->m_blockList)
-            v.push_back(static_cast<CBlockObj*>(o));
-        return v;
-    }();
+    std::vector<CBlockObj*> blocks = Blocks(*loaded);
     auto* in = dynamic_cast<CBlockIn*>(blocks[0]);
     auto* af = dynamic_cast<CBlockAnalogFlag*>(blocks[1]);
     ASSERT_TRUE(in && af);

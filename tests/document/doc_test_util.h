@@ -1,16 +1,19 @@
 // Shared fixture of the document tests: a shell with fixed answers, a
-// recording message sink and a private folder for files.
+// recording message sink and a private folder for files; for the kinds'
+// round trips a simulating view and the simulation clock.
 #pragma once
 
 #include "blocks/comment.h"
 #include "blocks/connectline.h"
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
+#include "blocks/simclock.h"
 #include "document/zoreldoc.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 class CTestShell : public CDocumentShell {
 public:
@@ -96,4 +99,65 @@ T* MakeBlock(int type)
 inline std::vector<BYTE> ReadTestData(const char* name)
 {
     return ReadFileBytes(CString(QF_TEST_DATA) + u"/" + CString(name));
+}
+
+// The diagram view of a simulation as the kinds see it; with m_bHasTime it
+// answers the simulated date and time.
+class SimView : public IBlockView {
+public:
+    explicit SimView(CZorelDoc* doc) : m_pDoc(doc) {}
+    IBlockDocument* GetBlockDocument() override { return m_pDoc; }
+    int GetEditMode() const override { return EDIT_MODE_SIMULATION; }
+    int GetLinesAtPin(CLineList& out, CBlockObj*, int) override
+    {
+        out.RemoveAll();
+        return 0;
+    }
+    int CountLinesAtPin(CBlockObj*, int) override { return 0; }
+    BOOL GetSimTime(SYSTEMTIME* st) override
+    {
+        if (m_bHasTime)
+            *st = m_time;
+        return m_bHasTime;
+    }
+    BOOL FormatSimDateTime(CString* out, int, BOOL) override
+    {
+        if (m_bHasTime)
+            *out = u"Mar 5, 2024";
+        return m_bHasTime;
+    }
+    CZorelDoc* m_pDoc;
+    BOOL m_bHasTime = FALSE;
+    SYSTEMTIME m_time{2024, 3, 2, 5, 7, 59, 0, 0};
+};
+
+// A test clock as the simulation clock while in scope; it starts stopped.
+class ScopedSimClock {
+public:
+    ScopedSimClock() { SetSimClock(&clock); }
+    ~ScopedSimClock() { SetSimClock(nullptr); }
+    CSimClock clock;
+};
+
+// The document's blocks in list order.
+inline std::vector<CBlockObj*> Blocks(CZorelDoc& doc)
+{
+    std::vector<CBlockObj*> v;
+    for (CObject* o : doc.m_blockList)
+        v.push_back(static_cast<CBlockObj*>(o));
+    return v;
+}
+
+// Wires the block's unwired digital inputs to one source and its analog
+// inputs to another.
+inline void WireUnwiredInputs(CBlockObj* b, int digitalSource, int analogSource)
+{
+    for (int pin = 0; pin < b->m_nInputs; ++pin) {
+        if (b->m_nSource[pin] != SRC_UNWIRED)
+            continue;
+        if (b->m_nPinKind[pin] == PIN_DIGITAL)
+            b->m_nSource[pin] = digitalSource;
+        else if (b->m_nPinKind[pin] == PIN_ANALOG)
+            b->m_nSource[pin] = analogSource;
+    }
 }

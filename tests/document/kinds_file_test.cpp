@@ -3,7 +3,6 @@
 // reset. With QF_WRITE_SEEDS=<folder> it is also written there as a seed of
 // the program-file fuzzer.
 #include "blocks/blockfactory.h"
-#include "blocks/simclock.h"
 #include "doc_test_util.h"
 #include "platform/recording_dc.h"
 
@@ -16,39 +15,6 @@ const std::pair<const char*, int> kKinds[] = {
     {"CBlockRPR", 405},     {"CBlockAPG", 406},      {"CBlockRG", 407},    {"CBlockSLS", 408}, {"CBlockMFS", 409},
     {"CBlockWT", 410},      {"CBlockYT", 411},       {"CBlockAC", 412},    {"CBlockSW", 413},  {"CBlockCOUNTER", 800},
     {"CBlockHCOUNTER", 801}, {"CBlockTHTRG", 802},   {"CBlockLR", 808},    {"CBlockPR", 809},  {"CBlockSREG", 812},
-};
-
-// The diagram view as the kinds see it during a simulation.
-class SimView : public IBlockView {
-public:
-    explicit SimView(CZorelDoc* doc) : m_pDoc(doc) {}
-    IBlockDocument* GetBlockDocument() override { return m_pDoc; }
-    int GetEditMode() const override { return EDIT_MODE_SIMULATION; }
-    int GetLinesAtPin(CLineList& out, CBlockObj*, int) override
-    {
-        out.RemoveAll();
-        return 0;
-    }
-    int CountLinesAtPin(CBlockObj*, int) override { return 0; }
-    BOOL GetSimTime(SYSTEMTIME* st) override
-    {
-        *st = m_time;
-        return TRUE;
-    }
-    BOOL FormatSimDateTime(CString* out, int, BOOL) override
-    {
-        *out = u"Mar 5, 2024";
-        return TRUE;
-    }
-    CZorelDoc* m_pDoc;
-    SYSTEMTIME m_time{2024, 3, 2, 5, 7, 59, 0, 0};
-};
-
-class ScopedSimClock {
-public:
-    ScopedSimClock() { SetSimClock(&clock); }
-    ~ScopedSimClock() { SetSimClock(nullptr); }
-    CSimClock clock;
 };
 
 } // namespace
@@ -89,6 +55,7 @@ TEST_F(DocTest, EveryTimerCounterAndRelayKindRoundTripsAndSimulationLeavesTheByt
     ScopedSimClock clock;
     clock.clock.SetRunning(TRUE);
     SimView view(loaded.get());
+    view.m_bHasTime = TRUE;
     for (CObject* o : loaded->m_blockList)
         static_cast<CBlockObj*>(o)->ResetAtSimStart(&view);
     CRecordingDC dc;
