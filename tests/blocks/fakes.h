@@ -148,6 +148,10 @@ std::vector<BYTE> StoreObject(const CObject* obj);
 // Reads one object from bytes; the archive belongs to doc when given.
 CObject* LoadObject(const std::vector<BYTE>& bytes, IBlockDocument* doc = nullptr);
 
+// The block record as its field table gives it, for a schema; refs are the
+// referenced numbers written (default: the block's own).
+std::vector<BYTE> BlockRecord(const CBlockObj& b, int schema, const int* refs = nullptr);
+
 // Builds expected stream bytes field by field.
 class Bytes {
 public:

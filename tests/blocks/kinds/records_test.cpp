@@ -10,29 +10,11 @@
 
 namespace {
 
-// The block record of schema 2 from its field table.
+// A block record of schema 2 with no references.
 std::vector<BYTE> BlockRecord(const CBlockObj& b)
 {
-    Bytes r;
-    r.i32(b.m_nType).i32(b.m_ptPos.x).i32(b.m_ptPos.y).i32(b.m_ptSaved.x).i32(b.m_ptSaved.y);
-    r.i32(b.m_size.cx).i32(b.m_size.cy).i32(b.m_nNumber).u16(b.m_bShowComment);
-    for (int v : b.m_nSource)
-        r.i32(v);
-    r.text(b.m_strModule).i32(b.m_nRefNumber).text(b.m_strName).u16(b.m_wDeviceSize).text(b.m_strComment);
-    r.u16(b.m_nContactState).i32(b.m_nInputs).i32(b.m_nOutputs).i32(b.m_nReservedA).i32(b.m_nReservedB);
-    r.i32(b.m_nPar[0]).i32(b.m_bRetentive).i32(b.m_bProtect);
-    for (int i : {6, 7, 8, 9, 11, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28})
-        r.i32(b.m_nPar[i]);
-    r.i32(-1).i32(b.m_nPar[12]).i32(-1).i32(b.m_nKindWord);
-    r.i32(b.m_bAutoRange).i32(b.m_nSimValue).i32(b.m_nSimMin).i32(b.m_nSimMax);
-    for (int v : b.m_bInvert)
-        r.i32(v);
-    for (int v : b.m_nPinKind)
-        r.i32(v);
-    r.i32(b.m_nPar[10]).i32(b.m_nPar[1]).i32(b.m_nPar[4]).i32(b.m_nPar[3]).i32(b.m_nPar[2]);
-    r.text(b.m_strPar).i32(b.m_nPar[5]).i32(b.m_nPar[13]).i32(-1).i32(b.m_nPar[14]).i32(-1);
-    r.i32(b.m_nPar[25]).f64(b.m_dPar).i32(b.m_bModified);
-    return r.v;
+    static const int kNoRefs[4] = {-1, -1, -1, -1};
+    return ::BlockRecord(b, 2, kNoRefs);
 }
 
 void FillWeekly(CBlockTime& t)
