@@ -1,7 +1,7 @@
 // The analog kinds: construction, the value rules, each kind's step over
 // 50 ms scans, the values other blocks read, and standing still while the
 // Simulation Control bar does not run.
-#include "analogrig.h"
+#include "kindrig.h"
 
 #include "blocks/blockfactory.h"
 #include "blocks/kinds/analog.h"

@@ -1,6 +1,6 @@
 // The value boxes of the analog and extended kinds on a recording surface:
 // the band's width per kind, the lines 12 apart under the block, the outline.
-#include "analogrig.h"
+#include "kindrig.h"
 
 #include "blocks/kinds/analog.h"
 #include "blocks/kinds/extended.h"

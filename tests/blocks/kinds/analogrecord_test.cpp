@@ -1,6 +1,6 @@
 // Stored records of the analog kinds and of the four kinds with fields of
 // their own, byte by byte against the field tables, and what CopyTo carries.
-#include "blocks/fakes.h"
+#include "kindrig.h"
 
 #include "blocks/kinds/analog.h"
 #include "blocks/kinds/latekinds.h"
@@ -12,23 +12,11 @@
 
 namespace {
 
-// The block object's own record of b, as it writes it (schema 2).
-std::vector<BYTE> BlockRecordOf(CBlockObj& b)
-{
-    CMemFile f;
-    {
-        CArchive ar(&f, CArchive::store);
-        b.CBlockObj::Serialize(ar);
-        ar.Close();
-    }
-    return f.Data();
-}
-
 // The same record as schema 1 or 0 stored it: the schema-2 mark, and for
 // schema 0 everything after the pin kinds, are absent.
 std::vector<BYTE> OlderBlockRecord(CBlockObj& b, int schema)
 {
-    std::vector<BYTE> r = BlockRecordOf(b);
+    std::vector<BYTE> r = RecordBytes(b);
     size_t tail = 4; // the modified mark
     if (schema == 0)
         tail += Bytes().i32(0).i32(0).i32(0).i32(0).i32(0).text(u"").i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).f64(0)
@@ -82,7 +70,7 @@ TEST(AnalogRecord, StoresBothPartsAfterTheBlockRecord)
     CBlockPI pi(818);
     FillAnalog(pi);
     const std::vector<BYTE> expected =
-        Bytes().newClass(2, "CBlockPI").raw(BlockRecordOf(pi)).raw(FirstPart(pi).v).raw(SecondPart(pi).v).v;
+        Bytes().newClass(2, "CBlockPI").raw(RecordBytes(pi)).raw(FirstPart(pi).v).raw(SecondPart(pi).v).v;
     EXPECT_EQ(StoreObject(&pi), expected);
     // Read back, stored again: the same bytes.
     std::unique_ptr<CObject> obj(LoadObject(expected));
@@ -124,7 +112,7 @@ TEST(AnalogRecord, AnUnknownSchemaIsRefused)
 {
     CBlockACOMP src(803);
     const std::vector<BYTE> bytes =
-        Bytes().newClass(3, "CBlockACOMP").raw(BlockRecordOf(src)).raw(FirstPart(src).v).raw(SecondPart(src).v).v;
+        Bytes().newClass(3, "CBlockACOMP").raw(RecordBytes(src)).raw(FirstPart(src).v).raw(SecondPart(src).v).v;
     try {
         std::unique_ptr<CObject> obj(LoadObject(bytes));
         ADD_FAILURE() << "no error";
@@ -223,7 +211,7 @@ TEST(LateKindRecord, FieldsFollowTheBlockRecordAndSurviveLoadingAndCopying)
     for (const OwnFields& k : OwnFieldKinds()) {
         SCOPED_TRACE(k.name);
         std::unique_ptr<CBlockObj> b(k.make());
-        const std::vector<BYTE> expected = Bytes().newClass(2, k.name).raw(BlockRecordOf(*b)).raw(k.fields).v;
+        const std::vector<BYTE> expected = Bytes().newClass(2, k.name).raw(RecordBytes(*b)).raw(k.fields).v;
         EXPECT_EQ(StoreObject(b.get()), expected);
         std::unique_ptr<CObject> obj(LoadObject(expected));
         ASSERT_NE(obj, nullptr);

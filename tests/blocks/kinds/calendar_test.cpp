@@ -1,7 +1,7 @@
 // Weekly and yearly timers, the astronomical clock (against the Part's cases
 // and a table python3-astral made) and the stopwatch.
 #include "blocks/kinds/timers.h"
-#include "timerrig.h"
+#include "kindrig.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,6 +1,6 @@
 // The communication kinds: the Modbus CRC, the CRC16 block, the master
 // blocks' records, register base and steps against a fake link, UDC and WiFi.
-#include "commfakes.h"
+#include "kindrig.h"
 
 #include "blocks/kinds/comm.h"
 #include "comm/modbus.h"

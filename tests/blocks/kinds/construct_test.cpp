@@ -4,7 +4,7 @@
 #include "blocks/kinds/counters.h"
 #include "blocks/kinds/relays.h"
 #include "blocks/kinds/timers.h"
-#include "timerrig.h"
+#include "kindrig.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // Up/down counter, hours counter and threshold trigger over 50 ms scans.
 #include "blocks/kinds/counters.h"
-#include "timerrig.h"
+#include "kindrig.h"
 
 namespace {
 

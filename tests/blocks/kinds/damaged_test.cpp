@@ -3,7 +3,7 @@
 // steps, draws and answers with extreme words and referenced values.
 #include "blocks/blockfactory.h"
 #include "blocks/kinds/timers.h"
-#include "timerrig.h"
+#include "kindrig.h"
 
 #include <climits>
 #include <cmath>

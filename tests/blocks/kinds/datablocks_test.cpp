@@ -1,6 +1,6 @@
 // The data log and the message-text block: their records byte by byte,
 // damaged counts, copies, typed defaults and the message-text step.
-#include "commfakes.h"
+#include "kindrig.h"
 
 #include "blocks/kinds/datalog.h"
 #include "blocks/kinds/msgtext.h"

@@ -1,7 +1,7 @@
 // On-, off- and on/off-delays, retentive on-delay and the wiping relays:
 // input sequences over 50 ms scans with Q and the value text per scan.
 #include "blocks/kinds/timers.h"
-#include "timerrig.h"
+#include "kindrig.h"
 
 namespace {
 

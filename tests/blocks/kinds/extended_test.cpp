@@ -1,6 +1,6 @@
 // Memory, encoder, pulse kinds, segment display, word to bit, A/B-phase
 // output, MOV, power meter and constant over 50 ms scans.
-#include "analogrig.h"
+#include "kindrig.h"
 
 #include "blocks/kinds/analog.h"
 #include "blocks/kinds/extended.h"
@@ -219,10 +219,10 @@ TEST(ExtendedSteps, StopEdgeEndsTheTrainAndAStartWhileStoppedIsForgotten)
     start->Q() = 1;
     rig.Scan();
     EXPECT_EQ(b->Q(), 1);
-    rig.sc.clock.SetPauseStamp(rig.Now());
+    rig.clock.clock.SetPauseStamp(rig.Now());
     rig.Scan(5);
     EXPECT_EQ(b->Q(), 1);
-    rig.sc.clock.SetPauseStamp(0);
+    rig.clock.clock.SetPauseStamp(0);
     rig.Scan();
     EXPECT_EQ(b->Q(), 0);
 }
@@ -340,7 +340,7 @@ TEST(LateKindSteps, AbPhaseSecondStartRestartsAndStopEnds)
     rig.Scan();
     start->Q() = 1;
     rig.Scan();
-    rig.sc.clock.SetRunning(FALSE);
+    rig.clock.clock.SetRunning(FALSE);
     rig.view.m_bHasSimBar = TRUE;
     rig.view.m_simBar.nStepState = 2;
     rig.Scan(99);

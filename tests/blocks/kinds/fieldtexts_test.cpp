@@ -1,5 +1,5 @@
 // Field texts of message-text displays for the kinds that show settings.
-#include "analogrig.h"
+#include "kindrig.h"
 #include "blocks/kinds/timers.h"
 
 #include <gtest/gtest.h>

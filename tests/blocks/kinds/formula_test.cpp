@@ -1,6 +1,6 @@
 // The Mathematic instruction's formula against an independent evaluator, its
 // error codes with the error-change mark, and the bounded string stack.
-#include "analogrig.h"
+#include "kindrig.h"
 
 #include "blocks/kinds/analog.h"
 #include "blocks/kinds/formula.h"

@@ -1,7 +1,7 @@
 // Stored words from a damaged file reach the analog and extended kinds'
 // steps: every kind steps with extreme parameters without undefined
 // behaviour (the sanitizer build checks) and keeps its outputs in range.
-#include "analogrig.h"
+#include "kindrig.h"
 
 #include "blocks/blockfactory.h"
 #include "blocks/kinds/analog.h"

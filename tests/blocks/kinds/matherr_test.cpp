@@ -1,6 +1,6 @@
 // The mathematical-error detector against a real Mathematic instruction
 // block: latching, reset, AutoReset and the remembered second error.
-#include "commfakes.h"
+#include "kindrig.h"
 
 #include "blocks/kinds/analog.h"
 #include "blocks/kinds/words.h"

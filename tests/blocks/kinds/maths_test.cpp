@@ -1,6 +1,6 @@
 // The mathematical function kinds as tables of (inputs, parameters or
 // reference) -> result, from the documented edge cases.
-#include "commfakes.h"
+#include "kindrig.h"
 
 #include "blocks/kinds/maths.h"
 

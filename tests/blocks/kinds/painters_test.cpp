@@ -1,6 +1,6 @@
 // The value boxes and painters of the communication, word and maths kinds,
 // rendered to a recording surface.
-#include "commfakes.h"
+#include "kindrig.h"
 
 #include "blocks/kinds/comm.h"
 #include "blocks/kinds/maths.h"

@@ -1,6 +1,6 @@
 // Parameter texts beside the analog kinds and the weekly timer, read from the
 // kinds' own settings.
-#include "analogrig.h"
+#include "kindrig.h"
 #include "blocks/kinds/analog.h"
 #include "blocks/kinds/timers.h"
 

@@ -1,6 +1,6 @@
 // Latching relay, pulse relay and shift register.
 #include "blocks/kinds/relays.h"
-#include "timerrig.h"
+#include "kindrig.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The register slots the simulated slave shows for the communication, word
 // and maths kinds.
-#include "commfakes.h"
+#include "kindrig.h"
 
 #include "blocks/kinds/comm.h"
 #include "blocks/kinds/maths.h"

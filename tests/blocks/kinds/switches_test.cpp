@@ -1,6 +1,6 @@
 // Pulse generator, random generator and the lighting switches over 50 ms scans.
 #include "blocks/kinds/timers.h"
-#include "timerrig.h"
+#include "kindrig.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // their run-value texts for simulation and the online test.
 #include "blocks/kinds/counters.h"
 #include "blocks/kinds/timers.h"
-#include "timerrig.h"
+#include "kindrig.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The word and bit kinds: results as tables of (input, parameter or
 // reference) -> result, the change status and kept values, the Boolean
 // truth table, the trigger date time and the connector-range block.
-#include "commfakes.h"
+#include "kindrig.h"
 
 #include "blocks/kinds/extended.h"
 #include "blocks/kinds/maths.h"
