@@ -52,13 +52,7 @@ const KindLayout kAnalogLayouts[] = {
 };
 } // namespace
 
-const KindLayout* FindAnalogLayout(int type)
-{
-    for (const KindLayout& l : kAnalogLayouts)
-        if (l.type == type)
-            return &l;
-    return nullptr;
-}
+const KindLayout* FindAnalogLayout(int type) { return FindKindLayout(kAnalogLayouts, type); }
 
 // ------------------------------------------------------------------ CBlockAnalog
 

@@ -41,10 +41,8 @@ const KindLayout kExtendedLayouts[] = {
 
 const KindLayout& Layout(int type)
 {
-    for (const KindLayout& l : kExtendedLayouts)
-        if (l.type == type)
-            return l;
-    return kExtendedLayouts[0];
+    const KindLayout* l = FindKindLayout(kExtendedLayouts, type);
+    return l ? *l : kExtendedLayouts[0];
 }
 
 constexpr double kPulseRange = 99999999;

@@ -6,6 +6,7 @@
 
 #include "blocks/blockobj.h"
 
+#include <cstddef>
 #include <initializer_list>
 
 // In a row's pin-source words: leave this slot (the output's) as it is.
@@ -19,6 +20,16 @@ struct KindLayout {
     int operandCount;
     BYTE flags;
 };
+
+// The row of a type code in a family's table; nullptr when it has none.
+template <std::size_t N>
+const KindLayout* FindKindLayout(const KindLayout (&rows)[N], int type)
+{
+    for (const KindLayout& l : rows)
+        if (l.type == type)
+            return &l;
+    return nullptr;
+}
 
 inline void ApplyKindLayout(CBlockObj* b, const KindLayout& l)
 {

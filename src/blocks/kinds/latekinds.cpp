@@ -25,10 +25,8 @@ const KindLayout kLateLayouts[] = {
 
 const KindLayout& Layout(int type)
 {
-    for (const KindLayout& l : kLateLayouts)
-        if (l.type == type)
-            return l;
-    return kLateLayouts[0];
+    const KindLayout* l = FindKindLayout(kLateLayouts, type);
+    return l ? *l : kLateLayouts[0];
 }
 
 template <class T>
