@@ -452,15 +452,24 @@ void CZorelDoc::FixUpAfterLoad(CArchive& ar, LoadContext& lc)
 
 void CZorelDoc::LoadProgram(const BYTE* data, size_t size, const CString& name)
 {
-    // The largest program the limits allow takes a few megabytes.
     if (size > kMaxProgramFileBytes)
         AfxThrowArchiveException(CArchiveException::badIndex, name);
-    CMemFile file(data, static_cast<UINT>(size));
+    LoadProgram(std::vector<BYTE>(data, data + size), name);
+}
+
+void CZorelDoc::LoadProgram(std::vector<BYTE> bytes, const CString& name)
+{
+    // The largest program the limits allow takes a few megabytes.
+    if (bytes.size() > kMaxProgramFileBytes)
+        AfxThrowArchiveException(CArchiveException::badIndex, name);
+    // Every program begins with its header: an empty file is one cut short.
+    if (bytes.empty())
+        AfxThrowArchiveException(CArchiveException::endOfFile, name);
+    CMemFile file(std::move(bytes));
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     ar.SetFileName(name);
     ar.m_pDocument = this;
-    if (size != 0)
-        Serialize(ar);
+    Serialize(ar);
     ar.Close();
 }
 

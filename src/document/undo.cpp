@@ -138,8 +138,7 @@ BOOL CUndoManager::Restore(int level)
             m_pDoc->ClearProgram();
         } else {
             const CString path = GetLevelFile(level);
-            const std::vector<BYTE> bytes = ReadFileBytes(path);
-            m_pDoc->LoadProgram(bytes.data(), bytes.size(), path);
+            m_pDoc->LoadProgram(ReadFileBytes(path, kMaxProgramFileBytes), path);
         }
     } catch (const CException& e) {
         e.ReportError();

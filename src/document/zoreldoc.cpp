@@ -5,8 +5,6 @@
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 IMPLEMENT_DYNCREATE(CZorelDoc, CDocument)
@@ -144,14 +142,14 @@ void CZorelDoc::ShowLoadError(const CException& e)
 BOOL CZorelDoc::OnOpenDocument(const char16_t* pathName)
 {
     const CString path(pathName);
-    std::vector<BYTE> bytes;
     try {
         CWaitCursor wait;
-        struct stat st {};
-        if (::stat(path.ToUtf8().c_str(), &st) == 0 && static_cast<ULONGLONG>(st.st_size) > kMaxProgramFileBytes)
+        // Only a regular file of a program's size is read: a FIFO, a device or
+        // a link to one is not a program, and never blocks or floods the program.
+        std::vector<BYTE> bytes;
+        if (ReadRegularFile(path, kMaxProgramFileBytes, &bytes) != FileReadStatus::ok)
             AfxThrowArchiveException(CArchiveException::badIndex, path);
-        bytes = ReadFileBytes(path);
-        LoadProgram(bytes.data(), bytes.size(), path);
+        LoadProgram(std::move(bytes), path);
     } catch (const CArchiveException& e) {
         // A damaged file opens nothing, so no later Save can overwrite the good copy.
         ShowLoadError(e);
@@ -276,14 +274,11 @@ uint16_t Le16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8));
 
 BOOL IsValidLogoBitmap(const CString& path)
 {
-    struct stat st {};
-    if (::stat(path.ToUtf8().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return FALSE;
     constexpr int kWidth = 108, kHeight = 64;
     constexpr uint32_t kRowBytes = ((kWidth + 31) / 32) * 4;
     BYTE h[54];
     CFile f;
-    if (!f.Open(path, CFile::modeRead))
+    if (!f.OpenRegularFile(path))
         return FALSE;
     if (f.Read(h, sizeof(h)) != sizeof(h))
         return FALSE;

@@ -151,6 +151,7 @@ public:
     // puts it in place of the present one only when the whole stream was read.
     // Throws what the reading threw; the document is then unchanged.
     void LoadProgram(const BYTE* data, size_t size, const CString& name);
+    void LoadProgram(std::vector<BYTE> bytes, const CString& name);
     // The program as a stream (snapshots, tests).
     std::vector<BYTE> StoreProgram();
     // Replaces blocks, lines, comments and ladder objects by none (the empty

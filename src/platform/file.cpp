@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -95,6 +96,41 @@ BOOL CFile::Open(const char16_t* path, UINT flags, CFileException* error)
         }
         return FALSE;
     }
+    m_fd = fd;
+    return TRUE;
+}
+
+BOOL CFile::OpenRegularFile(const char16_t* path, CFileException* error)
+{
+    if (m_fd >= 0)
+        Close();
+    m_strPath = path;
+    auto fail = [&](int cause, int err) {
+        if (error) {
+            error->m_cause = cause;
+            error->m_lOsError = err;
+            error->m_strFileName = m_strPath;
+        }
+        return FALSE;
+    };
+    const std::string native = Native(path);
+    // Look before opening: opening a device can do something of its own.
+    struct stat st {};
+    if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail(CFileException::invalidFile, EINVAL);
+    // Without blocking: the name may have become a FIFO meanwhile.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        return fail(CFileException::OsErrorToException(err), err);
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(CFileException::invalidFile, EINVAL);
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0)
+        ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     m_fd = fd;
     return TRUE;
 }
@@ -359,16 +395,43 @@ std::vector<CString> ListFiles(const CString& folder, const CString& prefix)
     return out;
 }
 
-std::vector<BYTE> ReadFileBytes(const CString& path)
+FileReadStatus ReadRegularFile(const CString& path, size_t maxBytes, std::vector<BYTE>* out)
 {
-    CFile f(path, CFile::modeRead);
-    std::vector<BYTE> data(static_cast<size_t>(f.GetLength()));
-    const UINT got = data.empty() ? 0 : f.Read(data.data(), static_cast<UINT>(data.size()));
+    std::vector<BYTE>& data = *out;
+    data.clear();
+    CFile f;
+    CFileException e;
+    if (!f.OpenRegularFile(path, &e)) {
+        if (e.m_cause == CFileException::invalidFile)
+            return FileReadStatus::notRegular;
+        throw e;
+    }
+    const ULONGLONG length = f.GetLength();
+    if (length > maxBytes)
+        return FileReadStatus::tooLarge;
+    // What the file says it holds, then on (it may grow while it is read),
+    // but never further than one byte past the cap.
+    const size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    data.resize(static_cast<size_t>(length));
+    size_t got = 0;
+    for (UINT n; got < data.size() && (n = f.Read(data.data() + got, static_cast<UINT>(std::min<size_t>(data.size() - got, 1u << 30)))) > 0;)
+        got += n;
     data.resize(got);
-    // Files that grow while read (or report no length) are read to the end.
     BYTE chunk[4096];
-    for (UINT n; (n = f.Read(chunk, sizeof chunk)) > 0;)
+    for (UINT n; data.size() < limit && (n = f.Read(chunk, static_cast<UINT>(std::min(sizeof chunk, limit - data.size())))) > 0;)
         data.insert(data.end(), chunk, chunk + n);
+    if (data.size() > maxBytes) {
+        data.clear();
+        return FileReadStatus::tooLarge;
+    }
+    return FileReadStatus::ok;
+}
+
+std::vector<BYTE> ReadFileBytes(const CString& path, size_t maxBytes)
+{
+    std::vector<BYTE> data;
+    if (ReadRegularFile(path, maxBytes, &data) != FileReadStatus::ok)
+        AfxThrowFileException(CFileException::invalidFile, EINVAL, path);
     return data;
 }
 

@@ -35,6 +35,9 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     virtual BOOL Open(const char16_t* path, UINT flags, CFileException* error = nullptr);
+    // Opens a file for reading only when it is a regular file: a FIFO or a
+    // device never blocks the program and is never read (invalidFile).
+    BOOL OpenRegularFile(const char16_t* path, CFileException* error = nullptr);
     // Reads up to count bytes; returns how many were read (0 at the end).
     virtual UINT Read(void* buf, UINT count);
     // Writes all bytes or throws (disk full, access denied).
@@ -110,8 +113,16 @@ BOOL CreateDirectories(const CString& path, UINT mode = 0700);
 std::vector<CString> ListFiles(const CString& folder, const CString& prefix = CString());
 // Copies a file; FALSE on failure, leaving no partial target.
 BOOL CopyFileTo(const CString& from, const CString& to);
-// The whole file as bytes; throws CFileException.
-std::vector<BYTE> ReadFileBytes(const CString& path);
+// No file the program reads is larger; anything larger is not one of its files.
+constexpr size_t kMaxReadFileBytes = 256u << 20;
+enum class FileReadStatus { ok, notRegular, tooLarge };
+// Reads a regular file whole into *out, never more than maxBytes + 1 bytes of
+// it; a FIFO or a device is refused without being read or waited on. Errors
+// of opening and reading throw CFileException.
+FileReadStatus ReadRegularFile(const CString& path, size_t maxBytes, std::vector<BYTE>* out);
+// The whole of a regular file as bytes; throws CFileException (invalidFile for
+// anything but a regular file of at most maxBytes).
+std::vector<BYTE> ReadFileBytes(const CString& path, size_t maxBytes = kMaxReadFileBytes);
 // Writes bytes to a temporary file in the target's folder, flushes and renames it over the target.
 void WriteFileAtomically(const CString& path, const void* data, size_t size);
 
