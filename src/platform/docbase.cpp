@@ -505,7 +505,7 @@ BOOL CDocument::DoFileSave()
     if (m_strPathName.IsEmpty())
         return DoSave(nullptr);
     // A read-only file goes through Save As.
-    if (PathFileExists(m_strPathName) && ::access(m_strPathName.ToUtf8().c_str(), W_OK) != 0)
+    if (PathFileExists(m_strPathName) && !IsFileWritable(m_strPathName))
         return DoSave(nullptr);
     return DoSave(m_strPathName);
 }

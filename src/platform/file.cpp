@@ -435,12 +435,64 @@ std::vector<BYTE> ReadFileBytes(const CString& path, size_t maxBytes)
     return data;
 }
 
+BOOL IsFileWritable(const CString& path)
+{
+    const std::string p = path.ToUtf8();
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+namespace {
+// The file a path names with its symbolic links followed, so that a save
+// replaces the file and keeps the links.
+std::string FollowLinks(const std::string& path)
+{
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof buf)
+            AfxThrowFileException(CFileException::badPath, ENAMETOOLONG, CString::FromUtf8(path));
+        std::string target(buf, static_cast<size_t>(n));
+        const size_t slash = p.rfind('/');
+        if (target[0] != '/' && slash != std::string::npos)
+            target = p.substr(0, slash + 1) + target;
+        p = target;
+    }
+    AfxThrowFileException(CFileException::badPath, ELOOP, CString::FromUtf8(path));
+}
+
+// Flushes a folder, so that a name just renamed into it survives a power cut.
+int SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int err = 0;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        err = errno;
+    ::close(fd);
+    return err;
+}
+} // namespace
+
 void WriteFileAtomically(const CString& path, const void* data, size_t size)
 {
-    CString folder = PathFolder(path);
-    if (folder.IsEmpty())
-        folder = u".";
-    std::string tmpl = (folder + u"/." + PathFindFileName(path) + u".XXXXXX").ToUtf8();
+    const std::string target = FollowLinks(path.ToUtf8());
+    const CString targetPath = CString::FromUtf8(target);
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !IsFileWritable(targetPath))
+        AfxThrowFileException(CFileException::accessDenied, EACCES, path);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : target.substr(0, slash));
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string tmpl = folder + "/." + name + ".XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
         const int err = errno;
@@ -452,8 +504,7 @@ void WriteFileAtomically(const CString& path, const void* data, size_t size)
         AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
     };
     // Keep the permissions of the file it replaces, else the usual ones.
-    struct stat st {};
-    if (::stat(path.ToUtf8().c_str(), &st) == 0)
+    if (exists)
         ::fchmod(fd, st.st_mode & 07777);
     else
         ::fchmod(fd, 0666 & ~CurrentUmask());
@@ -476,11 +527,13 @@ void WriteFileAtomically(const CString& path, const void* data, size_t size)
         ::unlink(tmpl.c_str());
         AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
     }
-    if (::rename(tmpl.c_str(), path.ToUtf8().c_str()) != 0) {
+    if (::rename(tmpl.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
         AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
     }
+    if (const int err = SyncFolder(folder))
+        AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
 }
 
 BOOL CopyFileTo(const CString& from, const CString& to)

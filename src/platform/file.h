@@ -123,7 +123,14 @@ FileReadStatus ReadRegularFile(const CString& path, size_t maxBytes, std::vector
 // The whole of a regular file as bytes; throws CFileException (invalidFile for
 // anything but a regular file of at most maxBytes).
 std::vector<BYTE> ReadFileBytes(const CString& path, size_t maxBytes = kMaxReadFileBytes);
-// Writes bytes to a temporary file in the target's folder, flushes and renames it over the target.
+// May the user replace this file? FALSE when it exists and the user may not
+// write it, or when no one may (no write permission bit at all, as the
+// read-only attribute of other systems, which holds for the superuser too).
+BOOL IsFileWritable(const CString& path);
+// Replaces a file in one step: writes a temporary file in the target's folder,
+// flushes it, renames it over the target and flushes the folder. A symbolic
+// link stays and its target gets the bytes. A file the user may not write
+// (IsFileWritable) is refused as accessDenied and left alone.
 void WriteFileAtomically(const CString& path, const void* data, size_t size);
 
 // UTF-16LE text files without byte-order mark. Reading drops a trailing odd
