@@ -3,6 +3,7 @@
 #include "blocks/connectline.h"
 #include "blocks/drawhelpers.h"
 #include "blocks/ladder.h"
+#include "blocks/storedranges.h"
 
 #include <algorithm>
 #include <cstring>
@@ -209,6 +210,11 @@ void CBlockObj::Serialize(CArchive& ar)
     readInt(m_size.cx);
     readInt(m_size.cy);
     readInt(m_nNumber);
+    // The view adds positions and sizes and the tables subtract from numbers.
+    RequireDiagramPoint(ar, m_ptPos);
+    RequireDiagramPoint(ar, m_ptSaved);
+    RequireStored(ar, IsDiagramCoord(m_size.cx) && IsDiagramCoord(m_size.cy));
+    RequireStored(ar, m_nNumber >= kMinStoredBlockNumber && m_nNumber <= kMaxStoredBlockNumber);
     readWord(m_bShowComment);
     for (int& v : m_nSource)
         readInt(v);
@@ -242,11 +248,9 @@ void CBlockObj::Serialize(CArchive& ar)
     readInt(m_nSimMax);
     for (int& v : m_bInvert)
         readInt(v);
-    for (int& v : m_nPinKind) {
+    // Kept as stored: older files carry other values in pins not in use.
+    for (int& v : m_nPinKind)
         readInt(v);
-        if (v < PIN_NONE || v > PIN_PARAMETER)
-            ar.ThrowError(CArchiveException::badIndex);
-    }
     const UINT schema = ar.GetObjectSchema();
     if (schema > 2)
         ar.ThrowError(CArchiveException::badSchema);

@@ -1,7 +1,9 @@
 #include "blocks/comment.h"
 
 #include "blocks/drawhelpers.h"
+#include "blocks/storedranges.h"
 
+#include <cstdlib>
 #include <cstring>
 
 IMPLEMENT_SERIAL(CBlockComment, CObject, VERSIONABLE_SCHEMA | 1)
@@ -46,6 +48,8 @@ void CBlockComment::Serialize(CArchive& ar)
     if (m_size.cx < 0 || m_size.cx > kMaxCommentExtent || m_size.cy < 0 || m_size.cy > kMaxCommentExtent ||
         lines < 0 || lines > kMaxCommentLines)
         ar.ThrowError(CArchiveException::badIndex);
+    RequireDiagramPoint(ar, m_ptPos);
+    RequireDiagramPoint(ar, m_ptSaved);
     m_nLines = lines;
     m_crText = color;
 
@@ -64,6 +68,9 @@ void CBlockComment::Serialize(CArchive& ar)
     } else {
         ar.ThrowError(CArchiveException::badSchema);
     }
+    // The font's cell sizes the text like a box does.
+    RequireStored(ar, std::abs(static_cast<long long>(m_logFont.lfHeight)) <= kMaxCommentExtent &&
+                          std::abs(static_cast<long long>(m_logFont.lfWidth)) <= kMaxCommentExtent);
 }
 
 void CBlockComment::Draw(CDC* dc)

@@ -1,6 +1,7 @@
 #include "blocks/connectline.h"
 
 #include "blocks/ladder.h"
+#include "blocks/storedranges.h"
 
 #include <algorithm>
 
@@ -12,9 +13,12 @@ constexpr int kJunctionSlots = 6;
 
 BOOL IsValidPin(int pin) { return pin >= 0 && pin < BLOCK_PIN_COUNT; }
 
+// A kind outside the known ones (older files keep such values in pins not in
+// use) draws as none; the kind is the pen's width.
 int PinKindAt(const CBlockObj* block, int pin)
 {
-    return block && IsValidPin(pin) ? block->m_nPinKind[pin] : PIN_NONE;
+    const int kind = block && IsValidPin(pin) ? block->m_nPinKind[pin] : PIN_NONE;
+    return kind >= PIN_NONE && kind <= PIN_PARAMETER ? kind : PIN_NONE;
 }
 } // namespace
 
@@ -49,12 +53,18 @@ void CConnectLineObj::Serialize(CArchive& ar)
     // Pins index the blocks' pin arrays: a damaged record stops here.
     if (!IsValidPin(m_nPin1) || !IsValidPin(m_nPin2))
         ar.ThrowError(CArchiveException::badIndex);
+    RequireDiagramPoint(ar, m_ptStart);
+    RequireDiagramPoint(ar, m_ptEnd);
     m_nLineWordA = v[8];
     m_nLineWordB = v[9];
     m_bEndDrag = v[10];
     m_nDragEnd = v[11];
     m_route.Serialize(ar);
     m_junctions.Serialize(ar);
+    for (const CPoint& p : m_route)
+        RequireDiagramPoint(ar, p);
+    for (const CPoint& p : m_junctions)
+        RequireDiagramPoint(ar, p);
     m_pDoc = GetArchiveDocument(ar);
     if (m_pDoc && !m_pDoc->GetBlockList().IsEmpty())
         ResolveBlocks(m_pDoc);

@@ -6,6 +6,7 @@
 #include "blocks/comment.h"
 #include "blocks/connectline.h"
 #include "blocks/connectors.h"
+#include "blocks/storedranges.h"
 
 #include <algorithm>
 #include <cstring>
@@ -119,6 +120,20 @@ void ReadMapInStoredOrder(CArchive& ar, Map& map)
 [[noreturn]] void BadFormat(CArchive& ar) { ar.ThrowError(CArchiveException::badIndex); }
 } // namespace
 
+// What the view computes its first layout from: the diagram area, the page
+// counts and the zoom, each as the editor itself can produce them.
+void CZorelDoc::CheckViewFields(CArchive& ar) const
+{
+    const CRect& r = m_rectDiagram;
+    auto extent = [](int lo, int hi) { return lo >= 0 && lo <= hi && hi <= kMaxDiagramCoord; };
+    RequireStored(ar, extent(r.left, r.right) && extent(r.top, r.bottom));
+    // At least one page; at most a page per unit of the largest diagram.
+    RequireStored(ar, m_nPageLayout[0] >= 1 && m_nPageLayout[0] <= kMaxDiagramCoord && m_nPageLayout[1] >= 1 &&
+                          m_nPageLayout[1] <= kMaxDiagramCoord);
+    // The zoom steps run from 0.25 to 4.0; a NaN fails both comparisons.
+    RequireStored(ar, m_fZoom >= kZoomMin && m_fZoom <= kZoomMax);
+}
+
 // ------------------------------------------------------------------ the stream
 
 void CZorelDoc::Serialize(CArchive& ar)
@@ -187,6 +202,8 @@ void CZorelDoc::SerializeHeader(CArchive& ar, LoadContext* lc)
     Field(ar, m_strProgramName);
     Field(ar, m_strProgramPassword);
     Field(ar, m_fZoom);
+    if (!store)
+        CheckViewFields(ar);
     Fields(ar, m_Settings.strTexts);
     Field(ar, m_Settings.bShowAtNewFile);
     Field(ar, m_Settings.strComment);

@@ -242,6 +242,7 @@ public:
 private:
     struct LoadContext;
     void SerializeHeader(CArchive& ar, LoadContext* lc);
+    void CheckViewFields(CArchive& ar) const;
     void SerializeObjects(CArchive& ar, LoadContext* lc);
     void ReadObjectList(CArchive& ar, CObList& list, const CRuntimeClass* cls, LoadContext& lc);
     void ReadWidgetVector(CArchive& ar, CObArray& vec, LoadContext& lc);

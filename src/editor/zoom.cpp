@@ -1,10 +1,19 @@
 #include "editor/zoom.h"
 
-int RoundToInt(float x) { return x >= 0 ? static_cast<int>(x + 0.5f) : static_cast<int>(x - 0.5f); }
+#include <algorithm>
+#include <climits>
+
+int RoundToInt(float x)
+{
+    // Beyond the range of an int (or not a number) the conversion would be undefined.
+    if (!(x > static_cast<float>(INT_MIN) && x < static_cast<float>(INT_MAX)))
+        return x > 0 ? INT_MAX : (x < 0 ? INT_MIN : 0);
+    return x >= 0 ? static_cast<int>(x + 0.5f) : static_cast<int>(x - 0.5f);
+}
 
 float ClampZoomValue(float zoom)
 {
-    if (zoom <= kZoomMin)
+    if (!(zoom > kZoomMin)) // also what is not a number
         return kZoomMin;
     if (zoom >= kZoomMax)
         return kZoomMax;
@@ -41,10 +50,13 @@ CPoint ScrollPositionAfterZoom(CPoint oldPos, CPoint posAfterResize, float oldZo
 void FitDiagramToPages(CRect* diagram, CSize page, int* across, int* down)
 {
     // A page of no size would divide by zero; such a layout keeps one page.
+    // Whole pages never reach past the largest diagram a file may hold, so
+    // what the layout writes back can be read again.
     auto pages = [](int extent, int pageSize) {
         if (pageSize <= 0 || extent <= 0)
             return 1;
-        return (extent + pageSize - 1) / pageSize;
+        const long long wanted = (static_cast<long long>(extent) + pageSize - 1) / pageSize;
+        return static_cast<int>(std::clamp<long long>(wanted, 1, std::max(1, kMaxDiagramCoord / pageSize)));
     };
     const int a = pages(diagram->right, page.cx);
     const int d = pages(diagram->bottom, page.cy);

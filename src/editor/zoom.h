@@ -2,10 +2,8 @@
 // units; the zoom maps them to device pixels.
 #pragma once
 
+#include "blocks/storedranges.h"
 #include "platform/afx.h"
-
-constexpr float kZoomMin = 0.25f;
-constexpr float kZoomMax = 4.0f;
 
 // Rounds half away from zero.
 int RoundToInt(float x);

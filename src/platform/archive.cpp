@@ -355,7 +355,8 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* s
         if (nameLen >= nMaxClassNameLength)
             ThrowError(CArchiveException::badClass);
         char name[nMaxClassNameLength + 1] = {};
-        if (Read(name, nameLen) != nameLen)
+        // Every stored byte belongs to the name: a NUL inside it would cut it short.
+        if (Read(name, nameLen) != nameLen || std::memchr(name, 0, nameLen))
             ThrowError(CArchiveException::badClass);
         name[nameLen] = 0;
         cls = CRuntimeClass::FromName(name);
