@@ -104,6 +104,10 @@ TEST(LineHitTests, BandsAroundTheSegments)
     EXPECT_EQ(segment, 2) << "noted on the way";
     EXPECT_TRUE(six->HitTest(40, 30, &segment, &orientation, prefer));
     EXPECT_EQ(segment, 3);
+    // The middle segment's band reaches past its ends: just right of it the
+    // middle wins over the vertical segment that follows.
+    EXPECT_TRUE(six->HitTest(62, 30, &segment, &orientation, nullptr));
+    EXPECT_EQ(segment, 3);
 }
 
 TEST(LineQueries, DocumentLookupsAndCopying)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 // Fills every stored member with a value of its own so that any field out of
@@ -273,7 +275,8 @@ TEST(DamagedRecords, AreRefusedBeforeTheirValuesIndexAnything)
     const Case cases[] = {
         {"11 inputs", GateWith([](CBlockObj& b) { b.m_nInputs = 11; }), CArchiveException::badIndex},
         {"negative outputs", GateWith([](CBlockObj& b) { b.m_nOutputs = -1; }), CArchiveException::badIndex},
-        {"pin kind 9", GateWith([](CBlockObj& b) { b.m_nPinKind[3] = 9; }), CArchiveException::badIndex},
+        {"x beyond any diagram", GateWith([](CBlockObj& b) { b.m_ptPos.x = 0x7FFFFFFF; }), CArchiveException::badIndex},
+        {"number 0x80000000", GateWith([](CBlockObj& b) { b.m_nNumber = INT_MIN; }), CArchiveException::badIndex},
         {"block schema 3", GateWith([](CBlockObj&) {}, 3), CArchiveException::badSchema},
         {"truncated block", truncated, CArchiveException::endOfFile},
         {"line pin 20", LineBytes(20), CArchiveException::badIndex},
@@ -294,9 +297,13 @@ TEST(DamagedRecords, AreRefusedBeforeTheirValuesIndexAnything)
     }
     try {
         delete LoadObject(GateWith([](CBlockObj& b) { b.m_nInputs = 99; }));
+        ADD_FAILURE() << "loaded";
     } catch (const CArchiveException& e) {
         EXPECT_NE(e.GetErrorMessage().Find(u"has a bad format"), -1);
     }
+    // A pin kind indexes nothing: a pin not in use keeps what older files hold there.
+    std::unique_ptr<CObject> kept(LoadObject(GateWith([](CBlockObj& b) { b.m_nPinKind[15] = 9; })));
+    EXPECT_EQ(static_cast<CBlockObj*>(kept.get())->m_nPinKind[15], 9);
 }
 
 TEST(DamagedRecords, AnOversizedCommentBoxIsRefused)

@@ -112,11 +112,13 @@ TEST(ReadInputs, LadderInputsReadTheOrOfTheirLinesAndKeepTheirValueWithoutOne)
     auto* off = doc.Add(new CBlockMake(700), 12000);
     auto* on = doc.Add(new CBlockMake(700), 12001);
     auto* coil = doc.Add(new CBlockRelayCoil(703), 21000);
+    auto* offAfter = doc.Add(new CBlockMake(700), 12002);
     on->Q() = 1;
     doc.Connect(off, 10, coil, 0);
     doc.Connect(on, 10, coil, 0);
+    doc.Connect(offAfter, 10, coil, 0);
     coil->ReadInputs(&view);
-    EXPECT_EQ(coil->m_nPinValue[0], 1);
+    EXPECT_EQ(coil->m_nPinValue[0], 1) << "a line that is 1 ends the walk; a later 0 does not undo it";
     on->Q() = 0;
     coil->ReadInputs(&view);
     EXPECT_EQ(coil->m_nPinValue[0], 0);
@@ -199,9 +201,10 @@ TEST(SimClockPrimitives, PausedTimersKeepTheirValue)
     sc.clock.SetPauseStamp(0);
     EXPECT_TRUE(b.IsWithinTime(nullptr, 1000));
     EXPECT_FALSE(b.IsWithinTime(nullptr, 999));
-    // Only the low 32 bits take part.
-    b.m_llStamp = 0xFFFFFF00LL;
-    sc.clock.SetClockMs(0x100000010LL);
+    // Only the low 32 bits take part: the high words differ by more than the
+    // limit, which a 64-bit difference would see.
+    b.m_llStamp = 0x2FFFFFF00LL;
+    sc.clock.SetClockMs(0x500000010LL);
     EXPECT_TRUE(b.IsWithinTime(nullptr, 0x110));
     EXPECT_FALSE(b.IsWithinTime(nullptr, 0x10F));
     sc.clock.SetRunning(FALSE);
@@ -210,7 +213,7 @@ TEST(SimClockPrimitives, PausedTimersKeepTheirValue)
     EXPECT_EQ(b.m_llRun, 1000) << "a stopped clock leaves the run value";
 }
 
-TEST(SimClockPrimitives, TheClockAdvancesAtomicallyFromAnotherThread)
+TEST(SimClockPrimitives, ReadersSeeWholeStepsInOrderWhileAnotherThreadTicks)
 {
     CSimClock clock;
     std::thread ticker([&] {

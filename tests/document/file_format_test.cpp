@@ -3,7 +3,13 @@
 // damaged files.
 #include "doc_test_util.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Writes a program file field by field as the format lists it, with values
@@ -253,17 +259,6 @@ TEST_F(DocTest, FileWithoutOptionalSectionsReadsDefaultsAndGetsAllFlagsOnOpen)
     EXPECT_FALSE(doc->IsModified());
 }
 
-TEST_F(DocTest, ZeroLengthFileOpensWithTheConstructorsSettings)
-{
-    const CString path = WriteFile(u"zero.qfb", {});
-    auto doc = std::make_unique<CZorelDoc>();
-    ASSERT_TRUE(doc->OnOpenDocument(path));
-    EXPECT_EQ(doc->m_Machine.MachineType, 0x5388);
-    EXPECT_EQ(doc->m_nMode, 1);
-    EXPECT_TRUE(doc->m_HeaderFlags.IsSet(8));
-    EXPECT_TRUE(sink.Boxes().empty());
-}
-
 namespace {
 // One object of every class of the block model in a ladder program.
 void FillWithEveryClass(CZorelDoc& doc)
@@ -433,4 +428,168 @@ TEST_F(DocTest, DuplicateBlockNumbersInAFileAreReported)
     EXPECT_EQ(opened->m_blockList.GetCount(), 2);
     ASSERT_EQ(sink.Boxes().size(), 1u);
     EXPECT_GE(sink.Boxes()[0].text.Find(u"(600)"), 0);
+}
+
+// ------------------------------------------------------------------ files from outside
+
+namespace {
+// Markers: values that occur once in the stored program, each in the field it names.
+constexpr int32_t kBlockX = 0x00012345, kBlockHeight = 0x00023456, kBlockNumber = 0x0000ABCD;
+constexpr int32_t kCommentX = 0x00013579, kCommentFont = 0x0000D0D0;
+constexpr int32_t kLineStartX = 0x00035791, kRouteY = 0x0002468A, kUnusedPinKind = 0x0004B4B1;
+// Offsets of header fields in a program whose header texts are empty.
+constexpr size_t kPagesAcross = 104, kPagesDown = 108, kDiagramTop = 172, kDiagramRight = 176, kZoom = 196;
+
+std::vector<BYTE> MarkedProgram(CZorelDoc& doc)
+{
+    auto* gate = MakeBlock<CBlockLogic>(300);
+    EXPECT_TRUE(doc.AddBlock(gate));
+    gate->m_nNumber = kBlockNumber;
+    gate->m_ptPos = CPoint(kBlockX, 40);
+    gate->m_size = CSize(40, kBlockHeight);
+    gate->m_nPinKind[19] = kUnusedPinKind;
+    auto* line = new CConnectLineObj;
+    line->m_nPin1 = 10;
+    line->m_ptStart = CPoint(kLineStartX, 70);
+    line->m_route.Add(CPoint(60, 70)), line->m_route.Add(CPoint(60, kRouteY));
+    doc.AddLine(line);
+    auto* comment = new CBlockComment;
+    comment->m_ptPos = CPoint(kCommentX, 10);
+    comment->m_logFont.lfHeight = kCommentFont;
+    doc.AddComment(comment);
+    return doc.StoreProgram();
+}
+
+size_t Find32(const std::vector<BYTE>& bytes, int32_t marker)
+{
+    BYTE m[4];
+    std::memcpy(m, &marker, 4);
+    const auto at = std::search(bytes.begin(), bytes.end(), m, m + 4);
+    EXPECT_NE(at, bytes.end()) << std::hex << marker;
+    EXPECT_EQ(std::search(at + 1, bytes.end(), m, m + 4), bytes.end()) << "marker twice: " << std::hex << marker;
+    return at == bytes.end() ? 0 : static_cast<size_t>(at - bytes.begin());
+}
+
+// The program with one 32-bit field changed: the field holding the marker, or at an offset.
+std::function<void(std::vector<BYTE>&)> Set(int32_t marker, int32_t value)
+{
+    return [=](std::vector<BYTE>& b) { std::memcpy(&b[Find32(b, marker)], &value, 4); };
+}
+std::function<void(std::vector<BYTE>&)> SetAt(size_t at, int32_t value)
+{
+    return [=](std::vector<BYTE>& b) { std::memcpy(&b[at], &value, 4); };
+}
+std::function<void(std::vector<BYTE>&)> SetZoom(float zoom)
+{
+    return [=](std::vector<BYTE>& b) { std::memcpy(&b[kZoom], &zoom, 4); };
+}
+} // namespace
+
+TEST_F(DocTest, HostileFilesAreRefusedWithTheErrorBoxAndLeftAlone)
+{
+    const std::vector<BYTE> program = MarkedProgram(*NewDoc());
+    // The header offsets hold what the document wrote there.
+    auto at32 = [&](size_t at) {
+        int32_t v;
+        std::memcpy(&v, &program[at], 4);
+        return v;
+    };
+    ASSERT_EQ(at32(kPagesAcross), 1);
+    ASSERT_EQ(at32(kPagesDown), 1);
+    ASSERT_EQ(at32(kDiagramTop), 0);
+    ASSERT_EQ(at32(kDiagramRight), 1024);
+    ASSERT_EQ(at32(kZoom), 0x3F800000) << "zoom 1.0";
+
+    struct Row {
+        const char* what;
+        std::function<void(std::vector<BYTE>&)> change;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"as saved", [](std::vector<BYTE>&) {}, true},
+        {"empty file", [](std::vector<BYTE>& b) { b.clear(); }, false},
+        {"diagram right 0x7FFFFFFF", SetAt(kDiagramRight, INT_MAX), false},
+        {"diagram top INT_MIN", SetAt(kDiagramTop, INT_MIN), false},
+        {"no pages across", SetAt(kPagesAcross, 0), false},
+        {"pages down 0x7FFFFFFF", SetAt(kPagesDown, INT_MAX), false},
+        {"zoom NaN", SetZoom(NAN), false},
+        {"zoom infinite", SetZoom(INFINITY), false},
+        {"zoom 1e30", SetZoom(1e30f), false},
+        {"zoom 0.2", SetZoom(0.2f), false},
+        {"zoom 4.0", SetZoom(4.0f), true},
+        {"zoom 0.25", SetZoom(0.25f), true},
+        {"block x 0x7FFFFFFF", Set(kBlockX, INT_MAX), false},
+        {"block height INT_MIN", Set(kBlockHeight, INT_MIN), false},
+        {"block number 0x80000000", Set(kBlockNumber, INT_MIN), false},
+        {"comment x 0x7FFFFFFF", Set(kCommentX, INT_MAX), false},
+        {"comment font height INT_MIN", Set(kCommentFont, INT_MIN), false},
+        {"line start x 0x7FFFFFFF", Set(kLineStartX, INT_MAX), false},
+        {"line route y INT_MIN", Set(kRouteY, INT_MIN), false},
+        {"pin kind 9 on a pin not in use", Set(kUnusedPinKind, 9), true},
+        {"class name with a NUL",
+         [](std::vector<BYTE>& b) {
+             const std::string name("\x0b\x00" "CBlockLogic", 13);
+             const auto at = std::search(b.begin(), b.end(), name.begin(), name.end());
+             ASSERT_NE(at, b.end());
+             *at = 13;
+             b.insert(at + static_cast<std::ptrdiff_t>(name.size()), {0, 'x'});
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<BYTE> bytes = program;
+        row.change(bytes);
+        const CString path = WriteFile(u"outside.qfb", bytes);
+        sink.Clear();
+        auto doc = std::make_unique<CZorelDoc>();
+        EXPECT_EQ(doc->OnOpenDocument(path), row.opens);
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+        if (row.opens) {
+            EXPECT_TRUE(sink.Boxes().empty());
+            EXPECT_EQ(doc->m_blockList.GetCount(), 1);
+            continue;
+        }
+        EXPECT_TRUE(doc->m_blockList.IsEmpty() && doc->m_lineList.IsEmpty() && doc->m_commentList.IsEmpty());
+        ASSERT_EQ(sink.Boxes().size(), 1u);
+        EXPECT_EQ(sink.Boxes()[0].caption, u"ERROR");
+        EXPECT_EQ(sink.Boxes()[0].text.Find(u"The because of this error: "), 0);
+    }
+}
+
+TEST_F(DocTest, StoredValuesNothingBoundsAreKeptAsStored)
+{
+    std::vector<BYTE> bytes = MarkedProgram(*NewDoc());
+    Set(kUnusedPinKind, -7)(bytes);
+    auto doc = Load(bytes);
+    EXPECT_EQ(static_cast<CBlockObj*>(doc->m_blockList.GetHead())->m_nPinKind[19], -7);
+    EXPECT_EQ(doc->StoreProgram(), bytes);
+}
+
+TEST_F(DocTest, SpecialFilesAreRefusedAtOnceWithoutBeingRead)
+{
+    CPrivateTempFolder tmp("docspecial");
+    const CString fifo = tmp.FilePath(u"fifo.qfb");
+    ASSERT_EQ(::mkfifo(fifo.ToUtf8().c_str(), 0600), 0);
+    const CString zero = tmp.FilePath(u"zero.qfb");
+    ASSERT_EQ(::symlink("/dev/zero", zero.ToUtf8().c_str()), 0);
+    const CString folderNamed = tmp.FilePath(u"folder.qfb");
+    ASSERT_EQ(::mkdir(folderNamed.ToUtf8().c_str(), 0700), 0);
+    // Larger than any program, without taking the room: a sparse file.
+    const CString huge = tmp.FilePath(u"huge.qfb");
+    const int fd = ::open(huge.ToUtf8().c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxProgramFileBytes) + 1), 0);
+    ::close(fd);
+
+    for (const CString& path : {fifo, zero, folderNamed, huge, CString(u"/dev/zero")}) {
+        SCOPED_TRACE(path.ToUtf8());
+        sink.Clear();
+        auto doc = std::make_unique<CZorelDoc>();
+        EXPECT_FALSE(doc->OnOpenDocument(path));
+        ASSERT_EQ(sink.Boxes().size(), 1u);
+        EXPECT_EQ(sink.Boxes()[0].caption, u"ERROR");
+        EXPECT_GE(sink.Boxes()[0].text.Find(u"has a bad format"), 0);
+    }
+    ::rmdir(folderNamed.ToUtf8().c_str());
 }

@@ -2,6 +2,10 @@
 // proposes, and the logo bitmap that travels with a program.
 #include "doc_test_util.h"
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 class CFakeHost : public IDocumentHost {
 public:
@@ -131,4 +135,129 @@ TEST_F(DocTest, OnlyALogoBitmapTravelsBesideTheProgram)
     ASSERT_TRUE(doc->DoSave(program));
     ASSERT_TRUE(opened->OnOpenDocument(program));
     EXPECT_EQ(opened->m_Settings.LogoFile(), beside);
+}
+
+// ------------------------------------------------------------------ saving
+
+namespace {
+std::string Native(const CString& s) { return s.ToUtf8(); }
+
+// A file system of 64 KiB mounted for the test, where the test may mount one.
+struct SmallFileSystem {
+    explicit SmallFileSystem(const CString& at) : path(at)
+    {
+        ::mkdir(Native(path).c_str(), 0700);
+        mounted = ::mount("tmpfs", Native(path).c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted)
+            ::umount(Native(path).c_str());
+        ::rmdir(Native(path).c_str());
+    }
+    CString path;
+    bool mounted = false;
+};
+
+// Names in a folder other than the given ones (temporary files left behind).
+std::vector<CString> Leftovers(const CString& folder, std::initializer_list<const char16_t*> known)
+{
+    std::vector<CString> out;
+    for (const CString& name : ListFiles(folder))
+        if (std::find_if(known.begin(), known.end(), [&](const char16_t* k) { return name == k; }) == known.end())
+            out.push_back(name);
+    return out;
+}
+} // namespace
+
+TEST_F(DocTest, SaveThroughALinkKeepsTheLinkAndUpdatesItsTarget)
+{
+    CPrivateTempFolder tmp("docsave");
+    const CString real = tmp.FilePath(u"real.qfb");
+    WriteFileAtomically(real, "old program", 11);
+    ::chmod(Native(real).c_str(), 0640);
+    // A relative link to the file, and a link to that link.
+    const CString link = tmp.FilePath(u"link.qfb");
+    ASSERT_EQ(::symlink("real.qfb", Native(link).c_str()), 0);
+    const CString chain = tmp.FilePath(u"chain.qfb");
+    ASSERT_EQ(::symlink(Native(link).c_str(), Native(chain).c_str()), 0);
+
+    auto doc = NewDoc();
+    ASSERT_TRUE(doc->AddBlock(MakeBlock<CBlockOut>(605)));
+    for (const CString& through : {link, chain}) {
+        SCOPED_TRACE(Native(through));
+        ASSERT_TRUE(doc->DoSave(through));
+        struct stat st {};
+        ASSERT_EQ(::lstat(Native(through).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        ASSERT_EQ(::lstat(Native(real).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(ReadFileBytes(real), doc->StoreProgram());
+        EXPECT_EQ(Leftovers(tmp.Path(), {u"real.qfb"}), std::vector<CString>());
+        WriteFileAtomically(real, "old program", 11);
+    }
+}
+
+TEST_F(DocTest, FailedSavesSayWhyAndLeaveEveryFileAsItWas)
+{
+    CPrivateTempFolder tmp("docsave");
+    auto doc = NewDoc();
+    ASSERT_TRUE(doc->AddBlock(MakeBlock<CBlockOut>(605)));
+
+    // Read-only in a writable folder: the rename alone could replace it.
+    const CString readOnly = tmp.FilePath(u"kept.qfb");
+    WriteFileAtomically(readOnly, "keep", 4);
+    ::chmod(Native(readOnly).c_str(), 0444);
+    sink.Clear();
+    EXPECT_FALSE(doc->DoSave(readOnly));
+    EXPECT_EQ(ReadFileBytes(readOnly), (std::vector<BYTE>{'k', 'e', 'e', 'p'}));
+    ASSERT_EQ(sink.Boxes().size(), 1u);
+    EXPECT_GE(sink.Boxes()[0].text.Find(u"Access to"), 0);
+    EXPECT_GE(sink.Boxes()[0].text.Find(u"was denied"), 0);
+    EXPECT_EQ(Leftovers(tmp.Path(), {u"kept.qfb"}), std::vector<CString>());
+    // Save (not Save As) of a document kept in a read-only file asks for a new name.
+    ::chmod(Native(readOnly).c_str(), 0644);
+    ASSERT_TRUE(doc->DoSave(readOnly));
+    ::chmod(Native(readOnly).c_str(), 0444);
+    doc->SetModifiedFlag(TRUE);
+    doc->SetPathName(readOnly);
+    CFakeHost host;
+    AfxSetDocumentHost(&host);
+    sink.Clear();
+    EXPECT_FALSE(doc->DoFileSave()) << "the name dialog was cancelled";
+    AfxSetDocumentHost(nullptr);
+    EXPECT_EQ(host.title, AFX_IDS_SAVEFILE);
+    EXPECT_TRUE(sink.Boxes().empty());
+
+    // A folder that vanished since the name was chosen.
+    const CString gone = tmp.FilePath(u"gone");
+    ASSERT_EQ(::mkdir(Native(gone).c_str(), 0700), 0);
+    ASSERT_EQ(::rmdir(Native(gone).c_str()), 0);
+    sink.Clear();
+    EXPECT_FALSE(doc->DoSave(gone + u"/prog.qfb"));
+    ASSERT_EQ(sink.Boxes().size(), 1u);
+    EXPECT_GE(sink.Boxes()[0].text.Find(u"prog.qfb"), 0);
+    EXPECT_FALSE(PathFileExists(gone));
+}
+
+TEST_F(DocTest, SaveOntoAFullFileSystemKeepsTheOldFile)
+{
+    CPrivateTempFolder tmp("docsave");
+    SmallFileSystem fs(tmp.Path() + u"/small");
+    if (!fs.mounted)
+        GTEST_SKIP() << "no file system can be mounted here";
+    const CString path = fs.path + u"/prog.qfb";
+    WriteFileAtomically(path, "old", 3);
+    // A program larger than the room left.
+    auto doc = NewDoc();
+    auto* comment = new CBlockComment;
+    comment->m_strText = CString(std::u16string(60000, u'x'));
+    doc->AddComment(comment);
+    sink.Clear();
+    EXPECT_FALSE(doc->DoSave(path));
+    EXPECT_EQ(ReadFileBytes(path), (std::vector<BYTE>{'o', 'l', 'd'}));
+    ASSERT_EQ(sink.Boxes().size(), 1u);
+    EXPECT_GE(sink.Boxes()[0].text.Find(u"Disk full"), 0);
+    EXPECT_EQ(Leftovers(fs.path, {u"prog.qfb"}), std::vector<CString>());
 }

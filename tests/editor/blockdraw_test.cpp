@@ -303,6 +303,11 @@ TEST_F(BlockDrawTest, BodyOutlineColours)
     EXPECT_EQ(bodyPen(ai, kRed, FALSE).lopnColor, RGB(0, 0, 0));
     auto* q = Place(doc.get(), new CBlockOut(605), 600);
     EXPECT_EQ(bodyPen(q, kRed, FALSE).lopnColor, kRed);
+    // Any block whose output is analog is outlined black, whatever its type.
+    auto* analogOut = Place(doc.get(), new CBlockObj(413, 4), 9001);
+    EXPECT_EQ(bodyPen(analogOut, kRed, FALSE).lopnColor, RGB(0, 0, 0));
+    auto* digitalOut = Place(doc.get(), new CBlockObj(800, 4), 9002);
+    EXPECT_EQ(bodyPen(digitalOut, kRed, FALSE).lopnColor, kRed);
 
     // Ladder elements: no outline while editing, the live colour of their state in simulation.
     auto lad = NewDoc(DOC_MODE_LAD);

@@ -448,6 +448,7 @@ TEST(ArchiveDamaged, EveryDamageRaisesItsArchiveError)
         {"class name length beyond the stream", Cat({{0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF}, Ascii(name63.c_str())}), object, CArchiveException::badClass},
         {"class record cut in the header", {0xFF, 0xFF, 0x01}, object, CArchiveException::badClass},
         {"class record cut in the name", {0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00, 'C', 'A'}, object, CArchiveException::badClass},
+        {"class name with a NUL inside its length", Cat({{0xFF, 0xFF, 0x01, 0x00, 0x0D, 0x00}, Ascii("CArTestItem"), {0x00, 'x'}, Le32(1)}), object, CArchiveException::badClass},
         {"class that cannot be created", Cat({{0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x00}, Ascii("CPen")}), object, CArchiveException::badClass},
         {"class that is creatable but not stored", Cat({{0xFF, 0xFF, 0xFF, 0xFF, 0x0E, 0x00}, Ascii("CArTestDynOnly")}), object, CArchiveException::badClass},
         {"a collection as an object", Cat({{0xFF, 0xFF, 0x00, 0x00, 0x07, 0x00}, Ascii("CObList"), {0x00, 0x00}}), object, CArchiveException::badClass},

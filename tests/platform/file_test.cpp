@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +159,58 @@ TEST(File, AtomicWriteKeepsModeAndLeavesNoTemporaries)
     EXPECT_FALSE(CopyFileTo(tmp.Path() + u"/none", tmp.FilePath(u"x")));
     EXPECT_FALSE(PathFileExists(tmp.Path() + u"/x"));
     EXPECT_THROW(WriteFileAtomically(tmp.Path() + u"/no/such/dir/f", "a", 1), CFileException);
+}
+
+TEST(File, ReadingTakesOnlyRegularFilesUpToTheCap)
+{
+    CPrivateTempFolder tmp("qfTest");
+    const CString ten = tmp.FilePath(u"ten");
+    WriteRaw(ten, "0123456789");
+    const CString fifo = tmp.FilePath(u"fifo");
+    ASSERT_EQ(::mkfifo(Native(fifo).c_str(), 0600), 0);
+    const CString zero = tmp.FilePath(u"zero");
+    ASSERT_EQ(::symlink("/dev/zero", Native(zero).c_str()), 0);
+    struct Case {
+        CString path;
+        size_t cap;
+        FileReadStatus status;
+        size_t size;
+    };
+    for (const Case& c : {Case{ten, 10, FileReadStatus::ok, 10}, Case{ten, 9, FileReadStatus::tooLarge, 0},
+                          Case{fifo, 100, FileReadStatus::notRegular, 0}, Case{zero, 100, FileReadStatus::notRegular, 0},
+                          Case{u"/dev/zero", 100, FileReadStatus::notRegular, 0},
+                          Case{tmp.Path(), 100, FileReadStatus::notRegular, 0}}) {
+        SCOPED_TRACE(Native(c.path));
+        std::vector<BYTE> got{1, 2, 3};
+        EXPECT_EQ(ReadRegularFile(c.path, c.cap, &got), c.status);
+        EXPECT_EQ(got.size(), c.size);
+    }
+    EXPECT_EQ(ReadFileBytes(ten).size(), 10u);
+    for (const CString& refused : {fifo, zero}) {
+        try {
+            ReadFileBytes(refused);
+            ADD_FAILURE() << "read " << Native(refused);
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, CFileException::invalidFile);
+        }
+    }
+    EXPECT_THROW(ReadFileBytes(tmp.Path() + u"/missing"), CFileException);
+    ::unlink(Native(fifo).c_str());
+    ::unlink(Native(zero).c_str());
+}
+
+TEST(File, WritableMeansSomeoneMayWriteAndTheUserMay)
+{
+    CPrivateTempFolder tmp("qfTest");
+    const CString path = tmp.FilePath(u"f");
+    EXPECT_TRUE(IsFileWritable(path)) << "a file that does not exist yet";
+    WriteRaw(path, "x");
+    EXPECT_TRUE(IsFileWritable(path));
+    ::chmod(Native(path).c_str(), 0444);
+    EXPECT_FALSE(IsFileWritable(path)) << "read-only for everyone, the superuser too";
+    EXPECT_THROW(WriteFileAtomically(path, "y", 1), CFileException);
+    EXPECT_EQ(ReadRaw(path), "x");
+    EXPECT_FALSE(IsFileWritable(tmp.Path())) << "a folder is no file to replace";
 }
 
 TEST(Path, Helpers)
