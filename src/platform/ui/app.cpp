@@ -13,8 +13,6 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QLibraryInfo>
@@ -684,10 +682,24 @@ void CWinApp::OnFileOpen()
 
 void CWinApp::OnFilePrintSetup()
 {
-    QPrinter printer;
-    QPrintDialog dlg(&printer, m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr);
-    dlg.exec();
+    CPrintDialog dlg(TRUE, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION, m_pMainWnd);
+    DEVMODE dm;
+    if (GetPrinterDeviceDefaults(&dm))
+        dlg.SetDevMode(dm);
+    if (dlg.DoModal() == IDOK)
+        SelectPrinterDevMode(*dlg.GetDevMode());
 }
+
+BOOL CWinApp::GetPrinterDeviceDefaults(DEVMODE* pDevMode)
+{
+    CPrintDialog pd(FALSE);
+    if (!pd.GetDefaults())
+        return FALSE;
+    *pDevMode = *pd.GetDevMode();
+    return TRUE;
+}
+
+void CWinApp::SelectPrinterDevMode(const DEVMODE&) {}
 
 void CWinApp::OnAppExit()
 {

@@ -11,6 +11,7 @@
 
 class CDocTemplate;
 class CFrameWnd;
+struct DEVMODE;
 
 // Cursor ids of the system.
 constexpr UINT IDC_ARROW = 32512;
@@ -137,6 +138,12 @@ public:
     // ---- command line
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+
+    // ---- printer
+    // The printer settings of print jobs (the default printer's here); FALSE without a printer.
+    virtual BOOL GetPrinterDeviceDefaults(DEVMODE* pDevMode);
+    // Print Setup chose a printer for the application's print jobs.
+    virtual void SelectPrinterDevMode(const DEVMODE& devMode);
 
     // ---- cursors
     HCURSOR LoadCursor(UINT nIDResource) const;

@@ -5,6 +5,7 @@
 #include "platform/ui/qtconv.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -371,13 +372,28 @@ QPageSize PageSizeOfForm(const CString& form)
     return QPageSize();
 }
 
-void SeedPrinter(QPrinter& printer, const DEVMODE& dm)
+void ReadPrinter(const QPrinter& printer, DEVMODE& dm)
 {
-    if (!dm.dmDeviceName.IsEmpty()) {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(ToQString(dm.dmDeviceName));
-        if (!info.isNull())
-            printer.setPrinterName(info.printerName());
-    }
+    dm.dmDeviceName = printer.outputFormat() == QPrinter::PdfFormat ? AfxPdfPrinterName() : FromQString(printer.printerName());
+    dm.dmOrientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    dm.dmFormName = FromQString(printer.pageLayout().pageSize().name());
+    dm.dmFields |= DM_ORIENTATION | DM_FORMNAME;
+}
+} // namespace
+
+CString AfxPdfPrinterName() { return FromQString(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)")); }
+
+BOOL AfxIsPrinterQueue(const CString& deviceName)
+{
+    return !deviceName.IsEmpty() && !QPrinterInfo::printerInfo(ToQString(deviceName)).isNull();
+}
+
+void AfxSeedPrinter(QPrinter& printer, const DEVMODE& dm)
+{
+    if (AfxIsPrinterQueue(dm.dmDeviceName))
+        printer.setPrinterName(ToQString(dm.dmDeviceName));
+    else if (!dm.dmDeviceName.IsEmpty() || QPrinterInfo::defaultPrinter().isNull())
+        printer.setOutputFormat(QPrinter::PdfFormat);
     if (dm.dmFields & DM_ORIENTATION)
         printer.setPageOrientation(dm.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (dm.dmFields & DM_FORMNAME) {
@@ -386,15 +402,6 @@ void SeedPrinter(QPrinter& printer, const DEVMODE& dm)
             printer.setPageSize(size);
     }
 }
-
-void ReadPrinter(const QPrinter& printer, DEVMODE& dm)
-{
-    dm.dmDeviceName = FromQString(printer.printerName());
-    dm.dmOrientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-    dm.dmFormName = FromQString(printer.pageLayout().pageSize().name());
-    dm.dmFields |= DM_ORIENTATION | DM_FORMNAME;
-}
-} // namespace
 
 CPageSetupDialog::CPageSetupDialog(DWORD dwFlags, CWnd* pParentWnd) : CCommonDialog(pParentWnd)
 {
@@ -422,7 +429,7 @@ INT_PTR CPageSetupDialog::DoModal()
         result = RunDialog(nullptr);
     } else {
         QPrinter printer;
-        SeedPrinter(printer, m_devMode);
+        AfxSeedPrinter(printer, m_devMode);
         if (m_psd.Flags & PSD_MARGINS) {
             const RECT& m = m_psd.rtMargin;
             printer.setPageMargins(QMarginsF(m.left / perUnit, m.top / perUnit, m.right / perUnit, m.bottom / perUnit), unit);
@@ -453,11 +460,17 @@ CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd
 BOOL CPrintDialog::GetDefaults()
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return FALSE;
-    QPrinter printer(info);
     m_devMode = DEVMODE{};
-    ReadPrinter(printer, m_devMode);
+    if (!info.isNull()) {
+        QPrinter printer(info);
+        ReadPrinter(printer, m_devMode);
+        return TRUE;
+    }
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    if (!pdf.isValid())
+        return FALSE;
+    ReadPrinter(pdf, m_devMode);
     return TRUE;
 }
 
@@ -467,8 +480,10 @@ INT_PTR CPrintDialog::DoModal()
         return GetDefaults() ? IDOK : IDCANCEL;
     if (CommonHook())
         return RunDialog(nullptr);
-    QPrinter printer;
-    SeedPrinter(printer, m_devMode);
+    QPrinter own;
+    QPrinter& printer = m_pPrinter ? *m_pPrinter : own;
+    if (!m_pPrinter)
+        AfxSeedPrinter(printer, m_devMode);
     printer.setCopyCount(m_pd.nCopies);
     QPrintDialog dlg(&printer, ParentWidget(m_pParentWnd));
     if ((m_pd.Flags & PD_NOPAGENUMS) || m_bPrintSetupOnly)

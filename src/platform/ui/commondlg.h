@@ -9,6 +9,7 @@
 #include <vector>
 
 class QDialog;
+class QPrinter;
 
 class CCommonDialog : public CDialog {
     DECLARE_DYNAMIC(CCommonDialog)
@@ -171,6 +172,16 @@ struct DEVMODE {
     CString dmFormName; // "A4", "Letter", ...
 };
 
+// Without a printer queue, Qt's PDF output is the default printer, as "Print
+// to file" is on every Linux desktop; this is its device name (Qt's own text,
+// translated with Qt's dialogs).
+CString AfxPdfPrinterName();
+// Is the device a printer queue of the system (not the PDF output)?
+BOOL AfxIsPrinterQueue(const CString& deviceName);
+// Gives a printer the device, orientation and paper of the settings: a name
+// that is no queue selects the PDF output.
+void AfxSeedPrinter(QPrinter& printer, const DEVMODE& dm);
+
 constexpr DWORD PSD_MARGINS = 0x2;
 constexpr DWORD PSD_INTHOUSANDTHSOFINCHES = 0x4;
 constexpr DWORD PSD_INHUNDREDTHSOFMILLIMETERS = 0x8;
@@ -230,8 +241,13 @@ public:
     explicit CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags = PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION,
                           CWnd* pParentWnd = nullptr);
     INT_PTR DoModal() override;
-    // The default printer's settings without showing anything; FALSE when there is no printer.
+    // The default printer's settings without showing anything: the system's
+    // default queue, else the PDF output; FALSE when there is neither.
     BOOL GetDefaults();
+    // The printer of a print job: the dialog then works on it (device, output
+    // file, copies) instead of a printer of its own. Not owned.
+    void SetPrinter(QPrinter* printer) { m_pPrinter = printer; }
+    QPrinter* GetPrinter() const { return m_pPrinter; }
 
     CString GetDeviceName() const { return m_devMode.dmDeviceName; }
     DEVMODE* GetDevMode() { return &m_devMode; }
@@ -247,4 +263,5 @@ public:
 private:
     BOOL m_bPrintSetupOnly;
     DEVMODE m_devMode;
+    QPrinter* m_pPrinter = nullptr;
 };

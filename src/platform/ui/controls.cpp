@@ -822,6 +822,21 @@ BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pP
     return CWnd::Create(u"STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
 }
 
+namespace {
+// What a static shows of its text: without the '&' marks unless SS_NOPREFIX,
+// shortened to its width with an ellipsis style.
+QString StaticShownText(QLabel* l, const QString& text, DWORD style)
+{
+    QString shown = (style & SS_NOPREFIX) ? text : WithoutPrefix(text);
+    if (style & SS_ELLIPSISMASK) {
+        l->setWordWrap(false);
+        const Qt::TextElideMode mode = (style & SS_ELLIPSISMASK) == SS_ENDELLIPSIS ? Qt::ElideRight : Qt::ElideMiddle;
+        shown = l->fontMetrics().elidedText(shown, mode, l->contentsRect().width());
+    }
+    return shown;
+}
+} // namespace
+
 QWidget* CStatic::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
 {
     const DWORD style = static_cast<DWORD>(cs.style);
@@ -862,7 +877,7 @@ QWidget* CStatic::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
     l->setFocusPolicy(Qt::NoFocus);
     const QString text = ToQString(cs.lpszName);
     l->setProperty("qfText", text);
-    l->setText((style & SS_NOPREFIX) ? text : WithoutPrefix(text));
+    l->setText(StaticShownText(l, text, style));
     m_bQtPaints = TRUE;
     PrepareControl(l, cs);
     return l;
@@ -876,7 +891,7 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (l) {
             const QString t = ToQString(reinterpret_cast<const char16_t*>(lParam));
             l->setProperty("qfText", t);
-            l->setText((GetStyle() & SS_NOPREFIX) ? t : WithoutPrefix(t));
+            l->setText(StaticShownText(l, t, GetStyle()));
         }
         return TRUE;
     case WM_GETTEXT:

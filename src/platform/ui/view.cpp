@@ -1,6 +1,8 @@
 #include "platform/ui/view.h"
 
+#include "platform/file.h"
 #include "platform/ui/app.h"
+#include "platform/ui/commondlg.h"
 #include "platform/ui/qtconv.h"
 #include "platform/ui/qtdc.h"
 #include "platform/ui/qtglue_p.h"
@@ -181,17 +183,27 @@ BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInf
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
 {
-    if (!pInfo->m_pPrinter)
+    if (!pInfo->m_pPrinter) {
         pInfo->m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        DEVMODE dm;
+        if (CWinApp* app = AfxGetApp(); app && app->GetPrinterDeviceDefaults(&dm))
+            AfxSeedPrinter(*pInfo->m_pPrinter, dm);
+        if (m_pDocument)
+            pInfo->m_pPrinter->setDocName(ToQString(m_pDocument->GetTitle()));
+    }
     if (pInfo->m_bPreview || pInfo->m_bDirect)
         return TRUE;
-    QPrintDialog dlg(pInfo->m_pPrinter.get(), m_pWidget);
-    dlg.setMinMax(static_cast<int>(pInfo->GetMinPage()), static_cast<int>(std::min<UINT>(pInfo->GetMaxPage(), 0xFFFF)));
-    if (dlg.exec() != QDialog::Accepted)
+    CPrintDialog dlg(FALSE, PD_ALLPAGES | PD_NOSELECTION, this);
+    dlg.SetPrinter(pInfo->m_pPrinter.get());
+    dlg.m_pd.nMinPage = static_cast<WORD>(std::min<UINT>(pInfo->GetMinPage(), 0xFFFF));
+    dlg.m_pd.nMaxPage = static_cast<WORD>(std::min<UINT>(pInfo->GetMaxPage(), 0xFFFF));
+    dlg.m_pd.nFromPage = dlg.m_pd.nMinPage;
+    dlg.m_pd.nToPage = dlg.m_pd.nMaxPage;
+    if (dlg.DoModal() != IDOK)
         return FALSE;
-    if (dlg.printRange() == QAbstractPrintDialog::PageRange) {
-        pInfo->m_nFromPage = static_cast<UINT>(dlg.fromPage());
-        pInfo->m_nToPage = static_cast<UINT>(dlg.toPage());
+    if (dlg.PrintRange()) {
+        pInfo->m_nFromPage = static_cast<UINT>(dlg.GetFromPage());
+        pInfo->m_nToPage = static_cast<UINT>(dlg.GetToPage());
     }
     return TRUE;
 }
@@ -201,6 +213,8 @@ void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
 void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 namespace {
+constexpr const char16_t* kPrintJobFailed = u"The print job could not be started.";
+
 // Runs the pages of a print job on a printer.
 BOOL RunPrintLoop(CView* view, CPrintInfo& info, QPrinter* printer)
 {
@@ -249,7 +263,8 @@ void CView::OnFilePrint()
     CPrintInfo info;
     if (!OnPreparePrinting(&info) || !info.m_pPrinter)
         return;
-    RunPrintLoop(this, info, info.m_pPrinter.get());
+    if (!RunPrintLoop(this, info, info.m_pPrinter.get()))
+        AfxMessageBox(kPrintJobFailed, MB_ICONSTOP);
 }
 
 void CView::OnFilePrintDirect()
@@ -258,7 +273,15 @@ void CView::OnFilePrintDirect()
     info.m_bDirect = TRUE;
     if (!OnPreparePrinting(&info) || !info.m_pPrinter)
         return;
-    RunPrintLoop(this, info, info.m_pPrinter.get());
+    // Printing without a dialog into the PDF output: the file goes beside the document.
+    QPrinter* printer = info.m_pPrinter.get();
+    if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
+        CString path = m_pDocument ? m_pDocument->GetPathName() : CString();
+        path = path.IsEmpty() ? PathJoin(GetCurrentFolder(), u"print.pdf") : PathRenameExtension(path, u".pdf");
+        printer->setOutputFileName(ToQString(path));
+    }
+    if (!RunPrintLoop(this, info, printer))
+        AfxMessageBox(kPrintJobFailed, MB_ICONSTOP);
 }
 
 void CView::OnFilePrintPreview()
