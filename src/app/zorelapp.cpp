@@ -18,6 +18,7 @@
 
 
 #include <clocale>
+#include <cmath>
 
 BEGIN_MESSAGE_MAP(CZorelApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, &CZorelApp::OnAppAbout)
@@ -455,6 +456,20 @@ CString CZorelApp::GetDefaultFormName() { return LoadPrinterDefaults() ? m_pDevM
 
 void CZorelApp::OnFilePageSetup() { PageSetup(); }
 
+BOOL CZorelApp::GetPrinterDeviceDefaults(DEVMODE* pDevMode)
+{
+    if (!LoadPrinterDefaults())
+        return FALSE;
+    *pDevMode = *m_pDevMode;
+    return TRUE;
+}
+
+void CZorelApp::SelectPrinterDevMode(const DEVMODE& devMode)
+{
+    m_pDevMode = std::make_unique<DEVMODE>(devMode);
+    m_bLandscape = m_pDevMode->dmOrientation == DMORIENT_LANDSCAPE;
+}
+
 void CZorelApp::PageSetup()
 {
     if (!HasDefaultPrinter()) {
@@ -466,10 +481,16 @@ void CZorelApp::PageSetup()
         dlg.SetDevMode(*m_pDevMode);
     if (dlg.DoModal() != IDOK)
         return;
-    m_pDevMode = std::make_unique<DEVMODE>(*dlg.GetDevMode());
-    m_bLandscape = m_pDevMode->dmOrientation == DMORIENT_LANDSCAPE;
-    CRect margins, minimum;
-    dlg.GetMargins(&margins, &minimum);
+    SelectPrinterDevMode(*dlg.GetDevMode());
+    CRect chosen, minimum;
+    dlg.GetMargins(&chosen, &minimum);
+    // The documents keep thousandths of a millimetre, whatever unit the dialog's locale used.
+    const bool metric = (dlg.m_psd.Flags & PSD_INHUNDREDTHSOFMILLIMETERS) != 0;
+    const auto toThousandthsMm = [metric](LONG v) {
+        return metric ? static_cast<int>(v * 10) : static_cast<int>(std::lround(v * 25.4));
+    };
+    const CRect margins(toThousandthsMm(chosen.left), toThousandthsMm(chosen.top), toThousandthsMm(chosen.right),
+                        toThousandthsMm(chosen.bottom));
     if (m_pFbdTemplate)
         for (POSITION pos = m_pFbdTemplate->GetFirstDocPosition(); pos;)
             if (auto* doc = dynamic_cast<CZorelDoc*>(m_pFbdTemplate->GetNextDoc(pos)))

@@ -53,6 +53,8 @@ public:
     CString GetDefaultPrinterName();
     CString GetDefaultFormName();
     void PageSetup();
+    BOOL GetPrinterDeviceDefaults(DEVMODE* pDevMode) override;
+    void SelectPrinterDevMode(const DEVMODE& devMode) override;
     // The application's printer settings; null until the default printer was read.
     std::unique_ptr<DEVMODE> m_pDevMode;
 
