@@ -758,3 +758,39 @@ BOOL CAppEditorShell::ChooseColor(const CString& caption, COLORREF* color)
     *color = dlg.GetColor();
     return TRUE;
 }
+
+BOOL CAppEditorShell::HasDefaultPrinter() const
+{
+    CZorelApp* app = AfxGetZorelApp();
+    return app && app->HasDefaultPrinter();
+}
+
+BOOL CAppEditorShell::IsPrinterLandscape()
+{
+    CZorelApp* app = AfxGetZorelApp();
+    return app && app->IsPrinterLandscape();
+}
+
+void CAppEditorShell::SetPrinterOrientation(BOOL landscape)
+{
+    if (CZorelApp* app = AfxGetZorelApp())
+        app->SetPrinterOrientation(landscape);
+}
+
+CString CAppEditorShell::GetDefaultPrinterName()
+{
+    CZorelApp* app = AfxGetZorelApp();
+    return app ? app->GetDefaultPrinterName() : CString();
+}
+
+CString CAppEditorShell::GetDefaultFormName()
+{
+    CZorelApp* app = AfxGetZorelApp();
+    return app ? app->GetDefaultFormName() : CString();
+}
+
+void CAppEditorShell::PageSetup()
+{
+    if (CZorelApp* app = AfxGetZorelApp())
+        app->PageSetup();
+}

@@ -176,4 +176,10 @@ public:
     int GetPaletteKind() const override;
     CString LocalText(WORD id, const CString& english) const override;
     BOOL ChooseColor(const CString& caption, COLORREF* color) override;
+    BOOL HasDefaultPrinter() const override;
+    BOOL IsPrinterLandscape() override;
+    void SetPrinterOrientation(BOOL landscape) override;
+    CString GetDefaultPrinterName() override;
+    CString GetDefaultFormName() override;
+    void PageSetup() override;
 };

@@ -39,8 +39,19 @@ public:
     virtual CZorelDoc* GetServedTablesDocument() const { return m_pServedTablesDoc; }
     virtual void SetServedTablesDocument(CZorelDoc* doc) { m_pServedTablesDoc = doc; }
 
+    // ---- the application's printer (printing and its dialogs); without a
+    // shell a portrait printer with no name stands in
+    virtual BOOL HasDefaultPrinter() const { return TRUE; }
+    virtual BOOL IsPrinterLandscape() { return m_bLandscape; }
+    virtual void SetPrinterOrientation(BOOL landscape) { m_bLandscape = landscape; }
+    virtual CString GetDefaultPrinterName() { return CString(); }
+    virtual CString GetDefaultFormName() { return CString(); }
+    // The Page Setup command: printer and margins.
+    virtual void PageSetup() {}
+
 protected:
     CZorelDoc* m_pServedTablesDoc = nullptr;
+    BOOL m_bLandscape = FALSE;
 };
 
 // The installed shell (never null: a built-in one stands in). Not owned.

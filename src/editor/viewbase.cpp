@@ -98,7 +98,13 @@ void CDiagramViewBase::DrawPage(CDC* dc)
     const CRect diagram = doc->m_rectDiagram;
     dc->FillSolidRect(&diagram, m_crBackground);
     DrawPageFrame(dc, diagram);
-    if (doc->m_nMode != DOC_MODE_LAD)
+    DrawPowerRail(dc);
+}
+
+void CDiagramViewBase::DrawPowerRail(CDC* dc)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || doc->m_nMode != DOC_MODE_LAD)
         return;
     if (doc->m_ladderList.IsEmpty()) {
         auto* rail = new CPowerBusObj(kRailType);
@@ -107,7 +113,7 @@ void CDiagramViewBase::DrawPage(CDC* dc)
     }
     auto* rail = static_cast<CBlockObj*>(doc->m_ladderList.GetHead());
     rail->m_size.cx = 4;
-    rail->m_size.cy = diagram.Height() - 4;
+    rail->m_size.cy = doc->m_rectDiagram.Height() - 4;
     rail->Draw(this, dc, 0, kBlack, FALSE);
 }
 

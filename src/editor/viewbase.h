@@ -68,6 +68,8 @@ public:
     void PaintDiagram(CDC* dc);
     void DrawPage(CDC* dc);
     void DrawPageFrame(CDC* dc, const CRect& diagram);
+    // The ladder power rail along the diagram's left edge (ladder documents only).
+    void DrawPowerRail(CDC* dc);
     void DrawDiagram(CDC* dc, BOOL screen);
     void DrawRubberConnection(CDC* dc);
 

@@ -3,6 +3,7 @@
 #include "document/docshell.h"
 #include "document/zoreldoc.h"
 #include "editor/editorshell.h"
+#include "editor/printdlgs.h"
 #include "editor/zoom.h"
 #include "platform/file.h"
 #include "platform/ui/app.h"
@@ -70,6 +71,11 @@ BEGIN_MESSAGE_MAP(CZorelView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_SUMMER_TIME, &CZorelView::OnUpdateNotOnline)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_WIFI, &CZorelView::OnUpdateNotOnline)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_REMOTE_WIFI, &CZorelView::OnUpdateNotOnline)
+    ON_COMMAND(ID_FILE_PRINT, &CZorelView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CZorelView::OnFilePrintPreview)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, &CZorelView::OnFilePrintDirect)
+    ON_COMMAND(ID_VIEW_PAGE_LAYOUT, &CZorelView::OnPageLayout)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_PAGE_LAYOUT, &CZorelView::OnUpdatePageLayout)
 END_MESSAGE_MAP()
 
 namespace {
@@ -405,4 +411,172 @@ void CZorelView::PostNcDestroy()
         Sleep(100);
     }
     CScrollView::PostNcDestroy();
+}
+
+// ------------------------------------------------------------------ printing
+
+namespace {
+
+constexpr const char16_t* kPictureTooLarge =
+    u"The diagram is too large to be printed at this zoom. Choose a smaller zoom or fewer pages.";
+
+} // namespace
+
+BOOL CZorelView::RunPrintSetup()
+{
+    CPrintSetupDlg dlg(this);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    m_capBitmap.m_nPrintOption1 = dlg.m_nPaperCode;
+    m_capBitmap.m_dPrintScale = dlg.m_dScale;
+    m_capBitmap.m_nPrintOption2 = dlg.m_nOrientation;
+    m_capBitmap.m_nPrintOption3 = dlg.m_nScaleMode;
+    m_nPrintParameters = dlg.m_bPrintParameters;
+    return TRUE;
+}
+
+BOOL CZorelView::RenderPrintPicture()
+{
+    CZorelDoc* doc = GetDocument();
+    if (!doc)
+        return FALSE;
+    const CSize extent = m_sizeScroll;
+    CQtDC mem;
+    if (GetSafeHwnd()) {
+        CClientDC screen(this);
+        mem.CreateCompatibleDC(&screen);
+    } else {
+        mem.CreateCompatibleDC(nullptr);
+    }
+    // The picture is held twice for a moment (drawing and capture): both must fit.
+    CBitmap picture;
+    BOOL made = FALSE;
+    try {
+        made = extent.cx > 0 && extent.cy > 0 && picture.CreateCompatibleBitmap(&mem, extent.cx, extent.cy);
+    } catch (const std::bad_alloc&) {
+        made = FALSE;
+    }
+    if (!made) {
+        AfxMessageBox(kPictureTooLarge, MB_ICONSTOP);
+        return FALSE;
+    }
+    CBitmap* old = mem.SelectObject(&picture);
+    mem.FillSolidRect(0, 0, extent.cx, extent.cy, RGB(255, 255, 255));
+    const int oldMode = ::PrepareZoomDC(&mem, doc->m_fZoom);
+    DrawPowerRail(&mem);
+    DrawDiagram(&mem, FALSE);
+    mem.SetMapMode(oldMode);
+    const CRect all(0, 0, extent.cx, extent.cy);
+    const BOOL captured = m_capBitmap.Capture(&mem, &all);
+    mem.SelectObject(old);
+    if (!captured)
+        AfxMessageBox(kPictureTooLarge, MB_ICONSTOP);
+    return captured;
+}
+
+void CZorelView::OnFilePrint()
+{
+    if (!GetEditorShell().HasDefaultPrinter()) {
+        AfxMessageBox(IDS_NO_PRINTER, MB_ICONINFORMATION);
+        return;
+    }
+    ClearAllSelections(); // no selection marks on paper
+    Invalidate(FALSE);
+    if (m_bAskPrintSetup) {
+        m_nPrintOriginX = m_sizeScroll.cx;
+        m_nPrintOriginY = m_sizeScroll.cy;
+        if (!RunPrintSetup())
+            return;
+    } else {
+        m_bAskPrintSetup = TRUE;
+    }
+    if (RenderPrintPicture())
+        CScrollView::OnFilePrint();
+}
+
+void CZorelView::OnFilePrintPreview()
+{
+    CZorelDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    ClearAllSelections();
+    if (doc->m_fZoom != 1.0f)
+        SetZoom(1.0f);
+    Invalidate(FALSE);
+    m_nPrintOriginX = m_sizeScroll.cx;
+    m_nPrintOriginY = m_sizeScroll.cy;
+    if (!RunPrintSetup())
+        return;
+    m_bAskPrintSetup = FALSE;
+    if (RenderPrintPicture())
+        CScrollView::OnFilePrintPreview();
+}
+
+void CZorelView::OnFilePrintDirect()
+{
+    ClearAllSelections(); // no selection marks on paper
+    if (RenderPrintPicture())
+        CScrollView::OnFilePrintDirect();
+}
+
+BOOL CZorelView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    if (!GetEditorShell().HasDefaultPrinter()) {
+        AfxMessageBox(IDS_NO_PRINTER, MB_ICONINFORMATION);
+        return FALSE;
+    }
+    // The print dialog offers the pages of the layout.
+    if (CZorelDoc* doc = GetDocument())
+        pInfo->SetMaxPage(static_cast<UINT>(doc->m_nPageLayout[0] * doc->m_nPageLayout[1]));
+    return DoPreparePrinting(pInfo);
+}
+
+void CZorelView::OnBeginPrinting(CDC*, CPrintInfo* pInfo)
+{
+    CZorelDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    const int across = std::max(1, doc->m_nPageLayout[0]);
+    const int down = std::max(1, doc->m_nPageLayout[1]);
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(static_cast<UINT>(across * down));
+    m_capBitmap.m_nPagesAcross = across;
+    m_capBitmap.m_nPagesDown = down;
+}
+
+void CZorelView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    CZorelDoc* doc = GetDocument();
+    const CRect picture(0, 0, m_capBitmap.m_nCapWidth, m_capBitmap.m_nCapHeight);
+    m_capBitmap.PrintPage(pDC, &picture, pInfo, doc ? &doc->m_rectMargins : nullptr);
+}
+
+void CZorelView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+// ------------------------------------------------------------------ page layout
+
+void CZorelView::OnPageLayout()
+{
+    CZorelDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CPageLayoutDlg dlg(this);
+    dlg.m_pDocument = doc;
+    dlg.m_nHorizontal = doc->m_nPageLayout[0];
+    dlg.m_nVertical = doc->m_nPageLayout[1];
+    if (dlg.DoModal() != IDOK)
+        return;
+    doc->m_rectDiagram.right = doc->m_sizeScreen.cx * dlg.m_nHorizontal;
+    doc->m_rectDiagram.bottom = doc->m_sizeScreen.cy * dlg.m_nVertical;
+    doc->m_nPageLayout[0] = dlg.m_nHorizontal;
+    doc->m_nPageLayout[1] = dlg.m_nVertical;
+    doc->SetModifiedFlag(TRUE);
+    UpdateScrollSizes();
+    Invalidate(FALSE);
+}
+
+void CZorelView::OnUpdatePageLayout(CCmdUI* pCmdUI)
+{
+    CZorelDoc* doc = GetDocument();
+    pCmdUI->Enable(doc && !doc->m_bMonitoring);
 }

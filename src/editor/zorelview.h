@@ -5,6 +5,7 @@
 
 #include "app/controls/balloontip.h"
 #include "app/diagramhooks.h"
+#include "editor/capbitmap.h"
 #include "editor/viewbase.h"
 #include "editor/viewruntime.h"
 #include "editor/zorelview_ids.h"
@@ -132,6 +133,22 @@ public:
     void OnUpdateNotOnline(CCmdUI* pCmdUI);
     void OnUpdateNotMonitoring(CCmdUI* pCmdUI);
 
+    // ---- printing and page layout
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintDirect();
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPageLayout();
+    void OnUpdatePageLayout(CCmdUI* pCmdUI);
+    // Print Setup; on OK its choices become the print settings. FALSE when cancelled.
+    BOOL RunPrintSetup();
+    // Draws the whole diagram at the current zoom and captures it for the
+    // pages; FALSE, after a message, when the picture cannot be made.
+    BOOL RenderPrintPicture();
+
     // ---- members of the window side
     CQtDC* m_pMemDC = nullptr;
     CBitmap* m_pBackBuffer = nullptr;
@@ -155,6 +172,12 @@ public:
     UINT m_nShownCursor = EDIT_CURSOR_ARROW;
     // Pin hints and refused connections, at the cursor.
     CBalloonTip m_tip;
+
+    // The printed picture with the print settings of the last Print Setup.
+    CCapBitmap m_capBitmap;
+    int m_nPrintParameters = 0;
+    // Print asks for the print setup, except right after a preview.
+    int m_bAskPrintSetup = 1;
 
     DECLARE_MESSAGE_MAP()
 };

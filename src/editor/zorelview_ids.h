@@ -5,6 +5,7 @@
 
 constexpr UINT ID_VIEW_ZOOM_IN = 6020;
 constexpr UINT ID_VIEW_ZOOM_OUT = 6021;
+constexpr UINT ID_VIEW_PAGE_LAYOUT = 6022;
 constexpr UINT ID_PALETTE_INSERT_BLOCK = 1079;
 
 // Editing commands of the view (the shell's menus hold the others).

@@ -1,5 +1,6 @@
 // Menus and accelerators of the application shell: the start menu (shown
 // while no program is open) and the menus of the two document types.
+#include "editor/zorelview_ids.h"
 #include "resources/app_ids.h"
 
 #include "platform/ui/resource.h"
@@ -72,6 +73,7 @@ const MenuTemplateItem kDocumentMenu[] = {
         ITEM(ID_FILE_PRINT_PREVIEW, u"Print Pre&view"),
         ITEM(ID_FILE_PAGE_SETUP, u"Page Set&up..."),
         ITEM(ID_FILE_PRINT_SETUP, u"P&rint Setup..."),
+        ITEM(ID_VIEW_PAGE_LAYOUT, u"Page Layout"),
         SEPARATOR,
         ITEM(ID_FILE_MRU_FILE1, u"Recent File"),
         SEPARATOR,
