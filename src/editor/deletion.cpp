@@ -62,21 +62,6 @@ void DropPointersTo(CZorelDoc* doc, const CBlockObj* gone)
     }
 }
 
-// Reference slots of other blocks that name the function block lose it.
-void ClearReferencesToBlock(CZorelDoc* doc, const CBlockObj* gone)
-{
-    for (CObject* o : doc->m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (b == gone)
-            continue;
-        for (int k = 0; k < 4; ++k)
-            if (b->m_pRefBlock[k] == gone || (b->m_nPar[11 + k] && b->m_nRefBlock[k] == gone->m_nNumber)) {
-                b->m_pRefBlock[k] = nullptr;
-                b->m_nPar[11 + k] = 0;
-            }
-    }
-}
-
 } // namespace
 
 void CDiagramViewBase::DeleteSelection()
@@ -202,7 +187,7 @@ void CDiagramViewBase::DeleteSelection()
         if (POSITION pos = doc->m_blockList.Find(b))
             doc->m_blockList.RemoveAt(pos);
         if (IsFunctionBlock(b)) {
-            ClearReferencesToBlock(doc, b);
+            ClearReferencesTo(b);
             functionBlockWent = true;
         }
         if (b->m_nType == 810 && b->m_nPar[18] >= 0 && b->m_nPar[18] < 16)
