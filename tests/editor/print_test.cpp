@@ -7,6 +7,7 @@
 #include "editor/print_ids.h"
 #include "editor/printdlgs.h"
 #include "editor/zorelview.h"
+#include "diagram_window.h"
 #include "editor_fixture.h"
 #include "platform/file.h"
 #include "platform/msgsink.h"
@@ -120,28 +121,16 @@ public:
 // Marks of a layout: a block in every page cell, at an offset that says which cell.
 CPoint MarkOffset(int page) { return CPoint(40 + 40 * (page - 1), 60); }
 
-class PrintTest : public ::testing::Test {
+class PrintTest : public ::testing::Test, protected DiagramWindowHost {
 protected:
     void SetUp() override
     {
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"QuoltEditor", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700)));
-        AfxGetApp()->m_pMainWnd = m_pMain;
-        m_pMain->ShowWindow(SW_SHOW);
-        SetEditorShell(&shell);
-        m_pTemplate = new CMultiDocTemplate(129, RUNTIME_CLASS(CZorelDoc), RUNTIME_CLASS(CChildFrame),
-                                            RUNTIME_CLASS(CZorelView));
-        m_pTemplate->SetDocStrings(u"\nDiagram\nFunction Block\nFunction Block Files (*.qfb)\n.qfb\n"
-                                   u"FunctionBlock.Document\nFunction Block Document");
+        OpenHost(&shell);
         docShell.m_screen = CSize(400, 300);
     }
     void TearDown() override
     {
-        m_pTemplate->CloseAllDocuments(TRUE);
-        delete m_pTemplate;
-        m_pMain->DestroyWindow();
-        AfxGetApp()->m_pMainWnd = nullptr;
-        SetEditorShell(nullptr);
+        CloseHost();
     }
 
     // A new diagram of across x down pages of 400 x 300 with one input block in each page.
@@ -172,8 +161,6 @@ protected:
     CScopedDocumentShell docShellScope{&docShell};
     PrintShell shell;
     CPrivateTempFolder folder{"printtest"};
-    CMDIFrameWnd* m_pMain = nullptr;
-    CMultiDocTemplate* m_pTemplate = nullptr;
 };
 
 // Where the mark of `page` must land on a printed page of pagePx pixels, with

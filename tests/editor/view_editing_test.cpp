@@ -3,6 +3,7 @@
 // click, Ctrl+click, rubber band, drags with the snapshot threshold, a
 // refused drop, scrolling at the edge, arrows, Esc, Undo, Redo and Go To Block.
 #include "editor/zorelview.h"
+#include "diagram_window.h"
 #include "editor_fixture.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
@@ -30,19 +31,11 @@ public:
     int m_nKind = 300;
 };
 
-class ViewEditingTest : public ::testing::Test {
+class ViewEditingTest : public ::testing::Test, protected DiagramWindowHost {
 protected:
     void SetUp() override
     {
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"QuoltEditor", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700)));
-        AfxGetApp()->m_pMainWnd = m_pMain;
-        m_pMain->ShowWindow(SW_SHOW);
-        SetEditorShell(&m_editorShell);
-        m_pTemplate = new CMultiDocTemplate(129, RUNTIME_CLASS(CZorelDoc), RUNTIME_CLASS(CChildFrame),
-                                            RUNTIME_CLASS(CZorelView));
-        m_pTemplate->SetDocStrings(u"\nDiagram\nFunction Block\nFunction Block Files (*.qfb)\n.qfb\n"
-                                   u"FunctionBlock.Document\nFunction Block Document");
+        OpenHost(&m_editorShell);
         m_shell.m_screen = CSize(640, 400);
         m_shell.m_nNextKind = DOC_MODE_FBD;
         m_shell.SetCurrentMachineType(0x5388);
@@ -70,11 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        m_pTemplate->CloseAllDocuments(TRUE);
-        delete m_pTemplate;
-        m_pMain->DestroyWindow();
-        AfxGetApp()->m_pMainWnd = nullptr;
-        SetEditorShell(nullptr);
+        CloseHost();
     }
 
     QWidget* Client() const { return m_pView->GetClientWidget(); }
@@ -119,8 +108,6 @@ protected:
     CRecordingMessageSink m_boxes;
     CScopedMessageSink m_sinkScope{&m_boxes};
     CPrivateTempFolder m_folder{"viewedit"};
-    CMDIFrameWnd* m_pMain = nullptr;
-    CMultiDocTemplate* m_pTemplate = nullptr;
     CZorelView* m_pView = nullptr;
     CZorelDoc* m_pDoc = nullptr;
 };

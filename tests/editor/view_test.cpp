@@ -3,6 +3,7 @@
 // routing, activation and teardown.
 #include "editor/zoom.h"
 #include "editor/zorelview.h"
+#include "diagram_window.h"
 #include "editor_fixture.h"
 #include "platform/ui/app.h"
 #include "simulation/childfrm.h"
@@ -51,27 +52,15 @@ public:
     CString m_strShown;
 };
 
-class ViewWindowTest : public ::testing::Test {
+class ViewWindowTest : public ::testing::Test, protected DiagramWindowHost {
 protected:
     void SetUp() override
     {
-        m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->Create(nullptr, u"QuoltEditor", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700)));
-        AfxGetApp()->m_pMainWnd = m_pMain;
-        m_pMain->ShowWindow(SW_SHOW);
-        SetEditorShell(&editorShell);
-        m_pTemplate = new CMultiDocTemplate(129, RUNTIME_CLASS(CZorelDoc), RUNTIME_CLASS(CChildFrame),
-                                            RUNTIME_CLASS(CZorelView));
-        m_pTemplate->SetDocStrings(u"\nDiagram\nFunction Block\nFunction Block Files (*.qfb)\n.qfb\n"
-                                   u"FunctionBlock.Document\nFunction Block Document");
+        OpenHost(&editorShell);
     }
     void TearDown() override
     {
-        m_pTemplate->CloseAllDocuments(TRUE);
-        delete m_pTemplate;
-        m_pMain->DestroyWindow();
-        AfxGetApp()->m_pMainWnd = nullptr;
-        SetEditorShell(nullptr);
+        CloseHost();
     }
 
     // A saved program with an input wired to an output.
@@ -129,8 +118,6 @@ protected:
     Log log;
     LoggingEditorShell editorShell{&log};
     CPrivateTempFolder folder{"editortest"};
-    CMDIFrameWnd* m_pMain = nullptr;
-    CMultiDocTemplate* m_pTemplate = nullptr;
 };
 
 TEST_F(ViewWindowTest, AnOpenedProgramIsDrawnInItsOwnMaximisedWindow)
