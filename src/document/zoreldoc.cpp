@@ -294,7 +294,8 @@ BOOL IsValidLogoBitmap(const CString& path)
         return FALSE;
     if (Le16(h + 26) != 1 || Le16(h + 28) != 1 || Le32(h + 30) != 0) // planes, bits per pixel, compression
         return FALSE;
-    return offset >= 14 + infoSize && length >= static_cast<ULONGLONG>(offset) + kRowBytes * kHeight;
+    // In 64 bits: a stored info size near 4 GB must not wrap the sum.
+    return offset >= 14 + ULONGLONG{infoSize} && length >= static_cast<ULONGLONG>(offset) + kRowBytes * kHeight;
 }
 
 BOOL CZorelDoc::CheckLogoFile()

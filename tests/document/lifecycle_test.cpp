@@ -115,8 +115,12 @@ TEST_F(DocTest, OnlyALogoBitmapTravelsBesideTheProgram)
     ASSERT_TRUE(doc->DoSave(program));
     EXPECT_EQ(ReadFileBytes(beside).size(), 3u);
 
-    // Anything else named as the logo is dropped with a warning and never copied.
-    for (const auto& bad : {std::vector<BYTE>{'s', 'e', 'c', 'r', 'e', 't'}, LogoBitmap(120, 64), LogoBitmap(108, 64, 4)}) {
+    // Anything else named as the logo is dropped with a warning and never copied,
+    // also a header whose info size would wrap the pixel offset check in 32 bits.
+    std::vector<BYTE> hugeInfo = LogoBitmap();
+    hugeInfo[14] = 0xF8, hugeInfo[15] = hugeInfo[16] = hugeInfo[17] = 0xFF;
+    for (const auto& bad : {std::vector<BYTE>{'s', 'e', 'c', 'r', 'e', 't'}, LogoBitmap(120, 64), LogoBitmap(108, 64, 4),
+                            hugeInfo}) {
         sink.Clear();
         const CString other = WriteFile(u"secret.bin", bad);
         auto sender = NewDoc();
