@@ -24,27 +24,6 @@ template <class T> bool Contains(const std::vector<T*>& v, const T* x)
     return std::find(v.begin(), v.end(), x) != v.end();
 }
 
-bool PinTakenByOtherLine(const CObList& lines, const CBlockObj* block, const CConnectLineObj* line, int pin)
-{
-    for (CObject* o : lines) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        if (l != line && ((l->m_pBlock1 == block && l->m_nPin1 == pin) || (l->m_pBlock2 == block && l->m_nPin2 == pin)))
-            return true;
-    }
-    return false;
-}
-
-// Each end's pin names the block at the other end.
-void WriteLinkSources(CConnectLineObj* line)
-{
-    if (!line->m_pBlock1 || !line->m_pBlock2)
-        return;
-    if (InPinRange(line->m_nPin1))
-        line->m_pBlock1->m_nSource[line->m_nPin1] = line->m_pBlock2->m_nNumber;
-    if (InPinRange(line->m_nPin2))
-        line->m_pBlock2->m_nSource[line->m_nPin2] = line->m_pBlock1->m_nNumber;
-}
-
 // No block, data-log item or view may keep a pointer to a freed block.
 void DropPointersTo(CZorelDoc* doc, const CBlockObj* gone)
 {
@@ -143,7 +122,7 @@ void CDiagramViewBase::DeleteSelection()
         for (int e = 0; e < 2; ++e) {
             if (!ends[e] || !InPinRange(pins[e]))
                 continue;
-            if (PinTakenByOtherLine(doc->m_lineList, ends[e], l, pins[e]))
+            if (IsPinTakenByOtherLine(doc, ends[e], l, pins[e]))
                 sharesPin = true;
             else
                 ends[e]->m_nSource[pins[e]] = pins[e] < BLOCK_FIRST_OUTPUT ? SRC_UNWIRED : 0;
@@ -167,7 +146,7 @@ void CDiagramViewBase::DeleteSelection()
             if (CollectLinesAtPin(doc->m_lineList, ends[e], pins[e], &atPin) == 2)
                 for (CConnectLineObj* other : atPin)
                     if (other != l)
-                        WriteLinkSources(other);
+                        StoreLinkNumbers(other);
         }
         if (POSITION pos = doc->m_lineList.Find(l))
             doc->m_lineList.RemoveAt(pos);
@@ -277,6 +256,6 @@ void CDiagramViewBase::RefreshLinkNumbers()
             l->m_nBlock1 = l->m_pBlock1->m_nNumber;
         if (l->m_pBlock2)
             l->m_nBlock2 = l->m_pBlock2->m_nNumber;
-        WriteLinkSources(l);
+        StoreLinkNumbers(l);
     }
 }
