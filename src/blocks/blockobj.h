@@ -78,6 +78,12 @@ enum class KindValue {
     Gain, Offset, Decimals,                 // analog kinds: scaling and decimal places
     SetA, SetB,                             // analog kinds: set values A and B
     Kc, TiMinutes, TiSeconds, Direction,    // PI controller
+    PwmOutput,                              // PWM: high-speed output 0..3, 4 none
+    SlaveAddress, FunctionIndex, Port,      // Modbus masters: function 0..3 of the kind's four; slot or connection
+    WifiSource, WifiId, WifiBlockType, WifiBlockNumber, // WiFi kinds
+    OutputPin, PulseMode, PulseWidth, PulseCycle,       // AB-phase output
+    PrimaryCurrent, Voltage, Amplifier, Interval, DataArea, DataOffset, // power meter
+    Constant,                               // constant
 };
 
 // One cam of the weekly timer: days from Sunday, on and off hour and minute.

@@ -141,9 +141,15 @@ private:
     bool AnalogTexts(CString* gain, CString* offset, CString* point, CString* a, CString* b) const;
     void BuildAnalog(ParamLines& out, const ValueTexts& t, CDC* dc) const;
     void BuildWeekly(ParamLines& out, int pin) const;
+    void BuildModbus(ParamLines& out) const;
+    void BuildWifi(ParamLines& out) const;
+    void BuildLateKinds(ParamLines& out) const;
+    // A kind's setting as an int; FALSE when the kind keeps no such setting.
+    bool KindInt(KindValue which, long long* v) const;
 
     const CBlockObj& m_b;
     bool m_newer;
+    int m_charWidth = 0;
 };
 
 bool ParamTextBuilder::AnalogTexts(CString* gain, CString* offset, CString* point, CString* a, CString* b) const
@@ -293,6 +299,122 @@ void ParamTextBuilder::BuildWeekly(ParamLines& out, int pin) const
     }
 }
 
+bool ParamTextBuilder::KindInt(KindValue which, long long* v) const
+{
+    double d = 0;
+    if (!Kind(which, &d))
+        return false;
+    // The kinds keep these in 32 bits; a NaN or a value beyond that reads as 0.
+    *v = d >= -2147483648.0 && d <= 4294967295.0 ? static_cast<long long>(d) : 0;
+    return true;
+}
+
+void ParamTextBuilder::BuildModbus(ParamLines& out) const
+{
+    const int type = m_b.m_nType;
+    long long slave, function, port;
+    if (!KindInt(KindValue::SlaveAddress, &slave) || !KindInt(KindValue::FunctionIndex, &function) ||
+        !KindInt(KindValue::Port, &port))
+        return;
+    static const char16_t* const kReads[] = {u"01 Read Coils(0x)", u"02 Read Discrete Input(1x)",
+                                             u"03 Read Holding Registers(4x)", u"04 Read Input Registers(3x)"};
+    static const char16_t* const kWrites[] = {u"05 Write Single Coil", u"06 Write Single Register",
+                                              u"15 Write Multiple Coils", u"16 Write Multiple Registers"};
+    const bool tcp = type == 828 || type == 829;
+    const bool write = type == 814 || type == 829;
+    out.x = m_b.m_ptPos.x - 14 * m_charWidth;
+    out.Add(0, CString::Formatted(tcp ? u"Slave ID=%3d" : u"Slave Addr=%3d", static_cast<int>(slave)));
+    if (tcp) {
+        out.Add(1, port == 0 ? u"Ethernet 0" : u"WiFi 1");
+    } else if (port < 0 || port > 2) {
+        // No slot chosen: a port outside the three slots is none too.
+        out.Add(1, u"No Setting");
+        out.Add(2, u"No Setting");
+        return;
+    } else {
+        static const char16_t* const kPorts[] = {u"COM0(RS232)", u"COM1(RS485)", u"COM2(RS485)"};
+        out.Add(1, kPorts[port]);
+    }
+    if (function >= 0 && function <= 3)
+        out.Add(2, (write ? kWrites : kReads)[function]);
+}
+
+void ParamTextBuilder::BuildWifi(ParamLines& out) const
+{
+    const int type = m_b.m_nType;
+    long long source, id, blockType, number;
+    if (!KindInt(KindValue::WifiSource, &source) || !KindInt(KindValue::WifiId, &id) ||
+        !KindInt(KindValue::WifiBlockType, &blockType) || !KindInt(KindValue::WifiBlockNumber, &number))
+        return;
+    const bool read = type == 824 || type == 826;
+    const bool analog = type == 826 || type == 827;
+    out.x = m_b.m_ptPos.x - 16 * m_charWidth;
+    if (source == 0) {
+        out.Add(1, CString::Formatted(u"Station : WiFi ID%lld", id + 1));
+        const char16_t* range = analog ? (read && !blockType ? u"AI" : u"AQ") : (read && !blockType ? u"I" : u"Q");
+        out.Add(2, CString::Formatted(u"Block : %s%lld", range, number));
+    } else if (source == 1) {
+        if (read)
+            out.Add(1, CString::Formatted(u"WiFi ID%lld", id));
+        out.Add(2, CString::Formatted(analog ? u"Block : VAM%lld" : u"Block : VM%lld", number));
+    } else if (type == 824) {
+        out.Add(1, u"Diagnostic");
+        out.Add(2, CString::Formatted(u"WiFi ID%lld communication status", blockType + 1));
+    }
+}
+
+void ParamTextBuilder::BuildLateKinds(ParamLines& out) const
+{
+    const int left = m_b.m_ptPos.x;
+    const auto range = [](long long area) { return area == 1 ? u"RAM" : u"AM"; };
+    switch (m_b.m_nType) {
+    case 887: {
+        long long pin, mode;
+        if (!KindInt(KindValue::OutputPin, &pin) || !KindInt(KindValue::PulseMode, &mode))
+            return;
+        out.x = left - 19 * m_charWidth;
+        out.Add(0, CString::Formatted(u"OutPin sel=%s", pin ? u"Q2+Q3" : u"Q0+Q1"));
+        out.Add(1, CString::Formatted(u"Mode=%s", mode == 0   ? u"A/B Phase"
+                                                  : mode == 1 ? u"CW/CCW"
+                                                              : u"Pulse/Direction"));
+        break;
+    }
+    case 888: {
+        long long area, offset;
+        if (!KindInt(KindValue::MovTargetKind, &area) || !KindInt(KindValue::MovTargetIndex, &offset))
+            return;
+        out.x = left - 17 * m_charWidth;
+        out.Add(0, CString::Formatted(u"Move to : %s%lld", range(area), offset));
+        break;
+    }
+    case 889: {
+        long long current, voltage, interval, area, offset;
+        double amplifier = 0;
+        if (!KindInt(KindValue::PrimaryCurrent, &current) || !KindInt(KindValue::Voltage, &voltage) ||
+            !Kind(KindValue::Amplifier, &amplifier) || !KindInt(KindValue::Interval, &interval) ||
+            !KindInt(KindValue::DataArea, &area) || !KindInt(KindValue::DataOffset, &offset))
+            return;
+        out.x = left - 19 * m_charWidth;
+        out.Add(2, CString::Formatted(u"Primary Current=%lld", current));
+        out.Add(3, CString::Formatted(u"Voltage=%lld", voltage));
+        out.Add(4, CString::Formatted(u"Amplfier=%.3f", amplifier));
+        out.Add(5, CString::Formatted(u"Interval=%lld(min)", interval));
+        out.Add(6, CString::Formatted(u"Move to : %s%lld/%s%lld", range(area), offset, range(area), offset + 1));
+        break;
+    }
+    case 890: {
+        long long constant;
+        if (!KindInt(KindValue::Constant, &constant))
+            return;
+        out.x = left - 19 * m_charWidth;
+        out.Add(2, CString::Formatted(u"Constant number=%lld", constant));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 CString ParamTextBuilder::R() const
 {
     const int type = m_b.m_nType;
@@ -432,6 +554,7 @@ void ParamTextBuilder::PrepareOlder(ValueTexts& t) const
 ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
 {
     ParamLines out;
+    m_charWidth = w;
     const int type = m_b.m_nType;
     const int left = m_b.m_ptPos.x;
     const ValueTexts t = Prepare();
@@ -485,16 +608,26 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
         BuildAnalog(out, t, dc);
         break;
     case 819: {
-        // The output selection line (2) is left out: the kind keeps no such setting.
         double va, vb;
-        if (!Kind(KindValue::SetA, &va) || !Kind(KindValue::SetB, &vb))
+        long long output;
+        if (!Kind(KindValue::SetA, &va) || !Kind(KindValue::SetB, &vb) || !KindInt(KindValue::PwmOutput, &output))
             break;
         at(15);
         out.Add(0, CString::Formatted(u"RangeMax=%d", static_cast<int>(vb)));
         out.Add(1, CString::Formatted(u"RangeMin=%d", static_cast<int>(va)));
+        out.Add(2, (output == 4 ? CString(u"Out=Disable") : CString::Formatted(u"Out=Q%lld", output)) + p);
         out.Add(3, t.v[0] + p);
         break;
     }
+    case 813: case 814: case 828: case 829:
+        BuildModbus(out);
+        break;
+    case 824: case 825: case 826: case 827:
+        BuildWifi(out);
+        break;
+    case 887: case 888: case 889: case 890:
+        BuildLateKinds(out);
+        break;
     case 411:
         at(9);
         out.Add(1, r);

@@ -161,6 +161,12 @@ BOOL CBlockAnalog::GetKindValue(KindValue which, double* out) const
     case KindValue::Decimals: *out = m_nDecimals; return TRUE;
     case KindValue::SetA: *out = m_nThreshold1; return TRUE;
     case KindValue::SetB: *out = m_nThreshold2; return TRUE;
+    case KindValue::PwmOutput:
+        // The PWM keeps its output selection where the PI controller keeps its direction.
+        if (!IsKindOf(RUNTIME_CLASS(CBlockPWM)))
+            return FALSE;
+        *out = m_nDirection;
+        return TRUE;
     case KindValue::Kc:
     case KindValue::TiMinutes:
     case KindValue::TiSeconds:

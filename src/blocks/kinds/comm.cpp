@@ -498,3 +498,30 @@ void CBlockCRC16::DrawValueBox(CDC* dc, IBlockView*)
 {
     DrawValueBand(this, dc, CString::Formatted(u"0x%04X", static_cast<unsigned>(m_llRun & 0xFFFF)), m_size.cx * 3 / 2);
 }
+
+// ------------------------------------------------------------------ settings shown beside the blocks
+
+BOOL CModbusRequest::GetRequestValue(KindValue which, double* out) const
+{
+    switch (which) {
+    case KindValue::SlaveAddress: *out = m_nSlaveAddress; return TRUE;
+    case KindValue::FunctionIndex: *out = m_nArea; return TRUE;
+    case KindValue::Port: *out = m_nPort; return TRUE;
+    default: return FALSE;
+    }
+}
+
+BOOL CBlockMR::GetKindValue(KindValue which, double* out) const { return GetRequestValue(which, out); }
+
+BOOL CBlockTCPMR::GetKindValue(KindValue which, double* out) const { return GetRequestValue(which, out); }
+
+BOOL CBlockWIFI::GetKindValue(KindValue which, double* out) const
+{
+    switch (which) {
+    case KindValue::WifiSource: *out = m_nWifiSource; return TRUE;
+    case KindValue::WifiId: *out = m_nWifiId; return TRUE;
+    case KindValue::WifiBlockType: *out = m_nBlockType; return TRUE;
+    case KindValue::WifiBlockNumber: *out = m_nBlockNumber; return TRUE;
+    default: return FALSE;
+    }
+}

@@ -60,6 +60,9 @@ protected:
     void StepEnabled(CBlockObj* self, IModbusMasterLink* link, BOOL tcp);
     void StepDisabled(CBlockObj* self, IModbusMasterLink* link);
 
+    // The request's settings that the texts beside the block show.
+    BOOL GetRequestValue(KindValue which, double* out) const;
+
     // Requests made since the block was last enabled. Kept apart from the
     // stored parameter words, so that a simulation never changes what Save writes.
     int m_nRequestCount = 0; // not stored
@@ -76,6 +79,7 @@ public:
     BOOL Simulate(IBlockView* view) override;
     void ResetAtSimStart(IBlockView* view) override;
     BOOL GetSimSlotValue(int slot, int32_t* value) const override;
+    BOOL GetKindValue(KindValue which, double* out) const override;
 
     // For the image compiler: in Auto mode the module-local Modbus address of
     // the first local datum into m_wDeviceAddress, and the function's index
@@ -105,6 +109,7 @@ public:
     void CopyTo(CBlockObj* dst, BOOL withGeometry) override;
     BOOL Simulate(IBlockView* view) override;
     void ResetAtSimStart(IBlockView* view) override;
+    BOOL GetKindValue(KindValue which, double* out) const override;
 
     // The remote peer 0 to 6 when the block goes over Ethernet (connection 0)
     // to a valid peer, else -1: WiFi blocks and blocks with a connection or
@@ -130,6 +135,7 @@ public:
     CBlockWIFI();
     void Serialize(CArchive& ar) override;
     void CopyTo(CBlockObj* dst, BOOL withGeometry) override;
+    BOOL GetKindValue(KindValue which, double* out) const override;
 
     int m_nWifiSource = 0; // 0 Station, 1 VM, 2 Diagnostic (824 only)
     int m_nWifiId = 0;

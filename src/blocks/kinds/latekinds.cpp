@@ -289,7 +289,15 @@ BOOL CBlockPowerMeter::GetKindValue(KindValue which, double* out) const
         *out = m_nInput;
         return TRUE;
     }
-    return FALSE;
+    switch (which) {
+    case KindValue::PrimaryCurrent: *out = m_nPrimaryCurrent; return TRUE;
+    case KindValue::Voltage: *out = m_nVoltage; return TRUE;
+    case KindValue::Amplifier: *out = m_fAmplifier; return TRUE;
+    case KindValue::Interval: *out = m_nInterval; return TRUE;
+    case KindValue::DataArea: *out = m_nDataArea; return TRUE;
+    case KindValue::DataOffset: *out = m_nDataOffset; return TRUE;
+    default: return FALSE;
+    }
 }
 
 // ------------------------------------------------------------------ 890 constant
@@ -317,5 +325,26 @@ BOOL CBlockConst::Simulate(IBlockView* view)
     ReadInputs(view);
     m_bPinChanged[0] = 0;
     m_llRun = m_nPinValue[0] == 1 ? m_nConstant : 0;
+    return TRUE;
+}
+
+// ------------------------------------------------------------------ settings shown beside the blocks
+
+BOOL CBlockABPO::GetKindValue(KindValue which, double* out) const
+{
+    switch (which) {
+    case KindValue::OutputPin: *out = m_nOutputPin; return TRUE;
+    case KindValue::PulseMode: *out = m_nMode; return TRUE;
+    case KindValue::PulseWidth: *out = m_nPulseWidth; return TRUE;
+    case KindValue::PulseCycle: *out = m_nCycle; return TRUE;
+    default: return FALSE;
+    }
+}
+
+BOOL CBlockConst::GetKindValue(KindValue which, double* out) const
+{
+    if (which != KindValue::Constant)
+        return FALSE;
+    *out = m_nConstant;
     return TRUE;
 }

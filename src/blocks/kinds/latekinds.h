@@ -16,6 +16,7 @@ public:
     void ResetAtSimStart(IBlockView* view) override;
     // The pulse train of m_nCycle pulses has passed.
     BOOL IsDurationPassed(IBlockView* view);
+    BOOL GetKindValue(KindValue which, double* out) const override;
 
     int m_nOutputPin = 0;          // 0 "Q0+Q1", 1 "Q2+Q3"
     int m_nMode = 0;               // 0 "A/B Phase", 1 "CW/CCW", 2 "Pulse/Direction"
@@ -76,6 +77,7 @@ public:
     void Serialize(CArchive& ar) override;
     BOOL Simulate(IBlockView* view) override;
     void CopyTo(CBlockObj* dst, BOOL withGeometry) override;
+    BOOL GetKindValue(KindValue which, double* out) const override;
 
     int m_nConstant = 0;
 };

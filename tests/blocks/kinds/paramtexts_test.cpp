@@ -2,6 +2,8 @@
 // kinds' own settings.
 #include "kindrig.h"
 #include "blocks/kinds/analog.h"
+#include "blocks/kinds/comm.h"
+#include "blocks/kinds/latekinds.h"
 #include "blocks/kinds/timers.h"
 
 #include <gtest/gtest.h>
@@ -149,14 +151,187 @@ TEST(KindParamTexts, MathematicInstructionLabelsItsFourthReferenceV4AndShowsItsF
     EXPECT_EQ(d.lines[6], formula);
 }
 
-TEST(KindParamTexts, PwmShowsItsRangeAndPeriod)
+TEST(KindParamTexts, PwmShowsItsRangeOutputAndPeriod)
 {
-    std::unique_ptr<CBlockPWM> k(Analog<CBlockPWM>(819, 1, 0, 0, 5, 500));
-    k->m_nPar[7] = 0, k->m_nPar[6] = 50, k->m_nPar[8] = 2;
-    const Drawn d = DrawTexts(k.get(), 0x53);
-    const std::map<int, CString> want{{0, u"RangeMax=500"}, {1, u"RangeMin=5"}, {3, u"00:50s+"}};
-    EXPECT_EQ(d.lines, want) << d.dump;
-    EXPECT_EQ(d.x, kLeft - 15 * 6);
+    const struct {
+        int output, protect;
+        const char16_t *out, *period;
+    } rows[] = {{4, 0, u"Out=Disable+", u"00:50s+"}, {0, 0, u"Out=Q0+", u"00:50s+"}, {3, 1, u"Out=Q3-", u"00:50s-"}};
+    for (const auto& r : rows) {
+        std::unique_ptr<CBlockPWM> k(Analog<CBlockPWM>(819, 1, 0, 0, 5, 500));
+        if (r.output != 4)
+            k->m_nDirection = r.output;
+        k->m_bProtect = r.protect;
+        k->m_nPar[7] = 0, k->m_nPar[6] = 50, k->m_nPar[8] = 2;
+        const Drawn d = DrawTexts(k.get(), 0x53);
+        const std::map<int, CString> want{{0, u"RangeMax=500"}, {1, u"RangeMin=5"}, {2, r.out}, {3, r.period}};
+        EXPECT_EQ(d.lines, want) << d.dump;
+        EXPECT_EQ(d.x, kLeft - 15 * 6);
+    }
+}
+
+struct KindRow {
+    const char* name;
+    std::function<CBlockObj*()> make;
+    int k; // x = left - k * character width
+    std::map<int, const char16_t*> lines;
+};
+
+template <class T>
+T* Modbus(int type, int slave, int area, int port)
+{
+    auto* k = new T(type);
+    k->m_nSlaveAddress = static_cast<BYTE>(slave);
+    k->m_nArea = static_cast<BYTE>(area);
+    k->m_nPort = port;
+    return k;
+}
+
+template <class T>
+T* Wifi(int type, int source, int id, int blockType, int number)
+{
+    auto* k = new T(type);
+    k->m_nWifiSource = source;
+    k->m_nWifiId = id;
+    k->m_nBlockType = blockType;
+    k->m_nBlockNumber = number;
+    return k;
+}
+
+void RunKindRows(const std::vector<KindRow>& rows)
+{
+    for (const KindRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CBlockObj> b(row.make());
+        std::map<int, CString> want;
+        for (const auto& [n, t] : row.lines)
+            want[n] = CString(t);
+        for (BYTE series : {BYTE(0x53), BYTE(0x11)}) {
+            const Drawn d = DrawTexts(b.get(), series);
+            EXPECT_EQ(d.lines, want) << d.dump;
+            if (!want.empty()) {
+                EXPECT_EQ(d.x, kLeft - row.k * 6);
+            }
+        }
+    }
+}
+
+TEST(KindParamTexts, ModbusMastersShowSlavePortAndFunction)
+{
+    RunKindRows({
+        {"read on COM0", [] { return Modbus<CBlockMR>(813, 1, 0, 0); }, 14,
+         {{0, u"Slave Addr=  1"}, {1, u"COM0(RS232)"}, {2, u"01 Read Coils(0x)"}}},
+        {"read on COM1", [] { return Modbus<CBlockMR>(813, 17, 1, 1); }, 14,
+         {{0, u"Slave Addr= 17"}, {1, u"COM1(RS485)"}, {2, u"02 Read Discrete Input(1x)"}}},
+        {"read registers on COM2", [] { return Modbus<CBlockMR>(813, 255, 2, 2); }, 14,
+         {{0, u"Slave Addr=255"}, {1, u"COM2(RS485)"}, {2, u"03 Read Holding Registers(4x)"}}},
+        {"read input registers", [] { return Modbus<CBlockMR>(813, 2, 3, 0); }, 14,
+         {{0, u"Slave Addr=  2"}, {1, u"COM0(RS232)"}, {2, u"04 Read Input Registers(3x)"}}},
+        {"no port: both lines say so", [] { return Modbus<CBlockMR>(813, 1, 2, -1); }, 14,
+         {{0, u"Slave Addr=  1"}, {1, u"No Setting"}, {2, u"No Setting"}}},
+        {"a damaged port is no port", [] { return Modbus<CBlockMW>(814, 1, 0, 7); }, 14,
+         {{0, u"Slave Addr=  1"}, {1, u"No Setting"}, {2, u"No Setting"}}},
+        {"write single coil", [] { return Modbus<CBlockMW>(814, 3, 0, 1); }, 14,
+         {{0, u"Slave Addr=  3"}, {1, u"COM1(RS485)"}, {2, u"05 Write Single Coil"}}},
+        {"write single register", [] { return Modbus<CBlockMW>(814, 3, 1, 1); }, 14,
+         {{0, u"Slave Addr=  3"}, {1, u"COM1(RS485)"}, {2, u"06 Write Single Register"}}},
+        {"write multiple coils", [] { return Modbus<CBlockMW>(814, 3, 2, 1); }, 14,
+         {{0, u"Slave Addr=  3"}, {1, u"COM1(RS485)"}, {2, u"15 Write Multiple Coils"}}},
+        {"write multiple registers", [] { return Modbus<CBlockMW>(814, 3, 3, 2); }, 14,
+         {{0, u"Slave Addr=  3"}, {1, u"COM2(RS485)"}, {2, u"16 Write Multiple Registers"}}},
+        {"function outside the four leaves its line empty", [] { return Modbus<CBlockMW>(814, 3, 4, 0); }, 14,
+         {{0, u"Slave Addr=  3"}, {1, u"COM0(RS232)"}}},
+        {"TCP read on Ethernet", [] { return Modbus<CBlockTCPMR>(828, 9, 2, 0); }, 14,
+         {{0, u"Slave ID=  9"}, {1, u"Ethernet 0"}, {2, u"03 Read Holding Registers(4x)"}}},
+        {"TCP write on WiFi", [] { return Modbus<CBlockTCPMW>(829, 100, 1, 1); }, 14,
+         {{0, u"Slave ID=100"}, {1, u"WiFi 1"}, {2, u"06 Write Single Register"}}},
+    });
+}
+
+TEST(KindParamTexts, WifiBlocksShowStationAndBlockByTheirSource)
+{
+    RunKindRows({
+        {"digital read, station inputs", [] { return Wifi<CBlockWIFIIn>(824, 0, 0, 0, 5); }, 16,
+         {{1, u"Station : WiFi ID1"}, {2, u"Block : I5"}}},
+        {"digital read, station outputs", [] { return Wifi<CBlockWIFIIn>(824, 0, 6, 1, 3); }, 16,
+         {{1, u"Station : WiFi ID7"}, {2, u"Block : Q3"}}},
+        {"digital read, VM", [] { return Wifi<CBlockWIFIIn>(824, 1, 4, 0, 31); }, 16,
+         {{1, u"WiFi ID4"}, {2, u"Block : VM31"}}},
+        {"digital read, diagnostic", [] { return Wifi<CBlockWIFIIn>(824, 2, 0, 2, 0); }, 16,
+         {{1, u"Diagnostic"}, {2, u"WiFi ID3 communication status"}}},
+        {"digital write, station", [] { return Wifi<CBlockWIFIOut>(825, 0, 1, 0, 2); }, 16,
+         {{1, u"Station : WiFi ID2"}, {2, u"Block : Q2"}}},
+        {"digital write, VM has no station line", [] { return Wifi<CBlockWIFIOut>(825, 1, 1, 0, 7); }, 16,
+         {{2, u"Block : VM7"}}},
+        {"digital write, diagnostic shows nothing", [] { return Wifi<CBlockWIFIOut>(825, 2, 1, 0, 7); }, 16, {}},
+        {"analog read, station inputs", [] { return Wifi<CBlockWIFIAI>(826, 0, 2, 0, 1); }, 16,
+         {{1, u"Station : WiFi ID3"}, {2, u"Block : AI1"}}},
+        {"analog read, station outputs", [] { return Wifi<CBlockWIFIAI>(826, 0, 2, 1, 1); }, 16,
+         {{1, u"Station : WiFi ID3"}, {2, u"Block : AQ1"}}},
+        {"analog read, VM", [] { return Wifi<CBlockWIFIAI>(826, 1, 0, 0, 9); }, 16,
+         {{1, u"WiFi ID0"}, {2, u"Block : VAM9"}}},
+        {"analog write, station", [] { return Wifi<CBlockWIFIAOut>(827, 0, 3, 0, 4); }, 16,
+         {{1, u"Station : WiFi ID4"}, {2, u"Block : AQ4"}}},
+        {"analog write, VM", [] { return Wifi<CBlockWIFIAOut>(827, 1, 3, 0, 4); }, 16, {{2, u"Block : VAM4"}}},
+        {"damaged id stays defined", [] { return Wifi<CBlockWIFIIn>(824, 0, 2147483647, 0, -1); }, 16,
+         {{1, u"Station : WiFi ID2147483648"}, {2, u"Block : I-1"}}},
+    });
+}
+
+TEST(KindParamTexts, PulseOutputMovPowerMeterAndConstant)
+{
+    RunKindRows({
+        {"AB-phase output defaults", [] { return new CBlockABPO(887); }, 19,
+         {{0, u"OutPin sel=Q0+Q1"}, {1, u"Mode=A/B Phase"}}},
+        {"AB-phase output Q2+Q3 CW/CCW",
+         [] {
+             auto* k = new CBlockABPO(887);
+             k->m_nOutputPin = 1, k->m_nMode = 1;
+             return k;
+         },
+         19, {{0, u"OutPin sel=Q2+Q3"}, {1, u"Mode=CW/CCW"}}},
+        {"AB-phase output pulse/direction",
+         [] {
+             auto* k = new CBlockABPO(887);
+             k->m_nMode = 2;
+             return k;
+         },
+         19, {{0, u"OutPin sel=Q0+Q1"}, {1, u"Mode=Pulse/Direction"}}},
+        {"MOV to an analog flag",
+         [] {
+             auto* k = new CBlockMOV(888);
+             k->m_nDestOffset = 12;
+             return k;
+         },
+         17, {{0, u"Move to : AM12"}}},
+        {"MOV to a retentive analog flag",
+         [] {
+             auto* k = new CBlockMOV(888);
+             k->m_nDestArea = 1, k->m_nDestOffset = 3;
+             return k;
+         },
+         17, {{0, u"Move to : RAM3"}}},
+        {"power meter defaults", [] { return new CBlockPowerMeter(889); }, 19,
+         {{2, u"Primary Current=30"}, {3, u"Voltage=220"}, {4, u"Amplfier=1.000"}, {5, u"Interval=5(min)"},
+          {6, u"Move to : RAM0/RAM1"}}},
+        {"power meter into analog flags",
+         [] {
+             auto* k = new CBlockPowerMeter(889);
+             k->m_nDataArea = 0, k->m_nDataOffset = 10, k->m_fAmplifier = 2.5f, k->m_nInterval = 15;
+             return k;
+         },
+         19,
+         {{2, u"Primary Current=30"}, {3, u"Voltage=220"}, {4, u"Amplfier=2.500"}, {5, u"Interval=15(min)"},
+          {6, u"Move to : AM10/AM11"}}},
+        {"constant",
+         [] {
+             auto* k = new CBlockConst(890);
+             k->m_nConstant = -32768;
+             return k;
+         },
+         19, {{2, u"Constant number=-32768"}}},
+        {"plain block of a late kind's code has no settings to show", [] { return new CBlockObj(889, 4); }, 19, {}},
+    });
 }
 
 TEST(KindParamTexts, WeeklyTimerShowsEachCam)
