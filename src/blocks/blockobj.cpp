@@ -107,6 +107,7 @@ BOOL CBlockObj::IsKindOfName(const char* className) const
 }
 
 BOOL CBlockObj::GetKindValue(KindValue, double*) const { return FALSE; }
+BOOL CBlockObj::SetKindValue(KindValue, double) { return FALSE; }
 
 IBlockDocument* CBlockObj::GetDocument() const { return m_pDoc ? m_pDoc : GetActiveBlockDocument(); }
 

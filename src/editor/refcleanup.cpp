@@ -14,13 +14,15 @@ namespace {
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
+// Pairs of parameter word and value; the two negative words stand for the
+// values an analog kind keeps itself.
 using Resets = std::vector<std::pair<int, int>>;
+constexpr int kOwnFirst = -1, kOwnSecond = -2;
 
 // The parameter words a kind's slot k (0..3) falls back to; FALSE when the
 // table names no resets for that slot.
 BOOL SlotResets(int t, int k, Resets* out)
 {
-    static const Resets none{};
     const auto pick = [&](std::initializer_list<Resets> slots) {
         if (k >= static_cast<int>(slots.size()))
             return FALSE;
@@ -28,6 +30,7 @@ BOOL SlotResets(int t, int k, Resets* out)
         return out->empty() ? FALSE : TRUE;
     };
     static const Resets p7{{7, 0}}, p16{{16, 0}}, p21{{21, 0}}, p23{{23, 0}};
+    static const Resets own1{{kOwnFirst, 0}}, own2{{kOwnSecond, 0}};
     if (t == 800 || t == 844 || t == 848)
         return pick({p7, p16});
     if (t == 801)
@@ -37,11 +40,11 @@ BOOL SlotResets(int t, int k, Resets* out)
     if (t == 819)
         return pick({{{9, 0}, {7, 0}, {6, 0}, {8, 2}}});
     if (t == 803 || t == 804 || t == 806 || t == 817 || t == 818)
-        return pick({none, none, p21, p23});
+        return pick({own1, own2, p21, p23});
     if (t == 815 || t == 816)
         return pick({p7, p16, p21, p23});
     if (t == 821)
-        return pick({p7, none, p21, p23});
+        return pick({p7, own2, p21, p23});
     if (t == 823 || InRange(t, 838, 843) || t == 845 || t == 864 || t == 854)
         return pick({p7});
     if (t == 847)
@@ -99,8 +102,12 @@ void CDiagramViewBase::ClearReferencesTo(CBlockObj* deleted)
                                           : oldKinds && k <= 1 && (k == 0 || b->m_nType == 800) &&
                                                 SlotResets(b->m_nType, k, &resets);
             if (listed)
-                for (const auto& [word, value] : resets)
-                    b->m_nPar[word] = value;
+                for (const auto& [word, value] : resets) {
+                    if (word >= 0)
+                        b->m_nPar[word] = value;
+                    else
+                        b->SetKindValue(word == kOwnFirst ? KindValue::SetA : KindValue::SetB, value);
+                }
             if (newSeries)
                 b->m_bModified = 1;
         }

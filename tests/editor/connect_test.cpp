@@ -502,7 +502,7 @@ TEST_F(CleanupTest, DeletedBlocksAreReferencedByNoSlotAndNoDataLogItem)
     struct Case {
         WORD machine;
         int type, slot;
-        int word, want; // parameter word reset, or -1
+        int word, want; // parameter word reset, or -1; -2 and -3 the kind's own first and second value
         int modified;
     } cases[] = {
         {0x5388, 800, 1, 16, 0, 1}, // counter, second slot
@@ -510,6 +510,10 @@ TEST_F(CleanupTest, DeletedBlocksAreReferencedByNoSlotAndNoDataLogItem)
         {0x5388, 849, 1, 16, 250, 1},
         {0x5388, 400, 1, 17, 2, 1},
         {0x5388, 300, 0, -1, 0, 1}, // outside the table: only pointer and flag
+        {0x5388, 803, 0, -2, 0, 1}, // analog comparator: its own first value (On)
+        {0x5388, 806, 1, -3, 0, 1}, // analog watchdog: its own second value
+        {0x5388, 821, 1, -3, 0, 1}, // max/min: its own second value
+        {0x5388, 821, 0, 7, 0, 1},
         {0x5088, 800, 1, 16, 0, 0}, // older series: no modified mark
         {0x5088, 401, 0, 8, 2, 0},
         {0x5088, 401, 1, 17, 99, 0}, // older series clears the timers' first slot only
@@ -527,8 +531,14 @@ TEST_F(CleanupTest, DeletedBlocksAreReferencedByNoSlotAndNoDataLogItem)
         user->RefInUse(c.slot) = 1;
         user->m_pRefBlock[other] = keep;
         user->RefInUse(other) = 1;
-        if (c.word >= 0)
+        const KindValue own = c.word == -2 ? KindValue::SetA : KindValue::SetB;
+        const KindValue otherOwn = c.word == -2 ? KindValue::SetB : KindValue::SetA;
+        if (c.word >= 0) {
             user->m_nPar[c.word] = 99;
+        } else if (c.word < -1) {
+            ASSERT_TRUE(user->SetKindValue(own, 99));
+            ASSERT_TRUE(user->SetKindValue(otherOwn, 55));
+        }
         user->m_bModified = 0;
         view.ClearReferencesTo(gone);
         EXPECT_EQ(user->m_pRefBlock[c.slot], nullptr);
@@ -537,6 +547,14 @@ TEST_F(CleanupTest, DeletedBlocksAreReferencedByNoSlotAndNoDataLogItem)
         EXPECT_EQ(user->RefInUse(other), 1);
         if (c.word >= 0) {
             EXPECT_EQ(user->m_nPar[c.word], c.want);
+        } else if (c.word < -1) {
+            double v = -1;
+            ASSERT_TRUE(user->GetKindValue(own, &v));
+            EXPECT_EQ(v, c.want);
+            // The other slot's own value stays.
+            double other = -1;
+            ASSERT_TRUE(user->GetKindValue(otherOwn, &other));
+            EXPECT_EQ(other, 55);
         }
         EXPECT_EQ(user->m_bModified, c.modified);
     }

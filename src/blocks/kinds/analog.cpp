@@ -182,6 +182,15 @@ BOOL CBlockAnalog::GetKindValue(KindValue which, double* out) const
     }
 }
 
+BOOL CBlockAnalog::SetKindValue(KindValue which, double value)
+{
+    switch (which) {
+    case KindValue::SetA: m_nThreshold1 = static_cast<int>(value); return TRUE;
+    case KindValue::SetB: m_nThreshold2 = static_cast<int>(value); return TRUE;
+    default: return FALSE;
+    }
+}
+
 BOOL CBlockAnalog::GetSimSlotValue(int slot, int32_t* value) const
 {
     // Slots 2 and 3 carry a 32-bit value as two 16-bit halves, low first.

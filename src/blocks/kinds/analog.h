@@ -28,6 +28,7 @@ public:
     void DrawOnlineState(IBlockView* view, CDC* dc) override;
     void DrawValueBox(CDC* dc, IBlockView* view) override;
     BOOL GetKindValue(KindValue which, double* out) const override;
+    BOOL SetKindValue(KindValue which, double value) override;
     BOOL GetSimSlotValue(int slot, int32_t* value) const override;
     void ResetAtSimStart(IBlockView* view) override;
 
