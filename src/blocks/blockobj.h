@@ -84,6 +84,7 @@ enum class KindValue {
     OutputPin, PulseMode, PulseWidth, PulseCycle,       // AB-phase output
     PrimaryCurrent, Voltage, Amplifier, Interval, DataArea, DataOffset, // power meter
     Constant,                               // constant
+    Sensor, RangeMin, RangeMax,             // analog kinds: sensor kind and measuring range
 };
 
 // One cam of the weekly timer: days from Sunday, on and off hour and minute.

@@ -9,6 +9,8 @@
 #include "editor/diagramframe.h"
 #include "editor/labeltable.h"
 
+#include <vector>
+
 class CZorelDoc;
 
 // Edit modes of the diagram view.
@@ -288,6 +290,20 @@ public:
     void SimulationRelease(CPoint pt);
     // Toggles a coil's or contact's closed state and every block that shares it.
     void ToggleContactGroup(CBlockObj* block, int referenced, int matchType);
+
+    // ---- analog input ranges and input simulation settings (analogrange.cpp)
+    // Appends the analog function blocks that read the block's signal to
+    // m_arrAnalogReaders (count follows); walkOn also walks through readers.
+    void CollectAnalogReaders(CBlockObj* block, int* count, BOOL walkOn);
+    // The value range the readers of an analog input or analog contact give;
+    // the bounds stay as preset when it has none.
+    void GetAnalogInputRange(CBlockObj* block, int* upper, int* lower);
+    // Brings an input's simulation settings in line with its readers and, in
+    // simulation, computes an analog input's raw value (returned).
+    int SyncInputSimSettings(CBlockObj* block);
+    // Carries an analog block's new measuring range back to the analog inputs feeding it.
+    void PropagateAnalogRange(CBlockObj* block);
+    std::vector<CBlockObj*> m_arrAnalogReaders;
 
     // ---- members
     int m_bUndoOnConnect = 1;

@@ -157,6 +157,9 @@ BOOL CBlockAnalog::GetKindValue(KindValue which, double* out) const
         *out = m_nRunValue[static_cast<int>(which) - static_cast<int>(KindValue::Operand0)];
         return TRUE;
     case KindValue::Gain: *out = m_dGain; return TRUE;
+    case KindValue::Sensor: *out = m_nSensor; return TRUE;
+    case KindValue::RangeMin: *out = m_nRangeMin; return TRUE;
+    case KindValue::RangeMax: *out = m_nRangeMax; return TRUE;
     case KindValue::Offset: *out = m_nOffset; return TRUE;
     case KindValue::Decimals: *out = m_nDecimals; return TRUE;
     case KindValue::SetA: *out = m_nThreshold1; return TRUE;
