@@ -17,10 +17,12 @@ protected:
         line->m_nPin2 = outPin;
         line->m_nBlock1 = sink->m_nNumber;
         line->m_nBlock2 = source->m_nNumber;
-        line->m_ptStart = sink->m_ptPos;
-        line->m_ptEnd = source->m_ptPos;
-        line->m_route.Add(line->m_ptStart);
-        line->m_route.Add(line->m_ptEnd);
+        CRect pin;
+        doc->GetPinPoint(&pin, sink, inPin);
+        line->m_ptStart = pin.CenterPoint();
+        doc->GetPinPoint(&pin, source, outPin);
+        line->m_ptEnd = pin.CenterPoint();
+        CDiagramViewBase::SetElbowRoute(line);
         doc->m_lineList.AddTail(line);
         sink->m_nSource[inPin] = source->m_nNumber;
         source->m_nSource[outPin] = sink->m_nNumber;

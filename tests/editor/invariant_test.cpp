@@ -44,9 +44,7 @@ protected:
             doc->GetPinPoint(&out, prev, BLOCK_FIRST_OUTPUT);
             CConnectLineObj* line = Wire(doc, gate, prev, in0.CenterPoint(), out.CenterPoint());
             // The route runs from the first end to the second.
-            line->m_route.RemoveAll();
-            line->m_route.Add(line->m_ptStart);
-            line->m_route.Add(line->m_ptEnd);
+            CDiagramViewBase::SetElbowRoute(line);
             line->m_nBlock1 = gate->m_nNumber;
             line->m_nBlock2 = prev->m_nNumber;
             gate->m_nSource[0] = prev->m_nNumber;
@@ -81,6 +79,44 @@ protected:
                 static_cast<int>(doc->m_blockList.GetCount())))));
             return CPoint(b->m_ptPos.x + pick(b->m_size.cx), b->m_ptPos.y + pick(b->m_size.cy));
         };
+        CBlockObj* rail = doc->GetPowerRail();
+        // A pin in use of a random block (or a point on the ladder rail), at its line point.
+        const auto pinPoint = [&] {
+            if (rail && pick(5) == 0) {
+                CRect r;
+                rail->GetRect(&r);
+                return CPoint(r.left + pick(3), r.top + pick(r.Height()));
+            }
+            if (doc->m_blockList.IsEmpty())
+                return point();
+            auto* b = static_cast<CBlockObj*>(doc->m_blockList.GetAt(doc->m_blockList.FindIndex(pick(
+                static_cast<int>(doc->m_blockList.GetCount())))));
+            std::vector<int> pins;
+            for (int pin = 0; pin < BLOCK_PIN_COUNT; ++pin)
+                if (b->IsPinInUse(pin) && b->m_nPinKind[pin] != 0)
+                    pins.push_back(pin);
+            CRect r;
+            if (pins.empty() || !doc->GetPinPoint(&r, b, pins[static_cast<size_t>(pick(static_cast<int>(pins.size())))]))
+                return blockPoint();
+            return r.CenterPoint();
+        };
+        const auto randomLine = [&]() -> CConnectLineObj* {
+            if (doc->m_lineList.IsEmpty())
+                return nullptr;
+            return static_cast<CConnectLineObj*>(
+                doc->m_lineList.GetAt(doc->m_lineList.FindIndex(pick(static_cast<int>(doc->m_lineList.GetCount())))));
+        };
+        // The middle of a route segment that does not touch a pin when the route has one.
+        const auto segmentMiddle = [&](CConnectLineObj* line) {
+            const auto& r = line->m_route.Vector();
+            const size_t n = r.size();
+            size_t i = 0;
+            if (n >= 4)
+                i = 1 + static_cast<size_t>(pick(static_cast<int>(n - 3)));
+            else if (n == 3)
+                i = static_cast<size_t>(pick(2));
+            return CPoint((r[i].x + r[i + 1].x) / 2, (r[i].y + r[i + 1].y) / 2);
+        };
         const int fbdTypes[] = {300, 301, 304, 306, 307, 600, 605, 607, 608, 610};
         const int ladTypes[] = {700, 701, 702, 703, 704};
 
@@ -88,7 +124,7 @@ protected:
             const int level = doc->m_UndoManager.GetLevel();
             const UINT ctrl = pick(4) == 0 ? MK_CONTROL : 0;
             std::string what;
-            switch (pick(13)) {
+            switch (pick(16)) {
             case 0: {
                 what = "insert";
                 view.m_nEditMode = EDIT_MODE_INSERT;
@@ -172,6 +208,55 @@ protected:
                     EXPECT_EQ(doc->StoreProgram(), states[static_cast<size_t>(level + 1)]) << "step " << step;
                 }
                 break;
+            case 12: {
+                what = "connect";
+                view.m_nEditMode = EDIT_MODE_CONNECT;
+                CPoint p = pinPoint();
+                view.LeftPress(MK_LBUTTON, p);
+                for (int k = pick(3); k > 0; --k) {
+                    p = near(p);
+                    view.MouseMoveTo(MK_LBUTTON, p, p);
+                }
+                p = pinPoint();
+                view.MouseMoveTo(MK_LBUTTON, p, p);
+                view.LeftRelease(0, p);
+                view.EditKey(VK_ESCAPE);
+                break;
+            }
+            case 13: {
+                what = "line end drop";
+                CConnectLineObj* line = randomLine();
+                if (!line)
+                    break;
+                // Select the line, then hold one of its ends and drop it on a pin.
+                const CPoint mid = segmentMiddle(line);
+                view.LeftPress(MK_LBUTTON, mid);
+                view.LeftRelease(0, mid);
+                const CPoint end = pick(2) ? line->m_ptStart : line->m_ptEnd;
+                view.LeftPress(MK_LBUTTON, end);
+                CPoint p = near(end);
+                view.MouseMoveTo(MK_LBUTTON, p, p);
+                p = pinPoint();
+                view.MouseMoveTo(MK_LBUTTON, p, p);
+                view.LeftRelease(0, p);
+                break;
+            }
+            case 14: {
+                what = "segment drag";
+                CConnectLineObj* line = randomLine();
+                if (!line)
+                    break;
+                CPoint p = segmentMiddle(line);
+                view.LeftPress(MK_LBUTTON, p);
+                view.LeftRelease(0, p);
+                view.LeftPress(MK_LBUTTON, p);
+                for (int k = 1 + pick(4); k > 0; --k) {
+                    p = near(p);
+                    view.MouseMoveTo(MK_LBUTTON, p, p);
+                }
+                view.LeftRelease(0, p);
+                break;
+            }
             default:
                 what = "delete";
                 if (!view.m_selBlocks.IsEmpty() || !view.m_selLines.IsEmpty() || !view.m_selComments.IsEmpty()) {
@@ -242,6 +327,23 @@ TEST_F(InvariantTest, TheCheckerFindsEachKindOfFault)
         {"reference outside", [&] { gate->m_pRefBlock[2] = &stray; }, [&] { gate->m_pRefBlock[2] = nullptr; }},
         {"selection outside", [&] { view.m_selBlocks.AddTail(&stray); }, [&] { view.m_selBlocks.RemoveAll(); }},
         {"current line outside", [&] { view.m_pCurLine = &strayLine; }, [&] { view.m_pCurLine = nullptr; }},
+        {"slanting segment", [&] { line->m_route[1].y += 3; }, [&] { line->m_route[1].y -= 3; }},
+        {"seven route points",
+         [&] {
+             for (int k = 0; k < 3; ++k)
+                 line->m_route.Add(line->m_ptEnd);
+         },
+         [&] { line->m_route.SetSize(4); }},
+        {"end off its pin",
+         [&] {
+             line->m_ptStart.x += 2;
+             line->m_route[0].x += 2;
+         },
+         [&] {
+             line->m_ptStart.x -= 2;
+             line->m_route[0].x -= 2;
+         }},
+        {"end apart from its route", [&] { line->m_route[3].x += 1; }, [&] { line->m_route[3].x -= 1; }},
         {"lone male connector",
          [&] { Place(doc.get(), new CBlockMale(900), 5000); },
          [&] { delete static_cast<CBlockObj*>(doc->m_blockList.RemoveTail()); }},

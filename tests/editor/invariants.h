@@ -1,8 +1,10 @@
 // What must hold of a document and its view after every edit: block numbers
 // unique; every line end on a block of the document (or the ladder rail) at
 // a pin in use, agreeing with the pin sources; jump connectors in pairs 2000
-// apart; no reference, line end, selection entry or current object pointing
-// outside the document. Returns one text per violation.
+// apart; every route orthogonal, of 2 to 6 points, running from end A's pin
+// point to end B's (the rail's left edge for a rail end); no reference, line
+// end, selection entry or current object pointing outside the document.
+// Returns one text per violation.
 #pragma once
 
 #include "blocks/ladder.h"
@@ -12,6 +14,42 @@
 #include <set>
 #include <string>
 #include <vector>
+
+// The route of a line whose ends lie on blocks of the document.
+inline std::vector<std::string> CheckRoute(CZorelDoc* doc, CConnectLineObj* line, CBlockObj* rail)
+{
+    std::vector<std::string> bad;
+    const auto name = [&] {
+        return "the line from " + std::to_string(line->m_pBlock1->m_nNumber) + "/" + std::to_string(line->m_nPin1) +
+               " to " + std::to_string(line->m_pBlock2->m_nNumber) + "/" + std::to_string(line->m_nPin2);
+    };
+    const auto& r = line->m_route.Vector();
+    if (r.size() < 2 || r.size() > 6) {
+        bad.push_back(name() + " has " + std::to_string(r.size()) + " route points");
+        return bad;
+    }
+    for (size_t i = 0; i + 1 < r.size(); ++i)
+        if (r[i].x != r[i + 1].x && r[i].y != r[i + 1].y)
+            bad.push_back(name() + " has a slanting segment after point " + std::to_string(i));
+    // Each end sits on its pin: the centre of the pin's rectangle, or the rail's left edge.
+    const auto onPin = [&](CBlockObj* b, int pin, CPoint end, CPoint routed, const char* which) {
+        if (end != routed)
+            bad.push_back(name() + ": end " + which + " is not where its route ends");
+        if (b == rail) {
+            CRect rr;
+            rail->GetRect(&rr);
+            if (end.x != rr.left)
+                bad.push_back(name() + ": end " + which + " is off the rail's left edge");
+            return;
+        }
+        CRect pr;
+        if (doc->GetPinPoint(&pr, b, pin) && pr.CenterPoint() != end)
+            bad.push_back(name() + ": end " + which + " is off its pin");
+    };
+    onPin(line->m_pBlock1, line->m_nPin1, line->m_ptStart, r.front(), "A");
+    onPin(line->m_pBlock2, line->m_nPin2, line->m_ptEnd, r.back(), "B");
+    return bad;
+}
 
 inline std::vector<std::string> CheckDocumentInvariants(CZorelDoc* doc, CDiagramViewBase* view)
 {
@@ -60,7 +98,11 @@ inline std::vector<std::string> CheckDocumentInvariants(CZorelDoc* doc, CDiagram
                      ", which is not in use");
             }
         }
-        if (!resolved || doc->m_nMode != DOC_MODE_FBD)
+        if (!resolved)
+            continue;
+        for (const std::string& v : CheckRoute(doc, line, rail))
+            fail(v);
+        if (doc->m_nMode != DOC_MODE_FBD)
             continue;
         // In a function block diagram one end is an input whose source is the other end.
         const int in = pins[0] < BLOCK_FIRST_OUTPUT ? 0 : 1;
