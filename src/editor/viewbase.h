@@ -12,6 +12,7 @@
 #include <vector>
 
 class CZorelDoc;
+struct IoParamRecord;
 
 // Edit modes of the diagram view.
 constexpr int EDIT_MODE_INSERT = 1;
@@ -119,6 +120,8 @@ public:
     virtual void CenterOnDevicePoint(CPoint pt) { (void)pt; }
     // Closes the analog slider and the value entry popups of a simulation.
     virtual void CloseSimulationPopups() {}
+    // Block Properties on the current block or comment (a double click).
+    virtual void RunBlockProperties() {}
     // Size of a comment's text on the screen with a 12-point font; FALSE when unmeasured.
     virtual BOOL MeasureCommentText(CBlockComment* comment) { (void)comment; return FALSE; }
 
@@ -304,6 +307,23 @@ public:
     // Carries an analog block's new measuring range back to the analog inputs feeding it.
     void PropagateAnalogRange(CBlockObj* block);
     std::vector<CBlockObj*> m_arrAnalogReaders;
+
+    // ---- parameter records of the modeless sheets (paramapply.cpp)
+    // What an apply reports back to its sheet.
+    enum ApplyResult {
+        APPLY_DONE = 0,
+        APPLY_NUMBER_TAKEN = 1,   // another block has the connector number asked for
+        APPLY_NUMBER_INVALID = 2, // the number text names no number of the kind
+    };
+    // Writes a parameter record (WM_BLOCKPARAMS) into the block it names.
+    int OnApplyBlockParams(int type, const void* record);
+    int ApplyIoRecord(CBlockObj* block, const IoParamRecord& record);
+    // Gives an open modeless sheet of the old number the new one; FALSE when none.
+    virtual BOOL RenumberParamSheet(int oldNumber, int newNumber)
+    {
+        (void)oldNumber, (void)newNumber;
+        return FALSE;
+    }
 
     // ---- members
     int m_bUndoOnConnect = 1;

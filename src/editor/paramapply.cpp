@@ -1,0 +1,262 @@
+// The view's side of a modeless Apply: the parameter record written into the
+// running block, with what a new connector number or input behaviour does to
+// the rest of the simulated diagram.
+#include "blocks/connectors.h"
+#include "document/zoreldoc.h"
+#include "editor/paramrecords.h"
+#include "editor/viewbase.h"
+
+namespace {
+
+bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+struct RecordRange {
+    int first, last;
+    ParamRecordKind kind;
+};
+
+const RecordRange kRecordKinds[] = {
+    {400, 409, ParamRecordKind::Function},    {410, 410, ParamRecordKind::WeeklyTimer},
+    {411, 413, ParamRecordKind::Function},    {800, 802, ParamRecordKind::Function},
+    {803, 807, ParamRecordKind::Analog},      {808, 809, ParamRecordKind::Misc},
+    {810, 810, ParamRecordKind::MessageText}, {811, 812, ParamRecordKind::Misc},
+    {813, 814, ParamRecordKind::Comm},        {815, 819, ParamRecordKind::Analog},
+    {820, 823, ParamRecordKind::Function},    {824, 827, ParamRecordKind::Misc},
+    {828, 829, ParamRecordKind::Comm},        {830, 833, ParamRecordKind::Misc},
+    {834, 852, ParamRecordKind::Function},    {853, 853, ParamRecordKind::Misc},
+    {854, 856, ParamRecordKind::Function},    {860, 861, ParamRecordKind::Misc},
+    {862, 865, ParamRecordKind::Function},    {866, 868, ParamRecordKind::Misc},
+    {869, 879, ParamRecordKind::Function},    {885, 889, ParamRecordKind::Comm},
+    {890, 890, ParamRecordKind::Misc},        {911, 911, ParamRecordKind::Function},
+};
+
+// A connector kind: its class, number-text prefixes, first block number and
+// indexes per module (0: not counted by module).
+struct ConnectorKind {
+    const CRuntimeClass* cls;
+    const char16_t* prefix;
+    int firstNumber;
+    int moduleSpan;
+};
+
+const ConnectorKind* FindConnectorKind(const CBlockObj* block)
+{
+    static const ConnectorKind kinds[] = {
+        {RUNTIME_CLASS(CBlockIn), u"I", 100, 32},         {RUNTIME_CLASS(CBlockOut), u"Q", 600, 16},
+        {RUNTIME_CLASS(CBlockShift), u"S", 1000, 0},      {RUNTIME_CLASS(CBlockOpenX), u"X", 4800, 0},
+        {RUNTIME_CLASS(CBlockFlag), u"M", 1316, 0},       {RUNTIME_CLASS(CBlockAnalogIn), u"AI", 4000, 8},
+        {RUNTIME_CLASS(CBlockAnalogOut), u"AQ", 4230, 4}, {RUNTIME_CLASS(CBlockAnalogFlag), u"AM", 4288, 0},
+        {RUNTIME_CLASS(CBlockFKey), u"F", 1300, 0},       {RUNTIME_CLASS(CBlockRM), u"RM", 23000, 0},
+        {RUNTIME_CLASS(CBlockRAM), u"RAM", 24000, 0},
+    };
+    if (!block)
+        return nullptr;
+    for (const ConnectorKind& k : kinds) {
+        if (block->IsKindOf(k.cls))
+            return &k;
+    }
+    return nullptr;
+}
+
+// A decimal number of at most 6 digits, the whole text; -1 otherwise.
+int ParseIndex(const CString& text)
+{
+    if (text.IsEmpty() || text.GetLength() > 6)
+        return -1;
+    int n = 0;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char16_t c = text[i];
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+int ModulePosition(const CString& module)
+{
+    for (int i = 0; i < g_ModuleNames.GetSize(); ++i) {
+        if (g_ModuleNames[i] == module)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+ParamRecordKind RecordKindOf(int type)
+{
+    for (const RecordRange& r : kRecordKinds) {
+        if (In(type, r.first, r.last))
+            return r.kind;
+    }
+    return ParamRecordKind::Io;
+}
+
+int ConnectorIndexFromText(const CBlockObj* block, const CString& text)
+{
+    const ConnectorKind* kind = FindConnectorKind(block);
+    if (!kind)
+        return -1;
+    const CString prefix(kind->prefix);
+    if (text.Left(prefix.GetLength()) != prefix)
+        return -1;
+    const CString rest = text.Mid(prefix.GetLength());
+    if (kind->firstNumber == 1000) {
+        // Shift register bits read "S<register>.<bit>".
+        const int dot = rest.Find(u'.');
+        if (dot < 0)
+            return -1;
+        const int reg = ParseIndex(rest.Left(dot));
+        const int bit = ParseIndex(rest.Mid(dot + 1));
+        return (reg < 0 || bit < 0 || bit > 15) ? -1 : reg * 16 + bit;
+    }
+    return ParseIndex(rest);
+}
+
+int ConnectorFirstNumber(const CBlockObj* block)
+{
+    const ConnectorKind* kind = FindConnectorKind(block);
+    return kind ? kind->firstNumber : -1;
+}
+
+int ConnectorModuleSpan(const CBlockObj* block)
+{
+    const ConnectorKind* kind = FindConnectorKind(block);
+    return kind ? kind->moduleSpan : 0;
+}
+
+int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || !record)
+        return APPLY_DONE;
+    const ParamRecordKind kind = RecordKindOf(type);
+    int number = -1;
+    switch (kind) {
+    case ParamRecordKind::Io: number = static_cast<const IoParamRecord*>(record)->m_nBlockNumber; break;
+    case ParamRecordKind::Function: number = static_cast<const FunctionParamRecord*>(record)->m_nBlockNumber; break;
+    case ParamRecordKind::WeeklyTimer: number = static_cast<const WeeklyTimerParamRecord*>(record)->m_nBlockNumber; break;
+    case ParamRecordKind::Analog: number = static_cast<const AnalogParamRecord*>(record)->m_nBlockNumber; break;
+    case ParamRecordKind::Misc: number = static_cast<const MiscParamRecord*>(record)->m_nBlockNumber; break;
+    case ParamRecordKind::MessageText: number = static_cast<const MessageTextParamRecord*>(record)->m_nBlockNumber; break;
+    case ParamRecordKind::Comm: number = static_cast<const CommParamRecord*>(record)->m_nBlockNumber; break;
+    }
+    if (kind != ParamRecordKind::Io && m_nEditMode != EDIT_MODE_SIMULATION)
+        number = -1;
+    CBlockObj* block = number == -1 ? nullptr : doc->GetBlockByNumber(number);
+    // A record for a block that is gone changes nothing.
+    if (!block)
+        return APPLY_DONE;
+
+    CBlockObj* remembered = m_pCurBlock;
+    m_pCurBlock = block;
+    block->m_nDisplayState = -2;
+    int result = APPLY_DONE;
+    if (kind == ParamRecordKind::Io && !In(block->m_nNumber, 12000, 22799))
+        result = ApplyIoRecord(block, *static_cast<const IoParamRecord*>(record));
+    block->m_bModified = 1;
+    if (m_nEditMode == EDIT_MODE_SIMULATION)
+        m_pCurBlock = remembered;
+    InvalidateDiagram();
+    return result;
+}
+
+int CDiagramViewBase::ApplyIoRecord(CBlockObj* block, const IoParamRecord& rec)
+{
+    if (block->IsKindOf(RUNTIME_CLASS(CBlockLow))) {
+        block->m_strComment = rec.m_strComment;
+        return APPLY_DONE;
+    }
+    if (block->IsKindOf(RUNTIME_CLASS(CBlockLogic))) {
+        block->m_strComment = rec.m_strComment;
+        block->m_strName = rec.m_strBlockName;
+        return APPLY_DONE;
+    }
+    const ConnectorKind* connector = FindConnectorKind(block);
+    if (!connector)
+        return APPLY_DONE;
+
+    CZorelDoc* doc = GetZorelDoc();
+    const int oldBehaviour = block->m_nPar[27];
+    block->m_strComment = rec.m_strComment;
+    block->m_strModule = rec.m_strNumber;
+    const bool isInput = block->IsKindOf(RUNTIME_CLASS(CBlockIn)) || block->IsKindOf(RUNTIME_CLASS(CBlockFKey));
+    if (isInput || block->IsKindOf(RUNTIME_CLASS(CBlockAnalogIn))) {
+        block->m_bAutoRange = rec.m_bAutoRange;
+        block->m_nSimValue = rec.m_nCurrentValue;
+        block->m_nSimMin = rec.m_nMinValue;
+        block->m_nSimMax = rec.m_nMaxValue;
+    }
+    if (isInput) {
+        int& q = block->Q();
+        int& changed = block->m_bPinChanged[BLOCK_FIRST_OUTPUT];
+        switch (rec.m_nBehaviour) {
+        case 3:
+            if (q == 1)
+                changed = 1;
+            q = 0;
+            RefreshMessageTextsSheet();
+            break;
+        case 2:
+            if (q == 0)
+                changed = 1;
+            q = 1;
+            break;
+        case 1:
+            if (q == 1)
+                changed = 1;
+            q = 0;
+            break;
+        default:
+            if (oldBehaviour == 2) {
+                q = 0;
+                changed = 1;
+            }
+            break;
+        }
+        block->m_nPar[27] = rec.m_nBehaviour;
+    }
+    if (block->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)) || block->IsKindOf(RUNTIME_CLASS(CBlockRAM)))
+        block->m_nAnalogValue = rec.m_nCurrentValue;
+    if (block->IsKindOf(RUNTIME_CLASS(CBlockIn)))
+        static_cast<CBlockIn*>(block)->m_bHighSpeed = rec.m_bHighSpeed;
+
+    // The number the texts name. Two open sheets may ask for one number, and
+    // a text may name none: the block then keeps its number.
+    const int oldNumber = block->m_nNumber;
+    int index = ConnectorIndexFromText(block, rec.m_strNumber);
+    if (index >= 0 && connector->moduleSpan) {
+        const int module = ModulePosition(rec.m_strModule);
+        if (module > 0)
+            index += module * connector->moduleSpan;
+    }
+    int result = APPLY_DONE;
+    int newNumber = index >= 0 ? connector->firstNumber + index : -1;
+    if (newNumber != oldNumber) {
+        CBlockObj* holder = newNumber >= 0 ? doc->GetBlockByNumber(newNumber) : nullptr;
+        if (newNumber < 0 || (holder && holder != block)) {
+            result = newNumber < 0 ? APPLY_NUMBER_INVALID : APPLY_NUMBER_TAKEN;
+            newNumber = oldNumber;
+        } else {
+            block->m_nNumber = newNumber;
+            block->m_nRefNumber = index;
+        }
+    }
+    const bool behaviourChanged = block->m_nPar[27] != oldBehaviour;
+    if (newNumber == oldNumber && !behaviourChanged)
+        return result;
+    if (newNumber != oldNumber) {
+        UpdatePartnerNumbers(oldNumber);
+        RenumberParamSheet(oldNumber, newNumber);
+    }
+    if (m_nEditMode != EDIT_MODE_SIMULATION)
+        return result;
+    const int first = connector->firstNumber;
+    auto either = [&](int lo, int hi) { return In(oldNumber, lo, hi) || In(newNumber, lo, hi); };
+    if ((first == 600 && either(600, 607)) || (first == 4230 && newNumber != oldNumber && either(4230, 4233)))
+        RefreshOutputBar(block);
+    else if ((first == 100 && either(100, 115)) || (first == 4000 && either(4000, 4007)) || first == 1300)
+        RefreshInputBar(block);
+    return result;
+}
