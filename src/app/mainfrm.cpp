@@ -750,6 +750,12 @@ int CAppEditorShell::GetPaletteKind() const { return Frame() ? Frame()->m_nPalet
 
 CString CAppEditorShell::LocalText(WORD id, const CString& english) const { return ChineseTextOr(id, english); }
 
+void CAppEditorShell::OpenHelpTopic(WORD topic, const CString& page)
+{
+    (void)page;
+    OpenHelpFile(topic);
+}
+
 BOOL CAppEditorShell::ChooseColor(const CString& caption, COLORREF* color)
 {
     CHColorDialog dlg(caption, *color, 0, nullptr);

@@ -176,6 +176,7 @@ public:
     int GetPaletteKind() const override;
     CString LocalText(WORD id, const CString& english) const override;
     BOOL ChooseColor(const CString& caption, COLORREF* color) override;
+    void OpenHelpTopic(WORD topic, const CString& page) override;
     BOOL HasDefaultPrinter() const override;
     BOOL IsPrinterLandscape() override;
     void SetPrinterOrientation(BOOL landscape) override;

@@ -27,6 +27,12 @@ public:
         (void)id;
         return english;
     }
+    // Opens a help page by its topic number (0: the help's first page); the
+    // page's path inside the help folder ("BSC\\AND") says what was asked for.
+    virtual void OpenHelpTopic(WORD topic, const CString& page)
+    {
+        (void)topic, (void)page;
+    }
     // The colour dialog with a caption; FALSE when cancelled.
     virtual BOOL ChooseColor(const CString& caption, COLORREF* color)
     {

@@ -346,9 +346,11 @@ void CDiagramViewBase::LeftDoubleClick(UINT flags, CPoint pt)
         ReleaseMouse();
         if (m_nEditMode != EDIT_MODE_SIMULATION && m_nEditMode != EDIT_MODE_INSERT)
             m_nEditMode = EDIT_MODE_SELECT;
+        RunBlockProperties();
     } else if (m_pCurComment) {
         if (m_nEditMode != EDIT_MODE_SIMULATION && m_nEditMode != EDIT_MODE_INSERT_COMMENT)
             m_nEditMode = EDIT_MODE_SELECT;
+        RunBlockProperties();
     } else if (doc->m_nMode == DOC_MODE_FBD) {
         CBlockObj* b = doc->BlockFromPointWithPins(pt.x, pt.y);
         if (b && b->m_nNumber >= 9000 && b->m_nNumber <= 10999) {

@@ -3,6 +3,7 @@
 #include "document/docshell.h"
 #include "document/zoreldoc.h"
 #include "editor/editorshell.h"
+#include "editor/paramrecords.h"
 #include "editor/printdlgs.h"
 #include "editor/zoom.h"
 #include "platform/file.h"
@@ -76,6 +77,9 @@ BEGIN_MESSAGE_MAP(CZorelView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, &CZorelView::OnFilePrintDirect)
     ON_COMMAND(ID_VIEW_PAGE_LAYOUT, &CZorelView::OnPageLayout)
     ON_UPDATE_COMMAND_UI(ID_VIEW_PAGE_LAYOUT, &CZorelView::OnUpdatePageLayout)
+    ON_COMMAND(ID_EDIT_BLOCK_PROPERTIES, &CZorelView::OnBlockProperties)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_BLOCK_PROPERTIES, &CZorelView::OnUpdateBlockProperties)
+    ON_MESSAGE(WM_BLOCKPARAMS, &CZorelView::OnBlockParams)
 END_MESSAGE_MAP()
 
 namespace {
@@ -384,15 +388,7 @@ void CZorelView::OnDestroy()
     if (m_pRunTime)
         m_pRunTime->RestoreThreadPriority();
 
-    auto destroyIfAlive = [](CWnd* wnd) {
-        if (wnd && IsWindow(wnd->GetSafeHwnd()))
-            wnd->DestroyWindow();
-    };
-    for (CObList* list : {&m_modelessSheets, &m_modelessLadSheets})
-        for (CObject* o : *list)
-            destroyIfAlive(static_cast<CWnd*>(o));
-    destroyIfAlive(m_pMsgTextsSheet);
-    destroyIfAlive(m_pTrendSheet);
+    CloseParamSheets();
 
     if (GetActiveBlockView() == static_cast<IBlockView*>(this))
         SetActiveBlockView(nullptr);

@@ -11,11 +11,14 @@
 #include "editor/zorelview_ids.h"
 #include "platform/ui/qtdc.h"
 #include "platform/ui/view.h"
+#include "properties/sheethost.h"
 
 #include <memory>
 
 
-class CZorelView : public CScrollView, public CDiagramViewBase, public IDiagramViewState {
+class CAllPropertySheet;
+
+class CZorelView : public CScrollView, public CDiagramViewBase, public IDiagramViewState, public IParamSheetHost {
     DECLARE_DYNCREATE(CZorelView)
 public:
     CZorelView();
@@ -35,6 +38,33 @@ public:
     void CloseValueEntry() override;
     BOOL IsAnalogSlider(const CWnd* wnd) const override { return wnd && wnd == m_pAnalogSlider; }
     BOOL IsValueEntry(const CWnd* wnd) const override { return wnd && wnd == m_pValueEntry; }
+
+    // ---- IParamSheetHost
+    CWnd* GetSheetOwnerWnd() override { return this; }
+    int GetSheetEditMode() const override { return m_nEditMode; }
+    CZorelDoc* GetSheetDocument() const override { return GetDocument(); }
+    void CloseSheetPopups() override;
+    BOOL IsSheetPopup(const CWnd* wnd) const override;
+    BOOL SaveSheetSnapshot() override;
+    void OnParamSheetDestroyed(CWnd* sheet) override;
+
+    // ---- Block Properties (zorelview_props.cpp)
+    void OnBlockProperties();
+    void OnUpdateBlockProperties(CCmdUI* pCmdUI);
+    void RunBlockProperties() override { OnBlockProperties(); }
+    // The operand name of the selected block, a blank and its kind's name.
+    CString GetSheetCaption();
+    void RunCommentSheet(CBlockComment* comment);
+    // Whole pages to the right and down until the comment fits; never fewer.
+    void GrowPagesFor(CBlockComment* comment);
+    BOOL IsParamSheetOpen();
+    BOOL NewParamSheet(const CString& caption);
+    void ShowParamSheet();
+    BOOL RenumberParamSheet(int oldNumber, int newNumber) override;
+    void RefreshParamSheets(CBlockObj* block) override;
+    // Destroys every modeless sheet of the view (simulation stop, teardown).
+    void CloseParamSheets();
+    LRESULT OnBlockParams(WPARAM wParam, LPARAM lParam);
 
     // ---- window
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -156,6 +186,8 @@ public:
     // Modeless parameter sheets opened during simulation (windows, not owned here).
     CObList m_modelessSheets;
     CObList m_modelessLadSheets;
+    // The sheet being built for the current modeless open.
+    CAllPropertySheet* m_pNewParamSheet = nullptr;
     CWnd* m_pMsgTextsSheet = nullptr;
     CWnd* m_pTrendSheet = nullptr;
     // Value popups of the simulation.

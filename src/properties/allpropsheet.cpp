@@ -1,0 +1,282 @@
+#include "properties/allpropsheet.h"
+
+#include "app/appglobals.h"
+#include "app/helpmap.h"
+#include "blocks/blockobj.h"
+#include "document/zoreldoc.h"
+#include "editor/editorshell.h"
+#include "editor/viewbase.h"
+#include "platform/ui/app.h"
+#include "properties/pages/pagetable.h"
+
+IMPLEMENT_DYNAMIC(CAllPropertySheet, CPropertySheet)
+
+BEGIN_MESSAGE_MAP(CAllPropertySheet, CPropertySheet)
+    ON_COMMAND(ID_APPLY_NOW, &CAllPropertySheet::OnApplyButton)
+    ON_COMMAND(IDHELP, &CAllPropertySheet::OnHelp)
+END_MESSAGE_MAP()
+
+CRect g_rcBlockSheet;
+BOOL g_bFirstBlockSheet = TRUE;
+
+namespace {
+
+const UINT kSheetButtons[] = {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP};
+
+// A Chinese text by id; an id without one gives an empty text.
+CString ChineseText(UINT id)
+{
+    const CString* text = g_ChineseTextMap.Find(id);
+    return text ? *text : CString();
+}
+
+void SetChineseCaption(CPropertyPage* page, UINT id)
+{
+    page->m_strCaption = ChineseText(id);
+    page->m_psp.dwFlags |= PSP_USETITLE;
+    page->m_psp.pszTitle = nullptr;
+}
+
+CRect ClientRectOf(CWnd* parent, CWnd* child)
+{
+    CRect r;
+    child->GetWindowRect(&r);
+    parent->ScreenToClient(&r);
+    return r;
+}
+
+} // namespace
+
+CAllPropertySheet::CAllPropertySheet(int nTypeCode, LPCTSTR pszCaption, IParamSheetHost* pView, UINT iSelectPage)
+    : CPropertySheet(pszCaption, pView ? pView->GetSheetOwnerWnd() : nullptr, iSelectPage), m_pView(pView),
+      m_nTypeCode(nTypeCode)
+{
+    m_psh.dwFlags |= PSH_HASHELP;
+    if (!IsSimulating())
+        m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    m_pMainPage = CreateMainPage(nTypeCode);
+    if (m_pMainPage) {
+        m_pMainPage->m_pDoc = pView ? pView->GetSheetDocument() : nullptr;
+        m_pMainPage->m_bSimulating = IsSimulating();
+        AddPage(m_pMainPage);
+    }
+    AddPage(&m_pageComment);
+    if (g_nLanguage == 1) {
+        if (m_pMainPage)
+            SetChineseCaption(m_pMainPage, 1423);
+        SetChineseCaption(&m_pageComment, 170);
+    }
+}
+
+CAllPropertySheet::~CAllPropertySheet()
+{
+    delete m_pMainPage;
+    delete m_pSimPage;
+    for (CPropertyPage* cam : m_pCamsPage)
+        delete cam;
+}
+
+BOOL CAllPropertySheet::IsSimulating() const
+{
+    return m_pView && m_pView->GetSheetEditMode() == EDIT_MODE_SIMULATION;
+}
+
+void CAllPropertySheet::FillFromBlock(CBlockObj* block)
+{
+    if (!block)
+        return;
+    if (m_pMainPage) {
+        m_pMainPage->m_nBlockNumber = block->m_nNumber;
+        m_pMainPage->FillFromBlock(block);
+    }
+    m_pageComment.m_strComment = block->m_strComment;
+}
+
+void CAllPropertySheet::CopyToBlock(CBlockObj* block)
+{
+    if (!block)
+        return;
+    if (m_pMainPage)
+        m_pMainPage->CopyToBlock(block);
+    block->m_strComment = m_pageComment.m_strComment;
+    block->m_bModified = 1;
+}
+
+BOOL CAllPropertySheet::OnInitDialog()
+{
+    CPropertySheet::OnInitDialog();
+    if (g_bFirstBlockSheet) {
+        g_bFirstBlockSheet = FALSE;
+        GetWindowRect(&g_rcBlockSheet);
+    } else {
+        SetWindowPos(nullptr, g_rcBlockSheet.left, g_rcBlockSheet.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+
+    const BOOL simulating = IsSimulating();
+    CWnd* ok = GetDlgItem(IDOK);
+    if (simulating && ok) {
+        // A modeless sheet keeps OK, Cancel, Apply and Help: the band below the tabs comes back.
+        CRect client;
+        GetClientRect(&client);
+        const CRect okRect = ClientRectOf(this, ok);
+        const int band = okRect.bottom + MulDiv(7, m_baseUnits.cy, 8) - client.Height();
+        CRect window;
+        GetWindowRect(&window);
+        SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() + band, SWP_NOMOVE | SWP_NOZORDER);
+        for (UINT id : kSheetButtons) {
+            if (CWnd* b = GetDlgItem(static_cast<int>(id))) {
+                b->ShowWindow(SW_SHOW);
+                b->EnableWindow(TRUE);
+            }
+        }
+        if (const int grow = SheetGrowthOf(m_nTypeCode); grow > 0) {
+            CRect window2;
+            GetWindowRect(&window2);
+            SetWindowPos(nullptr, 0, 0, window2.Width(), window2.Height() + grow, SWP_NOMOVE | SWP_NOZORDER);
+            if (CTabCtrl* tab = GetTabControl()) {
+                const CRect r = ClientRectOf(this, tab);
+                tab->SetWindowPos(nullptr, 0, 0, r.Width(), r.Height() + grow, SWP_NOMOVE | SWP_NOZORDER);
+            }
+            if (m_pMainPage && m_pMainPage->GetSafeHwnd()) {
+                const CRect r = ClientRectOf(this, m_pMainPage);
+                m_pMainPage->SetWindowPos(nullptr, 0, 0, r.Width(), r.Height() + grow, SWP_NOMOVE | SWP_NOZORDER);
+            }
+            m_rcPage.bottom += grow;
+            for (UINT id : kSheetButtons) {
+                if (CWnd* b = GetDlgItem(static_cast<int>(id))) {
+                    const CRect r = ClientRectOf(this, b);
+                    b->MoveWindow(r.left, r.top + grow, r.Width(), r.Height());
+                }
+            }
+        }
+    }
+    const char16_t* texts[] = {u"OK", u"Cancel", u"Apply", u"Help"};
+    for (int i = 0; i < 4; ++i) {
+        if (CWnd* b = GetDlgItem(static_cast<int>(kSheetButtons[i])))
+            b->SetWindowText(texts[i]);
+    }
+    if (m_pMainPage && m_pMainPage->GetSafeHwnd())
+        m_pMainPage->GetWindowRect(&m_pageComment.m_rcParamPage);
+
+    if (g_nLanguage == 1 && m_pMainPage && m_pMainPage->GetSafeHwnd()) {
+        const BYTE series = m_pMainPage->m_pDoc ? m_pMainPage->m_pDoc->GetSeriesByte() : 0;
+        for (const ChineseControlText& c : ChineseControlsOf(m_nTypeCode, series)) {
+            if (CWnd* w = m_pMainPage->GetDlgItem(static_cast<int>(c.control)))
+                w->SetWindowText(ChineseText(c.key));
+        }
+    }
+    if (g_nLanguage == 1) {
+        for (UINT id : kSheetButtons) {
+            if (CWnd* b = GetDlgItem(static_cast<int>(id)))
+                b->SetWindowText(ChineseText(id));
+        }
+    }
+    return TRUE;
+}
+
+BOOL CAllPropertySheet::OnApplyNow()
+{
+    const HWND h = m_hWnd;
+    CPropertyPage* active = GetActivePage();
+    if (active && !active->UpdateData(TRUE))
+        return FALSE;
+    for (int i = 0; i < GetPageCount(); ++i) {
+        if (CPropertyPage* p = GetPage(i); p && p->GetSafeHwnd())
+            p->OnOK();
+    }
+    ParamRecordSet records;
+    records.SetCommon(m_nBlockNumber, m_pageComment.m_strComment);
+    if (m_pMainPage)
+        m_pMainPage->PackRecord(records);
+    if (m_pView)
+        m_pView->CloseSheetPopups();
+    int result = CDiagramViewBase::APPLY_DONE;
+    if (CWnd* owner = m_pView ? m_pView->GetSheetOwnerWnd() : nullptr)
+        result = static_cast<int>(owner->SendMessage(WM_BLOCKPARAMS, static_cast<WPARAM>(m_nTypeCode),
+                                                     reinterpret_cast<LPARAM>(records.For(RecordKindOf(m_nTypeCode)))));
+    if (!IsWindow(h))
+        return FALSE;
+    for (int i = 0; i < GetPageCount(); ++i) {
+        if (CPropertyPage* p = GetPage(i); p && p->GetSafeHwnd())
+            p->SetModified(FALSE);
+    }
+    if (active && active->GetSafeHwnd())
+        active->SetFocus();
+    if (m_pView)
+        m_pView->SaveSheetSnapshot();
+    if (result != CDiagramViewBase::APPLY_DONE) {
+        // The other values are in the block; the number stays as it was.
+        AfxMessageBox(result == CDiagramViewBase::APPLY_NUMBER_TAKEN
+                          ? u"Another block already has this number. The block keeps its number."
+                          : u"The number is not valid for this block. The block keeps its number.",
+                      MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+WORD CAllPropertySheet::GetHelpTopic() const
+{
+    const CString page = HelpPageOf(m_nTypeCode);
+    const bool shortEnding = g_nLanguage == 0 || page.Left(8) == u"DataLog\\";
+    const CString path = page + (shortEnding ? u".htm" : u".html");
+    for (UINT topic = 1; topic < 0x400; ++topic) {
+        if (const CString* p = g_HelpTopicMap.Find(topic); p && *p == path)
+            return static_cast<WORD>(topic);
+    }
+    return 0;
+}
+
+void CAllPropertySheet::OnHelp() { GetEditorShell().OpenHelpTopic(GetHelpTopic(), HelpPageOf(m_nTypeCode)); }
+
+BOOL CAllPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (!IsSimulating())
+        return CPropertySheet::OnCommand(wParam, lParam);
+    if (CPropertySheet::OnCommand(wParam, lParam))
+        return TRUE;
+    if (HIWORD(wParam) != BN_CLICKED)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        // The sheet stays open while a value is refused, so no edit is lost.
+        if (OnApplyNow())
+            DestroyWindow();
+        return TRUE;
+    case IDCANCEL: DestroyWindow(); return TRUE;
+    default: return FALSE;
+    }
+}
+
+BOOL CAllPropertySheet::PreTranslateMessage(MSG* pMsg)
+{
+    if (IsModeless() && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        DestroyWindow();
+        return TRUE;
+    }
+    return CPropertySheet::PreTranslateMessage(pMsg);
+}
+
+BOOL CAllPropertySheet::DestroyWindow()
+{
+    if (GetSafeHwnd())
+        GetWindowRect(&g_rcBlockSheet);
+    return CPropertySheet::DestroyWindow();
+}
+
+void CAllPropertySheet::PostNcDestroy()
+{
+    CPropertySheet::PostNcDestroy();
+    if (IsModeless()) {
+        if (m_pView)
+            m_pView->OnParamSheetDestroyed(this);
+        delete this;
+    }
+}
+
+void CAllPropertySheet::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CPropertySheet::OnActivate(nState, pWndOther, bMinimized);
+    if (nState != WA_INACTIVE && IsSimulating() && m_pView && m_pView->IsSheetPopup(pWndOther))
+        m_pView->CloseSheetPopups();
+}

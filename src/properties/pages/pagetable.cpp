@@ -1,0 +1,39 @@
+#include "properties/pages/pagetable.h"
+
+#include "properties/pages/basicfunpar.h"
+
+namespace {
+
+template <class Page>
+CParamPage* Make(int)
+{
+    return new Page;
+}
+
+const PageFactoryRow kPageRows[] = {
+    {300, 307, &Make<CBasicFunPar>, FALSE},
+    // The permanent levels High and Low: the Comment page alone.
+    {603, 604, nullptr, FALSE},
+};
+
+} // namespace
+
+const PageFactoryRow* FindPageRow(int type)
+{
+    for (const PageFactoryRow& row : kPageRows) {
+        if (type >= row.first && type <= row.last)
+            return &row;
+    }
+    return nullptr;
+}
+
+CParamPage* CreateMainPage(int type)
+{
+    const PageFactoryRow* row = FindPageRow(type);
+    if (!row || !row->create)
+        return nullptr;
+    CParamPage* page = row->create(type);
+    if (row->storeKind)
+        page->m_nKind = type;
+    return page;
+}

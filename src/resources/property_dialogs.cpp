@@ -1,0 +1,70 @@
+// Templates of the block property sheets: the Comment page, the diagram
+// comment's page, the basic logic page and the "Graph" symbol dialog. Page
+// templates of the other kinds are added beside these.
+#include "resources/property_ids.h"
+
+#include "platform/ui/dialog_template.h"
+
+#include <iterator>
+
+using namespace dlg;
+
+namespace {
+
+const DlgItemTemplate kComment[] = {
+    EditText(IDC_PAGE_COMMENT_TEXT, 7, 7, 200, 92, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL),
+};
+QF_DIALOG_TEMPLATE(kCommentPage, {IDD_PAGE_COMMENT, kPageStyle, 0, 0, 220, 110, u"Comment", kComment,
+                                  std::size(kComment)});
+
+const DlgItemTemplate kInsComments[] = {
+    EditText(IDC_PAGE_COMMENT_TEXT, 7, 7, 180, 100,
+             ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL),
+    PushButton(u"Font...", IDC_COMMENT_FONT, 7, 112, 60, 14),
+};
+QF_DIALOG_TEMPLATE(kInsCommentsPage, {IDD_PAGE_INS_COMMENTS, kPageStyle, 0, 0, 240, 132, u"Comment", kInsComments,
+                                      std::size(kInsComments)});
+
+const DlgItemTemplate kBasicFunPar[] = {
+    LText(u"Block name", IDC_PAGE_BLOCK_NAME_LABEL, 10, 12, 60, 9),
+    EditText(IDC_PAGE_BLOCK_NAME, 75, 10, 70, 13, ES_AUTOHSCROLL),
+};
+QF_DIALOG_TEMPLATE(kBasicFunParPage, {IDD_PAGE_BASIC_FUNCTION, kPageStyle, 0, 0, 220, 110, u"Parameter",
+                                      kBasicFunPar, std::size(kBasicFunPar)});
+
+// Thirty flat picture buttons in three rows of ten, the preview beside OK.
+#define QF_GRAPH_ROW(row)                                                                                  \
+    Control(nullptr, IDC_GRAPH_FIRST_SYMBOL + (row) * 10 + 0, DlgClass::Button, BS_OWNERDRAW | WS_TABSTOP, \
+            7 + 0 * 22, 18 + (row) * 22, 20, 20),                                                          \
+        Control(nullptr, IDC_GRAPH_FIRST_SYMBOL + (row) * 10 + 1, DlgClass::Button,                        \
+                BS_OWNERDRAW | WS_TABSTOP, 7 + 1 * 22, 18 + (row) * 22, 20, 20),                           \
+        Control(nullptr, IDC_GRAPH_FIRST_SYMBOL + (row) * 10 + 2, DlgClass::Button,                        \
+                BS_OWNERDRAW | WS_TABSTOP, 7 + 2 * 22, 18 + (row) * 22, 20, 20),                           \
+        Control(nullptr, IDC_GRAPH_FIRST_SYMBOL + (row) * 10 + 3, DlgClass::Button,                        \
+                BS_OWNERDRAW | WS_TABSTOP, 7 + 3 * 22, 18 + (row) * 22, 20, 20),                           \
+        Control(nullptr, IDC_GRAPH_FIRST_SYMBOL + (row) * 10 + 4, DlgClass::Button,                        \
+                BS_OWNERDRAW | WS_TABSTOP, 7 + 4 * 22, 18 + (row) * 22, 20, 20),                           \
+        Control(nullptr, IDC_GRAPH_FIRST_SYMBOL + (row) * 10 + 5, DlgClass::Button,                        \
+                BS_OWNERDRAW | WS_TABSTOP, 7 + 5 * 22, 18 + (row) * 22, 20, 20),                           \
+        Control(nullptr, IDC_GRAPH_FIRST_SYMBOL + (row) * 10 + 6, DlgClass::Button,                        \
+                BS_OWNERDRAW | WS_TABSTOP, 7 + 6 * 22, 18 + (row) * 22, 20, 20),                           \
+        Control(nullptr, IDC_GRAPH_FIRST_SYMBOL + (row) * 10 + 7, DlgClass::Button,                        \
+                BS_OWNERDRAW | WS_TABSTOP, 7 + 7 * 22, 18 + (row) * 22, 20, 20),                           \
+        Control(nullptr, IDC_GRAPH_FIRST_SYMBOL + (row) * 10 + 8, DlgClass::Button,                        \
+                BS_OWNERDRAW | WS_TABSTOP, 7 + 8 * 22, 18 + (row) * 22, 20, 20),                           \
+        Control(nullptr, IDC_GRAPH_FIRST_SYMBOL + (row) * 10 + 9, DlgClass::Button,                        \
+                BS_OWNERDRAW | WS_TABSTOP, 7 + 9 * 22, 18 + (row) * 22, 20, 20)
+
+const DlgItemTemplate kGraph[] = {
+    LText(u"Choose the symbol to show:", 0xFFFF, 7, 5, 200, 9),
+    QF_GRAPH_ROW(0),
+    QF_GRAPH_ROW(1),
+    QF_GRAPH_ROW(2),
+    Control(nullptr, IDC_GRAPH_PREVIEW, DlgClass::Button, BS_OWNERDRAW, 7, 88, 24, 24),
+    DefPushButton(u"OK", IDOK, 118, 94, 50, 14),
+    PushButton(u"Cancel", IDCANCEL, 172, 94, 50, 14),
+};
+#undef QF_GRAPH_ROW
+QF_DIALOG_TEMPLATE(kGraphDlg, {IDD_GRAPH, kDialogStyle, 0, 0, 229, 115, u"Graph", kGraph, std::size(kGraph)});
+
+} // namespace
