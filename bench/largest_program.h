@@ -32,10 +32,9 @@ inline void Fill(CZorelDoc& doc, int type, int x)
     }
 }
 
-inline std::unique_ptr<CZorelDoc> LargestProgram()
+// Every connector range of a new document filled.
+inline void FillConnectors(CZorelDoc* doc)
 {
-    auto doc = std::make_unique<CZorelDoc>();
-    doc->OnNewDocument();
     Fill<CBlockIn>(*doc, 600, 0);
     Fill<CBlockShift>(*doc, 602, 60);
     Fill<CBlockLow>(*doc, 603, 120);
@@ -51,6 +50,13 @@ inline std::unique_ptr<CZorelDoc> LargestProgram()
     Fill<CBlockRAM>(*doc, 613, 720);
     Fill<CBlockMale>(*doc, 900, 780);
     Fill<CBlockFemale>(*doc, 901, 840);
+}
+
+inline std::unique_ptr<CZorelDoc> LargestProgram()
+{
+    auto doc = std::make_unique<CZorelDoc>();
+    doc->OnNewDocument();
+    FillConnectors(doc.get());
     for (int i = 0; i < 1024; ++i) {
         auto* gate = new CBlockLogic(300 + i % 6);
         gate->m_ptPos = CPoint(1000 + (i % 32) * 80, (i / 32) * 80);
