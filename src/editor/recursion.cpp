@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -62,6 +63,31 @@ constexpr int kLoopDecision[6][5] = {
 
 bool IsFunctionBlock(const CBlockObj* b) { return b && CZorelDoc::ClassifyTypeCode(b->m_nType) == 2; }
 
+// The lines of the document by the blocks at their ends, each list in
+// line-list order. A search runs on every mouse move of a gesture: it builds
+// this once instead of scanning the whole line list at every block it takes.
+class LinesByBlock {
+public:
+    explicit LinesByBlock(CZorelDoc* doc)
+    {
+        for (CObject* o : doc->m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            m_lines[l->m_pBlock1].push_back(l);
+            if (l->m_pBlock2 != l->m_pBlock1)
+                m_lines[l->m_pBlock2].push_back(l);
+        }
+    }
+    const std::vector<CConnectLineObj*>& Of(const CBlockObj* b) const
+    {
+        static const std::vector<CConnectLineObj*> none;
+        const auto it = m_lines.find(b);
+        return it == m_lines.end() ? none : it->second;
+    }
+
+private:
+    std::unordered_map<const CBlockObj*, std::vector<CConnectLineObj*>> m_lines;
+};
+
 // An input the ladder walks follow: a wired one, or an unwired one, which the
 // candidate line of a test may be about to wire. Operand and pseudo-input
 // markers are never followed.
@@ -78,14 +104,16 @@ int CDiagramViewBase::FbdLoopDecision(int fixedType, int targetType)
     return kLoopDecision[FixedClass(fixedType)][TargetClass(targetType)];
 }
 
-int CDiagramViewBase::GetInputLines(CLineList& out, CBlockObj* block)
+namespace {
+
+// The lines at the block's inputs, one per source block (connectors resolved),
+// taken from the lines in the order given.
+template <class Lines>
+void CollectInputLines(CDiagramViewBase* view, const Lines& lines, CBlockObj* block, std::vector<CConnectLineObj*>& out)
 {
-    out.RemoveAll();
-    CZorelDoc* doc = GetZorelDoc();
-    if (!doc || !block)
-        return 0;
+    out.clear();
     std::vector<const CBlockObj*> seen;
-    for (CObject* o : doc->m_lineList) {
+    for (CObject* o : lines) {
         auto* l = static_cast<CConnectLineObj*>(o);
         const CBlockObj* source = nullptr;
         if (l->m_pBlock1 == block && l->m_nPin1 >= 0 && l->m_nPin1 < BLOCK_FIRST_OUTPUT)
@@ -94,14 +122,28 @@ int CDiagramViewBase::GetInputLines(CLineList& out, CBlockObj* block)
             source = l->m_pBlock1;
         else
             continue;
-        if (IsJumpConnector(source))
-            if (CConnectLineObj* p = PartnerLine(source); p && p->m_pBlock1)
+        if (CDiagramViewBase::IsJumpConnector(source))
+            if (CConnectLineObj* p = view->PartnerLine(source); p && p->m_pBlock1)
                 source = p->m_pBlock1;
         if (std::find(seen.begin(), seen.end(), source) != seen.end())
             continue;
         seen.push_back(source);
-        out.AddTail(l);
+        out.push_back(l);
     }
+}
+
+} // namespace
+
+int CDiagramViewBase::GetInputLines(CLineList& out, CBlockObj* block)
+{
+    out.RemoveAll();
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || !block)
+        return 0;
+    std::vector<CConnectLineObj*> lines;
+    CollectInputLines(this, doc->m_lineList, block, lines);
+    for (CConnectLineObj* l : lines)
+        out.AddTail(l);
     return static_cast<int>(out.GetCount());
 }
 
@@ -109,15 +151,19 @@ BOOL CDiagramViewBase::TraceFbdPath(CBlockObj* source, int sourcePin, CBlockObj*
 {
     // Each block is walked once: a program that already holds a loop ends the
     // walk instead of running it round for ever.
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return FALSE;
+    const LinesByBlock index(doc);
     std::unordered_set<const CBlockObj*> visited;
     std::vector<std::pair<CBlockObj*, int>> stack{{source, sourcePin}};
+    std::vector<CConnectLineObj*> lines;
     while (!stack.empty()) {
         auto [block, pin] = stack.back();
         stack.pop_back();
         if (!block || !visited.insert(block).second)
             continue;
-        CLineList lines;
-        GetInputLines(lines, block);
+        CollectInputLines(this, index.Of(block), block, lines);
         for (CConnectLineObj* l : lines) {
             if ((l->m_pBlock1 == block && l->m_nPin1 == pin) || (l->m_pBlock2 == block && l->m_nPin2 == pin))
                 continue;
@@ -188,7 +234,10 @@ namespace {
 // The ladder walks: marks, the queue and the connector resolution.
 class LadderWalk {
 public:
-    LadderWalk(CDiagramViewBase* view, CZorelDoc* doc) : m_view(view), m_doc(doc), m_rail(doc->GetPowerRail()) {}
+    LadderWalk(CDiagramViewBase* view, CZorelDoc* doc)
+        : m_view(view), m_doc(doc), m_rail(doc->GetPowerRail()), m_index(doc)
+    {
+    }
 
     CBlockObj* ResolveFemale(CBlockObj* b)
     {
@@ -216,11 +265,9 @@ public:
     std::vector<CConnectLineObj*> At(const CBlockObj* b, int pin) const
     {
         std::vector<CConnectLineObj*> out;
-        for (CObject* o : m_doc->m_lineList) {
-            auto* l = static_cast<CConnectLineObj*>(o);
+        for (CConnectLineObj* l : m_index.Of(b))
             if ((l->m_pBlock1 == b && l->m_nPin1 == pin) || (l->m_pBlock2 == b && l->m_nPin2 == pin))
                 out.push_back(l);
-        }
         return out;
     }
     void ClearVisits()
@@ -254,6 +301,7 @@ public:
     CDiagramViewBase* m_view;
     CZorelDoc* m_doc;
     CBlockObj* m_rail;
+    LinesByBlock m_index;
     std::deque<CBlockObj*> m_queue;
 };
 
