@@ -72,6 +72,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnNcDestroy() override;
     BOOL IsModalLoopRunning() const { return m_bInModalLoop; }
+    // Has EndDialog been called (a test script's loop may still be running)?
+    BOOL IsDialogEnded() const { return m_bEnded; }
     // The template in use, or nullptr.
     const DlgTemplate* GetTemplate() const { return m_pTemplate; }
 
