@@ -345,12 +345,18 @@ void CZorelDoc::SerializeObjects(CArchive& ar, LoadContext* lc)
 
 void CZorelDoc::ReadObjectList(CArchive& ar, CObList& list, const CRuntimeClass* cls, LoadContext& lc)
 {
+    ReadOwnedObjectList(ar, list, cls, lc.owned);
+}
+
+void CZorelDoc::ReadOwnedObjectList(CArchive& ar, CObList& list, const CRuntimeClass* cls,
+                                    std::unordered_set<CObject*>& owned)
+{
     const ULONGLONG n = ar.ReadCount();
     ar.CheckCount(n, 2);
     for (ULONGLONG i = 0; i < n; ++i) {
         CObject* o = ar.ReadObject(cls);
         // Every object has exactly one owner: no gaps, no object twice.
-        if (!o || !lc.owned.insert(o).second)
+        if (!o || !owned.insert(o).second)
             BadFormat(ar);
         list.AddTail(o);
     }

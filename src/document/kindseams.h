@@ -48,3 +48,27 @@ public:
     // FALSE when the kind has no value for that slot.
     virtual BOOL GetSimSlotValue(int slot, int32_t* value) const = 0;
 };
+
+// The message-text block's text cells (CBlockMSGTEXT), which Paste empties
+// when the two programs use other character sets.
+class IMessageTextCells {
+public:
+    virtual ~IMessageTextCells() = default;
+    // Cell 0 to 23 of line 0 to 3 of character set 0 or 1.
+    virtual CString& GetTextCell(int set, int line, int cell) = 0;
+};
+
+// The analog kinds' own two set values (CBlockAnalog), which Paste sets back
+// when their references are dropped.
+class IAnalogSetValues {
+public:
+    virtual ~IAnalogSetValues() = default;
+    virtual void SetOwnSetValue(int which, int value) = 0;
+};
+
+// The local data area of a Modbus Read or Write block (CBlockMR, CBlockMW).
+class IModbusLocalArea {
+public:
+    virtual ~IModbusLocalArea() = default;
+    virtual int GetLocalDataArea() const = 0;
+};

@@ -12,6 +12,7 @@
 #include "platform/docbase.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CBlockObj;
@@ -195,6 +196,12 @@ public:
     void AddComment(CBlockComment* comment);
     // Numbers used by more than one block of the block list, ascending.
     std::vector<int> FindDuplicateNumbers();
+    // Reads one object list as program files store it: a count the stream can
+    // hold, then that many new objects of the class, none missing and none
+    // already in owned (which collects them). Throws on the first fault; the
+    // objects read so far are in the list.
+    static void ReadOwnedObjectList(CArchive& ar, CObList& list, const CRuntimeClass* cls,
+                                    std::unordered_set<CObject*>& owned);
 
     // ---- lines
     void AddLine(CConnectLineObj* line);

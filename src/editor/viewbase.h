@@ -12,6 +12,7 @@
 #include <vector>
 
 class CZorelDoc;
+struct ClipSource;
 struct IoParamRecord;
 
 // Edit modes of the diagram view.
@@ -124,6 +125,8 @@ public:
     virtual void RunBlockProperties() {}
     // Size of a comment's text on the screen with a 12-point font; FALSE when unmeasured.
     virtual BOOL MeasureCommentText(CBlockComment* comment) { (void)comment; return FALSE; }
+    // The scroll bars take the diagram's size after it grew.
+    virtual void ApplyScrollSize() {}
 
     // ---- block factory and insertion (blockinsert.cpp)
     // A new block of the type code's class, or a plain 4-input block for an
@@ -257,6 +260,28 @@ public:
     void RenumberFunctionBlocks();
     // Line end numbers and the pin sources they feed, from the end blocks.
     void RefreshLinkNumbers();
+
+    // ---- clipboard (paste.cpp, pasteconvert.cpp)
+    // Copy: completes or trims the jump-connector pairs of the selection and
+    // puts it on the clipboard with the record of this program. FALSE, after
+    // a message, when the clipboard could not be written.
+    BOOL CopySelection();
+    // Does the clipboard hold a diagram?
+    BOOL CanPaste();
+    // Paste of the clipboard's diagram; TRUE when anything was pasted. A
+    // damaged clip or a refusal changes nothing and restores the selection.
+    BOOL PasteFromClipboard();
+    // The paste of the objects read into the selection lists; the objects of
+    // the document that keep their selected flag are the previous selection.
+    BOOL PasteSelection(const ClipSource& source);
+    // May the read clip go into this diagram? FALSE with the refusal text;
+    // *takeLines becomes FALSE when the blocks go without their lines.
+    BOOL PasteConvert(const ClipSource& source, CString* text, BOOL* takeLines);
+    CBlockObj* FindPastedBlock(int number);
+
+    // ---- jump-connector cuts (jumpcut.cpp)
+    // Are both blocks that the connector's pair joins selected?
+    BOOL IsConnectorPairCovered(CBlockObj* connector);
 
     // ---- mouse and keys in diagram units (mouseedit.cpp)
     void LeftPress(UINT flags, CPoint pt);

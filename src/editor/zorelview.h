@@ -147,6 +147,12 @@ public:
     // ---- delete and clipboard (zorelview_clip.cpp)
     void OnEditClear();
     void OnUpdateEditClear(CCmdUI* pCmdUI);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnEditPaste();
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void ApplyScrollSize() override;
     void OnSaveAllFiles();
     void OnSetWireColor();
     void OnSetBackgroundColor();

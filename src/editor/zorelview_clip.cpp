@@ -1,4 +1,4 @@
-// The view's Delete command and its update rule.
+// The view's Copy, Cut, Paste and Delete commands and their update rules.
 #include "document/zoreldoc.h"
 #include "editor/zorelview.h"
 
@@ -14,3 +14,31 @@ void CZorelView::OnUpdateEditClear(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable((!m_selBlocks.IsEmpty() || !m_selLines.IsEmpty() || !m_selComments.IsEmpty()) && IsEditable());
 }
+
+void CZorelView::OnEditCopy()
+{
+    if (IsEditable())
+        CopySelection();
+}
+
+void CZorelView::OnEditCut()
+{
+    if (!IsEditable() || !CopySelection())
+        return;
+    OnEditClear();
+}
+
+void CZorelView::OnUpdateEditCopy(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((!m_selBlocks.IsEmpty() || !m_selComments.IsEmpty()) && IsEditable());
+}
+
+void CZorelView::OnEditPaste()
+{
+    if (IsEditable())
+        PasteFromClipboard();
+}
+
+void CZorelView::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(IsEditable() && CanPaste()); }
+
+void CZorelView::ApplyScrollSize() { UpdateScrollSizes(); }

@@ -4,6 +4,7 @@
 // program as each earlier edit left it; redoing gives back the later ones.
 #include "editor_fixture.h"
 #include "invariants.h"
+#include "platform/clipboard.h"
 
 #include <cstdio>
 #include <random>
@@ -62,6 +63,13 @@ protected:
         SetActiveBlockView(&view);
         CRecordingMessageSink boxes;
         CScopedMessageSink scope(&boxes);
+        // Copies go to the clipboard of the process and are pasted into this
+        // program and into a second one of the same language.
+        CProcessClipboard clipboard;
+        AfxSetClipboard(&clipboard);
+        auto otherDoc = NewDoc(mode);
+        otherDoc->m_rectDiagram = CRect(0, 0, 900, 700);
+        TestView other(otherDoc.get());
         // As after opening a file: the program as built is the first level.
         doc->m_UndoManager.ResetToNothing();
         ASSERT_TRUE(view.SaveUndoSnapshot());
@@ -124,7 +132,7 @@ protected:
             const int level = doc->m_UndoManager.GetLevel();
             const UINT ctrl = pick(4) == 0 ? MK_CONTROL : 0;
             std::string what;
-            switch (pick(16)) {
+            switch (pick(20)) {
             case 0: {
                 what = "insert";
                 view.m_nEditMode = EDIT_MODE_INSERT;
@@ -257,6 +265,28 @@ protected:
                 view.LeftRelease(0, p);
                 break;
             }
+            case 15:
+                what = "copy, paste into another program";
+                if (!view.m_selBlocks.IsEmpty() || !view.m_selComments.IsEmpty()) {
+                    ASSERT_TRUE(view.CopySelection());
+                    other.m_ptLastClick = point();
+                    other.PasteFromClipboard();
+                    for (const std::string& v : CheckDocumentInvariants(otherDoc.get(), &other))
+                        ADD_FAILURE() << what << " at step " << step << ": " << v;
+                }
+                break;
+            case 16:
+                what = "cut";
+                if (!view.m_selBlocks.IsEmpty() || !view.m_selComments.IsEmpty()) {
+                    ASSERT_TRUE(view.CopySelection());
+                    view.DeleteSelection();
+                    ASSERT_TRUE(view.SaveUndoSnapshot());
+                }
+                break;
+            case 17:
+                what = "paste";
+                view.PasteFromClipboard();
+                break;
             default:
                 what = "delete";
                 if (!view.m_selBlocks.IsEmpty() || !view.m_selLines.IsEmpty() || !view.m_selComments.IsEmpty()) {
@@ -289,6 +319,7 @@ protected:
             ASSERT_EQ(doc->StoreProgram(), states[static_cast<size_t>(l + 1)]) << "redo to level " << l + 1;
         }
         SetActiveBlockView(nullptr);
+        AfxSetClipboard(nullptr);
     }
 };
 

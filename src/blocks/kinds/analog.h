@@ -13,7 +13,7 @@ struct KindLayout;
 // The typed-constructor row of an analog kind (803 to 822).
 const KindLayout* FindAnalogLayout(int type);
 
-class CBlockAnalog : public CBlockObj, public ISimSlotValues {
+class CBlockAnalog : public CBlockObj, public ISimSlotValues, public IAnalogSetValues {
     DECLARE_SERIAL(CBlockAnalog)
 public:
     CBlockAnalog();
@@ -30,6 +30,7 @@ public:
     BOOL GetKindValue(KindValue which, double* out) const override;
     BOOL SetKindValue(KindValue which, double value) override;
     BOOL GetSimSlotValue(int slot, int32_t* value) const override;
+    void SetOwnSetValue(int which, int value) override { (which == 0 ? m_nThreshold1 : m_nThreshold2) = value; }
     void ResetAtSimStart(IBlockView* view) override;
 
     // One sampling period (St / N in the unit m_nPar1Base) has passed.

@@ -69,9 +69,10 @@ protected:
 };
 
 // 813 Modbus Read; 814 Modbus Write derives from it.
-class CBlockMR : public CBlockObj, public CModbusRequest, public ISimSlotValues {
+class CBlockMR : public CBlockObj, public CModbusRequest, public ISimSlotValues, public IModbusLocalArea {
     DECLARE_SERIAL(CBlockMR)
 public:
+    int GetLocalDataArea() const override { return m_nLocalArea; }
     CBlockMR();
     explicit CBlockMR(int type);
     void Serialize(CArchive& ar) override;

@@ -29,7 +29,7 @@ enum MsgTextSetting {
     MSGSET_DETAILS,
 };
 
-class CBlockMSGTEXT : public CBlockObj, public IMessageTextWidgets {
+class CBlockMSGTEXT : public CBlockObj, public IMessageTextWidgets, public IMessageTextCells {
     DECLARE_SERIAL(CBlockMSGTEXT)
 public:
     CBlockMSGTEXT();
@@ -44,6 +44,8 @@ public:
 
     // 0 to 3 the lines of set 1, 4 to 7 those of set 2; the block owns the widgets.
     CObArray& GetWidgetVector(int index) override;
+    // Row 0 and column 0 of the grid are its header cells.
+    CString& GetTextCell(int set, int line, int cell) override { return m_strCells[set][line + 1][cell + 1]; }
 
     // The cell of a set (0, 1), row and column.
     CString& Cell(int set, int row, int column) { return m_strCells[set][row][column]; }

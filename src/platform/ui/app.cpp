@@ -3,6 +3,7 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/qtclipboard.h"
 #include "platform/ui/qtconv.h"
 #include "platform/ui/qtglue_p.h"
 #include "platform/ui/view.h"
@@ -884,6 +885,7 @@ void AfxInitQtEnvironment()
     QFont::insertSubstitution(QStringLiteral("Liberation Sans"), QStringLiteral("WenQuanYi Micro Hei"));
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app->setQuitOnLastWindowClosed(false);
+    AfxSetClipboard(&QtClipboard());
 }
 
 int AfxWinMain(int argc, char** argv)

@@ -1,0 +1,405 @@
+// Copy, Cut and Paste through the clipboard: numbering and rewiring in the
+// target, the clip reader's refusals of damaged clips, the paste gate's
+// texts and limits, and the references a pasted block gives up.
+#include "blocks/kinds/analog.h"
+#include "blocks/kinds/counters.h"
+#include "blocks/kinds/extended.h"
+#include "blocks/kinds/msgtext.h"
+#include "editor/clipdata.h"
+#include "editor/zorelview_ids.h"
+#include "editor_fixture.h"
+#include "invariants.h"
+#include "platform/clipboard.h"
+
+namespace {
+
+class ClipTest : public EditorTest {
+protected:
+    void SetUp() override { AfxSetClipboard(&clipboard); }
+    void TearDown() override { AfxSetClipboard(nullptr); }
+
+    CConnectLineObj* Link(CZorelDoc* doc, CBlockObj* sink, int inPin, CBlockObj* source, int outPin = BLOCK_FIRST_OUTPUT)
+    {
+        auto* line = new CConnectLineObj;
+        line->m_pBlock1 = sink, line->m_nPin1 = inPin;
+        line->m_pBlock2 = source, line->m_nPin2 = outPin;
+        line->m_nBlock1 = sink->m_nNumber, line->m_nBlock2 = source->m_nNumber;
+        CRect a, b;
+        doc->GetPinPoint(&a, sink, inPin);
+        doc->GetPinPoint(&b, source, outPin);
+        line->m_ptStart = a.CenterPoint(), line->m_ptEnd = b.CenterPoint();
+        CDiagramViewBase::SetElbowRoute(line);
+        doc->m_lineList.AddTail(line);
+        sink->m_nSource[inPin] = source->m_nNumber;
+        source->m_nSource[outPin] = sink->m_nNumber;
+        return line;
+    }
+    void SelectEverything(CDiagramViewBase& view)
+    {
+        view.ClearSelection(0);
+        view.SelectAll();
+    }
+    // Input 100 -> AND 9000 -> Output 600, wired.
+    std::unique_ptr<CZorelDoc> Chain(int mode = DOC_MODE_FBD)
+    {
+        auto doc = NewDoc(mode);
+        doc->m_rectDiagram = CRect(0, 0, 800, 600);
+        auto* in = Place(doc.get(), new CBlockIn(600), 100, 40, 100);
+        auto* gate = Place(doc.get(), new CBlockLogic(300), 9000, 120, 100, 40);
+        auto* out = Place(doc.get(), new CBlockOut(605), 600, 200, 100);
+        Link(doc.get(), gate, 0, in);
+        Link(doc.get(), out, 0, gate);
+        return doc;
+    }
+    void ExpectSound(CZorelDoc* doc, CDiagramViewBase& view)
+    {
+        for (const std::string& v : CheckDocumentInvariants(doc, &view))
+            ADD_FAILURE() << v;
+    }
+    std::vector<BYTE> ClipOf(UINT format)
+    {
+        std::vector<BYTE> bytes;
+        clipboard.GetItem(format, kMaxClipBytes, &bytes);
+        return bytes;
+    }
+
+    CProcessClipboard clipboard;
+    CRecordingMessageSink boxes;
+    CScopedMessageSink boxScope{&boxes};
+};
+
+TEST_F(ClipTest, PasteIntoAnotherProgramNumbersAnewRewiresAndLandsAtTheClick)
+{
+    auto source = Chain();
+    TestView from(source.get());
+    SelectEverything(from);
+    const std::vector<BYTE> before = source->StoreProgram();
+    ASSERT_TRUE(from.CopySelection());
+    EXPECT_EQ(source->StoreProgram(), before) << "Copy changes nothing";
+
+    auto target = Chain();
+    TestView into(target.get());
+    into.m_ptLastClick = CPoint(300, 300);
+    ASSERT_TRUE(into.PasteFromClipboard());
+    ExpectSound(target.get(), into);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(target->m_blockList.GetCount(), 6);
+    // Connectors take the lowest free number of their range, function blocks the next.
+    EXPECT_TRUE(target->GetBlockByNumber(101));
+    EXPECT_TRUE(target->GetBlockByNumber(601));
+    CBlockObj* gate = target->GetBlockByNumber(9001);
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(gate->m_nSource[0], 101);
+    EXPECT_EQ(into.m_selBlocks.GetCount(), 3);
+    EXPECT_EQ(into.m_selLines.GetCount(), 2);
+    // The pasted objects' top-left corner is the click.
+    CPoint corner(100000, 100000);
+    for (CObject* o : into.m_selBlocks)
+        corner.x = std::min(corner.x, static_cast<CBlockObj*>(o)->m_ptPos.x),
+        corner.y = std::min(corner.y, static_cast<CBlockObj*>(o)->m_ptPos.y);
+    for (CObject* o : into.m_selLines)
+        for (const CPoint& p : static_cast<CConnectLineObj*>(o)->m_route.Vector())
+            corner.x = std::min(corner.x, p.x), corner.y = std::min(corner.y, p.y);
+    EXPECT_EQ(corner, CPoint(300, 300));
+    EXPECT_EQ(target->m_UndoManager.GetLevel(), 1) << "one snapshot";
+
+    // Again, into the same program: the next numbers again.
+    into.m_ptLastClick = CPoint(300, 400);
+    ASSERT_TRUE(into.PasteFromClipboard());
+    ExpectSound(target.get(), into);
+    EXPECT_TRUE(target->GetBlockByNumber(9002) && target->GetBlockByNumber(102));
+}
+
+TEST_F(ClipTest, ThePasteSurvivesTheSourceBeingClosed)
+{
+    auto source = Chain();
+    {
+        TestView from(source.get());
+        SelectEverything(from);
+        ASSERT_TRUE(from.CopySelection());
+    }
+    source.reset();
+    auto target = NewDoc();
+    TestView into(target.get());
+    ASSERT_TRUE(into.PasteFromClipboard());
+    EXPECT_EQ(target->m_blockList.GetCount(), 3);
+    EXPECT_EQ(target->m_lineList.GetCount(), 2);
+    ExpectSound(target.get(), into);
+}
+
+TEST_F(ClipTest, ACutRemovesTheSelectionAndPastesBack)
+{
+    auto doc = Chain();
+    TestView view(doc.get());
+    SelectEverything(view);
+    ASSERT_TRUE(view.CopySelection());
+    view.DeleteSelection();
+    EXPECT_TRUE(doc->m_blockList.IsEmpty());
+    ASSERT_TRUE(view.PasteFromClipboard());
+    EXPECT_EQ(doc->m_blockList.GetCount(), 3);
+    EXPECT_TRUE(doc->GetBlockByNumber(100) && doc->GetBlockByNumber(9000) && doc->GetBlockByNumber(600));
+    ExpectSound(doc.get(), view);
+}
+
+TEST_F(ClipTest, JumpPairsTravelOnlyWithBothTheirBlocks)
+{
+    auto doc = Chain();
+    auto* in = doc->GetBlockByNumber(100);
+    auto* gate = doc->GetBlockByNumber(9000);
+    auto* male = Place(doc.get(), new CBlockMale(900), 5000, 70, 200, 10);
+    auto* female = Place(doc.get(), new CBlockFemale(901), 7000, 90, 200, 10);
+    // in -> male ... female -> gate input 1; the connector is at the second end.
+    auto* l1 = Link(doc.get(), in, BLOCK_FIRST_OUTPUT, male, 0);
+    l1->m_nPin1 = BLOCK_FIRST_OUTPUT, l1->m_nPin2 = 0;
+    auto* l2 = Link(doc.get(), gate, 1, female, BLOCK_FIRST_OUTPUT);
+    (void)l2;
+    TestView view(doc.get());
+
+    // Only the gate and one connector: the connector is dropped.
+    view.SelectBlock(gate);
+    view.SelectBlock(female);
+    ASSERT_TRUE(view.CopySelection());
+    EXPECT_FALSE(view.m_selBlocks.Find(female));
+    EXPECT_FALSE(female->m_bSelected);
+
+    // Both real blocks: the pair and both its lines come along.
+    view.ClearSelection(0);
+    view.SelectBlock(gate);
+    view.SelectBlock(in);
+    view.SelectBlock(male);
+    ASSERT_TRUE(view.CopySelection());
+    EXPECT_EQ(view.m_selBlocks.GetCount(), 4);
+    ASSERT_TRUE(view.PasteFromClipboard());
+    ExpectSound(doc.get(), view);
+    CBlockObj* newMale = doc->GetBlockByNumber(5001);
+    CBlockObj* newFemale = doc->GetBlockByNumber(7001);
+    ASSERT_TRUE(newMale && newFemale);
+    EXPECT_EQ(doc->m_lineList.GetCount(), 4 + 2) << "the pasted pair reconnects";
+}
+
+TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
+{
+    auto source = Chain();
+    TestView from(source.get());
+    SelectEverything(from);
+    ASSERT_TRUE(from.CopySelection());
+    const std::vector<BYTE> good = ClipOf(DiagramClipFormat());
+    const std::vector<BYTE> record = ClipOf(ClipSourceFormat());
+    ASSERT_GT(good.size(), 40u);
+
+    // A clip of the power rail, of a line in the block list and of two blocks with one number.
+    const auto clipOf = [](std::function<void(CObList&, CObList&, CObList&)> fill) {
+        CObList b, l, c;
+        fill(b, l, c);
+        std::vector<BYTE> bytes = WriteClip(b, l, c);
+        for (CObList* list : {&b, &l, &c}) {
+            for (CObject* o : *list)
+                delete o;
+            list->RemoveAll();
+        }
+        return bytes;
+    };
+    const auto block = [](CBlockObj* b, int number) {
+        b->m_nNumber = number;
+        b->m_size = CSize(25, 36);
+        return b;
+    };
+    std::vector<BYTE> withTail = good;
+    withTail.push_back(0);
+    std::vector<BYTE> forgedClass = clipOf([&](CObList& b, CObList&, CObList&) {
+        b.AddTail(block(new CBlockLogic(900), 5000)); // a gate posing as a jump connector
+    });
+
+    const struct {
+        const char* name;
+        std::vector<BYTE> clip;
+        std::vector<BYTE> record;
+    } cases[] = {
+        {"empty", {}, record},
+        {"garbage", std::vector<BYTE>(300, 0xA5), record},
+        {"truncated", std::vector<BYTE>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), record},
+        {"bytes after the lists", withTail, record},
+        {"power rail", clipOf([&](CObList& b, CObList&, CObList&) { b.AddTail(block(new CPowerBusObj(951), -1)); }),
+         record},
+        {"line among the blocks", clipOf([](CObList& b, CObList&, CObList&) { b.AddTail(new CConnectLineObj); }),
+         record},
+        {"number twice", clipOf([&](CObList& b, CObList&, CObList&) {
+             b.AddTail(block(new CBlockLogic(300), 9000));
+             b.AddTail(block(new CBlockLogic(304), 9000));
+         }),
+         record},
+        {"class and type code disagree", forgedClass, record},
+        {"no source record", good, {}},
+        {"damaged source record", good, std::vector<BYTE>(record.begin(), record.end() - 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = Chain();
+        TestView into(target.get());
+        into.SelectBlock(target->GetBlockByNumber(9000));
+        const std::vector<BYTE> program = target->StoreProgram();
+        std::vector<IClipboard::Item> items{{DiagramClipFormat(), c.clip}};
+        if (!c.record.empty())
+            items.emplace_back(ClipSourceFormat(), c.record);
+        clipboard.SetItems(items);
+        boxes.Clear();
+        EXPECT_FALSE(into.PasteFromClipboard());
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, MB_ICONERROR);
+        EXPECT_EQ(target->StoreProgram(), program);
+        EXPECT_EQ(target->m_UndoManager.GetLevel(), 0);
+        ASSERT_EQ(into.m_selBlocks.GetCount(), 1);
+        EXPECT_EQ(into.m_selBlocks.GetHead(), target->GetBlockByNumber(9000));
+    }
+}
+
+TEST_F(ClipTest, TheGateAndTheLimitsRefuseWithTheirTextsAndRestoreTheSelection)
+{
+    auto fbd = Chain();
+    TestView fromFbd(fbd.get());
+    SelectEverything(fromFbd);
+
+    auto ladSource = NewDoc(DOC_MODE_LAD);
+    auto* contact = Place(ladSource.get(), new CBlockMake(700), 12000, 60, 100);
+    contact->m_nRefNumber = 100;
+    TestView fromLad(ladSource.get());
+
+    const CString fbdToLad = u"Cannot transfer connections from FBD to LAD.\nPaste the clipboard content without connections?";
+    struct Case {
+        const char* name;
+        TestView* from;
+        int targetMode;
+        int answer; // to the question, 0 none
+        std::function<void(CZorelDoc*)> prepare;
+        CString text;
+        UINT icon;
+    };
+    const Case cases[] = {
+        {"FBD lines into LAD, No", &fromFbd, DOC_MODE_LAD, IDNO, nullptr, fbdToLad, MB_ICONINFORMATION},
+        {"FBD gates into LAD, Yes", &fromFbd, DOC_MODE_LAD, IDYES, nullptr,
+         u"Insertion is not allowed.\nThe following Blocks are not available in the current programming language:\n"
+         u"\n-I000[Input]\n-B0000[AND]\n-Q000[Output]",
+         MB_ICONINFORMATION},
+        {"contacts into FBD", &fromLad, DOC_MODE_FBD, 0, nullptr,
+         u"Insertion is not allowed.\nThe following Blocks are not available in the current programming language:\n"
+         u"\n-I000[Make contact]",
+         MB_ICONINFORMATION},
+        {"1025th function block", &fromFbd, DOC_MODE_FBD, 0,
+         [this](CZorelDoc* d) {
+             for (int i = 0; i < 1024; ++i)
+                 Place(d, new CBlockLogic(300), 9000 + i, 10, 10, 40);
+         },
+         u"your program has taken 1024 blocks,can't  add new block", MB_ICONERROR},
+        {"all outputs in use", &fromFbd, DOC_MODE_FBD, 0,
+         [this](CZorelDoc* d) {
+             for (int i = 0; i < 64; ++i)
+                 Place(d, new CBlockOut(605), 600 + i, 10, 10);
+         },
+         u"All available Outputs are in use!", MB_ICONERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.from->ClearSelection(0);
+        c.from->SelectAll();
+        ASSERT_TRUE(c.from->CopySelection());
+        auto target = NewDoc(c.targetMode);
+        if (c.prepare)
+            c.prepare(target.get());
+        TestView into(target.get());
+        const std::vector<BYTE> program = target->StoreProgram();
+        boxes.Clear();
+        if (c.answer)
+            boxes.QueueAnswer(c.answer);
+        EXPECT_FALSE(into.PasteFromClipboard());
+        const auto shown = boxes.Boxes();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, c.text);
+        EXPECT_EQ(shown.back().type & MB_ICONMASK, c.icon);
+        EXPECT_EQ(target->StoreProgram(), program);
+        EXPECT_TRUE(into.m_selBlocks.IsEmpty());
+    }
+}
+
+TEST_F(ClipTest, FbdIntoLadderWithYesPastesTheBlocksWithoutLines)
+{
+    auto source = NewDoc();
+    auto* a = Place(source.get(), new CBlockLogic(301), 9000, 100, 100, 40);
+    auto* b = Place(source.get(), new CBlockLogic(303), 9001, 200, 100, 40);
+    Link(source.get(), b, 0, a);
+    TestView from(source.get());
+    from.SelectAll();
+    ASSERT_TRUE(from.CopySelection());
+
+    auto target = NewDoc(DOC_MODE_LAD);
+    TestView into(target.get());
+    boxes.QueueAnswer(IDYES);
+    ASSERT_TRUE(into.PasteFromClipboard());
+    EXPECT_EQ(target->m_blockList.GetCount(), 2);
+    EXPECT_TRUE(target->m_lineList.IsEmpty());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].type & MB_TYPEMASK, MB_YESNO);
+    for (CObject* o : target->m_blockList)
+        EXPECT_EQ(static_cast<CBlockObj*>(o)->m_nPinKind[BLOCK_FIRST_OUTPUT], PIN_NONE) << "ladder outputs have no kind";
+}
+
+TEST_F(ClipTest, PastedBlocksGiveUpTheirReferencesAndTakeFreeSlots)
+{
+    auto source = NewDoc();
+    auto* smc = Place(source.get(), new CBlockSMC(849), 9000, 100, 100, 40);
+    auto* counter = Place(source.get(), new CBlockCOUNTER(800), 9001, 200, 100, 40);
+    auto* comparator = Place(source.get(), new CBlockACOMP(803), 9002, 300, 100, 40);
+    const auto refer = [](CBlockObj* from, int k, CBlockObj* to) {
+        from->m_nRefBlock[k] = to->m_nNumber, from->m_pRefBlock[k] = to, from->RefInUse(k) = 1;
+    };
+    refer(smc, 1, counter), smc->m_nPar[16] = 7;
+    refer(counter, 0, smc), counter->m_nPar[7] = 5;
+    refer(counter, 1, smc), counter->m_nPar[16] = 5;
+    refer(comparator, 0, counter), comparator->m_nThreshold1 = 44;
+    refer(comparator, 2, counter), comparator->m_nPar[21] = 9;
+    auto* texts = Place(source.get(), new CBlockMSGTEXT(810), 9003, 400, 100, 40);
+    texts->m_nPar[18] = 3;
+    texts->GetTextCell(0, 0, 0) = u"\u00e9t\u00e9";
+    texts->GetTextCell(0, 1, 0) = u"plain";
+    source->m_MsgTextSettings[0] = 1;
+    TestView from(source.get());
+    from.SelectAll();
+    ASSERT_TRUE(from.CopySelection());
+
+    auto target = NewDoc();
+    TestView into(target.get());
+    into.m_bMsgTextSlotUsed[3] = 1; // another Message texts block has index 3
+    ASSERT_TRUE(into.PasteFromClipboard());
+    auto* pSmc = static_cast<CBlockObj*>(target->GetBlockByNumber(9000));
+    auto* pCounter = target->GetBlockByNumber(9001);
+    auto* pComp = static_cast<CBlockACOMP*>(target->GetBlockByNumber(9002));
+    auto* pTexts = static_cast<CBlockMSGTEXT*>(target->GetBlockByNumber(9003));
+    ASSERT_TRUE(pSmc && pCounter && pComp && pTexts);
+    EXPECT_EQ(pSmc->RefInUse(1), 0);
+    EXPECT_EQ(pSmc->m_nPar[16], 20);
+    EXPECT_EQ(pCounter->m_nPar[7], 0);
+    EXPECT_EQ(pCounter->m_nPar[16], 0);
+    EXPECT_EQ(pComp->m_nThreshold1, 0);
+    EXPECT_EQ(pComp->m_nPar[21], 0);
+    EXPECT_EQ(pTexts->m_nPar[18], 0) << "the first free slot";
+    EXPECT_TRUE(into.m_bMsgTextSlotUsed[0]);
+    // Set 1 differs between the programs: texts beyond ASCII go, the others stay.
+    EXPECT_TRUE(pTexts->GetTextCell(0, 0, 0).IsEmpty());
+    EXPECT_EQ(pTexts->GetTextCell(0, 1, 0), CString(u"plain"));
+}
+
+TEST_F(ClipTest, CopyNeedsABlockOrACommentAndPasteNeedsAClip)
+{
+    auto doc = Chain();
+    TestView view(doc.get());
+    EXPECT_FALSE(view.CanPaste());
+    view.SelectLine(static_cast<CConnectLineObj*>(doc->m_lineList.GetHead()));
+    ASSERT_TRUE(view.CopySelection());
+    EXPECT_TRUE(view.CanPaste());
+    // A clip of a line alone pastes nothing of it.
+    const std::vector<BYTE> program = doc->StoreProgram();
+    view.PasteFromClipboard();
+    EXPECT_EQ(doc->m_lineList.GetCount(), 2);
+    ExpectSound(doc.get(), view);
+}
+
+} // namespace

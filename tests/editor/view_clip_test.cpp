@@ -1,0 +1,181 @@
+// Copy, Cut, Paste and Delete through the real diagram windows with the
+// keys a user presses (QTest on the offscreen platform, the main frame's
+// accelerators): Ctrl+C in one program and Ctrl+V in another, the question
+// when function block lines go into a ladder diagram, Ctrl+X and Delete,
+// each undone with Ctrl+Z.
+#include "diagram_window.h"
+#include "editor/zorelview.h"
+#include "editor_fixture.h"
+#include "platform/file.h"
+#include "platform/ui/app.h"
+#include "resources/app_ids.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+class ViewClipTest : public ::testing::Test, protected DiagramWindowHost {
+protected:
+    void SetUp() override
+    {
+        OpenHost(&m_editorShell);
+        m_pMain->LoadAccelTable(IDR_MAINFRAME);
+        m_shell.m_screen = CSize(640, 400);
+        m_shell.SetCurrentMachineType(0x5388);
+    }
+    void TearDown() override { CloseHost(); }
+
+    // Opens a program of the language with edge-triggered gates (which both
+    // languages take) at the points, the first feeding the second.
+    CZorelView* Open(const char16_t* name, int mode, std::initializer_list<CPoint> gates)
+    {
+        m_shell.m_nNextKind = mode;
+        CZorelDoc doc;
+        doc.OnNewDocument();
+        doc.m_Machine.MachineType = 0x5388;
+        std::vector<CBlockObj*> placed;
+        for (CPoint p : gates) {
+            CBlockObj* block = CDiagramViewBase::CreateBlockByType(301);
+            block->m_ptPos = p;
+            EXPECT_TRUE(doc.AddBlock(block));
+            placed.push_back(block);
+        }
+        if (placed.size() >= 2 && mode == DOC_MODE_FBD) {
+            TestView wiring(&doc);
+            CRect in, out;
+            doc.GetPinPoint(&in, placed[1], 0);
+            doc.GetPinPoint(&out, placed[0], BLOCK_FIRST_OUTPUT);
+            wiring.CreateConnection(in.CenterPoint().x, in.CenterPoint().y, placed[1], 0, out.CenterPoint().x,
+                                    out.CenterPoint().y, placed[0], BLOCK_FIRST_OUTPUT);
+        }
+        const CString path = m_folder.FilePath(name);
+        EXPECT_TRUE(doc.OnSaveDocument(path));
+        CDocument* opened = m_pTemplate->OpenDocumentFile(path, TRUE);
+        EXPECT_NE(opened, nullptr);
+        if (!opened)
+            return nullptr;
+        POSITION pos = opened->GetFirstViewPosition();
+        auto* view = DYNAMIC_DOWNCAST(CZorelView, opened->GetNextView(pos));
+        QApplication::processEvents();
+        return view;
+    }
+    void Activate(CZorelView* view)
+    {
+        m_pMain->MDIActivate(view->GetParentFrame());
+        QApplication::processEvents();
+    }
+    static QPoint At(CZorelView* view, CPoint p)
+    {
+        const float zoom = view->GetDocument()->m_fZoom;
+        const CPoint scroll = view->GetScrollPosition();
+        return QPoint(int(p.x * zoom) - scroll.x, int(p.y * zoom) - scroll.y);
+    }
+    static void Click(CZorelView* view, CPoint p)
+    {
+        QTest::mouseClick(view->GetClientWidget(), Qt::LeftButton, {}, At(view, p));
+    }
+    static void Key(CZorelView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier)
+    {
+        QTest::keyClick(view->GetClientWidget(), key, mods);
+        QApplication::processEvents();
+    }
+    static int Blocks(CZorelView* view) { return static_cast<int>(view->GetDocument()->m_blockList.GetCount()); }
+    static int Lines(CZorelView* view) { return static_cast<int>(view->GetDocument()->m_lineList.GetCount()); }
+
+    TestDocShell m_shell;
+    CScopedDocumentShell m_shellScope{&m_shell};
+    TestEditorShell m_editorShell;
+    CRecordingMessageSink m_boxes;
+    CScopedMessageSink m_sinkScope{&m_boxes};
+    CPrivateTempFolder m_folder{"viewclip"};
+};
+
+TEST_F(ViewClipTest, CtrlCInOneProgramAndCtrlVInAnotherPastesAtTheClickAndUndoes)
+{
+    CZorelView* a = Open(u"a.qfb", DOC_MODE_FBD, {CPoint(100, 100), CPoint(200, 100)});
+    CZorelView* b = Open(u"b.qfb", DOC_MODE_FBD, {CPoint(100, 250)});
+    ASSERT_TRUE(a && b);
+
+    Activate(a);
+    Key(a, Qt::Key_A);
+    ASSERT_EQ(a->m_selBlocks.GetCount(), 2);
+    Key(a, Qt::Key_C);
+    EXPECT_FALSE(a->GetDocument()->IsModified()) << "Copy changes nothing";
+
+    Activate(b);
+    Click(b, CPoint(300, 300));
+    Key(b, Qt::Key_V);
+    ASSERT_EQ(Blocks(b), 3);
+    ASSERT_EQ(Lines(b), 1);
+    EXPECT_TRUE(b->GetDocument()->GetBlockByNumber(9001) && b->GetDocument()->GetBlockByNumber(9002));
+    const CBlockObj* first = b->GetDocument()->GetBlockByNumber(9001);
+    EXPECT_GE(first->m_ptPos.x, 300);
+    EXPECT_GE(first->m_ptPos.y, 300);
+    EXPECT_EQ(b->m_selBlocks.GetCount(), 2) << "the pasted blocks are the selection";
+
+    Key(b, Qt::Key_Z);
+    EXPECT_EQ(Blocks(b), 1);
+    EXPECT_EQ(Lines(b), 0);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(ViewClipTest, FunctionBlockLinesIntoALadderAskFirst)
+{
+    CZorelView* fbd = Open(u"f.qfb", DOC_MODE_FBD, {CPoint(100, 100), CPoint(200, 100)});
+    CZorelView* lad = Open(u"l.qld", DOC_MODE_LAD, {});
+    ASSERT_TRUE(fbd && lad);
+    Activate(fbd);
+    Key(fbd, Qt::Key_A);
+    Key(fbd, Qt::Key_C);
+
+    Activate(lad);
+    m_boxes.QueueAnswer(IDNO);
+    Key(lad, Qt::Key_V);
+    EXPECT_EQ(Blocks(lad), 0);
+    auto shown = m_boxes.Boxes();
+    ASSERT_EQ(shown.size(), 2u) << "the question, then the same text as the refusal";
+    EXPECT_EQ(shown[0].type & MB_TYPEMASK, MB_YESNO);
+    EXPECT_EQ(shown[1].text, shown[0].text);
+
+    m_boxes.Clear();
+    m_boxes.QueueAnswer(IDYES);
+    Key(lad, Qt::Key_V);
+    EXPECT_EQ(Blocks(lad), 2);
+    EXPECT_EQ(Lines(lad), 0);
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+}
+
+TEST_F(ViewClipTest, CtrlXAndTheDeleteKeyRemoveTheSelectionWithUndo)
+{
+    CZorelView* v = Open(u"x.qfb", DOC_MODE_FBD, {CPoint(100, 100), CPoint(200, 100), CPoint(300, 100)});
+    ASSERT_TRUE(v);
+    Activate(v);
+    CZorelDoc* doc = v->GetDocument();
+    const int level = doc->m_UndoManager.GetLevel();
+
+    // Delete: the clicked block goes with its line, the next block is renumbered.
+    Click(v, CPoint(110, 115));
+    ASSERT_EQ(v->m_selBlocks.GetCount(), 1);
+    Key(v, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(Blocks(v), 2);
+    EXPECT_EQ(Lines(v), 0);
+    EXPECT_TRUE(doc->GetBlockByNumber(9000) && doc->GetBlockByNumber(9001));
+    EXPECT_EQ(doc->m_UndoManager.GetLevel(), level + 1);
+
+    // Ctrl+X: gone, on the clipboard, and back with Ctrl+V.
+    Key(v, Qt::Key_A);
+    Key(v, Qt::Key_X);
+    EXPECT_EQ(Blocks(v), 0);
+    Key(v, Qt::Key_V);
+    EXPECT_EQ(Blocks(v), 2);
+
+    Key(v, Qt::Key_Z);
+    Key(v, Qt::Key_Z);
+    Key(v, Qt::Key_Z);
+    EXPECT_EQ(Blocks(v), 3);
+    EXPECT_EQ(Lines(v), 1);
+}
+
+} // namespace
