@@ -3,6 +3,7 @@
 // frame implements it; a view without such a frame uses the defaults.
 #pragma once
 
+#include "blocks/blockiface.h"
 #include "platform/afx.h"
 
 // Run states of the Simulation Control bar.
@@ -42,4 +43,30 @@ public:
         (void)st;
         return FALSE;
     }
+    // The simulated date and time becomes st (the time-set flag is raised).
+    virtual void SetSimTime(const SYSTEMTIME& st) { (void)st; }
+    // Keeps a copy of the simulated date and time.
+    virtual void SaveSimTime() {}
+
+    // ---- the run-time bars of a simulation
+    // Makes, docks and shows the Inputs, Outputs and Simulation Control bars;
+    // FALSE when a bar cannot be made (none is left then).
+    virtual BOOL OpenSimulationBars() { return TRUE; }
+    // Hides and deletes the bars of a simulation or online test.
+    virtual void CloseRunBars() {}
+    // Once per clock tick, on the user-interface thread: the stepping count
+    // and the first repaint of the bars.
+    virtual void OnTickOnUiThread() {}
+    // The Simulation Control bar's states as the kinds read them; FALSE without the bar.
+    virtual BOOL GetSimControlState(SimControlState* out)
+    {
+        (void)out;
+        return FALSE;
+    }
+    // The Power button is held down, and its power return.
+    virtual BOOL IsPowerButtonDown() { return FALSE; }
+    virtual void ResetSimValues() {}
+    // The control of a block in the Inputs or Outputs bar follows its value.
+    virtual void RefreshInputBar(CBlockObj* block) { (void)block; }
+    virtual void RefreshOutputBar(CBlockObj* block) { (void)block; }
 };

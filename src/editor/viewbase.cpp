@@ -316,3 +316,23 @@ void CDiagramViewBase::ClampZoom(float zoom)
     if (CZorelDoc* doc = GetZorelDoc())
         doc->m_fZoom = ClampZoomValue(zoom);
 }
+
+// ------------------------------------------------------------------ run-time bars
+
+void CDiagramViewBase::RefreshInputBar(CBlockObj* block)
+{
+    if (IDiagramFrame* frame = GetDiagramFrame())
+        frame->RefreshInputBar(block);
+}
+
+void CDiagramViewBase::RefreshOutputBar(CBlockObj* block)
+{
+    if (IDiagramFrame* frame = GetDiagramFrame())
+        frame->RefreshOutputBar(block);
+}
+
+BOOL CDiagramViewBase::GetSimControlState(SimControlState* out) const
+{
+    IDiagramFrame* frame = GetDiagramFrame();
+    return frame && frame->GetSimControlState(out);
+}

@@ -66,6 +66,10 @@ public:
     BOOL GetSimTime(SYSTEMTIME* st) override;
     BOOL IsLineEndHeld() const override;
     BOOL IsMonitoring() const override;
+    // The run-time bars of the view's frame.
+    void RefreshInputBar(CBlockObj* block) override;
+    void RefreshOutputBar(CBlockObj* block) override;
+    BOOL GetSimControlState(SimControlState* out) const override;
 
     // ---- painting
     // The window's picture: the clip box grey, then page and diagram.

@@ -138,6 +138,18 @@ void CZorelView::CloseAnalogSlider() { CloseFloatingControl(m_pAnalogSlider); }
 
 void CZorelView::CloseValueEntry() { CloseFloatingControl(m_pValueEntry); }
 
+BOOL CZorelView::IsPowerButtonDown() const
+{
+    IDiagramFrame* frame = GetDiagramFrame();
+    return frame && frame->IsPowerButtonDown();
+}
+
+void CZorelView::ResetSimValues()
+{
+    if (IDiagramFrame* frame = GetDiagramFrame())
+        frame->ResetSimValues();
+}
+
 // ------------------------------------------------------------------ creation
 
 BOOL CZorelView::PreCreateWindow(CREATESTRUCT& cs) { return CScrollView::PreCreateWindow(cs); }

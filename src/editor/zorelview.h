@@ -38,6 +38,8 @@ public:
     void CloseValueEntry() override;
     BOOL IsAnalogSlider(const CWnd* wnd) const override { return wnd && wnd == m_pAnalogSlider; }
     BOOL IsValueEntry(const CWnd* wnd) const override { return wnd && wnd == m_pValueEntry; }
+    BOOL IsPowerButtonDown() const override;
+    void ResetSimValues() override;
 
     // ---- IParamSheetHost
     CWnd* GetSheetOwnerWnd() override { return this; }

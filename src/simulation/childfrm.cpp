@@ -1,13 +1,39 @@
 #include "simulation/childfrm.h"
 
+#include "editor/zorelview.h"
+#include "simulation/iobars.h"
+#include "simulation/simctrldlg.h"
+#include "simulation/simulation_ids.h"
+
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+namespace {
+constexpr UINT kFirstBarId = 59424; // AFX_IDW_CONTROLBAR_FIRST + 32
+
+// Makes a holder's window and its dialog, sized to the dialog.
+template <class Holder, class MakeDialog>
+BOOL MakeBar(CChildFrame* frame, Holder* bar, const char16_t* title, UINT id, MakeDialog makeDialog)
+{
+    if (!bar->Create(title, frame, CSize(200, 40), TRUE, id, WS_CHILD | WS_VISIBLE | CBRS_TOP))
+        return FALSE;
+    if (!makeDialog(bar))
+        return FALSE;
+    CRect rc;
+    bar->m_dlg.GetWindowRect(&rc);
+    bar->m_szDefault = CSize(rc.Width(), rc.Height());
+    bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+    bar->EnableDocking(CBRS_ALIGN_BOTTOM);
+    return TRUE;
+}
+} // namespace
 
 CChildFrame::CChildFrame() = default;
 
-CChildFrame::~CChildFrame() = default;
+CChildFrame::~CChildFrame() { CloseRunBars(); }
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -18,4 +44,158 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
 // Diagram windows always open maximised, whatever show command is asked for.
 void CChildFrame::ActivateFrame(int) { CMDIChildWnd::ActivateFrame(SW_SHOWMAXIMIZED); }
 
-CControlBar* CChildFrame::GetRunTimeBar(Bar) { return nullptr; }
+CControlBar* CChildFrame::GetRunTimeBar(Bar bar)
+{
+    switch (bar) {
+    case SimulationControl: return m_pSimCtrlBar;
+    case OnlineTest: return m_pMonitorBar;
+    case Inputs: return m_pInputBar;
+    case Outputs: return m_pOutputBar;
+    }
+    return nullptr;
+}
+
+CSimCtrlDlg* CChildFrame::GetSimCtrlDlg() const { return m_pSimCtrlBar ? &m_pSimCtrlBar->m_dlg : nullptr; }
+CInputBarDlg* CChildFrame::GetInputBarDlg() const { return m_pInputBar ? &m_pInputBar->m_dlg : nullptr; }
+COutputBarDlg* CChildFrame::GetOutputBarDlg() const { return m_pOutputBar ? &m_pOutputBar->m_dlg : nullptr; }
+
+BOOL CChildFrame::BarTargets(CDiagramViewBase** view, CWnd** viewWnd)
+{
+    auto* zv = dynamic_cast<CZorelView*>(GetActiveView());
+    if (!zv) {
+        // The frame's only view, before it became the active one.
+        for (CWnd* child : GetChildWindows())
+            if ((zv = dynamic_cast<CZorelView*>(child)) != nullptr)
+                break;
+    }
+    *view = zv;
+    *viewWnd = zv;
+    return zv != nullptr;
+}
+
+void CChildFrame::DockBarBeside(CControlBar* bar, CControlBar* neighbour) { DockControlBarBeside(bar, neighbour); }
+
+int CChildFrame::CreateRunBars(int kind)
+{
+    CDiagramViewBase* view = nullptr;
+    CWnd* viewWnd = nullptr;
+    BarTargets(&view, &viewWnd);
+    CControlBar* first = kind == 0 ? static_cast<CControlBar*>(m_pSimCtrlBar) : m_pMonitorBar;
+    if (kind == 0) {
+        if (!m_pSimCtrlBar ||
+            !MakeBar(this, m_pSimCtrlBar, u"Simulation", kFirstBarId,
+                     [&](CSimCtrlBar* bar) { return bar->m_dlg.Create(bar, this, view, viewWnd); }))
+            return -1;
+    } else if (!m_pMonitorBar || !m_pMonitorBar->GetSafeHwnd()) {
+        return -1; // the Online Test bar is made by the online test itself
+    }
+    if (!m_pOutputBar || !MakeBar(this, m_pOutputBar, u"Outputs", kFirstBarId + 1, [&](CIoBar<COutputBarDlg>* bar) {
+            return bar->m_dlg.Create(bar, view);
+        }))
+        return -1;
+    if (!m_pInputBar || !MakeBar(this, m_pInputBar, u"Inputs", kFirstBarId + 2, [&](CIoBar<CInputBarDlg>* bar) {
+            return bar->m_dlg.Create(bar, view);
+        }))
+        return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(m_pInputBar, AFX_IDW_DOCKBAR_BOTTOM);
+    DockBarBeside(m_pOutputBar, m_pInputBar);
+    DockBarBeside(first, m_pOutputBar);
+    return 1;
+}
+
+BOOL CChildFrame::OpenSimulationBars()
+{
+    CloseRunBars();
+    m_pInputBar = new CIoBar<CInputBarDlg>;
+    m_pOutputBar = new CIoBar<COutputBarDlg>;
+    m_pSimCtrlBar = new CSimCtrlBar;
+    if (CreateRunBars(0) != 1) {
+        CloseRunBars();
+        return FALSE;
+    }
+    ShowControlBar(m_pInputBar, TRUE, FALSE);
+    ShowControlBar(m_pOutputBar, TRUE, FALSE);
+    ShowControlBar(m_pSimCtrlBar, TRUE, FALSE);
+    m_bBarsPainted = 0;
+    return TRUE;
+}
+
+void CChildFrame::CloseRunBars()
+{
+    for (CControlBar* bar : {static_cast<CControlBar*>(m_pSimCtrlBar), m_pMonitorBar,
+                             static_cast<CControlBar*>(m_pOutputBar), static_cast<CControlBar*>(m_pInputBar)})
+        if (bar && bar->GetSafeHwnd())
+            ShowControlBar(bar, FALSE, FALSE);
+    delete m_pSimCtrlBar;
+    delete m_pMonitorBar;
+    delete m_pOutputBar;
+    delete m_pInputBar;
+    m_pSimCtrlBar = nullptr;
+    m_pMonitorBar = nullptr;
+    m_pOutputBar = nullptr;
+    m_pInputBar = nullptr;
+}
+
+void CChildFrame::OnTickOnUiThread()
+{
+    if (CSimCtrlDlg* dlg = GetSimCtrlDlg(); dlg && dlg->m_nStepState == 2)
+        dlg->CountStep();
+    if (m_bBarsPainted)
+        return;
+    m_bBarsPainted = 1;
+    CWnd* first = m_pSimCtrlBar ? static_cast<CWnd*>(&m_pSimCtrlBar->m_dlg) : m_pMonitorBar;
+    for (CWnd* w : {first, static_cast<CWnd*>(GetOutputBarDlg()), static_cast<CWnd*>(GetInputBarDlg())})
+        if (w && w->GetSafeHwnd())
+            w->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+BOOL CChildFrame::ReadSimBar(SimBarState* state)
+{
+    CSimCtrlDlg* dlg = GetSimCtrlDlg();
+    if (!dlg || !dlg->GetSafeHwnd())
+        return FALSE;
+    dlg->ShowSimTime();
+    dlg->ReadState(state);
+    return TRUE;
+}
+
+BOOL CChildFrame::GetSimControlState(SimControlState* out)
+{
+    CSimCtrlDlg* dlg = GetSimCtrlDlg();
+    if (!dlg || !dlg->GetSafeHwnd() || !out)
+        return FALSE;
+    out->nSuspendState = dlg->m_nSuspendState;
+    out->nStepState = dlg->m_nStepState;
+    return TRUE;
+}
+
+BOOL CChildFrame::IsPowerButtonDown()
+{
+    CSimCtrlDlg* dlg = GetSimCtrlDlg();
+    return dlg && dlg->IsPowerButtonDown();
+}
+
+void CChildFrame::ResetSimValues()
+{
+    if (CSimCtrlDlg* dlg = GetSimCtrlDlg())
+        dlg->ResetSimValues();
+}
+
+void CChildFrame::RefreshInputBar(CBlockObj* block)
+{
+    if (CInputBarDlg* dlg = GetInputBarDlg(); dlg && dlg->GetSafeHwnd())
+        dlg->Refresh(block);
+}
+
+void CChildFrame::RefreshOutputBar(CBlockObj* block)
+{
+    if (COutputBarDlg* dlg = GetOutputBarDlg(); dlg && dlg->GetSafeHwnd())
+        dlg->Refresh(block);
+}
+
+void CChildFrame::OnDestroy()
+{
+    CloseRunBars();
+    CMDIChildWnd::OnDestroy();
+}

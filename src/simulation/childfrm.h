@@ -1,13 +1,18 @@
 // The child frame of a diagram window: holds one diagram view in the main
-// window's MDI area, always shown maximised. The simulated clock and the
-// run-time bars of a simulation or online test are not here yet: until the
-// simulation brings them the frame has no bars (GetRunTimeBar answers null)
-// and no simulated time (GetSimTime and FormatSimDateTime answer FALSE).
+// window's MDI area, always shown maximised, and the run-time bars of a
+// simulation (Inputs, Outputs, Simulation Control) docked along its bottom.
 #pragma once
 
 #include "app/diagramhooks.h"
 #include "editor/diagramframe.h"
 #include "platform/ui/frame.h"
+
+class CSimCtrlBar;
+class CSimCtrlDlg;
+class CInputBarDlg;
+class COutputBarDlg;
+template <class Dlg>
+class CIoBar;
 
 class CChildFrame : public CMDIChildWnd, public IDiagramFrame, public IDiagramFrameBars {
     DECLARE_DYNCREATE(CChildFrame)
@@ -30,6 +35,38 @@ public:
     int m_bSimTimeSet = 0;
     // 0 until the first clock tick has repainted the run-time bars.
     int m_bBarsPainted = 0;
+
+    // ---- run-time bars
+    BOOL OpenSimulationBars() override;
+    void CloseRunBars() override;
+    void OnTickOnUiThread() override;
+    BOOL ReadSimBar(SimBarState* state) override;
+    BOOL GetSimControlState(SimControlState* out) override;
+    BOOL IsPowerButtonDown() override;
+    void ResetSimValues() override;
+    void RefreshInputBar(CBlockObj* block) override;
+    void RefreshOutputBar(CBlockObj* block) override;
+    // Creates and docks the bars whose holders are stored: kind 0 simulation,
+    // 1 online test. 1, or -1 when a bar's window cannot be made.
+    int CreateRunBars(int kind);
+    // Docks the bar directly after its neighbour in the neighbour's row.
+    void DockBarBeside(CControlBar* bar, CControlBar* neighbour);
+    CSimCtrlDlg* GetSimCtrlDlg() const;
+    CInputBarDlg* GetInputBarDlg() const;
+    COutputBarDlg* GetOutputBarDlg() const;
+
+    CSimCtrlBar* m_pSimCtrlBar = nullptr;
+    CIoBar<COutputBarDlg>* m_pOutputBar = nullptr;
+    CIoBar<CInputBarDlg>* m_pInputBar = nullptr;
+    // The Online Test bar of an online test.
+    CControlBar* m_pMonitorBar = nullptr;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    // The diagram view's parts the bars work with.
+    BOOL BarTargets(class CDiagramViewBase** view, CWnd** viewWnd);
 
     DECLARE_MESSAGE_MAP()
 };

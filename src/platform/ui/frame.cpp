@@ -339,6 +339,22 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD)
     }
 }
 
+void CFrameWnd::DockControlBarBeside(CControlBar* pBar, CControlBar* pNeighbour)
+{
+    if (!m_pMain || !pBar || !pNeighbour)
+        return;
+    auto* bar = qobject_cast<QDockWidget*>(pBar->GetWidget());
+    auto* neighbour = qobject_cast<QDockWidget*>(pNeighbour->GetWidget());
+    if (!bar || !neighbour)
+        return;
+    const Qt::DockWidgetArea area = m_pMain->dockWidgetArea(neighbour);
+    bar->setFloating(false);
+    m_pMain->addDockWidget(area, bar);
+    const bool row = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+    m_pMain->splitDockWidget(neighbour, bar, row ? Qt::Horizontal : Qt::Vertical);
+    pBar->SetBarStyle((pBar->GetBarStyle() & ~CBRS_ALIGN_ANY) | (pNeighbour->GetBarStyle() & CBRS_ALIGN_ANY));
+}
+
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL)
 {
     if (pBar)

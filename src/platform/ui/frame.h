@@ -92,6 +92,8 @@ public:
     void EnableDocking(DWORD dwDockStyle);
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
     void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+    // Docks the bar in the neighbour's dock row, directly after it.
+    void DockControlBarBeside(CControlBar* pBar, CControlBar* pNeighbour);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     virtual void RecalcLayout(BOOL bNotify = TRUE);
     CControlBar* GetControlBar(UINT nID);
