@@ -1,0 +1,215 @@
+// The Simulation Control bar's states and buttons, its step count and Power,
+// and the Inputs and Outputs bars, on a real diagram window.
+#include "simui_fixture.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Enabling {
+    bool start, stop, suspend, step, fields;
+};
+
+struct StateRow {
+    const char* name;
+    std::vector<UINT> clicks; // buttons pressed in order
+    int ticks;                // CountStep calls afterwards
+    int suspend, stepping;
+    Enabling enabled;
+};
+
+TEST_F(SimWindowTest, TheControlBarMovesThroughItsStatesAsTheTableSays)
+{
+    const StateRow rows[] = {
+        {"new", {}, 0, 2, 0, {false, true, true, false, false}},
+        {"stop", {IDC_SIM_STOP}, 0, 0, 1, {true, false, false, true, true}},
+        {"stop, start", {IDC_SIM_STOP, IDC_SIM_START}, 0, 2, 0, {false, true, true, false, false}},
+        {"suspend", {IDC_SIM_SUSPEND}, 0, 1, 1, {false, true, true, true, true}},
+        {"suspend, resume", {IDC_SIM_SUSPEND, IDC_SIM_SUSPEND}, 0, 2, 0, {false, true, true, false, false}},
+        {"step from ready", {IDC_SIM_SUSPEND, IDC_SIM_STEP}, 0, 2, 2, {false, true, true, true, false}},
+        {"step while stepping", {IDC_SIM_SUSPEND, IDC_SIM_STEP, IDC_SIM_STEP}, 0, 1, 1, {false, true, true, true, true}},
+        // Cycles "1": the first tick counts 1 down to 0, the second ends stepping.
+        {"one cycle, one tick", {IDC_SIM_SUSPEND, IDC_SIM_STEP}, 1, 2, 2, {false, true, true, true, false}},
+        {"one cycle, two ticks", {IDC_SIM_SUSPEND, IDC_SIM_STEP}, 2, 1, 1, {false, true, true, true, true}},
+        {"stepping after stop runs again", {IDC_SIM_STOP, IDC_SIM_STEP}, 0, 2, 2, {false, true, true, true, false}},
+    };
+    const CString path = SaveAndProgram();
+    for (const StateRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenWithBars(path);
+        for (UINT id : row.clicks)
+            Click(ctrl, id);
+        for (int k = 0; k < row.ticks; ++k)
+            frame->OnTickOnUiThread();
+        EXPECT_EQ(ctrl->m_nSuspendState, row.suspend);
+        EXPECT_EQ(ctrl->m_nStepState, row.stepping);
+        auto enabled = [&](UINT id) { return ctrl->GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+        EXPECT_EQ(enabled(IDC_SIM_START), row.enabled.start);
+        EXPECT_EQ(enabled(IDC_SIM_STOP), row.enabled.stop);
+        EXPECT_EQ(enabled(IDC_SIM_SUSPEND), row.enabled.suspend);
+        EXPECT_EQ(enabled(IDC_SIM_STEP), row.enabled.step);
+        EXPECT_EQ(enabled(IDC_SIM_CYCLES), row.enabled.fields);
+        EXPECT_EQ(enabled(IDC_SIM_UNIT), row.enabled.fields);
+        EXPECT_TRUE(enabled(IDC_SIM_POWER));
+        EXPECT_TRUE(enabled(IDC_SIM_SET_CLOCK));
+        // What the kinds and the drawing read follows the bar.
+        SimControlState st;
+        ASSERT_TRUE(view->GetSimControlState(&st));
+        EXPECT_EQ(st.nSuspendState, row.suspend);
+        EXPECT_EQ(st.nStepState, row.stepping);
+        frame->CloseRunBars();
+    }
+}
+
+TEST(SimStepCount, TimeTextsAndCountTextsFollowTheUnit)
+{
+    EXPECT_EQ(SimStepCountOfTime(u"01:30", SIM_UNIT_SECONDS), 130);
+    EXPECT_EQ(SimStepCountOfTime(u"01:30", SIM_UNIT_MINUTES), 9000);
+    EXPECT_EQ(SimStepCountOfTime(u"00:01", SIM_UNIT_HOURS), 6000);
+    EXPECT_EQ(SimStepCountOfTime(u"12:34", SIM_UNIT_HOURS), 12 * 360000 + 34 * 6000);
+    EXPECT_EQ(FormatSimStepCount(100, SIM_UNIT_SECONDS), CString(u"01:00s"));
+    EXPECT_EQ(FormatSimStepCount(5, SIM_UNIT_SECONDS), CString(u"00:05s"));
+    EXPECT_EQ(FormatSimStepCount(9000, SIM_UNIT_MINUTES), CString(u"01:30m"));
+    EXPECT_EQ(FormatSimStepCount(6000, SIM_UNIT_HOURS), CString(u"00:01h"));
+    EXPECT_EQ(FormatSimStepCount(-3, SIM_UNIT_CYCLES), CString(u"-3"));
+}
+
+TEST_F(SimWindowTest, StepCountComesFromTheChosenUnitAndAnEmptyCountEndsAtTheNextTick)
+{
+    OpenWithBars(SaveAndProgram());
+    Click(ctrl, IDC_SIM_SUSPEND);
+    ctrl->m_listUnit.SetCurSel(SIM_UNIT_SECONDS);
+    ctrl->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SIM_UNIT, CBN_SELCHANGE), reinterpret_cast<LPARAM>(ctrl->m_listUnit.GetSafeHwnd()));
+    EXPECT_FALSE(ctrl->m_editCycles.IsWindowVisible());
+    EXPECT_TRUE(ctrl->m_editTime.IsWindowVisible());
+    ctrl->m_editTime.SetText(u"01:30");
+    Click(ctrl, IDC_SIM_STEP);
+    EXPECT_EQ(ctrl->m_nRemaining, 130);
+    frame->OnTickOnUiThread();
+    CString shown;
+    ctrl->GetDlgItemText(IDC_SIM_COUNT, shown);
+    EXPECT_EQ(shown, CString(u"01:29s"));
+    EXPECT_TRUE(ctrl->GetDlgItem(IDC_SIM_COUNT)->IsWindowVisible());
+
+    // Back to cycles with an empty count: it becomes "0" and the next tick ends stepping.
+    Click(ctrl, IDC_SIM_STEP);
+    ctrl->m_listUnit.SetCurSel(SIM_UNIT_CYCLES);
+    ctrl->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SIM_UNIT, CBN_SELCHANGE), reinterpret_cast<LPARAM>(ctrl->m_listUnit.GetSafeHwnd()));
+    ctrl->m_editCycles.SetText(u"");
+    Click(ctrl, IDC_SIM_STEP);
+    EXPECT_EQ(ctrl->m_editCycles.GetText(), CString(u"0"));
+    EXPECT_EQ(ctrl->m_nStepState, 2);
+    frame->OnTickOnUiThread();
+    EXPECT_EQ(ctrl->m_nStepState, 1);
+    EXPECT_EQ(ctrl->m_nSuspendState, 1);
+}
+
+TEST_F(SimWindowTest, HoldingPowerCutsTheSupplyAndReleasingItReturnsTheStates)
+{
+    OpenWithBars(SaveAndProgram());
+    QWidget* power = ctrl->GetDlgItem(IDC_SIM_POWER)->GetWidget();
+    QTest::mousePress(power, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->IsPowerButtonDown());
+    EXPECT_EQ(ctrl->m_nSuspendState, 0);
+    EXPECT_EQ(ctrl->m_nStepState, 0);
+    SimBarState st;
+    ASSERT_TRUE(frame->ReadSimBar(&st));
+    EXPECT_TRUE(st.bPowerChecked);
+    EXPECT_EQ(st.nState, SIM_STATE_STOPPED);
+    QTest::mouseRelease(power, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(view->IsPowerButtonDown());
+    EXPECT_EQ(ctrl->m_nSuspendState, 2);
+    EXPECT_EQ(ctrl->m_nStepState, 0);
+    EXPECT_FALSE(ctrl->m_btnPower.GetChecked());
+
+    // Suspended first: the release gives back suspended and ready.
+    Click(ctrl, IDC_SIM_SUSPEND);
+    QTest::mousePress(power, Qt::LeftButton);
+    QTest::mouseRelease(power, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(ctrl->m_nSuspendState, 1);
+    EXPECT_EQ(ctrl->m_nStepState, 1);
+}
+
+TEST_F(SimWindowTest, PowerPressedWhileStoppedClearsThePinsUntilItIsReleased)
+{
+    OpenWithBars(SaveAndProgram());
+    Click(ctrl, IDC_SIM_STOP);
+    CBlockObj* q0 = Block(600);
+    CBlockObj* gate = Block(9000);
+    q0->Q() = 1;
+    q0->m_nPinValue[0] = 1;
+    gate->m_nPinValue[0] = 1;
+    gate->Q() = 1;
+    QWidget* power = ctrl->GetDlgItem(IDC_SIM_POWER)->GetWidget();
+    QTest::mousePress(power, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(ctrl->m_nRunning, 1);
+    EXPECT_EQ(q0->Q(), 0);
+    EXPECT_EQ(q0->m_nPinValue[0], 0);
+    EXPECT_EQ(gate->Q(), 0);
+    QTest::mouseRelease(power, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(ctrl->m_nRunning, 0);
+    EXPECT_EQ(ctrl->m_nStepState, 1);
+    EXPECT_EQ(q0->Q(), 1);
+    EXPECT_EQ(q0->m_nPinValue[0], 1);
+    EXPECT_EQ(gate->Q(), 1);
+}
+
+TEST_F(SimWindowTest, BarsShowTheFirstInputsAndOutputsAndFollowTheirBlocks)
+{
+    OpenWithBars(SaveAndProgram());
+    CInputBarDlg* inputs = frame->GetInputBarDlg();
+    COutputBarDlg* outputs = frame->GetOutputBarDlg();
+    ASSERT_EQ(inputs->GetItems().size(), 2u);
+    CWnd* i0 = BarControl(inputs, IDC_BAR_INPUT, u"I0");
+    CWnd* i1 = BarControl(inputs, IDC_BAR_INPUT, u"I1");
+    ASSERT_TRUE(i0 && i1);
+    CWnd* q0 = BarControl(outputs, IDC_BAR_OUTPUT, u"Q0");
+    ASSERT_NE(q0, nullptr);
+    auto* lamp = static_cast<CImageButton*>(q0);
+    EXPECT_EQ(lamp->GetIconId(), static_cast<int>(IDI_LAMP_OFF));
+
+    QTest::mouseClick(i0->GetWidget(), Qt::LeftButton);
+    EXPECT_EQ(Block(100)->Q(), 1);
+    EXPECT_EQ(static_cast<CImageButton*>(i0)->GetIconId(), static_cast<int>(IDI_LAMP_ON));
+    QTest::mouseClick(i0->GetWidget(), Qt::LeftButton);
+    EXPECT_EQ(Block(100)->Q(), 0);
+
+    Block(600)->Q() = 1;
+    view->RefreshOutputBar(Block(600));
+    EXPECT_EQ(lamp->GetIconId(), static_cast<int>(IDI_LAMP_ON));
+    // The bars go with the frame's simulation.
+    frame->CloseRunBars();
+    EXPECT_EQ(frame->GetRunTimeBar(IDiagramFrameBars::Inputs), nullptr);
+    EXPECT_FALSE(view->GetSimControlState(nullptr));
+}
+
+TEST_F(SimWindowTest, MomentaryAndFrequencyInputsGetTheirOwnControls)
+{
+    OpenWithBars(SaveAndProgram());
+    Block(100)->m_nPar[27] = 1; // momentary make
+    Block(101)->m_nPar[27] = 3; // frequency
+    Block(101)->m_nSimValue = 25;
+    CInputBarDlg* inputs = frame->GetInputBarDlg();
+    inputs->Rebuild();
+    CWnd* i0 = BarControl(inputs, IDC_BAR_INPUT, u"I0");
+    ASSERT_NE(i0, nullptr);
+    QTest::mousePress(i0->GetWidget(), Qt::LeftButton);
+    EXPECT_EQ(Block(100)->Q(), 1);
+    QTest::mouseRelease(i0->GetWidget(), Qt::LeftButton);
+    EXPECT_EQ(Block(100)->Q(), 0);
+
+    auto* edit = static_cast<CIntegerEdit*>(BarControl(inputs, IDC_BAR_INPUT, u"I1"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetText(), CString(u"25"));
+    edit->SetFocus();
+    edit->SetText(u"40");
+    EXPECT_EQ(Block(101)->m_nSimValue, 40);
+}
+
+} // namespace
