@@ -145,7 +145,7 @@ public:
     // ---- seams the block kinds fill
     // A value the kind keeps for others (R0, H1, ...); FALSE, *out untouched, when it has none.
     virtual BOOL GetKindValue(KindValue which, double* out) const;
-    // Sets a parameter value the kind keeps itself (SetA, SetB); FALSE when it has none.
+    // Sets a value the kind keeps itself (SetA, SetB; the time kinds' phase flag); FALSE when it has none.
     virtual BOOL SetKindValue(KindValue which, double value);
     // Cam 0..2 of a weekly timer; FALSE for every other kind.
     virtual BOOL GetWeeklyCam(int cam, WeeklyCam* out) const;

@@ -74,6 +74,14 @@ BOOL CBlockTime::GetKindValue(KindValue which, double* out) const
     return FALSE;
 }
 
+BOOL CBlockTime::SetKindValue(KindValue which, double value)
+{
+    if (which != KindValue::Phase || !(m_nType == 402 || m_nType == 405 || m_nType == 406))
+        return FALSE;
+    m_nPhase = value != 0 ? 1 : 0;
+    return TRUE;
+}
+
 BOOL CBlockTime::IsTimeElapsed(IBlockView* view, int which)
 {
     if (SimSuspended())

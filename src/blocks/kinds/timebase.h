@@ -18,6 +18,7 @@ public:
     void DrawValueBox(CDC* dc, IBlockView* view) override;
     void ResetAtSimStart(IBlockView* view) override;
     BOOL GetKindValue(KindValue which, double* out) const override;
+    BOOL SetKindValue(KindValue which, double value) override;
 
     // Advances the elapsed time of the running measurement and compares it
     // with time 1 or 2 (which); TRUE when the limit was passed in this call.
