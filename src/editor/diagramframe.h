@@ -18,6 +18,8 @@ struct SimBarState {
     BOOL bPowerChecked = FALSE;
 };
 
+class CWnd;
+
 class IDiagramFrame {
 public:
     virtual ~IDiagramFrame() = default;
@@ -69,4 +71,11 @@ public:
     // The control of a block in the Inputs or Outputs bar follows its value.
     virtual void RefreshInputBar(CBlockObj* block) { (void)block; }
     virtual void RefreshOutputBar(CBlockObj* block) { (void)block; }
+    // Makes a value popup beside the view's popup block: 0 the slider, 1 the
+    // value entry. Null when the frame has none.
+    virtual CWnd* CreateValuePopup(int kind)
+    {
+        (void)kind;
+        return nullptr;
+    }
 };

@@ -629,6 +629,8 @@ void CDiagramViewBase::SimulationPress(CPoint pt)
         break;
     }
     case SIM_PRESS_COIL: ToggleContactGroup(b, b->m_nNumber, 700); break;
+    case SIM_PRESS_SLIDER: OpenAnalogSlider(b, pt.x, pt.y); break;
+    case SIM_PRESS_VALUE_ENTRY: OpenValueEntry(b, pt.x, pt.y); break;
     case SIM_PRESS_NONE: CloseSimulationPopups(); break;
     default: break;
     }

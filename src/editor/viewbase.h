@@ -125,6 +125,18 @@ public:
     virtual void CenterOnDevicePoint(CPoint pt) { (void)pt; }
     // Closes the analog slider and the value entry popups of a simulation.
     virtual void CloseSimulationPopups() {}
+    // Opens the slider or the value entry popup beside a block at the pressed
+    // point; 1 when the view has them.
+    virtual int OpenAnalogSlider(CBlockObj* block, int x, int y)
+    {
+        (void)block, (void)x, (void)y;
+        return 0;
+    }
+    virtual int OpenValueEntry(CBlockObj* block, int x, int y)
+    {
+        (void)block, (void)x, (void)y;
+        return 0;
+    }
     // Block Properties on the current block or comment (a double click).
     virtual void RunBlockProperties() {}
     // Size of a comment's text on the screen with a 12-point font; FALSE when unmeasured.

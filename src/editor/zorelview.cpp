@@ -95,14 +95,16 @@ namespace {
 constexpr UINT kProgramCursors[8] = {143, 192, 191, 186, 141, 135, 167, 232};
 constexpr UINT kTipIcon = 133;
 
-// Closes a control floating over the view (its window may be gone already)
-// and gives the mouse back.
-void CloseFloatingControl(CWnd*& control)
+// Closes a control floating over the view (its window may be gone already),
+// forgets the block it served and gives the mouse back.
+void CloseFloatingControl(CWnd*& control, CBlockObj*& block)
 {
     if (control) {
-        if (IsWindow(control->GetSafeHwnd()))
-            control->DestroyWindow();
+        CWnd* window = control;
         control = nullptr;
+        block = nullptr;
+        if (IsWindow(window->GetSafeHwnd()))
+            window->DestroyWindow();
         ReleaseCapture();
     }
 }
@@ -134,9 +136,37 @@ BOOL CZorelView::GetCursorClientPos(CPoint* pt) const
     return TRUE;
 }
 
-void CZorelView::CloseAnalogSlider() { CloseFloatingControl(m_pAnalogSlider); }
+void CZorelView::CloseAnalogSlider() { CloseFloatingControl(m_pAnalogSlider, m_pPopupBlock); }
 
-void CZorelView::CloseValueEntry() { CloseFloatingControl(m_pValueEntry); }
+void CZorelView::CloseValueEntry() { CloseFloatingControl(m_pValueEntry, m_pPopupBlock); }
+
+int CZorelView::OpenAnalogSlider(CBlockObj* block, int, int)
+{
+    if (block && block == m_pPopupBlock && m_pAnalogSlider)
+        return 1;
+    CloseAnalogSlider();
+    CloseValueEntry();
+    m_pPopupBlock = block;
+    IDiagramFrame* frame = GetDiagramFrame();
+    m_pAnalogSlider = frame ? frame->CreateValuePopup(0) : nullptr;
+    if (!m_pAnalogSlider)
+        m_pPopupBlock = nullptr;
+    return 1;
+}
+
+int CZorelView::OpenValueEntry(CBlockObj* block, int, int)
+{
+    if (block && block == m_pPopupBlock && m_pValueEntry)
+        return 1;
+    CloseValueEntry();
+    CloseAnalogSlider();
+    m_pPopupBlock = block;
+    IDiagramFrame* frame = GetDiagramFrame();
+    m_pValueEntry = frame ? frame->CreateValuePopup(1) : nullptr;
+    if (!m_pValueEntry)
+        m_pPopupBlock = nullptr;
+    return 1;
+}
 
 BOOL CZorelView::IsPowerButtonDown() const
 {

@@ -119,6 +119,8 @@ public:
     void ScrollAndFollow(CSize step) override;
     void CenterOnDevicePoint(CPoint pt) override;
     void CloseSimulationPopups() override;
+    int OpenAnalogSlider(CBlockObj* block, int x, int y) override;
+    int OpenValueEntry(CBlockObj* block, int x, int y) override;
     BOOL MeasureCommentText(CBlockComment* comment) override;
 
     // ---- editing commands

@@ -4,6 +4,7 @@
 #include "simulation/iobars.h"
 #include "simulation/simctrldlg.h"
 #include "simulation/simulation_ids.h"
+#include "simulation/valuepopups.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -192,6 +193,26 @@ void CChildFrame::RefreshOutputBar(CBlockObj* block)
 {
     if (COutputBarDlg* dlg = GetOutputBarDlg(); dlg && dlg->GetSafeHwnd())
         dlg->Refresh(block);
+}
+
+CWnd* CChildFrame::CreateValuePopup(int kind)
+{
+    CDiagramViewBase* base = nullptr;
+    CWnd* wnd = nullptr;
+    BarTargets(&base, &wnd);
+    auto* view = static_cast<CZorelView*>(wnd);
+    const UINT id = kind == 0 ? IDD_SIM_VALUE_SLIDER : IDD_SIM_VALUE_ENTRY;
+    if (!view || !view->m_pPopupBlock || !CDialogTemplateRegistry::Find(id))
+        return nullptr;
+    // A popup whose window fails has deleted itself.
+    const CPoint scroll = view->GetDeviceScrollPosition();
+    if (kind == 0) {
+        auto* slider = new CDialogBar_Input(view, scroll.x, scroll.y);
+        return slider->Create(view) ? slider : nullptr;
+    }
+    auto* entry = new CAMDlg_Input(view, scroll.x, scroll.y);
+    entry->m_nValue = view->m_pPopupBlock->m_nAnalogValue;
+    return entry->Create(view) ? entry : nullptr;
 }
 
 void CChildFrame::OnDestroy()
