@@ -685,7 +685,16 @@ BOOL CDateTimeCtrl::SetTime(const SYSTEMTIME* pTimeNew)
         return TRUE;
     }
     const QDateTime dt = ToQDateTime(*pTimeNew);
-    if (!dt.isValid() || dt < e->minimumDateTime() || dt > e->maximumDateTime())
+    if (!dt.isValid())
+        return FALSE;
+    // A picker of the time of day alone keeps its own date (Qt fixes it) and takes the time.
+    if (!(e->displayedSections() & QDateTimeEdit::DateSections_Mask)) {
+        QfQuiet quiet(e);
+        e->setProperty("qfNone", QVariant());
+        e->setTime(dt.time());
+        return TRUE;
+    }
+    if (dt < e->minimumDateTime() || dt > e->maximumDateTime())
         return FALSE;
     QfQuiet quiet(e);
     e->setProperty("qfNone", QVariant());
