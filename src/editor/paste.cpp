@@ -532,7 +532,6 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
         l->m_ptStart = a;
         l->m_ptEnd = b;
         SetElbowRoute(l);
-        l->m_junctions.RemoveAll();
         for (const CPoint& p : l->m_route.Vector())
             widenCorner(p);
         StoreLinkNumbers(l);
@@ -552,6 +551,14 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
     m_ptLastMouse = m_ptLastClick;
     MoveSelection(m_ptLastClick.x - pasteCorner.x, m_ptLastClick.y - pasteCorner.y, nullptr);
     RevertMoveIfOutside(m_ptLastClick.x, m_ptLastClick.y);
+    // Pin centres are halved: a move from negative coordinates may shift them by one.
+    for (CObject* o : m_selLines) {
+        auto* l = At<CConnectLineObj>(o);
+        l->m_ptStart = PinPoint(l->m_pBlock1, l->m_nPin1, 0);
+        l->m_ptEnd = PinPoint(l->m_pBlock2, l->m_nPin2, 0);
+        SetElbowRoute(l);
+        ResetJunctionMarks(l);
+    }
 
     // The pages grow to hold what was pasted.
     CPoint extent(0, 0);

@@ -403,3 +403,23 @@ TEST_F(ClipTest, CopyNeedsABlockOrACommentAndPasteNeedsAClip)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClipTest, LinesStayOnTheirPinsWhenTheClipMovesFromNegativeCoordinates)
+{
+    auto source = NewDoc();
+    auto* in = Place(source.get(), new CBlockIn(600), 100, -33, -41);
+    auto* gate = Place(source.get(), new CBlockLogic(300), 9000, 47, -17, 40);
+    Link(source.get(), gate, 0, in);
+    TestView from(source.get());
+    from.SelectAll();
+    ASSERT_TRUE(from.CopySelection());
+    auto target = NewDoc();
+    TestView into(target.get());
+    into.m_ptLastClick = CPoint(301, 299);
+    ASSERT_TRUE(into.PasteFromClipboard());
+    ExpectSound(target.get(), into);
+}
+
+} // namespace
