@@ -17,6 +17,7 @@ public:
     explicit CBlockIn(int type);
     void Serialize(CArchive& ar) override;
     BOOL Simulate(IBlockView* view) override;
+    void ResetAtSimStart(IBlockView* view) override;
 
     int m_nBarValue = 0;  // last value sent to the Inputs bar; not stored
     int m_bHighSpeed = 0; // "High Speed"
@@ -28,6 +29,7 @@ public:
     CBlockFKey();
     explicit CBlockFKey(int type);
     BOOL Simulate(IBlockView* view) override;
+    void ResetAtSimStart(IBlockView* view) override;
 
     int m_nBarValue = 0;
 };
@@ -52,6 +54,7 @@ class CBlockHigh : public CBlockLow {
 public:
     CBlockHigh();
     explicit CBlockHigh(int type);
+    void ResetAtSimStart(IBlockView* view) override;
 };
 
 class CBlockOut : public CBlockObj {
@@ -109,6 +112,8 @@ public:
     CBlockAnalogIn();
     explicit CBlockAnalogIn(int type);
     BOOL Simulate(IBlockView* view) override;
+    void ResetAtSimStart(IBlockView* view) override;
+    void ResetAtSimStop(IBlockView* view) override;
     // Two lines: the simulation value and, when not negative, m_nAnalogValue.
     void DrawValueBox(CDC* dc, IBlockView* view) override;
 
@@ -121,6 +126,7 @@ public:
     CBlockAnalogOut();
     explicit CBlockAnalogOut(int type);
     BOOL Simulate(IBlockView* view) override;
+    void ResetAtSimStart(IBlockView* view) override;
 };
 
 class CBlockAnalogFlag : public CAnalogConnector {
@@ -129,6 +135,7 @@ public:
     CBlockAnalogFlag();
     explicit CBlockAnalogFlag(int type);
     BOOL Simulate(IBlockView* view) override;
+    void ResetAtSimStart(IBlockView* view) override;
 };
 
 class CBlockRAM : public CAnalogConnector {
@@ -137,6 +144,7 @@ public:
     CBlockRAM();
     explicit CBlockRAM(int type);
     BOOL Simulate(IBlockView* view) override;
+    void ResetAtSimStart(IBlockView* view) override;
 };
 
 // The analog output's step, which the ladder analog output shares.
@@ -149,6 +157,7 @@ public:
     explicit CBlockLogic(int type);
     void Serialize(CArchive& ar) override;
     BOOL Simulate(IBlockView* view) override;
+    void ResetAtSimStart(IBlockView* view) override;
 
     int m_nLogicWord = 1;
 };

@@ -15,6 +15,7 @@ public:
     explicit CBlockMake(int type);
     ~CBlockMake() override;
     BOOL Simulate(IBlockView* view) override;
+    void ResetAtSimStart(IBlockView* view) override;
 
     int m_nBarValue = 0; // last value sent to the Inputs bar; not stored
 };
@@ -35,6 +36,8 @@ public:
     explicit CBlockAContact(int type);
     ~CBlockAContact() override;
     BOOL Simulate(IBlockView* view) override;
+    void ResetAtSimStart(IBlockView* view) override;
+    void ResetAtSimStop(IBlockView* view) override;
 
     int m_nBarValue = 0;
 };
@@ -55,6 +58,7 @@ class CBlockInvOut : public CBlockRelayCoil {
 public:
     CBlockInvOut();
     explicit CBlockInvOut(int type);
+    void ResetAtSimStart(IBlockView* view) override;
 };
 
 // Ladder analog output (705); every pin reads as analog.
@@ -65,6 +69,7 @@ public:
     explicit CBlockAOutLAD(int type);
     ~CBlockAOutLAD() override;
     BOOL Simulate(IBlockView* view) override;
+    void ResetAtSimStart(IBlockView* view) override;
 };
 
 // Sending jump connector (900), numbered from 5000.

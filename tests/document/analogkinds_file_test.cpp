@@ -33,9 +33,16 @@ void FillWithEveryKind(CZorelDoc& doc, CBlockIn** input, CBlockAnalogIn** analog
     *analog = MakeBlock<CBlockAnalogIn>(608);
     ASSERT_TRUE(doc.AddBlock(*analog));
     // The power meter's two result flags.
+    // Unwired analog flags with the range a simulation start gives them, so
+    // that only the steps could change what is saved.
     auto* low = MakeBlock<CBlockAnalogFlag>(610);
+    auto* high = MakeBlock<CBlockAnalogFlag>(610);
+    for (CBlockObj* flag : {low, high}) {
+        flag->m_nSimMin = -32767;
+        flag->m_nSimMax = 32767;
+    }
     ASSERT_TRUE(doc.AddBlock(low));
-    ASSERT_TRUE(doc.AddBlock(MakeBlock<CBlockAnalogFlag>(610)));
+    ASSERT_TRUE(doc.AddBlock(high));
     int x = 40;
     CBlockObj* firstAnalog = nullptr;
     for (auto [type, cls] : kKinds) {

@@ -32,6 +32,10 @@ void FillWithEveryKind(CZorelDoc& doc, CBlockIn** input, CBlockAnalogFlag** flag
     *input = MakeBlock<CBlockIn>(600);
     ASSERT_TRUE(doc.AddBlock(*input));
     *flag = MakeBlock<CBlockAnalogFlag>(610);
+    // The range a simulation start gives an unwired analog flag, so that
+    // only the steps could change what is saved.
+    (*flag)->m_nSimMin = -32767;
+    (*flag)->m_nSimMax = 32767;
     ASSERT_TRUE(doc.AddBlock(*flag));
     int x = 40;
     for (auto [type, cls] : kKinds) {

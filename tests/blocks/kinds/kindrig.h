@@ -214,13 +214,18 @@ public:
     static void Wire(CBlockObj* source, CBlockObj* target, int pin) { target->m_nSource[pin] = source->m_nNumber; }
 
     // Simulation start: the first wired inputs, then every block's reset.
+    // The start sets analog inputs to 0; the values given to Analog() stand
+    // for the slider moved right after the start.
     void Start()
     {
         clock.clock.Reset();
         for (CObject* o : doc.m_blocks) {
             auto* b = static_cast<CBlockObj*>(o);
+            const int analog = b->m_nAnalogValue;
             b->m_nFirstWiredInput = b->FindFirstWiredInput();
             b->ResetAtSimStart(&view);
+            if (b->IsKindOf(RUNTIME_CLASS(CBlockAnalogIn)))
+                b->m_nAnalogValue = analog;
         }
     }
     // n scans: the clock advances 50 ms, then every block steps in list order.
