@@ -5,6 +5,9 @@
 
 #include "blocks/blockiface.h"
 #include "platform/afx.h"
+#include "platform/timeutil.h"
+
+class CSimTicker;
 
 // Run states of the Simulation Control bar.
 constexpr int SIM_STATE_STOPPED = 0;
@@ -45,6 +48,8 @@ public:
         (void)st;
         return FALSE;
     }
+    // The frame's 50 ms clock with the simulated date and time; null: none.
+    virtual CSimTicker* GetSimTicker() { return nullptr; }
     // The simulated date and time becomes st (the time-set flag is raised).
     virtual void SetSimTime(const SYSTEMTIME& st) { (void)st; }
     // Keeps a copy of the simulated date and time.

@@ -3,6 +3,7 @@
 #include "editor/zorelview.h"
 #include "simulation/iobars.h"
 #include "simulation/simctrldlg.h"
+#include "simulation/simtime.h"
 #include "simulation/simulation_ids.h"
 #include "simulation/valuepopups.h"
 
@@ -217,6 +218,30 @@ CWnd* CChildFrame::CreateValuePopup(int kind)
 
 void CChildFrame::OnDestroy()
 {
+    // The clock goes (its thread joined) before the bars and the view it posts to.
+    StopSimClock();
     CloseRunBars();
     CMDIChildWnd::OnDestroy();
+}
+
+// ------------------------------------------------------------------ simulated clock
+
+BOOL CChildFrame::GetSimTime(SYSTEMTIME* st)
+{
+    m_SimClock.GetSimTime(st);
+    return TRUE;
+}
+
+void CChildFrame::SetSimTime(const SYSTEMTIME& st)
+{
+    m_SimClock.SetSimTime(st);
+    m_bSimTimeSet = 1;
+}
+
+BOOL CChildFrame::FormatSimDateTime(CString* out, int style, BOOL shortForm)
+{
+    SYSTEMTIME st;
+    m_SimClock.GetSimTime(&st);
+    FormatSimDateTimeText(st, out, shortForm, style);
+    return TRUE;
 }

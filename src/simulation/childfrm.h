@@ -1,11 +1,13 @@
 // The child frame of a diagram window: holds one diagram view in the main
 // window's MDI area, always shown maximised, and the run-time bars of a
-// simulation (Inputs, Outputs, Simulation Control) docked along its bottom.
+// simulation (Inputs, Outputs, Simulation Control) docked along its bottom,
+// and the simulated clock with its simulated date and time.
 #pragma once
 
 #include "app/diagramhooks.h"
 #include "editor/diagramframe.h"
 #include "platform/ui/frame.h"
+#include "simulation/simticker.h"
 
 class CSimCtrlBar;
 class CSimCtrlDlg;
@@ -35,6 +37,18 @@ public:
     int m_bSimTimeSet = 0;
     // 0 until the first clock tick has repainted the run-time bars.
     int m_bBarsPainted = 0;
+
+    // ---- simulated clock
+    // Starts the 50 ms clock at the PC's local date and time; the sink hears each tick.
+    BOOL StartSimClock(ISimTickSink* sink) { return m_SimClock.Start(sink); }
+    // Stops the clock and waits for its thread.
+    void StopSimClock() { m_SimClock.Stop(); }
+    CSimTicker* GetSimTicker() override { return &m_SimClock; }
+    BOOL GetSimTime(SYSTEMTIME* st) override;
+    void SetSimTime(const SYSTEMTIME& st) override;
+    void SaveSimTime() override { m_SimClock.SaveSimTime(); }
+    BOOL FormatSimDateTime(CString* out, int style, BOOL shortForm) override;
+    CSimTicker m_SimClock;
 
     // ---- run-time bars
     BOOL OpenSimulationBars() override;
