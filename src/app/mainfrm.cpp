@@ -725,6 +725,12 @@ void CAppEditorShell::InfoWindowAppend(const CString& text)
         f->AppendInfoText(text);
 }
 
+int CAppEditorShell::InfoWindowLineCount() const
+{
+    CMainFrame* f = Frame();
+    return f && f->m_wndInfoBar.m_wndEdit.GetSafeHwnd() ? f->m_wndInfoBar.m_wndEdit.GetLineCount() : 0;
+}
+
 void CAppEditorShell::InfoWindowClear()
 {
     if (CMainFrame* f = Frame(); f && f->m_wndInfoBar.m_wndEdit.GetSafeHwnd()) {

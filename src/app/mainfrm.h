@@ -171,6 +171,7 @@ class CAppEditorShell : public CEditorShell {
 public:
     void InfoWindowAppend(const CString& text) override;
     void InfoWindowClear() override;
+    int InfoWindowLineCount() const override;
     void RefreshPalettePage() override;
     int GetPaletteMode() const override;
     int GetPaletteKind() const override;

@@ -16,6 +16,8 @@ public:
     virtual void InfoWindowAppend(const CString& text) { (void)text; }
     // Empties the information window (text and undo buffer).
     virtual void InfoWindowClear() {}
+    // Lines the information window holds.
+    virtual int InfoWindowLineCount() const { return 0; }
     // Redraws the block palette's current page.
     virtual void RefreshPalettePage() {}
     // What the palette chose last: the mode for the view (1 insert) and the block kind.

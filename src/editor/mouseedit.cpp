@@ -500,7 +500,9 @@ void CDiagramViewBase::CancelDrag()
 
 void CDiagramViewBase::LeaveSpecialModes()
 {
-    if (m_nEditMode == EDIT_MODE_CONNECT || m_bConnectFromInsert)
+    if (m_nEditMode == EDIT_MODE_SIMULATION)
+        EndSimulation();
+    else if (m_nEditMode == EDIT_MODE_CONNECT || m_bConnectFromInsert)
         CancelDrag();
 }
 

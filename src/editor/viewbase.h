@@ -123,6 +123,8 @@ public:
     virtual void ScrollAndFollow(CSize step) { (void)step; }
     // Centres the window on a point in device units (clamped to the scroll limits).
     virtual void CenterOnDevicePoint(CPoint pt) { (void)pt; }
+    // Ends a running simulation as the Simulation command does.
+    virtual void EndSimulation() {}
     // Closes the analog slider and the value entry popups of a simulation.
     virtual void CloseSimulationPopups() {}
     // Opens the slider or the value entry popup beside a block at the pressed

@@ -21,6 +21,10 @@ BEGIN_MESSAGE_MAP(CZorelView, CScrollView)
     ON_WM_NCLBUTTONUP()
     ON_WM_TIMER()
     ON_COMMAND(ID_PALETTE_INSERT_BLOCK, &CZorelView::OnPaletteInsert)
+    ON_COMMAND(ID_TOOLS_SIMULATION, &CZorelView::OnSimulation)
+    ON_UPDATE_COMMAND_UI(ID_TOOLS_SIMULATION, &CZorelView::OnUpdateSimulation)
+    ON_REGISTERED_MESSAGE(UWM_WORKTHREAD, &CZorelView::OnWorkThreadMsg)
+    ON_REGISTERED_MESSAGE(UWM_SIMULATION_REDRAW, &CZorelView::OnSimulationRedraw)
     ON_COMMAND(ID_VIEW_ZOOM_IN, &CZorelView::OnZoomIn)
     ON_COMMAND(ID_VIEW_ZOOM_OUT, &CZorelView::OnZoomOut)
     ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CZorelView::OnUpdateZoomIn)
@@ -382,7 +386,8 @@ void CZorelView::OnUpdateZoomOut(CCmdUI* pCmdUI)
 
 void CZorelView::OnPaletteInsert()
 {
-    // A running simulation or online test ends first; that step comes with the simulation.
+    // A running simulation ends first (the online test ends with its own command).
+    EndSimulation();
     CEditorShell& shell = GetEditorShell();
     m_nEditMode = shell.GetPaletteMode();
     if (m_nEditMode == EDIT_MODE_INSERT) {
@@ -401,6 +406,11 @@ void CZorelView::OnUpdateFileSave(CCmdUI* pCmdUI)
 
 void CZorelView::OnDestroy()
 {
+    // The clock stops (and its thread is joined) before anything it drives goes.
+    if (m_nEditMode == EDIT_MODE_SIMULATION)
+        if (IDiagramFrame* frame = GetDiagramFrame())
+            if (CSimTicker* ticker = frame->GetSimTicker())
+                ticker->Stop();
     m_nEditMode = EDIT_MODE_SELECT;
     // The balloon goes first: it draws with the icon and the font released below.
     m_tip.ShowText(CString());
@@ -449,11 +459,9 @@ void CZorelView::PostNcDestroy()
         doc->m_bEditLock = 0;
         m_nEditMode = EDIT_MODE_SELECT;
     }
-    if (m_pRunTime) {
+    // The workers were joined in OnDestroy: nothing of the run is left running.
+    if (m_pRunTime)
         m_pRunTime->OnViewClosed(this);
-        // Worker threads stopped in OnDestroy get a moment to leave their loops.
-        Sleep(100);
-    }
     CScrollView::PostNcDestroy();
 }
 

@@ -12,13 +12,18 @@
 #include "platform/ui/qtdc.h"
 #include "platform/ui/view.h"
 #include "properties/sheethost.h"
+#include "simulation/simrun.h"
 
 #include <memory>
 
 
 class CAllPropertySheet;
 
-class CZorelView : public CScrollView, public CDiagramViewBase, public IDiagramViewState, public IParamSheetHost {
+class CZorelView : public CScrollView,
+                   public CDiagramViewBase,
+                   public IDiagramViewState,
+                   public IParamSheetHost,
+                   public ISimRunWindow {
     DECLARE_DYNCREATE(CZorelView)
 public:
     CZorelView();
@@ -31,6 +36,21 @@ public:
     IDiagramFrame* GetDiagramFrame() const override;
     BOOL GetCursorClientPos(CPoint* pt) const override;
     int GetEditMode() const override { return m_nEditMode; }
+
+    IModbusMasterLink* GetMasterLink(MasterLinkKind kind, int index) override;
+
+    // ---- simulation (zorelview_sim.cpp)
+    // Command 32802: starts the simulation, or ends it in edit mode 100.
+    void OnSimulation();
+    void OnUpdateSimulation(CCmdUI* pCmdUI);
+    void EndSimulation() override;
+    LRESULT OnWorkThreadMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSimulationRedraw(WPARAM wParam, LPARAM lParam);
+    // ---- ISimRunWindow
+    void PostSimMessage(Message message) override;
+    void FocusView() override;
+    void EndOnlineTest() override;
+    void DestroyRunSheets() override;
 
     // ---- IDiagramViewState
     CZorelDoc* GetDiagramDocument() const override { return GetDocument(); }
@@ -206,6 +226,8 @@ public:
     CByteArray m_workBuffer;
     // What a simulation started from this view left with it; null before.
     std::unique_ptr<IViewRunTime> m_pRunTime;
+    // The run of m_pRunTime, null before the first simulation.
+    CSimulationRun* SimRun() const { return dynamic_cast<CSimulationRun*>(m_pRunTime.get()); }
     CFont* m_pTipFont = nullptr;
     HCURSOR m_hCursors[10] = {};
     HCURSOR m_hNoClickCursor = nullptr;

@@ -257,6 +257,7 @@ void CZorelView::OnUpdateSelectionMode(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_nEdi
 
 void CZorelView::OnConnectMode()
 {
+    EndSimulation();
     if (m_nEditMode == EDIT_MODE_CONNECT) {
         CancelDrag();
         m_nEditMode = EDIT_MODE_SELECT;
@@ -312,9 +313,18 @@ void CZorelView::OnUpdateInsertCommentMode(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_
 
 // ------------------------------------------------------------------ editing commands
 
-void CZorelView::OnEditUndo() { UndoEdit(); }
+// A running simulation holds the program: nothing is undone under it.
+void CZorelView::OnEditUndo()
+{
+    if (IsEditable())
+        UndoEdit();
+}
 
-void CZorelView::OnEditRedo() { RedoEdit(); }
+void CZorelView::OnEditRedo()
+{
+    if (IsEditable())
+        RedoEdit();
+}
 
 void CZorelView::OnUpdateEditUndo(CCmdUI* pCmdUI)
 {

@@ -1,0 +1,93 @@
+// The diagram view's side of a simulation: the Simulation command, the
+// clock's two messages and what a run asks of the window.
+#include "editor/zorelview.h"
+
+#include "document/zoreldoc.h"
+#include "resources/app_ids.h"
+
+void CZorelView::OnSimulation()
+{
+    CSimulationRun* run = SimRun();
+    if (!run) {
+        m_pRunTime = std::make_unique<CSimulationRun>(this, this);
+        run = SimRun();
+    }
+    if (m_nEditMode == EDIT_MODE_SIMULATION) {
+        run->Stop();
+        return;
+    }
+    if (!run->Start())
+        AfxMessageBox(IDS_TWO_SIMULATIONS, MB_ICONINFORMATION);
+}
+
+void CZorelView::OnUpdateSimulation(CCmdUI* pCmdUI)
+{
+    const CZorelDoc* doc = GetDocument();
+    const bool other = g_pSimulatingView && g_pSimulatingView != static_cast<CDiagramViewBase*>(this);
+    pCmdUI->Enable(doc && (!doc->m_blockList.IsEmpty() || !doc->m_commentList.IsEmpty()) && !other);
+    pCmdUI->SetCheck(m_nEditMode == EDIT_MODE_SIMULATION);
+}
+
+LRESULT CZorelView::OnWorkThreadMsg(WPARAM, LPARAM)
+{
+    if (CSimulationRun* run = SimRun())
+        run->Scan();
+    return 0;
+}
+
+LRESULT CZorelView::OnSimulationRedraw(WPARAM, LPARAM)
+{
+    if (CSimulationRun* run = SimRun())
+        run->Redraw();
+    return 0;
+}
+
+IModbusMasterLink* CZorelView::GetMasterLink(MasterLinkKind kind, int index)
+{
+    CSimulationRun* run = SimRun();
+    return run ? run->GetMasterLink(kind, index) : nullptr;
+}
+
+void CZorelView::EndSimulation()
+{
+    if (m_nEditMode == EDIT_MODE_SIMULATION)
+        OnSimulation();
+}
+
+// ------------------------------------------------------------------ ISimRunWindow
+
+void CZorelView::PostSimMessage(Message message)
+{
+    // Called on the clock's thread: only the handle is read, and posting is
+    // safe from any thread (a gone window drops the message).
+    ::PostMessage(m_hWnd, message == Scan ? UWM_WORKTHREAD : UWM_SIMULATION_REDRAW, 0, 0);
+}
+
+void CZorelView::FocusView()
+{
+    if (GetSafeHwnd())
+        SetFocus();
+}
+
+void CZorelView::EndOnlineTest()
+{
+    if (GetSafeHwnd())
+        SendMessage(WM_COMMAND, ID_TOOLS_ONLINE_TEST);
+}
+
+void CZorelView::DestroyRunSheets()
+{
+    auto destroy = [](CWnd* wnd) {
+        if (wnd && IsWindow(wnd->GetSafeHwnd()))
+            wnd->DestroyWindow();
+    };
+    for (CObList* list : {&m_modelessLadSheets, &m_modelessSheets}) {
+        for (CObject* o : *list)
+            destroy(static_cast<CWnd*>(o));
+        list->RemoveAll();
+    }
+    destroy(m_pMsgTextsSheet);
+    m_pMsgTextsSheet = nullptr;
+    destroy(m_pTrendSheet);
+    m_pTrendSheet = nullptr;
+}
