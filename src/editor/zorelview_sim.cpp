@@ -75,19 +75,4 @@ void CZorelView::EndOnlineTest()
         SendMessage(WM_COMMAND, ID_TOOLS_ONLINE_TEST);
 }
 
-void CZorelView::DestroyRunSheets()
-{
-    auto destroy = [](CWnd* wnd) {
-        if (wnd && IsWindow(wnd->GetSafeHwnd()))
-            wnd->DestroyWindow();
-    };
-    for (CObList* list : {&m_modelessLadSheets, &m_modelessSheets}) {
-        for (CObject* o : *list)
-            destroy(static_cast<CWnd*>(o));
-        list->RemoveAll();
-    }
-    destroy(m_pMsgTextsSheet);
-    m_pMsgTextsSheet = nullptr;
-    destroy(m_pTrendSheet);
-    m_pTrendSheet = nullptr;
-}
+void CZorelView::DestroyRunSheets() { CloseParamSheets(); }
