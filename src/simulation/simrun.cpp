@@ -1,6 +1,7 @@
 #include "simulation/simrun.h"
 
 #include "blocks/blockobj.h"
+#include "blocks/connectors.h"
 #include "blocks/simclock.h"
 #include "document/zoreldoc.h"
 #include "editor/editorshell.h"
@@ -112,6 +113,9 @@ void CSimulationRun::ResetForStart(CZorelDoc* doc)
         auto* b = static_cast<CBlockObj*>(o);
         b->m_strValueText.Empty();
         b->m_nFirstWiredInput = b->FindFirstWiredInput();
+        // An analog input's settings and its per-connector record agree before it starts.
+        if (b->IsKindOf(RUNTIME_CLASS(CBlockAnalogIn)))
+            m_pView->SyncInputSimSettings(b);
         b->ResetAtSimStart(m_pView);
     }
 }
