@@ -1,5 +1,6 @@
 #include "simulation/childfrm.h"
 
+#include "blocks/kinds/runstate.h"
 #include "editor/zorelview.h"
 #include "simulation/iobars.h"
 #include "simulation/simctrldlg.h"
@@ -14,6 +15,11 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
 END_MESSAGE_MAP()
 
 namespace {
+// Stop and the power return of the Simulation Control bar reset the blocks' run-time state by kind.
+const bool g_bRunStateResetInstalled =
+    (CSimCtrlDlg::SetBlockRunStateReset(static_cast<void (*)(CBlockObj*, IBlockDocument*)>(&ResetBlockRunState)),
+     true);
+
 constexpr UINT kFirstBarId = 59424; // AFX_IDW_CONTROLBAR_FIRST + 32
 
 // Makes a holder's window and its dialog, sized to the dialog.

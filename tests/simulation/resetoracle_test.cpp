@@ -180,3 +180,64 @@ TEST_F(SimCoreTest, TheStartResetsEveryBlockByTheFirstRowOfItsTable)
         EXPECT_GT(seen[row], 0) << "no class of row " << row;
     EXPECT_GT(classes.size(), 60u);
 }
+
+// ------------------------------------------------------------------ Stop and power return
+
+#include "blocks/kinds/runstate.h"
+#include "blocks/kinds/timebase.h"
+
+TEST_F(SimCoreTest, StopRestartsTheTimeFunctionsAndProtectedOnesKeepTheirTime)
+{
+    auto doc = NewDoc();
+    const struct {
+        int type;
+        int protect;
+        int base; // the stopwatch's time base
+        LONGLONG run, run2, start;
+        int q;
+    } rows[] = {
+        {401, 0, 2, 0, 0, 789, 0},           // restarts from 0
+        {401, 1, 2, 1500, 1500, 10000, 5},   // keeps its time, goes on from now
+        {413, 1, 1, 7, 7 * 60000, 10000, 5}, // a stopwatch in minutes keeps them in ms
+        {300, 0, 2, 123, 321, 789, 5},       // a gate has no run state
+        {407, 0, 2, 123, 321, 789, 5},       // nor the random generator
+    };
+    for (const auto& r : rows) {
+        std::unique_ptr<CBlockObj> b(CDiagramViewBase::CreateBlockByType(static_cast<UINT>(r.type)));
+        ASSERT_TRUE(b) << r.type;
+        b->m_bProtect = r.protect;
+        b->Par1Base() = r.base;
+        b->m_llRun = r.type == 401 && r.protect ? 1500 : r.type == 413 ? 7 : 123;
+        b->m_llRun2 = 321;
+        b->m_llStart = 789;
+        b->Q() = 5;
+        b->m_nPinValue[0] = 1;
+        if (auto* t = dynamic_cast<CBlockTime*>(b.get()))
+            t->m_bTiming = 1;
+        ResetBlockRunState(b.get(), doc.get(), 10000);
+        EXPECT_EQ(b->m_llRun, r.run) << r.type << " protect " << r.protect;
+        EXPECT_EQ(b->m_llRun2, r.run2) << r.type << " protect " << r.protect;
+        EXPECT_EQ(b->m_llStart, r.start) << r.type << " protect " << r.protect;
+        EXPECT_EQ(b->Q(), r.q) << r.type << " protect " << r.protect;
+        if (r.type == 401 && !r.protect) {
+            EXPECT_EQ(static_cast<CBlockTime*>(b.get())->m_bTiming, 0);
+            EXPECT_EQ(b->m_nPinValue[0], 0);
+        }
+    }
+}
+
+TEST_F(SimCoreTest, StopClearsAShiftRegistersWordAndItsBits)
+{
+    auto doc = NewDoc();
+    auto* sreg = Place(doc.get(), CDiagramViewBase::CreateBlockByType(812), 9001);
+    auto* bit = Place(doc.get(), new CBlockShift(602), 1000);
+    sreg->ParWord() = 1;
+    g_ShiftRegisterWords[0] = 0x00FF;
+    g_ShiftRegisterWords[1] = 0x1234;
+    bit->Q() = 1;
+    ResetBlockRunState(sreg, doc.get(), 0);
+    EXPECT_EQ(g_ShiftRegisterWords[0], 0x00FF);
+    EXPECT_EQ(g_ShiftRegisterWords[1], 0);
+    EXPECT_EQ(bit->Q(), 0);
+    g_ShiftRegisterWords[0] = 0;
+}
