@@ -1,0 +1,155 @@
+// The sheet's tables by type code, read back against the documented rows:
+// which kinds have a sheet and which page, the record of each code, the help
+// page, the growth in simulation, the Chinese controls, the live-value
+// formats and the connector label of a caption.
+#include "sheet_harness.h"
+
+#include "properties/pages/basicfunpar.h"
+#include "properties/pages/pagetable.h"
+
+namespace {
+
+TEST(SheetTables, FactoryByTypeCode)
+{
+    for (int type = 300; type <= 307; ++type) {
+        ASSERT_TRUE(HasBlockSheet(type)) << type;
+        std::unique_ptr<CParamPage> page(CreateMainPage(type));
+        EXPECT_NE(dynamic_cast<CBasicFunPar*>(page.get()), nullptr) << type;
+        // The basic logic page is not told its kind.
+        EXPECT_EQ(page->m_nKind, 0);
+    }
+    for (int type : {603, 604}) {
+        EXPECT_TRUE(HasBlockSheet(type)) << type;
+        EXPECT_EQ(CreateMainPage(type), nullptr) << type;
+    }
+    // Kinds whose pages are not built get no sheet (a Comment-only stand-in would send an empty record).
+    for (int type : {299, 308, 400, 600, 601, 602, 810, 911, 900})
+        EXPECT_FALSE(HasBlockSheet(type)) << type;
+}
+
+TEST(SheetTables, RecordKindByTypeCode)
+{
+    using K = ParamRecordKind;
+    const struct {
+        std::initializer_list<int> types;
+        K kind;
+    } rows[] = {
+        {{300, 307, 600, 603, 604, 613, 699, 700, 705, 885 - 1, 900, 901, 912, 0}, K::Io},
+        {{400, 409, 411, 412, 413, 800, 801, 802, 820, 821, 822, 823, 834, 852, 854, 855, 856, 862, 865, 869, 879, 911},
+         K::Function},
+        {{410}, K::WeeklyTimer},
+        {{803, 807, 815, 819}, K::Analog},
+        {{808, 809, 811, 812, 824, 827, 830, 833, 853, 860, 861, 866, 868, 890}, K::Misc},
+        {{810}, K::MessageText},
+        {{813, 814, 828, 829, 885, 889}, K::Comm},
+    };
+    for (const auto& row : rows)
+        for (int type : row.types)
+            EXPECT_EQ(RecordKindOf(type), row.kind) << type;
+    // Gaps between the listed ranges travel as Io.
+    for (int type : {857, 858, 859, 880, 884, 891, 910})
+        EXPECT_EQ(RecordKindOf(type), K::Io) << type;
+}
+
+TEST(SheetTables, HelpPageByTypeCode)
+{
+    const struct {
+        int type;
+        const char16_t* page;
+    } rows[] = {
+        {300, u"BSC\\AND"},           {301, u"BSC\\AND with edge evaluation"},
+        {307, u"BSC\\NOT"},           {400, u"TMR\\On_Delay"},
+        {413, u"TMR\\Stopwatch"},     {600, u"IO\\Inputs"},
+        {601, u"IO\\Inputs"},         {602, u"IO\\Shift register bits"},
+        {603, u"IO\\Permanent logical levels"}, {610, u"IO\\Flags"},
+        {613, u"IO\\Retentive Flags"}, {800, u"Misc\\Up_Down Counter"},
+        {810, u"Misc\\Message text"}, {811, u"IO\\Inputs"},
+        {812, u"Misc\\Shift register"}, {827, u"Misc\\Wifi Analog Write"},
+        {828, u"Misc2\\Modbus TCP Read"}, {887, u"Misc2\\AB-Phase"},
+        {890, u"Misc2\\Const"},       {830, u"Aux_\\Boolean function"},
+        {856, u"Aux_\\CRC16"},        {860, u"Math\\ODD"},
+        {879, u"Math\\Quadratic equation"}, {885, u"IO\\Inputs"},
+        {911, u"DataLog\\Data Log"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(HelpPageOf(r.type), CString(r.page)) << r.type;
+}
+
+TEST(SheetTables, GrowthAndChineseControls)
+{
+    const struct {
+        int type, grow;
+    } growth[] = {{300, 0}, {400, 30}, {408, 50}, {409, 50}, {413, 30}, {603, 0}, {800, 30}, {808, 0},
+                  {810, 0}, {813, 0}, {815, 30}, {824, 0}, {834, 30}, {847, 0}, {848, 30}, {856, 30},
+                  {864, 30}, {866, 0}, {879, 30}, {887, 0}};
+    for (const auto& g : growth)
+        EXPECT_EQ(SheetGrowthOf(g.type), g.grow) << g.type;
+
+    auto keyOf = [](int type, UINT control, BYTE series = 0x53) -> int {
+        for (const ChineseControlText& c : ChineseControlsOf(type, series))
+            if (c.control == control)
+                return static_cast<int>(c.key);
+        return -1;
+    };
+    EXPECT_EQ(keyOf(300, 1371), 1371);
+    EXPECT_EQ(ChineseControlsOf(305, 0x53).size(), 1u);
+    EXPECT_EQ(keyOf(404, 1007), 137);
+    EXPECT_EQ(keyOf(408, 1554), 1547);
+    EXPECT_EQ(keyOf(806, 1108), 139);
+    EXPECT_EQ(keyOf(806, 1109), 140);
+    EXPECT_EQ(keyOf(807, 1109), 138);
+    EXPECT_EQ(keyOf(803, 1109), 1109);
+    EXPECT_EQ(keyOf(810, 1084, 0x50), 1084);
+    EXPECT_EQ(keyOf(810, 1084, 0x51), -1);
+    EXPECT_EQ(keyOf(810, 1423, 0x51), 1423);
+    EXPECT_TRUE(ChineseControlsOf(603, 0x53).empty());
+    EXPECT_TRUE(ChineseControlsOf(911, 0x53).empty());
+}
+
+TEST(SheetTables, LiveValueFormats)
+{
+    struct Row {
+        int type;
+        LONGLONG run;
+        const char16_t* valueText;
+        const char16_t* expected; // nullptr: nothing painted
+    } rows[] = {
+        {400, 0, u"01:30s", u"01:30s"},
+        {800, 0, u"", u""},
+        {831, 0, u"12:00", u"12:00"},
+        {832, 0x1234ABCD, u"", u"0xABCD"},
+        {856, 0x10002, u"", u"0x0002"},
+        {833, 42, u"", u"  42"},
+        {853, 0x1FF, u"", u"0xFF"},
+        {866, -5, u"", u"    -5"},
+        {834, 7, u"", u"7     "},
+        {843, -1, u"", u"-1    "},
+        {844, 123, u"", u"123"},
+        {879, -3, u"", u"-3"},
+        {300, 0, u"x", nullptr},
+        {603, 0, u"x", nullptr},
+        {887, 5, u"x", nullptr},
+    };
+    for (const Row& r : rows) {
+        CBlockObj block(r.type, 2);
+        block.m_llRun = r.run;
+        block.m_strValueText = r.valueText;
+        CString text;
+        const BOOL painted = FormatSheetValue(&block, nullptr, &text);
+        EXPECT_EQ(painted, r.expected != nullptr) << r.type;
+        if (r.expected) {
+            EXPECT_EQ(text, CString(r.expected)) << r.type;
+        }
+    }
+}
+
+TEST(SheetTables, ConnectorLabelOfTheCaption)
+{
+    EXPECT_EQ(ConnectorCaptionLabel(u"I5", u"Ext.1"), CString(u"I105"));
+    EXPECT_EQ(ConnectorCaptionLabel(u"Q12", u"Main"), CString(u"Q012"));
+    EXPECT_EQ(ConnectorCaptionLabel(u"I5", u"Ext.7"), CString(u"I705"));
+    EXPECT_EQ(ConnectorCaptionLabel(u"I5", u"Ext.8"), CString());
+    EXPECT_EQ(ConnectorCaptionLabel(u"I5", u"main"), CString());
+}
+
+} // namespace
