@@ -87,9 +87,10 @@ protected:
                 static_cast<int>(doc->m_blockList.GetCount())))));
             return CPoint(b->m_ptPos.x + pick(b->m_size.cx), b->m_ptPos.y + pick(b->m_size.cy));
         };
-        CBlockObj* rail = doc->GetPowerRail();
         // A pin in use of a random block (or a point on the ladder rail), at its line point.
         const auto pinPoint = [&] {
+            // Undo and redo read the program anew: the rail of a step ago is gone.
+            CBlockObj* rail = doc->GetPowerRail();
             if (rail && pick(5) == 0) {
                 CRect r;
                 rail->GetRect(&r);
