@@ -1,0 +1,129 @@
+// One full repaint of the largest program while it simulates: every connector
+// range full and 1024 function blocks over the registered kinds, each with its
+// live outline and value box, drawn at 100 % zoom into an offscreen image the
+// size of the whole diagram. Reported as a share of the 50 ms clock tick,
+// since every tick redraws the view.
+#include "editor/viewbase.h"
+#include "largest_program.h"
+#include "platform/ui/qtdc.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void EnsureGuiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "qf_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+class SimulatingView : public CDiagramViewBase {
+public:
+    explicit SimulatingView(CZorelDoc* doc) : m_pDoc(doc) { m_nEditMode = EDIT_MODE_SIMULATION; }
+    CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
+    BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
+    CZorelDoc* m_pDoc;
+};
+
+// The function-block type codes of the palette.
+std::vector<int> FunctionBlockTypes()
+{
+    std::vector<int> types;
+    auto range = [&](int lo, int hi) {
+        for (int t = lo; t <= hi; ++t)
+            types.push_back(t);
+    };
+    range(300, 307);
+    range(400, 413);
+    range(800, 810);
+    range(812, 856);
+    range(860, 879);
+    range(887, 890);
+    return types;
+}
+
+// Every connector range full and 1024 function blocks, the kinds taken in
+// turn (a kind at its own limit is skipped), packed into a grid so that the
+// whole diagram is one picture; the function blocks read the inputs.
+CZorelDoc& KindsProgram()
+{
+    static std::unique_ptr<CZorelDoc> doc = [] {
+        static CQuietSink sink;
+        AfxSetMessageSink(&sink);
+        auto d = std::make_unique<CZorelDoc>();
+        d->OnNewDocument();
+        FillConnectors(d.get());
+        const std::vector<int> types = FunctionBlockTypes();
+        int added = 0;
+        for (size_t k = 0; added < kMaxFunctionBlocks && k < types.size() * 64; ++k) {
+            CBlockObj* b = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(types[k % types.size()]));
+            if (!b)
+                continue;
+            if (!d->AddBlock(b)) {
+                delete b;
+                continue;
+            }
+            for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
+                if (b->m_nSource[pin] == SRC_UNWIRED && b->GetPinKind(pin) == PIN_DIGITAL)
+                    b->m_nSource[pin] = 100 + (added + pin) % 16;
+            ++added;
+        }
+        // A grid of 64-pixel cells, row after row.
+        const int perRow = 64;
+        int cell = 0;
+        for (CObject* o : d->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            b->m_ptPos = CPoint(20 + (cell % perRow) * 64, 20 + (cell / perRow) * 64);
+            ++cell;
+        }
+        d->m_rectDiagram = CRect(0, 0, 40 + perRow * 64, 40 + (cell / perRow + 1) * 64);
+        return d;
+    }();
+    return *doc;
+}
+
+void BM_SimulationRepaintOfLargestProgram(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    CZorelDoc& doc = KindsProgram();
+    SimulatingView view(&doc);
+    // Live values: inputs alternate, analog inputs carry a value, a few scans run.
+    int k = 0;
+    for (CObject* o : doc.m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b->IsKindOf(RUNTIME_CLASS(CBlockIn)))
+            b->Q() = (k++ & 1);
+        if (b->IsKindOf(RUNTIME_CLASS(CBlockAnalogIn)))
+            b->m_nSimValue = b->m_nAnalogValue = 123;
+    }
+    for (int scan = 0; scan < 3; ++scan)
+        for (CObject* o : doc.m_blockList)
+            static_cast<CBlockObj*>(o)->Simulate(&view);
+
+    QImage image(doc.m_rectDiagram.Width(), doc.m_rectDiagram.Height(), QImage::Format_RGB32);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        CQtDC dc(&image);
+        view.PaintDiagram(&dc);
+    }
+    const double perPaint = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+                            static_cast<double>(state.iterations());
+    state.counters["x_50ms_tick"] = perPaint / 0.050;
+    state.counters["blocks"] = static_cast<double>(doc.m_blockList.GetCount());
+    state.counters["function_blocks"] = static_cast<double>(doc.CountFunctionBlocks());
+}
+BENCHMARK(BM_SimulationRepaintOfLargestProgram)->Unit(benchmark::kMillisecond);
+
+} // namespace
