@@ -494,3 +494,20 @@ CConnectLineObj* CZorelDoc::FindLineForConnector(CBlockObj* connector)
 {
     return FindLineForConnectorIn(m_lineList, connector);
 }
+
+CBlockNumberIndex::CBlockNumberIndex(CZorelDoc* doc)
+{
+    if (!doc || doc->m_pLoadIndex)
+        return;
+    m_pDoc = doc;
+    m_index.reserve(static_cast<size_t>(doc->m_blockList.GetCount()));
+    for (CObject* o : doc->m_blockList)
+        m_index.emplace(static_cast<CBlockObj*>(o)->m_nNumber, static_cast<CBlockObj*>(o));
+    doc->m_pLoadIndex = &m_index;
+}
+
+CBlockNumberIndex::~CBlockNumberIndex()
+{
+    if (m_pDoc)
+        m_pDoc->m_pLoadIndex = nullptr;
+}

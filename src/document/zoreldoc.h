@@ -132,6 +132,21 @@ struct BlockAddRequest {
 constexpr LPARAM HINT_PROGRAM_RESTORED = 0x5A01; // Undo/Redo replaced the program: scroll size, message slots
 constexpr LPARAM HINT_REPAINT = 0x5A02;          // a save finished: repaint
 
+// While it lives, the document looks blocks up by number in an index of its
+// block list: for a pass that adds, removes and renumbers nothing, such as
+// drawing. Does nothing while another index is in use.
+class CBlockNumberIndex {
+public:
+    explicit CBlockNumberIndex(CZorelDoc* doc);
+    ~CBlockNumberIndex();
+    CBlockNumberIndex(const CBlockNumberIndex&) = delete;
+    CBlockNumberIndex& operator=(const CBlockNumberIndex&) = delete;
+
+private:
+    CZorelDoc* m_pDoc = nullptr;
+    std::unordered_map<int, CBlockObj*> m_index;
+};
+
 class CZorelDoc : public CDocument, public CZorelDocStored, public IBlockDocument {
     DECLARE_DYNCREATE(CZorelDoc)
 public:
@@ -268,8 +283,9 @@ private:
     void CopyLogoBeside(const CString& programPath);
 
     BOOL m_bTearingDown = FALSE;
-    // While a stream is read: the first block of each number.
+    // While a stream is read or the view draws: the first block of each number.
     std::unordered_map<int, CBlockObj*>* m_pLoadIndex = nullptr;
+    friend class CBlockNumberIndex;
 };
 
 // The code length of a Yearly Timer, Shift Register or Modbus Write block in

@@ -172,6 +172,9 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
 
     const int oldBkMode = dc->SetBkMode(TRANSPARENT);
 
+    // Blocks that draw their partners' names look them up by number.
+    CBlockNumberIndex index(doc);
+
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         if (!simulating) {
