@@ -133,6 +133,16 @@ struct DRAWITEMSTRUCT {
     UINT_PTR itemData;
 };
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+// The size an owner gives its owner-drawn item (menus: preset to a plain item's size).
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    UINT_PTR itemData;
+};
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 
 // ---- edits
 constexpr DWORD ES_LEFT = 0x0;

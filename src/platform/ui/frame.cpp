@@ -482,6 +482,7 @@ void CFrameWnd::RebuildMenuBar()
         return;
     const HWND h = m_hWnd;
     CMenu::QtHooks hooks;
+    hooks.owner = h;
     hooks.onShow = [h](CMenu* popup, int index) {
         if (CWnd* w = CWnd::FromHandle(h))
             w->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), static_cast<LPARAM>(index));

@@ -1,14 +1,20 @@
 #include "platform/ui/menu.h"
 
+#include "platform/ui/controls_defs.h"
 #include "platform/ui/qtconv.h"
 #include "platform/ui/qtdc.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 
 #include <memory>
 #include <unordered_set>
@@ -22,6 +28,7 @@ struct MenuItem {
     CString text;
     MenuNode* sub = nullptr; // owned by the item's menu
     QImage image;
+    UINT_PTR data = 0; // an owner-drawn item's value for its owner
 };
 
 struct MenuNode {
@@ -131,9 +138,115 @@ MenuItem MakeItem(MenuNode* owner, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR tex
         it.id = 0xFFFFFFFFu;
     } else
         it.id = static_cast<UINT>(nIDNewItem);
-    if (!(nFlags & MF_SEPARATOR) && text)
+    if (nFlags & MF_OWNERDRAW)
+        it.data = reinterpret_cast<UINT_PTR>(text); // the owner's value, not a caption
+    else if (!(nFlags & MF_SEPARATOR) && text)
         it.text = text;
     return it;
+}
+
+// Owner-drawn items: the action's text is a private mark and the entry's
+// number; the menu's style asks the owner for the item's size and painting.
+constexpr char16_t kOwnerDrawMark = 0xFDD0;
+
+struct OwnerDrawEntry {
+    UINT id;
+    UINT_PTR data;
+    HMENU menu;
+};
+
+class OwnerDrawStyle : public QProxyStyle {
+public:
+    explicit OwnerDrawStyle(HWND owner)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), m_owner(owner)
+    {
+    }
+
+    HWND m_owner;
+    std::vector<OwnerDrawEntry> m_entries;
+
+    QString Mark(const OwnerDrawEntry& e)
+    {
+        m_entries.push_back(e);
+        return QString(QChar(kOwnerDrawMark)) + QString::number(m_entries.size() - 1);
+    }
+
+    const OwnerDrawEntry* EntryOf(const QStyleOption* opt) const
+    {
+        const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+        if (!mi || mi->text.size() < 2 || mi->text[0] != QChar(kOwnerDrawMark))
+            return nullptr;
+        bool ok = false;
+        const qsizetype i = mi->text.mid(1).toLongLong(&ok);
+        return ok && i >= 0 && i < static_cast<qsizetype>(m_entries.size()) ? &m_entries[static_cast<size_t>(i)]
+                                                                           : nullptr;
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* opt, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        const OwnerDrawEntry* e = type == CT_MenuItem ? EntryOf(opt) : nullptr;
+        if (!e)
+            return QProxyStyle::sizeFromContents(type, opt, size, widget);
+        // Preset to a plain item's size; the owner may change it.
+        QStyleOptionMenuItem plain = *static_cast<const QStyleOptionMenuItem*>(opt);
+        plain.text.clear();
+        const QSize preset =
+            QProxyStyle::sizeFromContents(type, &plain, QSize(0, plain.fontMetrics.height()), widget);
+        MEASUREITEMSTRUCT mis{ODT_MENU, 0, e->id, static_cast<UINT>(preset.width()),
+                              static_cast<UINT>(preset.height()), e->data};
+        if (CWnd* owner = CWnd::FromHandle(m_owner))
+            owner->SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+        return QSize(static_cast<int>(mis.itemWidth), static_cast<int>(mis.itemHeight));
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* opt, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const OwnerDrawEntry* e = element == CE_MenuItem ? EntryOf(opt) : nullptr;
+        if (!e) {
+            QProxyStyle::drawControl(element, opt, painter, widget);
+            return;
+        }
+        CWnd* owner = CWnd::FromHandle(m_owner);
+        if (!owner)
+            return;
+        const auto* mi = static_cast<const QStyleOptionMenuItem*>(opt);
+        painter->save();
+        {
+            const QRegion clip(opt->rect);
+            CQtDC dc(painter, painter->device(), &clip);
+            DRAWITEMSTRUCT dis{};
+            dis.CtlType = ODT_MENU;
+            dis.itemID = e->id;
+            dis.itemAction = ODA_DRAWENTIRE;
+            if (opt->state & State_Selected)
+                dis.itemState |= ODS_SELECTED;
+            if (!(opt->state & State_Enabled))
+                dis.itemState |= ODS_GRAYED | ODS_DISABLED;
+            if (mi->checkType != QStyleOptionMenuItem::NotCheckable && mi->checked)
+                dis.itemState |= ODS_CHECKED;
+            dis.hwndItem = reinterpret_cast<HWND>(e->menu);
+            dis.hDC = &dc;
+            dis.rcItem = FromQRect(opt->rect);
+            dis.itemData = e->data;
+            owner->SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        }
+        painter->restore();
+    }
+};
+
+// The menu's owner-draw style, made the first time the menu shows such an item.
+OwnerDrawStyle* OwnerDrawStyleOf(QMenu* menu, HWND owner)
+{
+    auto* style = menu->findChild<OwnerDrawStyle*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!style) {
+        style = new OwnerDrawStyle(owner);
+        style->setParent(menu);
+        menu->setStyle(style);
+    }
+    style->m_owner = owner;
+    return style;
 }
 
 void Build(MenuNode* n, const std::vector<MenuTemplateItem>& items, size_t& i)
@@ -433,6 +546,8 @@ unsigned CMenu::GetVersion() const
 void CMenu::FillQMenu(QMenu* menu, const QtHooks& hooks)
 {
     menu->clear();
+    if (auto* style = menu->findChild<OwnerDrawStyle*>(QString(), Qt::FindDirectChildrenOnly))
+        style->m_entries.clear();
     MenuNode* n = Node(m_hMenu);
     if (!n)
         return;
@@ -449,6 +564,8 @@ void CMenu::FillQMenu(QMenu* menu, const QtHooks& hooks)
             continue;
         }
         QAction* a = menu->addAction(ToQString(it.text));
+        if (it.flags & MF_OWNERDRAW)
+            a->setText(OwnerDrawStyleOf(menu, hooks.owner)->Mark({it.id, it.data, m_hMenu}));
         a->setData(static_cast<uint>(it.id));
         a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
         if (it.flags & MF_CHECKED) {
@@ -487,6 +604,7 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
         pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(this), 0);
     const HWND owner = pWnd ? pWnd->m_hWnd : nullptr;
     QtHooks hooks;
+    hooks.owner = owner;
     hooks.onShow = [owner](CMenu* popup, int index) {
         if (CWnd* w = CWnd::FromHandle(owner))
             w->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), static_cast<LPARAM>(index));

@@ -61,8 +61,7 @@ public:
     int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
     CString GetMenuString(UINT nIDItem, UINT nFlags) const;
     CMenu* GetSubMenu(int nPos) const;
-    // An image shown beside the item (in place of an owner-drawn item; MF_OWNERDRAW is
-    // not drawn by the program here). pBmpChecked is not used.
+    // An image shown beside the item. pBmpChecked is not used.
     BOOL SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked, const CBitmap* pBmpChecked = nullptr);
     // Sets the caption of every item of this command id; the number changed.
     int SetCaptionsById(UINT nID, LPCTSTR lpszCaption);
@@ -79,6 +78,9 @@ public:
         std::function<void(UINT id)> onTrigger;
         std::function<void(UINT id)> onHover;
         std::function<void(CMenu* popup, QMenu* qmenu)> onFilled;
+        // Gets WM_MEASUREITEM and WM_DRAWITEM for the MF_OWNERDRAW items
+        // (ODT_MENU; the item value is what ModifyMenu or AppendMenu gave as text).
+        HWND owner = nullptr;
     };
     void FillQMenu(QMenu* menu, const QtHooks& hooks);
     // Fills qmenu from the popup hPopup (index: its position in its menu) each time it opens.

@@ -1579,6 +1579,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         OnInitMenuPopup(reinterpret_cast<CMenu*>(wParam), LOWORD(static_cast<uintptr_t>(lParam)),
                         HIWORD(static_cast<uintptr_t>(lParam)));
         break;
+    case WM_DRAWITEM:
+        OnDrawItem(static_cast<int>(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        r = TRUE;
+        break;
+    case WM_MEASUREITEM:
+        OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        r = TRUE;
+        break;
     default:
         return FALSE;
     }
@@ -1803,6 +1811,10 @@ void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
 void CWnd::OnDropFiles(const std::vector<CString>&) {}
 void CWnd::OnEnable(BOOL) { Default(); }
+
+void CWnd::OnDrawItem(int, DRAWITEMSTRUCT*) { Default(); }
+
+void CWnd::OnMeasureItem(int, MEASUREITEMSTRUCT*) { Default(); }
 void CWnd::OnMouseLeave() { Default(); }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* lpEventTrack)

@@ -17,6 +17,8 @@ class CMenu;
 class CFrameWnd;
 class CScrollBar;
 class CDataExchange;
+struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
 
 // A window handle: unique for the run, never reused; 0 is no window.
 struct HWND__;
@@ -398,6 +400,10 @@ public:
     virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     virtual void OnSysCommand(UINT nID, LPARAM lParam);
     virtual void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    // WM_DRAWITEM and WM_MEASUREITEM: owner-drawn items of this window's menus
+    // (nIDCtl 0, CtlType ODT_MENU).
+    virtual void OnDrawItem(int nIDCtl, DRAWITEMSTRUCT* lpDrawItemStruct);
+    virtual void OnMeasureItem(int nIDCtl, MEASUREITEMSTRUCT* lpMeasureItemStruct);
     // A button press on a window: MA_ACTIVATE, or ..ANDEAT to drop the click.
     virtual int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     virtual void OnEnable(BOOL bEnable);
