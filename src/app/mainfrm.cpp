@@ -762,6 +762,8 @@ void CAppEditorShell::OpenHelpTopic(WORD topic, const CString& page)
     OpenHelpFile(topic);
 }
 
+BOOL CAppEditorShell::IsDevicePortOpen() const { return Frame() && Frame()->m_bPortOpen; }
+
 BOOL CAppEditorShell::ChooseColor(const CString& caption, COLORREF* color)
 {
     CHColorDialog dlg(caption, *color, 0, nullptr);

@@ -127,6 +127,8 @@ protected:
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
     void OnNcLButtonUp(UINT nHitTest, CPoint point) override;
     void OnDestroy() override;
+    // The owner-drawn Cut, Copy, Paste and Delete entries of the diagram's pop-up menus.
+    void OnDrawItem(int nIDCtl, DRAWITEMSTRUCT* lpDrawItemStruct) override;
     // Makes the WorkBox bar with its palette pages.
     void CreateWorkBox();
 
@@ -176,6 +178,7 @@ public:
     int GetPaletteMode() const override;
     int GetPaletteKind() const override;
     CString LocalText(WORD id, const CString& english) const override;
+    BOOL IsDevicePortOpen() const override;
     BOOL ChooseColor(const CString& caption, COLORREF* color) override;
     void OpenHelpTopic(WORD topic, const CString& page) override;
     BOOL HasDefaultPrinter() const override;

@@ -43,6 +43,8 @@ public:
     }
     // Closes the main frame's port to the module.
     virtual void CloseDevicePort() {}
+    // The main frame's port to the module is open.
+    virtual BOOL IsDevicePortOpen() const { return FALSE; }
     // The document whose simulation operand tables a simulated slave serves.
     virtual CZorelDoc* GetServedTablesDocument() const { return m_pServedTablesDoc; }
     virtual void SetServedTablesDocument(CZorelDoc* doc) { m_pServedTablesDoc = doc; }

@@ -90,6 +90,12 @@ BEGIN_MESSAGE_MAP(CZorelView, CScrollView)
     ON_COMMAND(ID_EDIT_BLOCK_PROPERTIES, &CZorelView::OnBlockProperties)
     ON_UPDATE_COMMAND_UI(ID_EDIT_BLOCK_PROPERTIES, &CZorelView::OnUpdateBlockProperties)
     ON_MESSAGE(WM_BLOCKPARAMS, &CZorelView::OnBlockParams)
+    ON_COMMAND(ID_TOOLS_MONIT, &CZorelView::OnNoAction)
+    ON_UPDATE_COMMAND_UI(ID_TOOLS_MONIT, &CZorelView::OnUpdateMonit)
+    ON_COMMAND(ID_VIEW_ADD_SYSTEM_TIME_PAGE, &CZorelView::OnNoAction)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ADD_SYSTEM_TIME_PAGE, &CZorelView::OnUpdateAddSystemTimePage)
+    ON_COMMAND(ID_VIEW_UNNAMED, &CZorelView::OnNoAction)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_UNNAMED, &CZorelView::OnUpdateUnnamed)
 END_MESSAGE_MAP()
 
 namespace {

@@ -192,6 +192,10 @@ public:
     void OnUpdateTransfer(CCmdUI* pCmdUI);
     void OnUpdateNotOnline(CCmdUI* pCmdUI);
     void OnUpdateNotMonitoring(CCmdUI* pCmdUI);
+    void OnNoAction() {}
+    void OnUpdateMonit(CCmdUI* pCmdUI);
+    void OnUpdateAddSystemTimePage(CCmdUI* pCmdUI);
+    void OnUpdateUnnamed(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 
     // ---- printing and page layout
     void OnFilePrint();

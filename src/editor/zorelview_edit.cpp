@@ -218,6 +218,7 @@ void CZorelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CZorelView::OnContextMenu(CWnd*, CPoint pos)
 {
+    m_tip.ShowText(CString());
     CMenu menu;
     if (!menu.LoadMenu(IDR_VIEW_CONTEXT_MENU))
         return;
@@ -225,9 +226,14 @@ void CZorelView::OnContextMenu(CWnd*, CPoint pos)
     if (popup < 0)
         return;
     CMenu* sub = menu.GetSubMenu(popup);
+    if (!sub)
+        return;
+    // The main frame draws these with their bitmaps.
+    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_CLEAR, ID_EDIT_PASTE})
+        if (sub->GetMenuState(id, MF_BYCOMMAND) != 0xFFFFFFFFu)
+            sub->ModifyMenu(id, MF_BYCOMMAND | MF_OWNERDRAW, id);
     CWnd* owner = GetTopLevelFrame();
-    if (sub)
-        sub->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pos.x, pos.y, owner ? owner : this);
+    sub->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pos.x, pos.y, owner ? owner : this);
 }
 
 // ------------------------------------------------------------------ mode commands
@@ -457,6 +463,14 @@ void CZorelView::OnUpdateTransfer(CCmdUI* pCmdUI)
 }
 
 void CZorelView::OnUpdateNotOnline(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nEditMode != EDIT_MODE_ONLINE_TEST); }
+
+void CZorelView::OnUpdateMonit(CCmdUI* pCmdUI) { pCmdUI->Enable(GetEditorShell().IsDevicePortOpen() && IsEditable()); }
+
+void CZorelView::OnUpdateAddSystemTimePage(CCmdUI* pCmdUI)
+{
+    const CZorelDoc* doc = GetDocument();
+    pCmdUI->Enable(doc && !doc->m_blockList.IsEmpty());
+}
 
 void CZorelView::OnUpdateNotMonitoring(CCmdUI* pCmdUI)
 {

@@ -18,6 +18,10 @@ constexpr UINT ID_EDIT_GO_TO_PARTNER = 32850;
 constexpr UINT ID_EDIT_SEPARATE = 32809;
 constexpr UINT ID_EDIT_JOIN = 32787;
 constexpr UINT ID_FILE_SAVE_ALL = 32777;
+// Commands that do nothing; only their menu entries follow an update rule.
+constexpr UINT ID_TOOLS_MONIT = 1350;
+constexpr UINT ID_VIEW_ADD_SYSTEM_TIME_PAGE = 32786;
+constexpr UINT ID_VIEW_UNNAMED = 32784;
 
 // The view's context menu and its dialogs.
 constexpr UINT IDR_VIEW_CONTEXT_MENU = 141;

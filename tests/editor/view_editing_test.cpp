@@ -26,7 +26,9 @@ public:
         *color = RGB(1, 2, 3);
         return TRUE;
     }
+    BOOL IsDevicePortOpen() const override { return m_bPortOpen; }
     CString m_strColorCaption;
+    BOOL m_bPortOpen = FALSE;
     int m_nMode = 1;
     int m_nKind = 300;
 };
@@ -315,6 +317,27 @@ TEST_F(ViewEditingTest, SpacingTakesTenToThreeThousandAndDistributes)
     EXPECT_EQ(m_pView->m_nSpacing, 3000);
     EXPECT_EQ(m_pView->m_nSpacingDefault, 10);
     EXPECT_EQ(b->m_ptPos.y, a->m_ptPos.y + 3040);
+}
+
+TEST_F(ViewEditingTest, CommandsWithoutAnActionFollowTheirUpdateRules)
+{
+    // Monit: only with the module port open and the program editable.
+    EXPECT_FALSE(Enabled(ID_TOOLS_MONIT));
+    m_editorShell.m_bPortOpen = TRUE;
+    EXPECT_TRUE(Enabled(ID_TOOLS_MONIT));
+    m_pDoc->m_bEditLock = TRUE;
+    EXPECT_FALSE(Enabled(ID_TOOLS_MONIT));
+    m_pDoc->m_bEditLock = FALSE;
+    // Add system time page: only with blocks; the unnamed one always.
+    EXPECT_TRUE(Enabled(ID_VIEW_ADD_SYSTEM_TIME_PAGE));
+    EXPECT_TRUE(Enabled(ID_VIEW_UNNAMED));
+    const int level = Level();
+    for (UINT id : {ID_TOOLS_MONIT, ID_VIEW_ADD_SYSTEM_TIME_PAGE, ID_VIEW_UNNAMED})
+        Command(id);
+    EXPECT_EQ(Level(), level);
+    EXPECT_EQ(m_pView->m_nEditMode, EDIT_MODE_SELECT);
+    EXPECT_FALSE(m_pDoc->IsModified());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 } // namespace
