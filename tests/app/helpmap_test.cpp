@@ -78,3 +78,41 @@ TEST(HelpMap, PagesLieInTheLanguageFolderBesideTheProgramOrInstalled)
     EXPECT_EQ(GetHelpPagePath(u"/h/en_US", 93), CString(u"/h/en_US/index.html"));
     std::filesystem::remove_all(pattern);
 }
+
+TEST(HelpMap, EveryTopicHasItsPageInBothLanguages)
+{
+    const CString help = CString::FromUtf8(QF_TEST_DATA) + u"/../../src/resources/help";
+    for (int language : {0, 1}) {
+        Build(language);
+        const CString folder = PathJoin(help, language ? u"zh_CN" : u"en_US");
+        const auto read = [](const CString& path) {
+            const std::vector<BYTE> bytes = ReadFileBytes(path);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        const std::string contents = read(PathJoin(folder, u"index.html"));
+        EXPECT_NE(contents.find("<meta charset=\"utf-8\">"), std::string::npos) << language;
+        size_t pages = 0;
+        for (WORD topic = 0; topic < 200; ++topic) {
+            const CString* relative = g_HelpTopicMap.Find(topic);
+            if (!relative)
+                continue;
+            ++pages;
+            const CString path = GetHelpPagePath(folder, topic);
+            ASSERT_TRUE(PathFileExists(path)) << path.ToUtf8();
+            const std::string text = read(path);
+            EXPECT_NE(text.find("<title>"), std::string::npos) << path.ToUtf8();
+            EXPECT_NE(text.find("index.html"), std::string::npos) << path.ToUtf8();
+            // The contents page links it (blanks escaped).
+            CString link = *relative;
+            link.Replace(u"\\", u"/");
+            link.Replace(u" ", u"%20");
+            EXPECT_NE(contents.find("href=\"" + link.ToUtf8() + "\""), std::string::npos) << link.ToUtf8();
+        }
+        EXPECT_EQ(pages, 113u);
+        // No page that the map does not open.
+        size_t files = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder.ToUtf8()))
+            files += e.is_regular_file();
+        EXPECT_EQ(files, pages + 1) << language;
+    }
+}
