@@ -214,8 +214,19 @@ public:
         const auto* mi = static_cast<const QStyleOptionMenuItem*>(opt);
         painter->save();
         {
+            // The owner draws in the menu's font.
+            const QFont qf = widget ? widget->font() : QApplication::font("QMenu");
+            LOGFONT lf{};
+            lf.lfHeight = qf.pixelSize() > 0 ? -qf.pixelSize() : -qRound(qf.pointSizeF() * 96 / 72);
+            lf.lfWeight = qf.weight();
+            lf.lfItalic = qf.italic() ? 1 : 0;
+            lf.lfCharSet = DEFAULT_CHARSET;
+            lf.SetFaceName(FromQString(qf.family()));
+            CFont font;
+            font.CreateFontIndirect(&lf);
             const QRegion clip(opt->rect);
             CQtDC dc(painter, painter->device(), &clip);
+            dc.SelectObject(&font);
             DRAWITEMSTRUCT dis{};
             dis.CtlType = ODT_MENU;
             dis.itemID = e->id;

@@ -22,7 +22,7 @@ DWORD GetSysColor(int nIndex)
     switch (nIndex) {
     case COLOR_SCROLLBAR: c = pal.color(QPalette::Midlight); break;
     case COLOR_BACKGROUND: c = pal.color(QPalette::Dark); break;
-    case COLOR_MENU: c = pal.color(QPalette::Window); break;
+    case COLOR_MENU: c = pal.color(QPalette::Base); break; // the menus' own background
     case COLOR_WINDOW: c = pal.color(QPalette::Base); break;
     case COLOR_MENUTEXT: c = pal.color(QPalette::WindowText); break;
     case COLOR_WINDOWFRAME: c = pal.color(QPalette::Shadow); break;

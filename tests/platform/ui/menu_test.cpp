@@ -27,6 +27,7 @@ class COwnerWnd : public CWnd {
 public:
     std::vector<MEASUREITEMSTRUCT> measured;
     std::vector<DRAWITEMSTRUCT> drawn;
+    std::vector<LOGFONT> fonts; // the DC's font at each paint
     UINT height = 30;
 
     void OnMeasureItem(int, MEASUREITEMSTRUCT* mis) override
@@ -37,6 +38,7 @@ public:
     void OnDrawItem(int, DRAWITEMSTRUCT* dis) override
     {
         drawn.push_back(*dis);
+        fonts.push_back(dis->hDC->CurrentFont());
         const COLORREF c = (dis->itemState & ODS_GRAYED)     ? kGrayed
                            : (dis->itemState & ODS_SELECTED) ? kSelected
                                                              : kPlain;
@@ -109,6 +111,11 @@ TEST_F(OwnerDrawMenu, OwnerSizesAndPaintsItsItemsWithTheirState)
         }
     }
     EXPECT_TRUE(sawCut && sawCopy);
+    // The DC carries the menu's font, not the DC's bold default.
+    for (const LOGFONT& lf : m_owner.fonts) {
+        EXPECT_EQ(lf.lfWeight, qmenu.font().weight());
+        EXPECT_EQ(CString(lf.lfFaceName), FromQString(qmenu.font().family()));
+    }
 
     // The pixels are the owner's; the plain item is the style's.
     const qreal dpr = image.devicePixelRatio();
