@@ -61,6 +61,7 @@ public:
     void RefreshInputBar(CBlockObj* block) override;
     void RefreshOutputBar(CBlockObj* block) override;
     CWnd* CreateValuePopup(int kind) override;
+    void RebuildRunBars() override;
     // Creates and docks the bars whose holders are stored: kind 0 simulation,
     // 1 online test. 1, or -1 when a bar's window cannot be made.
     int CreateRunBars(int kind);

@@ -213,3 +213,69 @@ TEST_F(SimWindowTest, MomentaryAndFrequencyInputsGetTheirOwnControls)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimWindowTest, LadderContactsOnOneInputFollowItsButtonMakeClosedBreakOpen)
+{
+    shell.m_nNextKind = DOC_MODE_LAD;
+    CZorelDoc d;
+    d.OnNewDocument();
+    auto add = [&](CBlockObj* b, int ref, int x) {
+        b->m_nRefNumber = ref;
+        b->m_ptPos = CPoint(x, 100);
+        b->m_size = CSize(25, 36);
+        EXPECT_TRUE(d.AddBlock(b));
+        return b;
+    };
+    CBlockObj* make = add(new CBlockMake(700), 100, 100);
+    CBlockObj* brk = add(new CBlockBreak(701), 100, 200);
+    add(new CBlockRelayCoil(703), 600, 300);
+    const CString path = folder.FilePath(u"ladder.qld");
+    ASSERT_TRUE(d.OnSaveDocument(path));
+    OpenWithBars(path);
+    make = Block(make->m_nNumber);
+    brk = Block(brk->m_nNumber);
+    ASSERT_TRUE(make && brk);
+    make->m_nContactState = 0;
+    brk->m_nContactState = 1;
+    CInputBarDlg* inputs = frame->GetInputBarDlg();
+    ASSERT_EQ(inputs->GetItems().size(), 1u); // one control per input number
+    CWnd* i0 = BarControl(inputs, IDC_BAR_INPUT, u"I0");
+    ASSERT_NE(i0, nullptr);
+    QTest::mouseClick(i0->GetWidget(), Qt::LeftButton);
+    EXPECT_EQ(make->m_nContactState, 1);
+    EXPECT_EQ(brk->m_nContactState, 0);
+    EXPECT_EQ(make->m_nDisplayState, 4);
+    EXPECT_NE(BarControl(frame->GetOutputBarDlg(), IDC_BAR_OUTPUT, u"Q0"), nullptr);
+}
+
+// Catches the commands the bar posts.
+class CommandSink : public CWnd {
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        ids.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+    std::vector<UINT> ids;
+};
+
+TEST_F(SimWindowTest, KeysInTheControlBarPostTheirCommandsToTheView)
+{
+    CommandSink sink;
+    ASSERT_TRUE(sink.Create(nullptr, u"", WS_CHILD, CRect(0, 0, 10, 10), m_pMain, 1));
+    CSimCtrlDlg bar;
+    ASSERT_TRUE(bar.Create(m_pMain, nullptr, nullptr, &sink));
+    QWidget* edit = bar.GetDlgItem(IDC_SIM_CYCLES)->GetWidget();
+    QTest::keyClick(edit, Qt::Key_F3);
+    QTest::keyClick(edit, Qt::Key_F5);
+    QTest::keyClick(edit, Qt::Key_Escape); // the view does not simulate: nothing
+    QApplication::processEvents();
+    const std::vector<UINT> want = {32802, 32802, 32801};
+    EXPECT_EQ(sink.ids, want);
+    bar.DestroyWindow();
+    sink.DestroyWindow();
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include "blocks/connectline.h"
 #include "blocks/connectors.h"
+#include "blocks/ladder.h"
 #include "document/docshell.h"
 #include "document/zoreldoc.h"
 #include "editor/diagram_window.h"
