@@ -1,8 +1,13 @@
 // Jump-connector pairs: whether a selection covers a pair, the cut of a line
 // into a pair and the join of a pair back into a line.
 #include "blocks/connectline.h"
+#include "blocks/ladder.h"
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 BOOL CDiagramViewBase::IsConnectorPairCovered(CBlockObj* connector)
 {
@@ -20,4 +25,278 @@ BOOL CDiagramViewBase::IsConnectorPairCovered(CBlockObj* connector)
     CConnectLineObj* theirs = partner ? doc->FindLineForConnector(partner) : nullptr;
     return mine && theirs && mine->m_pBlock1 && theirs->m_pBlock1 && mine->m_pBlock1->m_bSelected &&
            theirs->m_pBlock1->m_bSelected;
+}
+
+namespace {
+
+constexpr int kConnectorWidth = 15;
+constexpr int kConnectorHeight = 10;
+constexpr int kSearchSteps = 136;
+constexpr int kGrid = 20;
+
+bool Meets(const CRect& a, const CRect& b)
+{
+    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+// A route segment as the placement and the crossing test see it: a vertical
+// one grown by 2 sideways, a horizontal one by 2 up and down; others none.
+bool SegmentArea(CPoint a, CPoint b, CRect* out)
+{
+    if (a.x == b.x)
+        *out = CRect(a.x - 2, std::min(a.y, b.y), a.x + 2, std::max(a.y, b.y));
+    else if (a.y == b.y)
+        *out = CRect(std::min(a.x, b.x), a.y - 2, std::max(a.x, b.x), a.y + 2);
+    else
+        return false;
+    return true;
+}
+
+CRect BlockArea(const CBlockObj* b)
+{
+    return CRect(b->m_ptPos.x, b->m_ptPos.y, b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
+}
+
+} // namespace
+
+CPoint CDiagramViewBase::GetSearchOffset(const CBlockObj* connector, int step)
+{
+    static const std::vector<CPoint> offsets = [] {
+        std::vector<CPoint> o{{0, 0}};
+        for (int n = 1; n <= 8; ++n) {
+            for (int c = 0; c <= n - 2; ++c)
+                o.insert(o.end(), {CPoint(c, -n), CPoint(c, n)});
+            for (int k = 1; k <= n; ++k)
+                o.insert(o.end(), {CPoint(n - 1, -k), CPoint(n - 1, k)});
+            if (n < 8)
+                o.emplace_back(n, 0);
+        }
+        return o;
+    }();
+    CPoint p = offsets[static_cast<size_t>(std::clamp(step, 0, kSearchSteps - 1))];
+    if (IsFemaleConnector(connector))
+        p.x = -p.x;
+    return p;
+}
+
+BOOL CDiagramViewBase::IsPlaceOccupied(const CBlockObj* connector, CPoint offset)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
+    const int ew = m_sizeScroll.cx, eh = m_sizeScroll.cy;
+    if (x <= 0 || x >= ew || y <= 0 || y >= eh || x + kConnectorWidth >= ew || y + kConnectorHeight >= eh)
+        return TRUE;
+    const CRect r(x, y, x + kConnectorWidth, y + kConnectorHeight);
+    for (CObject* o : doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b == connector)
+            continue;
+        CRect area = BlockArea(b);
+        const int side = IsJumpConnector(b) ? 2 : 5;
+        area.left -= side, area.right += side, area.top -= 5;
+        if (Meets(r, area))
+            return TRUE;
+    }
+    for (CObject* o : doc->m_lineList) {
+        const auto& route = static_cast<CConnectLineObj*>(o)->m_route.Vector();
+        for (size_t i = 0; i + 1 < route.size(); ++i) {
+            CRect seg;
+            if (SegmentArea(route[i], route[i + 1], &seg) && Meets(r, seg))
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
+{
+    for (int step = 0; step < kSearchSteps; ++step) {
+        const CPoint offset = GetSearchOffset(connector, step);
+        if (!IsPlaceOccupied(connector, offset)) {
+            connector->m_ptPos += CSize(kGrid * offset.x, kGrid * offset.y);
+            break;
+        }
+    }
+    connector->m_ptSaved = connector->m_ptPos;
+}
+
+CBlockObj* CDiagramViewBase::CreateJumpConnector(int type, CPoint* pinPoint, CBlockObj** pinBlock, int* pin)
+{
+    CConnectLineObj* line = m_pCurLine;
+    if (!line)
+        return nullptr;
+    const bool female = type == 901;
+    CBlockObj* connector = female ? static_cast<CBlockObj*>(new CBlockFemale(901)) : new CBlockMale(900);
+    connector->m_size = CSize(kConnectorWidth, kConnectorHeight);
+    // The female stands left of the input end, the male right of the output end.
+    const auto fits = [female](int p) { return female ? p < BLOCK_FIRST_OUTPUT : p >= BLOCK_FIRST_OUTPUT; };
+    const struct {
+        CPoint at;
+        CBlockObj* block;
+        int pin;
+    } ends[2] = {{line->m_ptStart, line->m_pBlock1, line->m_nPin1}, {line->m_ptEnd, line->m_pBlock2, line->m_nPin2}};
+    for (const auto& e : ends)
+        if (fits(e.pin)) {
+            connector->m_ptPos = CPoint(female ? e.at.x - 35 : e.at.x + 20, e.at.y - 5);
+            *pinPoint = e.at;
+            *pinBlock = e.block;
+            *pin = e.pin;
+            break;
+        }
+    connector->m_ptSaved = connector->m_ptPos;
+    return connector;
+}
+
+BOOL CDiagramViewBase::CutConnection()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    CConnectLineObj* line = m_pCurLine;
+    if (!doc || !line || !line->m_bSelected || !line->m_pBlock1 || !line->m_pBlock2)
+        return FALSE;
+    // Both connectors must be possible before the line goes: a refused cut changes nothing.
+    if (!doc->CanAddBlockOfType(900) || !doc->CanAddBlockOfType(901)) {
+        AfxMessageBox(u"All available jump connectors are in use!", MB_ICONERROR | MB_OK);
+        return FALSE;
+    }
+    CPoint inAt, outAt;
+    CBlockObj* inBlock = nullptr;
+    CBlockObj* outBlock = nullptr;
+    int inPin = -1, outPin = -1;
+    std::unique_ptr<CBlockObj> female(CreateJumpConnector(901, &inAt, &inBlock, &inPin));
+    std::unique_ptr<CBlockObj> male(CreateJumpConnector(900, &outAt, &outBlock, &outPin));
+    // A line between two inputs or two outputs has no side for one of them.
+    if (!inBlock || !outBlock || IsPowerRail(inBlock) || IsPowerRail(outBlock))
+        return FALSE;
+
+    DeleteSelection();
+    // The female first; the male's place then keeps clear of it.
+    PlaceConnectorFree(female.get());
+    if (!doc->AddBlock(female.get()))
+        return FALSE; // cannot be: the limits were checked
+    CBlockObj* f = female.release();
+    PlaceConnectorFree(male.get());
+    // The pair keeps the distance of 2000.
+    if (!doc->GetBlockByNumber(f->m_nNumber - 2000)) {
+        male->m_nNumber = f->m_nNumber - 2000;
+        male->SetOwnerDocument(doc);
+        doc->m_blockList.AddTail(male.get());
+    } else if (!doc->AddBlock(male.get())) {
+        return FALSE;
+    }
+    CBlockObj* m = male.release();
+
+    const int undo = m_bUndoOnConnect;
+    m_bUndoOnConnect = 0;
+    const CPoint fOut = PinPoint(f, BLOCK_FIRST_OUTPUT, 0);
+    const CPoint mIn = PinPoint(m, 0, 0);
+    DragConnection(inAt.x, inAt.y, inBlock, inPin, TRUE);
+    DragConnection(fOut.x, fOut.y, f, BLOCK_FIRST_OUTPUT, TRUE);
+    DragConnection(outAt.x, outAt.y, outBlock, outPin, TRUE);
+    DragConnection(mIn.x, mIn.y, m, 0, TRUE);
+    m_bUndoOnConnect = undo;
+    SaveUndoSnapshot();
+    InvalidateDiagram();
+    return TRUE;
+}
+
+int CDiagramViewBase::CutLinesCrossingBlocks()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return 0;
+    std::vector<CConnectLineObj*> lines;
+    for (CObject* o : doc->m_lineList)
+        lines.push_back(static_cast<CConnectLineObj*>(o));
+    for (CConnectLineObj* line : lines) {
+        if (!doc->m_lineList.Find(line))
+            continue;
+        bool crosses = false;
+        const auto& route = line->m_route.Vector();
+        for (size_t i = 0; i + 1 < route.size() && !crosses; ++i) {
+            CRect seg;
+            if (!SegmentArea(route[i], route[i + 1], &seg))
+                continue;
+            for (CObject* o : doc->m_blockList) {
+                CRect area = BlockArea(static_cast<CBlockObj*>(o));
+                area.left -= 2, area.right += 2, area.top -= 5;
+                if (Meets(seg, area)) {
+                    crosses = true;
+                    break;
+                }
+            }
+        }
+        if (!crosses)
+            continue;
+        m_pCurLine = line;
+        line->m_bSelected = 1;
+        if (!m_selLines.Find(line))
+            m_selLines.AddTail(line);
+        CutConnection();
+    }
+    return 0;
+}
+
+BOOL CDiagramViewBase::JoinConnection()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return FALSE;
+    CBlockObj* connector = m_pCurLine ? m_pCurLine->m_pBlock2 : m_pCurBlock;
+    if (!IsJumpConnector(connector))
+        return FALSE;
+    CBlockObj* partner = doc->GetBlockByNumber(IsMaleConnector(connector) ? connector->m_nNumber + 2000
+                                                                           : connector->m_nNumber - 2000);
+    CConnectLineObj* mine = m_pCurLine ? m_pCurLine : doc->FindLineForConnector(connector);
+    CConnectLineObj* theirs = IsJumpConnector(partner) ? doc->FindLineForConnector(partner) : nullptr;
+    // Nothing is deleted before the new line is known to be possible.
+    if (!mine || !theirs || !mine->m_pBlock1 || !theirs->m_pBlock1)
+        return FALSE;
+    CBlockObj* b1 = mine->m_pBlock1;
+    CBlockObj* b2 = theirs->m_pBlock1;
+    const int pin1 = mine->m_nPin1, pin2 = theirs->m_nPin1;
+    const CPoint p1 = mine->m_ptStart, p2 = theirs->m_ptStart;
+    if (b1 == b2 && pin1 == pin2)
+        return FALSE;
+    if (doc->m_nMode != DOC_MODE_LAD && (pin1 < BLOCK_FIRST_OUTPUT) == (pin2 < BLOCK_FIRST_OUTPUT))
+        return FALSE;
+    m_pCurLine = nullptr;
+    m_pCurBlock = nullptr;
+    // The pair goes with its lines, whichever of them was selected.
+    if (!connector->m_bSelected && !mine->m_bSelected)
+        SelectBlock(connector);
+    DeleteSelection();
+    DragConnection(p1.x, p1.y, b1, pin1, TRUE);
+    DragConnection(p2.x, p2.y, b2, pin2, TRUE);
+    return TRUE;
+}
+
+void CDiagramViewBase::CutOrJoinAt(CPoint pt)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return;
+    if (CConnectLineObj* line = doc->LineFromPoint(pt.x, pt.y)) {
+        if (doc->m_nMode == DOC_MODE_LAD && (IsPowerRail(line->m_pBlock1) || IsPowerRail(line->m_pBlock2))) {
+            line->m_bSelected = 0;
+            if (POSITION pos = m_selLines.Find(line))
+                m_selLines.RemoveAt(pos);
+        } else {
+            ClearSelection(0);
+            m_pCurBlock = nullptr;
+            m_pCurLine = line;
+            SelectLine(line);
+            if (IsJumpConnector(line->m_pBlock2))
+                JoinConnection();
+            else
+                CutConnection();
+        }
+    } else if (CBlockObj* block = doc->BlockFromPoint(pt.x, pt.y)) {
+        ClearSelection(0);
+        m_pCurLine = nullptr;
+        m_pCurBlock = block;
+        SelectBlock(block);
+        if (IsJumpConnector(block))
+            JoinConnection();
+    }
+    InvalidateDiagram();
 }

@@ -86,6 +86,7 @@ void CDiagramViewBase::LeftPress(UINT flags, CPoint pt)
         }
         break;
     }
+    case EDIT_MODE_CUT_JOIN: CutOrJoinAt(pt); break;
     case EDIT_MODE_SIMULATION: SimulationPress(pt); break;
     default: break;
     }

@@ -300,6 +300,22 @@ public:
     // ---- jump-connector cuts (jumpcut.cpp)
     // Are both blocks that the connector's pair joins selected?
     BOOL IsConnectorPairCovered(CBlockObj* connector);
+    // Cuts the current (selected) line into a female connector left of its
+    // input and a male one right of its output. Both connectors are checked
+    // against their limits first: a refused cut changes nothing.
+    BOOL CutConnection();
+    // A new connector beside the current line, with the end it belongs to.
+    CBlockObj* CreateJumpConnector(int type, CPoint* pinPoint, CBlockObj** pinBlock, int* pin);
+    void PlaceConnectorFree(CBlockObj* connector);
+    static CPoint GetSearchOffset(const CBlockObj* connector, int step);
+    BOOL IsPlaceOccupied(const CBlockObj* connector, CPoint offset);
+    // Cuts every line whose route crosses a block (the upload's layout).
+    int CutLinesCrossingBlocks();
+    // Replaces the pair of the current line or block by one line; a join that
+    // cannot be made changes nothing.
+    BOOL JoinConnection();
+    // The Cut/Join mode's click, and the context menu's Seperate at the last click.
+    void CutOrJoinAt(CPoint pt);
 
     // ---- mouse and keys in diagram units (mouseedit.cpp)
     void LeftPress(UINT flags, CPoint pt);

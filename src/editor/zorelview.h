@@ -177,6 +177,8 @@ public:
     void OnEditPaste();
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
     void ApplyScrollSize() override;
+    void OnSeparate();
+    void OnJoin();
     void OnSaveAllFiles();
     void OnSetWireColor();
     void OnSetBackgroundColor();

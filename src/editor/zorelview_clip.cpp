@@ -1,4 +1,5 @@
-// The view's Copy, Cut, Paste and Delete commands and their update rules.
+// The view's Copy, Cut, Paste and Delete commands with their update rules,
+// and the context menu's Seperate and Join of jump-connector pairs.
 #include "document/zoreldoc.h"
 #include "editor/zorelview.h"
 
@@ -42,3 +43,15 @@ void CZorelView::OnEditPaste()
 void CZorelView::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(IsEditable() && CanPaste()); }
 
 void CZorelView::ApplyScrollSize() { UpdateScrollSizes(); }
+
+void CZorelView::OnSeparate()
+{
+    if (IsEditable())
+        CutOrJoinAt(m_ptLastClick);
+}
+
+void CZorelView::OnJoin()
+{
+    if (IsEditable() && JoinConnection())
+        InvalidateDiagram();
+}

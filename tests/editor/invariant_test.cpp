@@ -60,6 +60,7 @@ protected:
         auto doc = NewDoc(mode);
         BuildStart(doc.get());
         TestView view(doc.get());
+        view.m_sizeScroll = CSize(900, 700);
         SetActiveBlockView(&view);
         CRecordingMessageSink boxes;
         CScopedMessageSink scope(&boxes);
@@ -133,7 +134,7 @@ protected:
             const int level = doc->m_UndoManager.GetLevel();
             const UINT ctrl = pick(4) == 0 ? MK_CONTROL : 0;
             std::string what;
-            switch (pick(20)) {
+            switch (pick(22)) {
             case 0: {
                 what = "insert";
                 view.m_nEditMode = EDIT_MODE_INSERT;
@@ -288,6 +289,16 @@ protected:
                 what = "paste";
                 view.PasteFromClipboard();
                 break;
+            case 18: {
+                what = "cut or join";
+                CConnectLineObj* line = randomLine();
+                const CPoint p = line && pick(3) ? segmentMiddle(line) : blockPoint();
+                view.m_nEditMode = EDIT_MODE_CUT_JOIN;
+                view.LeftPress(MK_LBUTTON, p);
+                view.LeftRelease(0, p);
+                view.m_nEditMode = EDIT_MODE_SELECT;
+                break;
+            }
             default:
                 what = "delete";
                 if (!view.m_selBlocks.IsEmpty() || !view.m_selLines.IsEmpty() || !view.m_selComments.IsEmpty()) {

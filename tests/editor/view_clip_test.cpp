@@ -2,7 +2,8 @@
 // keys a user presses (QTest on the offscreen platform, the main frame's
 // accelerators): Ctrl+C in one program and Ctrl+V in another, the question
 // when function block lines go into a ladder diagram, Ctrl+X and Delete,
-// each undone with Ctrl+Z.
+// the Cut/Join mode (F11) cutting a line into a connector pair and joining
+// it back, each undone with Ctrl+Z.
 #include "diagram_window.h"
 #include "editor/zorelview.h"
 #include "editor_fixture.h"
@@ -176,6 +177,48 @@ TEST_F(ViewClipTest, CtrlXAndTheDeleteKeyRemoveTheSelectionWithUndo)
     Key(v, Qt::Key_Z);
     EXPECT_EQ(Blocks(v), 3);
     EXPECT_EQ(Lines(v), 1);
+}
+
+TEST_F(ViewClipTest, F11CutsALineIntoAConnectorPairAndJoinsItBack)
+{
+    CZorelView* v = Open(u"cut.qfb", DOC_MODE_FBD, {CPoint(100, 100), CPoint(300, 160)});
+    ASSERT_TRUE(v);
+    Activate(v);
+    CZorelDoc* doc = v->GetDocument();
+    ASSERT_EQ(Lines(v), 1);
+    const std::vector<BYTE> before = doc->StoreProgram();
+    const auto middle = [](const CConnectLineObj* line) {
+        const auto& r = line->m_route.Vector();
+        size_t best = 0;
+        const auto length = [&r](size_t i) { return std::abs(r[i + 1].x - r[i].x) + std::abs(r[i + 1].y - r[i].y); };
+        for (size_t i = 0; i + 1 < r.size(); ++i)
+            if (length(i) > length(best))
+                best = i;
+        return CPoint((r[best].x + r[best + 1].x) / 2, (r[best].y + r[best + 1].y) / 2);
+    };
+
+    Key(v, Qt::Key_F11, Qt::NoModifier);
+    ASSERT_EQ(v->m_nEditMode, EDIT_MODE_CUT_JOIN);
+    Click(v, middle(static_cast<CConnectLineObj*>(doc->m_lineList.GetHead())));
+    ASSERT_EQ(Blocks(v), 4);
+    ASSERT_EQ(Lines(v), 2);
+    CBlockObj* male = nullptr;
+    for (CObject* o : doc->m_blockList)
+        if (CDiagramViewBase::IsMaleConnector(static_cast<CBlockObj*>(o)))
+            male = static_cast<CBlockObj*>(o);
+    ASSERT_TRUE(male);
+    EXPECT_TRUE(doc->GetBlockByNumber(male->m_nNumber + 2000));
+
+    Click(v, male->m_ptPos + CSize(7, 5));
+    EXPECT_EQ(Blocks(v), 2);
+    EXPECT_EQ(Lines(v), 1);
+    EXPECT_EQ(v->m_nEditMode, EDIT_MODE_CUT_JOIN);
+
+    Key(v, Qt::Key_Z);
+    EXPECT_EQ(Blocks(v), 4);
+    Key(v, Qt::Key_Z);
+    EXPECT_EQ(doc->StoreProgram(), before);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 } // namespace
