@@ -125,12 +125,18 @@ TEST_F(ClipboardOnX, DISABLED_XclipReadsExactlyWhatCopyWrote)
     const std::vector<BYTE> clip = WriteClip(view.m_selBlocks, view.m_selLines, view.m_selComments);
     const std::vector<BYTE> record = WriteClipSource(ClipSourceOf(doc.get(), view.m_selBlocks));
 
-    std::vector<BYTE> got;
-    ASSERT_EQ(RunProgram({"xclip", "-selection", "clipboard", "-t", Mime(DiagramClipFormat()), "-o"}, {}, &got), 0);
-    EXPECT_EQ(got, clip);
-    got.clear();
-    ASSERT_EQ(RunProgram({"xclip", "-selection", "clipboard", "-t", Mime(ClipSourceFormat()), "-o"}, {}, &got), 0);
-    EXPECT_EQ(got, record);
+    // The claim on the clipboard reaches the server with the next flush of
+    // this process, which may come after xclip asked.
+    const auto read = [](UINT format) {
+        std::vector<BYTE> got;
+        for (int tries = 0; tries < 50 && got.empty(); ++tries) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            RunProgram({"xclip", "-selection", "clipboard", "-t", Mime(format), "-o"}, {}, &got);
+        }
+        return got;
+    };
+    EXPECT_EQ(read(DiagramClipFormat()), clip);
+    EXPECT_EQ(read(ClipSourceFormat()), record);
 }
 
 TEST_F(ClipboardOnX, DISABLED_DamagedClipsPutByXclipAreRefused)
