@@ -1,15 +1,32 @@
 // Templates of the block property sheets: the Comment page, the diagram
-// comment's page, the basic logic page and the "Graph" symbol dialog. Page
-// templates of the other kinds are added beside these.
+// comment's page, the basic logic page and the "Graph" symbol dialog with its
+// 30 pictures (icons 386 to 415, which the message-text widgets draw too).
+// Page templates of the other kinds are added beside these.
 #include "resources/property_ids.h"
 
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/resource.h"
 
+#include <cstring>
 #include <iterator>
 
 using namespace dlg;
 
 namespace {
+
+#include "resources/graph_images.inc"
+
+const AfxResourceRegistrar g_graphIcons([] {
+    const char* const pictures[kGraphSymbolCount] = {
+        kXpmGraph0,  kXpmGraph1,  kXpmGraph2,  kXpmGraph3,  kXpmGraph4,  kXpmGraph5,  kXpmGraph6,  kXpmGraph7,
+        kXpmGraph8,  kXpmGraph9,  kXpmGraph10, kXpmGraph11, kXpmGraph12, kXpmGraph13, kXpmGraph14, kXpmGraph15,
+        kXpmGraph16, kXpmGraph17, kXpmGraph18, kXpmGraph19, kXpmGraph20, kXpmGraph21, kXpmGraph22, kXpmGraph23,
+        kXpmGraph24, kXpmGraph25, kXpmGraph26, kXpmGraph27, kXpmGraph28, kXpmGraph29,
+    };
+    for (int i = 0; i < kGraphSymbolCount; ++i)
+        AfxRegisterImage(kImageIcon, IDI_GRAPH_FIRST_SYMBOL + static_cast<UINT>(i),
+                         reinterpret_cast<const BYTE*>(pictures[i]), std::strlen(pictures[i]));
+});
 
 const DlgItemTemplate kComment[] = {
     EditText(IDC_PAGE_COMMENT_TEXT, 7, 7, 200, 92, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL),
