@@ -96,6 +96,17 @@ struct WeeklyCam {
     int offUnset = 1;
 };
 
+// What a message-text block keeps for its enable-time and enable-date fields:
+// the marks that ask for new texts and the texts of the first drawing after
+// the message was enabled.
+struct MessageEnableTexts {
+    int* timeMark = nullptr;
+    int* dateMark = nullptr;
+    CString* cellTime = nullptr;
+    CString* date = nullptr;
+    CString* proportionalTime = nullptr;
+};
+
 class CBlockObj : public CObject {
     DECLARE_SERIAL(CBlockObj)
 public:
@@ -149,6 +160,8 @@ public:
     virtual BOOL SetKindValue(KindValue which, double value);
     // Cam 0..2 of a weekly timer; FALSE for every other kind.
     virtual BOOL GetWeeklyCam(int cam, WeeklyCam* out) const;
+    // The enable marks and texts of a message-text block; FALSE for every other kind.
+    virtual BOOL GetMessageEnableTexts(MessageEnableTexts* out);
     // Class test by class name: this class or one of its bases is named so.
     // Used for the kind classes, which live above the block model.
     BOOL IsKindOfName(const char* className) const;

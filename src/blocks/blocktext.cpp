@@ -810,6 +810,8 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
 
 BOOL CBlockObj::GetWeeklyCam(int, WeeklyCam*) const { return FALSE; }
 
+BOOL CBlockObj::GetMessageEnableTexts(MessageEnableTexts*) { return FALSE; }
+
 void CBlockObj::DrawParamTexts(IBlockDocument* doc, CDC* dc, int pin, int pitch, int charWidth, int fontHeight)
 {
     if (!dc)

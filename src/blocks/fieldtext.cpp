@@ -3,10 +3,13 @@
 // fixed-width character cells.
 #include "blocks/blockobj.h"
 
+#include "platform/timeutil.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 
 namespace {
 
@@ -118,6 +121,10 @@ private:
     bool Selecting(int item, CString* out);
     bool Pulses(int item, CString* out);
     bool LateKinds(int item, CString* out);
+    bool MessageText(int item, CString* out);
+    // The simulated clock when simulated is set and the view has one, else the
+    // computer's local time.
+    SYSTEMTIME Now(bool simulated) const;
 
     CBlockObj& m_b;
     IBlockView* m_view;
@@ -846,6 +853,80 @@ bool FieldText::LateKinds(int item, CString* out)
     }
 }
 
+// ------------------------------------------------------------------ 810
+
+CString ClockText(const SYSTEMTIME& t)
+{
+    const int h = t.wHour % 24;
+    return CString::Formatted(u"%s %02d:%02d:%02d", h < 12 ? u"AM" : u"PM", h % 12 == 0 ? 12 : h % 12,
+                              static_cast<int>(t.wMinute), static_cast<int>(t.wSecond));
+}
+
+// The first two letters of the English day name, a blank and the time.
+CString DayClockText(const SYSTEMTIME& t)
+{
+    static const char16_t* const kDays[] = {u"Su", u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa"};
+    return CString::Formatted(u"%s %02d:%02d", t.wDayOfWeek < 7 ? kDays[t.wDayOfWeek] : u"",
+                              static_cast<int>(t.wHour), static_cast<int>(t.wMinute));
+}
+
+CString DateText(const SYSTEMTIME& t)
+{
+    return CString::Formatted(u"%04d-%02d-%02d", static_cast<int>(t.wYear), static_cast<int>(t.wMonth),
+                              static_cast<int>(t.wDay));
+}
+
+SYSTEMTIME FieldText::Now(bool simulated) const
+{
+    SYSTEMTIME st{};
+    if (simulated && m_view && m_view->GetSimTime(&st))
+        return st;
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    st.wYear = static_cast<WORD>(tm.tm_year + 1900);
+    st.wMonth = static_cast<WORD>(tm.tm_mon + 1);
+    st.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
+    st.wDay = static_cast<WORD>(tm.tm_mday);
+    st.wHour = static_cast<WORD>(tm.tm_hour);
+    st.wMinute = static_cast<WORD>(tm.tm_min);
+    st.wSecond = static_cast<WORD>(std::min(tm.tm_sec, 59));
+    return st;
+}
+
+bool FieldText::MessageText(int item, CString* out)
+{
+    // The proportional variant shows the simulated clock also in online test.
+    const bool simulated = m_cell ? Mode() == EDIT_MODE_SIMULATION : Running();
+    switch (item) {
+    case 34: *out = m_cell ? DayClockText(Now(simulated)) : ClockText(Now(simulated)); return true;
+    case 1: *out = DateText(Now(Running())); return true;
+    case 2: case 3: {
+        MessageEnableTexts kept;
+        if (!m_b.GetMessageEnableTexts(&kept))
+            return false;
+        if (item == 3) {
+            if (*kept.dateMark) {
+                *kept.dateMark = 0;
+                *kept.date = DateText(Now(Running()));
+            }
+            *out = *kept.date;
+            return true;
+        }
+        if (*kept.timeMark) {
+            *kept.timeMark = 0;
+            const SYSTEMTIME now = Now(simulated);
+            *kept.proportionalTime = ClockText(now);
+            *kept.cellTime = m_cell ? DayClockText(now) : ClockText(now);
+        }
+        *out = m_cell ? *kept.cellTime : *kept.proportionalTime;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool FieldText::Get(int item, int selector, CString* out)
 {
     const int type = m_b.m_nType;
@@ -881,6 +962,8 @@ bool FieldText::Get(int item, int selector, CString* out)
         return Pulses(item, out);
     case 855: case 856: case 887: case 888: case 889: case 890:
         return LateKinds(item, out);
+    case 810:
+        return MessageText(item, out);
     case 608: case 702:
     case 610: case 613: case 705: {
         const int v = m_b.m_nAnalogValue;

@@ -151,3 +151,15 @@ void CBlockMSGTEXT::ResetAtSimStop(IBlockView* view)
     m_bHeld = 0;
     m_bProtect = 0; // the run-time acknowledgement mark of this kind
 }
+
+// The field texts: 0 the enable time in cell form, 1 the enable date,
+// 2 the enable time in proportional form.
+BOOL CBlockMSGTEXT::GetMessageEnableTexts(MessageEnableTexts* out)
+{
+    out->timeMark = &m_bEnableTimeMark;
+    out->dateMark = &m_bEnableDateMark;
+    out->cellTime = &m_strFieldTexts[0];
+    out->date = &m_strFieldTexts[1];
+    out->proportionalTime = &m_strFieldTexts[2];
+    return TRUE;
+}

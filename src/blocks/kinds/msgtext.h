@@ -58,6 +58,12 @@ public:
     int m_bRefresh[4] = {1, 1, 1, 1};         // lines to redraw
     CString m_strFieldTexts[3];               // the widgets' field texts
     int m_bEnableChanged = 0;                 // set by the step, consumed by the display
+    // Set when the message was enabled; the enable-time and enable-date fields
+    // consume them and keep the time and date in m_strFieldTexts.
+    int m_bEnableTimeMark = 0;
+    int m_bEnableDateMark = 0;
+
+    BOOL GetMessageEnableTexts(MessageEnableTexts* out) override;
 
 private:
     void SetCellDefaults();

@@ -6,11 +6,13 @@
 #include "blocks/kinds/extended.h"
 #include "blocks/kinds/latekinds.h"
 #include "blocks/kinds/maths.h"
+#include "blocks/kinds/msgtext.h"
 #include "blocks/kinds/timers.h"
 #include "blocks/kinds/words.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -605,6 +607,129 @@ TEST(FieldTexts, CommunicationPulseMovPowerMeterConstantAndConnectors)
         {"Modbus blocks have no fields", [](KindRig& rig) -> CBlockObj* { return rig.Add(new CBlockMR(813), 9001); },
          0, nullptr, nullptr},
     });
+}
+
+// ------------------------------------------------------------------ message-text block
+
+// The C library's own text of a time, in the C locale.
+CString Strftime(const char* fmt, const SYSTEMTIME& st)
+{
+    std::tm tm{};
+    tm.tm_year = st.wYear - 1900, tm.tm_mon = st.wMonth - 1, tm.tm_mday = st.wDay, tm.tm_wday = st.wDayOfWeek;
+    tm.tm_hour = st.wHour, tm.tm_min = st.wMinute, tm.tm_sec = st.wSecond;
+    char buf[64];
+    std::strftime(buf, sizeof buf, fmt, &tm);
+    return CString(std::u16string(buf, buf + std::strlen(buf)).c_str());
+}
+
+SYSTEMTIME LocalNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(tm.tm_year + 1900), st.wMonth = static_cast<WORD>(tm.tm_mon + 1);
+    st.wDay = static_cast<WORD>(tm.tm_mday), st.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
+    st.wHour = static_cast<WORD>(tm.tm_hour), st.wMinute = static_cast<WORD>(tm.tm_min);
+    st.wSecond = static_cast<WORD>(tm.tm_sec);
+    return st;
+}
+
+SYSTEMTIME At(int y, int mo, int d, int wd, int h, int mi, int s)
+{
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(y), st.wMonth = static_cast<WORD>(mo), st.wDay = static_cast<WORD>(d);
+    st.wDayOfWeek = static_cast<WORD>(wd), st.wHour = static_cast<WORD>(h), st.wMinute = static_cast<WORD>(mi);
+    st.wSecond = static_cast<WORD>(s);
+    return st;
+}
+
+CString Prop(KindRig& rig, CBlockObj& b, int item)
+{
+    CString s;
+    b.GetFieldText(&rig.view, &s, item, 0);
+    return s;
+}
+
+CString Cell(KindRig& rig, CBlockObj& b, int item)
+{
+    CString s;
+    b.GetFieldCellText(&rig.view, &s, item, 0);
+    return s;
+}
+
+TEST(FieldTexts, MessageTextClockFollowsTheSimulatedClockAsStrftimeWritesIt)
+{
+    const SYSTEMTIME times[] = {At(2024, 3, 4, 1, 14, 5, 9), At(1999, 12, 31, 5, 0, 0, 0), At(2000, 1, 2, 0, 12, 59, 59),
+                                At(2099, 7, 8, 3, 23, 1, 2)};
+    const char16_t* days[] = {u"Mo", u"Fr", u"Su", u"We"};
+    for (size_t i = 0; i < std::size(times); ++i) {
+        KindRig rig;
+        rig.view.m_bHasSimTime = TRUE;
+        rig.view.m_simTime = times[i];
+        CBlockMSGTEXT* b = rig.Add(new CBlockMSGTEXT(810), 9001);
+        EXPECT_EQ(Prop(rig, *b, 34), Strftime("%p %I:%M:%S", times[i]));
+        EXPECT_EQ(Cell(rig, *b, 34), CString(days[i]) + u" " + Strftime("%H:%M", times[i]));
+        EXPECT_EQ(Prop(rig, *b, 1), Strftime("%Y-%m-%d", times[i]));
+        EXPECT_EQ(Cell(rig, *b, 1), Strftime("%Y-%m-%d", times[i]));
+    }
+}
+
+TEST(FieldTexts, MessageTextClockIsLocalOutsideItsSimulation)
+{
+    KindRig rig;
+    rig.view.m_bHasSimTime = TRUE;
+    rig.view.m_simTime = At(2024, 3, 4, 1, 14, 5, 9);
+    CBlockMSGTEXT* b = rig.Add(new CBlockMSGTEXT(810), 9001);
+    // The local clock may move on between the two reads: either second counts.
+    const auto local = [&](int mode, bool cell) {
+        rig.view.m_nMode = mode;
+        const auto expected = [cell](const SYSTEMTIME& st) {
+            static const char16_t* const kDays[] = {u"Su", u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa"};
+            return cell ? CString(kDays[st.wDayOfWeek]) + u" " + Strftime("%H:%M", st) : Strftime("%p %I:%M:%S", st);
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const SYSTEMTIME before = LocalNow();
+            const CString text = cell ? Cell(rig, *b, 34) : Prop(rig, *b, 34);
+            if (text == expected(before) || text == expected(LocalNow()))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(local(EDIT_MODE_SELECT, false));
+    EXPECT_TRUE(local(EDIT_MODE_SELECT, true));
+    // In online test the proportional variant keeps the simulated clock, the cell variant does not.
+    EXPECT_TRUE(local(EDIT_MODE_ONLINE_TEST, true));
+    EXPECT_EQ(Prop(rig, *b, 34), CString(u"PM 02:05:09"));
+}
+
+TEST(FieldTexts, MessageEnableTimeAndDateAreTakenOnceWhenTheMarksAreSet)
+{
+    KindRig rig;
+    rig.view.m_bHasSimTime = TRUE;
+    rig.view.m_simTime = At(2024, 3, 4, 1, 9, 15, 30);
+    CBlockMSGTEXT* b = rig.Add(new CBlockMSGTEXT(810), 9001);
+    EXPECT_EQ(Prop(rig, *b, 2), CString());
+    EXPECT_EQ(Cell(rig, *b, 3), CString());
+
+    b->m_bEnableTimeMark = 1, b->m_bEnableDateMark = 1;
+    EXPECT_EQ(Prop(rig, *b, 2), CString(u"AM 09:15:30"));
+    EXPECT_EQ(b->m_bEnableTimeMark, 0);
+    EXPECT_EQ(Prop(rig, *b, 3), CString(u"2024-03-04"));
+    EXPECT_EQ(b->m_bEnableDateMark, 0);
+    rig.view.m_simTime = At(2024, 3, 5, 2, 10, 0, 0);
+    EXPECT_EQ(Prop(rig, *b, 2), CString(u"AM 09:15:30"));
+    EXPECT_EQ(Cell(rig, *b, 2), CString(u"AM 09:15:30")) << "the proportional variant stored both texts";
+    EXPECT_EQ(Cell(rig, *b, 3), CString(u"2024-03-04"));
+
+    // The cell variant stores its day form as the cell text and the clock as the proportional one.
+    b->m_bEnableTimeMark = 1;
+    EXPECT_EQ(Cell(rig, *b, 2), CString(u"Tu 10:00"));
+    EXPECT_EQ(b->m_bEnableTimeMark, 0);
+    EXPECT_EQ(Prop(rig, *b, 2), CString(u"AM 10:00:00"));
+    rig.view.m_simTime = At(2024, 3, 6, 3, 11, 0, 0);
+    EXPECT_EQ(Cell(rig, *b, 2), CString(u"Tu 10:00"));
+    EXPECT_EQ(Prop(rig, *b, 4), CString());
 }
 
 } // namespace
