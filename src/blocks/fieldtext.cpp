@@ -762,6 +762,8 @@ bool FieldText::Pulses(int item, CString* out)
     switch (item) {
     case 126: case 138: return operand(m_b.m_nWorkA, 1, Par(16), 0, 99999999);
     case 127: case 143: return operand(m_b.m_nWorkB, 0, Par(21), 0, 99999999);
+    // The number of pulses or steps; the kinds keep no periodic time (item 116).
+    case 121: *out = m_cell && HasRef(0) ? RefCell(0) : Num(Par(21)); return true;
     case 130: *out = Par(21) ? u"I2&I3" : u"I0&I1"; return true;
     case 140: *out = Num(Par(5)); return true;
     case 141: return operand(m_b.m_nWorkA, 0, Par(7), -999999, 999999);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -528,6 +529,9 @@ TEST(FieldTexts, WordAndMathsKindsShowKeptOrLiveOperands)
          u"99999999", u"B0007"},
         {"pulse train count", Word<CBlockPTOE>(852, 1, [](CBlockObj& b, KindRig&) { b.m_nPar[21] = 12; }), 143,
          u"12", u"12"},
+        {"pulse train number as set",
+         Word<CBlockPTOE>(852, 1, [](CBlockObj& b, KindRig& rig) { b.m_nPar[21] = 8, b.m_pRefBlock[0] = Source(rig, 3); }),
+         121, u"8", u"B0007"},
         {"encoder source", Word<CBlockENCODER>(848, 1, [](CBlockObj& b, KindRig&) { b.m_nPar[21] = 1; }), 130,
          u"I2&I3", u"I2&I3"},
         {"encoder on threshold", Word<CBlockENCODER>(848, 1, [](CBlockObj& b, KindRig&) { b.m_nPar[7] = -5; }), 141,
@@ -730,6 +734,55 @@ TEST(FieldTexts, MessageEnableTimeAndDateAreTakenOnceWhenTheMarksAreSet)
     rig.view.m_simTime = At(2024, 3, 6, 3, 11, 0, 0);
     EXPECT_EQ(Cell(rig, *b, 2), CString(u"Tu 10:00"));
     EXPECT_EQ(Prop(rig, *b, 4), CString());
+}
+
+// ------------------------------------------------------------------ damaged values
+
+TEST(FieldTexts, ExtremeSettingsAndRunValuesGiveTextsWithoutOverflow)
+{
+    const std::vector<std::function<CBlockObj*()>> kinds = {
+        [] { return new CBlockDPR(400); },   [] { return new CBlockMPLR(402); }, [] { return new CBlockRG(407); },
+        [] { return new CBlockSLS(408); },   [] { return new CBlockMFS(409); },  [] { return new CBlockYT(411); },
+        [] { return new CBlockAC(412); },    [] { return new CBlockSW(413); },   [] { return new CBlockCOUNTER(800); },
+        [] { return new CBlockHCOUNTER(801); }, [] { return new CBlockTHTRG(802); }, [] { return new CBlockADTRG(807); },
+        [] { return new CBlockAMATH(815); }, [] { return new CBlockARAMP(817); }, [] { return new CBlockPI(818); },
+        [] { return new CBlockPWM(819); },   [] { return new CBlockAFILTER(820); }, [] { return new CBlockAVGVAL(822); },
+        [] { return new CBlockBCD(832); },   [] { return new CBlockROL(834); },  [] { return new CBlockLOG(864); },
+        [] { return new CBlockARRMXIV(844); }, [] { return new CBlockPTO(851); }, [] { return new CBlockCRC16(856); },
+        [] { return new CBlockMR(813); },    [] { return new CBlockWIFIIn(824); }, [] { return new CBlockABPO(887); },
+        [] { return new CBlockMOV(888); },   [] { return new CBlockPowerMeter(889); }, [] { return new CBlockConst(890); },
+    };
+    for (const int extreme : {INT_MIN, INT_MAX, -1}) {
+        for (const auto& make : kinds) {
+            for (const int mode : {EDIT_MODE_SELECT, EDIT_MODE_SIMULATION, EDIT_MODE_ONLINE_TEST}) {
+                KindRig rig;
+                rig.view.m_nMode = mode;
+                CBlockObj* b = rig.Add(make(), 9001);
+                SCOPED_TRACE(b->m_nType);
+                for (int& p : b->m_nPar)
+                    p = extreme;
+                b->m_pRefBlock[0] = b->m_pRefBlock[1] = b->m_pRefBlock[3] = Source(rig, extreme < 0 ? LLONG_MIN : LLONG_MAX);
+                b->m_llRun = b->m_llRun2 = b->m_llRun3 = extreme < 0 ? LLONG_MIN : LLONG_MAX;
+                b->m_nDisplayState = extreme;
+                b->m_nWorkA = b->m_nWorkB = b->m_nWorkC = extreme;
+                if (auto* a = dynamic_cast<CBlockAnalog*>(b)) {
+                    a->m_nDecimals = 3, a->m_dGain = -1e9, a->m_nIn1 = extreme;
+                }
+                if (auto* m = dynamic_cast<CBlockPowerMeter*>(b))
+                    m->m_dEnergy = -1e300, m->m_nDataOffset = INT_MAX;
+                if (auto* w = dynamic_cast<CBlockWIFI*>(b))
+                    w->m_nWifiId = w->m_nBlockType = INT_MAX;
+                for (int item = 0; item <= 154; ++item) {
+                    CString text;
+                    b->GetFieldText(&rig.view, &text, item, 4);
+                    b->GetFieldCellText(&rig.view, &text, item, 4);
+                    EXPECT_LE(text.GetLength(), 80) << item;
+                }
+                CRecordingDC dc;
+                b->DrawParamTexts(&rig.doc, &dc, 3, 10, 6, 12);
+            }
+        }
+    }
 }
 
 } // namespace
