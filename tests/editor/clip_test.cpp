@@ -423,3 +423,103 @@ TEST_F(ClipTest, LinesStayOnTheirPinsWhenTheClipMovesFromNegativeCoordinates)
 }
 
 } // namespace
+
+#include "blocks/kinds/comm.h"
+#include "blocks/kinds/datalog.h"
+#include "document/names.h"
+
+namespace {
+
+// The paste gate's findings by language, module series and program version.
+TEST_F(ClipTest, PasteConvertFindsWhatTheTargetCannotTake)
+{
+    const CString languageHead =
+        u"Insertion is not allowed.\nThe following Blocks are not available in the current programming language:\n";
+    const CString featureHead = u"Insufficient Resources to paste the blocks.\n";
+    struct Case {
+        const char* name;
+        int targetMode;
+        WORD sourceType, sourceVersion, targetType;
+        int type, number;
+        std::function<void(CBlockObj*)> set;
+        std::function<CString(CZorelDoc*, CBlockObj*)> text; // empty: accepted
+        std::vector<int> presentRefs;
+    };
+    const auto language = [&](CZorelDoc* d, CBlockObj* b) {
+        return languageHead + u"\n-" + d->GetOperandName(b) + GetBlockKindName(b->m_nType);
+    };
+    const auto feature = [&](const char16_t* format, auto... args) {
+        return [=](CZorelDoc*, CBlockObj*) { return featureHead + CString::Formatted(format, args...); };
+    };
+    const Case cases[] = {
+        {"edge AND into a ladder", DOC_MODE_LAD, 0x5388, 0xC100, 0x5388, 301, 9000, nullptr, nullptr, {}},
+        {"XOR into a ladder", DOC_MODE_LAD, 0x5388, 0xC100, 0x5388, 306, 9000, nullptr, language, {}},
+        {"message texts from a newer program", DOC_MODE_FBD, 0x5388, 0xC200, 0x5388, 810, 9000, nullptr, language, {}},
+        {"input 116 from a newer program", DOC_MODE_FBD, 0x5388, 0xC200, 0x5388, 600, 116,
+         [](CBlockObj* b) { b->m_nRefNumber = 16; },
+         [&](CZorelDoc*, CBlockObj*) {
+             return featureHead + CString::Formatted(u"%s%d%d %s : Block number too high!", u"I", 0, 16,
+                                                     GetBlockKindName(600).GetString());
+         },
+         {}},
+        {"yearly timer years from a newer program", DOC_MODE_FBD, 0x5388, 0xC200, 0x5388, 411, 9000,
+         [](CBlockObj* b) { b->m_nPar[4] = 2001, b->m_nPar[3] = 2099; },
+         feature(u"B%04d:Year range function is not available. On year must be  %d and Off year must be %d.", 0, 2000,
+                 2099),
+         {}},
+        {"retentive Modbus read on a series step-down", DOC_MODE_FBD, 0x5388, 0xC100, 0x5188, 813, 9000,
+         [](CBlockObj* b) { static_cast<CBlockMR*>(b)->m_nLocalArea = 2; },
+         [&](CZorelDoc*, CBlockObj*) {
+             return featureHead +
+                    CString::Formatted(u"B%04d%s : The RM/RAM function is not available!", 0, GetBlockKindName(813).GetString());
+         },
+         {}},
+        {"data log of a retentive analog flag on a step-down", DOC_MODE_FBD, 0x5388, 0xC100, 0x5188, 911, 8950,
+         [](CBlockObj* b) {
+             CDataLogItem item;
+             item.strName = u"RAM0001", item.nNumber = 24000;
+             static_cast<CBlockDataLog*>(b)->SetItems({item});
+         },
+         [&](CZorelDoc*, CBlockObj*) {
+             return featureHead + CString::Formatted(u"L%d%s : The %s function is not available!", 0,
+                                                     GetBlockKindName(911).GetString(), u"RAM(Analog Retentive Flag)");
+         },
+         {}},
+        {"WiFi input away from the WiFi module", DOC_MODE_FBD, 0x5288, 0xC100, 0x5388, 824, 9000, nullptr, language,
+         {}},
+        {"contact reading a block of the source", DOC_MODE_LAD, 0x5388, 0xC100, 0x5388, 700, 12000,
+         [](CBlockObj* b) { b->m_nRefNumber = 9005; }, language, {9005}},
+        {"contact reading an input", DOC_MODE_LAD, 0x5388, 0xC100, 0x5388, 700, 12000,
+         [](CBlockObj* b) { b->m_nRefNumber = 100; }, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = NewDoc(c.targetMode, c.targetType);
+        target->m_Machine.MachineVersion = 0xC100;
+        TestView view(target.get());
+        CBlockObj* b = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(c.type));
+        ASSERT_TRUE(b);
+        b->m_nNumber = c.number;
+        if (c.set)
+            c.set(b);
+        view.m_selBlocks.AddTail(b);
+        ClipSource source;
+        source.nMode = c.targetMode == DOC_MODE_LAD ? DOC_MODE_LAD : DOC_MODE_FBD;
+        source.machine.MachineType = c.sourceType;
+        source.machine.MachineVersion = c.sourceVersion;
+        source.presentRefs = c.presentRefs;
+        CString text;
+        BOOL takeLines = TRUE;
+        const BOOL accepted = view.PasteConvert(source, &text, &takeLines);
+        if (c.text) {
+            EXPECT_FALSE(accepted);
+            EXPECT_EQ(text, c.text(target.get(), b));
+        } else {
+            EXPECT_TRUE(accepted) << text.ToUtf8();
+        }
+        view.m_selBlocks.RemoveAll();
+        delete b;
+    }
+}
+
+} // namespace
