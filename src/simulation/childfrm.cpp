@@ -8,6 +8,8 @@
 #include "simulation/simulation_ids.h"
 #include "simulation/valuepopups.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
@@ -109,6 +111,10 @@ int CChildFrame::CreateRunBars(int kind)
     DockControlBar(m_pInputBar, AFX_IDW_DOCKBAR_BOTTOM);
     DockBarBeside(m_pOutputBar, m_pInputBar);
     DockBarBeside(first, m_pOutputBar);
+    // Each bar as wide as its controls, the Inputs bar taking what is left.
+    CRect firstRect;
+    (kind == 0 ? static_cast<CWnd*>(&m_pSimCtrlBar->m_dlg) : static_cast<CWnd*>(m_pMonitorBar))->GetWindowRect(&firstRect);
+    ResizeControlBars({m_pOutputBar, first}, {std::max(m_pOutputBar->m_dlg.GetContentWidth(), 90), firstRect.Width()}, TRUE);
     return 1;
 }
 

@@ -39,6 +39,8 @@ public:
     const std::vector<IoBarItem>& GetItems() const { return m_items; }
     // The item whose caption is the text ("I0", "AQ1"), or null.
     const IoBarItem* FindItem(const CString& caption) const;
+    // The width its controls take, in pixels.
+    int GetContentWidth() const { return m_nLeft + m_nFields * m_nFieldWidth + m_nButtons * 27 + 4; }
 
 protected:
     BOOL OnInitDialog() override;

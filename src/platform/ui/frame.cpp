@@ -355,6 +355,23 @@ void CFrameWnd::DockControlBarBeside(CControlBar* pBar, CControlBar* pNeighbour)
     pBar->SetBarStyle((pBar->GetBarStyle() & ~CBRS_ALIGN_ANY) | (pNeighbour->GetBarStyle() & CBRS_ALIGN_ANY));
 }
 
+void CFrameWnd::ResizeControlBars(const std::vector<CControlBar*>& bars, const std::vector<int>& sizes, BOOL bHorizontal)
+{
+    if (!m_pMain || bars.size() != sizes.size())
+        return;
+    QList<QDockWidget*> docks;
+    QList<int> extents;
+    for (size_t k = 0; k < bars.size(); ++k) {
+        auto* dock = bars[k] ? qobject_cast<QDockWidget*>(bars[k]->GetWidget()) : nullptr;
+        if (!dock)
+            continue;
+        docks.append(dock);
+        extents.append(sizes[k]);
+    }
+    if (!docks.isEmpty())
+        m_pMain->resizeDocks(docks, extents, bHorizontal ? Qt::Horizontal : Qt::Vertical);
+}
+
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL)
 {
     if (pBar)

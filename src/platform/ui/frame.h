@@ -94,6 +94,8 @@ public:
     void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
     // Docks the bar in the neighbour's dock row, directly after it.
     void DockControlBarBeside(CControlBar* pBar, CControlBar* pNeighbour);
+    // Gives docked bars of one row (or column) these widths (or heights) in pixels.
+    void ResizeControlBars(const std::vector<CControlBar*>& bars, const std::vector<int>& sizes, BOOL bHorizontal);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     virtual void RecalcLayout(BOOL bNotify = TRUE);
     CControlBar* GetControlBar(UINT nID);
