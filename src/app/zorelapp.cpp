@@ -112,6 +112,8 @@ protected:
             if (g_ChineseTextMap.Lookup(ID_APP_ABOUT, about))
                 SetWindowText(WithoutMnemonic(about) + u" " + title);
             SetDlgItemText(IDOK, ChineseTextOr(1, u"OK"));
+            SetDlgItemText(IDC_ABOUT_LINE1, u"用于小型逻辑模块的功能块图和梯形图：");
+            SetDlgItemText(IDC_ABOUT_LINE2, u"绘图、仿真、传输和在线测试。");
         }
         return TRUE;
     }
