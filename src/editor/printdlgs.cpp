@@ -7,6 +7,8 @@
 #include "platform/ui/ddx.h"
 #include "platform/ui/qtdc.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CNoEnterButton, CButton)
 IMPLEMENT_DYNAMIC(CNoEnterEdit, CEdit)
 IMPLEMENT_DYNAMIC(CEllipsisStatic, CStatic)
@@ -271,7 +273,39 @@ BOOL CPageLayoutDlg::OnInitDialog()
     auto* preview = new CLayoutPreviewWnd(this);
     if (!preview->SubclassDlgItem(IDC_LAYOUT_PREVIEW, this))
         delete preview;
+    FitPreview();
     return TRUE;
+}
+
+void CPageLayoutDlg::FitPreview()
+{
+    CWnd* frame = GetDlgItem(IDC_LAYOUT_PREVIEW);
+    if (!frame)
+        return;
+    const auto rectOf = [this](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        ScreenToClient(&r);
+        return r;
+    };
+    const CRect r = rectOf(frame);
+    const int dx = std::max(0, kLayoutPreviewWidth - r.Width());
+    const int dy = std::max(0, kLayoutPreviewHeight - r.Height());
+    if (dx == 0 && dy == 0)
+        return;
+    frame->MoveWindow(r.left, r.top, r.Width() + dx, r.Height() + dy);
+    if (CWnd* group = GetDlgItem(IDC_PREVIEW_GROUP)) {
+        const CRect g = rectOf(group);
+        group->MoveWindow(g.left, g.top, g.Width() + dx, g.Height() + dy);
+    }
+    for (int id : {IDOK, IDCANCEL, IDHELP})
+        if (CWnd* button = GetDlgItem(id)) {
+            const CRect b = rectOf(button);
+            button->MoveWindow(b.left + dx, b.top, b.Width(), b.Height());
+        }
+    CRect w;
+    GetWindowRect(&w);
+    SetWindowPos(nullptr, 0, 0, w.Width() + dx, w.Height() + dy, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CPageLayoutDlg::ClampEdit(UINT id)

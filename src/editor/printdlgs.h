@@ -101,6 +101,9 @@ public:
     void OnUpdateVertical();
 
 private:
+    // The preview draws a fixed number of pixels: its frame, with the group
+    // around it and the dialog, grows where the dialog font made it smaller.
+    void FitPreview();
     void ClampEdit(UINT id);
     // The first message about objects outside a layout of across x down pages, or empty.
     CString FindObjectOutside(int across, int down) const;

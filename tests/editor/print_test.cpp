@@ -420,20 +420,27 @@ TEST_F(PrintTest, PrintRightAfterPreviewDoesNotAskForThePrintSetup)
         return static_cast<INT_PTR>(IDCANCEL);
     });
     int previewPages = -1;
+    bool escapeClosed = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w); preview && preview->isVisible()) {
+                closer.stop();
                 if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
                     previewPages = pages->pageCount();
+                // The preview's keys are its own: the frame's Ctrl+P does not print from behind it.
+                QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+                QTest::keyClick(preview, Qt::Key_Escape);
+                escapeClosed = !preview->isVisible();
                 preview->reject();
-                closer.stop();
             }
     });
     closer.start(10);
     Command(view, ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(previewPages, 4);
+    EXPECT_TRUE(escapeClosed);
     EXPECT_EQ(seen.setup, 1);
+    EXPECT_EQ(seen.print, 0);
 
     Command(view, ID_FILE_PRINT); // straight to the print dialog
     EXPECT_EQ(seen.setup, 1);
@@ -685,6 +692,39 @@ TEST_F(PrintTest, PageLayoutRefusesToShrinkPastABlock)
     EXPECT_EQ(doc->m_nPageLayout[1], 1);
     EXPECT_EQ(doc->m_rectDiagram, CRect(0, 0, 800, 300));
     EXPECT_TRUE(doc->IsModified());
+}
+
+// The preview's 253 x 165 pixels fit their frame, the frame its group and the
+// dialog, whatever the dialog font's size, and the buttons stay clear of it.
+TEST_F(PrintTest, PageLayoutPreviewIsNotClipped)
+{
+    CZorelView* view = NewDiagram(1, 1);
+    ASSERT_NE(view, nullptr);
+    int shown = 0;
+    CScopedModalHook modal([&](CWnd* dlg) {
+        ++shown;
+        const auto rectOf = [dlg](UINT id) {
+            CRect r;
+            dlg->GetDlgItem(static_cast<int>(id))->GetWindowRect(&r);
+            dlg->ScreenToClient(&r);
+            return r;
+        };
+        CRect client;
+        dlg->GetClientRect(&client);
+        const CRect frame = rectOf(IDC_LAYOUT_PREVIEW), group = rectOf(IDC_PREVIEW_GROUP);
+        EXPECT_GE(frame.Width(), kLayoutPreviewWidth);
+        EXPECT_GE(frame.Height(), kLayoutPreviewHeight);
+        CRect inside;
+        EXPECT_TRUE(inside.IntersectRect(frame, group) && inside == frame);
+        EXPECT_TRUE(inside.IntersectRect(group, client) && inside == group);
+        for (UINT id : {static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL), static_cast<UINT>(IDHELP)}) {
+            const CRect button = rectOf(id);
+            EXPECT_FALSE(inside.IntersectRect(button, group)) << id;
+            EXPECT_TRUE(inside.IntersectRect(button, client) && inside == button) << id;
+        }
+    });
+    Command(view, ID_VIEW_PAGE_LAYOUT);
+    EXPECT_EQ(shown, 1);
 }
 
 // The preview: grey, a black frame, and a white grid of 24 x 16 cells with a
