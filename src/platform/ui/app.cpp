@@ -794,7 +794,12 @@ bool QfApplication::notify(QObject* receiver, QEvent* event)
     // An open popup (menu, drop-down list) takes the input itself, as a menu's own loop does.
     if (input && event->spontaneous() && receiver->isWidgetType() && !QApplication::activePopupWidget()) {
         auto* widget = static_cast<QWidget*>(receiver);
-        if (CWnd* w = CWnd::FromWidgetOrAncestor(widget)) {
+        CWnd* w = CWnd::FromWidgetOrAncestor(widget);
+        // Qt's own dialogs (print preview, file and print dialogs) keep their
+        // keys: a modal dialog's loop translates no accelerators of the frame behind it.
+        if (w && w->GetWidget() && w->GetWidget()->window() != widget->window())
+            w = nullptr;
+        if (w) {
             // The loop's pre-translation: the window's tree, accelerators, the main window.
             MSG msgs[2];
             const int n = AfxMessagesFromQtEvent(w, widget, event, msgs);
