@@ -58,6 +58,21 @@ const ConnectorKind* FindConnectorKind(const CBlockObj* block)
     return nullptr;
 }
 
+// The timers with one time: name, flags and time 1 with its reference.
+void ApplySingleTimeRecord(CBlockObj* block, const FunctionParamRecord& rec)
+{
+    block->m_strComment = rec.m_strComment;
+    block->m_strName = rec.m_strBlockName;
+    block->m_bRetentive = rec.m_bRetentive;
+    block->m_bProtect = rec.m_bProtected;
+    block->Par1Minor() = rec.m_nTime1Fraction;
+    block->Par1Major() = rec.m_nTime1Whole;
+    block->Par1Base() = rec.m_nTime1Base;
+    block->Ref1Base() = rec.m_nTime1RefUnit;
+    block->RefInUse(0) = rec.m_bReference1;
+    block->m_pRefBlock[0] = rec.m_pRefBlock1;
+}
+
 // A decimal number of at most 6 digits, the whole text; -1 otherwise.
 int ParseIndex(const CString& text)
 {
@@ -155,6 +170,8 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
     int result = APPLY_DONE;
     if (kind == ParamRecordKind::Io && !In(block->m_nNumber, 12000, 22799))
         result = ApplyIoRecord(block, *static_cast<const IoParamRecord*>(record));
+    if (type == 400 || type == 401 || type == 403 || type == 404)
+        ApplySingleTimeRecord(block, *static_cast<const FunctionParamRecord*>(record));
     block->m_bModified = 1;
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         m_pCurBlock = remembered;

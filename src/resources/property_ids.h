@@ -22,3 +22,16 @@ constexpr UINT IDC_GRAPH_FIRST_SYMBOL = 1422;
 constexpr UINT IDC_GRAPH_PREVIEW = 1452;
 constexpr UINT IDI_GRAPH_FIRST_SYMBOL = 386;
 constexpr int kGraphSymbolCount = 30;
+
+// The time parameter of the timer pages.
+constexpr UINT IDD_PAGE_SPECIAL_FUNCTION = 4565;
+constexpr UINT IDC_TIME_GROUP = 1007;
+constexpr UINT IDC_TIME_REFERENCE = 1546;
+constexpr UINT IDC_TIME_COLON = 1547;
+constexpr UINT IDC_TIME_BASE = 1548;
+constexpr UINT IDC_TIME_FRACTION = 1549;
+constexpr UINT IDC_TIME_WHOLE = 1550;
+constexpr UINT IDC_TIME_FRACTION_SPIN = 1551;
+constexpr UINT IDC_TIME_WHOLE_SPIN = 1552;
+constexpr UINT IDC_TIME_REF_UNIT = 102;
+constexpr UINT IDC_TIME_REF_BLOCK = 104;

@@ -1,6 +1,7 @@
 #include "properties/pages/pagetable.h"
 
 #include "properties/pages/basicfunpar.h"
+#include "properties/pages/specialfunpar.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ CParamPage* Make(int)
 
 const PageFactoryRow kPageRows[] = {
     {300, 307, &Make<CBasicFunPar>, FALSE},
+    {400, 401, &Make<CSpecialFunPar>, TRUE},
+    {403, 404, &Make<CSpecialFunPar>, TRUE},
     // The permanent levels High and Low: the Comment page alone.
     {603, 604, nullptr, FALSE},
 };
