@@ -6,6 +6,7 @@
 
 #include "properties/pages/basicfunpar.h"
 #include "properties/pages/pagetable.h"
+#include "properties/pages/specialfunpar.h"
 
 namespace {
 
@@ -18,12 +19,19 @@ TEST(SheetTables, FactoryByTypeCode)
         // The basic logic page is not told its kind.
         EXPECT_EQ(page->m_nKind, 0);
     }
+    // The timers with one time share a page that is told its kind.
+    for (int type : {400, 401, 403, 404}) {
+        ASSERT_TRUE(HasBlockSheet(type)) << type;
+        std::unique_ptr<CParamPage> page(CreateMainPage(type));
+        EXPECT_NE(dynamic_cast<CSpecialFunPar*>(page.get()), nullptr) << type;
+        EXPECT_EQ(page->m_nKind, type);
+    }
     for (int type : {603, 604}) {
         EXPECT_TRUE(HasBlockSheet(type)) << type;
         EXPECT_EQ(CreateMainPage(type), nullptr) << type;
     }
     // Kinds whose pages are not built get no sheet (a Comment-only stand-in would send an empty record).
-    for (int type : {299, 308, 400, 600, 601, 602, 810, 911, 900})
+    for (int type : {299, 308, 402, 600, 601, 602, 810, 911, 900})
         EXPECT_FALSE(HasBlockSheet(type)) << type;
 }
 
