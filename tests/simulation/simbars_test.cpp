@@ -2,6 +2,8 @@
 // and the Inputs and Outputs bars, on a real diagram window.
 #include "simui_fixture.h"
 
+#include "blocks/kinds/runstate.h"
+
 #include <functional>
 #include <vector>
 
@@ -276,6 +278,43 @@ TEST_F(SimWindowTest, KeysInTheControlBarPostTheirCommandsToTheView)
     EXPECT_EQ(sink.ids, want);
     bar.DestroyWindow();
     sink.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+std::vector<int> g_resetTypes;
+void RecordReset(CBlockObj* block, IBlockDocument*) { g_resetTypes.push_back(block->m_nType); }
+
+struct ResetSeam {
+    ResetSeam() { CSimCtrlDlg::SetBlockRunStateReset(&RecordReset); }
+    ~ResetSeam()
+    {
+        CSimCtrlDlg::SetBlockRunStateReset(static_cast<void (*)(CBlockObj*, IBlockDocument*)>(&ResetBlockRunState));
+    }
+};
+
+TEST_F(SimWindowTest, StopAndThePowerReturnResetTheFunctionsButNotConnectorsOrGates)
+{
+    OpenWithBars(SaveAndProgram());
+    CBlockObj* timer = CDiagramViewBase::CreateBlockByType(400);
+    ASSERT_TRUE(Zdoc()->AddBlock(timer));
+    ResetSeam seam;
+    g_resetTypes.clear();
+    Click(ctrl, IDC_SIM_STOP);
+    EXPECT_EQ(g_resetTypes, std::vector<int>{400});
+
+    // Power return while running: outputs drop, the functions are reset.
+    Click(ctrl, IDC_SIM_START);
+    Block(600)->Q() = 1;
+    g_resetTypes.clear();
+    QWidget* power = ctrl->GetDlgItem(IDC_SIM_POWER)->GetWidget();
+    QTest::mousePress(power, Qt::LeftButton);
+    QTest::mouseRelease(power, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(g_resetTypes, std::vector<int>{400});
+    EXPECT_EQ(Block(600)->Q(), 0);
 }
 
 } // namespace
