@@ -1,0 +1,394 @@
+#include "simulation/modbustcpserver.h"
+
+#include "comm/modbus.h"
+#include "document/simtables.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+BOOL CSimTablesSlaveData::ReadBit(UINT n, BOOL* bit) const { return m_pTables->ReadBit(n, bit); }
+BOOL CSimTablesSlaveData::ReadRegister(UINT n, WORD* value) const { return m_pTables->ReadRegister(n, value); }
+BOOL CSimTablesSlaveData::WriteCoil(UINT n, BOOL bit) { return m_pTables->WriteCoil(n, bit); }
+BOOL CSimTablesSlaveData::WriteRegister(UINT n, WORD value) { return m_pTables->WriteRegister(n, value); }
+
+namespace {
+
+constexpr int kFrame = modbus_slave::kTcpFrameMax;
+// A pipelining client gets a few answers per wake-up; then the others' turn.
+constexpr int kAnswersPerTurn = 16;
+constexpr int kAcceptsPerTurn = 64;
+constexpr int kSweepEveryMs = 1000;
+
+long long NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+struct CModbusTcpServer::Conn {
+    int fd = -1;
+    int inLen = 0;
+    int outLen = 0;
+    int outSent = 0;
+    // Since when the first or current request has been incomplete; 0 when
+    // no part of a request is waiting.
+    std::atomic<long long> incompleteSinceMs{0};
+    BYTE in[4 * kFrame];
+    BYTE out[8 * kFrame];
+};
+
+CModbusTcpServer::~CModbusTcpServer()
+{
+    Stop();
+    for (Conn* c : m_free)
+        delete c;
+}
+
+void CModbusTcpServer::Log(const char* format, int code)
+{
+    if (!m_log)
+        return;
+    char text[128];
+    std::snprintf(text, sizeof text, format, code);
+    m_log(text);
+}
+
+int CModbusTcpServer::Start(IModbusSlaveData* data, WORD port, DWORD bindAddress)
+{
+    if (IsRunning())
+        return 0;
+    m_pData = data;
+    m_epoll = epoll_create1(EPOLL_CLOEXEC);
+    if (m_epoll < 0) {
+        Log("epoll_create failed: %d\n", errno);
+        return -1;
+    }
+    m_pStop = new CManualEvent;
+    epoll_event ev{};
+    ev.events = EPOLLIN; // level-triggered: wakes every thread once set
+    ev.data.ptr = m_pStop;
+    if (m_pStop->GetFd() < 0 || epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_pStop->GetFd(), &ev) != 0) {
+        Log("CreateEvent failed: %d\n", errno);
+        delete m_pStop;
+        m_pStop = nullptr;
+        close(m_epoll);
+        m_epoll = -1;
+        return -1;
+    }
+    m_nLastSweepMs = NowMs();
+    CreateListener(port, bindAddress);
+    unsigned n = std::thread::hardware_concurrency();
+    n = n == 0 ? 1 : (n > kMaxThreads ? kMaxThreads : n);
+    for (unsigned k = 0; k < n; ++k) {
+        try {
+            m_threads.emplace_back([this] { ThreadProc(); });
+        } catch (const std::system_error& e) {
+            Log("CreatThread failed: %d\n", e.code().value());
+            break;
+        }
+    }
+    if (m_threads.empty()) {
+        Stop();
+        return -1;
+    }
+    return 0;
+}
+
+BOOL CModbusTcpServer::CreateListener(WORD port, DWORD bindAddress)
+{
+    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_listen < 0) {
+        Log("socket failed: %d\n", errno);
+        return FALSE;
+    }
+    int on = 1;
+    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(bindAddress);
+    const char* failed = nullptr;
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        failed = "bind failed: %d\n";
+    else if (listen(m_listen, kBacklog) != 0)
+        failed = "listen failed: %d\n";
+    if (!failed) {
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLONESHOT;
+        ev.data.ptr = nullptr; // the listener
+        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listen, &ev) != 0)
+            failed = "epoll_ctl failed: %d\n";
+    }
+    if (failed) {
+        Log(failed, errno);
+        close(m_listen);
+        m_listen = -1;
+        return FALSE;
+    }
+    socklen_t len = sizeof addr;
+    getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_nPort = ntohs(addr.sin_port);
+    return TRUE;
+}
+
+void CModbusTcpServer::Stop()
+{
+    if (m_pStop)
+        m_pStop->Set();
+    for (std::thread& t : m_threads)
+        t.join();
+    m_threads.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_connLock);
+        for (Conn* c : m_conns) {
+            // Reset, not a graceful close: nobody is left to finish the talk.
+            linger lg{1, 0};
+            setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+            close(c->fd);
+            c->fd = -1;
+            m_free.push_back(c);
+        }
+        m_conns.clear();
+    }
+    if (m_listen >= 0)
+        close(m_listen);
+    m_listen = -1;
+    m_nPort = 0;
+    if (m_epoll >= 0)
+        close(m_epoll);
+    m_epoll = -1;
+    delete m_pStop;
+    m_pStop = nullptr;
+    m_pData = nullptr;
+}
+
+int CModbusTcpServer::GetConnectionCount() const
+{
+    std::lock_guard<std::mutex> lock(m_connLock);
+    return static_cast<int>(m_conns.size());
+}
+
+void CModbusTcpServer::ThreadProc()
+{
+    epoll_event events[16];
+    for (;;) {
+        const int n = epoll_wait(m_epoll, events, 16, kSweepEveryMs);
+        if (n < 0 && errno != EINTR) {
+            Log("epoll_wait failed: %d\n", errno);
+            return;
+        }
+        for (int k = 0; k < n; ++k) {
+            void* p = events[k].data.ptr;
+            if (p == m_pStop)
+                return;
+            if (p == nullptr)
+                OnListener();
+            else
+                OnConnection(static_cast<Conn*>(p), events[k].events);
+        }
+        if (NowMs() - m_nLastSweepMs >= kSweepEveryMs)
+            Sweep();
+    }
+}
+
+CModbusTcpServer::Conn* CModbusTcpServer::TakeConn()
+{
+    std::lock_guard<std::mutex> lock(m_connLock);
+    if (static_cast<int>(m_conns.size()) >= kMaxConnections)
+        return nullptr;
+    Conn* c;
+    if (!m_free.empty()) {
+        c = m_free.back();
+        m_free.pop_back();
+    } else {
+        c = new Conn;
+    }
+    m_conns.insert(c);
+    return c;
+}
+
+void CModbusTcpServer::OnListener()
+{
+    for (int k = 0; k < kAcceptsPerTurn; ++k) {
+        const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                Log("accept failed: %d\n", errno);
+            break;
+        }
+        Conn* c = TakeConn();
+        if (!c) { // too many connections: this one is refused
+            close(fd);
+            continue;
+        }
+        int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        c->fd = fd;
+        c->inLen = c->outLen = c->outSent = 0;
+        c->incompleteSinceMs = NowMs();
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+        ev.data.ptr = c;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) != 0) {
+            Log("epoll_ctl failed: %d\n", errno);
+            CloseConn(c, TRUE);
+        }
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLONESHOT;
+    ev.data.ptr = nullptr;
+    epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_listen, &ev);
+}
+
+BOOL CModbusTcpServer::AnswerRequests(Conn* c, int* answered)
+{
+    int used = 0;
+    while (*answered < kAnswersPerTurn && c->inLen - used >= 7 &&
+           c->outLen + kFrame <= static_cast<int>(sizeof c->out)) {
+        const BYTE* h = c->in + used;
+        const int length = (h[4] << 8) | h[5];
+        // Not Modbus TCP, or a length no request can have: the stream
+        // cannot be framed any further.
+        if (h[2] != 0 || h[3] != 0 || length < 2 || length > kFrame - 6)
+            return FALSE;
+        if (c->inLen - used < length + 6)
+            break;
+        BYTE* frame = c->out + c->outLen;
+        std::memcpy(frame, h, size_t(length + 6));
+        int n = CModBus::ValidateTcpSlaveRequest(frame, length + 6);
+        if (n == 0)
+            n = CModBus::BuildTcpSlaveResponse(frame, m_pData);
+        c->outLen += n;
+        used += length + 6;
+        ++*answered;
+    }
+    if (used > 0) {
+        std::memmove(c->in, c->in + used, size_t(c->inLen - used));
+        c->inLen -= used;
+        c->incompleteSinceMs = c->inLen > 0 ? NowMs() : 0;
+    }
+    return TRUE;
+}
+
+BOOL CModbusTcpServer::Flush(Conn* c)
+{
+    while (c->outSent < c->outLen) {
+        const ssize_t n = send(c->fd, c->out + c->outSent, size_t(c->outLen - c->outSent), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        c->outSent += static_cast<int>(n);
+    }
+    c->outLen = c->outSent = 0;
+    return TRUE;
+}
+
+void CModbusTcpServer::Rearm(Conn* c, uint32_t events)
+{
+    epoll_event ev{};
+    ev.events = events | EPOLLRDHUP | EPOLLONESHOT;
+    ev.data.ptr = c;
+    if (epoll_ctl(m_epoll, EPOLL_CTL_MOD, c->fd, &ev) != 0)
+        CloseConn(c, TRUE);
+}
+
+void CModbusTcpServer::OnConnection(Conn* c, uint32_t events)
+{
+    if (events & EPOLLERR) {
+        CloseConn(c, TRUE);
+        return;
+    }
+    int answered = 0;
+    BOOL peerClosed = FALSE;
+    for (;;) {
+        if (!Flush(c)) {
+            CloseConn(c, TRUE);
+            return;
+        }
+        if (c->outLen > 0) { // the peer reads slowly: read nothing more until it has
+            Rearm(c, EPOLLOUT);
+            return;
+        }
+        if (answered >= kAnswersPerTurn)
+            break;
+        if (!AnswerRequests(c, &answered)) {
+            Flush(c);
+            CloseConn(c, TRUE);
+            return;
+        }
+        if (c->outLen > 0)
+            continue;
+        if (peerClosed || c->inLen == static_cast<int>(sizeof c->in))
+            break;
+        const ssize_t n = recv(c->fd, c->in + c->inLen, sizeof c->in - size_t(c->inLen), 0);
+        if (n > 0) {
+            if (c->inLen == 0)
+                c->incompleteSinceMs = NowMs();
+            c->inLen += static_cast<int>(n);
+            continue;
+        }
+        if (n == 0) {
+            peerClosed = TRUE; // answer what came complete, then close
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            CloseConn(c, TRUE);
+            return;
+        }
+        break;
+    }
+    if (peerClosed) {
+        CloseConn(c, FALSE);
+        return;
+    }
+    Rearm(c, EPOLLIN);
+}
+
+void CModbusTcpServer::CloseConn(Conn* c, BOOL reset)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_connLock);
+        m_conns.erase(c);
+        epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->fd, nullptr);
+        if (reset) {
+            linger lg{1, 0};
+            setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+        }
+        close(c->fd);
+        c->fd = -1;
+        m_free.push_back(c);
+    }
+}
+
+void CModbusTcpServer::Sweep()
+{
+    std::unique_lock<std::mutex> sweep(m_sweepLock, std::try_to_lock);
+    if (!sweep.owns_lock())
+        return;
+    const long long now = NowMs();
+    m_nLastSweepMs = now;
+    std::lock_guard<std::mutex> lock(m_connLock);
+    for (Conn* c : m_conns) {
+        const long long since = c->incompleteSinceMs;
+        // Its thread sees the shutdown as the end of the stream and closes it.
+        if (since != 0 && now - since > m_nIncompleteLimitMs)
+            shutdown(c->fd, SHUT_RDWR);
+    }
+}

@@ -1,0 +1,394 @@
+// The simulated module's Modbus TCP server against libmodbus and mbpoll as
+// independent clients, and against hostile byte streams, on 127.0.0.1 only.
+#include "comm/modbus.h"
+#include "document/simtables.h"
+#include "simulation/modbustcpserver.h"
+
+#include <gtest/gtest.h>
+#include <modbus.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kLoopback = 0x7F000001;
+
+class TcpServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CObList none;
+        m_tables.Build(none);
+        m_server.SetLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(m_logLock);
+            m_log += line;
+        });
+        ASSERT_EQ(m_server.Start(&m_data, 0, kLoopback), 0);
+        ASSERT_NE(m_server.GetPort(), 0);
+    }
+    void TearDown() override { m_server.Stop(); }
+
+    modbus_t* Client()
+    {
+        modbus_t* ctx = modbus_new_tcp("127.0.0.1", m_server.GetPort());
+        EXPECT_NE(ctx, nullptr);
+        modbus_set_response_timeout(ctx, 2, 0);
+        EXPECT_EQ(modbus_connect(ctx), 0);
+        return ctx;
+    }
+
+    // A raw connection for byte streams no client library would send.
+    int Raw()
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(m_server.GetPort());
+        a.sin_addr.s_addr = htonl(kLoopback);
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        return fd;
+    }
+    static void SendAll(int fd, const std::vector<BYTE>& bytes)
+    {
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
+    // Reads until want bytes arrived, the peer closed, or ms passed.
+    static std::vector<BYTE> Receive(int fd, size_t want, bool* closed = nullptr, int ms = 2000)
+    {
+        std::vector<BYTE> got;
+        if (closed)
+            *closed = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (got.size() < want && std::chrono::steady_clock::now() < end) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            BYTE buf[512];
+            const ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                if (closed)
+                    *closed = true;
+                break;
+            }
+            got.insert(got.end(), buf, buf + n);
+        }
+        return got;
+    }
+    void Scan() { m_tables.ApplyWrites(); m_tables.PublishValues(); }
+
+    CSimOperandTables m_tables;
+    CSimTablesSlaveData m_data{&m_tables};
+    CModbusTcpServer m_server;
+    std::mutex m_logLock;
+    std::string m_log;
+};
+
+// The address windows through libmodbus: first, last and one past each.
+TEST_F(TcpServerTest, LibmodbusClientReadsAndWritesTheWindows)
+{
+    modbus_t* ctx = Client();
+    for (int unit : {0, 1, 255}) {
+        modbus_set_slave(ctx, unit);
+        uint16_t regs[125];
+        uint8_t bits[2000];
+        struct Case {
+            int fc;
+            int addr;
+            int count;
+            bool ok;
+        };
+        // Reads: {function, PDU address, count, accepted}
+        const Case reads[] = {
+            {1, 0, 10, true},     {1, 950, 10, true},   {1, 951, 10, false}, {1, 1792, 16, true},
+            {1, 1791, 2, false},  {2, 7000, 256, true}, {2, 7255, 2, false}, {1, 960, 1, false},
+            {3, 500, 125, true},  {4, 1107, 1, true},   {3, 1107, 2, false}, {3, 499, 1, false},
+            {3, 2000, 125, true}, {4, 6095, 1, true},   {3, 6095, 2, false}, {3, 7000, 125, true},
+            {3, 7255, 1, true},   {3, 7256, 1, false},  {3, 595, 1, true},
+        };
+        for (const Case& c : reads) {
+            SCOPED_TRACE(testing::Message() << "unit " << unit << " fc " << c.fc << " at " << c.addr);
+            int rc;
+            if (c.fc == 1)
+                rc = modbus_read_bits(ctx, c.addr, c.count, bits);
+            else if (c.fc == 2)
+                rc = modbus_read_input_bits(ctx, c.addr, c.count, bits);
+            else if (c.fc == 3)
+                rc = modbus_read_registers(ctx, c.addr, c.count, regs);
+            else
+                rc = modbus_read_input_registers(ctx, c.addr, c.count, regs);
+            if (c.ok) {
+                EXPECT_EQ(rc, c.count);
+            } else {
+                EXPECT_EQ(rc, -1);
+                EXPECT_EQ(errno, EMBXILADD);
+            }
+        }
+        // Writes: coils from PDU 384, registers from PDU 596.
+        EXPECT_EQ(modbus_write_bit(ctx, 383, 1), -1);
+        EXPECT_EQ(errno, EMBXILADD);
+        EXPECT_EQ(modbus_write_bit(ctx, 384, 1), 1);
+        EXPECT_EQ(modbus_write_bit(ctx, 7255, 1), 1);
+        EXPECT_EQ(modbus_write_register(ctx, 595, 1), -1);
+        EXPECT_EQ(errno, EMBXILADD);
+        EXPECT_EQ(modbus_write_register(ctx, 2000, 1), -1); // function slots are read-only
+        EXPECT_EQ(modbus_write_register(ctx, 596, 0xFFFF), 1);
+        EXPECT_EQ(modbus_write_register(ctx, 1107, 7), 1);
+        const uint16_t ram[3] = {1, 2, 0x8000};
+        EXPECT_EQ(modbus_write_registers(ctx, 7253, 3, ram), 3);
+        EXPECT_EQ(modbus_write_registers(ctx, 7254, 3, ram), -1);
+        const uint8_t flags[12] = {1, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 1};
+        EXPECT_EQ(modbus_write_bits(ctx, 884, 12, flags), 12);
+        EXPECT_EQ(modbus_write_bits(ctx, 885, 12, flags), -1);
+    }
+    // The writes reach the program at the scan and come back from it.
+    Scan();
+    uint16_t regs[2];
+    ASSERT_EQ(modbus_read_registers(ctx, 596, 1, regs), 1);
+    EXPECT_EQ(regs[0], 0xFFFF);
+    ASSERT_EQ(modbus_read_registers(ctx, 7253, 2, regs), 2);
+    EXPECT_EQ(regs[0], 1);
+    EXPECT_EQ(regs[1], 2);
+    int32_t cell = 0;
+    m_tables.Read(SIM_TABLE_ANALOG, 96, &cell);
+    EXPECT_EQ(cell, -1); // analog values are signed 16-bit
+    uint8_t bits[12];
+    ASSERT_EQ(modbus_read_bits(ctx, 884, 12, bits), 12);
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(bits[k] != 0, k == 0 || k == 2 || k == 3 || k == 8 || k == 11) << k;
+    // Values the program sets are what a client reads.
+    m_tables.Write(SIM_TABLE_ANALOG, 97, -2);
+    Scan();
+    ASSERT_EQ(modbus_read_input_registers(ctx, 597, 1, regs), 1);
+    EXPECT_EQ(regs[0], 0xFFFE);
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+// Requests the address table cannot judge: function, value and count.
+TEST_F(TcpServerTest, ExceptionsForBadFunctionsValuesAndCounts)
+{
+    struct Case {
+        const char* what;
+        std::vector<BYTE> pdu;
+        BYTE exception;
+    };
+    const Case cases[] = {
+        {"function 7", {7}, 1},
+        {"function 0x2B", {0x2B, 0x0E, 1, 0}, 1},
+        {"coil value 0x00FF", {5, 0x01, 0x80, 0x00, 0xFF}, 3},
+        {"coil value 0x1200", {5, 0x01, 0x80, 0x12, 0x00}, 3},
+        {"0 coils", {1, 0, 0, 0, 0}, 3},
+        {"2001 coils", {1, 0, 0, 0x07, 0xD1}, 3},
+        {"126 registers", {3, 0x1F, 0x40, 0, 126}, 3},
+        {"0 registers", {4, 0x1F, 0x40, 0, 0}, 3},
+        {"FC16 byte count off", {16, 0x1B, 0x58, 0, 2, 3, 0, 1, 0}, 3},
+        {"FC16 124 registers", {16, 0x1B, 0x58, 0, 124, 248}, 9},
+        {"FC15 byte count off", {15, 0x01, 0x80, 0, 9, 1, 0xFF}, 3},
+        {"FC15 data short", {15, 0x01, 0x80, 0, 9, 2, 0xFF}, 9},
+        {"FC3 with a tail", {3, 0x1F, 0x40, 0, 1, 0}, 9},
+        {"FC3 short", {3, 0x1F, 0x40, 0}, 9},
+    };
+    const int fd = Raw();
+    WORD tid = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> frame = {BYTE(tid >> 8), BYTE(tid), 0, 0, 0, BYTE(c.pdu.size() + 1), 9};
+        frame.insert(frame.end(), c.pdu.begin(), c.pdu.end());
+        SendAll(fd, frame);
+        const std::vector<BYTE> want = {BYTE(tid >> 8), BYTE(tid), 0, 0, 0, 3, 9, BYTE(c.pdu[0] | 0x80), c.exception};
+        EXPECT_EQ(Receive(fd, want.size()), want);
+        ++tid;
+    }
+    close(fd);
+}
+
+// Streams cut and joined anywhere are framed by the header's length.
+TEST_F(TcpServerTest, SplitAndJoinedRequestsAreAnsweredInOrder)
+{
+    m_tables.Write(SIM_TABLE_RAM, 0, 0x1234);
+    m_tables.Write(SIM_TABLE_RAM, 1, 0x5678);
+    Scan();
+    const std::vector<BYTE> a = {0, 1, 0, 0, 0, 6, 1, 3, 0x1B, 0x58, 0, 1};
+    const std::vector<BYTE> b = {0, 2, 0, 0, 0, 6, 1, 4, 0x1B, 0x59, 0, 1};
+    const std::vector<BYTE> answers = {0, 1, 0, 0, 0, 5, 1, 3, 2, 0x12, 0x34, 0, 2, 0, 0, 0, 5, 1, 4, 2, 0x56, 0x78};
+    const int fd = Raw();
+    std::vector<BYTE> joined = a;
+    joined.insert(joined.end(), b.begin(), b.end());
+    SendAll(fd, joined);
+    EXPECT_EQ(Receive(fd, answers.size()), answers);
+    // Byte by byte: nothing before the last byte of a request.
+    for (size_t k = 0; k < joined.size(); ++k) {
+        SendAll(fd, {joined[k]});
+        if (k == a.size() - 2) {
+            EXPECT_TRUE(Receive(fd, 1, nullptr, 300).empty());
+        }
+    }
+    EXPECT_EQ(Receive(fd, answers.size()), answers);
+    close(fd);
+}
+
+// Streams that cannot be framed close their connection and nothing else.
+TEST_F(TcpServerTest, UnframeableStreamsCloseOnlyTheirConnection)
+{
+    struct Case {
+        const char* what;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<BYTE> huge = {0, 1, 0, 0, 0x01, 0x00, 1, 16};
+    huge.resize(262, 0xAA);
+    const Case cases[] = {
+        {"protocol id 1", {0, 1, 0, 1, 0, 6, 1, 3, 0x1B, 0x58, 0, 1}},
+        {"length 0", {0, 1, 0, 0, 0, 0, 1}},
+        {"length 1", {0, 1, 0, 0, 0, 1, 1}},
+        {"260-byte PDU", huge},
+        {"garbage", {'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '1', '\r', '\n'}},
+    };
+    modbus_t* ctx = Client();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int fd = Raw();
+        SendAll(fd, c.bytes);
+        bool closed = false;
+        EXPECT_TRUE(Receive(fd, 1000, &closed).empty());
+        EXPECT_TRUE(closed);
+        close(fd);
+        uint16_t reg;
+        EXPECT_EQ(modbus_read_registers(ctx, 7000, 1, &reg), 1);
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+// A truncated header or request that never completes is closed by the sweep.
+TEST_F(TcpServerTest, IncompleteRequestsFallToTheSweep)
+{
+    m_server.SetIncompleteLimitMs(300);
+    const int silent = Raw();
+    const int truncated = Raw();
+    SendAll(truncated, {0, 1, 0, 0, 0});
+    const int idle = Raw(); // completes a request, then waits
+    SendAll(idle, {0, 1, 0, 0, 0, 6, 1, 3, 0x1B, 0x58, 0, 1});
+    EXPECT_EQ(Receive(idle, 11).size(), 11u);
+    bool closed = false;
+    Receive(silent, 1, &closed);
+    EXPECT_TRUE(closed);
+    Receive(truncated, 1, &closed);
+    EXPECT_TRUE(closed);
+    // One whose current request has come complete stays.
+    SendAll(idle, {0, 2, 0, 0, 0, 6, 1, 3, 0x1B, 0x58, 0, 1});
+    EXPECT_EQ(Receive(idle, 11).size(), 11u);
+    close(silent);
+    close(truncated);
+    close(idle);
+}
+
+// Many clients at once, a flood of pipelined requests and a peer that never
+// reads: everyone else is still answered, and Stop returns with all of them
+// connected; the port binds again at once.
+TEST_F(TcpServerTest, ManyClientsFloodsAndStopWhileConnected)
+{
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    // A peer that pipelines thousands of requests and reads nothing.
+    const int hog = Raw();
+    std::vector<BYTE> flood;
+    for (int k = 0; k < 20000; ++k) {
+        const std::vector<BYTE> r = {BYTE(k >> 8), BYTE(k), 0, 0, 0, 6, 1, 3, 0x1B, 0x58, 0, 125};
+        flood.insert(flood.end(), r.begin(), r.end());
+    }
+    std::thread pump([&] {
+        size_t off = 0;
+        while (off < flood.size()) {
+            pollfd p{hog, POLLOUT, 0};
+            if (poll(&p, 1, 500) <= 0)
+                break; // the server stopped reading it: that is the point
+            const ssize_t n = send(hog, flood.data() + off, flood.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            off += size_t(n);
+        }
+    });
+    std::vector<std::thread> clients;
+    std::atomic<int> good{0};
+    for (int k = 0; k < 200; ++k) {
+        clients.emplace_back([&] {
+            modbus_t* ctx = modbus_new_tcp("127.0.0.1", m_server.GetPort());
+            modbus_set_response_timeout(ctx, 5, 0);
+            if (modbus_connect(ctx) == 0) {
+                uint16_t reg = 0;
+                bool ok = true;
+                for (int r = 0; r < 5; ++r)
+                    ok = ok && modbus_read_registers(ctx, 7005, 1, &reg) == 1 && reg == 4242;
+                if (ok)
+                    ++good;
+            }
+            modbus_close(ctx);
+            modbus_free(ctx);
+        });
+    }
+    for (std::thread& t : clients)
+        t.join();
+    pump.join();
+    EXPECT_EQ(good.load(), 200);
+
+    std::vector<int> held;
+    for (int k = 0; k < 200; ++k)
+        held.push_back(Raw());
+    for (int k = 0; k < 100 && m_server.GetConnectionCount() < 201; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(m_server.GetConnectionCount(), 201);
+    const WORD port = m_server.GetPort();
+    m_server.Stop();
+    EXPECT_EQ(m_server.GetConnectionCount(), 0);
+    CModbusTcpServer again;
+    ASSERT_EQ(again.Start(&m_data, port, kLoopback), 0);
+    EXPECT_EQ(again.GetPort(), port);
+    again.Stop();
+    for (int fd : held)
+        close(fd);
+    close(hog);
+}
+
+// A taken port is logged and the server still runs, without a listener.
+TEST_F(TcpServerTest, TakenPortIsLoggedAndTheRunGoesOn)
+{
+    CModbusTcpServer second;
+    std::string log;
+    second.SetLogSink([&](const std::string& line) { log += line; });
+    ASSERT_EQ(second.Start(&m_data, m_server.GetPort(), kLoopback), 0);
+    EXPECT_TRUE(second.IsRunning());
+    EXPECT_EQ(second.GetPort(), 0);
+    EXPECT_EQ(log, "bind failed: " + std::to_string(EADDRINUSE) + "\n");
+    second.Stop();
+}
+
+// mbpoll, a second independent client: reads an analog flag written before.
+TEST_F(TcpServerTest, MbpollReadsAnAnalogFlag)
+{
+    if (access("/usr/bin/mbpoll", X_OK) != 0)
+        GTEST_SKIP() << "mbpoll is not installed";
+    m_tables.Write(SIM_TABLE_ANALOG, 96, 1234);
+    Scan();
+    const std::string cmd = "/usr/bin/mbpoll -m tcp -p " + std::to_string(m_server.GetPort()) +
+                            " -a 5 -0 -r 596 -t 4 -1 -o 2 127.0.0.1 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    EXPECT_EQ(pclose(p), 0) << out;
+    EXPECT_NE(out.find("[596]: \t1234"), std::string::npos) << out;
+}
+
+} // namespace
