@@ -17,6 +17,10 @@ protected:
     }
     static CParamPage* Page(CPropertySheet& sheet) { return dynamic_cast<CAllPropertySheet&>(sheet).m_pMainPage; }
     static CComboBox* List(CWnd* page, UINT id) { return dynamic_cast<CComboBox*>(Item(page, id)); }
+    static void Notify(CWnd* page, UINT id, UINT code)
+    {
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(page, id)->GetSafeHwnd()));
+    }
     static void SetTime(CBlockObj* b, int whole, int fraction, int base)
     {
         b->Par1Major() = whole;
@@ -142,6 +146,48 @@ TEST_F(TimePageTest, ApplyChangesTheRunningTimer)
     EXPECT_EQ(Level(), level + 1);
     EXPECT_EQ(timer->Par1Major(), 2);
     sheet->PressButton(PSBTN_CANCEL);
+}
+
+// A referenced time keeps 0 : 0 in seconds and the chosen unit and block;
+// switching the reference off gives the typed time back.
+TEST_F(TimePageTest, AReferenceStoresTheUnitAndTheBlock)
+{
+    CBlockObj* timer = FirstOfType(400);
+    SetTime(timer, 4, 30, 1);
+    OpenModal(timer, [&](CPropertySheet& sheet) {
+        CParamPage* page = Page(sheet);
+        ASSERT_TRUE(Item(page, IDC_TIME_REFERENCE)->IsWindowEnabled());
+        EXPECT_FALSE(Item(page, IDC_TIME_REF_BLOCK)->IsWindowVisible());
+        Notify(page, IDC_TIME_REFERENCE, BN_CLICKED);
+        EXPECT_TRUE(Item(page, IDC_TIME_REF_BLOCK)->IsWindowVisible());
+        EXPECT_TRUE(Item(page, IDC_TIME_REF_UNIT)->IsWindowVisible());
+        EXPECT_FALSE(Item(page, IDC_TIME_WHOLE)->IsWindowVisible());
+        ASSERT_GT(List(page, IDC_TIME_REF_BLOCK)->GetCount(), 0);
+        List(page, IDC_TIME_REF_UNIT)->SetCurSel(1);
+        Notify(page, IDC_TIME_REF_UNIT, CBN_SELCHANGE);
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(timer->RefInUse(0), 1);
+    ASSERT_NE(timer->m_pRefBlock[0], nullptr);
+    EXPECT_NE(timer->m_pRefBlock[0], timer);
+    EXPECT_EQ(timer->Par1Major(), 0);
+    EXPECT_EQ(timer->Par1Minor(), 0);
+    EXPECT_EQ(timer->Par1Base(), 2);
+    EXPECT_EQ(timer->Ref1Base(), 1);
+
+    OpenModal(timer, [&](CPropertySheet& sheet) {
+        CParamPage* page = Page(sheet);
+        EXPECT_TRUE(Item(page, IDC_TIME_REF_BLOCK)->IsWindowVisible());
+        EXPECT_EQ(List(page, IDC_TIME_REF_UNIT)->GetCurSel(), 1);
+        Notify(page, IDC_TIME_REFERENCE, BN_CLICKED);
+        EXPECT_TRUE(Item(page, IDC_TIME_WHOLE)->IsWindowVisible());
+        EXPECT_EQ(List(page, IDC_TIME_BASE)->GetCurSel(), 2);
+        EXPECT_EQ(Text(page, IDC_TIME_WHOLE), CString(u"0"));
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(timer->RefInUse(0), 0);
+    EXPECT_EQ(timer->m_pRefBlock[0], nullptr);
+    EXPECT_EQ(timer->Ref1Base(), 0);
 }
 
 TEST_F(TimePageTest, SeriesRuleAndChineseLists)
