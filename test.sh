@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, the
-# build under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded
-# fuzz run of every fuzz target. Exits non-zero on any failure.
+# build under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded
+# tests under ThreadSanitizer, and a bounded fuzz run of every fuzz target.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -24,6 +25,16 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 (cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 600)
+
+echo "== thread sanitizer build"
+# The simulation's threads (clock, workers, operand tables) without a display;
+# any report ends the run with an error.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_TSAN=ON -DQF_GUI=OFF -DQF_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$JOBS" --target simcore_tests
+# Without address-space randomisation ThreadSanitizer finds its shadow memory on any kernel.
+norandom=()
+command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null && norandom=(setarch "$(uname -m)" -R)
+TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 "${norandom[@]}" build-tsan/tests/simulation/simcore_tests
 
 echo "== fuzz build"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_FUZZ=ON -DQF_GUI=OFF >/dev/null
