@@ -9,6 +9,7 @@
 #include "platform/afx.h"
 
 #include <initializer_list>
+#include <vector>
 
 class CDC;
 
@@ -331,6 +332,13 @@ protected:
 
     IBlockDocument* m_pDoc = nullptr; // owner; not stored, not copied
 };
+
+// While a scan runs, the MOV blocks of the scanned program (the scan sets
+// it, null otherwise): every unwired analog flag looks for its writer on
+// every scan, and a walk over every block each time would cost a scan of the
+// largest program most of a clock tick.
+extern const std::vector<CBlockObj*>* g_pScanMovBlocks;
+BOOL IsMovBlock(const CBlockObj* block);
 
 // Euclid on positive integers.
 int Gcd(int a, int b);

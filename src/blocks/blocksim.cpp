@@ -261,15 +261,29 @@ int CBlockObj::ReadAnalogInput(short* out, int pin)
 
 void CBlockObj::TakeMovValue(int flagKind) { TakeMovValue(flagKind, GetDocument()); }
 
+const std::vector<CBlockObj*>* g_pScanMovBlocks = nullptr;
+
+BOOL IsMovBlock(const CBlockObj* b)
+{
+    // The type code rules out the other blocks before the class name is compared.
+    constexpr int kMovType = 888;
+    return b->m_nType == kMovType && b->IsKindOfName("CBlockMOV");
+}
+
 void CBlockObj::TakeMovValue(int flagKind, IBlockDocument* doc)
 {
     if (!doc)
         return;
     const int base = flagKind == 0 ? 4288 : 24000;
-    for (CObject* o : doc->GetBlockList()) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (!b->IsKindOfName("CBlockMOV"))
-            continue;
+    std::vector<CBlockObj*> walked;
+    const std::vector<CBlockObj*>* movs = g_pScanMovBlocks;
+    if (!movs) {
+        for (CObject* o : doc->GetBlockList())
+            if (IsMovBlock(static_cast<CBlockObj*>(o)))
+                walked.push_back(static_cast<CBlockObj*>(o));
+        movs = &walked;
+    }
+    for (CBlockObj* b : *movs) {
         double kind = -1, index = -1;
         if (!b->GetKindValue(KindValue::MovTargetKind, &kind) || !b->GetKindValue(KindValue::MovTargetIndex, &index))
             continue;

@@ -120,7 +120,14 @@ void CSimulationRun::ResetForStart(CZorelDoc* doc)
     }
 }
 
-void CSimulationRun::RebuildRunList(CZorelDoc* doc) { SortBlocksForRun(doc->m_blockList, &m_runList); }
+void CSimulationRun::RebuildRunList(CZorelDoc* doc)
+{
+    SortBlocksForRun(doc->m_blockList, &m_runList);
+    m_movBlocks.clear();
+    for (CBlockObj* b : m_runList)
+        if (IsMovBlock(b))
+            m_movBlocks.push_back(b);
+}
 
 // ------------------------------------------------------------------ stop
 
@@ -169,6 +176,7 @@ void CSimulationRun::Stop()
         for (CObject* o : doc->m_blockList)
             static_cast<CBlockObj*>(o)->ResetAtSimStop(m_pView);
     m_runList.clear();
+    m_movBlocks.clear();
 
     shell.InfoWindowAppend(u"Simulation End.\n");
     m_pView->InvalidateDiagram();
@@ -211,8 +219,14 @@ void CSimulationRun::Scan()
     // replace them all.
     if (m_runList.size() != static_cast<size_t>(doc->m_blockList.GetCount()))
         RebuildRunList(doc);
-    for (CBlockObj* b : m_runList)
-        b->Simulate(m_pView);
+    {
+        struct MovScope {
+            explicit MovScope(const std::vector<CBlockObj*>* movs) { g_pScanMovBlocks = movs; }
+            ~MovScope() { g_pScanMovBlocks = nullptr; }
+        } movScope(&m_movBlocks);
+        for (CBlockObj* b : m_runList)
+            b->Simulate(m_pView);
+    }
     if (served)
         tables.PublishValues();
 }
@@ -271,4 +285,5 @@ void CSimulationRun::OnViewClosed(CZorelView*)
         g_pSimulatingView = nullptr;
     m_pLinks.reset();
     m_runList.clear();
+    m_movBlocks.clear();
 }

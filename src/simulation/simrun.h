@@ -101,6 +101,8 @@ private:
     ISimRunWindow* m_pWindow;
     std::unique_ptr<ISimRunLinks> m_pLinks;
     std::vector<CBlockObj*> m_runList;
+    // The MOV blocks of the run list, which the analog flags read during a scan.
+    std::vector<CBlockObj*> m_movBlocks;
     LONGLONG m_nRedrawCount = 0;
 
     std::atomic<bool> m_bScanPending{false};
