@@ -4,6 +4,7 @@
 #include "editor/zorelview.h"
 #include "simulation/iobars.h"
 #include "simulation/simctrldlg.h"
+#include "simulation/simlinks.h"
 #include "simulation/simtime.h"
 #include "simulation/simulation_ids.h"
 #include "simulation/valuepopups.h"
@@ -21,6 +22,8 @@ namespace {
 const bool g_bRunStateResetInstalled =
     (CSimCtrlDlg::SetBlockRunStateReset(static_cast<void (*)(CBlockObj*, IBlockDocument*)>(&ResetBlockRunState)),
      true);
+// A run talks to real Modbus devices through these links.
+const bool g_bSimLinksInstalled = (SetSimRunLinksFactory(&CSimModbusLinks::Create), true);
 
 constexpr UINT kFirstBarId = 59424; // AFX_IDW_CONTROLBAR_FIRST + 32
 

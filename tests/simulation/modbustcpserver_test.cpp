@@ -392,3 +392,114 @@ TEST_F(TcpServerTest, MbpollReadsAnAnalogFlag)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the run
+
+#include "blocks/connectors.h"
+#include "simulation/simcore_fixture.h"
+#include "simulation/simlinks.h"
+
+namespace {
+
+WORD FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(kLoopback);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+class SimServerRunTest : public SimCoreTest {
+protected:
+    void SetUp() override
+    {
+        SimCoreTest::SetUp();
+        SetSimRunLinksFactory(&CSimModbusLinks::Create);
+        CSimModbusLinks::SetServerAddress(kLoopback);
+    }
+    void TearDown() override
+    {
+        SetSimRunLinksFactory(nullptr);
+        CSimModbusLinks::SetServerAddress(0);
+        SimCoreTest::TearDown();
+    }
+};
+
+// A module with a Device ID serves its analog flag on the Ethernet page's
+// port from start to stop; what a client writes reaches the block at a scan.
+TEST_F(SimServerRunTest, DeviceIdServesTheProgramOnTheLocalPort)
+{
+    auto doc = NewDoc();
+    doc->m_Settings.Ethernet.nLead[1] = 5;
+    const WORD port = FreePort();
+    doc->m_Settings.Ethernet.nLead[7] = port;
+    auto* flag = Place(doc.get(), new CBlockAnalogFlag(610), 4288, 100, 20);
+    TestView view(doc.get());
+    CSimulationRun run(&view, &window);
+    ASSERT_TRUE(run.Start());
+
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", port);
+    modbus_set_response_timeout(ctx, 2, 0);
+    ASSERT_EQ(modbus_connect(ctx), 0);
+    modbus_set_slave(ctx, 5);
+    ASSERT_EQ(modbus_write_register(ctx, 596, 1234), 1);
+    run.Scan();
+    EXPECT_EQ(flag->m_nAnalogValue, 1234);
+    flag->m_nAnalogValue = -7;
+    run.Scan();
+    uint16_t reg = 0;
+    ASSERT_EQ(modbus_read_registers(ctx, 596, 1, &reg), 1);
+    EXPECT_EQ(reg, 0xFFF9);
+
+    run.Stop();
+    EXPECT_FALSE(doc->GetSimTables().IsBuilt());
+    EXPECT_EQ(modbus_read_registers(ctx, 596, 1, &reg), -1); // reset by the stop
+    modbus_close(ctx);
+    modbus_free(ctx);
+    // The next run listens again at once.
+    ASSERT_TRUE(run.Start());
+    ctx = modbus_new_tcp("127.0.0.1", port);
+    EXPECT_EQ(modbus_connect(ctx), 0);
+    modbus_free(ctx);
+    run.Stop();
+}
+
+// Device ID 0, an older series or a taken port: no server, the run goes on.
+TEST_F(SimServerRunTest, NoServerWithoutADeviceIdAndATakenPortIsLogged)
+{
+    const WORD port = FreePort();
+    for (int deviceId : {0, 256}) {
+        auto doc = NewDoc();
+        doc->m_Settings.Ethernet.nLead[1] = deviceId;
+        doc->m_Settings.Ethernet.nLead[7] = port;
+        TestView view(doc.get());
+        CSimulationRun run(&view, &window);
+        ASSERT_TRUE(run.Start());
+        modbus_t* ctx = modbus_new_tcp("127.0.0.1", port);
+        EXPECT_EQ(modbus_connect(ctx), -1) << deviceId;
+        modbus_free(ctx);
+        run.Stop();
+    }
+    auto doc = NewDoc();
+    doc->m_Settings.Ethernet.nLead[1] = 1;
+    doc->m_Settings.Ethernet.nLead[7] = port;
+    CSimOperandTables other;
+    CSimTablesSlaveData data(&other);
+    CModbusTcpServer taken;
+    ASSERT_EQ(taken.Start(&data, port, kLoopback), 0);
+    TestView view(doc.get());
+    CSimulationRun run(&view, &window);
+    ASSERT_TRUE(run.Start());
+    run.Scan();
+    const std::string expected = "bind failed: " + std::to_string(EADDRINUSE) + "\n";
+    EXPECT_GE(editorShell.m_strInfo.Find(CString(expected.c_str())), 0);
+    run.Stop();
+    taken.Stop();
+}
+
+} // namespace
