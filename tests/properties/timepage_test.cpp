@@ -112,6 +112,24 @@ TEST_F(TimePageTest, RefusesEntriesOutOfRange)
         EXPECT_EQ(timer->Par1Minor(), c.storedFraction);
     }
 
+    // The fraction's hint follows the base shown.
+    SetTime(timer, 0, 0, 2);
+    OpenModal(timer, [&](CPropertySheet& sheet) {
+        auto* page = dynamic_cast<CSpecialFunPar*>(Page(sheet));
+        auto ask = [&] {
+            NMTTDISPINFO info{};
+            info.hdr.idFrom = IDC_TIME_FRACTION;
+            info.hdr.code = TTN_NEEDTEXTW;
+            page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+            return CString(info.lpszText ? info.lpszText : u"");
+        };
+        EXPECT_EQ(ask(), CString(u"Number between 0 and 99"));
+        List(page, IDC_TIME_BASE)->SetCurSel(1);
+        Notify(page, IDC_TIME_BASE, CBN_SELCHANGE);
+        EXPECT_EQ(ask(), CString(u"Number between 0 and 59"));
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+
     // 12 : 75 in seconds switched to hours keeps 12 and cuts to 59.
     SetTime(timer, 12, 75, 2);
     OpenModal(timer, [&](CPropertySheet& sheet) {

@@ -26,6 +26,7 @@ struct ListText {
     const char16_t* english;
 };
 const ListText kTimeBases[] = {{1245, u"Hours(h:m)"}, {171, u"Minutes(m:s)"}, {172, u"Seconds(s:1/100s)"}};
+const char16_t* const kNumberHint = u"Number between %d and %d";
 const ListText kRefUnits[] = {{173, u"Minutes"}, {174, u"Seconds"}, {1212, u"MilliSeconds"}};
 
 // The block list of the document as a combo box fills it.
@@ -201,7 +202,39 @@ BOOL CSpecialFunPar::OnInitDialog()
         m_cboReference.SetCurSel(select);
     }
     ShowMode(m_pRefBlock != nullptr);
+
+    if (m_wndTip.Create(this)) {
+        CString wholeHint;
+        wholeHint.Format(kNumberHint, 0, m_nMaxValue);
+        m_wndTip.AddTool(GetDlgItem(IDC_TIME_WHOLE), wholeHint);
+        m_wndTip.AddTool(GetDlgItem(IDC_TIME_FRACTION), LPSTR_TEXTCALLBACK);
+    }
     return TRUE;
+}
+
+CString CSpecialFunPar::FractionHint()
+{
+    auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_TIME_BASE));
+    CString hint;
+    hint.Format(kNumberHint, 0, MaxTimeFraction(list ? list->GetCurSel() : 2));
+    return hint;
+}
+
+BOOL CSpecialFunPar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    if (info && info->hdr.code == TTN_NEEDTEXTW && info->hdr.idFrom == IDC_TIME_FRACTION) {
+        m_strHint = FractionHint();
+        info->lpszText = m_strHint.GetString();
+    }
+    return CParamPage::OnNotify(wParam, lParam, pResult);
+}
+
+BOOL CSpecialFunPar::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_wndTip.GetSafeHwnd())
+        m_wndTip.RelayEvent(pMsg);
+    return CParamPage::PreTranslateMessage(pMsg);
 }
 
 void CSpecialFunPar::FillTimeBaseList()

@@ -4,6 +4,7 @@
 // taken from another block's value in a unit.
 #pragma once
 
+#include "app/controls/ctrltipwnd.h"
 #include "properties/parampage.h"
 
 // Largest fraction of a time base: 59 for hours and minutes, else 99.
@@ -21,6 +22,10 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The hint of the fraction edit for the selected time base.
+    CString FractionHint();
 
     int m_nTimeFraction = 0;
     int m_nTimeWhole = 0;
@@ -33,6 +38,7 @@ public:
     int m_nMaxValue = 99;
     CComboBox m_cboRefUnit;
     CComboBox m_cboReference;
+    CCtrlTipWnd m_wndTip;
 
 protected:
     void OnReference();
@@ -43,6 +49,7 @@ protected:
     void LimitFraction();
 
     BOOL m_bFilling = FALSE;
+    CString m_strHint; // the answered hint lives until the next question
     void ShowMode(BOOL reference);
     void FillTimeBaseList();
     CBlockObj* SelectedRefBlock();
