@@ -6,6 +6,7 @@
 #include "editor/clipdata.h"
 #include "editor_fixture.h"
 #include "invariants.h"
+#include "support/private_x.h"
 #include "platform/clipboard.h"
 #include "platform/file.h"
 #include "platform/ui/qtclipboard.h"
@@ -243,47 +244,13 @@ TEST_F(ClipboardOnX, DISABLED_OfferTheFilesUntilTheClipboardIsTaken)
 
 TEST(ClipboardBetweenProcesses, CopyAndPasteThroughAPrivateXServer)
 {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xclip", X_OK) != 0)
-        GTEST_SKIP() << "Xvfb or xclip is not installed";
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t xvfb = ::fork();
-    if (xvfb == 0) {
-        ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string display;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        display += c;
-    ::close(fds[0]);
-    if (display.empty()) {
-        ::kill(xvfb, SIGTERM);
-        ::waitpid(xvfb, nullptr, 0);
-        GTEST_SKIP() << "no X server could be started";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("DISPLAY", (":" + display).c_str(), 1);
-        ::setenv("QF_EDITOR_ON_X", "1", 1);
-        // The X keyboard library reads strings past their end in a way strict
-        // string checks report; that is the system's, not ours.
-        if (const char* asan = std::getenv("ASAN_OPTIONS"))
-            ::setenv("ASAN_OPTIONS", (std::string(asan) + ":strict_string_checks=0").c_str(), 1);
-        ::execl("/proc/self/exe", "editor_tests", "--gtest_also_run_disabled_tests",
-                "--gtest_filter=ClipboardOnX.DISABLED_XclipReadsExactlyWhatCopyWrote:ClipboardOnX.DISABLED_"
-                "DamagedClipsPutByXclipAreRefused:ClipboardOnX.DISABLED_AnotherInstancesCopyPastesHereAndItsDamagedCopyDoesNot",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::kill(xvfb, SIGTERM);
-    ::waitpid(xvfb, nullptr, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the clipboard checks on the X server failed (see their output above)";
+    const PrivateXRun run = RunTestsOnPrivateX(
+        "editor_tests",
+        "ClipboardOnX.DISABLED_XclipReadsExactlyWhatCopyWrote:ClipboardOnX.DISABLED_"
+        "DamagedClipsPutByXclipAreRefused:ClipboardOnX.DISABLED_AnotherInstancesCopyPastesHereAndItsDamagedCopyDoesNot",
+        {{"QF_EDITOR_ON_X", "1"}});
+    if (!run.skipReason.empty())
+        GTEST_SKIP() << run.skipReason;
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << "the clipboard checks on the X server failed (see their output above)";
 }
