@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+#include "support/golden_image.h"
 
 #include <cstdlib>
 #include <map>
@@ -131,31 +132,7 @@ QImage DrawPage(const Page& p, int series)
     return image;
 }
 
-void Compare(const QImage& actual, const QString& name)
-{
-    const QString path = QString::fromUtf8(QF_TEST_DATA) + "/app/" + name + ".png";
-    if (std::getenv("QF_REGENERATE_GOLDEN")) {
-        ASSERT_TRUE(actual.save(path)) << path.toStdString();
-        return;
-    }
-    QImage expected(path);
-    ASSERT_FALSE(expected.isNull()) << "missing " << path.toStdString();
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), actual.size()) << name.toStdString();
-    int differing = 0;
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(e)) > 64 || std::abs(qGreen(a) - qGreen(e)) > 64 ||
-                std::abs(qBlue(a) - qBlue(e)) > 64)
-                ++differing;
-        }
-    const int allowed = actual.width() * actual.height() / 400; // 0.25 %
-    if (differing > allowed)
-        actual.save(QCoreApplication::applicationDirPath() + "/" + name + "-actual.png");
-    EXPECT_LE(differing, allowed) << name.toStdString() << ": " << differing
-                                  << " pixels differ (the actual image is saved beside the test program)";
-}
+void Compare(const QImage& actual, const QString& name) { CompareWithGolden(actual, "app", name); }
 
 TEST(WorkBoxGolden, PagesListTheDocumentedKindsInOrderWithTheirSymbols)
 {
