@@ -8,6 +8,7 @@
 #include "platform/ui/app.h"
 #include "simulation/childfrm.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 class DiagramWindowHost {
@@ -31,6 +32,20 @@ protected:
         m_pMain->DestroyWindow();
         AfxGetApp()->m_pMainWnd = nullptr;
         SetEditorShell(nullptr);
+    }
+
+    // Saves the program to path and opens it in a diagram window, as File > Open does.
+    CZorelView* SaveAndOpen(CZorelDoc& doc, const CString& path)
+    {
+        EXPECT_TRUE(doc.OnSaveDocument(path));
+        CDocument* opened = m_pTemplate->OpenDocumentFile(path, TRUE);
+        EXPECT_NE(opened, nullptr);
+        if (!opened)
+            return nullptr;
+        POSITION pos = opened->GetFirstViewPosition();
+        auto* view = DYNAMIC_DOWNCAST(CZorelView, opened->GetNextView(pos));
+        QApplication::processEvents();
+        return view;
     }
 
     CMDIFrameWnd* m_pMain = nullptr;

@@ -52,15 +52,7 @@ protected:
                                     out.CenterPoint().y, placed[0], BLOCK_FIRST_OUTPUT);
         }
         const CString path = m_folder.FilePath(name);
-        EXPECT_TRUE(doc.OnSaveDocument(path));
-        CDocument* opened = m_pTemplate->OpenDocumentFile(path, TRUE);
-        EXPECT_NE(opened, nullptr);
-        if (!opened)
-            return nullptr;
-        POSITION pos = opened->GetFirstViewPosition();
-        auto* view = DYNAMIC_DOWNCAST(CZorelView, opened->GetNextView(pos));
-        QApplication::processEvents();
-        return view;
+        return SaveAndOpen(doc, path);
     }
     void Activate(CZorelView* view)
     {

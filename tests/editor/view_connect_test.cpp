@@ -40,11 +40,7 @@ protected:
         if (wire)
             wire(doc);
         const CString path = m_folder.FilePath(mode == DOC_MODE_LAD ? u"program.qld" : u"program.qfb");
-        ASSERT_TRUE(doc.OnSaveDocument(path));
-        CDocument* opened = m_pTemplate->OpenDocumentFile(path, TRUE);
-        ASSERT_NE(opened, nullptr);
-        POSITION pos = opened->GetFirstViewPosition();
-        m_pView = DYNAMIC_DOWNCAST(CZorelView, opened->GetNextView(pos));
+        m_pView = SaveAndOpen(doc, path);
         ASSERT_NE(m_pView, nullptr);
         m_pDoc = m_pView->GetDocument();
         m_pDoc->m_fZoom = 1.0f;

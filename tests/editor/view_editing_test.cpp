@@ -54,14 +54,9 @@ protected:
             ASSERT_TRUE(doc.AddBlock(block));
         }
         const CString path = m_folder.FilePath(u"program.qfb");
-        ASSERT_TRUE(doc.OnSaveDocument(path));
-        CDocument* opened = m_pTemplate->OpenDocumentFile(path, TRUE);
-        ASSERT_NE(opened, nullptr);
-        POSITION pos = opened->GetFirstViewPosition();
-        m_pView = DYNAMIC_DOWNCAST(CZorelView, opened->GetNextView(pos));
+        m_pView = SaveAndOpen(doc, path);
         ASSERT_NE(m_pView, nullptr);
         m_pDoc = m_pView->GetDocument();
-        QApplication::processEvents();
     }
     void TearDown() override
     {
