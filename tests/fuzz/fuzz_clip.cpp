@@ -19,6 +19,7 @@
 #include "document/zoreldoc.h"
 #include "editor/clipdata.h"
 #include "editor/viewbase.h"
+#include "fuzz_view.h"
 #include "platform/clipboard.h"
 
 #include <cstdio>
@@ -28,14 +29,6 @@ namespace {
 class CQuietSink : public IMessageSink {
 public:
     int MessageBox(const CString&, const CString&, UINT) override { return IDYES; }
-};
-
-class CFuzzView : public CDiagramViewBase {
-public:
-    explicit CFuzzView(CZorelDoc* doc) : m_pDoc(doc) {}
-    CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
-    BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
-    CZorelDoc* m_pDoc;
 };
 
 CProcessClipboard g_clipboard;

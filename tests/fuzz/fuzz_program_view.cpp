@@ -10,6 +10,7 @@
 
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
+#include "fuzz_view.h"
 #include "editor/zoom.h"
 #include "platform/file.h"
 #include "platform/recording_dc.h"
@@ -22,14 +23,6 @@ namespace {
 class CQuietSink : public IMessageSink {
 public:
     int MessageBox(const CString&, const CString&, UINT) override { return IDOK; }
-};
-
-class CFuzzView : public CDiagramViewBase {
-public:
-    explicit CFuzzView(CZorelDoc* doc) : m_pDoc(doc) {}
-    CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
-    BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
-    CZorelDoc* m_pDoc;
 };
 
 std::unique_ptr<CPrivateTempFolder> g_folder;
