@@ -120,6 +120,9 @@ void CZorelView::RunCommentSheet(CBlockComment* comment)
         m_pCurComment = nullptr;
         delete comment;
         SaveUndoSnapshot();
+        // Nothing left to run: the simulation ends.
+        if (m_nEditMode == EDIT_MODE_SIMULATION && doc->m_blockList.IsEmpty() && doc->m_commentList.IsEmpty())
+            EndSimulation();
     } else {
         comment->m_strText = page.m_strComment;
         comment->m_size = CSize(page.m_nTextWidth, page.m_nTextHeight);
