@@ -163,6 +163,12 @@ public:
     virtual BOOL GetWeeklyCam(int cam, WeeklyCam* out) const;
     // The enable marks and texts of a message-text block; FALSE for every other kind.
     virtual BOOL GetMessageEnableTexts(MessageEnableTexts* out);
+    // Live text 1..3 that the value box shows beside the value text; FALSE when the kind has none.
+    virtual BOOL GetLiveText(int which, CString* out) const
+    {
+        (void)which, (void)out;
+        return FALSE;
+    }
     // Class test by class name: this class or one of its bases is named so.
     // Used for the kind classes, which live above the block model.
     BOOL IsKindOfName(const char* className) const;

@@ -163,6 +163,96 @@ CString ConnectorCaptionLabel(const CString& number, const CString& module)
     return label;
 }
 
+namespace {
+
+const CString kSeparator(u" / ");
+
+// A run-time value the kind keeps; 0 when it keeps none.
+long KindNumber(const CBlockObj* block, KindValue which)
+{
+    double v = 0;
+    return block->GetKindValue(which, &v) ? static_cast<long>(v) : 0;
+}
+
+CString LiveText(const CBlockObj* block, int which)
+{
+    CString text;
+    block->GetLiveText(which, &text);
+    return text;
+}
+
+CString HoursMinutes(const char16_t* format, long long minutes)
+{
+    return CString::Formatted(format, static_cast<long>(minutes / 60), static_cast<long>(minutes % 60));
+}
+
+// The live texts built of several of the kind's values. FALSE: nothing to paint.
+BOOL FormatCompoundValue(CBlockObj* block, CString* text)
+{
+    const CString& value = block->m_strValueText;
+    switch (block->m_nType) {
+    case 413:
+        if (value.IsEmpty())
+            return FALSE;
+        *text = value + kSeparator + LiveText(block, 2) + kSeparator + LiveText(block, 3);
+        return TRUE;
+    case 801: {
+        double mn = 0, ot = 0;
+        if (!block->GetKindValue(KindValue::H1, &mn) || !block->GetKindValue(KindValue::H2, &ot))
+            return FALSE;
+        *text = CString::Formatted(u"MI=%4ldh%2ldm", static_cast<long>(block->Par1Major()),
+                                   static_cast<long>(block->Par1Minor())) +
+                u"/" + HoursMinutes(u"MN=%5ldh%2ldm", static_cast<long long>(mn)) + u"/" +
+                HoursMinutes(u"OT=%5ldh%2ldm", static_cast<long long>(ot));
+        return TRUE;
+    }
+    case 802: {
+        // Elapsed gate time in hundredths of a second.
+        const long long t = static_cast<long long>(static_cast<double>(block->m_llRun) * 0.1);
+        *text = CString::Formatted(u"%6ld", KindNumber(block, KindValue::T)) + u"/" +
+                CString::Formatted(u"%02d:%02d%s", static_cast<int>(t / 100), static_cast<int>(t % 100), u"s");
+        return TRUE;
+    }
+    case 806:
+        text->Format(u"%6ld/%6ld", KindNumber(block, KindValue::R0), KindNumber(block, KindValue::R1));
+        return TRUE;
+    case 807:
+        text->Format(u"%6ld/%d", KindNumber(block, KindValue::R0),
+                     static_cast<int>(KindNumber(block, KindValue::SetA) + KindNumber(block, KindValue::SetB)));
+        return TRUE;
+    case 817:
+    case 820:
+    case 821:
+        if (value.IsEmpty())
+            return FALSE;
+        *text = value + kSeparator + LiveText(block, 1);
+        return TRUE;
+    case 818:
+        text->Format(u"%6ld", KindNumber(block, KindValue::R0));
+        return TRUE;
+    case 819:
+        if (value.IsEmpty())
+            return FALSE;
+        *text = LiveText(block, 1) + kSeparator + value + kSeparator + LiveText(block, 2) + kSeparator +
+                LiveText(block, 3);
+        return TRUE;
+    case 822:
+        text->Format(u"%6ld/%6ld", KindNumber(block, KindValue::R1), KindNumber(block, KindValue::R0));
+        return TRUE;
+    case 823:
+        if (value.IsEmpty())
+            return FALSE;
+        *text = value;
+        if (const CString second = LiveText(block, 2); !second.IsEmpty())
+            *text += kSeparator + second;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
 BOOL FormatSheetValue(CBlockObj* block, IBlockView* view, CString* out)
 {
     const int type = block->m_nType;
@@ -188,8 +278,7 @@ BOOL FormatSheetValue(CBlockObj* block, IBlockView* view, CString* out)
         text.Format(u"%-6d", run);
     } else if (type == 844 || type == 845 || type == 864 || type == 865 || In(type, 869, 879)) {
         text.Format(u"%d", run);
-    } else {
-        // The kinds with compound live texts add their rows with their pages.
+    } else if (!FormatCompoundValue(block, &text)) {
         return FALSE;
     }
     *out = text;

@@ -8,6 +8,11 @@
 #include "properties/pages/pagetable.h"
 #include "properties/pages/specialfunpar.h"
 
+#include "blocks/kinds/analog.h"
+#include "blocks/kinds/counters.h"
+#include "blocks/kinds/timers.h"
+#include "blocks/kinds/words.h"
+
 namespace {
 
 TEST(SheetTables, FactoryByTypeCode)
@@ -144,6 +149,95 @@ TEST(SheetTables, LiveValueFormats)
         block.m_strValueText = r.valueText;
         CString text;
         const BOOL painted = FormatSheetValue(&block, nullptr, &text);
+        EXPECT_EQ(painted, r.expected != nullptr) << r.type;
+        if (r.expected) {
+            EXPECT_EQ(text, CString(r.expected)) << r.type;
+        }
+    }
+}
+
+// The live texts built of several run-time values of the kind itself.
+TEST(SheetTables, LiveValueFormatsOfCompoundKinds)
+{
+    struct Row {
+        int type;
+        const char16_t* valueText;
+        std::function<void(CBlockObj*)> set;
+        const char16_t* expected; // nullptr: nothing painted
+    } rows[] = {
+        {413, u"12:00:01",
+         [](CBlockObj* b) {
+             auto* sw = DYNAMIC_DOWNCAST(CBlockSW, b);
+             sw->m_strLapText = u"LapT=     5";
+             sw->m_strOutText = u"OutT=     7";
+         },
+         u"12:00:01 / LapT=     5 / OutT=     7"},
+        {413, u"", [](CBlockObj*) {}, nullptr},
+        {801, u"",
+         [](CBlockObj* b) {
+             auto* h = DYNAMIC_DOWNCAST(CBlockHCOUNTER, b);
+             h->Par1Major() = 100;
+             h->Par1Minor() = 5;
+             h->m_nRemainingMinutes = 61;
+             h->m_nOperatingMinutes = 12345 * 60 + 59;
+         },
+         u"MI= 100h 5m/MN=    1h 1m/OT=12345h59m"},
+        {802, u"",
+         [](CBlockObj* b) {
+             DYNAMIC_DOWNCAST(CBlockTHTRG, b)->m_nFrequency = 42;
+             b->m_llRun = 12345; // 1234 hundredths
+         },
+         u"    42/12:34s"},
+        {806, u"",
+         [](CBlockObj* b) {
+             auto* a = DYNAMIC_DOWNCAST(CBlockAnalog, b);
+             a->m_nOutput = -12;
+             a->m_nAux = 300;
+         },
+         u"   -12/   300"},
+        {807, u"",
+         [](CBlockObj* b) {
+             auto* a = DYNAMIC_DOWNCAST(CBlockAnalog, b);
+             a->m_nOutput = 5;
+             a->m_nThreshold1 = 100;
+             a->m_nThreshold2 = -30;
+         },
+         u"     5/70"},
+        {817, u"Current level =      3", [](CBlockObj* b) { DYNAMIC_DOWNCAST(CBlockARAMP, b)->m_strAq = u"AQ =      9"; },
+         u"Current level =      3 / AQ =      9"},
+        {817, u"", [](CBlockObj*) {}, nullptr},
+        {818, u"", [](CBlockObj* b) { DYNAMIC_DOWNCAST(CBlockAnalog, b)->m_nOutput = 1000; }, u"  1000"},
+        {819, u"AX_T=50    ",
+         [](CBlockObj* b) {
+             auto* p = DYNAMIC_DOWNCAST(CBlockPWM, b);
+             p->m_strPeriod = u"PT=01:00s";
+             p->m_strRangeMin = u"Min=0";
+             p->m_strRangeMax = u"Max=1000";
+         },
+         u"PT=01:00s / AX_T=50     / Min=0 / Max=1000"},
+        {820, u"     4", [](CBlockObj* b) { DYNAMIC_DOWNCAST(CBlockAFILTER, b)->m_strOut = u"    17"; },
+         u"     4 /     17"},
+        {821, u"-3    ", [](CBlockObj* b) { DYNAMIC_DOWNCAST(CBlockMAXMIN, b)->m_strMax = u"8     "; },
+         u"-3     / 8     "},
+        {822, u"",
+         [](CBlockObj* b) {
+             auto* a = DYNAMIC_DOWNCAST(CBlockAnalog, b);
+             a->m_nOutput = 1;
+             a->m_nAux = 2;
+         },
+         u"     2/     1"},
+        {823, u"Err 1", [](CBlockObj*) {}, u"Err 1"},
+        {823, u"Err 1", [](CBlockObj* b) { DYNAMIC_DOWNCAST(CBlockMATHERR, b)->m_strValue2 = u"Err 3"; },
+         u"Err 1 / Err 3"},
+        {823, u"", [](CBlockObj*) {}, nullptr},
+    };
+    for (const Row& r : rows) {
+        std::unique_ptr<CBlockObj> block(CDiagramViewBase::CreateBlockByType(static_cast<UINT>(r.type)));
+        ASSERT_NE(block, nullptr) << r.type;
+        block->m_strValueText = r.valueText;
+        r.set(block.get());
+        CString text;
+        const BOOL painted = FormatSheetValue(block.get(), nullptr, &text);
         EXPECT_EQ(painted, r.expected != nullptr) << r.type;
         if (r.expected) {
             EXPECT_EQ(text, CString(r.expected)) << r.type;

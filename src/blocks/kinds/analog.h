@@ -190,6 +190,14 @@ public:
     explicit CBlockARAMP(int type);
     void ResetAtSimStart(IBlockView* view) override;
 
+    BOOL GetLiveText(int which, CString* out) const override
+    {
+        if (which != 1)
+            return FALSE;
+        *out = m_strAq;
+        return TRUE;
+    }
+
     CString m_strAq; // second value line
     // Run-time state of the ramp; the stored words keep the user's settings.
     int m_bRamping = 0;
@@ -231,6 +239,14 @@ public:
     // The period T of time 1 in ms.
     double PeriodMs();
 
+    BOOL GetLiveText(int which, CString* out) const override
+    {
+        if (which < 1 || which > 3)
+            return FALSE;
+        *out = which == 1 ? m_strPeriod : which == 2 ? m_strRangeMin : m_strRangeMax;
+        return TRUE;
+    }
+
     CString m_strPeriod, m_strRangeMin, m_strRangeMax;
     int m_nOnMs = 0;
     int m_nOffMs = 0;
@@ -256,6 +272,14 @@ public:
     // The averaging window in ms, (8 << Sq) x 25 as a 16-bit unsigned value.
     int WindowMs() const;
 
+    BOOL GetLiveText(int which, CString* out) const override
+    {
+        if (which != 1)
+            return FALSE;
+        *out = m_strOut;
+        return TRUE;
+    }
+
     CString m_strOut;
     int m_nFromValue = 0;
     double m_dSinceStamp = 0;
@@ -274,6 +298,14 @@ public:
     BOOL Simulate(IBlockView* view) override;
     void ResetAtSimStart(IBlockView* view) override;
     BOOL GetKindValue(KindValue which, double* out) const override;
+
+    BOOL GetLiveText(int which, CString* out) const override
+    {
+        if (which != 1)
+            return FALSE;
+        *out = m_strMax;
+        return TRUE;
+    }
 
     CString m_strMax;
     // Running minimum and maximum and the mode in effect; the stored range

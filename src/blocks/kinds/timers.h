@@ -187,6 +187,14 @@ public:
     BOOL GetKindValue(KindValue which, double* out) const override;
     BOOL GetSimSlotValue(int slot, int32_t* value) const override;
 
+    BOOL GetLiveText(int which, CString* out) const override
+    {
+        if (which != 2 && which != 3)
+            return FALSE;
+        *out = which == 2 ? m_strLapText : m_strOutText;
+        return TRUE;
+    }
+
     double m_dLapTime = 0; // not stored
     CString m_strLapText;
     CString m_strOutText;

@@ -71,6 +71,14 @@ public:
     void ResetAtSimStop(IBlockView* view) override;
     BOOL GetSimSlotValue(int slot, int32_t* value) const override;
 
+    BOOL GetLiveText(int which, CString* out) const override
+    {
+        if (which != 2)
+            return FALSE;
+        *out = m_strValue2;
+        return TRUE;
+    }
+
     // The text of an earlier error remembered while another is latched.
     CString m_strValue2; // not stored
 };
