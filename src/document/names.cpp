@@ -134,6 +134,17 @@ void BuildKindNameTable(int language)
     }
 }
 
+CString GetChineseKindText(UINT id)
+{
+    for (const ChineseName& c : kChineseNames) {
+        if (c.id == id) {
+            const char16_t* text = AfxLookupString(c.id, LANG_CHINESE_SIMPLIFIED);
+            return text ? text : c.text;
+        }
+    }
+    return CString();
+}
+
 void BuildParameterNames()
 {
     g_ParameterNames.SetSize(155);

@@ -18,6 +18,9 @@ void BuildKindNameTable(int language);
 void BuildParameterNames();
 // The kind name of a type code; empty when there is none.
 CString GetBlockKindName(int typeCode);
+// A kind's text of the Chinese string table by its resource id (1571 AND (与) ...);
+// empty when the id names no kind.
+CString GetChineseKindText(UINT id);
 
 // A combo box or list box as the block-list fillers see it; the window
 // layer's controls adapt it.

@@ -1,5 +1,7 @@
 #include "properties/allpropsheet.h"
 
+#include "document/names.h"
+
 #include "app/appglobals.h"
 #include "app/helpmap.h"
 #include "blocks/blockobj.h"
@@ -23,11 +25,12 @@ namespace {
 
 const UINT kSheetButtons[] = {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP};
 
-// A Chinese text by id; an id without one gives an empty text.
+// A Chinese text by id; an id without one gives an empty text. Group boxes
+// named after their kind take the kind's text of the Chinese string table.
 CString ChineseText(UINT id)
 {
     const CString* text = g_ChineseTextMap.Find(id);
-    return text ? *text : CString();
+    return text ? *text : GetChineseKindText(id);
 }
 
 void SetChineseCaption(CPropertyPage* page, UINT id)

@@ -235,6 +235,12 @@ TEST_F(TimePageTest, SeriesRuleAndChineseLists)
             EXPECT_EQ(text, ChineseTextOr(unitIds[i], u"?"));
             EXPECT_NE(text, CString(u"?"));
         }
+        // The group box takes the kind's text of the Chinese string table, the checks their own.
+        CString text;
+        Item(Page(sheet), 1007)->GetWindowText(text);
+        EXPECT_EQ(text, CString(u"接通延时定时器"));
+        Item(Page(sheet), 1024)->GetWindowText(text);
+        EXPECT_EQ(text, ChineseTextOr(1024, u"?"));
         EXPECT_TRUE(ClippedTexts(&sheet).empty());
         sheet.PressButton(PSBTN_CANCEL);
     });
