@@ -6,7 +6,7 @@
 
 #include "properties/pages/basicfunpar.h"
 #include "properties/pages/pagetable.h"
-#include "properties/pages/specialfunpar.h"
+#include "properties/pages/timepage.h"
 
 #include "blocks/kinds/analog.h"
 #include "blocks/kinds/counters.h"

@@ -1,7 +1,7 @@
 // The page of the timers with one time, on a real view: the values shown
 // from the block, OK as one undo step, refused entries, Apply beside a
 // running simulation, the series rule of the reference and the Chinese lists.
-#include "properties/pages/specialfunpar.h"
+#include "properties/pages/timepage.h"
 #include "resources/property_ids.h"
 #include "sheet_harness.h"
 

@@ -1,7 +1,7 @@
 #include "properties/pages/pagetable.h"
 
 #include "properties/pages/basicfunpar.h"
-#include "properties/pages/specialfunpar.h"
+#include "properties/pages/timepage.h"
 
 namespace {
 

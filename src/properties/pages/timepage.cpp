@@ -1,4 +1,4 @@
-#include "properties/pages/specialfunpar.h"
+#include "properties/pages/timepage.h"
 
 #include "app/appglobals.h"
 #include "blocks/blockobj.h"
