@@ -4,7 +4,7 @@
 // help, captions and texts that fit in English and Chinese.
 #include "sheet_harness.h"
 
-#include "properties/pages/basicfunpar.h"
+#include "properties/pages/logicpage.h"
 #include "resources/property_ids.h"
 
 #include <QTest>

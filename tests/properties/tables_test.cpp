@@ -4,7 +4,7 @@
 // formats and the connector label of a caption.
 #include "sheet_harness.h"
 
-#include "properties/pages/basicfunpar.h"
+#include "properties/pages/logicpage.h"
 #include "properties/pages/pagetable.h"
 #include "properties/pages/timepage.h"
 

@@ -1,6 +1,6 @@
 #include "properties/pages/pagetable.h"
 
-#include "properties/pages/basicfunpar.h"
+#include "properties/pages/logicpage.h"
 #include "properties/pages/timepage.h"
 
 namespace {

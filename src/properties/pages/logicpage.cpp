@@ -1,4 +1,4 @@
-#include "properties/pages/basicfunpar.h"
+#include "properties/pages/logicpage.h"
 
 #include "blocks/blockobj.h"
 #include "resources/property_ids.h"
