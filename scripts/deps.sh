@@ -6,7 +6,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation fonts-wqy-microhei
-  libmodbus-dev mbpoll locales
+  libmodbus-dev mbpoll socat locales
   xvfb xauth xclip
   python3-astral python3-crcmod poppler-utils imagemagick qt6-translations-l10n
 )
