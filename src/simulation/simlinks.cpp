@@ -12,18 +12,18 @@ std::atomic<DWORD> g_serverAddress{0}; // INADDR_ANY
 
 void CSimModbusLinks::SetServerAddress(DWORD address) { g_serverAddress = address; }
 
-CSimModbusLinks::~CSimModbusLinks() { m_TcpServer.Stop(); }
+CSimModbusLinks::~CSimModbusLinks()
+{
+    StopSerialWorkers();
+    m_TcpServer.Stop();
+}
 
 std::unique_ptr<ISimRunLinks> CSimModbusLinks::Create() { return std::make_unique<CSimModbusLinks>(); }
 
-void CSimModbusLinks::StartLinks(CDiagramViewBase*, CZorelDoc* doc)
+IModbusSlaveData* CSimModbusLinks::ServedData(CZorelDoc* doc)
 {
-    if (doc->GetSeriesByte() < 0x53)
-        return;
-    const EthernetRecord& net = doc->m_Settings.Ethernet;
-    const int deviceId = net.nLead[1];
-    if (deviceId < 1 || deviceId > 255)
-        return;
+    if (m_pServed)
+        return m_pServed.get();
     CEditorShell& shell = GetEditorShell();
     if (!shell.GetServedTablesDocument()) {
         shell.SetServedTablesDocument(doc);
@@ -32,6 +32,25 @@ void CSimModbusLinks::StartLinks(CDiagramViewBase*, CZorelDoc* doc)
     }
     CZorelDoc* served = shell.GetServedTablesDocument();
     m_pServed = std::make_unique<CSimTablesSlaveData>(&served->GetSimTables());
+    return m_pServed.get();
+}
+
+void CSimModbusLinks::StartLinks(CDiagramViewBase*, CZorelDoc* doc)
+{
+    for (int k = 0; k < 3; ++k) {
+        const SerialSlotSettings slot = SerialSlotSettings::FromRecord(doc->m_ComPorts[k]);
+        if (slot.nModel == 0 && !slot.strPort.IsEmpty()) {
+            m_pRtuSlaves[k] = std::make_unique<CRtuSlaveWorker>(slot, ServedData(doc));
+            m_pRtuSlaves[k]->Start();
+        }
+    }
+    if (doc->GetSeriesByte() < 0x53)
+        return;
+    const EthernetRecord& net = doc->m_Settings.Ethernet;
+    const int deviceId = net.nLead[1];
+    if (deviceId < 1 || deviceId > 255)
+        return;
+    IModbusSlaveData* served = ServedData(doc);
     m_TcpServer.SetLogSink([this](const std::string& line) { QueueLog(line); });
     // The Ethernet page's local port; a port outside 1-65535 leaves the
     // module unreachable, as a taken port does.
@@ -41,8 +60,15 @@ void CSimModbusLinks::StartLinks(CDiagramViewBase*, CZorelDoc* doc)
         ShowLog();
         return;
     }
-    m_TcpServer.Start(m_pServed.get(), static_cast<WORD>(port), g_serverAddress);
+    m_TcpServer.Start(served, static_cast<WORD>(port), g_serverAddress);
     ShowLog();
+}
+
+void CSimModbusLinks::StopSerialWorkers()
+{
+    for (auto& slave : m_pRtuSlaves)
+        if (slave)
+            slave->Stop();
 }
 
 void CSimModbusLinks::ApplyDelivered(CDiagramViewBase*) { ShowLog(); }

@@ -1,9 +1,11 @@
-// The simulated module's links to real Modbus devices for one run: the Modbus
-// TCP server that answers from the operand tables. Built by the run at its
-// start (through the factory installed with SetSimRunLinksFactory).
+// The simulated module's links to real Modbus devices for one run: the RTU
+// slaves on the COM slots and the Modbus TCP server, which answer from the
+// operand tables. Built by the run at its start (through the factory
+// installed with SetSimRunLinksFactory).
 #pragma once
 
 #include "simulation/modbustcpserver.h"
+#include "simulation/rtuslave.h"
 #include "simulation/simrun.h"
 
 #include <memory>
@@ -22,21 +24,25 @@ public:
 
     void StartLinks(CDiagramViewBase* view, CZorelDoc* doc) override;
     void ApplyDelivered(CDiagramViewBase* view) override;
-    void StopSerialWorkers() override {}
+    void StopSerialWorkers() override;
     void StopTcpWorkers() override {}
     void StopTcpServer(CZorelDoc* doc) override;
     IModbusMasterLink* GetMasterLink(MasterLinkKind, int) override { return nullptr; }
 
     CModbusTcpServer& GetTcpServer() { return m_TcpServer; }
+    CRtuSlaveWorker* GetRtuSlave(int slot) { return m_pRtuSlaves[slot].get(); }
 
 private:
     // Log lines of the server's threads wait here for the user-interface
     // thread, which shows them at its next scan; no thread waits for it.
     void QueueLog(const std::string& line);
     void ShowLog();
+    // The operand tables the slaves answer from, built on first need.
+    IModbusSlaveData* ServedData(CZorelDoc* doc);
 
     CModbusTcpServer m_TcpServer;
     std::unique_ptr<CSimTablesSlaveData> m_pServed;
+    std::unique_ptr<CRtuSlaveWorker> m_pRtuSlaves[3];
     std::mutex m_logLock;
     std::string m_log;
 };
