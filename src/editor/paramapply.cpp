@@ -3,6 +3,7 @@
 // the rest of the simulated diagram.
 #include "blocks/connectors.h"
 #include "document/zoreldoc.h"
+#include "editor/paramapply_kinds.h"
 #include "editor/paramrecords.h"
 #include "editor/viewbase.h"
 
@@ -172,6 +173,8 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
         result = ApplyIoRecord(block, *static_cast<const IoParamRecord*>(record));
     if (type == 400 || type == 401 || type == 403 || type == 404)
         ApplySingleTimeRecord(block, *static_cast<const FunctionParamRecord*>(record));
+    ApplyRelayRecord(block, type, record);
+    ApplyMeasuringRecord(this, block, type, record);
     block->m_bModified = 1;
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         m_pCurBlock = remembered;

@@ -1,6 +1,8 @@
 #include "properties/pages/pagetable.h"
 
+#include "properties/pages/booleanpage.h"
 #include "properties/pages/logicpage.h"
+#include "properties/pages/relaypage.h"
 #include "properties/pages/timepage.h"
 
 namespace {
@@ -15,6 +17,13 @@ const PageFactoryRow kPageRows[] = {
     {300, 307, &Make<CBasicFunPar>, FALSE},
     {400, 401, &Make<CSpecialFunPar>, TRUE},
     {403, 404, &Make<CSpecialFunPar>, TRUE},
+    {808, 809, &Make<CMiscRelay>, TRUE},
+    {812, 812, &Make<CMiscRelay>, TRUE},
+    {830, 830, &Make<CBoolean>, TRUE},
+    {831, 833, &Make<CMiscRelay>, TRUE},
+    {853, 853, &Make<CMiscRelay>, TRUE},
+    {860, 861, &Make<CMiscRelay>, TRUE},
+    {866, 868, &Make<CMiscRelay>, TRUE},
     // The permanent levels High and Low: the Comment page alone.
     {603, 604, nullptr, FALSE},
 };

@@ -1,0 +1,16 @@
+// The view's apply of the parameter records, one function per kind group;
+// each takes the record of a type code it serves and returns FALSE, changing
+// nothing, for any other.
+#pragma once
+
+#include "platform/afx.h"
+
+class CBlockObj;
+class CDiagramViewBase;
+
+// Relays and the kinds of their page (808, 809, 812, 831-833, 853, 860, 861,
+// 866-868) and the Boolean function (830): MiscParamRecord.
+BOOL ApplyRelayRecord(CBlockObj* block, int type, const void* record);
+// The analog comparator family, ramp, PI controller and PWM (803-807,
+// 817-819): AnalogParamRecord; the new range reaches the inputs that feed them.
+BOOL ApplyMeasuringRecord(CDiagramViewBase* view, CBlockObj* block, int type, const void* record);

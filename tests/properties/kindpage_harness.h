@@ -1,0 +1,81 @@
+// What the tests of the kinds' pages share: the page of a sheet, controls by
+// id, notifications as the controls send them, and the two round trips
+// (block, page, modal OK; block, page, record, apply) with the check that
+// an edit made both ways gives the same saved bytes.
+#pragma once
+
+#include "sheet_harness.h"
+
+#include <utility>
+
+class KindPageHarness : public SheetHarness {
+protected:
+    static CParamPage* Page(CPropertySheet& sheet) { return dynamic_cast<CAllPropertySheet&>(sheet).m_pMainPage; }
+    static CComboBox* List(CWnd* page, UINT id) { return dynamic_cast<CComboBox*>(Item(page, id)); }
+    static CButton* Check(CWnd* page, UINT id) { return dynamic_cast<CButton*>(Item(page, id)); }
+    static BOOL Shown(CWnd* page, UINT id)
+    {
+        CWnd* w = Item(page, id);
+        return w && w->IsWindowVisible();
+    }
+    static void Notify(CWnd* page, UINT id, UINT code)
+    {
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(page, id)->GetSafeHwnd()));
+    }
+    // A list entry chosen as the user chooses it.
+    static void Choose(CWnd* page, UINT id, int index)
+    {
+        List(page, id)->SetCurSel(index);
+        Notify(page, id, CBN_SELCHANGE);
+    }
+    static CString EntryText(CWnd* page, UINT id, int index)
+    {
+        CString text;
+        List(page, id)->GetLBText(index, text);
+        return text;
+    }
+    // A button, radio or check clicked as the user clicks it.
+    static void Click(CWnd* page, UINT id)
+    {
+        CButton* b = Check(page, id);
+        ASSERT_NE(b, nullptr) << "button " << id;
+        b->Click();
+    }
+
+    // OK and Apply without an edit leave Save's bytes as they were.
+    void ExpectRoundTrip(int number)
+    {
+        const std::vector<BYTE> before = SavedBytes();
+        OpenModal(Block(number), [](CPropertySheet& sheet) { sheet.PressButton(PSBTN_OK); });
+        EXPECT_EQ(SavedBytes(), before) << "modal OK of block " << number;
+        CAllPropertySheet* sheet = OpenModeless(Block(number));
+        ASSERT_NE(sheet, nullptr) << number;
+        sheet->PressButton(PSBTN_APPLYNOW);
+        EXPECT_EQ(SavedBytes(), before) << "Apply of block " << number;
+        sheet->PressButton(PSBTN_CANCEL);
+        Simulate(FALSE);
+    }
+
+    // The bytes after the edit by modal OK and after the same edit, from the
+    // same start, by Apply in simulation.
+    std::pair<std::vector<BYTE>, std::vector<BYTE>> BothWays(int number, const std::function<void(CParamPage*)>& edit)
+    {
+        const std::vector<BYTE> start = SavedBytes();
+        const int level = Level();
+        OpenModal(Block(number), [&](CPropertySheet& sheet) {
+            edit(Page(sheet));
+            sheet.PressButton(PSBTN_OK);
+        });
+        const std::vector<BYTE> modal = SavedBytes();
+        EXPECT_EQ(Level(), level + 1);
+        m_pView->UndoEdit();
+        EXPECT_EQ(SavedBytes(), start) << "Undo restores block " << number;
+        CAllPropertySheet* sheet = OpenModeless(Block(number));
+        if (!sheet)
+            return {modal, {}};
+        edit(sheet->m_pMainPage);
+        sheet->PressButton(PSBTN_OK);
+        Simulate(FALSE);
+        return {modal, SavedBytes()};
+    }
+};
