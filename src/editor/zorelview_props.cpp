@@ -91,6 +91,8 @@ void CZorelView::OnBlockProperties()
             sheet.FillFromBlock(block);
             if (sheet.DoModal() == IDOK) {
                 sheet.CopyToBlock(block);
+                // An analog reader's new range reaches the inputs that feed it.
+                PropagateAnalogRange(block);
                 SaveUndoSnapshot();
             }
         }
