@@ -102,6 +102,9 @@ int SheetGrowthOf(int type)
     if (In(type, 400, 413) || In(type, 800, 807) || In(type, 815, 823) || In(type, 834, 846) || type == 848 ||
         type == 856 || In(type, 862, 865) || In(type, 869, 879))
         return 30;
+    // The relay page's kinds with a live value: their box needs the band too.
+    if (In(type, 831, 833) || type == 853 || In(type, 866, 868))
+        return 30;
     return 0;
 }
 

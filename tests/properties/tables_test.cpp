@@ -94,7 +94,8 @@ TEST(SheetTables, GrowthAndChineseControls)
         int type, grow;
     } growth[] = {{300, 0}, {400, 30}, {408, 50}, {409, 50}, {413, 30}, {603, 0}, {800, 30}, {808, 0},
                   {810, 0}, {813, 0}, {815, 30}, {824, 0}, {834, 30}, {847, 0}, {848, 30}, {856, 30},
-                  {864, 30}, {866, 0}, {879, 30}, {887, 0}};
+                  {864, 30}, {866, 30}, {879, 30}, {887, 0}};
+    // 866: the relay page's kinds with a live value grow so that their box shows.
     for (const auto& g : growth)
         EXPECT_EQ(SheetGrowthOf(g.type), g.grow) << g.type;
 
