@@ -9,6 +9,7 @@
 #include "editor/editorshell.h"
 #include "editor/viewbase.h"
 #include "platform/ui/app.h"
+#include "properties/inputsimpage.h"
 #include "properties/pages/pagetable.h"
 
 IMPLEMENT_DYNAMIC(CAllPropertySheet, CPropertySheet)
@@ -60,14 +61,19 @@ CAllPropertySheet::CAllPropertySheet(int nTypeCode, LPCTSTR pszCaption, IParamSh
     m_pMainPage = CreateMainPage(nTypeCode);
     if (m_pMainPage) {
         m_pMainPage->m_pDoc = pView ? pView->GetSheetDocument() : nullptr;
+        m_pMainPage->m_pView = dynamic_cast<CDiagramViewBase*>(pView);
         m_pMainPage->m_bSimulating = IsSimulating();
         AddPage(m_pMainPage);
     }
     AddPage(&m_pageComment);
+    if (HasSimulationPage(nTypeCode) && (m_pSimPage = NewSimulationPage(nTypeCode)) != nullptr)
+        AddPage(m_pSimPage);
     if (g_nLanguage == 1) {
         if (m_pMainPage)
             SetChineseCaption(m_pMainPage, 1423);
         SetChineseCaption(&m_pageComment, 170);
+        if (m_pSimPage)
+            SetChineseCaption(m_pSimPage, 32802);
     }
 }
 
@@ -93,6 +99,7 @@ void CAllPropertySheet::FillFromBlock(CBlockObj* block)
         m_pMainPage->FillFromBlock(block);
     }
     m_pageComment.m_strComment = block->m_strComment;
+    FillSimPageFromBlock(m_pSimPage, block, IsSimulating());
 }
 
 void CAllPropertySheet::CopyToBlock(CBlockObj* block)
@@ -101,6 +108,7 @@ void CAllPropertySheet::CopyToBlock(CBlockObj* block)
         return;
     if (m_pMainPage)
         m_pMainPage->CopyToBlock(block);
+    CopySimPageToBlock(m_pSimPage, block, dynamic_cast<CDiagramViewBase*>(m_pView));
     block->m_strComment = m_pageComment.m_strComment;
     block->m_bModified = 1;
 }
@@ -191,6 +199,11 @@ BOOL CAllPropertySheet::OnApplyNow()
     records.SetCommon(m_nBlockNumber, m_pageComment.m_strComment);
     if (m_pMainPage)
         m_pMainPage->PackRecord(records);
+    if (m_pSimPage) {
+        CZorelDoc* doc = m_pView ? m_pView->GetSheetDocument() : nullptr;
+        PackSimPage(m_pSimPage, doc ? doc->GetBlockByNumber(m_nBlockNumber) : nullptr,
+                    dynamic_cast<CDiagramViewBase*>(m_pView), records.io);
+    }
     if (m_pView)
         m_pView->CloseSheetPopups();
     int result = CDiagramViewBase::APPLY_DONE;
@@ -199,6 +212,8 @@ BOOL CAllPropertySheet::OnApplyNow()
                                                      reinterpret_cast<LPARAM>(records.For(RecordKindOf(m_nTypeCode)))));
     if (!IsWindow(h))
         return FALSE;
+    if (result == CDiagramViewBase::APPLY_DONE)
+        RenewConnectorCaption(records.io);
     for (int i = 0; i < GetPageCount(); ++i) {
         if (CPropertyPage* p = GetPage(i); p && p->GetSafeHwnd())
             p->SetModified(FALSE);
@@ -216,6 +231,27 @@ BOOL CAllPropertySheet::OnApplyNow()
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL CAllPropertySheet::HasSimulationPage(int type) { return type == 600 || type == 601 || type == 608 || type == 611; }
+
+void CAllPropertySheet::RenewConnectorCaption(const IoParamRecord& record)
+{
+    static const std::pair<int, const char16_t*> kNames[] = {
+        {600, u"[Input]"},           {601, u"[Cursor Key]"},           {602, u"[Shift register bit]"},
+        {605, u"[Output]"},          {606, u"[Open connector]"},       {607, u"[Flag]"},
+        {608, u"[Analog Input]"},    {609, u"[Analog Output]"},        {610, u"[Analog flag]"},
+        {611, u"[TD Function key]"}, {612, u"[Retentive Flag]"},       {613, u"[Retentive Analog Flag]"},
+    };
+    for (const auto& [type, name] : kNames) {
+        if (type != m_nTypeCode)
+            continue;
+        const bool byModule = type == 600 || type == 605 || type == 608 || type == 609;
+        const CString label =
+            byModule ? ConnectorCaptionLabel(record.m_strNumber, record.m_strModule) : record.m_strNumber;
+        SetWindowText(label + u" " + name);
+        return;
+    }
 }
 
 WORD CAllPropertySheet::GetHelpTopic() const

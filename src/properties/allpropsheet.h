@@ -40,6 +40,10 @@ public:
     CPropertyPage* m_pCamsPage[3] = {};
 
     BOOL IsSimulating() const;
+    // The input kinds carry the Simulation page.
+    static BOOL HasSimulationPage(int type);
+    // After an applied connector: its label and kind in the caption.
+    void RenewConnectorCaption(const IoParamRecord& record);
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

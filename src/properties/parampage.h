@@ -10,6 +10,7 @@
 #include "platform/ui/propsheet.h"
 
 class CBlockObj;
+class CDiagramViewBase;
 class CZorelDoc;
 
 // One record of each kind group; the sheet sends the one of its type code.
@@ -65,6 +66,7 @@ public:
 
     // The sheet's view state: set by the sheet before the page is shown.
     CZorelDoc* m_pDoc = nullptr;
+    CDiagramViewBase* m_pView = nullptr;
     BOOL m_bSimulating = FALSE;
 
     CString m_strBlockName;

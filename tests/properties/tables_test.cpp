@@ -36,7 +36,7 @@ TEST(SheetTables, FactoryByTypeCode)
         EXPECT_EQ(CreateMainPage(type), nullptr) << type;
     }
     // Kinds whose pages are not built get no sheet (a Comment-only stand-in would send an empty record).
-    for (int type : {299, 308, 402, 600, 601, 602, 810, 911, 900})
+    for (int type : {299, 308, 402, 810, 911, 900})
         EXPECT_FALSE(HasBlockSheet(type)) << type;
 }
 

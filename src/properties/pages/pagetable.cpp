@@ -1,6 +1,7 @@
 #include "properties/pages/pagetable.h"
 
 #include "properties/pages/booleanpage.h"
+#include "properties/pages/connectorpages.h"
 #include "properties/pages/logicpage.h"
 #include "properties/pages/relaypage.h"
 #include "properties/pages/timepage.h"
@@ -26,6 +27,12 @@ const PageFactoryRow kPageRows[] = {
     {866, 868, &Make<CMiscRelay>, TRUE},
     // The permanent levels High and Low: the Comment page alone.
     {603, 604, nullptr, FALSE},
+    {600, 600, &Make<CConstantsIOPar>, TRUE},
+    {605, 605, &Make<CConstantsIOPar>, TRUE},
+    {608, 609, &Make<CConstantsIOPar>, TRUE},
+    {601, 602, &Make<CConstantsPar>, TRUE},
+    {606, 607, &Make<CConstantsPar>, TRUE},
+    {610, 699, &Make<CConstantsPar>, TRUE},
 };
 
 } // namespace
