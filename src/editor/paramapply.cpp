@@ -175,6 +175,7 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
         ApplySingleTimeRecord(block, *static_cast<const FunctionParamRecord*>(record));
     ApplyRelayRecord(block, type, record);
     ApplyMeasuringRecord(this, block, type, record);
+    ApplyClockRecord(this, block, type, record);
     block->m_bModified = 1;
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         m_pCurBlock = remembered;

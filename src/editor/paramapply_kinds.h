@@ -14,3 +14,7 @@ BOOL ApplyRelayRecord(CBlockObj* block, int type, const void* record);
 // The analog comparator family, ramp, PI controller and PWM (803-807,
 // 817-819): AnalogParamRecord; the new range reaches the inputs that feed them.
 BOOL ApplyMeasuringRecord(CDiagramViewBase* view, CBlockObj* block, int type, const void* record);
+// The astronomical clock (412) and the hours counter (801): FunctionParamRecord;
+// a running hours counter restarts MN from the new interval and, by its
+// inputs, OT.
+BOOL ApplyClockRecord(CDiagramViewBase* view, CBlockObj* block, int type, const void* record);

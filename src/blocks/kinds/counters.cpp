@@ -237,6 +237,24 @@ BOOL CBlockHCOUNTER::GetKindValue(KindValue which, double* out) const
     return TRUE;
 }
 
+BOOL CBlockHCOUNTER::SetKindValue(KindValue which, double value)
+{
+    if (which == KindValue::H1) {
+        const LONGLONG typed = static_cast<LONGLONG>(Par1Major()) * 60 + Par1Minor();
+        m_nRemainingMinutes = value >= 0 ? static_cast<LONGLONG>(value) : m_pRefBlock[0] ? DerivedInterval() : typed;
+        // The next step keeps it: the interval it would derive is already seen.
+        m_nIntervalSeen = DerivedInterval();
+        m_bFirstStep = FALSE;
+        return TRUE;
+    }
+    if (which == KindValue::H2) {
+        m_nOperatingMinutes = m_nOperatingBase = m_nOperatingStart = static_cast<LONGLONG>(value);
+        m_llStart = SimNow();
+        return TRUE;
+    }
+    return FALSE;
+}
+
 BOOL CBlockHCOUNTER::GetSimSlotValue(int slot, int32_t* value) const
 {
     return SplitSlot(slot, m_nRemainingMinutes, value);

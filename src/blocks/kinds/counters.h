@@ -32,6 +32,9 @@ public:
     void DrawOnlineState(IBlockView* view, CDC* dc) override;
     void DrawValueBox(CDC* dc, IBlockView* view) override;
     BOOL GetKindValue(KindValue which, double* out) const override;
+    // Parameters applied to the running counter: H1 sets MN (a negative value:
+    // the whole interval, as R gives it) and H2 restarts OT from that value.
+    BOOL SetKindValue(KindValue which, double value) override;
     BOOL GetSimSlotValue(int slot, int32_t* value) const override;
     // The interval in minutes that MN starts from: MI less what the OT start
     // value has begun of it, or the referenced hours.

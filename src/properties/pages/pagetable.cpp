@@ -1,7 +1,9 @@
 #include "properties/pages/pagetable.h"
 
+#include "properties/pages/astroclockpage.h"
 #include "properties/pages/booleanpage.h"
 #include "properties/pages/connectorpages.h"
+#include "properties/pages/hourscounterpage.h"
 #include "properties/pages/logicpage.h"
 #include "properties/pages/relaypage.h"
 #include "properties/pages/timepage.h"
@@ -18,6 +20,8 @@ const PageFactoryRow kPageRows[] = {
     {300, 307, &Make<CBasicFunPar>, FALSE},
     {400, 401, &Make<CSpecialFunPar>, TRUE},
     {403, 404, &Make<CSpecialFunPar>, TRUE},
+    {412, 412, &Make<CAstroClock>, FALSE},
+    {801, 801, &Make<CHoursCounter>, FALSE},
     {808, 809, &Make<CMiscRelay>, TRUE},
     {812, 812, &Make<CMiscRelay>, TRUE},
     {830, 830, &Make<CBoolean>, TRUE},
