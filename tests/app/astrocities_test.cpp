@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,40 @@ TEST_F(AstroCitiesTest, NoUserCityMeansNoFileAndAFailedWriteKeepsTheOldOne)
     EXPECT_FALSE(PathFileExists(m_path));
     LoadAstroCities(m_path);
     EXPECT_EQ(g_AstroCities.size(), 12u);
+}
+
+// The built-in zones against the time-zone database: each city's standard
+// (winter) offset from UTC. Ankara is listed at +2 although Turkey keeps +3
+// all year; the table stays as the program has always shipped it.
+TEST_F(AstroCitiesTest, BuiltInZonesMatchTheTimeZoneDatabaseExceptAnkara)
+{
+    LoadAstroCities(m_path);
+    const char* const zones[kBuiltInCityCount] = {
+        "UTC",           "Europe/Berlin", "America/New_York", "Europe/London", "Europe/Paris",  "Europe/Moscow",
+        "Europe/Amsterdam", "Asia/Shanghai", "Asia/Tokyo",     "Europe/Istanbul", "Europe/Rome", "Europe/Madrid",
+    };
+    std::string script = "import datetime, zoneinfo\n"
+                         "for z in [";
+    for (const char* z : zones)
+        script += std::string("\"") + z + "\",";
+    script += "]:\n"
+              "    t = datetime.datetime(2025, 1, 15, 12, tzinfo=zoneinfo.ZoneInfo(z))\n"
+              "    print(int(t.utcoffset().total_seconds() // 3600))\n";
+    const std::string out = Python(script);
+    std::vector<int> database;
+    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        database.push_back(std::stoi(out.substr(start, end - start)));
+    ASSERT_EQ(database.size(), static_cast<size_t>(kBuiltInCityCount));
+    for (int i = 0; i < kBuiltInCityCount; ++i) {
+        const int index = g_AstroCities[static_cast<size_t>(i)].nTimeZone;
+        const int hours = index <= 12 ? index : 12 - index;
+        if (i == 9) {
+            EXPECT_EQ(hours, 2);
+            EXPECT_EQ(database[9], 3);
+        } else {
+            EXPECT_EQ(hours, database[static_cast<size_t>(i)]) << zones[i];
+        }
+    }
 }
 
 } // namespace

@@ -274,6 +274,17 @@ TEST_F(AstroClockPageTest, SavesUpdatesAndRemovesAChineseNamedCity)
     EXPECT_EQ(g_AstroCities[12], (CityRecord{saved, 0, 8, 30, 0, 0, 47, 59, 0, 1}));
     EXPECT_EQ(clock->m_strPar, saved);
     EXPECT_EQ(clock->Par1Base(), 12);
+    // The program file keeps the Chinese name and the place.
+    {
+        CZorelDoc reopened;
+        reopened.LoadProgram(SavedBytes(), u"again");
+        CBlockObj* again = reopened.GetBlockByNumber(clock->m_nNumber);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->m_strPar, saved);
+        EXPECT_EQ(again->Par2Major(), 8);
+        EXPECT_EQ(again->Par3Minor(), 59);
+        EXPECT_EQ(again->Par2Base(), 1);
+    }
 
     // The block opens on its city; Update changes the row, not its name.
     OpenModal(clock, [&](CPropertySheet& sheet) {
@@ -308,6 +319,38 @@ TEST_F(AstroClockPageTest, SavesUpdatesAndRemovesAChineseNamedCity)
     EXPECT_EQ(clock->Par2Major(), 3);
     SaveAstroCities(m_cityFile);
     EXPECT_FALSE(PathFileExists(m_cityFile));
+}
+
+// What Save stores is a name the city file can hold whole: 25 UTF-16 units
+// without splitting a character, on one line.
+TEST_F(AstroClockPageTest, SavedNamesFitTheCityFile)
+{
+    const CString pair = u"\U0001F30D"; // two UTF-16 units
+    const struct {
+        CString typed, saved;
+    } cases[] = {
+        {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", u"ABCDEFGHIJKLMNOPQRSTUVWXY"},
+        {CString(u"ABCDEFGHIJKLMNOPQRSTUVW") + pair, CString(u"ABCDEFGHIJKLMNOPQRSTUVW") + pair},
+        {CString(u"ABCDEFGHIJKLMNOPQRSTUVWXY") + pair, u"ABCDEFGHIJKLMNOPQRSTUVWXY"},
+        {CString(u"ABCDEFGHIJKLMNOPQRSTUVWX") + pair, u"ABCDEFGHIJKLMNOPQRSTUVWX"},
+        {u"Tab\tName", u"Tab Name"},
+    };
+    for (const auto& c : cases) {
+        g_AstroCities.resize(kBuiltInCityCount);
+        OpenModal(Clock(), [&](CPropertySheet& sheet) {
+            CParamPage* page = Page(sheet);
+            Choose(page, IDC_ASTRO_LOCATION, 0);
+            SetText(page, IDC_ASTRO_LOCATION_NAME, c.typed);
+            Press(page, IDC_ASTRO_SAVE);
+            sheet.PressButton(PSBTN_CANCEL);
+        });
+        ASSERT_EQ(g_AstroCities.size(), 13u);
+        EXPECT_EQ(g_AstroCities[12].strName, c.saved) << c.typed.ToUtf8();
+        SaveAstroCities(m_cityFile);
+        LoadAstroCities(m_cityFile);
+        ASSERT_EQ(g_AstroCities.size(), 13u);
+        EXPECT_EQ(g_AstroCities[12].strName, c.saved);
+    }
 }
 
 TEST_F(AstroClockPageTest, ApplyMovesTheRunningClock)
