@@ -176,6 +176,7 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
     ApplyRelayRecord(block, type, record);
     ApplyMeasuringRecord(this, block, type, record);
     ApplyClockRecord(this, block, type, record);
+    ApplyCounterRecord(block, type, record, doc);
     block->m_bModified = 1;
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         m_pCurBlock = remembered;

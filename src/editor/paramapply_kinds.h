@@ -7,6 +7,7 @@
 
 class CBlockObj;
 class CDiagramViewBase;
+class CZorelDoc;
 
 // Relays and the kinds of their page (808, 809, 812, 831-833, 853, 860, 861,
 // 866-868) and the Boolean function (830): MiscParamRecord.
@@ -18,3 +19,7 @@ BOOL ApplyMeasuringRecord(CDiagramViewBase* view, CBlockObj* block, int type, co
 // a running hours counter restarts MN from the new interval and, by its
 // inputs, OT.
 BOOL ApplyClockRecord(CDiagramViewBase* view, CBlockObj* block, int type, const void* record);
+// The up/down counter and encoder (800, 848) and the threshold trigger (802):
+// FunctionParamRecord; a new encoder source first takes the state of its
+// input pair from the document's first inputs.
+BOOL ApplyCounterRecord(CBlockObj* block, int type, const void* record, CZorelDoc* doc);

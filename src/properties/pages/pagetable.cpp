@@ -3,9 +3,11 @@
 #include "properties/pages/astroclockpage.h"
 #include "properties/pages/booleanpage.h"
 #include "properties/pages/connectorpages.h"
+#include "properties/pages/counterpage.h"
 #include "properties/pages/hourscounterpage.h"
 #include "properties/pages/logicpage.h"
 #include "properties/pages/relaypage.h"
+#include "properties/pages/thresholdpage.h"
 #include "properties/pages/timepage.h"
 
 namespace {
@@ -37,6 +39,9 @@ const PageFactoryRow kPageRows[] = {
     {601, 602, &Make<CConstantsPar>, TRUE},
     {606, 607, &Make<CConstantsPar>, TRUE},
     {610, 699, &Make<CConstantsPar>, TRUE},
+    {800, 800, &Make<CUpDownCounter>, TRUE},
+    {802, 802, &Make<CThresholdTrigger>, FALSE},
+    {848, 848, &Make<CUpDownCounter>, TRUE},
 };
 
 } // namespace

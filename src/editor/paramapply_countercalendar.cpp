@@ -1,0 +1,56 @@
+// The apply of the counting kinds' records: the record's fields into the
+// running block.
+#include "blocks/blockobj.h"
+#include "document/zoreldoc.h"
+#include "editor/paramapply_kinds.h"
+#include "editor/paramrecords.h"
+
+namespace {
+
+// Both blocks of an input pair exist and are on.
+int PairState(CZorelDoc* doc, int first)
+{
+    CBlockObj* a = doc ? doc->GetBlockByNumber(first) : nullptr;
+    CBlockObj* b = doc ? doc->GetBlockByNumber(first + 1) : nullptr;
+    return a && b && a->Q() == 1 && b->Q() == 1 ? 1 : 0;
+}
+
+void ApplyUpDownCounter(CBlockObj* block, int type, const FunctionParamRecord& rec, CZorelDoc* doc)
+{
+    block->RefInUse(1) = rec.m_bReference2;
+    block->m_pRefBlock[1] = rec.m_pRefBlock2;
+    block->m_bRetentive = rec.m_bRetentive;
+    block->Par1Major() = rec.m_nTime1Whole;
+    block->Par2Major() = rec.m_nTime2Whole;
+    block->StartValue() = rec.m_nStartValue;
+    if (type == 848 && rec.m_nTime3Whole != block->Par3Major()) {
+        if (rec.m_nTime3Whole == 0)
+            block->m_nPinValue[2] = PairState(doc, 100);
+        else
+            block->m_nPinValue[3] = PairState(doc, 102);
+    }
+    block->Par3Major() = rec.m_nTime3Whole;
+}
+
+} // namespace
+
+BOOL ApplyCounterRecord(CBlockObj* block, int type, const void* record, CZorelDoc* doc)
+{
+    if (!block || !record || (type != 800 && type != 802 && type != 848))
+        return FALSE;
+    const auto& rec = *static_cast<const FunctionParamRecord*>(record);
+    block->m_strComment = rec.m_strComment;
+    block->m_strName = rec.m_strBlockName;
+    block->RefInUse(0) = rec.m_bReference1;
+    block->m_pRefBlock[0] = rec.m_pRefBlock1;
+    block->m_bProtect = rec.m_bProtected;
+    if (type != 802) {
+        ApplyUpDownCounter(block, type, rec, doc);
+        return TRUE;
+    }
+    block->Par1Major() = rec.m_nTime1Whole;
+    block->Par1Minor() = rec.m_nTime1Fraction;
+    block->Par2Major() = rec.m_nTime2Whole;
+    block->Par2Minor() = rec.m_nTime2Fraction;
+    return TRUE;
+}
