@@ -177,6 +177,7 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
     ApplyMeasuringRecord(this, block, type, record);
     ApplyClockRecord(this, block, type, record);
     ApplyCounterRecord(block, type, record, doc);
+    ApplyTimerFamilyRecord(block, type, record);
     block->m_bModified = 1;
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         m_pCurBlock = remembered;

@@ -23,3 +23,6 @@ BOOL ApplyClockRecord(CDiagramViewBase* view, CBlockObj* block, int type, const 
 // FunctionParamRecord; a new encoder source first takes the state of its
 // input pair from the document's first inputs.
 BOOL ApplyCounterRecord(CBlockObj* block, int type, const void* record, CZorelDoc* doc);
+// The two-time timers, the lighting switches and the kinds of the stopwatch
+// page (402, 405-409, 413, 820, 864, 865, 869-878): FunctionParamRecord.
+BOOL ApplyTimerFamilyRecord(CBlockObj* block, int type, const void* record);

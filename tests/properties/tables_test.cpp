@@ -4,9 +4,12 @@
 // formats and the connector label of a caption.
 #include "sheet_harness.h"
 
+#include "properties/pages/lightswitchpage.h"
 #include "properties/pages/logicpage.h"
 #include "properties/pages/pagetable.h"
+#include "properties/pages/stopwatchpage.h"
 #include "properties/pages/timepage.h"
+#include "properties/pages/twotimepage.h"
 
 #include "blocks/kinds/analog.h"
 #include "blocks/kinds/counters.h"
@@ -31,12 +34,34 @@ TEST(SheetTables, FactoryByTypeCode)
         EXPECT_NE(dynamic_cast<CSpecialFunPar*>(page.get()), nullptr) << type;
         EXPECT_EQ(page->m_nKind, type);
     }
+    // The other timers and the kinds of the stopwatch page: one class each, told its kind.
+    auto isTwoTimes = [](CParamPage* p) { return dynamic_cast<CSpecialFunPar2*>(p) != nullptr; };
+    auto isStairway = [](CParamPage* p) { return dynamic_cast<CSpecialPar3*>(p) && !dynamic_cast<CSpecialPar4*>(p); };
+    auto isMulti = [](CParamPage* p) { return dynamic_cast<CSpecialPar4*>(p) != nullptr; };
+    auto isStopWatch = [](CParamPage* p) { return dynamic_cast<CStopWatch*>(p) != nullptr; };
+    const struct {
+        std::initializer_list<int> types;
+        bool (*is)(CParamPage*);
+    } timerRows[] = {
+        {{402, 405, 406, 407}, isTwoTimes},
+        {{408}, isStairway},
+        {{409}, isMulti},
+        {{413, 820, 864, 865, 869, 870, 871, 872, 873, 874, 875, 876, 877, 878}, isStopWatch},
+    };
+    for (const auto& row : timerRows) {
+        for (int type : row.types) {
+            std::unique_ptr<CParamPage> page(CreateMainPage(type));
+            ASSERT_NE(page, nullptr) << type;
+            EXPECT_TRUE(row.is(page.get())) << type;
+            EXPECT_EQ(page->m_nKind, type);
+        }
+    }
     for (int type : {603, 604}) {
         EXPECT_TRUE(HasBlockSheet(type)) << type;
         EXPECT_EQ(CreateMainPage(type), nullptr) << type;
     }
     // Kinds whose pages are not built get no sheet (a Comment-only stand-in would send an empty record).
-    for (int type : {299, 308, 402, 810, 911, 900})
+    for (int type : {299, 308, 810, 911, 900})
         EXPECT_FALSE(HasBlockSheet(type)) << type;
 }
 

@@ -5,10 +5,13 @@
 #include "properties/pages/connectorpages.h"
 #include "properties/pages/counterpage.h"
 #include "properties/pages/hourscounterpage.h"
+#include "properties/pages/lightswitchpage.h"
 #include "properties/pages/logicpage.h"
 #include "properties/pages/relaypage.h"
 #include "properties/pages/thresholdpage.h"
+#include "properties/pages/stopwatchpage.h"
 #include "properties/pages/timepage.h"
+#include "properties/pages/twotimepage.h"
 
 namespace {
 
@@ -24,6 +27,14 @@ const PageFactoryRow kPageRows[] = {
     {403, 404, &Make<CSpecialFunPar>, TRUE},
     {412, 412, &Make<CAstroClock>, FALSE},
     {801, 801, &Make<CHoursCounter>, FALSE},
+    {402, 402, &Make<CSpecialFunPar2>, TRUE},
+    {405, 407, &Make<CSpecialFunPar2>, TRUE},
+    {408, 408, &Make<CSpecialPar3>, TRUE},
+    {409, 409, &Make<CSpecialPar4>, TRUE},
+    {413, 413, &Make<CStopWatch>, TRUE},
+    {820, 820, &Make<CStopWatch>, TRUE},
+    {864, 865, &Make<CStopWatch>, TRUE},
+    {869, 878, &Make<CStopWatch>, TRUE},
     {808, 809, &Make<CMiscRelay>, TRUE},
     {812, 812, &Make<CMiscRelay>, TRUE},
     {830, 830, &Make<CBoolean>, TRUE},

@@ -1,0 +1,104 @@
+// The apply of the two-time timers, the lighting switches and the kinds that
+// share the stopwatch page: the record's names, flags, times and references
+// into the running block.
+#include "blocks/blockobj.h"
+#include "editor/paramapply_kinds.h"
+#include "editor/paramrecords.h"
+
+namespace {
+
+bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// Comment, name and protection: every kind of the family.
+void ApplyFrame(CBlockObj* block, const FunctionParamRecord& rec)
+{
+    block->m_strComment = rec.m_strComment;
+    block->m_strName = rec.m_strBlockName;
+    block->m_bProtect = rec.m_bProtected;
+}
+
+void ApplyReference(CBlockObj* block, int index, BOOL on, CBlockObj* referenced)
+{
+    block->RefInUse(index) = on;
+    block->m_pRefBlock[index] = referenced;
+}
+
+void ApplyFirstTime(CBlockObj* block, const FunctionParamRecord& rec)
+{
+    block->Par1Minor() = rec.m_nTime1Fraction;
+    block->Par1Major() = rec.m_nTime1Whole;
+    block->Par1Base() = rec.m_nTime1Base;
+    block->Ref1Base() = rec.m_nTime1RefUnit;
+    ApplyReference(block, 0, rec.m_bReference1, rec.m_pRefBlock1);
+}
+
+void ApplySecondTime(CBlockObj* block, const FunctionParamRecord& rec)
+{
+    block->Par2Minor() = rec.m_nTime2Fraction;
+    block->Par2Major() = rec.m_nTime2Whole;
+    block->Par2Base() = rec.m_nTime2Base;
+    block->Ref2Base() = rec.m_nTime2RefUnit;
+    ApplyReference(block, 1, rec.m_bReference2, rec.m_pRefBlock2);
+}
+
+// The lighting switches derive their standard pre-warning flag again, as their page's OK does.
+void DeriveStandardWarning(CBlockObj* block)
+{
+    if (block->ParOption() || block->m_pRefBlock[2] || block->m_pRefBlock[3])
+        return;
+    const int warn[2] = {block->Par3Major(), block->Par3Minor()};
+    const int period[2] = {block->Par4Major(), block->Par4Minor()};
+    auto is = [](const int* v, int whole, int fraction) { return v[0] == whole && v[1] == fraction; };
+    bool standard;
+    if (block->m_nType == 409) {
+        standard = is(warn, 0, 0) && is(period, 0, 0);
+    } else {
+        const int index = block->m_pRefBlock[1] ? block->Ref2Base() : block->Par2Base();
+        standard = index < 2 ? is(warn, 0, 15) && is(period, 0, 1) : index == 2 && is(warn, 0, 75) && is(period, 0, 5);
+    }
+    if (standard)
+        block->ParOption() = 1;
+}
+
+} // namespace
+
+BOOL ApplyTimerFamilyRecord(CBlockObj* block, int type, const void* record)
+{
+    const bool family = type == 402 || In(type, 405, 409) || type == 413 || type == 820 || type == 864 ||
+                        type == 865 || In(type, 869, 878);
+    if (!block || !record || !family)
+        return FALSE;
+    const auto& rec = *static_cast<const FunctionParamRecord*>(record);
+    if (type == 402 || In(type, 405, 407)) {
+        ApplyFrame(block, rec);
+        if (type != 407)
+            block->m_bRetentive = rec.m_bRetentive;
+        if (type == 405)
+            block->Par2Count() = rec.m_nPulseCycles;
+        ApplyFirstTime(block, rec);
+        ApplySecondTime(block, rec);
+        return TRUE;
+    }
+    if (type == 408 || type == 409) {
+        ApplyFrame(block, rec);
+        block->m_bRetentive = rec.m_bRetentive;
+        if (type == 409)
+            ApplyFirstTime(block, rec);
+        ApplySecondTime(block, rec);
+        block->ParOption() = rec.m_bStandardWarning;
+        block->Par3Minor() = rec.m_nTime3Fraction;
+        block->Par3Major() = rec.m_nTime3Whole;
+        block->Par4Minor() = rec.m_nTime4Fraction;
+        block->Par4Major() = rec.m_nTime4Whole;
+        ApplyReference(block, 2, rec.m_bReference3, rec.m_pRefBlock3);
+        ApplyReference(block, 3, rec.m_bReference4, rec.m_pRefBlock4);
+        DeriveStandardWarning(block);
+        return TRUE;
+    }
+    ApplyFrame(block, rec);
+    block->m_bRetentive = rec.m_bRetentive;
+    ApplyReference(block, 0, rec.m_bReference1, rec.m_pRefBlock1);
+    block->Par1Base() = rec.m_nTime1Base;
+    block->m_dPar = rec.m_dAmplification;
+    return TRUE;
+}

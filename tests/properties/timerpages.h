@@ -1,0 +1,97 @@
+// What the tests of the timer pages share: the sheet harness with a program
+// of the timer and function kinds, and the page's controls driven by id the
+// way the user drives them (typing, a click, a choice in a list).
+#pragma once
+
+#include "resources/property_ids.h"
+#include "sheet_harness.h"
+
+#include <gtest/gtest.h>
+
+class TimerPageTest : public SheetHarness {
+protected:
+    // A counter first, so every block's reference list starts with it.
+    std::vector<HarnessBlock> Program() const override
+    {
+        std::vector<HarnessBlock> blocks = {{800, 40, 40}};
+        int x = 100, y = 40;
+        for (int type : {402, 405, 406, 407, 408, 409, 413, 820, 864, 865, 869, 870, 871, 872, 873, 874, 875, 876, 877,
+                         878}) {
+            for (int twin = 0; twin < 2; ++twin) {
+                blocks.push_back({type, x, y});
+                x += 60;
+                if (x > 1200) {
+                    x = 100;
+                    y += 70;
+                }
+            }
+        }
+        return blocks;
+    }
+    // The n-th block (0 first) of a kind.
+    CBlockObj* OfType(int type, int n = 0)
+    {
+        for (CObject* o : m_pDoc->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            if (b->m_nType == type && n-- == 0)
+                return b;
+        }
+        return nullptr;
+    }
+    CBlockObj* Counter() { return OfType(800); }
+
+    static CParamPage* Page(CPropertySheet& sheet) { return dynamic_cast<CAllPropertySheet&>(sheet).m_pMainPage; }
+    static CComboBox* List(CWnd* page, UINT id) { return dynamic_cast<CComboBox*>(Item(page, id)); }
+    static CButton* Check(CWnd* page, UINT id) { return dynamic_cast<CButton*>(Item(page, id)); }
+    static BOOL Shown(CWnd* page, UINT id)
+    {
+        CWnd* w = Item(page, id);
+        return w && w->IsWindowVisible();
+    }
+    static BOOL Enabled(CWnd* page, UINT id)
+    {
+        CWnd* w = Item(page, id);
+        return w && w->IsWindowEnabled();
+    }
+    static void Notify(CWnd* page, UINT id, UINT code)
+    {
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(page, id)->GetSafeHwnd()));
+    }
+    // A click on a push button, or on a check box, which flips it first.
+    static void Click(CWnd* page, UINT id)
+    {
+        if (CButton* b = Check(page, id); b && (b->GetStyle() & 0x0F) != BS_PUSHBUTTON)
+            b->SetCheck(b->GetCheck() ? BST_UNCHECKED : BST_CHECKED);
+        Notify(page, id, BN_CLICKED);
+    }
+    static void Choose(CWnd* page, UINT id, int index)
+    {
+        List(page, id)->SetCurSel(index);
+        Notify(page, id, CBN_SELCHANGE);
+    }
+    static CString Entry(CWnd* page, UINT id, int index)
+    {
+        CString text;
+        List(page, id)->GetLBText(index, text);
+        return text;
+    }
+    // The hint the page answers for a control's question.
+    static CString Hint(CWnd* page, UINT id)
+    {
+        NMTTDISPINFO info{};
+        info.hdr.idFrom = id;
+        info.hdr.code = TTN_NEEDTEXTW;
+        page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        return CString(info.lpszText ? info.lpszText : u"");
+    }
+    // OK on a modal sheet; the prompts it raised.
+    std::vector<CString> PressOk(CPropertySheet& sheet)
+    {
+        m_boxes.Clear();
+        sheet.PressButton(PSBTN_OK);
+        std::vector<CString> prompts;
+        for (const auto& box : m_boxes.Boxes())
+            prompts.push_back(box.text);
+        return prompts;
+    }
+};
