@@ -26,3 +26,6 @@ BOOL ApplyCounterRecord(CBlockObj* block, int type, const void* record, CZorelDo
 // The two-time timers, the lighting switches and the kinds of the stopwatch
 // page (402, 405-409, 413, 820, 864, 865, 869-878): FunctionParamRecord.
 BOOL ApplyTimerFamilyRecord(CBlockObj* block, int type, const void* record);
+// Modbus RTU and TCP masters, WiFi blocks, UDC, power meter and data log
+// (813, 814, 824-829, 855, 889, 911).
+BOOL ApplyCommKindRecord(CBlockObj* block, int type, const void* record);

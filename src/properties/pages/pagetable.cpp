@@ -12,6 +12,7 @@
 #include "properties/pages/stopwatchpage.h"
 #include "properties/pages/timepage.h"
 #include "properties/pages/twotimepage.h"
+#include "properties/pages/wifipage.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ const PageFactoryRow kPageRows[] = {
     {800, 800, &Make<CUpDownCounter>, TRUE},
     {802, 802, &Make<CThresholdTrigger>, FALSE},
     {848, 848, &Make<CUpDownCounter>, TRUE},
+    {824, 827, &Make<CWIFI>, TRUE},
 };
 
 } // namespace
