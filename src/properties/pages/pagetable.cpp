@@ -7,6 +7,7 @@
 #include "properties/pages/hourscounterpage.h"
 #include "properties/pages/lightswitchpage.h"
 #include "properties/pages/logicpage.h"
+#include "properties/pages/powermeterpage.h"
 #include "properties/pages/relaypage.h"
 #include "properties/pages/thresholdpage.h"
 #include "properties/pages/stopwatchpage.h"
@@ -55,6 +56,7 @@ const PageFactoryRow kPageRows[] = {
     {802, 802, &Make<CThresholdTrigger>, FALSE},
     {848, 848, &Make<CUpDownCounter>, TRUE},
     {824, 827, &Make<CWIFI>, TRUE},
+    {889, 889, &Make<CPropPagePowerMeter>, TRUE},
 };
 
 } // namespace
