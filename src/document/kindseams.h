@@ -72,3 +72,13 @@ public:
     virtual ~IModbusLocalArea() = default;
     virtual int GetLocalDataArea() const = 0;
 };
+
+// A message-text widget that shows a block (CWidget): when two function
+// blocks swap their numbers the widget stays on the block it showed.
+class IBlockWidget {
+public:
+    virtual ~IBlockWidget() = default;
+    virtual int GetShownBlockNumber() const = 0;
+    // Shows the block: its pointer, its number and the texts that name it.
+    virtual void ShowBlock(CBlockObj* block) = 0;
+};

@@ -276,6 +276,9 @@ public:
     // Function blocks numbered 9000 upwards in list order, lines and data-log
     // items following.
     void RenumberFunctionBlocks();
+    // Two function blocks swap their numbers; lines, data-log items and
+    // message-text widgets follow (numexchange.cpp). FALSE when nothing changed.
+    BOOL ExchangeBlockNumbers(CBlockObj* source, CBlockObj* target);
     // Line end numbers and the pin sources they feed, from the end blocks.
     void RefreshLinkNumbers();
 

@@ -87,6 +87,11 @@ public:
     // Destroys every modeless sheet of the view (simulation stop, teardown).
     void CloseParamSheets();
     LRESULT OnBlockParams(WPARAM wParam, LPARAM lParam);
+    // Block Number Exchange (32862): two function blocks swap their numbers, one undo level.
+    void OnBlockNumberExchange();
+    void OnUpdateBlockNumberExchange(CCmdUI* pCmdUI);
+    // Function blocks numbered 9000 to 10999 of a function block diagram.
+    int CountExchangeableBlocks() const;
 
     // ---- window
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -8,6 +8,7 @@
 #include "editor/zoom.h"
 #include "properties/allpropsheet.h"
 #include "properties/comment.h"
+#include "properties/numexchangedlg.h"
 
 #include <vector>
 
@@ -240,4 +241,34 @@ void CZorelView::CloseParamSheets()
 LRESULT CZorelView::OnBlockParams(WPARAM wParam, LPARAM lParam)
 {
     return OnApplyBlockParams(static_cast<int>(wParam), reinterpret_cast<const void*>(lParam));
+}
+
+// ------------------------------------------------------------------ block number exchange
+
+int CZorelView::CountExchangeableBlocks() const
+{
+    const CZorelDoc* doc = GetDocument();
+    if (!doc || doc->m_nMode != DOC_MODE_FBD)
+        return 0;
+    int count = 0;
+    for (CObject* o : doc->m_blockList) {
+        const auto* b = static_cast<CBlockObj*>(o);
+        count += CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2 && b->m_nNumber >= 9000 &&
+                 b->m_nNumber <= 10999;
+    }
+    return count;
+}
+
+void CZorelView::OnUpdateBlockNumberExchange(CCmdUI* pCmdUI) { pCmdUI->Enable(CountExchangeableBlocks() >= 2); }
+
+void CZorelView::OnBlockNumberExchange()
+{
+    LeaveSpecialModes();
+    if (CountExchangeableBlocks() < 2)
+        return;
+    CBlockNumExchangeDlg dlg(this, this);
+    // OK always swaps: the swap is one step that Undo takes back.
+    if (dlg.DoModal() == IDOK)
+        SaveUndoSnapshot();
+    InvalidateDiagram();
 }

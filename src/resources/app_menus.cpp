@@ -97,6 +97,7 @@ const MenuTemplateItem kDocumentMenu[] = {
         SEPARATOR,
         ITEM(ID_EDIT_BLOCK_PROPERTIES, u"Block Properties..."),
         ITEM(ID_EDIT_GOTO_BLOCK, u"&Go To Block...\tCtrl+G"),
+        ITEM(ID_EDIT_BLOCK_NUMBER_EXCHANGE, u"Block Number Exchange"),
     END,
     POPUP(u"&View"),
         ITEM(ID_VIEW_TOOLBAR, u"&Toolbar"),

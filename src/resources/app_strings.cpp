@@ -54,7 +54,7 @@ const StringTableEntry kEnglish[] = {
     {ID_EDIT_DISTRIBUTE_VERT, u"Distribute the selected blocks vertically\nVertically Distribute Space"},
     {ID_EDIT_BLOCK_PROPERTIES, u"Edit the parameters of the selected block\nBlock Properties"},
     {ID_EDIT_GOTO_BLOCK, u"Find a block by its number\nGo To Block"},
-    {ID_EDIT_BLOCK_NUMBER_EXCHANGE, u"Exchange the numbers of two function blocks\nBlock Number Exchange"},
+    {ID_EDIT_BLOCK_NUMBER_EXCHANGE, u"Block Number Exchange\nBlock Number Exchange"},
     {ID_VIEW_TOOLBAR, u"Show or hide the toolbar\nToggle ToolBar"},
     {ID_VIEW_STATUS_BAR, u"Show or hide the status bar\nToggle StatusBar"},
     {ID_VIEW_INPUTS_BAR, u"Show or hide the inputs bar\nInputs Bar"},
