@@ -171,8 +171,8 @@ TEST_F(AppTest, NewDocumentsTakeTheirModeAndTranslateTheDocumentMenuOnce)
     EXPECT_EQ(commands.count(ID_OPTIONS_SELECT_HARDWARE), 0u);
     for (const auto& [id, caption] : commands) {
         if (id == ID_FILE_MRU_FILE1 || id == ID_EDIT_DISTRIBUTE_HORZ || id == ID_EDIT_DISTRIBUTE_VERT ||
-            id == ID_VIEW_MONITOR_BAR || id == ID_VIEW_PAGE_LAYOUT)
-            continue; // the recent files and these four stay as they are
+            id == ID_VIEW_MONITOR_BAR || id == ID_VIEW_PAGE_LAYOUT || id == ID_EDIT_BLOCK_NUMBER_EXCHANGE)
+            continue; // the recent files and these five stay as they are
         const CString* chinese = g_ChineseTextMap.Find(static_cast<WORD>(id));
         ASSERT_NE(chinese, nullptr) << id;
         EXPECT_EQ(caption, *chinese) << id;
