@@ -2,6 +2,7 @@
 
 #include "properties/pages/astroclockpage.h"
 #include "properties/pages/booleanpage.h"
+#include "properties/pages/comparatorpage.h"
 #include "properties/pages/connectorpages.h"
 #include "properties/pages/counterpage.h"
 #include "properties/pages/hourscounterpage.h"
@@ -37,6 +38,7 @@ const PageFactoryRow kPageRows[] = {
     {820, 820, &Make<CStopWatch>, TRUE},
     {864, 865, &Make<CStopWatch>, TRUE},
     {869, 878, &Make<CStopWatch>, TRUE},
+    {803, 807, &Make<CAnalogComparator>, TRUE},
     {808, 809, &Make<CMiscRelay>, TRUE},
     {812, 812, &Make<CMiscRelay>, TRUE},
     {830, 830, &Make<CBoolean>, TRUE},

@@ -1,0 +1,71 @@
+// Templates of the analog pages that share the measuring-range group: the
+// analog comparator family, the analog ramp, the PI controller and the PWM.
+#include "resources/property_ids.h"
+
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/resource.h"
+
+#include <iterator>
+
+using namespace dlg;
+
+namespace {
+
+constexpr DWORD kNumberEdit = ES_RIGHT | ES_AUTOHSCROLL;
+// The gain spin steps the hidden hundredths field before it, not the gain edit beside it.
+constexpr DWORD kGainSpin = UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
+
+// The block name, the sensor and the measuring range with its gain and
+// offset (the two rows mirror each other: with "No sensor" the parameter row
+// moves up into the range row's place), and the PT100 unit and resolution.
+#define QF_MEASURING_GROUP                                                                                   \
+    LText(u"Block name", IDC_PAGE_BLOCK_NAME_LABEL, 10, 10, 60, 9),                                         \
+        EditText(IDC_PAGE_BLOCK_NAME, 75, 8, 70, 13, ES_AUTOHSCROLL),                                       \
+        LText(u"Sensor", IDC_ANALOG_SENSOR_LABEL, 160, 10, 40, 9),                                          \
+        ComboBox(IDC_ANALOG_SENSOR, 200, 8, 93, 80).Items(u"0 ... 10 V\n0 ... 20 mA\n4 ... 20 mA\nPT100\nNo sensor"), \
+        GroupBox(u"Measurement Range", IDC_ANALOG_RANGE_GROUP, 7, 26, 140, 46),                             \
+        LText(u"Minimum", IDC_ANALOG_MIN_LABEL, 14, 40, 44, 9),                                             \
+        EditText(IDC_ANALOG_MIN, 60, 38, 60, 13, kNumberEdit), Spin(IDC_ANALOG_MIN_SPIN, 110, 38, 10, 13),  \
+        LText(u"Maximum", IDC_ANALOG_MAX_LABEL, 14, 56, 44, 9),                                             \
+        EditText(IDC_ANALOG_MAX, 60, 54, 60, 13, kNumberEdit), Spin(IDC_ANALOG_MAX_SPIN, 110, 54, 10, 13),  \
+        GroupBox(u"Parameter", IDC_ANALOG_PARAM_GROUP, 153, 26, 140, 46),                                   \
+        LText(u"Gain", IDC_ANALOG_GAIN_LABEL, 160, 40, 44, 9),                                              \
+        EditText(IDC_ANALOG_GAIN, 206, 38, 50, 13, kNumberEdit),                                            \
+        EditText(IDC_ANALOG_GAIN_HUNDREDTHS, 0, 0, 20, 13).Hidden().NoTabStop(),                            \
+        Spin(IDC_ANALOG_GAIN_SPIN, 256, 38, 10, 13, kGainSpin),                                             \
+        LText(u"Offset", IDC_ANALOG_OFFSET_LABEL, 160, 56, 44, 9),                                          \
+        EditText(IDC_ANALOG_OFFSET, 206, 54, 60, 13, kNumberEdit),                                          \
+        Spin(IDC_ANALOG_OFFSET_SPIN, 256, 54, 10, 13),                                                      \
+        GroupBox(u"Unit", IDC_ANALOG_UNIT_GROUP, 7, 76, 140, 26).Hidden(),                                  \
+        RadioButton(u"Celsius", IDC_ANALOG_CELSIUS, 14, 88, 60, 10).Group().TabStop().Hidden(),             \
+        RadioButton(u"Farenheit", IDC_ANALOG_FAHRENHEIT, 76, 88, 66, 10).Hidden(),                          \
+        GroupBox(u"Resolution", IDC_ANALOG_RESOLUTION_GROUP, 153, 76, 140, 26).Group().Hidden(),            \
+        RadioButton(u"x 1", IDC_ANALOG_RES_1, 160, 88, 50, 10).Group().TabStop().Hidden(),                  \
+        RadioButton(u"x 0.1", IDC_ANALOG_RES_01, 214, 88, 60, 10).Hidden()
+
+// The decimals of the message texts at row y.
+#define QF_DECIMALS_ROW(y)                                                                                   \
+    LText(u"Decimals in the Message text", IDC_ANALOG_DECIMALS_LABEL, 10, (y) + 2, 112, 9).Group(),        \
+        EditText(IDC_ANALOG_DECIMALS, 124, (y), 20, 13, ES_NUMBER | ES_RIGHT),                              \
+        Spin(IDC_ANALOG_DECIMALS_SPIN, 134, (y), 10, 13),                                                   \
+        EditText(IDC_ANALOG_DECIMALS_EXAMPLE, 152, (y) + 2, 60, 9, ES_READONLY).WithoutStyle(WS_BORDER | WS_TABSTOP)
+
+const DlgItemTemplate kAnalogComparator[] = {
+    QF_MEASURING_GROUP,
+    GroupBox(u"Threshold", IDC_ANALOG_THRESHOLD_GROUP, 7, 106, 286, 46).Group(),
+    LText(u"On", IDC_ANALOG_ON_LABEL, 14, 120, 90, 9),
+    EditText(IDC_ANALOG_ON, 106, 118, 60, 13, kNumberEdit),
+    Spin(IDC_ANALOG_ON_SPIN, 156, 118, 10, 13),
+    PushButton(u"Reference", IDC_ANALOG_ON_REFERENCE, 172, 117, 48, 14),
+    LText(u"Off", IDC_ANALOG_OFF_LABEL, 14, 136, 90, 9),
+    EditText(IDC_ANALOG_OFF, 106, 134, 60, 13, kNumberEdit),
+    Spin(IDC_ANALOG_OFF_SPIN, 156, 134, 10, 13),
+    PushButton(u"Reference", IDC_ANALOG_OFF_REFERENCE, 172, 133, 48, 14),
+    QF_DECIMALS_ROW(158),
+    CheckBox(u"Retentivity", IDC_PAGE_RETENTIVITY, 10, 178, 100, 10),
+    CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 192, 100, 10),
+};
+QF_DIALOG_TEMPLATE(kAnalogComparatorPage, {IDD_PAGE_ANALOG_COMPARATOR, kPageStyle, 0, 0, 300, 208, u"Parameter",
+                                           kAnalogComparator, std::size(kAnalogComparator)});
+
+} // namespace
