@@ -144,6 +144,10 @@ void CParamPage::ShowCurrentValue(const CString& text)
 void CParamPage::OnPaint()
 {
     CPaintDC dc(this);
+    // Every repaint fills the background: where a control was hidden, moved
+    // in the stacking order or relabelled, its old pixels stay on X11 otherwise.
+    if (!dc.m_ps.fErase)
+        SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)), 0);
     if (!m_pValueBox)
         return;
     CFont* old = dc.SelectObject(GetFont());

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWindow>
+
 namespace {
 
 class HoursCounterPageTest : public SheetHarness {
@@ -55,6 +60,7 @@ TEST_F(HoursCounterPageTest, ShowsTheBlockAndOkWritesEveryValueBackAsOneStep)
                             EXPECT_TRUE(Checked(page, IDC_HOURS_OUTPUT_KEPT));
                             // Retentivity shows the block's flag and carries it back.
                             EXPECT_TRUE(Checked(page, IDC_PAGE_RETENTIVITY));
+                            EXPECT_TRUE(ClippedTexts(&sheet).empty());
                             Click(page, IDC_PAGE_RETENTIVITY);
                             Click(page, IDC_HOURS_OUTPUT_KEPT);
                             SetText(page, IDC_HOURS_MI_HOURS, u"9999");
@@ -206,6 +212,10 @@ TEST_F(HoursCounterPageTest, ApplyChangesTheRunningCounter)
     double mn = 0;
     ASSERT_TRUE(counter->GetKindValue(KindValue::H1, &mn));
     EXPECT_EQ(mn, 150.0);
+    // The sheet's value box shows the running counter.
+    ASSERT_NE(Item(page, IDC_PAGE_VALUE_BOX), nullptr);
+    m_pView->RefreshParamSheets(counter);
+    EXPECT_EQ(page->GetCurrentValueText().Left(27), CString(u"MI=   2h30m/MN=    2h30m/OT"));
 
     // With Ral on, OT restarts from 0 while the typed start value is stored.
     counter->m_nPinValue[2] = 1;
@@ -242,6 +252,29 @@ TEST_F(HoursCounterPageTest, ChineseLabelsFollowTheReference)
         EXPECT_TRUE(ClippedTexts(&sheet).empty());
         sheet.PressButton(PSBTN_CANCEL);
     });
+}
+
+// What the screen shows of a running sheet where a control was hidden:
+// the page's background, not the control's old pixels.
+TEST_F(HoursCounterPageTest, AHiddenControlLeavesThePageBackground)
+{
+    CAllPropertySheet* sheet = OpenModeless(Counter());
+    ASSERT_NE(sheet, nullptr);
+    CParamPage* page = sheet->m_pMainPage;
+    QWidget* top = sheet->GetWidget()->window();
+    top->show();
+    QApplication::processEvents();
+    CRect unit, edit;
+    Item(page, IDC_HOURS_MI_UNIT)->GetWindowRect(&unit);
+    Item(page, IDC_HOURS_MI_HOURS)->GetWindowRect(&edit);
+    Item(page, IDC_HOURS_MI_UNIT)->ShowWindow(SW_HIDE);
+    QApplication::processEvents();
+    const QImage shown = top->screen()->grabWindow(top->windowHandle()->winId()).toImage();
+    // The group's padding left of the first edit never held a control.
+    const QPoint hidden = top->mapFromGlobal(QPoint(unit.left + 3, unit.top + 3));
+    const QPoint padding = top->mapFromGlobal(QPoint(edit.left - 3, edit.top + 3));
+    EXPECT_EQ(shown.pixel(hidden), shown.pixel(padding));
+    sheet->PressButton(PSBTN_CANCEL);
 }
 
 } // namespace
