@@ -48,7 +48,7 @@ const DlgItemTemplate kAstroClock[] = {
     ComboBox(IDC_ASTRO_TIME_ZONE, 98, 117, 60, 150),
     CheckBox(u"Protection Active", IDC_ASTRO_PROTECTION, 10, 145, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kAstroClockPage, {IDD_PAGE_ASTRO_CLOCK, kPageStyle, 0, 0, 250, 160, u"Parameter", kAstroClock,
+QF_DIALOG_TEMPLATE(kAstroClockPage, {IDD_PAGE_ASTRO_CLOCK, kPageStyle, 0, 0, 250, 170, u"Parameter", kAstroClock,
                                      std::size(kAstroClock)});
 
 // The block list 104 is made by the page over the interval's edits.
@@ -74,7 +74,7 @@ const DlgItemTemplate kHoursCounter[] = {
     CheckBox(u"Retentivity", IDC_PAGE_RETENTIVITY, 10, 122, 90, 10),
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 136, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kHoursCounterPage, {IDD_PAGE_HOURS_COUNTER, kPageStyle, 0, 0, 240, 150, u"Parameter",
+QF_DIALOG_TEMPLATE(kHoursCounterPage, {IDD_PAGE_HOURS_COUNTER, kPageStyle, 0, 0, 240, 160, u"Parameter",
                                        kHoursCounter, std::size(kHoursCounter)});
 
 } // namespace

@@ -87,6 +87,7 @@ TEST_F(AstroClockPageTest, ABuiltInCityOpensSelectedAndAnotherRowLoadsItsValues)
                                             IDC_ASTRO_NAME_LABEL})
                                 EXPECT_FALSE(Shown(page, id)) << id;
                             EXPECT_EQ(Text(page, IDC_ASTRO_LON_DEGREE_SIGN), CString(u"\u00B0"));
+                            EXPECT_TRUE(ClippedTexts(&sheet).empty());
                             Choose(page, IDC_ASTRO_LOCATION, 9);
                             EXPECT_EQ(Numbers(page), (std::vector<CString>{u"32", u"51", u"15", u"39", u"55", u"15"}));
                             EXPECT_EQ(List(page, IDC_ASTRO_TIME_ZONE)->GetCurSel(), 2);
