@@ -7,7 +7,9 @@
 #include "properties/pages/timepage.h"
 #include "resources/property_ids.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CStopWatch, CParamPage)
 
@@ -16,6 +18,16 @@ namespace {
 constexpr double kAmplificationLimit = 10000.0;
 
 bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// A number in standard characters ("-12.5"), the whole text.
+bool ReadNumber(const CString& text, double& value)
+{
+    const std::string s = text.ToUtf8();
+    if (s.empty())
+        return false;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return error == std::errc() && end == s.data() + s.size();
+}
 
 // The block list of the document as a combo box fills it.
 class ComboFiller : public IListFiller {
@@ -115,10 +127,23 @@ void CStopWatch::DoDataExchange(CDataExchange* pDX)
     // A hidden amplification keeps its stored value; a shown one is checked.
     if (read && !ShowsAmplification())
         return;
-    m_bFilling = !read;
-    DDX_Text(pDX, IDC_AMPLIFICATION, m_dAmplification);
-    m_bFilling = FALSE;
-    DDV_MinMaxDouble(pDX, m_dAmplification, -kAmplificationLimit, kAmplificationLimit);
+    // The numeric edit writes and reads the locale's decimal sign.
+    if (!read) {
+        m_bFilling = TRUE;
+        m_editAmplification.SetDouble(m_dAmplification, true);
+        m_bFilling = FALSE;
+        return;
+    }
+    pDX->PrepareEditCtrl(IDC_AMPLIFICATION);
+    double value = 0;
+    if (!ReadNumber(m_editAmplification.GetNumericText(m_editAmplification.GetText(), true), value)) {
+        CString prompt;
+        prompt.LoadString(AFX_IDP_PARSE_REAL);
+        AfxMessageBox(prompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_REAL);
+        pDX->Fail();
+    }
+    DDV_MinMaxDouble(pDX, value, -kAmplificationLimit, kAmplificationLimit);
+    m_dAmplification = value;
 }
 
 BOOL CStopWatch::OnInitDialog()
