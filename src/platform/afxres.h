@@ -235,3 +235,6 @@ constexpr UINT VK_F11 = 0x7A;
 constexpr UINT VK_F12 = 0x7B;
 constexpr UINT VK_NUMLOCK = 0x90;
 constexpr UINT VK_SCROLL = 0x91;
+// Key message flags (HIWORD of lParam): the key lies outside the main block's
+// typing keys (the separate arrow and editing keys, keypad Enter and /, Num Lock).
+constexpr UINT KF_EXTENDED = 0x0100;

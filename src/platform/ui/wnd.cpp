@@ -316,6 +316,29 @@ UINT AfxVirtualKeyFromQt(int key, Qt::KeyboardModifiers mods)
 }
 
 namespace {
+// The keys that carry the extended flag: the editing and arrow keys beside the
+// main block (their keypad twins do not), keypad Enter and /, and Num Lock.
+bool IsExtendedKey(int key, Qt::KeyboardModifiers mods)
+{
+    const bool keypad = (mods & Qt::KeypadModifier) != 0;
+    switch (key) {
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down: return !keypad;
+    case Qt::Key_Enter:
+    case Qt::Key_NumLock: return true;
+    case Qt::Key_Slash: return keypad;
+    default: return false;
+    }
+}
+
 UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 {
     UINT f = 0;
@@ -391,6 +414,8 @@ int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, MSG out[2])
             lp |= LPARAM(1) << 30;
         if (!down)
             lp |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+        if (IsExtendedKey(ke->key(), ke->modifiers()))
+            lp |= LPARAM(KF_EXTENDED) << 16;
         int n = 0;
         if (vk) {
             const UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
