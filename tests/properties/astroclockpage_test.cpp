@@ -5,7 +5,7 @@
 #include "app/astrocities.h"
 #include "properties/pages/astroclockpage.h"
 #include "resources/property_ids.h"
-#include "sheet_harness.h"
+#include "kindpage_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +14,21 @@
 
 namespace {
 
-class AstroClockPageTest : public SheetHarness {
+class AstroClockPageTest : public KindPageHarness {
 protected:
     std::vector<HarnessBlock> Program() const override { return {{412, 300, 100}, {300, 100, 100}}; }
     void SetUp() override
     {
-        SheetHarness::SetUp();
+        KindPageHarness::SetUp();
         m_cityFile = m_folder.FilePath(u"Astro.Property");
         LoadAstroCities(m_cityFile);
     }
     void TearDown() override
     {
-        SheetHarness::TearDown();
+        KindPageHarness::TearDown();
         LoadAstroCities(m_folder.FilePath(u"none"));
     }
-    static CParamPage* Page(CPropertySheet& sheet) { return dynamic_cast<CAllPropertySheet&>(sheet).m_pMainPage; }
-    static CComboBox* List(CWnd* page, UINT id) { return dynamic_cast<CComboBox*>(Item(page, id)); }
-    static void Notify(CWnd* page, UINT id, UINT code)
-    {
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(page, id)->GetSafeHwnd()));
-    }
-    static void Choose(CWnd* page, UINT id, int index)
-    {
-        List(page, id)->SetCurSel(index);
-        Notify(page, id, CBN_SELCHANGE);
-    }
     static void Press(CWnd* page, UINT id) { Notify(page, id, BN_CLICKED); }
-    static BOOL Shown(CWnd* page, UINT id) { return Item(page, id)->IsWindowVisible(); }
     CBlockObj* Clock() { return FirstOfType(412); }
     // The six numbers of the page, longitude first.
     static std::vector<CString> Numbers(CWnd* page)
@@ -351,6 +339,39 @@ TEST_F(AstroClockPageTest, SavedNamesFitTheCityFile)
         LoadAstroCities(m_cityFile);
         ASSERT_EQ(g_AstroCities.size(), 13u);
         EXPECT_EQ(g_AstroCities[12].strName, c.saved);
+    }
+}
+
+// OK and Apply store the same: each edit made both ways gives the same
+// saved program, and opening and closing changes nothing.
+TEST_F(AstroClockPageTest, OkAndApplyStoreTheSame)
+{
+    SetPlace(Clock(), u"Farm", 8, 30, 1, 47, 20, 2, 1);
+    // Undo replaces the blocks: the number names the clock.
+    const int number = Clock()->m_nNumber;
+    ExpectRoundTrip(number);
+    const std::function<void(CParamPage*)> edits[] = {
+        [](CParamPage* p) { Choose(p, IDC_ASTRO_LOCATION, 5); },
+        [](CParamPage* p) { Choose(p, IDC_ASTRO_EAST_WEST, 1); },
+        [](CParamPage* p) { Choose(p, IDC_ASTRO_NORTH_SOUTH, 1); },
+        [](CParamPage* p) { Choose(p, IDC_ASTRO_TIME_ZONE, 23); },
+        [](CParamPage* p) { SetText(p, IDC_ASTRO_LON_DEGREES, u"179"); },
+        [](CParamPage* p) { SetText(p, IDC_ASTRO_LON_MINUTES, u"59"); },
+        [](CParamPage* p) { SetText(p, IDC_ASTRO_LON_SECONDS, u"58"); },
+        [](CParamPage* p) { SetText(p, IDC_ASTRO_LAT_DEGREES, u"89"); },
+        [](CParamPage* p) { SetText(p, IDC_ASTRO_LAT_MINUTES, u"57"); },
+        [](CParamPage* p) { SetText(p, IDC_ASTRO_LAT_SECONDS, u"56"); },
+        [](CParamPage* p) { SetText(p, IDC_ASTRO_LOCATION_NAME, u"农场"); },
+        [](CParamPage* p) { Click(p, IDC_ASTRO_PROTECTION); },
+        [](CParamPage* p) { SetText(p, IDC_PAGE_BLOCK_NAME, u"Sun"); },
+    };
+    const std::vector<BYTE> start = SavedBytes();
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        const auto [modal, applied] = BothWays(number, edits[i]);
+        EXPECT_NE(modal, start) << i;
+        EXPECT_EQ(modal, applied) << i;
+        m_pView->UndoEdit();
+        ASSERT_EQ(SavedBytes(), start) << i;
     }
 }
 

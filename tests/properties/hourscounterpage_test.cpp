@@ -3,7 +3,7 @@
 // older series hide, the reference, and Apply beside a running simulation.
 #include "properties/pages/hourscounterpage.h"
 #include "resources/property_ids.h"
-#include "sheet_harness.h"
+#include "kindpage_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +14,10 @@
 
 namespace {
 
-class HoursCounterPageTest : public SheetHarness {
+class HoursCounterPageTest : public KindPageHarness {
 protected:
     std::vector<HarnessBlock> Program() const override { return {{801, 300, 100}, {400, 300, 250}}; }
-    static CParamPage* Page(CPropertySheet& sheet) { return dynamic_cast<CAllPropertySheet&>(sheet).m_pMainPage; }
-    static void Notify(CWnd* page, UINT id, UINT code)
-    {
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(page, id)->GetSafeHwnd()));
-    }
-    static BOOL Checked(CWnd* page, UINT id) { return dynamic_cast<CButton*>(Item(page, id))->GetCheck() == 1; }
-    static void Click(CWnd* page, UINT id)
-    {
-        auto* b = dynamic_cast<CButton*>(Item(page, id));
-        b->SetCheck(b->GetCheck() ? 0 : 1);
-        Notify(page, id, BN_CLICKED);
-    }
+    static BOOL Checked(CWnd* page, UINT id) { return Check(page, id)->GetCheck() == 1; }
     // The text of the Chinese map; "?" when it has none.
     static CString Zh(WORD id) { return ChineseTextOr(id, u"?"); }
     CBlockObj* Counter() { return FirstOfType(801); }
@@ -252,6 +241,35 @@ TEST_F(HoursCounterPageTest, ChineseLabelsFollowTheReference)
         EXPECT_TRUE(ClippedTexts(&sheet).empty());
         sheet.PressButton(PSBTN_CANCEL);
     });
+}
+
+// OK and Apply store the same: each edit made both ways gives the same
+// saved program, and opening and closing changes nothing.
+TEST_F(HoursCounterPageTest, OkAndApplyStoreTheSame)
+{
+    SetTimes(Counter(), 12, 34, 100, 5);
+    // Undo replaces the blocks: the number names the counter.
+    const int number = Counter()->m_nNumber;
+    ExpectRoundTrip(number);
+    const std::function<void(CParamPage*)> edits[] = {
+        [](CParamPage* p) { SetText(p, IDC_HOURS_MI_HOURS, u"77"); },
+        [](CParamPage* p) { SetText(p, IDC_HOURS_MI_MINUTES, u"8"); },
+        [](CParamPage* p) { SetText(p, IDC_HOURS_OT_HOURS, u"99999"); },
+        [](CParamPage* p) { SetText(p, IDC_HOURS_OT_MINUTES, u"59"); },
+        [](CParamPage* p) { Click(p, IDC_HOURS_OUTPUT_KEPT); },
+        [](CParamPage* p) { Click(p, IDC_PAGE_RETENTIVITY); },
+        [](CParamPage* p) { Click(p, IDC_PAGE_PROTECTION); },
+        [](CParamPage* p) { SetText(p, IDC_PAGE_BLOCK_NAME, u"Pump"); },
+        [](CParamPage* p) { Notify(p, IDC_HOURS_REFERENCE, BN_CLICKED); },
+    };
+    const std::vector<BYTE> start = SavedBytes();
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        const auto [modal, applied] = BothWays(number, edits[i]);
+        EXPECT_NE(modal, start) << i;
+        EXPECT_EQ(modal, applied) << i;
+        m_pView->UndoEdit();
+        ASSERT_EQ(SavedBytes(), start) << i;
+    }
 }
 
 // What the screen shows of a running sheet where a control was hidden:
