@@ -179,6 +179,7 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
     ApplyCounterRecord(block, type, record, doc);
     ApplyTimerFamilyRecord(block, type, record);
     ApplyCommKindRecord(block, type, record);
+    ApplyCalendarRecord(block, type, record);
     block->m_bModified = 1;
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         m_pCurBlock = remembered;

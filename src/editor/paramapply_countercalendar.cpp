@@ -1,5 +1,5 @@
-// The apply of the counting kinds' records: the record's fields into the
-// running block.
+// The apply of the records of the counting kinds and of the weekly and
+// yearly timers: the record's fields into the running block.
 #include "blocks/blockobj.h"
 #include "document/zoreldoc.h"
 #include "editor/paramapply_kinds.h"
@@ -48,6 +48,26 @@ BOOL ApplyCounterRecord(CBlockObj* block, int type, const void* record, CZorelDo
         ApplyUpDownCounter(block, type, rec, doc);
         return TRUE;
     }
+    block->Par1Major() = rec.m_nTime1Whole;
+    block->Par1Minor() = rec.m_nTime1Fraction;
+    block->Par2Major() = rec.m_nTime2Whole;
+    block->Par2Minor() = rec.m_nTime2Fraction;
+    return TRUE;
+}
+
+BOOL ApplyCalendarRecord(CBlockObj* block, int type, const void* record)
+{
+    if (!block || !record || type != 411)
+        return FALSE;
+    const auto& rec = *static_cast<const FunctionParamRecord*>(record);
+    block->m_strComment = rec.m_strComment;
+    block->m_strName = rec.m_strBlockName;
+    block->m_bProtect = rec.m_bProtected;
+    block->ParMonthly() = rec.m_bMonthly;
+    block->ParPulse() = rec.m_bPulseOutput;
+    block->ParYearly() = rec.m_bYearly;
+    block->ParOffYear() = rec.m_nOffYear;
+    block->ParOnYear() = rec.m_nOnYear;
     block->Par1Major() = rec.m_nTime1Whole;
     block->Par1Minor() = rec.m_nTime1Fraction;
     block->Par2Major() = rec.m_nTime2Whole;

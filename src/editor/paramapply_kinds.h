@@ -29,3 +29,6 @@ BOOL ApplyTimerFamilyRecord(CBlockObj* block, int type, const void* record);
 // Modbus RTU and TCP masters, WiFi blocks, UDC, power meter and data log
 // (813, 814, 824-829, 855, 889, 911).
 BOOL ApplyCommKindRecord(CBlockObj* block, int type, const void* record);
+// The weekly timer (410, WeeklyTimerParamRecord, with "Pulse Output") and the
+// yearly timer (411, FunctionParamRecord).
+BOOL ApplyCalendarRecord(CBlockObj* block, int type, const void* record);

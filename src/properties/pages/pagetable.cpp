@@ -15,6 +15,7 @@
 #include "properties/pages/timepage.h"
 #include "properties/pages/twotimepage.h"
 #include "properties/pages/wifipage.h"
+#include "properties/pages/yearlypage.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ const PageFactoryRow kPageRows[] = {
     {610, 699, &Make<CConstantsPar>, TRUE},
     {800, 800, &Make<CUpDownCounter>, TRUE},
     {802, 802, &Make<CThresholdTrigger>, FALSE},
+    {411, 411, &Make<CYearlyTimer>, FALSE},
     {848, 848, &Make<CUpDownCounter>, TRUE},
     {824, 827, &Make<CWIFI>, TRUE},
     {889, 889, &Make<CPropPagePowerMeter>, TRUE},
