@@ -58,6 +58,10 @@ CBlockUDC::CBlockUDC(int type) : CBlockObj(type, 2)
     Par4Minor() = 1;
     Par2Base() = 0;
     ParOption() = 0;
+    // The words the timers preset hold the transmit start flag and the two data addresses here.
+    ParYearly() = 0;
+    ParOffYear() = 0;
+    ParOnYear() = 0;
 }
 
 BOOL CBlockUDC::Simulate(IBlockView* view)

@@ -289,6 +289,10 @@ TEST(CommConstruction, UdcCrcAndWifiRows)
     EXPECT_EQ(udc.Par4Minor(), 1);
     EXPECT_EQ(udc.Par2Base(), 0);
     EXPECT_EQ(udc.ParOption(), 0);
+    // Every other parameter starts at 0: no start character, both data addresses 0.
+    EXPECT_EQ(udc.ParYearly(), 0);
+    EXPECT_EQ(udc.ParOffYear(), 0);
+    EXPECT_EQ(udc.ParOnYear(), 0);
     EXPECT_EQ(CBlockCRC16(856).Par2Major(), 1);
     // The archive's default constructors set the flags byte only.
     EXPECT_EQ(CBlockUDC().m_byFlags, 0x08);
