@@ -47,4 +47,81 @@ const DlgItemTemplate kPowerMeter[] = {
 QF_DIALOG_TEMPLATE(kPowerMeterPage, {IDD_PAGE_POWER_METER, kPageStyle, 0, 0, 220, 110, u"Parameter", kPowerMeter,
                                      std::size(kPowerMeter)});
 
+// The request rows the RTU and TCP pages share, from the command down; top is the first row's y.
+#define QF_MODBUS_REQUEST(top)                                                                             \
+    LText(u"Command", IDC_MODBUS_COMMAND_LABEL, 10, (top) + 2, 62, 9),                                     \
+        ComboBox(IDC_MODBUS_COMMAND, 75, (top), 130, 90),                                                  \
+        LText(u"Register Address", IDC_MODBUS_REGISTER_LABEL, 10, (top) + 18, 62, 9),                      \
+        EditText(IDC_MODBUS_REGISTER, 75, (top) + 16, 40, 13, ES_NUMBER),                                   \
+        LText(u"Count", IDC_MODBUS_COUNT_LABEL, 10, (top) + 34, 62, 9),                                    \
+        EditText(IDC_MODBUS_COUNT, 75, (top) + 32, 40, 13, ES_NUMBER)
+
+// The "Writing Mode" group; top is the group's y.
+#define QF_MODBUS_MODE(top)                                                                                \
+    GroupBox(u"Writing Mode", IDC_MODBUS_MODE_GROUP, 7, (top), 236, 54),                                   \
+        RadioButton(u"Auto", IDC_MODBUS_AUTO, 14, (top) + 14, 44, 10).Group().TabStop(),                   \
+        RadioButton(u"Manual", IDC_MODBUS_MANUAL, 14, (top) + 34, 44, 10),                                 \
+        ComboBox(IDC_MODBUS_AREA, 62, (top) + 12, 40, 80).Group().Items(u"M\nQ\nI\nRM"),                   \
+        LText(u"Data Address", IDC_MODBUS_ADDRESS_LABEL, 108, (top) + 14, 56, 9),                          \
+        EditText(IDC_MODBUS_DATA_ADDRESS, 166, (top) + 12, 40, 13, ES_NUMBER),                             \
+        LText(u"Data", IDC_MODBUS_DATA_LABEL, 62, (top) + 34, 22, 9),                                      \
+        EditText(IDC_MODBUS_DATA1, 86, (top) + 32, 30, 13, ES_UPPERCASE),                                  \
+        EditText(IDC_MODBUS_DATA2, 120, (top) + 32, 30, 13, ES_UPPERCASE),                                 \
+        LText(u"(Hex)", IDC_MODBUS_HEX_LABEL, 154, (top) + 34, 36, 9),                                     \
+        PushButton(u"Config", IDC_MODBUS_CONFIG, 192, (top) + 31, 44, 14)
+
+const DlgItemTemplate kModbus[] = {
+    LText(u"Block name", IDC_PAGE_BLOCK_NAME_LABEL, 10, 8, 62, 9),
+    EditText(IDC_PAGE_BLOCK_NAME, 75, 6, 60, 13, ES_AUTOHSCROLL),
+    LText(u"Cycle", IDC_MODBUS_CYCLE_LABEL, 10, 24, 62, 9),
+    EditText(IDC_MODBUS_CYCLE, 75, 22, 40, 13, ES_NUMBER),
+    LText(u"(0:successive)", IDC_MODBUS_CYCLE_NOTE, 119, 24, 70, 9),
+    LText(u"Slave Address", IDC_MODBUS_SLAVE_LABEL, 10, 40, 62, 9),
+    EditText(IDC_MODBUS_SLAVE, 75, 38, 40, 13, ES_NUMBER),
+    LText(u"Port(Master)", IDC_MODBUS_PORT_LABEL, 10, 56, 62, 9),
+    ComboBox(IDC_MODBUS_PORT, 75, 54, 80, 60).Items(u"COM0(RS232)\nCOM1(RS485)\nCOM2(RS485)"),
+    QF_MODBUS_REQUEST(70),
+    QF_MODBUS_MODE(120),
+};
+QF_DIALOG_TEMPLATE(kModbusPage, {IDD_PAGE_MODBUS, kPageStyle, 0, 0, 250, 180, u"Parameter", kModbus,
+                                 std::size(kModbus)});
+
+const DlgItemTemplate kModbusTcp[] = {
+    LText(u"Block name", IDC_PAGE_BLOCK_NAME_LABEL, 10, 8, 62, 9),
+    EditText(IDC_PAGE_BLOCK_NAME, 75, 6, 60, 13, ES_AUTOHSCROLL),
+    LText(u"Cycle", IDC_MODBUS_CYCLE_LABEL, 10, 24, 62, 9),
+    EditText(IDC_MODBUS_CYCLE, 75, 22, 40, 13, ES_NUMBER),
+    LText(u"(0:successive)", IDC_MODBUS_CYCLE_NOTE, 119, 24, 70, 9),
+    LText(u"Slave ID", IDC_MODBUS_SLAVE_LABEL, 10, 40, 62, 9),
+    EditText(IDC_MODBUS_SLAVE, 75, 38, 40, 13, ES_NUMBER),
+    LText(u"Connection", IDC_MODBUS_PORT_LABEL, 10, 56, 62, 9),
+    ComboBox(IDC_MODBUS_PORT, 75, 54, 80, 60).Items(u"Ethernet 0\nWiF1 1"),
+    QF_MODBUS_REQUEST(70),
+    GroupBox(u"Remote IP", IDC_MODBUS_SERVER_GROUP, 7, 120, 236, 46),
+    ComboBox(IDC_MODBUS_SERVER, 14, 132, 222, 90),
+    EditText(IDC_MODBUS_SERVER_ALIAS, 14, 148, 80, 13, ES_AUTOHSCROLL).Disabled(),
+    IPAddress(IDC_MODBUS_SERVER_IP, 98, 148, 90, 13).Disabled(),
+    EditText(IDC_MODBUS_SERVER_PORT, 192, 148, 44, 13).Disabled(),
+    QF_MODBUS_MODE(170),
+    CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 230, 90, 10),
+};
+QF_DIALOG_TEMPLATE(kModbusTcpPage, {IDD_PAGE_MODBUS_TCP, kPageStyle, 0, 0, 250, 244, u"Parameter", kModbusTcp,
+                                    std::size(kModbusTcp)});
+#undef QF_MODBUS_REQUEST
+#undef QF_MODBUS_MODE
+
+// "Coil 0" to "Coil 31" in four columns of eight.
+#define QF_COIL(k) CheckBox(u"Coil " #k, IDC_COIL_FIRST + (k), 10 + ((k) / 8) * 52, 8 + ((k) % 8) * 14, 48, 10)
+const DlgItemTemplate kSetCoilState[] = {
+    QF_COIL(0),  QF_COIL(1),  QF_COIL(2),  QF_COIL(3),  QF_COIL(4),  QF_COIL(5),  QF_COIL(6),  QF_COIL(7),
+    QF_COIL(8),  QF_COIL(9),  QF_COIL(10), QF_COIL(11), QF_COIL(12), QF_COIL(13), QF_COIL(14), QF_COIL(15),
+    QF_COIL(16), QF_COIL(17), QF_COIL(18), QF_COIL(19), QF_COIL(20), QF_COIL(21), QF_COIL(22), QF_COIL(23),
+    QF_COIL(24), QF_COIL(25), QF_COIL(26), QF_COIL(27), QF_COIL(28), QF_COIL(29), QF_COIL(30), QF_COIL(31),
+    DefPushButton(u"OK", IDOK, 104, 124, 50, 14),
+    PushButton(u"Cancel", IDCANCEL, 158, 124, 50, 14),
+};
+#undef QF_COIL
+QF_DIALOG_TEMPLATE(kSetCoilStateDlg, {IDD_SET_COIL_STATE, kDialogStyle, 0, 0, 218, 145, u"Set Coil State",
+                                      kSetCoilState, std::size(kSetCoilState)});
+
 } // namespace

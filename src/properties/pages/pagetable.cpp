@@ -8,6 +8,7 @@
 #include "properties/pages/hourscounterpage.h"
 #include "properties/pages/lightswitchpage.h"
 #include "properties/pages/logicpage.h"
+#include "properties/pages/modbuspage.h"
 #include "properties/pages/powermeterpage.h"
 #include "properties/pages/relaypage.h"
 #include "properties/pages/thresholdpage.h"
@@ -59,7 +60,9 @@ const PageFactoryRow kPageRows[] = {
     {802, 802, &Make<CThresholdTrigger>, FALSE},
     {411, 411, &Make<CYearlyTimer>, FALSE},
     {848, 848, &Make<CUpDownCounter>, TRUE},
+    {813, 814, &Make<CModbusPropPage>, TRUE},
     {824, 827, &Make<CWIFI>, TRUE},
+    {828, 829, &Make<CModbusTCPPropPage>, TRUE},
     {889, 889, &Make<CPropPagePowerMeter>, TRUE},
 };
 
