@@ -124,4 +124,39 @@ const DlgItemTemplate kSetCoilState[] = {
 QF_DIALOG_TEMPLATE(kSetCoilStateDlg, {IDD_SET_COIL_STATE, kDialogStyle, 0, 0, 218, 145, u"Set Coil State",
                                       kSetCoilState, std::size(kSetCoilState)});
 
+// One direction of the UDC exchange: checks and character edits, area, address and count.
+#define QF_UDC_SIDE(x, title, startCheck, startEdit, endCheck, endEdit, area, address, count)             \
+    GroupBox(title, 0xFFFF, (x), 40, 118, 92),                                                             \
+        CheckBox(u"Start-Char", startCheck, (x) + 5, 53, 56, 10),                                          \
+        EditText(startEdit, (x) + 63, 51, 20, 13, ES_UPPERCASE),                                           \
+        LText(u"(Hex)", 0xFFFF, (x) + 87, 53, 26, 9),                                                      \
+        CheckBox(u"End-Char", endCheck, (x) + 5, 69, 56, 10),                                              \
+        EditText(endEdit, (x) + 63, 67, 20, 13, ES_UPPERCASE),                                             \
+        LText(u"(Hex)", 0xFFFF, (x) + 87, 69, 26, 9),                                                      \
+        LText(u"Data Address", 0xFFFF, (x) + 5, 86, 60, 9),                                                \
+        ComboBox(area, (x) + 5, 97, 44, 80),                                                               \
+        EditText(address, (x) + 53, 97, 40, 13, ES_NUMBER),                                                \
+        LText(u"Count", 0xFFFF, (x) + 5, 116, 44, 9),                                                      \
+        EditText(count, (x) + 53, 114, 40, 13, ES_NUMBER)
+
+const DlgItemTemplate kUdc[] = {
+    LText(u"Block name", IDC_PAGE_BLOCK_NAME_LABEL, 10, 8, 48, 9),
+    EditText(IDC_PAGE_BLOCK_NAME, 60, 6, 60, 13, ES_AUTOHSCROLL),
+    LText(u"ComPort", 0xFFFF, 130, 8, 40, 9),
+    ComboBox(IDC_UDC_PORT, 172, 6, 76, 60).Items(u"COM0(RS232)\nCOM1(RS485)\nCOM2(RS485)"),
+    LText(u"Cycle", 0xFFFF, 10, 24, 48, 9),
+    EditText(IDC_UDC_CYCLE, 60, 22, 40, 13, ES_NUMBER),
+    LText(u"(0:successive)", 0xFFFF, 104, 24, 64, 9),
+    CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 172, 23, 76, 10),
+    QF_UDC_SIDE(7, u"Transmit", IDC_UDC_TX_START_CHECK, IDC_UDC_TX_START, IDC_UDC_TX_END_CHECK, IDC_UDC_TX_END,
+                IDC_UDC_TX_AREA, IDC_UDC_TX_ADDRESS, IDC_UDC_TX_COUNT),
+    QF_UDC_SIDE(130, u"Receive", IDC_UDC_RX_START_CHECK, IDC_UDC_RX_START, IDC_UDC_RX_END_CHECK, IDC_UDC_RX_END,
+                IDC_UDC_RX_AREA, IDC_UDC_RX_ADDRESS, IDC_UDC_RX_COUNT),
+    GroupBox(u"Tx/Rx Format", 0xFFFF, 7, 136, 241, 28),
+    LText(u"Start-Char (byte), Data (word), Data (word), Data... (word...), End-Char (byte)", 0xFFFF, 12, 148,
+          232, 9),
+};
+#undef QF_UDC_SIDE
+QF_DIALOG_TEMPLATE(kUdcPage, {IDD_PAGE_UDC, kPageStyle, 0, 0, 255, 170, u"Parameter", kUdc, std::size(kUdc)});
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "properties/pages/thresholdpage.h"
 #include "properties/pages/stopwatchpage.h"
 #include "properties/pages/timepage.h"
+#include "properties/pages/udcpage.h"
 #include "properties/pages/twotimepage.h"
 #include "properties/pages/wifipage.h"
 #include "properties/pages/yearlypage.h"
@@ -63,6 +64,7 @@ const PageFactoryRow kPageRows[] = {
     {813, 814, &Make<CModbusPropPage>, TRUE},
     {824, 827, &Make<CWIFI>, TRUE},
     {828, 829, &Make<CModbusTCPPropPage>, TRUE},
+    {855, 855, &Make<CUDC>, TRUE},
     {889, 889, &Make<CPropPagePowerMeter>, TRUE},
 };
 
