@@ -272,6 +272,21 @@ TEST_F(HoursCounterPageTest, OkAndApplyStoreTheSame)
     }
 }
 
+// With no block that may be referenced the button is disabled.
+class LoneHoursCounterTest : public HoursCounterPageTest {
+protected:
+    std::vector<HarnessBlock> Program() const override { return {{801, 300, 100}, {412, 300, 250}}; }
+};
+
+TEST_F(LoneHoursCounterTest, NothingToReferenceDisablesReference)
+{
+    OpenModal(Counter(), [&](CPropertySheet& sheet) {
+        EXPECT_TRUE(Shown(Page(sheet), IDC_HOURS_REFERENCE));
+        EXPECT_FALSE(Item(Page(sheet), IDC_HOURS_REFERENCE)->IsWindowEnabled());
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+}
+
 // What the screen shows of a running sheet where a control was hidden:
 // the page's background, not the control's old pixels.
 TEST_F(HoursCounterPageTest, AHiddenControlLeavesThePageBackground)
