@@ -180,6 +180,7 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
     ApplyTimerFamilyRecord(block, type, record);
     ApplyCommKindRecord(block, type, record);
     ApplyCalendarRecord(block, type, record);
+    ApplyMathKindRecord(block, type, record);
     block->m_bModified = 1;
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         m_pCurBlock = remembered;

@@ -32,3 +32,6 @@ BOOL ApplyCommKindRecord(CBlockObj* block, int type, const void* record);
 // The weekly timer (410, WeeklyTimerParamRecord, with "Pulse Output") and the
 // yearly timer (411, FunctionParamRecord).
 BOOL ApplyCalendarRecord(CBlockObj* block, int type, const void* record);
+// The mathematics, word and late kinds (815, 816, 821-823, 834-847, 849-852,
+// 854, 856, 862, 863, 879, 887, 888, 890).
+BOOL ApplyMathKindRecord(CBlockObj* block, int type, const void* record);

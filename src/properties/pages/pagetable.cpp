@@ -6,6 +6,7 @@
 #include "properties/pages/connectorpages.h"
 #include "properties/pages/counterpage.h"
 #include "properties/pages/hourscounterpage.h"
+#include "properties/pages/latepages.h"
 #include "properties/pages/lightswitchpage.h"
 #include "properties/pages/logicpage.h"
 #include "properties/pages/modbuspage.h"
@@ -18,6 +19,7 @@
 #include "properties/pages/twotimepage.h"
 #include "properties/pages/wifipage.h"
 #include "properties/pages/yearlypage.h"
+#include "properties/pages/wordpages.h"
 
 namespace {
 
@@ -66,6 +68,15 @@ const PageFactoryRow kPageRows[] = {
     {828, 829, &Make<CModbusTCPPropPage>, TRUE},
     {855, 855, &Make<CUDC>, TRUE},
     {889, 889, &Make<CPropPagePowerMeter>, TRUE},
+    {838, 843, &Make<CMask>, TRUE},
+    {821, 821, &Make<CMaxMin>, TRUE},
+    {834, 837, &Make<CMaxMin>, TRUE},
+    {846, 846, &Make<CMaxMin>, TRUE},
+    {854, 854, &Make<CMaxMin>, TRUE},
+    {862, 863, &Make<CMaxMin>, TRUE},
+    {887, 887, &Make<CPropPageABPO>, TRUE},
+    {888, 888, &Make<CPropPageMOV>, TRUE},
+    {890, 890, &Make<CConst>, TRUE},
 };
 
 } // namespace
