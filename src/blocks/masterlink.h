@@ -4,9 +4,10 @@
 // no ring, worker, port or socket, and never waits on one.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/afx.h"
 
 class CBlockObj;
+class IBlockView;
 
 enum class MasterLinkKind {
     Serial, // COM slots 0 to 2
@@ -31,4 +32,34 @@ public:
     virtual void PassTurn() = 0;
     // Signals the worker's trigger event; nothing without a worker.
     virtual void Trigger() = 0;
+};
+
+// The request of a Modbus master block, as the block stores it.
+struct ModbusMasterRequest {
+    BOOL bWriteKind = FALSE; // a Modbus Write block (814, 829)
+    BYTE nSlaveAddress = 1;
+    BYTE nFunction = 1;
+    BYTE nWriteMode = 0; // 0 Auto: local blocks; 1 Manual: the two constants
+    WORD wRegister = 0;
+    WORD wCount = 1;
+    WORD wLocalOffset = 0;
+    int nLocalArea = 0;
+    CString strConstant1;
+    CString strConstant2;
+};
+
+// A Modbus master block as the simulation's links see it: which slot or
+// peer's ring it joins, its request, and the result a finished request
+// gives it. User-interface thread only.
+class IModbusMasterBlock {
+public:
+    virtual ~IModbusMasterBlock() = default;
+    virtual MasterLinkKind GetMasterLinkKind() const = 0;
+    // The COM slot or remote peer; -1 when the block names none (no ring).
+    virtual int GetMasterLinkIndex() const = 0;
+    virtual void GetMasterRequest(ModbusMasterRequest* request) const = 0;
+    // Requests made since the block was last enabled.
+    virtual int GetMasterRequestCount() const = 0;
+    // Q takes the result; a request that went out counts.
+    virtual void ApplyRequestResult(IBlockView* view, BOOL success, BOOL requestMade) = 0;
 };

@@ -141,6 +141,12 @@ int CModBus::BuildTcpWriteMultiple(WORD address, WORD count, const BYTE* data, B
     return FinishTcp(frame, transaction, unit, PduWriteMultiple(frame + 7, function, address, count, data));
 }
 
+BOOL CModBus::TcpReplyMatches(const BYTE* request, const BYTE* reply)
+{
+    return reply[0] == request[0] && reply[1] == request[1] && reply[6] == request[6] &&
+           (reply[7] & 0x7F) == request[7];
+}
+
 int CModBus::DataBytesForCount(BYTE function, UINT count)
 {
     switch (function) {

@@ -43,6 +43,10 @@ public:
     static int BuildTcpWriteMultiple(WORD address, WORD count, const BYTE* data, BYTE* frame, WORD transaction,
                                      BYTE function, BYTE unit);
 
+    // The reply answers this request: the same transaction id and unit,
+    // and the request's function (bit 7 set in an exception answer).
+    static BOOL TcpReplyMatches(const BYTE* request, const BYTE* reply);
+
     // The data bytes of a request of codes 1 to 4, 15 and 16 for a count:
     // -1 when the count is 0 or above the Modbus limit (2000 bits read,
     // 125 registers read, 1968 coils or 123 registers written).

@@ -2,6 +2,8 @@
 
 #include "document/zoreldoc.h"
 #include "editor/editorshell.h"
+#include "editor/viewbase.h"
+#include "simulation/runorder.h"
 
 #include <atomic>
 #include <cerrno>
@@ -15,6 +17,7 @@ void CSimModbusLinks::SetServerAddress(DWORD address) { g_serverAddress = addres
 CSimModbusLinks::~CSimModbusLinks()
 {
     StopSerialWorkers();
+    StopTcpWorkers();
     m_TcpServer.Stop();
 }
 
@@ -35,15 +38,62 @@ IModbusSlaveData* CSimModbusLinks::ServedData(CZorelDoc* doc)
     return m_pServed.get();
 }
 
+void CSimModbusLinks::BuildRings(CZorelDoc* doc)
+{
+    const EthernetRecord& net = doc->m_Settings.Ethernet;
+    const BOOL tcpMaster = doc->GetSeriesByte() >= 0x53 && net.nLead[1] == 0;
+    std::vector<CBlockObj*> order;
+    SortBlocksForRun(doc->m_blockList, &order);
+    for (CBlockObj* b : order) {
+        auto* master = dynamic_cast<IModbusMasterBlock*>(b);
+        if (!master)
+            continue;
+        if (master->GetMasterLinkKind() == MasterLinkKind::Serial) {
+            const int slot = master->GetMasterLinkIndex();
+            if (slot < 0 || slot >= MASTER_SERIAL_SLOTS)
+                continue;
+            const SerialSlotSettings s = SerialSlotSettings::FromRecord(doc->m_ComPorts[slot]);
+            if (s.nModel != 1 || s.strPort.IsEmpty())
+                continue;
+            if (!m_pRtuMasters[slot])
+                m_pRtuMasters[slot] = std::make_unique<CRtuMasterLink>(s, m_pLocals.get());
+            m_pRtuMasters[slot]->AddToRing(b);
+        } else {
+            const int peer = master->GetMasterLinkIndex();
+            if (!tcpMaster || peer < 0 || peer >= MASTER_TCP_PEERS || net.nRemoteIp[peer] == 0)
+                continue;
+            if (!m_pTcpMasters[peer]) {
+                CTcpMasterLink::Peer p;
+                p.dwAddress = static_cast<DWORD>(net.nRemoteIp[peer]);
+                p.wPort = net.wRemotePort[peer];
+                p.nConnectTimeoutMs = net.nTimes[0];
+                p.nResponseTimeoutMs = net.nTimes[1];
+                p.nPollDelayMs = net.nTimes[2];
+                m_pTcpMasters[peer] = std::make_unique<CTcpMasterLink>(
+                    p, m_pLocals.get(), [this](const std::string& line) { QueueLog(line); });
+            }
+            m_pTcpMasters[peer]->AddToRing(b);
+        }
+    }
+}
+
 void CSimModbusLinks::StartLinks(CDiagramViewBase*, CZorelDoc* doc)
 {
-    for (int k = 0; k < 3; ++k) {
+    m_pLocals = std::make_unique<CLocalBlocks>(doc);
+    BuildRings(doc);
+    for (int k = 0; k < MASTER_SERIAL_SLOTS; ++k) {
         const SerialSlotSettings slot = SerialSlotSettings::FromRecord(doc->m_ComPorts[k]);
-        if (slot.nModel == 0 && !slot.strPort.IsEmpty()) {
+        if (m_pRtuMasters[k]) {
+            m_pRtuMasters[k]->OpenAtStart();
+            m_pRtuMasters[k]->StartWorker();
+        } else if (slot.nModel == 0 && !slot.strPort.IsEmpty()) {
             m_pRtuSlaves[k] = std::make_unique<CRtuSlaveWorker>(slot, ServedData(doc));
             m_pRtuSlaves[k]->Start();
         }
     }
+    for (auto& peer : m_pTcpMasters)
+        if (peer)
+            peer->StartWorker();
     if (doc->GetSeriesByte() < 0x53)
         return;
     const EthernetRecord& net = doc->m_Settings.Ethernet;
@@ -66,12 +116,38 @@ void CSimModbusLinks::StartLinks(CDiagramViewBase*, CZorelDoc* doc)
 
 void CSimModbusLinks::StopSerialWorkers()
 {
+    for (auto& master : m_pRtuMasters)
+        if (master)
+            master->StopWorker();
     for (auto& slave : m_pRtuSlaves)
         if (slave)
             slave->Stop();
 }
 
-void CSimModbusLinks::ApplyDelivered(CDiagramViewBase*) { ShowLog(); }
+void CSimModbusLinks::StopTcpWorkers()
+{
+    for (auto& peer : m_pTcpMasters)
+        if (peer)
+            peer->StopWorker();
+}
+
+IModbusMasterLink* CSimModbusLinks::GetMasterLink(MasterLinkKind kind, int index)
+{
+    if (kind == MasterLinkKind::Serial)
+        return index >= 0 && index < MASTER_SERIAL_SLOTS ? m_pRtuMasters[index].get() : nullptr;
+    return index >= 0 && index < MASTER_TCP_PEERS ? m_pTcpMasters[index].get() : nullptr;
+}
+
+void CSimModbusLinks::ApplyDelivered(CDiagramViewBase* view)
+{
+    ShowLog();
+    for (auto& master : m_pRtuMasters)
+        if (master)
+            master->ApplyDelivered(view);
+    for (auto& peer : m_pTcpMasters)
+        if (peer)
+            peer->ApplyDelivered(view);
+}
 
 void CSimModbusLinks::StopTcpServer(CZorelDoc*)
 {

@@ -182,6 +182,30 @@ void CModbusRequest::CopyRequestTo(CModbusRequest& dst) const
     dst.m_strConstant2 = m_strConstant2;
 }
 
+void CModbusRequest::FillMasterRequest(ModbusMasterRequest* request, BOOL writeKind) const
+{
+    request->bWriteKind = writeKind;
+    request->nSlaveAddress = m_nSlaveAddress;
+    request->nFunction = m_nFunction;
+    request->nWriteMode = m_nWriteMode;
+    request->wRegister = m_wRegister;
+    request->wCount = m_wCount;
+    request->wLocalOffset = m_wLocalOffset;
+    request->nLocalArea = m_nLocalArea;
+    request->strConstant1 = m_strConstant1;
+    request->strConstant2 = m_strConstant2;
+}
+
+void CBlockMR::GetMasterRequest(ModbusMasterRequest* request) const
+{
+    FillMasterRequest(request, IsKindOf(RUNTIME_CLASS(CBlockMW)));
+}
+
+void CBlockTCPMR::GetMasterRequest(ModbusMasterRequest* request) const
+{
+    FillMasterRequest(request, IsKindOf(RUNTIME_CLASS(CBlockTCPMW)));
+}
+
 void CModbusRequest::StepEnabled(CBlockObj* self, IModbusMasterLink* link, BOOL tcp)
 {
     const int cycle = self->Par1Base();

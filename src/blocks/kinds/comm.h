@@ -60,6 +60,7 @@ protected:
     void StepEnabled(CBlockObj* self, IModbusMasterLink* link, BOOL tcp);
     void StepDisabled(CBlockObj* self, IModbusMasterLink* link);
 
+    void FillMasterRequest(ModbusMasterRequest* request, BOOL writeKind) const;
     // The request's settings that the texts beside the block show.
     BOOL GetRequestValue(KindValue which, double* out) const;
 
@@ -69,7 +70,11 @@ protected:
 };
 
 // 813 Modbus Read; 814 Modbus Write derives from it.
-class CBlockMR : public CBlockObj, public CModbusRequest, public ISimSlotValues, public IModbusLocalArea {
+class CBlockMR : public CBlockObj,
+                 public CModbusRequest,
+                 public ISimSlotValues,
+                 public IModbusLocalArea,
+                 public IModbusMasterBlock {
     DECLARE_SERIAL(CBlockMR)
 public:
     int GetLocalDataArea() const override { return m_nLocalArea; }
@@ -90,7 +95,12 @@ public:
     int GetSerialSlot() const;
     // The simulation applies a finished request on the user-interface thread:
     // Q takes the result and, when a request went out, the counter counts it.
-    void ApplyRequestResult(IBlockView* view, BOOL success, BOOL requestMade);
+    void ApplyRequestResult(IBlockView* view, BOOL success, BOOL requestMade) override;
+
+    MasterLinkKind GetMasterLinkKind() const override { return MasterLinkKind::Serial; }
+    int GetMasterLinkIndex() const override { return GetSerialSlot(); }
+    void GetMasterRequest(ModbusMasterRequest* request) const override;
+    int GetMasterRequestCount() const override { return m_nRequestCount; }
 };
 
 class CBlockMW : public CBlockMR {
@@ -101,7 +111,7 @@ public:
 };
 
 // 828 Modbus TCP Read; 829 Modbus TCP Write derives from it.
-class CBlockTCPMR : public CBlockObj, public CModbusRequest {
+class CBlockTCPMR : public CBlockObj, public CModbusRequest, public IModbusMasterBlock {
     DECLARE_SERIAL(CBlockTCPMR)
 public:
     CBlockTCPMR();
@@ -117,7 +127,12 @@ public:
     // peer outside the range join no ring and keep Q 0.
     int GetRemotePeer() const;
     // As CBlockMR::ApplyRequestResult; a request counts only with a cycle set.
-    void ApplyRequestResult(IBlockView* view, BOOL success, BOOL requestMade);
+    void ApplyRequestResult(IBlockView* view, BOOL success, BOOL requestMade) override;
+
+    MasterLinkKind GetMasterLinkKind() const override { return MasterLinkKind::Tcp; }
+    int GetMasterLinkIndex() const override { return GetRemotePeer(); }
+    void GetMasterRequest(ModbusMasterRequest* request) const override;
+    int GetMasterRequestCount() const override { return m_nRequestCount; }
 
     int m_nRemote = 0; // which of the document's seven remote peers
 };
