@@ -27,14 +27,17 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 (cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 600)
 
 echo "== thread sanitizer build"
-# The simulation's threads (clock, workers, operand tables) without a display;
+# The simulation's threads (clock, workers, operand tables, Modbus links and
+# server) without a display;
 # any report ends the run with an error.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_TSAN=ON -DQF_GUI=OFF -DQF_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$JOBS" --target simcore_tests
+cmake --build build-tsan -j "$JOBS" --target simcore_tests simmodbus_tests comm_tests
 # Without address-space randomisation ThreadSanitizer finds its shadow memory on any kernel.
 norandom=()
 command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null && norandom=(setarch "$(uname -m)" -R)
-TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 "${norandom[@]}" build-tsan/tests/simulation/simcore_tests
+for t in simulation/simcore_tests simulation/simmodbus_tests comm/comm_tests; do
+  TSAN_OPTIONS=halt_on_error=1:abort_on_error=1 "${norandom[@]}" "build-tsan/tests/$t"
+done
 
 echo "== fuzz build"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_FUZZ=ON -DQF_GUI=OFF >/dev/null

@@ -37,6 +37,10 @@ long long NowMs()
 } // namespace
 
 struct CModbusTcpServer::Conn {
+    // Held by the thread that has the connection's event. EPOLLONESHOT
+    // already gives it to one thread at a time; the lock makes the hand-over
+    // visible to the thread sanitizer and costs nothing uncontended.
+    std::mutex lock;
     int fd = -1;
     int inLen = 0;
     int outLen = 0;
@@ -202,18 +206,28 @@ void CModbusTcpServer::ThreadProc()
     }
 }
 
-CModbusTcpServer::Conn* CModbusTcpServer::TakeConn()
+CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd)
 {
-    std::lock_guard<std::mutex> lock(m_connLock);
-    if (static_cast<int>(m_conns.size()) >= kMaxConnections)
-        return nullptr;
-    Conn* c;
-    if (!m_free.empty()) {
-        c = m_free.back();
-        m_free.pop_back();
-    } else {
-        c = new Conn;
+    Conn* c = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_connLock);
+        if (static_cast<int>(m_conns.size()) >= kMaxConnections)
+            return nullptr;
+        if (!m_free.empty()) {
+            c = m_free.back();
+            m_free.pop_back();
+        }
     }
+    if (!c)
+        c = new Conn;
+    {
+        // Not yet known to any other thread.
+        std::lock_guard<std::mutex> own(c->lock);
+        c->fd = fd;
+        c->inLen = c->outLen = c->outSent = 0;
+        c->incompleteSinceMs = NowMs();
+    }
+    std::lock_guard<std::mutex> lock(m_connLock);
     m_conns.insert(c);
     return c;
 }
@@ -229,16 +243,13 @@ void CModbusTcpServer::OnListener()
                 Log("accept failed: %d\n", errno);
             break;
         }
-        Conn* c = TakeConn();
+        int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        Conn* c = TakeConn(fd);
         if (!c) { // too many connections: this one is refused
             close(fd);
             continue;
         }
-        int on = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        c->fd = fd;
-        c->inLen = c->outLen = c->outSent = 0;
-        c->incompleteSinceMs = NowMs();
         epoll_event ev{};
         ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
         ev.data.ptr = c;
@@ -309,6 +320,7 @@ void CModbusTcpServer::Rearm(Conn* c, uint32_t events)
 
 void CModbusTcpServer::OnConnection(Conn* c, uint32_t events)
 {
+    std::unique_lock<std::mutex> owner(c->lock);
     if (events & EPOLLERR) {
         CloseConn(c, TRUE);
         return;

@@ -80,7 +80,8 @@ private:
     BOOL Flush(Conn* c);
     void Rearm(Conn* c, uint32_t events);
     void CloseConn(Conn* c, BOOL reset);
-    Conn* TakeConn();
+    // A connection object for an accepted socket; null at the limit.
+    Conn* TakeConn(int fd);
     void Sweep();
 
     IModbusSlaveData* m_pData = nullptr;
