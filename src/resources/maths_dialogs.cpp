@@ -96,4 +96,79 @@ const DlgItemTemplate kAbPhase[] = {
 QF_DIALOG_TEMPLATE(kAbPhasePage, {IDD_PAGE_AB_PHASE, kPageStyle, 0, 0, 306, 140, u"Parameter", kAbPhase,
                                   std::size(kAbPhase)});
 
+const DlgItemTemplate kAverage[] = {
+    QF_NAME_ROW,
+    LText(u"Sampling time", IDC_STATIC, 10, 34, 70, 9),
+    EditText(IDC_AVG_TIME, 84, 32, 40, 13, ES_NUMBER | kNumberEdit),
+    Spin(IDC_AVG_TIME_SPIN, 114, 32, 10, 13),
+    ComboBox(IDC_AVG_UNIT, 130, 32, 60, 80).Items(u"Days\nHours\nMinutes\nSeconds"),
+    LText(u"Number of samples", IDC_STATIC, 10, 52, 70, 9),
+    EditText(IDC_AVG_SAMPLES, 84, 50, 40, 13, ES_NUMBER | kNumberEdit),
+    Spin(IDC_AVG_SAMPLES_SPIN, 114, 50, 10, 13),
+    PushButton(u"Reference", IDC_AVG_REFERENCE, 196, 49, 50, 14).Hidden(),
+    LText(u"When Enable=0,the calculation stops and the outputs hold the current value.", IDC_STATIC, 10, 70, 280, 9),
+    LText(u"When Reset=1,all actual  values are reset to 0.", IDC_STATIC, 10, 82, 280, 9),
+    CheckBox(u"Retentivity", IDC_WORD_RETENTIVITY, 10, 98, 100, 10),
+    CheckBox(u"Protection Active", IDC_WORD_PROTECTION, 10, 112, 120, 10),
+};
+QF_DIALOG_TEMPLATE(kAveragePage, {IDD_PAGE_AVERAGE, kPageStyle, 0, 0, 300, 130, u"Parameter", kAverage,
+                                  std::size(kAverage)});
+
+const DlgItemTemplate kMathError[] = {
+    QF_NAME_ROW,
+    LText(u"Referenced mathematical instruction block", IDC_STATIC, 10, 32, 200, 9),
+    ComboBox(IDC_MATHERR_BLOCK, 10, 44, 200, 120),
+    GroupBox(u"Error to be detected", IDC_STATIC, 7, 64, 212, 50),
+    RadioButton(u"Zero division", IDC_MATHERR_ZERO, 14, 76, 180, 10).Group().TabStop(),
+    RadioButton(u"Overflow", IDC_MATHERR_OVERFLOW, 14, 88, 180, 10),
+    RadioButton(u"Zero division or Overflow", IDC_MATHERR_EITHER, 14, 100, 180, 10),
+    CheckBox(u"Automatically reset", IDC_MATHERR_AUTO_RESET, 10, 120, 120, 10).Group(),
+    CheckBox(u"Retentivity", IDC_WORD_RETENTIVITY, 10, 134, 100, 10),
+    CheckBox(u"Protection Active", IDC_WORD_PROTECTION, 10, 148, 120, 10),
+};
+QF_DIALOG_TEMPLATE(kMathErrorPage, {IDD_PAGE_MATH_ERROR, kPageStyle, 0, 0, 226, 166, u"Parameter", kMathError,
+                                    std::size(kMathError)});
+
+const DlgItemTemplate kMemory[] = {
+    QF_NAME_ROW,
+    LText(u"Type", IDC_STATIC, 10, 34, 40, 9).Hidden(),
+    ComboBox(IDC_MEM_TYPE, 75, 32, 100, 40).Items(u"Function Block").Hidden(),
+    LText(u"Block", IDC_STATIC, 10, 34, 40, 9),
+    ComboBox(IDC_MEM_BLOCK, 50, 32, 210, 120),
+    LText(u"Index", IDC_STATIC, 10, 52, 40, 9),
+    ComboBox(IDC_MEM_INDEX, 50, 50, 210, 120),
+    CheckBox(u"Retentivity", IDC_PAGE_RETENTIVITY, 10, 72, 100, 10),
+};
+QF_DIALOG_TEMPLATE(kMemoryPage, {IDD_PAGE_MEMORY, kPageStyle, 0, 0, 270, 90, u"Parameter", kMemory,
+                                 std::size(kMemory)});
+
+const DlgItemTemplate kQuadratic[] = {
+    QF_NAME_ROW,
+    LText(u"y=Ax  + Bx + C", IDC_STATIC, 10, 30, 120, 9),
+    LText(u"2", IDC_STATIC, 27, 27, 6, 8),
+    LText(u"x = ( -B + sqrt(B  -4A(C-y)) ) / 2A  ( while dir = 0 )", IDC_STATIC, 10, 42, 280, 9),
+    LText(u"2", IDC_STATIC, 70, 39, 6, 8),
+    LText(u"x = ( -B - sqrt(B  -4A(C-y)) ) / 2A  ( while dir = 1 )", IDC_STATIC, 10, 54, 280, 9),
+    LText(u"2", IDC_STATIC, 70, 51, 6, 8),
+    LText(u"A", IDC_STATIC, 10, 72, 10, 9),
+    EditText(IDC_QUAD_A, 22, 70, 50, 13, kNumberEdit),
+    Spin(IDC_QUAD_A_SPIN, 62, 70, 10, 13),
+    LText(u"B", IDC_STATIC, 80, 72, 10, 9),
+    EditText(IDC_QUAD_B, 92, 70, 50, 13, kNumberEdit),
+    Spin(IDC_QUAD_B_SPIN, 132, 70, 10, 13),
+    LText(u"C", IDC_STATIC, 150, 72, 10, 9),
+    EditText(IDC_QUAD_C, 162, 70, 50, 13, kNumberEdit),
+    Spin(IDC_QUAD_C_SPIN, 202, 70, 10, 13),
+    LText(u"Dir", IDC_STATIC, 10, 90, 20, 9),
+    ComboBox(IDC_QUAD_DIR, 34, 88, 38, 40).Items(u"0\n1"),
+    LText(u"Amplification", IDC_STATIC, 80, 90, 56, 9),
+    EditText(IDC_WORD_VALUE, 138, 88, 60, 13, kNumberEdit),
+    Spin(IDC_WORD_VALUE_SPIN, 198, 88, 10, 13, UDS_ARROWKEYS),
+    LText(u"R = 1  -->  Output = 0", IDC_STATIC, 10, 108, 200, 9),
+    LText(u"R = 0  -->  Output = x * Amp     ( -32767 ~ 32767 )", IDC_STATIC, 10, 120, 280, 9),
+    CheckBox(u"Protection Active", IDC_WORD_PROTECTION, 10, 136, 120, 10),
+};
+QF_DIALOG_TEMPLATE(kQuadraticPage, {IDD_PAGE_QUADRATIC, kPageStyle, 0, 0, 300, 154, u"Parameter", kQuadratic,
+                                    std::size(kQuadratic)});
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "properties/pages/latepages.h"
 #include "properties/pages/lightswitchpage.h"
 #include "properties/pages/logicpage.h"
+#include "properties/pages/mathpages.h"
 #include "properties/pages/modbuspage.h"
 #include "properties/pages/powermeterpage.h"
 #include "properties/pages/relaypage.h"
@@ -77,6 +78,10 @@ const PageFactoryRow kPageRows[] = {
     {887, 887, &Make<CPropPageABPO>, TRUE},
     {888, 888, &Make<CPropPageMOV>, TRUE},
     {890, 890, &Make<CConst>, TRUE},
+    {822, 822, &Make<CAVGVAL>, TRUE},
+    {823, 823, &Make<CMathErr>, TRUE},
+    {847, 847, &Make<CMEM>, TRUE},
+    {879, 879, &Make<CQUAD>, TRUE},
 };
 
 } // namespace
