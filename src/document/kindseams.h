@@ -36,6 +36,13 @@ public:
     virtual void RenameItem(int index, int number, const CString& text) = 0;
     // Removes an item; the item count follows.
     virtual void RemoveItem(int index) = 0;
+    // The name of the parameter an item logs (empty for a connector).
+    virtual CString GetItemParameter(int index) const = 0;
+    // The data log page rebuilds the list: it empties it, then appends the
+    // items in order; the item count follows.
+    virtual void ClearItems() = 0;
+    virtual void AppendItem(const CString& text, const CString& parameter, int number, int paramIndex,
+                            CBlockObj* block) = 0;
 };
 
 // Register slots of a function block in the simulated slave's table: the

@@ -159,4 +159,18 @@ const DlgItemTemplate kUdc[] = {
 #undef QF_UDC_SIDE
 QF_DIALOG_TEMPLATE(kUdcPage, {IDD_PAGE_UDC, kPageStyle, 0, 0, 255, 170, u"Parameter", kUdc, std::size(kUdc)});
 
+const DlgItemTemplate kDataLog[] = {
+    LText(u"Data Log Items", 0xFFFF, 7, 5, 120, 9),
+    ListView(IDC_DATALOG_ITEMS, 7, 16, 241, 74),
+    PushButton(u"Add", IDC_DATALOG_ADD, 7, 94, 50, 14),
+    PushButton(u"Remove", IDC_DATALOG_REMOVE, 61, 94, 50, 14),
+    CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 150, 96, 98, 10),
+    GroupBox(u"Block", 0xFFFF, 7, 112, 140, 84),
+    ListBox(IDC_DATALOG_BLOCKS, 12, 123, 130, 68),
+    GroupBox(u"Parameter", 0xFFFF, 151, 112, 97, 84),
+    ListBox(IDC_DATALOG_PARAMETERS, 156, 123, 87, 68),
+};
+QF_DIALOG_TEMPLATE(kDataLogPage, {IDD_PAGE_DATA_LOG, kPageStyle, 0, 0, 255, 202, u"Parameter", kDataLog,
+                                  std::size(kDataLog)});
+
 } // namespace

@@ -113,3 +113,17 @@ void CBlockDataLog::RemoveItem(int index)
     m_items.erase(m_items.begin() + index);
     Par1Major() = static_cast<int>(m_items.size());
 }
+
+CString CBlockDataLog::GetItemParameter(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].strParam : CString();
+}
+
+void CBlockDataLog::ClearItems() { SetItems({}); }
+
+void CBlockDataLog::AppendItem(const CString& text, const CString& parameter, int number, int paramIndex,
+                               CBlockObj* block)
+{
+    m_items.push_back(CDataLogItem{text, parameter, number, paramIndex, block});
+    Par1Major() = static_cast<int>(m_items.size());
+}

@@ -39,6 +39,10 @@ public:
     CBlockObj* GetItemBlock(int index) const override;
     void RenameItem(int index, int number, const CString& text) override;
     void RemoveItem(int index) override;
+    CString GetItemParameter(int index) const override;
+    void ClearItems() override;
+    void AppendItem(const CString& text, const CString& parameter, int number, int paramIndex,
+                    CBlockObj* block) override;
 
 private:
     std::vector<CDataLogItem> m_items;

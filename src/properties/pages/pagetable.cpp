@@ -5,6 +5,7 @@
 #include "properties/pages/comparatorpage.h"
 #include "properties/pages/connectorpages.h"
 #include "properties/pages/counterpage.h"
+#include "properties/pages/datalogpage.h"
 #include "properties/pages/hourscounterpage.h"
 #include "properties/pages/latepages.h"
 #include "properties/pages/lightswitchpage.h"
@@ -82,6 +83,7 @@ const PageFactoryRow kPageRows[] = {
     {823, 823, &Make<CMathErr>, TRUE},
     {847, 847, &Make<CMEM>, TRUE},
     {879, 879, &Make<CQUAD>, TRUE},
+    {911, 911, &Make<CDataLog>, TRUE},
 };
 
 } // namespace
