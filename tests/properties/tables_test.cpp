@@ -61,8 +61,24 @@ TEST(SheetTables, FactoryByTypeCode)
         EXPECT_EQ(CreateMainPage(type), nullptr) << type;
     }
     // Kinds whose pages are not built get no sheet (a Comment-only stand-in would send an empty record).
-    for (int type : {299, 308, 810, 911, 900})
+    for (int type : {299, 308, 810, 885, 886, 900})
         EXPECT_FALSE(HasBlockSheet(type)) << type;
+    // The communication kinds: the TCP masters' page is the RTU page's twin, not the RTU page.
+    const struct {
+        std::initializer_list<int> types;
+        const char* className;
+    } commRows[] = {
+        {{813, 814}, "CModbusPropPage"}, {{828, 829}, "CModbusTCPPropPage"}, {{824, 825, 826, 827}, "CWIFI"},
+        {{855}, "CUDC"},                 {{889}, "CPropPagePowerMeter"},      {{911}, "CDataLog"},
+    };
+    for (const auto& row : commRows) {
+        for (int type : row.types) {
+            std::unique_ptr<CParamPage> page(CreateMainPage(type));
+            ASSERT_NE(page, nullptr) << type;
+            EXPECT_STREQ(page->GetRuntimeClass()->m_lpszClassName, row.className) << type;
+            EXPECT_EQ(page->m_nKind, type);
+        }
+    }
 }
 
 TEST(SheetTables, RecordKindByTypeCode)
