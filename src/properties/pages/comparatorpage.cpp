@@ -176,14 +176,7 @@ void CAnalogComparator::RebuildTabOrder()
         chain.push_back(m_bReferenceRow[r] ? static_cast<CWnd*>(&m_cboReferenceRow[r]) : GetDlgItem(static_cast<int>(edit)));
         chain.push_back(GetDlgItem(r == 0 ? IDC_ANALOG_ON_REFERENCE : IDC_ANALOG_OFF_REFERENCE));
     }
-    CWnd* prev = nullptr;
-    for (CWnd* w : chain) {
-        if (!w || !w->GetSafeHwnd())
-            continue;
-        if (prev)
-            w->SetWindowPos(prev, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        prev = w;
-    }
+    ChainTabOrder(chain);
 }
 
 void CAnalogComparator::OnOK()

@@ -305,8 +305,9 @@ void CMeasuringPage::DDX_Offset(CDataExchange* pDX)
 
 void CMeasuringPage::DDX_Row(CDataExchange* pDX, int row)
 {
-    // The hidden edit of a referenced row is neither read nor checked.
-    if (pDX->m_bSaveAndValidate && m_bRowsHaveReference && m_bReferenceRow[row])
+    // The hidden edit of a referenced row is neither read nor checked where
+    // the reference replaces the number (the PI controller keeps it).
+    if (pDX->m_bSaveAndValidate && m_bRowsHaveReference && m_bReferenceRow[row] && ReferenceClearsValue())
         return;
     DDX_Text(pDX, static_cast<int>(kRowEdit[row]), m_nValue[row]);
     int lo = 0, hi = 0;
@@ -432,6 +433,18 @@ void CMeasuringPage::ShowRow(int row)
         m_cboReferenceRow[row].ShowWindow(referenced ? SW_SHOW : SW_HIDE);
 }
 
+void CMeasuringPage::ChainTabOrder(const std::vector<CWnd*>& chain)
+{
+    CWnd* prev = nullptr;
+    for (CWnd* w : chain) {
+        if (!w || !w->GetSafeHwnd())
+            continue;
+        if (prev)
+            w->SetWindowPos(prev, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        prev = w;
+    }
+}
+
 void CMeasuringPage::ShowRows()
 {
     ShowRow(0);
@@ -544,6 +557,9 @@ void CMeasuringPage::SetGainText(double gain, BOOL twoDecimals)
     OwnChange own(m_nOwnChange);
     if (!m_editGain.GetSafeHwnd())
         return;
+    // An edit without a sign would show a negative gain as positive: it is held at the bound.
+    if (gain < m_dGainMin)
+        gain = m_dGainMin;
     if (!twoDecimals) {
         m_editGain.SetDouble(gain, true);
         return;

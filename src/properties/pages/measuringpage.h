@@ -130,6 +130,8 @@ protected:
     virtual void ShowRows();
     // The page's tab order after a row changed between typed and referenced.
     virtual void RebuildTabOrder() {}
+    // Re-chains the tab order of the controls in the order given (missing ones are passed over).
+    static void ChainTabOrder(const std::vector<CWnd*>& chain);
     // OnOK of the group and the rows: the range settled, the references as the rows show them.
     void SettleGroupAndRows();
 

@@ -12,6 +12,9 @@
 #include "properties/pages/logicpage.h"
 #include "properties/pages/mathpages.h"
 #include "properties/pages/modbuspage.h"
+#include "properties/pages/pipage.h"
+#include "properties/pages/pwmpage.h"
+#include "properties/pages/ramppage.h"
 #include "properties/pages/powermeterpage.h"
 #include "properties/pages/relaypage.h"
 #include "properties/pages/thresholdpage.h"
@@ -47,6 +50,9 @@ const PageFactoryRow kPageRows[] = {
     {869, 878, &Make<CStopWatch>, TRUE},
     {803, 807, &Make<CAnalogComparator>, TRUE},
     {808, 809, &Make<CMiscRelay>, TRUE},
+    {817, 817, &Make<CARAMP>, TRUE},
+    {818, 818, &Make<CPI>, TRUE},
+    {819, 819, &Make<CPWM>, TRUE},
     {812, 812, &Make<CMiscRelay>, TRUE},
     {830, 830, &Make<CBoolean>, TRUE},
     {831, 833, &Make<CMiscRelay>, TRUE},
