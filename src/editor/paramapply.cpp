@@ -171,6 +171,8 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
     int result = APPLY_DONE;
     if (kind == ParamRecordKind::Io && !In(block->m_nNumber, 12000, 22799))
         result = ApplyIoRecord(block, *static_cast<const IoParamRecord*>(record));
+    if (kind == ParamRecordKind::Io && In(block->m_nNumber, 12000, 22799))
+        result = ApplyLadderRecord(this, block, *static_cast<const IoParamRecord*>(record));
     if (type == 400 || type == 401 || type == 403 || type == 404)
         ApplySingleTimeRecord(block, *static_cast<const FunctionParamRecord*>(record));
     ApplyRelayRecord(block, type, record);

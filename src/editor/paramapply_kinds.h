@@ -8,6 +8,7 @@
 class CBlockObj;
 class CDiagramViewBase;
 class CZorelDoc;
+struct IoParamRecord;
 
 // Relays and the kinds of their page (808, 809, 812, 831-833, 853, 860, 861,
 // 866-868) and the Boolean function (830): MiscParamRecord.
@@ -35,3 +36,8 @@ BOOL ApplyCalendarRecord(CBlockObj* block, int type, const void* record);
 // The mathematics, word and late kinds (815, 816, 821-823, 834-847, 849-852,
 // 854, 856, 862, 863, 879, 887, 888, 890).
 BOOL ApplyMathKindRecord(CBlockObj* block, int type, const void* record);
+// Ladder contacts and coils (700-705, numbered 12000-22799): IoParamRecord;
+// the operand's name and input settings, the contact state on a new operand,
+// an analog output's value on a flag. APPLY_NUMBER_TAKEN when a coil or
+// analog output asked for an operand another one drives (it keeps its own).
+int ApplyLadderRecord(CDiagramViewBase* view, CBlockObj* element, const IoParamRecord& record);

@@ -380,6 +380,12 @@ public:
     // Writes a parameter record (WM_BLOCKPARAMS) into the block it names.
     int OnApplyBlockParams(int type, const void* record);
     int ApplyIoRecord(CBlockObj* block, const IoParamRecord& record);
+    // Does the open ladder sheet of the element carry the Simulation page?
+    virtual BOOL LadderSheetHasSimPage(const CBlockObj* element) const
+    {
+        (void)element;
+        return FALSE;
+    }
     // Gives an open modeless sheet of the old number the new one; FALSE when none.
     virtual BOOL RenumberParamSheet(int oldNumber, int newNumber)
     {

@@ -18,6 +18,7 @@
 
 
 class CAllPropertySheet;
+class CPropShLadIO;
 
 class CZorelView : public CScrollView,
                    public CDiagramViewBase,
@@ -84,6 +85,13 @@ public:
     void ShowParamSheet();
     BOOL RenumberParamSheet(int oldNumber, int newNumber) override;
     void RefreshParamSheets(CBlockObj* block) override;
+    // ---- the ladder contacts' and coils' sheets
+    BOOL IsLadSheetOpen();
+    BOOL NewLadSheet(const CString& caption);
+    void ShowLadSheet();
+    BOOL LadderSheetHasSimPage(const CBlockObj* element) const override;
+    // Block Properties on a ladder contact or coil (modal, or modeless in simulation).
+    void RunLadderSheet(CBlockObj* element);
     // Destroys every modeless sheet of the view (simulation stop, teardown).
     void CloseParamSheets();
     LRESULT OnBlockParams(WPARAM wParam, LPARAM lParam);
@@ -229,6 +237,8 @@ public:
     CObList m_modelessLadSheets;
     // The sheet being built for the current modeless open.
     CAllPropertySheet* m_pNewParamSheet = nullptr;
+    // The ladder sheet being built for the current modeless open; cleared when its window goes.
+    CPropShLadIO* m_pNewLadSheet = nullptr;
     CWnd* m_pMsgTextsSheet = nullptr;
     CWnd* m_pTrendSheet = nullptr;
     // Value popups of the simulation.

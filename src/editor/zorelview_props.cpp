@@ -8,6 +8,7 @@
 #include "editor/zoom.h"
 #include "properties/allpropsheet.h"
 #include "properties/comment.h"
+#include "properties/laddersheet.h"
 #include "properties/numexchangedlg.h"
 
 #include <vector>
@@ -44,6 +45,8 @@ void CZorelView::OnParamSheetDestroyed(CWnd* sheet)
     }
     if (m_pNewParamSheet == sheet)
         m_pNewParamSheet = nullptr;
+    if (m_pNewLadSheet == sheet)
+        m_pNewLadSheet = nullptr;
 }
 
 // ------------------------------------------------------------------ the command
@@ -74,6 +77,12 @@ void CZorelView::OnBlockProperties()
     CBlockObj* block = m_pCurBlock;
     if (!block)
         return;
+    if (block->m_nType >= 700 && block->m_nType <= 705) {
+        RunLadderSheet(block);
+        m_tip.ShowText(CString());
+        InvalidateDiagram();
+        return;
+    }
     if (m_nEditMode == EDIT_MODE_SIMULATION && IsParamSheetOpen())
         return;
     // A kind whose page is not built yet gets no sheet.
@@ -236,6 +245,7 @@ void CZorelView::CloseParamSheets()
         *single = nullptr;
     }
     m_pNewParamSheet = nullptr;
+    m_pNewLadSheet = nullptr;
 }
 
 LRESULT CZorelView::OnBlockParams(WPARAM wParam, LPARAM lParam)
@@ -271,4 +281,66 @@ void CZorelView::OnBlockNumberExchange()
     if (dlg.DoModal() == IDOK)
         SaveUndoSnapshot();
     InvalidateDiagram();
+}
+
+// ------------------------------------------------------------------ ladder sheets
+
+void CZorelView::RunLadderSheet(CBlockObj* element)
+{
+    const CString caption = GetSheetCaption();
+    if (m_nEditMode == EDIT_MODE_SIMULATION) {
+        if (NewLadSheet(caption)) {
+            m_pNewLadSheet->FillFromElement();
+            ShowLadSheet();
+        }
+        return;
+    }
+    CPropShLadIO sheet(element, caption, this, 0);
+    sheet.FillFromElement();
+    if (sheet.DoModal() != IDOK)
+        return;
+    const BOOL kept = sheet.CopyToElement();
+    SaveUndoSnapshot();
+    if (!kept)
+        AfxMessageBox(u"Another element already stands for this operand. The element keeps its operand.",
+                      MB_ICONEXCLAMATION);
+}
+
+BOOL CZorelView::IsLadSheetOpen()
+{
+    for (CObject* o : m_modelessLadSheets) {
+        if (static_cast<CPropShLadIO*>(o)->m_pElement == m_pCurBlock)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CZorelView::NewLadSheet(const CString& caption)
+{
+    if (!m_pCurBlock || IsLadSheetOpen())
+        return FALSE;
+    m_pNewLadSheet = new CPropShLadIO(m_pCurBlock, caption, this, 0);
+    return TRUE;
+}
+
+void CZorelView::ShowLadSheet()
+{
+    if (!m_pNewLadSheet)
+        return;
+    if (m_pNewLadSheet->Create(this, static_cast<DWORD>(-1), 0)) {
+        m_modelessLadSheets.AddTail(m_pNewLadSheet);
+    } else {
+        delete m_pNewLadSheet;
+        m_pNewLadSheet = nullptr;
+    }
+}
+
+BOOL CZorelView::LadderSheetHasSimPage(const CBlockObj* element) const
+{
+    for (CObject* o : m_modelessLadSheets) {
+        auto* sheet = static_cast<CPropShLadIO*>(o);
+        if (sheet->m_pElement == element)
+            return sheet->m_pSimPage != nullptr;
+    }
+    return FALSE;
 }

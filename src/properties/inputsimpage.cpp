@@ -43,6 +43,14 @@ CSimulation* AsSimulationPage(CPropertyPage* page)
     return static_cast<CSimulation*>(page);
 }
 
+void SetSimPageIdentity(CPropertyPage* page, int type, int number)
+{
+    if (CSimulation* s = AsSimulationPage(page)) {
+        s->m_nType = type;
+        s->m_nNumber = number;
+    }
+}
+
 InputSimValues GetSimPageValues(CPropertyPage* page)
 {
     InputSimValues v;

@@ -27,6 +27,8 @@ CPropertyPage* NewSimulationPage(int type);
 // The page as a Simulation page, or null.
 CSimulation* AsSimulationPage(CPropertyPage* page);
 
+// The kind and block number the page shows the values of.
+void SetSimPageIdentity(CPropertyPage* page, int type, int number);
 InputSimValues GetSimPageValues(CPropertyPage* page);
 void SetSimPageValues(CPropertyPage* page, const InputSimValues& values);
 // Shows the values in the page's edits when its window exists.
