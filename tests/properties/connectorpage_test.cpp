@@ -316,4 +316,39 @@ TEST_F(ConnectorPageTest, SimulationPageRulesAlikeModalAndApplied)
     EXPECT_EQ(SavedBytes(), modal);
 }
 
+// Every page of the connectors, with its Simulation page, shows its whole
+// texts in English and Chinese, also in simulation with the value shown.
+TEST_F(ConnectorPageTest, TextsFitInEnglishAndChinese)
+{
+    SetSeries(0x53);
+    for (int language : {0, 1}) {
+        SetLanguage(language);
+        for (int type : {600, 605, 607, 608, 601}) {
+            OpenModal(FirstOfType(type), [&](CPropertySheet& sheet) {
+                for (int page = 0; page < sheet.GetPageCount(); ++page) {
+                    sheet.SetActivePage(page);
+                    const std::vector<std::string> clipped = ClippedTexts(&sheet);
+                    EXPECT_TRUE(clipped.empty()) << type << " " << language << " " << (clipped.empty() ? "" : clipped[0]);
+                }
+                sheet.PressButton(PSBTN_CANCEL);
+            });
+        }
+        // The analog outputs' buttons and the analog flag's value.
+        CBlockObj* aq = CDiagramViewBase::CreateBlockByType(609);
+        aq->m_ptPos = CPoint(500, 380);
+        ASSERT_TRUE(m_pDoc->AddBlock(aq));
+        OpenModal(aq, [&](CPropertySheet& sheet) {
+            EXPECT_TRUE(Item(Page(sheet), IDC_IO_AQ_STOP_MODE)->IsWindowVisible());
+            const std::vector<std::string> clipped = ClippedTexts(&sheet);
+            EXPECT_TRUE(clipped.empty()) << language << " " << (clipped.empty() ? "" : clipped[0]);
+            sheet.PressButton(PSBTN_CANCEL);
+        });
+        CAllPropertySheet* sheet = OpenModeless(FirstOfType(610));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(ClippedTexts(sheet).empty()) << language;
+        sheet->PressButton(PSBTN_CANCEL);
+        Simulate(FALSE);
+    }
+}
+
 } // namespace

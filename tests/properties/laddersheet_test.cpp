@@ -295,4 +295,28 @@ TEST_F(LadderSheetTest, ApplyBesideARunningSimulation)
     EXPECT_TRUE(m_pView->m_modelessLadSheets.IsEmpty());
 }
 
+TEST_F(LadderSheetTest, TextsFitInEnglishAndChinese)
+{
+    for (int language : {0, 1}) {
+        SetLanguage(language);
+        for (int type : {700, 702, 703, 705}) {
+            OpenModal(Nth(type, 0), [&](CPropertySheet& sheet) {
+                for (int page = 0; page < sheet.GetPageCount(); ++page) {
+                    sheet.SetActivePage(page);
+                    const std::vector<std::string> clipped = ClippedTexts(&sheet);
+                    EXPECT_TRUE(clipped.empty()) << type << " " << language << " " << (clipped.empty() ? "" : clipped[0]);
+                }
+                sheet.PressButton(PSBTN_CANCEL);
+            });
+        }
+        Nth(705, 0)->m_nRefNumber = 4288;
+        CPropShLadIO* sheet = OpenLadModeless(Nth(705, 0));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(Item(sheet->m_pLadIOPage, IDC_CONNECTOR_VALUE)->IsWindowVisible());
+        EXPECT_TRUE(ClippedTexts(sheet).empty()) << language;
+        sheet->PressButton(PSBTN_CANCEL);
+        Simulate(FALSE);
+    }
+}
+
 } // namespace

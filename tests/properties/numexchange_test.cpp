@@ -208,4 +208,15 @@ TEST_F(NumExchangeTest, DisabledInLadderAndWithFewerThanTwoFunctionBlocks)
         Block(5000 + n)->m_nNumber = n;
 }
 
+TEST_F(NumExchangeTest, TextsFitInEnglishAndChinese)
+{
+    for (int language : {0, 1}) {
+        SetLanguage(language);
+        RunExchange([&](CDialog& dlg) {
+            EXPECT_TRUE(ClippedTexts(&dlg).empty()) << language;
+            dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+    }
+}
+
 } // namespace
