@@ -202,8 +202,11 @@ int CDiagramViewBase::ApplyIoRecord(CBlockObj* block, const IoParamRecord& rec)
         return APPLY_DONE;
     }
     const ConnectorKind* connector = FindConnectorKind(block);
-    if (!connector)
+    if (!connector) {
+        // A cursor key has no number of its own to choose; its comment still counts.
+        block->m_strComment = rec.m_strComment;
         return APPLY_DONE;
+    }
 
     CZorelDoc* doc = GetZorelDoc();
     const int oldBehaviour = block->m_nPar[27];

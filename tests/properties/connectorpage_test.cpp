@@ -268,6 +268,20 @@ TEST_F(ConnectorPageTest, AnalogFlagValueInSimulation)
     sheet->PressButton(PSBTN_APPLYNOW);
     EXPECT_EQ(flag->m_nAnalogValue, -123);
     sheet->PressButton(PSBTN_CANCEL);
+
+    // A running cursor key has no number to apply, and keeps the comment applied.
+    CBlockObj* key = FirstOfType(601);
+    const int number = key->m_nNumber;
+    CAllPropertySheet* keySheet = OpenModeless(key);
+    ASSERT_NE(keySheet, nullptr);
+    keySheet->SetActivePage(1);
+    SetText(keySheet->GetActivePage(), IDC_PAGE_COMMENT_TEXT, u"Up");
+    m_boxes.Clear();
+    keySheet->PressButton(PSBTN_APPLYNOW);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_EQ(key->m_strComment, CString(u"Up"));
+    EXPECT_EQ(key->m_nNumber, number);
+    keySheet->PressButton(PSBTN_CANCEL);
 }
 
 // The Simulation page of an input: a frequency with automatic range runs
