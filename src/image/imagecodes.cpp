@@ -1,0 +1,163 @@
+#include "image/imagecodes.h"
+
+#include <array>
+
+namespace image {
+
+namespace {
+
+struct CodeEntry {
+    bool has = false;
+    WORD value = 0;
+};
+
+std::array<CodeEntry, 600> BuildCodeTable()
+{
+    std::array<CodeEntry, 600> t{};
+    auto set = [&t](int type, WORD v) { t[static_cast<size_t>(type - 300)] = {true, v}; };
+    const WORD logic[] = {0x0100, 0x0700, 0x0400, 0x0800, 0x0200, 0x0500, 0x0600, 0x0300};
+    for (int i = 0; i < 8; ++i)
+        set(300 + i, logic[i]);
+    const WORD time[] = {0x2140, 0x2240, 0x2F40, 0x2740, 0x2A40, 0x3340, 0x2D40,
+                         0x3040, 0x3140, 0x3240, 0x2440, 0x2E40, 0x2840, 0x4840};
+    for (int i = 0; i < 14; ++i)
+        set(400 + i, time[i]);
+    const struct {
+        int type;
+        WORD v;
+    } rows[] = {{800, 0x2B40}, {801, 0x29C0}, {802, 0x2C40}, {803, 0x3640}, {804, 0x3540}, {805, 0x4240},
+                {806, 0x3940}, {807, 0x3A40}, {808, 0x2500}, {809, 0x2300}, {810, 0x3440}, {812, 0x3800},
+                {813, 0x3B00}, {814, 0x3C00}, {815, 0x4440}, {816, 0x4040}, {817, 0x4140}, {818, 0x43C0},
+                {819, 0x3E40}, {820, 0x4700}, {821, 0x4640}, {822, 0x4540}, {823, 0x3D40}, {824, 0x6440},
+                {825, 0x6540}, {826, 0x6640}, {827, 0x6740}, {828, 0x0900}, {829, 0x0A00}, {847, 0x5A40},
+                {853, 0x5240}, {854, 0x5340}, {855, 0x6140}, {856, 0x6240}, {860, 0x1D40}, {861, 0x1E40},
+                {862, 0x1F40}, {863, 0x2040}, {879, 0x5B40}, {887, 0x0000}, {888, 0x3F00}, {889, 0x6300},
+                {890, 0x6400}};
+    for (auto r : rows)
+        set(r.type, r.v);
+    for (int i = 0; i <= 16; ++i)
+        set(830 + i, static_cast<WORD>(0x0B40 + 0x100 * i));
+    for (int i = 0; i <= 4; ++i)
+        set(848 + i, static_cast<WORD>(0x5C40 + 0x100 * i));
+    for (int i = 0; i <= 8; ++i)
+        set(864 + i, static_cast<WORD>(0x4940 + 0x100 * i));
+    for (int i = 0; i <= 5; ++i)
+        set(873 + i, static_cast<WORD>(0x5440 + 0x100 * i));
+    return t;
+}
+
+const std::array<CodeEntry, 600>& CodeTable()
+{
+    static const std::array<CodeEntry, 600> t = BuildCodeTable();
+    return t;
+}
+
+constexpr OperandKind kOperandKinds[] = {
+    {600, 0, 100, 256},   {601, 1, 1280, 4},    {602, 2, 1000, 64},   {603, 3, 1870, 1000},
+    {604, 4, 2900, 1000}, {605, 5, 600, 128},   {607, 6, 1316, 512},  {0, 7, 9000, 1024},
+    {608, 8, 4000, 64},   {609, 9, 4230, 32},   {610, 10, 4288, 512}, {611, 11, 1300, 5},
+    {612, 12, 23000, 256}, {613, 13, 24000, 256},
+};
+
+} // namespace
+
+bool HasCodeWord(int type) { return ((type >= 300 && type <= 413) || (type >= 800 && type < 900)) && CodeTable()[static_cast<size_t>(type - 300)].has; }
+
+WORD CodeWordTableValue(int type) { return HasCodeWord(type) ? CodeTable()[static_cast<size_t>(type - 300)].value : 0; }
+
+int TypeOfFunctionNumber(BYTE fn)
+{
+    for (int type = 300; type < 900; ++type)
+        if (HasCodeWord(type) && (CodeWordTableValue(type) >> 8) == fn)
+            return type;
+    return 0;
+}
+
+FlagGroup FlagGroupOf(int type)
+{
+    if ((type >= 300 && type <= 307) || type == 813 || type == 814 || (type >= 824 && type <= 827))
+        return FlagGroup::Unchanged;
+    if (type == 847)
+        return FlagGroup::Mem;
+    if (type >= 849 && type <= 852)
+        return FlagGroup::Pulse;
+    if (type == 887 || type == 889)
+        return FlagGroup::ProtectRetain;
+    if (type == 828 || type == 829 || type == 888 || type == 890)
+        return FlagGroup::RetainOnly;
+    return FlagGroup::Full;
+}
+
+WORD MakeCodeWord(int type, bool protect, bool retentive, const bool refs[4])
+{
+    const WORD table = CodeWordTableValue(type);
+    const FlagGroup group = FlagGroupOf(type);
+    if (group == FlagGroup::Unchanged)
+        return table;
+    unsigned low = 0;
+    if (protect && group != FlagGroup::RetainOnly)
+        low |= 0x80;
+    if (!retentive)
+        low |= 0x40;
+    switch (group) {
+    case FlagGroup::Full:
+        for (int k = 0; k < 4; ++k)
+            if (refs[k])
+                low |= 0x20u >> k;
+        break;
+    case FlagGroup::Mem:
+        if (refs[0])
+            low |= 0x20;
+        break;
+    case FlagGroup::Pulse:
+        if (refs[1])
+            low |= 0x20;
+        if (refs[0])
+            low |= 0x10;
+        break;
+    default: break;
+    }
+    return static_cast<WORD>((table & 0xFF00) | low);
+}
+
+const OperandKind* OperandKindOfType(int type)
+{
+    if ((type >= 300 && type <= 413) || (type >= 800 && type < 900))
+        return HasCodeWord(type) ? &kOperandKinds[7] : nullptr;
+    for (const OperandKind& k : kOperandKinds)
+        if (k.type == type && k.type != 0)
+            return &k;
+    return nullptr;
+}
+
+const OperandKind* OperandKindByCode(int kind)
+{
+    for (const OperandKind& k : kOperandKinds)
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+WORD MakeConnectorCode(int type, int index)
+{
+    int code = -1;
+    switch (type) {
+    case 600: code = 0; break;
+    case 601: code = 16; break;
+    case 602: code = 32; break;
+    case 603: code = 48; break;
+    case 604: code = 64; break;
+    case 605: code = 80; break;
+    case 607: code = index >= 256 ? 97 : 96; break;
+    case 608: code = 128; break;
+    case 609: code = 144; break;
+    case 610: code = index >= 256 ? 161 : 160; break;
+    case 611: code = 176; break;
+    case 612: code = 192; break;
+    case 613: code = 208; break;
+    default: return 0xFFFF;
+    }
+    return static_cast<WORD>(((index & 0xFF) << 8) | code);
+}
+
+}  // namespace image
