@@ -330,12 +330,14 @@ TEST_F(AnalogPagesTest, TextsFitInEnglishAndChinese)
     for (int language : {0, 1}) {
         SetLanguage(language);
         for (int type : {817, 818, 819}) {
-            OpenModal(FirstOfType(type), [&](CPropertySheet& sheet) {
-                Choose(Page(sheet), IDC_ANALOG_SENSOR, measuring::kPt100);
-                const std::vector<std::string> clipped = ClippedTexts(&sheet);
-                EXPECT_TRUE(clipped.empty()) << type << " " << language << " " << (clipped.empty() ? "" : clipped[0]);
-                sheet.PressButton(PSBTN_CANCEL);
-            });
+            for (int sensor : {measuring::kVolt10, measuring::kPt100, measuring::kNoSensor}) {
+                OpenModal(FirstOfType(type), [&](CPropertySheet& sheet) {
+                    Choose(Page(sheet), IDC_ANALOG_SENSOR, sensor);
+                    ExpectTextsFit(sheet, "analog_" + std::to_string(type) + "_s" + std::to_string(sensor) +
+                                              (language ? "_zh" : "_en"));
+                    sheet.PressButton(PSBTN_CANCEL);
+                });
+            }
         }
     }
 }

@@ -6,6 +6,9 @@
 
 #include "sheet_harness.h"
 
+#include <QPixmap>
+
+#include <cstdlib>
 #include <utility>
 
 class KindPageHarness : public SheetHarness {
@@ -40,6 +43,23 @@ protected:
         CButton* b = Check(page, id);
         ASSERT_NE(b, nullptr) << "button " << id;
         b->Click();
+    }
+
+    // With QF_PAGE_SHOTS naming a folder, the sheet as it shows now goes
+    // there as <name>.png, for a look at every page's layout.
+    static void SaveShot(CPropertySheet& sheet, const std::string& name)
+    {
+        const char* folder = std::getenv("QF_PAGE_SHOTS");
+        if (!folder || !*folder)
+            return;
+        sheet.GetWidget()->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+    }
+    // Every visible text of the sheet fits; the sheet's shot is saved under the name.
+    static void ExpectTextsFit(CPropertySheet& sheet, const std::string& name)
+    {
+        SaveShot(sheet, name);
+        const std::vector<std::string> clipped = ClippedTexts(&sheet);
+        EXPECT_TRUE(clipped.empty()) << name << ": " << (clipped.empty() ? "" : clipped[0]);
     }
 
     // OK and Apply without an edit leave Save's bytes as they were.

@@ -372,17 +372,23 @@ TEST_F(ComparatorPageTest, RoundTripAndBothWays)
     EXPECT_EQ(a->m_bProtect, 1);
 }
 
+// Every kind's page, with and without PT100 and on both series, in both languages.
 TEST_F(ComparatorPageTest, TextsFitInEnglishAndChinese)
 {
     for (int language : {0, 1}) {
         SetLanguage(language);
-        for (int type : {803, 806, 807}) {
-            OpenModal(FirstOfType(type), [&](CPropertySheet& sheet) {
-                Choose(Page(sheet), IDC_ANALOG_SENSOR, kPt100);
-                const std::vector<std::string> clipped = ClippedTexts(&sheet);
-                EXPECT_TRUE(clipped.empty()) << type << " " << language << " " << (clipped.empty() ? "" : clipped[0]);
-                sheet.PressButton(PSBTN_CANCEL);
-            });
+        for (WORD machine : {0x5388, 0x2188}) {
+            m_pDoc->m_Machine.MachineType = machine;
+            for (int type : {803, 804, 805, 806, 807}) {
+                for (int sensor : {kVolt10, kPt100, kNoSensor}) {
+                    OpenModal(FirstOfType(type), [&](CPropertySheet& sheet) {
+                        Choose(Page(sheet), IDC_ANALOG_SENSOR, sensor);
+                        ExpectTextsFit(sheet, "analog_" + std::to_string(type) + "_" + std::to_string(machine >> 8) +
+                                                  "_s" + std::to_string(sensor) + (language ? "_zh" : "_en"));
+                        sheet.PressButton(PSBTN_CANCEL);
+                    });
+                }
+            }
         }
     }
 }

@@ -193,16 +193,22 @@ TEST_F(RelayPageTest, BooleanTruthTableRows)
     EXPECT_EQ(after->Q(), 1);
 }
 
+// Every kind's page, and the shift register's on both series, in both languages.
 TEST_F(RelayPageTest, TextsFitInEnglishAndChinese)
 {
     for (int language : {0, 1}) {
         SetLanguage(language);
-        for (int type : {809, 812, 830}) {
-            OpenModal(FirstOfType(type), [&](CPropertySheet& sheet) {
-                const std::vector<std::string> clipped = ClippedTexts(&sheet);
-                EXPECT_TRUE(clipped.empty()) << type << " " << language << " " << (clipped.empty() ? "" : clipped[0]);
-                sheet.PressButton(PSBTN_CANCEL);
-            });
+        for (WORD machine : {0x5388, 0x2188}) {
+            m_pDoc->m_Machine.MachineType = machine;
+            for (int type : {808, 809, 812, 831, 860, 867, 830}) {
+                if (machine != 0x5388 && type != 812)
+                    continue;
+                OpenModal(FirstOfType(type), [&](CPropertySheet& sheet) {
+                    ExpectTextsFit(sheet, "relay_" + std::to_string(type) + "_" + std::to_string(machine >> 8) +
+                                              (language ? "_zh" : "_en"));
+                    sheet.PressButton(PSBTN_CANCEL);
+                });
+            }
         }
     }
 }
