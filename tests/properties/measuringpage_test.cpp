@@ -4,6 +4,7 @@
 // and Apply giving the same block.
 #include "kindpage_harness.h"
 
+#include "blocks/connectline.h"
 #include "blocks/kinds/analog.h"
 #include "properties/pages/comparatorpage.h"
 #include "resources/property_ids.h"
@@ -59,7 +60,8 @@ class ComparatorPageTest : public KindPageHarness {
 protected:
     std::vector<HarnessBlock> Program() const override
     {
-        return {{803, 100, 100}, {804, 100, 250}, {805, 300, 100}, {806, 300, 250}, {807, 500, 100}, {300, 500, 250}};
+        return {{803, 100, 100}, {804, 100, 250}, {805, 300, 100}, {806, 300, 250},
+                {807, 500, 100}, {300, 500, 250}, {608, 20, 100}};
     }
     CBlockAnalog* Analog(int type) { return dynamic_cast<CBlockAnalog*>(FirstOfType(type)); }
     // The four faces of the range as the page shows them.
@@ -342,6 +344,35 @@ TEST_F(ComparatorPageTest, ReferencedThresholds)
     EXPECT_EQ(a->m_pRefBlock[0], nullptr);
     EXPECT_EQ(a->RefInUse(0), 0);
     EXPECT_EQ(a->m_nThreshold1, 450);
+}
+
+// OK and Apply carry the new range to the analog input that feeds the block.
+TEST_F(ComparatorPageTest, TheFeedingInputTakesTheNewRange)
+{
+    CBlockObj* ai = FirstOfType(608);
+    CBlockAnalog* cmp = Analog(803);
+    ai->m_bAutoRange = 1;
+    auto* line = new CConnectLineObj;
+    line->m_pBlock1 = cmp;
+    line->m_nPin1 = 0;
+    line->m_pBlock2 = ai;
+    line->m_nPin2 = BLOCK_FIRST_OUTPUT;
+    line->m_ptStart = CPoint(100, 110);
+    line->m_ptEnd = CPoint(60, 110);
+    line->m_route.Add(line->m_ptEnd);
+    line->m_route.Add(line->m_ptStart);
+    m_pDoc->m_lineList.AddTail(line);
+    cmp->m_nSource[0] = ai->m_nNumber;
+    const int number = cmp->m_nNumber, input = ai->m_nNumber;
+    RunModal([](CParamPage* page) { Type(page, IDC_ANALOG_MAX, u"500"); });
+    EXPECT_EQ(Block(input)->m_nSimMax, 500);
+
+    CAllPropertySheet* sheet = OpenModeless(Block(number));
+    ASSERT_NE(sheet, nullptr);
+    Type(sheet->m_pMainPage, IDC_ANALOG_MAX, u"300");
+    sheet->PressButton(PSBTN_APPLYNOW);
+    EXPECT_EQ(Block(input)->m_nSimMax, 300);
+    sheet->PressButton(PSBTN_CANCEL);
 }
 
 TEST_F(ComparatorPageTest, RoundTripAndBothWays)
