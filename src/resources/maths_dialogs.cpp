@@ -171,4 +171,26 @@ const DlgItemTemplate kQuadratic[] = {
 QF_DIALOG_TEMPLATE(kQuadraticPage, {IDD_PAGE_QUADRATIC, kPageStyle, 0, 0, 300, 154, u"Parameter", kQuadratic,
                                     std::size(kQuadratic)});
 
+// The rows of the array statistics, stepping motor, pulse train and CRC16
+// page; each kind relabels, hides and moves what it needs.
+const DlgItemTemplate kArrayStats[] = {
+    QF_NAME_ROW,
+    LText(u"Mode", IDC_ARR_MODE_LABEL, 10, 32, 60, 9),
+    ComboBox(IDC_ARR_MODE, 75, 30, 100, 80),
+    LText(u"(0.005ms/step)", IDC_ARR_STEP_TIME, 212, 32, 66, 9).Hidden(),
+    PushButton(u"Reference", IDC_WORD_REFERENCE, 282, 29, 50, 14),
+    LText(u"Data Address", IDC_ARR_ADDRESS_LABEL, 10, 50, 60, 9),
+    ComboBox(IDC_ARR_ADDRESS_TYPE, 75, 48, 50, 80),
+    EditText(IDC_ARR_ADDRESS, 130, 48, 50, 13, ES_NUMBER | kNumberEdit),
+    LText(u"Count", IDC_ARR_COUNT_LABEL, 10, 68, 60, 9),
+    EditText(IDC_ARR_COUNT, 75, 66, 60, 13, ES_NUMBER | kNumberEdit),
+    LText(u"", IDC_ARR_RATE, 140, 68, 138, 9),
+    PushButton(u"Reference", IDC_WORD_REFERENCE2, 282, 65, 50, 14),
+    LText(u"Steps", IDC_ARR_STEPS_LABEL, 10, 86, 60, 9),
+    EditText(IDC_ARR_STEPS, 75, 84, 60, 13, ES_NUMBER | kNumberEdit),
+    CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 106, 120, 10),
+};
+QF_DIALOG_TEMPLATE(kArrayStatsPage, {IDD_PAGE_ARRAY_STATS, kPageStyle, 0, 0, 340, 124, u"Parameter", kArrayStats,
+                                     std::size(kArrayStats)});
+
 } // namespace

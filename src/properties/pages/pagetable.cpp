@@ -1,5 +1,6 @@
 #include "properties/pages/pagetable.h"
 
+#include "properties/pages/arraypage.h"
 #include "properties/pages/astroclockpage.h"
 #include "properties/pages/booleanpage.h"
 #include "properties/pages/comparatorpage.h"
@@ -90,6 +91,9 @@ const PageFactoryRow kPageRows[] = {
     {847, 847, &Make<CMEM>, TRUE},
     {879, 879, &Make<CQUAD>, TRUE},
     {911, 911, &Make<CDataLog>, TRUE},
+    {844, 845, &Make<CARRMXIV>, TRUE},
+    {849, 852, &Make<CARRMXIV>, TRUE},
+    {856, 856, &Make<CARRMXIV>, TRUE},
 };
 
 } // namespace
