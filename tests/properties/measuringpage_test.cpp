@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -32,8 +33,24 @@ TEST(MeasuringArithmetic, Roundings)
     EXPECT_DOUBLE_EQ(GainToHundredths(1.234, &remainder), 1.23);
     EXPECT_EQ(remainder, 4);
     EXPECT_DOUBLE_EQ(GainToHundredths(1.235, &remainder), 1.24);
-    EXPECT_EQ(DecimalsExample(2), CString(u"+123.45"));
     EXPECT_EQ(DecimalsExample(4), CString());
+}
+
+// The decimals examples against a table python3 makes with C-style formatting.
+TEST(MeasuringArithmetic, DecimalsExamplesMatchTheFormattedTable)
+{
+    const std::string cmd = std::string("/usr/bin/python3 ") + QF_TEST_DATA + "/properties/make_decimals_examples.py";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (size_t n = std::fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    std::string expected;
+    for (int d = 0; d < 4; ++d)
+        expected += DecimalsExample(d).ToUtf8() + "\n";
+    EXPECT_EQ(out, expected);
 }
 
 // The presets are the sensor's range, -50 to 200 degrees Celsius, in the
