@@ -418,6 +418,20 @@ TEST_F(ModbusPageTest, TcpServersConnectionsAndProtection)
     EXPECT_EQ(tcp->m_nRemote, 5);
     EXPECT_EQ(tcp->m_bProtect, 1);
 
+    // A server or connection a file holds outside the lists shows the first table's first server and stays.
+    tcp->m_nRemote = 9;
+    tcp->m_nPort = 4;
+    OpenModal(tcp, [&](CPropertySheet& sheet) {
+        CWnd* page = Page(sheet);
+        EXPECT_EQ(Selected(page, IDC_MODBUS_SERVER), CString(u"<none>"));
+        EXPECT_EQ(Selected(page, IDC_MODBUS_PORT), CString(u"<none>"));
+        EXPECT_EQ(Text(page, IDC_MODBUS_SERVER_ALIAS), CString(u"Eth0"));
+        EXPECT_EQ(Text(page, IDC_MODBUS_SERVER_IP), CString(u"192.168.1.0"));
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(tcp->m_nRemote, 9);
+    EXPECT_EQ(tcp->m_nPort, 4);
+
     // In simulation the link fields are locked.
     for (int type : {813, 829}) {
         CAllPropertySheet* sheet = OpenModeless(FirstOfType(type));
