@@ -183,6 +183,25 @@ TEST_F(CompileTest, EntryRowsByFamily)
         {"shift register, newer series", 0x5388, [](CompileTest& t) {
              auto* b = t.Add<CBlockSREG>(812); b->ParBit() = 5; b->ParWord() = 2; b->m_bRetentive = 1; return b; },
          "38 00 FF FF FF FF FF FF 20 00 02 00 00 00 00 00"},
+        {"Modbus read, manual, function 5 with a device address", 0x5388, [](CompileTest& t) {
+             auto* b = t.Add<CBlockMR>(813); b->m_nSlaveAddress = 2; b->m_nFunction = 5; b->m_nWriteMode = 1;
+             b->m_wRegister = 0x1234; b->m_wCount = 3; b->m_wDeviceAddress = 7; b->m_nArea = 1; return b; },
+         "3B 00 FF FF FF FF 02 05 34 12 03 00 00 FF FF FF 01 01"},
+        {"Modbus TCP read to remote server 2", 0x5388, [](CompileTest& t) {
+             t.doc->m_Settings.Ethernet.nRemoteIp[1] = 0x0A000005; t.doc->m_Settings.Ethernet.wRemotePort[1] = 503;
+             auto* b = t.Add<CBlockTCPMR>(828); b->m_nSlaveAddress = 3; b->m_nFunction = 3; b->m_wRegister = 10;
+             b->m_wCount = 2; b->m_wDeviceAddress = 0x20; b->m_nPar[8] = 500; b->m_nArea = 2; b->m_nRemote = 1;
+             b->m_bRetentive = 0; return b; },
+         "09 40 FF FF FF FF 03 03 0A 00 02 00 20 00 F4 01 02 00 FF FF 0A 00 00 05 F7 01 01 00"},
+        {"weekly timer, one cam Monday to Friday", 0x5388, [](CompileTest& t) {
+             auto* b = t.Add<CBlockWT>(410); b->m_bRetentive = 0; b->ParPulse() = 1;
+             for (int d = 1; d <= 5; ++d) b->m_bWeekDay[0][d] = 1;
+             b->m_nOnTime[0][0] = 8; b->m_nOnTime[0][1] = 30; b->m_bOnUnset[0] = 0;
+             b->m_nOffTime[0][0] = 17; b->m_nOffTime[0][1] = 0; b->m_bOffUnset[0] = 0;
+             for (int c = 1; c < 3; ++c) b->m_bOnUnset[c] = b->m_bOffUnset[c] = 1;
+             for (int c = 1; c < 3; ++c) for (int d = 0; d < 7; ++d) b->m_bWeekDay[c][d] = 0;
+             b->m_bWeekDay[0][0] = b->m_bWeekDay[0][6] = 0; return b; },
+         "24 40 FE 01 FC 03 FF FF FF FF FF FF FF FF 3E 00 00 01 00 00"},
         {"analog amplifier rounds its gain", 0x5388, [](CompileTest& t) {
              auto* b = t.Add<CBlockAAMP>(805); b->m_dGain = 0.29; b->m_nOffset = -5; b->m_nDecimals = 2;
              return b; }, "42 40 FF FF 1D 00 FB FF 02 00 00 80"},
@@ -318,6 +337,24 @@ TEST_F(CompileTest, SettingsRegions)
         doc->m_Settings.HighSpeedInputs[i] = 1;
     ASSERT_TRUE(Compile());
     EXPECT_EQ(At("PW", 0, 8), "01 01 01 01 00 00 00 00");
+}
+
+TEST_F(CompileTest, DataLogRegion)
+{
+    New(0x5388);
+    AddInputs(2);
+    Add<CBlockLogic>(307);
+    auto* log = Add<CBlockDataLog>(911);
+    log->m_nSource[0] = 101;
+    log->m_bInvert[0] = 1;
+    log->m_bRetentive = 1;
+    std::vector<CDataLogItem> items(2);
+    items[0].nNumber = 9000, items[0].nParamIndex = 2;
+    items[1].nNumber = 100;
+    log->SetItems(items);
+    ASSERT_TRUE(Compile()) << rule.m_strError.ToUtf8();
+    EXPECT_EQ(At("DL", 0, 24), "01 04 01 00 02 00 FF FF FF FF FF FF FF FF FF FF 07 03 00 20 00 FF 00 00");
+    EXPECT_EQ(At("DL", 24, 4), "FF FF FF FF");
 }
 
 TEST_F(CompileTest, OlderSeriesLeavesTheNewerRegionsFresh)
