@@ -108,6 +108,9 @@ TEST_F(CompileTest, OnDelayTimeWordsAndReferences)
     d[2]->Par1Base() = 0, d[2]->Par1Major() = 2, d[2]->Par1Minor() = 30; // 2 h 30 min
     d[2]->m_bRetentive = 1, d[2]->m_bProtect = 1;
     d[3]->Par1Base() = 1, d[3]->Par1Major() = 1, d[3]->Par1Minor() = 5;  // 1 min 5 s
+    // The list keeps insertion order; the code region keeps block numbers.
+    doc->m_blockList.RemoveAt(doc->m_blockList.Find(d[0]));
+    doc->m_blockList.AddTail(d[0]);
     ASSERT_TRUE(Compile()) << rule.m_strError.ToUtf8();
     EXPECT_EQ(Entry(0, 8), "21 40 FF FF 08 42 00 00");
     EXPECT_EQ(Entry(8, 8), "21 60 FF FF 03 40 01 00");  // bit 5: reference 1
@@ -255,6 +258,8 @@ TEST_F(CompileTest, Refusals)
         {"factor not a number", [](CompileTest& t) { t.Add<CBlockSQRT>(865)->m_dPar = NAN; }, "real"},
         {"gain too large", [](CompileTest& t) { t.Add<CBlockAAMP>(805)->m_dGain = 1e9; }, "real"},
         {"time zone 25", [](CompileTest& t) { t.Add<CBlockAC>(412)->Par2Base() = 25; }, "zone"},
+        {"code beyond 24576 bytes", [](CompileTest& t) {
+             for (int i = 0; i < 900; ++i) t.Add<CBlockARAMP>(817); }, "24576"},
         {"program name of 17", [](CompileTest& t) { t.doc->m_strProgramName = u"ABCDEFGHIJKLMNOPQ"; }, "16"},
         {"257 names", [](CompileTest& t) {
              for (int i = 0; i < 257; ++i) t.Add<CBlockLogic>(307)->m_strName = u"N"; }, "256"},
