@@ -14,7 +14,10 @@ namespace image {
 // the module). 887 has the value 0 and an entry.
 bool HasCodeWord(int type);
 WORD CodeWordTableValue(int type);
-// The type whose function number is the high byte given, or 0.
+// The type whose function number is the high byte given, or 0. 0x64 names
+// both the WiFi digital read (824, low byte always 0x40) and the constant
+// (890, low byte 0x00 or 0x40); this answers 824, so a reader of 0x6400 must
+// take it for the constant and cannot tell 0x6440 apart.
 int TypeOfFunctionNumber(BYTE functionNumber);
 
 // How the low byte of a code word is made.

@@ -415,3 +415,18 @@ TEST_F(CompileTest, NamesByLcdMapOnTheOlderSeries)
         EXPECT_EQ(At("B", 0, 8), machine < 0x5100 ? "41 5B 62 5C 31 5B 5B 5B" : "41 20 62 2E 31 20 20 20");
     }
 }
+
+TEST_F(CompileTest, ClearImageAndRegisterCopies)
+{
+    CZorelCoreRule clear;
+    clear.AllocateImage(CZorelCoreRule::ALLOCATE_CLEAR, 0);
+    EXPECT_EQ(clear.m_nCodeSize, 8576);
+    EXPECT_EQ(clear.m_RegSettings, std::vector<WORD>(4288, 0xFFFF));
+
+    New(0x5388);
+    ASSERT_TRUE(Compile());
+    rule.MakeRegisterCopies();
+    ASSERT_EQ(rule.m_RegSettings.size(), 5120u);
+    EXPECT_EQ(rule.m_RegSettings[0], 0x4014); // size word 5184 = 0x1440, low byte first in the image
+    EXPECT_EQ(rule.m_RegCode.size(), 64u);
+}

@@ -1,5 +1,6 @@
 // The program image's layout and header fields, checked against the
 // documented offsets and by hand-computed sums.
+#include "image/imagecodes.h"
 #include "image/imagelayout.h"
 #include "image/imagereader.h"
 
@@ -177,4 +178,50 @@ TEST(ImageLayout, RegisterFormAndBack)
     const std::vector<BYTE> image = {0x01, 0x02, 0x03, 0x04};
     const std::vector<WORD> r = ToRegisters(image.data(), image.size());
     EXPECT_EQ(FromRegisters(r.data(), r.size()), image);
+}
+
+TEST(ImageCodes, CodeWordsAndTheirInverse)
+{
+    const bool none[4] = {};
+    const bool all[4] = {true, true, true, true};
+    struct Row {
+        int type;
+        bool protect, retentive;
+        const bool* refs;
+        WORD word;
+    } rows[] = {
+        {300, true, false, all, 0x0100},  // unchanged: the table's word
+        {801, false, true, none, 0x2900}, // full: flags only
+        {801, true, false, all, 0x29FC},
+        {847, true, false, all, 0x5AE0},  // MEM: reference 1 in bit 5
+        {850, false, true, all, 0x5E30},  // pulse kinds: reference 2 in bit 5, 1 in bit 4
+        {887, true, false, all, 0x00C0},
+        {890, true, false, all, 0x6440},  // retentivity only
+        {813, true, false, all, 0x3B00},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(MakeCodeWord(r.type, r.protect, r.retentive, r.refs), r.word) << r.type;
+    for (int type : {811, 885, 886, 857, 600, 911})
+        EXPECT_FALSE(HasCodeWord(type)) << type;
+
+    // The upload finds a kind by its function number: unique but for the
+    // WiFi digital read and the constant, which share 0x64.
+    for (int type = 300; type < 900; ++type) {
+        if (!HasCodeWord(type) || type == 890)
+            continue;
+        EXPECT_EQ(TypeOfFunctionNumber(static_cast<BYTE>(CodeWordTableValue(type) >> 8)), type) << type;
+    }
+    EXPECT_EQ(CodeWordTableValue(890) >> 8, CodeWordTableValue(824) >> 8);
+}
+
+TEST(ImageCodes, OperandAndConnectorCodes)
+{
+    EXPECT_EQ(MakeOperand(OperandKindOfType(607)->kind, 1326 - 1316, false), 0x600A);
+    EXPECT_EQ(MakeOperand(OperandKindOfType(400)->kind, 3, true), 0x7403);
+    EXPECT_EQ(OperandKindOfType(606), nullptr); // open connectors have no operand kind
+    EXPECT_EQ(OperandKindOfType(901), nullptr);
+    EXPECT_EQ(MakeConnectorCode(610, 300), 0x2CA1);
+    EXPECT_EQ(MakeConnectorCode(607, 5), 0x0560);
+    EXPECT_EQ(MakeConnectorCode(613, 2), 0x02D0);
+    EXPECT_EQ(MakeConnectorCode(606, 2), 0xFFFF);
 }
