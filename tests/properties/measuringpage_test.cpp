@@ -225,33 +225,35 @@ TEST_F(ComparatorPageTest, SensorChanges)
     });
 }
 
-// Typed sequences and sensor changes end, after OK, on the sensor's map:
-// 0 ... 10 V and 0 ... 20 mA Minimum = Offset, Maximum = Offset + 1000 Gain;
-// 4 ... 20 mA Offset = Maximum - 1000 Gain, Minimum = Maximum - 800 Gain.
-TEST_F(ComparatorPageTest, EveryOkLeavesTheSensorsMap)
+// Typed sequences and sensor changes end, after OK and after every Apply of
+// one open sheet, on the sensor's map: 0 ... 10 V and 0 ... 20 mA Minimum =
+// Offset, Maximum = Offset + 1000 Gain; 4 ... 20 mA Offset = Maximum - 1000
+// Gain, Minimum = Maximum - 800 Gain.
+TEST_F(ComparatorPageTest, EveryOkAndApplyLeavesTheSensorsMap)
 {
     std::mt19937 random(2412);
     const UINT fields[] = {IDC_ANALOG_MIN, IDC_ANALOG_MAX, IDC_ANALOG_GAIN, IDC_ANALOG_OFFSET};
-    for (int round = 0; round < 40; ++round) {
+    auto edits = [&](CParamPage* page) {
         const int steps = 1 + static_cast<int>(random() % 4);
-        CBlockAnalog* a = RunModal([&](CParamPage* page) {
-            for (int s = 0; s < steps; ++s) {
-                const int what = static_cast<int>(random() % 5);
-                if (what == 4) {
-                    ChooseSensor(page, static_cast<int>(random() % 3));
-                    continue;
-                }
-                CString text;
-                if (fields[what] == IDC_ANALOG_GAIN)
-                    text.Format(u"%d.%02d", static_cast<int>(random() % 10), static_cast<int>(random() % 100));
-                else
-                    text.Format(u"%d", static_cast<int>(random() % 6000) - 1000);
-                Type(page, fields[what], text);
+        for (int s = 0; s < steps; ++s) {
+            const int what = static_cast<int>(random() % 5);
+            if (what == 4) {
+                ChooseSensor(page, static_cast<int>(random() % 3));
+                continue;
             }
-        });
+            CString text;
+            if (fields[what] == IDC_ANALOG_GAIN)
+                text.Format(u"%d.%02d", static_cast<int>(random() % 10), static_cast<int>(random() % 100));
+            else
+                text.Format(u"%d", static_cast<int>(random() % 6000) - 1000);
+            Type(page, fields[what], text);
+        }
+    };
+    auto expectMap = [](const CBlockAnalog* a, const char* way, int round) {
         const double g = a->m_dGain;
-        SCOPED_TRACE(testing::Message() << "round " << round << " sensor " << a->m_nSensor << " min " << a->m_nRangeMin
-                                        << " max " << a->m_nRangeMax << " offset " << a->m_nOffset << " gain " << g);
+        SCOPED_TRACE(testing::Message() << way << " round " << round << " sensor " << a->m_nSensor << " min "
+                                        << a->m_nRangeMin << " max " << a->m_nRangeMax << " offset " << a->m_nOffset
+                                        << " gain " << g);
         if (a->m_nSensor == kMilliAmp4To20) {
             EXPECT_LE(std::fabs(a->m_nOffset - (a->m_nRangeMax - 1000 * g)), 1.0);
             EXPECT_LE(std::fabs(a->m_nRangeMin - (a->m_nRangeMax - 800 * g)), 1.0);
@@ -260,7 +262,19 @@ TEST_F(ComparatorPageTest, EveryOkLeavesTheSensorsMap)
             EXPECT_LE(std::fabs(a->m_nRangeMax - (a->m_nOffset + 1000 * g)), 1.0);
         }
         EXPECT_LE(std::fabs(g), 10.0);
+    };
+    for (int round = 0; round < 30; ++round)
+        expectMap(RunModal(edits), "OK", round);
+
+    const int number = Analog(803)->m_nNumber;
+    CAllPropertySheet* sheet = OpenModeless(Block(number));
+    ASSERT_NE(sheet, nullptr);
+    for (int round = 0; round < 30; ++round) {
+        edits(sheet->m_pMainPage);
+        sheet->PressButton(PSBTN_APPLYNOW);
+        expectMap(dynamic_cast<CBlockAnalog*>(Block(number)), "Apply", round);
     }
+    sheet->PressButton(PSBTN_CANCEL);
 }
 
 TEST_F(ComparatorPageTest, ThresholdRowsByKindAndSeries)
