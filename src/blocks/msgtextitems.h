@@ -6,16 +6,14 @@
 
 // Columns of a row of MsgTextItemTable.
 enum MsgTextItemColumn {
-  MTI_TYPE = 0, // block type code
-  MTI_COUNT_OLDER =
-      1, // items offered on the older series (series byte 0x50 and below)
-  MTI_COUNT_NEWER = 2,  // items offered on the newer series
-  MTI_ITEMS = 3,        // 12 item ids in list order
-  MTI_REF_COUNT = 15,   // number of referable values, -1 for none
-  MTI_REF_ITEMS = 16,   // 8 item ids another block may take from this one
-  MTI_GRAPH_COUNT = 24, // number of graph values, -1 for none
-  MTI_GRAPH_ITEMS =
-      25, // 5 item ids a bar graph, scale time, scope or pointer can show
+    MTI_TYPE = 0,         // block type code
+    MTI_COUNT_OLDER = 1,  // items offered on the older series (series byte 0x50 and below)
+    MTI_COUNT_NEWER = 2,  // items offered on the newer series
+    MTI_ITEMS = 3,        // 12 item ids in list order
+    MTI_REF_COUNT = 15,   // number of referable values, -1 for none
+    MTI_REF_ITEMS = 16,   // 8 item ids another block may take from this one
+    MTI_GRAPH_COUNT = 24, // number of graph values, -1 for none
+    MTI_GRAPH_ITEMS = 25, // 5 item ids a bar graph, scale time, scope or pointer can show
 };
 
 constexpr int MSG_TEXT_ITEM_ROWS = 89;
@@ -29,4 +27,4 @@ extern const int MsgTextItemWidths[MSG_TEXT_ITEM_IDS];
 
 // The first row whose type code is typeCode; nullptr for a kind that offers no
 // items.
-const int *FindMsgTextItemRow(int typeCode);
+const int* FindMsgTextItemRow(int typeCode);

@@ -8,79 +8,79 @@
 #include "properties/parampage.h"
 
 class CConst : public CParamPage {
-  DECLARE_DYNAMIC(CConst)
+    DECLARE_DYNAMIC(CConst)
 public:
-  CConst();
+    CConst();
 
-  void FillFromBlock(CBlockObj *block) override;
-  void CopyToBlock(CBlockObj *block) override;
-  void PackRecord(ParamRecordSet &records) override;
-  void DoDataExchange(CDataExchange *pDX) override;
-  BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG *pMsg) override;
+    void FillFromBlock(CBlockObj* block) override;
+    void CopyToBlock(CBlockObj* block) override;
+    void PackRecord(ParamRecordSet& records) override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
-  int m_nValue = 0;
-  CNumericEdit m_editConst{9, 4};
-  CCtrlTipWnd m_wndTip;
+    int m_nValue = 0;
+    CNumericEdit m_editConst{9, 4};
+    CCtrlTipWnd m_wndTip;
 
 protected:
-  void OnConstKillFocus();
+    void OnConstKillFocus();
 
-  DECLARE_MESSAGE_MAP()
+    DECLARE_MESSAGE_MAP()
 };
 
 class CPropPageMOV : public CParamPage {
-  DECLARE_DYNAMIC(CPropPageMOV)
+    DECLARE_DYNAMIC(CPropPageMOV)
 public:
-  CPropPageMOV();
+    CPropPageMOV();
 
-  // The largest flag number of a list position (0 "AM", 1 "RAM"); -1 for none.
-  static int LargestData(int listIndex);
+    // The largest flag number of a list position (0 "AM", 1 "RAM"); -1 for none.
+    static int LargestData(int listIndex);
 
-  void FillFromBlock(CBlockObj *block) override;
-  void CopyToBlock(CBlockObj *block) override;
-  void PackRecord(ParamRecordSet &records) override;
-  void DoDataExchange(CDataExchange *pDX) override;
-  BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG *pMsg) override;
-  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult) override;
+    void FillFromBlock(CBlockObj* block) override;
+    void CopyToBlock(CBlockObj* block) override;
+    void PackRecord(ParamRecordSet& records) override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
-  int m_nListIndex = -1;
-  UINT m_nData = 0;
-  CCtrlTipWnd m_wndTip;
+    int m_nListIndex = -1;
+    UINT m_nData = 0;
+    CCtrlTipWnd m_wndTip;
 
 protected:
-  void LimitData();
-  int ShownListIndex();
-  CString m_strHint;
+    void LimitData();
+    int ShownListIndex();
+    CString m_strHint;
 
-  DECLARE_MESSAGE_MAP()
+    DECLARE_MESSAGE_MAP()
 };
 
 class CPropPageABPO : public CParamPage {
-  DECLARE_DYNAMIC(CPropPageABPO)
+    DECLARE_DYNAMIC(CPropPageABPO)
 public:
-  CPropPageABPO();
+    CPropPageABPO();
 
-  // "(%.4f Hz) [0.01ms/pulse]" of 50000 / width, "(0 Hz) [0.01ms/pulse]" for 0.
-  static CString FrequencyText(int width);
+    // "(%.4f Hz) [0.01ms/pulse]" of 50000 / width, "(0 Hz) [0.01ms/pulse]" for 0.
+    static CString FrequencyText(int width);
 
-  void FillFromBlock(CBlockObj *block) override;
-  void CopyToBlock(CBlockObj *block) override;
-  void PackRecord(ParamRecordSet &records) override;
-  void DoDataExchange(CDataExchange *pDX) override;
-  BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG *pMsg) override;
+    void FillFromBlock(CBlockObj* block) override;
+    void CopyToBlock(CBlockObj* block) override;
+    void PackRecord(ParamRecordSet& records) override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
-  int m_nOutputPins = 0;
-  int m_nMode = 0;
-  UINT m_nPulseWidth = 50000;
-  UINT m_nCycle = 0;
-  CCtrlTipWnd m_wndTip;
+    int m_nOutputPins = 0;
+    int m_nMode = 0;
+    UINT m_nPulseWidth = 50000;
+    UINT m_nCycle = 0;
+    CCtrlTipWnd m_wndTip;
 
 protected:
-  void OnWidthUpdate();
-  void OnWidthChange();
+    void OnWidthUpdate();
+    void OnWidthChange();
 
-  DECLARE_MESSAGE_MAP()
+    DECLARE_MESSAGE_MAP()
 };
