@@ -193,4 +193,37 @@ const DlgItemTemplate kArrayStats[] = {
 QF_DIALOG_TEMPLATE(kArrayStatsPage, {IDD_PAGE_ARRAY_STATS, kPageStyle, 0, 0, 340, 124, u"Parameter", kArrayStats,
                                      std::size(kArrayStats)});
 
+#define QF_MUX_ROW(n, y)                                                                                     \
+    LText(u"V" #n, IDC_MUX_ROW_LABEL##n, 10, (y) + 2, 72, 9),                                              \
+        EditText(IDC_MUX_V##n, 84, (y), 60, 13, kNumberEdit), Spin(IDC_MUX_V##n##_SPIN, 134, (y), 10, 13), \
+        PushButton(u"Reference", IDC_MUX_REFERENCE##n, 150, (y) - 1, 50, 14)
+#define QF_MUX_OPERATOR(n, y)                                                                                \
+    LText(u"Operator " #n, IDC_MUX_OPERATOR_LABEL##n, 20, (y) + 2, 44, 9),                                 \
+        ComboBox(IDC_MUX_OPERATOR##n, 66, (y), 36, 80).Items(u"+\n-\nx\n/"),                                \
+        LText(u"Priority " #n, IDC_MUX_PRIORITY_LABEL##n, 110, (y) + 2, 40, 9),                            \
+        ComboBox(IDC_MUX_PRIORITY##n, 152, (y), 36, 80).Items(u"L\nM\nH")
+
+const DlgItemTemplate kMathMux[] = {
+    QF_NAME_ROW,
+    QF_MUX_ROW(1, 30),
+    QF_MUX_OPERATOR(1, 47),
+    QF_MUX_ROW(2, 64),
+    QF_MUX_OPERATOR(2, 81),
+    QF_MUX_ROW(3, 98),
+    QF_MUX_OPERATOR(3, 115),
+    QF_MUX_ROW(4, 132),
+    LText(u"Decimals in the Message text", IDC_STATIC, 10, 155, 112, 9),
+    EditText(IDC_MUX_DECIMALS, 124, 153, 20, 13, ES_NUMBER | ES_RIGHT),
+    Spin(IDC_MUX_DECIMALS_SPIN, 134, 153, 10, 13),
+    EditText(IDC_MUX_DECIMALS_EXAMPLE, 152, 155, 60, 9, ES_READONLY).WithoutStyle(WS_BORDER | WS_TABSTOP),
+    LText(u"When En=\"0\", output is", IDC_MUX_DISABLED_LABEL, 10, 173, 92, 9),
+    RadioButton(u"0", IDC_MUX_DISABLED_ZERO, 104, 172, 24, 10).Group().TabStop(),
+    RadioButton(u"Last Value", IDC_MUX_DISABLED_LAST, 132, 172, 64, 10),
+    CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 190, 120, 10).Group(),
+};
+#undef QF_MUX_ROW
+#undef QF_MUX_OPERATOR
+QF_DIALOG_TEMPLATE(kMathMuxPage, {IDD_PAGE_MATH_MUX, kPageStyle, 0, 0, 260, 208, u"Parameter", kMathMux,
+                                  std::size(kMathMux)});
+
 } // namespace

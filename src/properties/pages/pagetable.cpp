@@ -11,6 +11,7 @@
 #include "properties/pages/latepages.h"
 #include "properties/pages/lightswitchpage.h"
 #include "properties/pages/logicpage.h"
+#include "properties/pages/mathmuxpage.h"
 #include "properties/pages/mathpages.h"
 #include "properties/pages/modbuspage.h"
 #include "properties/pages/pipage.h"
@@ -94,6 +95,7 @@ const PageFactoryRow kPageRows[] = {
     {844, 845, &Make<CARRMXIV>, TRUE},
     {849, 852, &Make<CARRMXIV>, TRUE},
     {856, 856, &Make<CARRMXIV>, TRUE},
+    {815, 816, &Make<CAMathMux>, TRUE},
 };
 
 } // namespace
