@@ -8,6 +8,7 @@
 #include "blocks/kinds/datalog.h"
 #include "blocks/kinds/latekinds.h"
 #include "blocks/kinds/timers.h"
+#include "document/names.h"
 #include "document/zoreldoc.h"
 #include "image/imagecodes.h"
 
@@ -114,6 +115,8 @@ void CZorelCoreRule::AllocateImage(int flags, int nMsgTexts)
         }
         m_nCodeSize = CodeRegionSize(total);
     }
+    if (flags & ALLOCATE_UPLOAD)
+        BuildParameterNames(); // the decoder names the logged parameters
     m_Settings.assign(SETTINGS_BYTES, 0xFF);
     InitSettingsSegment(m_Settings.data());
     m_Code.assign(static_cast<size_t>(std::clamp(m_nCodeSize, 0, CODE_MAX_BYTES)), 0xFF);
