@@ -131,6 +131,31 @@ int BuildAnswer(BYTE* pdu, IModbusSlaveData* data)
     }
 }
 
+BOOL AnswerTcpStream(const BYTE* in, int inLength, int* used, BYTE* out, int outRoom, int* written, int maxAnswers,
+                     int* answered, IModbusSlaveData* data)
+{
+    *used = *written = *answered = 0;
+    while (*answered < maxAnswers && inLength - *used >= 7 && outRoom - *written >= kTcpFrameMax) {
+        const BYTE* h = in + *used;
+        const int length = (h[4] << 8) | h[5];
+        // Not Modbus TCP, or a length no request can have: the stream
+        // cannot be framed any further.
+        if (h[2] != 0 || h[3] != 0 || length < 2 || length > kTcpFrameMax - 6)
+            return FALSE;
+        if (inLength - *used < length + 6)
+            break;
+        BYTE* frame = out + *written;
+        std::memcpy(frame, h, size_t(length + 6));
+        int n = CModBus::ValidateTcpSlaveRequest(frame, length + 6);
+        if (n == 0)
+            n = CModBus::BuildTcpSlaveResponse(frame, data);
+        *written += n;
+        *used += length + 6;
+        ++*answered;
+    }
+    return TRUE;
+}
+
 } // namespace modbus_slave
 
 int CModBus::ValidateTcpSlaveRequest(BYTE* frame, int length)

@@ -28,4 +28,14 @@ int CheckRequest(const BYTE* pdu, int length);
 // place (buffer of kPduMax bytes); returns the answer's length.
 int BuildAnswer(BYTE* pdu, IModbusSlaveData* data);
 
+// Answers the complete requests at the head of a Modbus TCP byte stream, in
+// order, appending each answer to out. Stops at an incomplete request, after
+// maxAnswers answers, or when out has no room left for a longest frame.
+// *used: the bytes of in taken; *written: the bytes added to out;
+// *answered: the answers. FALSE when the stream cannot be framed any further
+// (protocol id not 0, a length field below 2 or above 254): what was
+// answered before still stands.
+BOOL AnswerTcpStream(const BYTE* in, int inLength, int* used, BYTE* out, int outRoom, int* written, int maxAnswers,
+                     int* answered, IModbusSlaveData* data);
+
 } // namespace modbus_slave

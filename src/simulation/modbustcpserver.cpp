@@ -266,32 +266,18 @@ void CModbusTcpServer::OnListener()
 
 BOOL CModbusTcpServer::AnswerRequests(Conn* c, int* answered)
 {
-    int used = 0;
-    while (*answered < kAnswersPerTurn && c->inLen - used >= 7 &&
-           c->outLen + kFrame <= static_cast<int>(sizeof c->out)) {
-        const BYTE* h = c->in + used;
-        const int length = (h[4] << 8) | h[5];
-        // Not Modbus TCP, or a length no request can have: the stream
-        // cannot be framed any further.
-        if (h[2] != 0 || h[3] != 0 || length < 2 || length > kFrame - 6)
-            return FALSE;
-        if (c->inLen - used < length + 6)
-            break;
-        BYTE* frame = c->out + c->outLen;
-        std::memcpy(frame, h, size_t(length + 6));
-        int n = CModBus::ValidateTcpSlaveRequest(frame, length + 6);
-        if (n == 0)
-            n = CModBus::BuildTcpSlaveResponse(frame, m_pData);
-        c->outLen += n;
-        used += length + 6;
-        ++*answered;
-    }
+    int used = 0, written = 0, count = 0;
+    const BOOL framed =
+        modbus_slave::AnswerTcpStream(c->in, c->inLen, &used, c->out + c->outLen, int(sizeof c->out) - c->outLen,
+                                      &written, kAnswersPerTurn - *answered, &count, m_pData);
+    c->outLen += written;
+    *answered += count;
     if (used > 0) {
         std::memmove(c->in, c->in + used, size_t(c->inLen - used));
         c->inLen -= used;
         c->incompleteSinceMs = c->inLen > 0 ? NowMs() : 0;
     }
-    return TRUE;
+    return framed;
 }
 
 BOOL CModbusTcpServer::Flush(Conn* c)
