@@ -88,7 +88,8 @@ TEST(ComPortTest, FramesEndAtTheGapAndOversizedOnesAreDropped)
     PtyPair pair;
     ASSERT_TRUE(pair.Ready());
     CComPort port(CString(pair.a.c_str()));
-    ASSERT_TRUE(port.Open(9600, 8, 0, 0));
+    // 1200 baud: a gap of 30 ms, wide enough for a loaded machine.
+    ASSERT_TRUE(port.Open(1200, 8, 0, 0));
     Peer peer(pair.b);
     BYTE buf[256];
     int error = -1;
@@ -105,31 +106,31 @@ TEST(ComPortTest, FramesEndAtTheGapAndOversizedOnesAreDropped)
         peer.Send({1, 3, 0});
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         peer.Send({0, 0, 1, 0x84, 0x0A});
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         peer.Send({9, 9});
     });
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 500), 8);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 8);
     EXPECT_EQ(buf[7], 0x0A);
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 500), 2);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 2);
     sender.join();
 
     // 300 bytes do not fit 256: read to the end, dropped; the next frame is whole.
     peer.Send(std::vector<BYTE>(300, 0x55));
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 500), 0);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 0);
     EXPECT_EQ(error, EMSGSIZE);
     peer.Send({7, 7, 7});
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 500), 3);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 3);
 
     // A write first throws away what waits unread (a late answer).
     peer.Send({0xEE, 0xEE});
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const BYTE request[] = {1, 2, 3};
     ASSERT_TRUE(port.Write(request, 3, &error));
     BYTE got[3] = {};
     ASSERT_EQ(read(peer.fd, got, 3), 3);
     EXPECT_EQ(got[2], 3);
     peer.Send({4, 5});
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 500), 2);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 2);
     EXPECT_EQ(buf[0], 4);
 }
 

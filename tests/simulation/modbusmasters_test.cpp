@@ -374,11 +374,20 @@ TEST_F(MasterBlocksTest, RtuSlaveThatNeverAnswers)
     EXPECT_EQ(read->Q(), 0);
     const CString expected = CString(pair.a.c_str()) + u"(B0005) Modbus Read - Reading error!\n" + CableHintText();
     EXPECT_EQ(PeekCommMessage().Find(expected), 0) << PeekCommMessage().ToUtf8();
+    run.Stop();
+
     // A stop while a request waits for its answer does not wait the time-out out.
-    ASSERT_TRUE(ScanUntil(run, [&] { return read->GetRequestCount() >= 3; }));
+    doc->m_ComPorts[0].nValues[8] = 60000;
+    const int peer = open(pair.b.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(ScanUntil(run, [&] {
+        pollfd p{peer, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }));
     const auto t0 = Clock::now();
     run.Stop();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count(), 250);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count(), 10000);
+    close(peer);
 }
 
 // A Modbus TCP server that misbehaves in one way, like libmodbus's unit-test
