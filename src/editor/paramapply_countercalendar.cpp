@@ -1,6 +1,6 @@
 // The apply of the records of the counting kinds and of the weekly and
 // yearly timers: the record's fields into the running block.
-#include "blocks/blockobj.h"
+#include "blocks/kinds/timebase.h"
 #include "document/zoreldoc.h"
 #include "editor/paramapply_kinds.h"
 #include "editor/paramrecords.h"
@@ -32,6 +32,27 @@ void ApplyUpDownCounter(CBlockObj* block, int type, const FunctionParamRecord& r
     block->Par3Major() = rec.m_nTime3Whole;
 }
 
+void ApplyWeeklyTimer(CBlockObj* block, const WeeklyTimerParamRecord& rec)
+{
+    block->m_strComment = rec.m_strComment;
+    block->m_strName = rec.m_strBlockName;
+    block->m_bProtect = rec.m_bProtected;
+    block->ParPulse() = rec.m_bPulseOutput;
+    auto* timer = dynamic_cast<CBlockTime*>(block);
+    if (!timer)
+        return;
+    for (int cam = 0; cam < 3; ++cam) {
+        for (int d = 0; d < 7; ++d)
+            timer->m_bWeekDay[cam][d] = rec.m_bDay[cam][d];
+        for (int i = 0; i < 2; ++i) {
+            timer->m_nOnTime[cam][i] = rec.m_nOnTime[cam][i];
+            timer->m_nOffTime[cam][i] = rec.m_nOffTime[cam][i];
+        }
+        timer->m_bOnUnset[cam] = rec.m_bOnDisabled[cam];
+        timer->m_bOffUnset[cam] = rec.m_bOffDisabled[cam];
+    }
+}
+
 } // namespace
 
 BOOL ApplyCounterRecord(CBlockObj* block, int type, const void* record, CZorelDoc* doc)
@@ -57,8 +78,12 @@ BOOL ApplyCounterRecord(CBlockObj* block, int type, const void* record, CZorelDo
 
 BOOL ApplyCalendarRecord(CBlockObj* block, int type, const void* record)
 {
-    if (!block || !record || type != 411)
+    if (!block || !record || (type != 410 && type != 411))
         return FALSE;
+    if (type == 410) {
+        ApplyWeeklyTimer(block, *static_cast<const WeeklyTimerParamRecord*>(record));
+        return TRUE;
+    }
     const auto& rec = *static_cast<const FunctionParamRecord*>(record);
     block->m_strComment = rec.m_strComment;
     block->m_strName = rec.m_strBlockName;

@@ -218,10 +218,17 @@ void CZorelView::RefreshParamSheets(CBlockObj* block)
     for (CAllPropertySheet* s : SheetsOf(m_modelessSheets)) {
         if (s->GetActivePage() == &s->m_pageComment || s->m_nBlockNumber != block->m_nNumber)
             continue;
+        // The weekly timer shows its time on the cam page in front, if one is.
+        CParamPage* page = s->m_pMainPage;
+        if (s->m_pCamsPage[0]) {
+            CPropertyPage* active = s->GetActivePage();
+            const bool cam = active == s->m_pCamsPage[0] || active == s->m_pCamsPage[1] || active == s->m_pCamsPage[2];
+            page = cam ? static_cast<CParamPage*>(active) : nullptr;
+        }
         CString text;
-        if (!s->m_pMainPage || !FormatSheetValue(block, this, &text))
+        if (!page || !FormatSheetValue(block, this, &text))
             continue;
-        s->m_pMainPage->ShowCurrentValue(text);
+        page->ShowCurrentValue(text);
         return;
     }
 }

@@ -64,13 +64,21 @@ CAllPropertySheet::CAllPropertySheet(int nTypeCode, LPCTSTR pszCaption, IParamSh
         m_pMainPage->m_pView = dynamic_cast<CDiagramViewBase*>(pView);
         m_pMainPage->m_bSimulating = IsSimulating();
         AddPage(m_pMainPage);
+        CreateFollowingPages(m_pMainPage, m_pCamsPage);
+        for (CPropertyPage* cam : m_pCamsPage)
+            if (cam)
+                AddPage(cam);
     }
     AddPage(&m_pageComment);
     if (HasSimulationPage(nTypeCode) && (m_pSimPage = NewSimulationPage(nTypeCode)) != nullptr)
         AddPage(m_pSimPage);
     if (g_nLanguage == 1) {
         if (m_pMainPage)
-            SetChineseCaption(m_pMainPage, 1423);
+            SetChineseCaption(m_pMainPage, nTypeCode == 410 ? 175 : 1423);
+        const UINT camTexts[] = {146, 148, 149};
+        for (int i = 0; i < 3; ++i)
+            if (m_pCamsPage[i])
+                SetChineseCaption(m_pCamsPage[i], camTexts[i]);
         SetChineseCaption(&m_pageComment, 170);
         if (m_pSimPage)
             SetChineseCaption(m_pSimPage, 32802);

@@ -25,6 +25,7 @@
 #include "properties/pages/udcpage.h"
 #include "properties/pages/twotimepage.h"
 #include "properties/pages/wifipage.h"
+#include "properties/pages/weeklypage.h"
 #include "properties/pages/yearlypage.h"
 #include "properties/pages/wordpages.h"
 
@@ -71,6 +72,7 @@ const PageFactoryRow kPageRows[] = {
     {610, 699, &Make<CConstantsPar>, TRUE},
     {800, 800, &Make<CUpDownCounter>, TRUE},
     {802, 802, &Make<CThresholdTrigger>, FALSE},
+    {410, 410, &Make<CWeeklyGeneral>, FALSE},
     {411, 411, &Make<CYearlyTimer>, FALSE},
     {848, 848, &Make<CUpDownCounter>, TRUE},
     {813, 814, &Make<CModbusPropPage>, TRUE},
@@ -118,4 +120,10 @@ CParamPage* CreateMainPage(int type)
     if (row->storeKind)
         page->m_nKind = type;
     return page;
+}
+
+void CreateFollowingPages(CParamPage* mainPage, CPropertyPage* (&pages)[3])
+{
+    if (auto* general = dynamic_cast<CWeeklyGeneral*>(mainPage))
+        general->CreateCamPages(pages);
 }

@@ -18,3 +18,6 @@ struct PageFactoryRow {
 const PageFactoryRow* FindPageRow(int type);
 // The kind's main page (with m_nKind set where the row says), or null.
 CParamPage* CreateMainPage(int type);
+// The pages that follow a kind's main page (the weekly timer's three cams),
+// made for it; the sheet adds and owns them.
+void CreateFollowingPages(CParamPage* mainPage, CPropertyPage* (&pages)[3]);
