@@ -390,6 +390,37 @@ TEST_F(MasterBlocksTest, RtuSlaveThatNeverAnswers)
     close(peer);
 }
 
+// A port that will not open is tried again at most once per Delay Between
+// Polls; with no delay, at every turn. The block's Q stays 0.
+TEST_F(MasterBlocksTest, AClosedPortIsReopenedAtMostOncePerPollDelay)
+{
+    for (int delay : {60000, 0}) {
+        SCOPED_TRACE(delay);
+        ClearCommMessage();
+        auto doc = SerialDoc("/nonexistent/tty");
+        doc->m_ComPorts[0].nValues[9] = delay;
+        auto* read = Master<CBlockMR>(doc.get(), 813, 9000, 3, 0, 1, 0, 0, 0);
+        RunView view(doc.get());
+        CSimulationRun run(&view, &window);
+        view.run = &run;
+        ASSERT_TRUE(run.Start());
+        EXPECT_TRUE(MessageHas(u"/nonexistent/tty is not ready or is opened already!\n"));
+        const CString failed = u"/nonexistent/tty fail to open, " + CableHintText() + u"\n";
+        ASSERT_TRUE(ScanUntil(run, [&] { return PeekCommMessage() == failed; }));
+        ClearCommMessage();
+        for (int i = 0; i < 30; ++i) {
+            run.Scan();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (delay == 0)
+            EXPECT_TRUE(ScanUntil(run, [&] { return PeekCommMessage() == failed; }));
+        else
+            EXPECT_TRUE(PeekCommMessage().IsEmpty()) << PeekCommMessage().ToUtf8();
+        EXPECT_EQ(read->Q(), 0);
+        run.Stop();
+    }
+}
+
 // A Modbus TCP server that misbehaves in one way, like libmodbus's unit-test
 // server; it answers FC3 with registers 0x0100 + k.
 class OddTcpServer {
