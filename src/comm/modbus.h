@@ -70,6 +70,82 @@ public:
     // The fixed text of a result code 0 to 14 ("OK!" ...); empty for others.
     static CString GetResultText(int code);
 
+    // ---- the module's own codes: start and end of a transfer (100-103),
+    // the program password (110), the message-text area (120, 121), the
+    // clock (220), summer/winter time (233), calibration (234) and memory
+    // reads (249). A module frame stays within kModuleFrameMax before the CRC.
+    static constexpr int kModuleFrameMax = 159;
+
+    // The station the transfer and password frames carry and their checks
+    // compare.
+    BYTE m_nStation = 0;
+
+    // RTU builders; each returns the frame length with the CRC, -1 when the
+    // frame would be too long.
+    int BuildStartDownload(BYTE* frame) const;
+    int BuildEndDownload(BYTE flag, BYTE* frame) const;
+    int BuildStartUpload(BYTE* frame) const;
+    int BuildEndUpload(BYTE flag, BYTE* frame) const;
+    int BuildPasswordFrame(const BYTE* password8, BYTE* frame) const;
+    // 220: address (the module's machine type word), 00, payload / 2,
+    // payload length, payload. 233, 234: the payload as it stands.
+    static int BuildSettingsFrame(const BYTE* payload, int payloadLength, BYTE* frame, BYTE function, WORD address,
+                                  BYTE station);
+    static int BuildMemoryReadRequest(DWORD address, BYTE byteCount, BYTE* frame, BYTE station);
+    // The message-text area is written with BuildWriteMultiple (120, as 16)
+    // and read with BuildRequest (121, as 3).
+
+    // Modbus TCP builders.
+    int BuildTcpStartTransfer(BYTE function, BYTE* frame, WORD transaction) const;
+    int BuildTcpEndTransfer(BYTE function, BYTE flag, BYTE* frame, WORD transaction) const;
+    static int BuildTcpSettingsFrame(const BYTE* payload, int payloadLength, BYTE* frame, WORD transaction,
+                                     BYTE function, WORD address, BYTE unit);
+    static int BuildTcpMemoryReadRequest(DWORD address, BYTE byteCount, BYTE* frame, WORD transaction, BYTE unit);
+
+    // What a start reply must match: the program's machine type and version
+    // words and the transfer mode (kClearMode for a clear).
+    struct ModuleIdentity {
+        WORD machineType = 0;
+        WORD version = 0;
+        int mode = 0;
+    };
+    static constexpr int kClearMode = 4;
+
+    // Checks: 0 accepted, else a result code.
+    int CheckWriteMultipleReply(const BYTE* frame, int length, WORD address, BYTE function, BYTE expectedCount) const;
+    int CheckTcpWriteMultipleReply(const BYTE* frame, int length, WORD address, BYTE function,
+                                   BYTE expectedCount) const;
+    int CheckStartDownloadReply(const BYTE* frame, int length, const ModuleIdentity& expected) const;
+    int CheckTcpStartDownloadReply(const BYTE* frame, int length, const ModuleIdentity& expected) const;
+    // On acceptance *passwordSet tells whether the program carries a password.
+    int CheckStartUploadReply(const BYTE* frame, int length, BOOL* passwordSet) const;
+    int CheckTcpStartUploadReply(const BYTE* frame, int length, BOOL* passwordSet) const;
+    // Checks that say accepted (TRUE) or not.
+    BOOL CheckEndDownloadReply(const BYTE* frame, int length, BYTE flag) const;
+    BOOL CheckEndUploadReply(const BYTE* frame, int length, BYTE flag) const;
+    BOOL CheckTcpEndTransferReply(const BYTE* frame, int length, BYTE function, BYTE flag) const;
+    BOOL CheckPasswordReply(const BYTE* frame, int length) const;
+    BOOL CheckTcpPasswordReply(const BYTE* frame, int length) const;
+    static BOOL CheckSettingsReply(const BYTE* frame, int length, BYTE function, BYTE station);
+    static BOOL CheckTcpSettingsReply(const BYTE* frame, int length, BYTE function, BYTE unit);
+    // testAddress: the echoed address must be one the module link reads.
+    static int CheckMemoryReadReply(const BYTE* frame, int length, BOOL testAddress, BYTE station);
+    static int CheckTcpMemoryReadReply(const BYTE* frame, int length, BOOL testAddress, BYTE unit);
+
+    // The reply a module request awaits: its RTU length with the CRC, its
+    // Modbus TCP length with the header, and the RTU time-out (Modbus TCP
+    // always waits kTcpReplyTimeoutMs). count is registers (1-6, 15, 16,
+    // 120, 121) or bytes (249); newerSeries picks the 19-byte start reply.
+    // Lengths -1 for a code the module link does not send.
+    struct ModuleReply {
+        int rtuLength = -1;
+        int tcpLength = -1;
+        int timeoutMs = 0;
+    };
+    static constexpr int kTcpReplyTimeoutMs = 3000;
+    static ModuleReply ExpectedModuleReply(BYTE function, WORD address, UINT count, BOOL newerSeries = TRUE,
+                                           BOOL firstProgramFrame = FALSE);
+
     // ---- the simulated module's slave answers
     // RTU, in place in a buffer of kRtuFrameMax bytes. Validate returns 0
     // for a request this station answers, the length (5) of the exception
