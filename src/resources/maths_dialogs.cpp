@@ -58,7 +58,7 @@ const DlgItemTemplate kMaxMin[] = {
     CheckBox(u"Retentivity", IDC_WORD_RETENTIVITY, 10, 132, 100, 10),
     CheckBox(u"Protection Active", IDC_WORD_PROTECTION, 10, 146, 120, 10),
 };
-QF_DIALOG_TEMPLATE(kMaxMinPage, {IDD_PAGE_MAX_MIN, kPageStyle, 0, 0, 226, 164, u"Parameter", kMaxMin,
+QF_DIALOG_TEMPLATE(kMaxMinPage, {IDD_PAGE_MAX_MIN, kPageStyle, 0, 0, 226, 176, u"Parameter", kMaxMin,
                                  std::size(kMaxMin)});
 
 const DlgItemTemplate kConst[] = {
@@ -111,7 +111,7 @@ const DlgItemTemplate kAverage[] = {
     CheckBox(u"Retentivity", IDC_WORD_RETENTIVITY, 10, 98, 100, 10),
     CheckBox(u"Protection Active", IDC_WORD_PROTECTION, 10, 112, 120, 10),
 };
-QF_DIALOG_TEMPLATE(kAveragePage, {IDD_PAGE_AVERAGE, kPageStyle, 0, 0, 300, 130, u"Parameter", kAverage,
+QF_DIALOG_TEMPLATE(kAveragePage, {IDD_PAGE_AVERAGE, kPageStyle, 0, 0, 300, 142, u"Parameter", kAverage,
                                   std::size(kAverage)});
 
 const DlgItemTemplate kMathError[] = {
@@ -126,7 +126,7 @@ const DlgItemTemplate kMathError[] = {
     CheckBox(u"Retentivity", IDC_WORD_RETENTIVITY, 10, 134, 100, 10),
     CheckBox(u"Protection Active", IDC_WORD_PROTECTION, 10, 148, 120, 10),
 };
-QF_DIALOG_TEMPLATE(kMathErrorPage, {IDD_PAGE_MATH_ERROR, kPageStyle, 0, 0, 226, 166, u"Parameter", kMathError,
+QF_DIALOG_TEMPLATE(kMathErrorPage, {IDD_PAGE_MATH_ERROR, kPageStyle, 0, 0, 226, 178, u"Parameter", kMathError,
                                     std::size(kMathError)});
 
 const DlgItemTemplate kMemory[] = {
@@ -147,9 +147,9 @@ const DlgItemTemplate kQuadratic[] = {
     LText(u"y=Ax  + Bx + C", IDC_STATIC, 10, 30, 120, 9),
     LText(u"2", IDC_STATIC, 27, 27, 6, 8),
     LText(u"x = ( -B + sqrt(B  -4A(C-y)) ) / 2A  ( while dir = 0 )", IDC_STATIC, 10, 42, 280, 9),
-    LText(u"2", IDC_STATIC, 70, 39, 6, 8),
+    LText(u"2", IDC_STATIC, 64, 39, 6, 8),
     LText(u"x = ( -B - sqrt(B  -4A(C-y)) ) / 2A  ( while dir = 1 )", IDC_STATIC, 10, 54, 280, 9),
-    LText(u"2", IDC_STATIC, 70, 51, 6, 8),
+    LText(u"2", IDC_STATIC, 64, 51, 6, 8),
     LText(u"A", IDC_STATIC, 10, 72, 10, 9),
     EditText(IDC_QUAD_A, 22, 70, 50, 13, kNumberEdit),
     Spin(IDC_QUAD_A_SPIN, 62, 70, 10, 13),
@@ -168,7 +168,7 @@ const DlgItemTemplate kQuadratic[] = {
     LText(u"R = 0  -->  Output = x * Amp     ( -32767 ~ 32767 )", IDC_STATIC, 10, 120, 280, 9),
     CheckBox(u"Protection Active", IDC_WORD_PROTECTION, 10, 136, 120, 10),
 };
-QF_DIALOG_TEMPLATE(kQuadraticPage, {IDD_PAGE_QUADRATIC, kPageStyle, 0, 0, 300, 154, u"Parameter", kQuadratic,
+QF_DIALOG_TEMPLATE(kQuadraticPage, {IDD_PAGE_QUADRATIC, kPageStyle, 0, 0, 300, 166, u"Parameter", kQuadratic,
                                     std::size(kQuadratic)});
 
 // The rows of the array statistics, stepping motor, pulse train and CRC16
@@ -190,7 +190,7 @@ const DlgItemTemplate kArrayStats[] = {
     EditText(IDC_ARR_STEPS, 75, 84, 60, 13, ES_NUMBER | kNumberEdit),
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 106, 120, 10),
 };
-QF_DIALOG_TEMPLATE(kArrayStatsPage, {IDD_PAGE_ARRAY_STATS, kPageStyle, 0, 0, 340, 124, u"Parameter", kArrayStats,
+QF_DIALOG_TEMPLATE(kArrayStatsPage, {IDD_PAGE_ARRAY_STATS, kPageStyle, 0, 0, 340, 136, u"Parameter", kArrayStats,
                                      std::size(kArrayStats)});
 
 #define QF_MUX_ROW(n, y)                                                                                     \
@@ -223,7 +223,7 @@ const DlgItemTemplate kMathMux[] = {
 };
 #undef QF_MUX_ROW
 #undef QF_MUX_OPERATOR
-QF_DIALOG_TEMPLATE(kMathMuxPage, {IDD_PAGE_MATH_MUX, kPageStyle, 0, 0, 260, 208, u"Parameter", kMathMux,
+QF_DIALOG_TEMPLATE(kMathMuxPage, {IDD_PAGE_MATH_MUX, kPageStyle, 0, 0, 260, 220, u"Parameter", kMathMux,
                                   std::size(kMathMux)});
 
 } // namespace
