@@ -6,6 +6,14 @@
 #include "properties/pages/mathpages.h"
 #include "resources/property_ids.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 class MathPagesTest : public CommPageTest {
@@ -201,6 +209,53 @@ TEST_F(MathPagesTest, ModalAndModelessAgree)
         SetText(page, IDC_WORD_VALUE, u"-2.25");
     });
     EXPECT_DOUBLE_EQ(FirstOfType(879)->m_dPar, -2.25);
+}
+
+// The amplification typed with the locale's decimal sign (glibc de_DE and
+// fr_FR, built with localedef into a private folder) reaches the block as
+// the double strtod reads from the same number in the C locale.
+TEST_F(MathPagesTest, AmplificationFollowsTheLocalesDecimalSign)
+{
+    char dir[] = "/tmp/qf-locale-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    for (const char* name : {"de_DE", "fr_FR"}) {
+        const std::string out = std::string(dir) + "/" + name + ".UTF-8";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            ::execlp("localedef", "localedef", "-i", name, "-f", "UTF-8", out.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (!std::filesystem::exists(out + "/LC_NUMERIC")) {
+            std::filesystem::remove_all(dir);
+            GTEST_SKIP() << "localedef could not build " << name;
+        }
+    }
+    ::setenv("LOCPATH", dir, 1);
+    const char* const texts[] = {"1.5", "-2.25", "9999.99", "0.01", "-10000"};
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        for (const char* text : texts) {
+            SCOPED_TRACE(testing::Message() << name << " " << text);
+            std::setlocale(LC_ALL, "C");
+            const double expected = std::strtod(text, nullptr);
+            ASSERT_NE(std::setlocale(LC_ALL, name), nullptr);
+            CString typed(text);
+            typed.Replace(u'.', u',');
+            OpenModal(FirstOfType(879), [&](CPropertySheet& sheet) {
+                SetText(Page(sheet), IDC_WORD_VALUE, typed);
+                m_boxes.Clear();
+                sheet.PressButton(PSBTN_OK);
+                EXPECT_TRUE(m_boxes.Boxes().empty());
+            });
+            EXPECT_EQ(FirstOfType(879)->m_dPar, expected);
+        }
+    }
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
