@@ -181,6 +181,7 @@ TEST_F(ArrayPageTest, ReferencedParametersStoreTheSubstitutes)
             if (c.second)
                 Notify(page, IDC_WORD_REFERENCE2, BN_CLICKED);
         });
+        block = FirstOfType(c.type); // undo reloads the program
         EXPECT_EQ(block->Par1Major(), c.mode);
         EXPECT_EQ(block->Par2Major(), c.count);
         EXPECT_EQ(block->Par3Major(), c.steps);

@@ -177,6 +177,7 @@ TEST_F(WordPagesTest, RandKeepsTheFlagsItDoesNotShow)
     rand->m_bRetentive = 1;
     rand->ParOption() = 1;
     ExpectBothWaysAgree(846, [](CWnd* page) { SetText(page, IDC_WORD_VALUE, u"99"); });
+    rand = FirstOfType(846); // undo reloads the program
     EXPECT_EQ(rand->Par1Major(), 99);
     EXPECT_EQ(rand->m_bRetentive, 1);
     EXPECT_EQ(rand->ParOption(), 1);
