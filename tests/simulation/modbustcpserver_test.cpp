@@ -373,7 +373,7 @@ TEST_F(TcpServerTest, TakenPortIsLoggedAndTheRunGoesOn)
 }
 
 // mbpoll, a second independent client: reads an analog flag written before.
-TEST_F(TcpServerTest, MbpollReadsAnAnalogFlag)
+TEST_F(TcpServerTest, MbpollAndPymodbusReadAnAnalogFlag)
 {
     if (access("/usr/bin/mbpoll", X_OK) != 0)
         GTEST_SKIP() << "mbpoll is not installed";
@@ -389,6 +389,17 @@ TEST_F(TcpServerTest, MbpollReadsAnAnalogFlag)
         out += buf;
     EXPECT_EQ(pclose(p), 0) << out;
     EXPECT_NE(out.find("[596]: \t1234"), std::string::npos) << out;
+    // pymodbus, with units 0, 1 and 255: the unit is not looked at.
+    out.clear();
+    p = popen(("/usr/bin/python3 " QF_TEST_DATA "/modbus/pymodbus_read.py tcp " +
+               std::to_string(m_server.GetPort()) + " 596 0 1 255 2>&1")
+                  .c_str(),
+              "r");
+    ASSERT_NE(p, nullptr);
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    pclose(p);
+    EXPECT_EQ(out, "1234\n1234\n1234\n");
 }
 
 } // namespace

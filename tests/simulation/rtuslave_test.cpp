@@ -140,7 +140,20 @@ TEST_F(RtuSlaveTest, ForeignDamagedAndOversizedFramesAreMetWithSilence)
     run.Stop();
 }
 
-TEST_F(RtuSlaveTest, MbpollReadsAnAnalogFlag)
+std::string RunTool(const std::string& cmd)
+{
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p)
+        return "popen failed";
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    pclose(p);
+    return out;
+}
+
+TEST_F(RtuSlaveTest, MbpollAndPymodbusReadAnAnalogFlag)
 {
     PtyPair pair;
     ASSERT_TRUE(pair.Ready());
@@ -161,6 +174,10 @@ TEST_F(RtuSlaveTest, MbpollReadsAnAnalogFlag)
         out += buf;
     EXPECT_EQ(pclose(p), 0) << out;
     EXPECT_NE(out.find("[596]: \t4321"), std::string::npos) << out;
+    // pymodbus: another station gets no answer, the next request does.
+    const std::string py = RunTool("/usr/bin/python3 " QF_TEST_DATA "/modbus/pymodbus_read.py rtu " + pair.b +
+                                   " 596 1 2 1");
+    EXPECT_EQ(py, "4321\nnone\n4321\n");
     run.Stop();
 }
 
