@@ -1,0 +1,485 @@
+#!/usr/bin/python3
+"""A logic module on a pseudo-terminal and a loopback TCP port, for tests.
+
+It answers what the programming tool sends a module: the standard Modbus
+codes 3, 6 and 16 on its register map, and the module's own codes 100-103
+(transfer start and end), 110 (program password), 120 and 121 (message-text
+area), 220 (clock), 233 (summer/winter time), 234 (calibration) and 249
+(memory read). Standard library only; it shares no code with the program.
+
+    emulator.py --pty-link /tmp/com7 --tcp-port 0 --state state.json --log frames.jsonl
+prints one JSON line {"pty": path, "tcp_port": n} once it listens.
+"""
+import argparse
+import json
+import os
+import select
+import socket
+import sys
+import termios
+import threading
+import time
+import tty
+
+# ---- the serial line's CRC (reflected 0xA001, initial 0xFFFF, low byte first)
+
+
+def crc16(data):
+    crc = 0xFFFF
+    for b in data:
+        crc ^= b
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def with_crc(frame):
+    c = crc16(frame)
+    return bytes(frame) + bytes([c & 0xFF, c >> 8])
+
+
+def crc_ok(frame):
+    return len(frame) >= 4 and crc16(frame[:-2]) == frame[-2] | (frame[-1] << 8)
+
+
+# ---- the module's state
+
+AREA_START = 35840           # the settings segment, then the code region
+MESSAGE_CODES = (120, 121)   # the message-text area, its own register space
+SUMMER_TIME_ADDRESS = 0x200004B8
+DEFAULT_NETWORK = {"ip": "192.0.2.10", "mask": "255.255.255.0", "gateway": "192.0.2.1", "port": 502,
+                   "model": 0, "device_id": 1, "protocol": 0, "address_mode": 0}
+
+
+def default_state():
+    return {
+        "station": 1,
+        "series": 0x53,
+        "type_low": 0x88,
+        "version": 0xC200,
+        "initial_mode": 0,          # register 223: 0 initial, else running
+        "password": None,           # 8 bytes as a list, or None
+        "program_registers": 0,
+        "message_registers": 0,
+        "registers": {},            # address (decimal string) -> value
+        "clock": [],
+        "calibration": [0, 0, 0, 0],
+        "summer_time": [0] * 12,
+        "network": dict(DEFAULT_NETWORK),
+        "faults": {},
+    }
+
+
+class Module:
+    """The module's answers to requests, independent of the link."""
+
+    def __init__(self, state_path=None, log_path=None):
+        self.state_path = state_path
+        self.state = default_state()
+        if state_path and os.path.exists(state_path):
+            with open(state_path) as f:
+                self.state.update(json.load(f))
+        self.log_path = log_path
+        self.lock = threading.Lock()
+        self.session = None         # 'download' or 'upload'
+        self.unlocked = False
+        self.requests = 0
+        self.busy_left = int(self.state["faults"].get("busy", 0))
+        self.written_in_session = set()
+
+    # -- persistence and log
+    def save(self):
+        if self.state_path:
+            tmp = self.state_path + ".tmp"
+            with open(tmp, "w") as f:
+                json.dump(self.state, f, indent=1)
+            os.replace(tmp, self.state_path)
+
+    def log(self, entry):
+        if self.log_path:
+            entry["t"] = time.monotonic()
+            with open(self.log_path, "a") as f:
+                f.write(json.dumps(entry) + "\n")
+
+    # -- registers
+    def reg(self, address):
+        s = self.state
+        if 210 <= address <= 212:
+            series = s["faults"].get("wrong_series", s["series"])
+            version = s["faults"].get("wrong_version", s["version"])
+            return [(series << 8) | s["type_low"], version, 0][address - 210]
+        if address == 223:
+            return s["initial_mode"]
+        if 7256 <= address <= 7266:
+            return self.network_registers()[address - 7256]
+        return int(s["registers"].get(str(address), 0))
+
+    def set_reg(self, address, value):
+        self.state["registers"][str(address)] = value & 0xFFFF
+
+    def network_registers(self):
+        n = self.state["network"]
+
+        def pair(dotted):
+            o = [int(x) for x in dotted.split(".")]
+            return [o[0] | (o[1] << 8), o[2] | (o[3] << 8)]
+        return ([n["model"], n["device_id"], n["protocol"], n["address_mode"]] + pair(n["ip"]) +
+                pair(n["mask"]) + pair(n["gateway"]) + [n["port"]])
+
+    # -- answers: pdu in, pdu out (None = silence)
+    def answer(self, pdu):
+        faults = self.state["faults"]
+        fc = pdu[0]
+        exc = faults.get("exception")
+        if exc and exc.get("code") == fc and ("address" not in exc or
+                                              (len(pdu) >= 3 and (pdu[1] << 8 | pdu[2]) == exc["address"])):
+            return bytes([fc | 0x80, exc["exception"]])
+        if self.busy_left > 0:
+            self.busy_left -= 1
+            return bytes([fc | 0x80, 6])
+        handler = {3: self.read, 121: self.read, 6: self.write_single, 16: self.write_multiple,
+                   120: self.write_multiple, 100: self.start, 102: self.start, 101: self.end, 103: self.end,
+                   110: self.password, 220: self.clock, 233: self.summer_time, 234: self.calibration,
+                   249: self.memory_read}.get(fc)
+        if handler is None:
+            return bytes([fc | 0x80, 1])
+        try:
+            return handler(pdu)
+        except IndexError:
+            return bytes([fc | 0x80, 3])
+
+    def exception(self, fc, code):
+        return bytes([fc | 0x80, code])
+
+    def area_allowed(self, address, count, writing, fc):
+        if fc not in MESSAGE_CODES and address + count <= AREA_START:
+            return True
+        if self.session is None:
+            return False
+        if self.session == "upload" and not writing and self.state["password"] and not self.unlocked:
+            return False
+        return True
+
+    def read(self, pdu):
+        fc = pdu[0]
+        if len(pdu) != 5:
+            return self.exception(fc, 3)
+        address, count = pdu[1] << 8 | pdu[2], pdu[3] << 8 | pdu[4]
+        if not 1 <= count <= 125:
+            return self.exception(fc, 3)
+        if address + count > 0x10000:
+            return self.exception(fc, 2)
+        if address == 223 and self.state["faults"].get("older_module"):
+            return self.exception(fc, 1)
+        if not self.area_allowed(address, count, False, fc):
+            return self.exception(fc, 2)
+        if fc in MESSAGE_CODES:
+            values = [int(self.state["registers"].get("m%d" % (address + i), 0)) for i in range(count)]
+        else:
+            values = [self.reg(address + i) for i in range(count)]
+        mismatch = self.state["faults"].get("readback_mismatch")
+        if mismatch is not None and address <= mismatch < address + count:
+            values[mismatch - address] ^= 0x0101
+        out = bytearray([fc, 2 * count])
+        for v in values:
+            out += bytes([v >> 8, v & 0xFF])
+        return bytes(out)
+
+    def write_single(self, pdu):
+        if len(pdu) != 5:
+            return self.exception(6, 3)
+        address = pdu[1] << 8 | pdu[2]
+        if not self.area_allowed(address, 1, True, 6):
+            return self.exception(6, 2)
+        self.set_reg(address, pdu[3] << 8 | pdu[4])
+        self.save()
+        return bytes(pdu)
+
+    def write_multiple(self, pdu):
+        fc = pdu[0]
+        if len(pdu) < 6:
+            return self.exception(fc, 3)
+        address, count, nbytes = pdu[1] << 8 | pdu[2], pdu[3] << 8 | pdu[4], pdu[5]
+        if not 1 <= count <= 123 or nbytes != 2 * count or len(pdu) != 6 + nbytes:
+            return self.exception(fc, 3)
+        if address + count > 0x10000:
+            return self.exception(fc, 2)
+        if not self.area_allowed(address, count, True, fc):
+            return self.exception(fc, 2)
+        prefix = "m" if fc in MESSAGE_CODES else ""
+        for i in range(count):
+            self.state["registers"][prefix + str(address + i)] = pdu[6 + 2 * i] << 8 | pdu[7 + 2 * i]
+        self.save()
+        echo = self.state["faults"].get("remote_echo_count")
+        if echo is not None and address == 0:
+            count = echo
+        return bytes([fc, pdu[1], pdu[2], count >> 8, count & 0xFF])
+
+    def start(self, pdu):
+        fc = pdu[0]
+        if bytes(pdu[1:]) != b"\x00\x00\x00\x01":
+            return self.exception(fc, 3)
+        s, faults = self.state, self.state["faults"]
+        card = faults.get("memory_card")          # 'old' or 'new'
+        series = faults.get("wrong_series", s["series"])
+        version = faults.get("wrong_version", s["version"])
+        long_reply = (card == "new") if card else series > 0x21
+        if faults.get("short_start"):
+            long_reply = False
+        count = 14 if long_reply else 12
+        password = s["password"]
+        pw_word = 0x1234 if password else 0
+        program = faults.get("reported_length", s["program_registers"])
+        hi, lo = (0x88, 0x99) if card else (series, s["type_low"])
+        body = [hi, lo, 0, 0, version >> 8, version & 0xFF, 0, 0, pw_word >> 8, pw_word & 0xFF,
+                program >> 8, program & 0xFF, s["message_registers"] >> 8, s["message_registers"] & 0xFF]
+        self.session = "download" if fc == 100 else "upload"
+        self.unlocked = False
+        self.written_in_session = set()
+        return bytes([fc, count] + body[:count])
+
+    def end(self, pdu):
+        fc = pdu[0]
+        if len(pdu) != 5 or bytes(pdu[1:4]) != b"\x00\x00\x00":
+            return self.exception(fc, 3)
+        if fc == 101 and pdu[4] == 1 and self.session == "download":
+            # The program's length: the highest area register written, rounded to 64.
+            top = max((int(k) for k in self.state["registers"] if k.isdigit() and int(k) >= AREA_START),
+                      default=AREA_START - 1)
+            self.state["program_registers"] = ((top - AREA_START + 1 + 63) // 64) * 64
+            self.save()
+        self.session = None
+        return bytes(pdu)
+
+    def password(self, pdu):
+        if len(pdu) != 14 or bytes(pdu[1:6]) != b"\x00\x00\x00\x04\x08":
+            return self.exception(110, 3)
+        given = list(pdu[6:14])
+        ok = self.state["password"] is None or given == self.state["password"]
+        self.unlocked = ok
+        return bytes([110, 2 if ok else 0, 0, 0])
+
+    def clock(self, pdu):
+        if len(pdu) < 6 or pdu[3] != 0 or len(pdu) != 6 + pdu[5]:
+            return self.exception(220, 3)
+        self.state["clock"] = list(pdu[6:])
+        self.save()
+        series = pdu[1]
+        count = 7 if series >= 0x51 else 6 if series >= 0x11 else pdu[4]
+        return bytes([220, pdu[1], pdu[2], 0, count])
+
+    def summer_time(self, pdu):
+        if len(pdu) != 13:
+            return self.exception(233, 3)
+        self.state["summer_time"] = list(pdu[1:])
+        self.save()
+        return bytes(pdu)
+
+    def calibration(self, pdu):
+        if len(pdu) != 5:
+            return self.exception(234, 3)
+        self.state["calibration"] = list(pdu[1:])
+        self.save()
+        return bytes(pdu)
+
+    def memory_read(self, pdu):
+        if len(pdu) != 6 or pdu[5] == 0 or pdu[5] > 246:
+            return self.exception(249, 3)
+        address = int.from_bytes(pdu[1:5], "big")
+        n = pdu[5]
+        data = bytes(self.state["summer_time"][:n]) if address == SUMMER_TIME_ADDRESS else bytes(n)
+        data = data + bytes(n - len(data))
+        return bytes(pdu[:6]) + data
+
+    # -- one request on either link: the reply pdu, or None for silence
+    def handle(self, pdu, link):
+        with self.lock:
+            self.requests += 1
+            n = self.requests
+            faults = self.state["faults"]
+            drop = faults.get("drop_every")
+            if drop and n % drop == 0:
+                self.log({"link": link, "rx": pdu.hex(), "fault": "drop"})
+                return None, 0
+            reply = self.answer(bytes(pdu))
+            delay = 0
+            d = faults.get("delay_nth")
+            if d and n == d["n"]:
+                delay = d["ms"]
+            d = faults.get("delay_first_area_write")
+            if d and pdu[0] in (16, 120) and (pdu[1] << 8 | pdu[2]) == d["address"]:
+                delay = d["ms"]
+            self.log({"link": link, "rx": pdu.hex(), "tx": reply.hex() if reply else None, "delay_ms": delay})
+            return reply, delay
+
+
+# ---- the serial side: a pty whose slave end the program opens
+
+
+def gap_seconds(baud):
+    return max(35.0 / baud, 0.00175)
+
+
+class SerialSide(threading.Thread):
+    def __init__(self, module, link_path, pacing=True):
+        super().__init__(daemon=True)
+        self.module = module
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        self.slave_name = os.ttyname(self.slave)
+        self.link_path = link_path
+        if link_path:
+            if os.path.lexists(link_path):
+                os.unlink(link_path)
+            os.symlink(self.slave_name, link_path)
+        self.pacing = pacing
+        self.stop_r, self.stop_w = os.pipe()
+        self.bad_crc_count = 0
+
+    def termios_seen(self):
+        attrs = termios.tcgetattr(self.slave)
+        return {"iflag": attrs[0], "oflag": attrs[1], "cflag": attrs[2], "lflag": attrs[3],
+                "ospeed": attrs[5]}
+
+    def baud(self):
+        names = {getattr(termios, "B%d" % b): b for b in
+                 (1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600)
+                 if hasattr(termios, "B%d" % b)}
+        return names.get(termios.tcgetattr(self.slave)[5], 115200)
+
+    def read_frame(self):
+        buf = bytearray()
+        while True:
+            timeout = None if not buf else gap_seconds(self.baud())
+            r, _, _ = select.select([self.master, self.stop_r], [], [], timeout)
+            if self.stop_r in r:
+                return None
+            if not r:
+                return bytes(buf)
+            try:
+                chunk = os.read(self.master, 512)
+            except OSError:
+                time.sleep(0.01)
+                continue
+            buf += chunk
+
+    def run(self):
+        station = self.module.state["station"]
+        while True:
+            frame = self.read_frame()
+            if frame is None:
+                return
+            if not crc_ok(frame) or frame[0] not in (0, station):
+                self.module.log({"link": "rtu", "rx": frame.hex(), "fault": "ignored"})
+                continue
+            reply, delay = self.module.handle(frame[1:-2], "rtu")
+            if reply is None:
+                continue
+            out = bytearray(with_crc(bytes([frame[0]]) + reply))
+            every = self.module.state["faults"].get("bad_crc_every")
+            if every:
+                self.bad_crc_count += 1
+                if self.bad_crc_count % every == 0:
+                    out[-1] ^= 0xFF
+            if delay:
+                time.sleep(delay / 1000.0)
+            if self.pacing:
+                time.sleep(len(out) * 10.0 / self.baud())
+            os.write(self.master, bytes(out))
+
+    def stop(self):
+        os.write(self.stop_w, b"x")
+        if self.link_path and os.path.islink(self.link_path):
+            os.unlink(self.link_path)
+
+
+# ---- the TCP side
+
+
+class TcpSide(threading.Thread):
+    def __init__(self, module, port):
+        super().__init__(daemon=True)
+        self.module = module
+        self.server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.server.bind(("127.0.0.1", port))
+        self.server.listen(4)
+        self.port = self.server.getsockname()[1]
+        self.running = True
+
+    def run(self):
+        while self.running:
+            try:
+                conn, _ = self.server.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.serve, args=(conn,), daemon=True).start()
+
+    def serve(self, conn):
+        station = self.module.state["station"]
+        with conn:
+            buf = bytearray()
+            while True:
+                try:
+                    chunk = conn.recv(4096)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                buf += chunk
+                while len(buf) >= 7:
+                    length = buf[4] << 8 | buf[5]
+                    if buf[2] or buf[3] or length < 2 or length > 254:
+                        return                      # no Modbus TCP: hang up
+                    if len(buf) < 6 + length:
+                        break
+                    frame, buf = bytes(buf[:6 + length]), buf[6 + length:]
+                    unit = frame[6]
+                    if unit not in (0, station, 255):
+                        continue
+                    reply, delay = self.module.handle(frame[7:], "tcp")
+                    if reply is None:
+                        continue
+                    if delay:
+                        time.sleep(delay / 1000.0)
+                    out = frame[:4] + bytes([0, len(reply) + 1, unit]) + reply
+                    conn.sendall(out)
+
+    def stop(self):
+        self.running = False
+        self.server.close()
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--pty-link", help="symlink to create for the pty's slave end")
+    p.add_argument("--tcp-port", type=int, default=None, help="loopback TCP port (0 = any)")
+    p.add_argument("--state", help="JSON state file, loaded at start and saved on change")
+    p.add_argument("--log", help="frame log (JSON lines)")
+    p.add_argument("--no-pacing", action="store_true", help="answer without the line's byte time")
+    args = p.parse_args(argv)
+    module = Module(args.state, args.log)
+    info = {}
+    serial = tcp = None
+    if args.pty_link is not None:
+        serial = SerialSide(module, args.pty_link or None, not args.no_pacing)
+        serial.start()
+        info["pty"] = serial.slave_name
+    if args.tcp_port is not None:
+        tcp = TcpSide(module, args.tcp_port)
+        tcp.start()
+        info["tcp_port"] = tcp.port
+    print(json.dumps(info), flush=True)
+    try:
+        sys.stdin.read()          # runs until its input closes
+    except KeyboardInterrupt:
+        pass
+    if serial:
+        serial.stop()
+    if tcp:
+        tcp.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
