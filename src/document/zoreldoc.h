@@ -11,6 +11,7 @@
 #include "platform/afx.h"
 #include "platform/docbase.h"
 
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -79,6 +80,47 @@ struct ProgramSettings {
     CByteArray HighSpeedInputs; // 8 entries, inputs I0 to I7
     EthernetRecord Ethernet;
     WifiRecord Wifi;
+
+    // The positional fields by meaning.
+    int CopyProtect() const { return nProtect[0]; }
+    int Redundancy() const { return nProtect[1]; } // 0 none, 1 master, 2 slave
+    int SyncTimeMs() const { return nProtect[2]; }
+    int HighTemperature() const { return nProtect[3]; }
+    int LowTemperature() const { return nProtect[4]; }
+    int KeepLastValues() const { return nNewerInt; }
+    int LcdLanguage() const { return nParam[0]; }
+    int LogoTime() const { return nParam[1]; }
+    int LcdContrast() const { return nParam[2]; }
+    int LcdBacklight() const { return nParam[3]; }
+    int LogoInverted() const { return nParam5; }
+    // Range type of analog input AI0-AI3.
+    int AnalogInputRange(int ai) const { return ai < 2 ? nParamFlag1[ai & 1] : nParamFlag3[ai & 1]; }
+    // The fixed STOP value of analog output i: each stored point's 8 bytes are a double.
+    double FixedValue(int i) const
+    {
+        const CPoint pt = pointTable[i];
+        const int32_t xy[2] = {static_cast<int32_t>(pt.x), static_cast<int32_t>(pt.y)};
+        double v = 0;
+        std::memcpy(&v, xy, sizeof v);
+        return v;
+    }
+    void SetFixedValue(int i, double v)
+    {
+        int32_t xy[2];
+        std::memcpy(xy, &v, sizeof v);
+        pointTable[i] = CPoint(xy[0], xy[1]);
+    }
+};
+
+// m_MsgTextSettings by meaning.
+enum ProgramMsgTextSetting {
+    MTS_CHARSET_1,      // character set of set 1: 0 GBK, 1 Big5, else single-byte
+    MTS_CHARSET_2,
+    MTS_DEFAULT_SET,
+    MTS_CHAR_TICKER_MS, // per-character ticker time
+    MTS_LINE_TICKER_MS, // per-line ticker time
+    MTS_AI_FILTER,      // analog input filter selection 0-4
+    MTS_SCOPE_TIME,     // scope time in 10 ms units
 };
 
 // One serial port of the module (COM pages).

@@ -198,9 +198,9 @@ bool CZorelCoreRule::EncodeSystemSettings(const BYTE* id)
             at += 2;
         }
     }
-    PutWord(Region("PR"), static_cast<unsigned>(s.nProtect[0]));
-    PutWord(Region("RD"), static_cast<unsigned>(s.nProtect[1]));
-    PutDword(Region("RD") + 2, static_cast<unsigned>(s.nProtect[2]));
+    PutWord(Region("PR"), static_cast<unsigned>(s.CopyProtect()));
+    PutWord(Region("RD"), static_cast<unsigned>(s.Redundancy()));
+    PutDword(Region("RD") + 2, static_cast<unsigned>(s.SyncTimeMs()));
 
     BYTE* idRegion = Region("ID");
     if (id) {
@@ -218,8 +218,8 @@ bool CZorelCoreRule::EncodeSystemSettings(const BYTE* id)
             PutWord(idRegion + 2 * i, (static_cast<unsigned char>(text[2 * i]) << 8) |
                                           static_cast<unsigned char>(text[2 * i + 1]));
     }
-    PutWord(Region("HT"), static_cast<unsigned>(s.nProtect[3]));
-    PutWord(Region("LT"), static_cast<unsigned>(s.nProtect[4]));
+    PutWord(Region("HT"), static_cast<unsigned>(s.HighTemperature()));
+    PutWord(Region("LT"), static_cast<unsigned>(s.LowTemperature()));
     PutWord(Region("M1"), d.m_Machine.MachineType);
     PutWord(Region("M2"), d.m_Machine.wReserved1);
     PutWord(Region("V1"), d.m_Machine.MachineVersion);
@@ -234,22 +234,19 @@ bool CZorelCoreRule::EncodeSystemSettings(const BYTE* id)
     const int* mt = d.m_MsgTextSettings;
     static const int filterMs[] = {100, 200, 400, 800};
     BYTE* c = Region("C");
-    PutWord(c, static_cast<unsigned>(mt[5] >= 0 && mt[5] <= 3 ? filterMs[mt[5]] : 1000));
-    PutWord(c + 2, static_cast<unsigned>(mt[3]));
-    PutWord(c + 4, static_cast<unsigned>(mt[0]));
-    PutWord(c + 6, static_cast<unsigned>(mt[1]));
-    PutWord(c + 8, static_cast<unsigned>(mt[2]));
-    PutWord(Region("KV"), static_cast<unsigned>(s.nNewerInt));
+    const int filter = mt[MTS_AI_FILTER];
+    PutWord(c, static_cast<unsigned>(filter >= 0 && filter <= 3 ? filterMs[filter] : 1000));
+    PutWord(c + 2, static_cast<unsigned>(mt[MTS_CHAR_TICKER_MS]));
+    PutWord(c + 4, static_cast<unsigned>(mt[MTS_CHARSET_1]));
+    PutWord(c + 6, static_cast<unsigned>(mt[MTS_CHARSET_2]));
+    PutWord(c + 8, static_cast<unsigned>(mt[MTS_DEFAULT_SET]));
+    PutWord(Region("KV"), static_cast<unsigned>(s.KeepLastValues()));
     BYTE* qt = Region("QT");
     for (int i = 0; i < s.byteTable.GetSize() && i < 32; ++i)
         qt[i] = s.byteTable[i];
     BYTE* fv = Region("FV");
     for (int i = 0; i < s.pointTable.GetSize() && i < 32; ++i) {
-        // Each stored point's 8 bytes are the fixed value as a double.
-        const CPoint pt = s.pointTable[i];
-        double value = 0;
-        const int32_t xy[2] = {static_cast<int32_t>(pt.x), static_cast<int32_t>(pt.y)};
-        std::memcpy(&value, xy, sizeof value);
+        const double value = s.FixedValue(i);
         const double hundredths = std::round(value * 100);
         if (!std::isfinite(value) || hundredths < -32768 || hundredths > 32767) {
             CString why;
@@ -261,14 +258,12 @@ bool CZorelCoreRule::EncodeSystemSettings(const BYTE* id)
     BYTE* rv = Region("RV");
     for (int i = 0; i < 3; ++i)
         PutWord(rv + 2 * i, static_cast<unsigned>(d.m_nFunctionBlockCounts[i]));
-    rv[6] = static_cast<BYTE>(s.nParam[0]);
-    rv[7] = static_cast<BYTE>(s.nParam[1]);
-    rv[8] = static_cast<BYTE>(s.nParam[2] * 3 + 32);
-    rv[9] = static_cast<BYTE>(s.nParam[3]);
-    rv[16] = static_cast<BYTE>(s.nParamFlag1[0]);
-    rv[17] = static_cast<BYTE>(s.nParamFlag1[1]);
-    rv[18] = static_cast<BYTE>(s.nParamFlag3[0]);
-    rv[19] = static_cast<BYTE>(s.nParamFlag3[1]);
+    rv[6] = static_cast<BYTE>(s.LcdLanguage());
+    rv[7] = static_cast<BYTE>(s.LogoTime());
+    rv[8] = static_cast<BYTE>(s.LcdContrast() * 3 + 32);
+    rv[9] = static_cast<BYTE>(s.LcdBacklight());
+    for (int ai = 0; ai < 4; ++ai)
+        rv[16 + ai] = static_cast<BYTE>(s.AnalogInputRange(ai));
     return true;
 }
 

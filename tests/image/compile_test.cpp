@@ -264,8 +264,7 @@ TEST_F(CompileTest, Refusals)
         {"257 names", [](CompileTest& t) {
              for (int i = 0; i < 257; ++i) t.Add<CBlockLogic>(307)->m_strName = u"N"; }, "256"},
         {"fixed value beyond a word", [](CompileTest& t) {
-             double v = 400.0; int32_t xy[2]; std::memcpy(xy, &v, 8);
-             t.doc->m_Settings.pointTable[3] = CPoint(xy[0], xy[1]); }, "AQ3"},
+             t.doc->m_Settings.SetFixedValue(3, 400.0); }, "AQ3"},
         {"189 logged items", [](CompileTest& t) {
              auto* log = t.Add<CBlockDataLog>(911);
              std::vector<CDataLogItem> items(189); for (auto& i : items) i.nNumber = 100;
@@ -314,11 +313,9 @@ TEST_F(CompileTest, SettingsRegions)
     doc->m_Settings.HighSpeedInputs.SetSize(8);
     for (int i = 0; i < 8; ++i)
         doc->m_Settings.HighSpeedInputs[i] = 1;
-    auto setFixed = [&](int i, double v) {
-        int32_t xy[2];
-        std::memcpy(xy, &v, 8);
-        doc->m_Settings.pointTable[i] = CPoint(xy[0], xy[1]);
-    };
+    auto setFixed = [&](int i, double v) { doc->m_Settings.SetFixedValue(i, v); };
+    doc->m_Settings.nParamFlag1[1] = 2; // AI1
+    doc->m_Settings.nParamFlag3[0] = 1; // AI2
     setFixed(0, 2.5);
     setFixed(1, 9.999);
     setFixed(2, 0.29);
@@ -334,6 +331,7 @@ TEST_F(CompileTest, SettingsRegions)
     EXPECT_EQ(At("HT", 0, 4), "5A 00 EC FF");
     EXPECT_EQ(At("M1", 0, 2), "88 53");
     EXPECT_EQ(At("RV", 6, 4), "00 00 26 00");
+    EXPECT_EQ(At("RV", 10, 10), "FF FF FF FF FF FF 00 02 01 00");
     EXPECT_EQ(At("C", 0, 10), "64 00 E8 03 00 00 00 00 00 00");
 
     New(0x5288); // inputs I4-I7 are not high-speed below 0x53
