@@ -1,0 +1,191 @@
+#include "comm/modulelink.h"
+
+#include "platform/timeutil.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// A start reply arrives 17 bytes long where 19 were due from a memory card
+// (download or upload) and from an older module's upload.
+bool ShortStartReplyAdmitted(const BYTE* buf)
+{
+    const bool card = buf[3] == 0x88 && buf[4] == 0x99;
+    if (buf[1] == 100)
+        return card;
+    if (buf[1] == 102)
+        return card || buf[3] <= 0x21 || buf[3] == 0xFF;
+    return false;
+}
+
+} // namespace
+
+CModuleLink::CModuleLink(IModuleLinkSink* sink) : m_pSink(sink) {}
+
+CModuleLink::~CModuleLink() { CloseSerialPort(); }
+
+std::map<int, int> CModuleLink::BuildBaudTable()
+{
+    static const int kRates[] = {1200, 2400, 4800, 9600, 14400, 19200, 28800,
+                                 38400, 57600, 115200, 230400, 460800, 921600};
+    std::map<int, int> table;
+    for (int i = 0; i < 13; ++i)
+        table[i] = kRates[i];
+    return table;
+}
+
+BOOL CModuleLink::OpenSerialPort(const CString& device, int comNumber, int baud, int dataBits, int parity,
+                                 int stopBits)
+{
+    CloseSerialPort();
+    auto port = std::make_unique<CComPort>(device);
+    if (!port->Open(baud, dataBits, parity, stopBits)) {
+        CString text;
+        text.Format(u"COM%d is not ready!\n", comNumber);
+        m_pSink->Log(text);
+        return FALSE;
+    }
+    m_pPort = std::move(port);
+    return TRUE;
+}
+
+void CModuleLink::CloseSerialPort()
+{
+    if (m_pPort)
+        m_pPort->Close();
+    m_pPort.reset();
+}
+
+BOOL CModuleLink::IsOpen() const { return m_pPort && m_pPort->IsOpen(); }
+
+BOOL CModuleLink::SerialWrite(const BYTE* frame, int length, int* error)
+{
+    *error = 0;
+    if (!IsOpen()) {
+        *error = EBADF + kSerialErrorBase;
+        return FALSE;
+    }
+    int e = 0;
+    if (!m_pPort->Write(frame, length, &e, 3000)) {
+        *error = e + kSerialErrorBase;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CModuleLink::SerialReadReply(BYTE* buf, int* expected, int* error, int timeoutMs)
+{
+    *error = 0;
+    if (!IsOpen()) {
+        *error = EBADF + kSerialErrorBase;
+        return FALSE;
+    }
+    const ULONGLONG start = GetTickCount64();
+    int total = 0;
+    for (;;) {
+        const ULONGLONG elapsed = GetTickCount64() - start;
+        if (total >= *expected)
+            return TRUE;
+        if (*expected == 19 && total == 17 && ShortStartReplyAdmitted(buf)) {
+            *expected = 17;
+            return TRUE;
+        }
+        if (timeoutMs >= 10000)
+            m_pSink->ReportProgress(int(elapsed * 100 / ULONGLONG(timeoutMs)));
+        if (elapsed >= ULONGLONG(timeoutMs)) {
+            CString ignored;
+            if (total == 5 && CModBus::GetExceptionText(buf, &ignored) != 0) {
+                *error = kException;
+                return FALSE;
+            }
+            CString text;
+            text.Format(u"Time Out! Can't Read Data in %d Seconds, Please check!\n", timeoutMs / 1000);
+            m_pSink->Log(text);
+            *error = kTimeOut;
+            return FALSE;
+        }
+        m_pSink->Idle();
+        // Wait at most 100 ms for more, as the line's driver would.
+        const int wait = int(std::min<ULONGLONG>(100, ULONGLONG(timeoutMs) - elapsed));
+        struct pollfd pfd = {m_pPort->GetFd(), POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, wait);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = errno + kSerialErrorBase;
+            return FALSE;
+        }
+        if (ready == 0)
+            continue;
+        if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL) && !(pfd.revents & POLLIN)) {
+            *error = EIO + kSerialErrorBase;
+            return FALSE;
+        }
+        const ssize_t n = ::read(m_pPort->GetFd(), buf + total, size_t(*expected - total));
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            *error = errno + kSerialErrorBase;
+            return FALSE;
+        }
+        if (n == 0) {
+            *error = EIO + kSerialErrorBase;
+            return FALSE;
+        }
+        total += int(n);
+    }
+}
+
+BOOL CModuleLink::Transact(const BYTE* frame, int length, BYTE* reply, int* expected, int* error, int timeoutMs)
+{
+    return SerialWrite(frame, length, error) && SerialReadReply(reply, expected, error, timeoutMs);
+}
+
+BOOL CModuleLink::ReadRegisters(WORD address, WORD count, BYTE station, BYTE* reply, int* error, int timeoutMs)
+{
+    BYTE frame[CModBus::kRtuFrameMax];
+    const int length = CModBus::BuildRequest(address, count, frame, 3, station);
+    int expected = 5 + 2 * count;
+    if (!Transact(frame, length, reply, &expected, error, timeoutMs))
+        return FALSE;
+    *error = CModBus::CheckReadReply(reply, expected, 3, 2 * count);
+    if (*error != 0) {
+        m_pSink->Log(CModBus::GetResultText(*error) + u"\n");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CModuleLink::ReadMachineType(BYTE station, BYTE* reply, int* error)
+{
+    return ReadRegisters(210, 3, station, reply, error);
+}
+
+BOOL CModuleLink::ReadInitialMode(BYTE* reply, int* error) { return ReadRegisters(223, 1, 0, reply, error); }
+
+BOOL CModuleLink::ReadRunModeIp(BYTE* reply, int* error) { return ReadRegisters(7256, 11, 0, reply, error); }
+
+RunModeNetwork RunModeNetwork::FromReply(const BYTE* reply)
+{
+    auto reg = [reply](int i) { return WORD((reply[3 + 2 * i] << 8) | reply[4 + 2 * i]); };
+    auto octets = [&](int first, BYTE* out) {
+        for (int k = 0; k < 2; ++k) {
+            out[2 * k] = BYTE(reg(first + k) & 0xFF);
+            out[2 * k + 1] = BYTE(reg(first + k) >> 8);
+        }
+    };
+    RunModeNetwork n;
+    n.model = reg(0);
+    n.deviceId = reg(1);
+    n.protocol = reg(2);
+    n.addressMode = reg(3);
+    octets(4, n.ip);
+    octets(6, n.mask);
+    octets(8, n.gateway);
+    n.port = reg(10);
+    return n;
+}

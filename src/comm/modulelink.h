@@ -1,0 +1,86 @@
+// The serial link to the module for device operations: one port, opened
+// for an operation and closed after it, a request written at a time and
+// its reply read to a known length within a time-out; and the identity,
+// mode and run-mode network queries over it. It writes its texts through a
+// sink, so it needs no window.
+#pragma once
+
+#include "comm/comport.h"
+#include "comm/modbus.h"
+#include "platform/afx.h"
+
+#include <map>
+#include <memory>
+
+// Where the link's texts, progress and waiting go.
+class IModuleLinkSink {
+public:
+    virtual ~IModuleLinkSink() = default;
+    // A line for the information window.
+    virtual void Log(const CString& text) = 0;
+    // Progress of a long wait in percent.
+    virtual void ReportProgress(int percent) { (void)percent; }
+    // Called while a reply is awaited: windows may repaint, input stays blocked.
+    virtual void Idle() {}
+};
+
+class CModuleLink {
+public:
+    // Transport results beside the result codes of CModBus.
+    static constexpr int kTimeOut = 9000;
+    static constexpr int kException = 9011;
+    // System errors of the port come out as errno + kSerialErrorBase.
+    static constexpr int kSerialErrorBase = 1000;
+
+    explicit CModuleLink(IModuleLinkSink* sink);
+    ~CModuleLink();
+
+    // The baud rates of the simulation's baud indices 0-12.
+    static std::map<int, int> BuildBaudTable();
+
+    // Opens the device (a path, or "COMn" by CComPort's rule) with the
+    // given framing; comNumber names it in the texts. FALSE, with
+    // "COM%d is not ready!" logged, when it does not open.
+    BOOL OpenSerialPort(const CString& device, int comNumber, int baud, int dataBits, int parity, int stopBits);
+    void CloseSerialPort();
+    BOOL IsOpen() const;
+    // Discards what waits on the line, then writes the frame. FALSE with
+    // *error = errno + kSerialErrorBase.
+    BOOL SerialWrite(const BYTE* frame, int length, int* error);
+    // Reads *expected bytes within timeoutMs of a monotonic clock. A
+    // 17-byte start reply where 19 were due is admitted (older modules and
+    // memory cards) and lowers *expected to 17. FALSE with *error: kTimeOut
+    // (the time-out text logged), kException (a 5-byte exception frame came
+    // instead), or errno + kSerialErrorBase.
+    BOOL SerialReadReply(BYTE* buf, int* expected, int* error, int timeoutMs);
+    // Writes a request and reads its reply of known length (both above).
+    BOOL Transact(const BYTE* frame, int length, BYTE* reply, int* expected, int* error, int timeoutMs);
+
+    // Code 3 reads of the module's blocks, checked; on a refused check its
+    // result text is logged and *error holds the result code. reply must hold
+    // 5 + 2 x count bytes.
+    BOOL ReadRegisters(WORD address, WORD count, BYTE station, BYTE* reply, int* error, int timeoutMs = 3000);
+    // Identity: registers 210-212 (series byte at reply[3]); initial mode:
+    // register 223; run-mode network block: register 7256, 11 registers.
+    BOOL ReadMachineType(BYTE station, BYTE* reply, int* error);
+    BOOL ReadInitialMode(BYTE* reply, int* error);
+    BOOL ReadRunModeIp(BYTE* reply, int* error);
+
+    CModBus& GetModBus() { return m_modbus; }
+
+private:
+    IModuleLinkSink* m_pSink;
+    std::unique_ptr<CComPort> m_pPort;
+    CModBus m_modbus;
+};
+
+// The run-mode network block (11 registers from 7256): the module's model,
+// device ID, protocol, address mode, IP address, mask, gateway (earlier octet
+// in each register's low byte) and port.
+struct RunModeNetwork {
+    WORD model = 0, deviceId = 0, protocol = 0, addressMode = 0;
+    BYTE ip[4] = {}, mask[4] = {}, gateway[4] = {};
+    WORD port = 0;
+    // From a checked code 3 reply of 11 registers.
+    static RunModeNetwork FromReply(const BYTE* reply);
+};

@@ -1,0 +1,149 @@
+// The serial module link against the module emulator on a pseudo-terminal:
+// identity and run-mode queries at stations 0 and 1, the replies it admits,
+// and what it reports for silence, exceptions, damaged replies and a dead port.
+#include "comm/modulelink.h"
+#include "moduleemulator.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <vector>
+
+namespace {
+
+struct RecordingSink : IModuleLinkSink {
+    CString log;
+    std::vector<int> progress;
+    void Log(const CString& text) override { log += text; }
+    void ReportProgress(int percent) override { progress.push_back(percent); }
+};
+
+CString Path(const ModuleEmulator& e) { return CString(e.Path().c_str()); }
+
+TEST(ModuleLinkTest, QueriesTheEmulatorAtStationsZeroAndOne)
+{
+    ModuleEmulator emulator;
+    ASSERT_TRUE(emulator.Running());
+    RecordingSink sink;
+    CModuleLink link(&sink);
+    ASSERT_TRUE(link.OpenSerialPort(Path(emulator), 7, 115200, 8, 0, 0));
+    BYTE reply[64];
+    int error = -1;
+    for (BYTE station : {0, 1}) {
+        ASSERT_TRUE(link.ReadMachineType(station, reply, &error)) << error;
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(reply[3], 0x53);
+        EXPECT_EQ(reply[4], 0x88);
+    }
+    ASSERT_TRUE(link.ReadInitialMode(reply, &error));
+    EXPECT_EQ(reply[3] << 8 | reply[4], 0);
+    ASSERT_TRUE(link.ReadRunModeIp(reply, &error));
+    const RunModeNetwork net = RunModeNetwork::FromReply(reply);
+    EXPECT_EQ(std::vector<BYTE>(net.ip, net.ip + 4), (std::vector<BYTE>{192, 0, 2, 10}));
+    EXPECT_EQ(std::vector<BYTE>(net.mask, net.mask + 4), (std::vector<BYTE>{255, 255, 255, 0}));
+    EXPECT_EQ(std::vector<BYTE>(net.gateway, net.gateway + 4), (std::vector<BYTE>{192, 0, 2, 1}));
+    EXPECT_EQ(net.port, 502);
+    EXPECT_TRUE(sink.log.IsEmpty());
+    link.CloseSerialPort();
+    EXPECT_FALSE(link.IsOpen());
+    link.CloseSerialPort(); // closing twice changes nothing
+}
+
+TEST(ModuleLinkTest, StartRepliesOfSeventeenBytes)
+{
+    struct Case {
+        const char* state;
+        BYTE function;
+        bool admitted;
+    } cases[] = {
+        {R"({"faults": {"memory_card": "old"}})", 100, true},
+        {R"({"faults": {"memory_card": "old"}})", 102, true},
+        {R"({"series": 33})", 102, true},                              // 0x21: an older module
+        {R"({"series": 34, "faults": {"short_start": true}})", 102, false}, // 0x22 owes 19
+        {R"({"series": 34, "faults": {"short_start": true}})", 100, false},
+    };
+    for (const Case& c : cases) {
+        ModuleEmulator emulator(c.state);
+        ASSERT_TRUE(emulator.Running());
+        RecordingSink sink;
+        CModuleLink link(&sink);
+        ASSERT_TRUE(link.OpenSerialPort(Path(emulator), 1, 115200, 8, 0, 0));
+        BYTE frame[16], reply[32];
+        const int length = c.function == 100 ? link.GetModBus().BuildStartDownload(frame)
+                                             : link.GetModBus().BuildStartUpload(frame);
+        int expected = 19, error = 0;
+        const BOOL ok = link.Transact(frame, length, reply, &expected, &error, 600);
+        EXPECT_EQ(bool(ok), c.admitted) << c.state << " " << int(c.function);
+        EXPECT_EQ(c.admitted ? expected : error, c.admitted ? 17 : CModuleLink::kTimeOut) << c.state;
+        if (c.admitted && c.function == 102) {
+            BOOL password = TRUE;
+            // The emulator holds no program: the check refuses it for that.
+            EXPECT_EQ(link.GetModBus().CheckStartUploadReply(reply, expected, &password), 9);
+        }
+    }
+}
+
+TEST(ModuleLinkTest, SilenceExceptionsAndDamagedReplies)
+{
+    struct Case {
+        const char* state;
+        int error;
+        const char16_t* logged;
+    } cases[] = {
+        {R"({"faults": {"drop_every": 1}})", CModuleLink::kTimeOut,
+         u"Time Out! Can't Read Data in 1 Seconds, Please check!\n"},
+        {R"({"faults": {"exception": {"code": 3, "exception": 2, "address": 223}}})", CModuleLink::kException, u""},
+        {R"({"faults": {"older_module": true}})", CModuleLink::kException, u""},
+        {R"({"faults": {"busy": 1}})", CModuleLink::kException, u""},
+        {R"({"faults": {"bad_crc_every": 1}})", 6, u"Check Sum Error!\n"},
+    };
+    for (const Case& c : cases) {
+        ModuleEmulator emulator(c.state);
+        ASSERT_TRUE(emulator.Running());
+        RecordingSink sink;
+        CModuleLink link(&sink);
+        ASSERT_TRUE(link.OpenSerialPort(Path(emulator), 1, 115200, 8, 0, 0));
+        BYTE reply[16];
+        int error = 0;
+        EXPECT_FALSE(link.ReadRegisters(223, 1, 0, reply, &error, 1500)) << c.state;
+        EXPECT_EQ(error, c.error) << c.state;
+        EXPECT_EQ(sink.log, CString(c.logged)) << c.state;
+        EXPECT_TRUE(sink.progress.empty());
+    }
+}
+
+TEST(ModuleLinkTest, DeadAndMissingPorts)
+{
+    RecordingSink sink;
+    CModuleLink link(&sink);
+    EXPECT_FALSE(link.OpenSerialPort(u"/nonexistent/tty", 7, 115200, 8, 0, 0));
+    EXPECT_EQ(sink.log, CString(u"COM7 is not ready!\n"));
+    BYTE reply[16];
+    int error = 0;
+    EXPECT_FALSE(link.ReadMachineType(0, reply, &error));
+    EXPECT_GT(error, CModuleLink::kSerialErrorBase);
+    EXPECT_LT(error, CModuleLink::kTimeOut);
+
+    // The emulator stops while the port is open: the read fails at once or
+    // times out, never succeeds.
+    ModuleEmulator emulator;
+    ASSERT_TRUE(emulator.Running());
+    ASSERT_TRUE(link.OpenSerialPort(Path(emulator), 7, 115200, 8, 0, 0));
+    emulator.Stop();
+    EXPECT_FALSE(link.ReadMachineType(0, reply, &error));
+    EXPECT_NE(error, 0);
+    link.CloseSerialPort();
+}
+
+TEST(ModuleLinkTest, BaudTable)
+{
+    const auto table = CModuleLink::BuildBaudTable();
+    ASSERT_EQ(table.size(), 13u);
+    EXPECT_EQ(table.at(0), 1200);
+    EXPECT_EQ(table.at(4), 14400);
+    EXPECT_EQ(table.at(9), 115200);
+    EXPECT_EQ(table.at(12), 921600);
+}
+
+} // namespace
