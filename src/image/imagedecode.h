@@ -1,0 +1,65 @@
+// The upload's way back: an image read from a module (settings segment, code
+// region, message-text blocks) becomes the blocks, numbers, names, parameters,
+// wiring and settings of a new document. The bytes come from outside: every
+// field is checked before it is used, and a damaged image is refused with its
+// reason, leaving the document without blocks or lines.
+#pragma once
+
+#include "image/corerule.h"
+
+#include <functional>
+#include <set>
+#include <vector>
+
+class CBlockObj;
+
+namespace image {
+
+// Makes a fresh block of a type code (the view's factory); null when none.
+using BlockFactory = std::function<CBlockObj*(int type)>;
+
+class CImageDecoder {
+public:
+    // Reads rule.m_Settings, rule.m_Code (rule.m_nCodeSize bytes) and
+    // rule.m_MsgText (rule.m_nMsgTexts blocks) into rule.m_pDoc.
+    CImageDecoder(CZorelCoreRule& rule, BlockFactory factory);
+
+    // Every step in order; FALSE with m_strError (region, offset, what is
+    // wrong) and a document without blocks or lines.
+    BOOL Decode();
+
+    // The steps, each FALSE with m_strError.
+    BOOL CheckImage();
+    BOOL DecodeSystemSettings();
+    BOOL DecodeConnectorRegions();
+    BOOL DecodeCodeRegion();
+    void DecodeNameRegions();
+    BOOL CheckReferences();
+    void ResolveBlockReferences();
+
+    CString m_strError;
+    // The output-side blocks by ascending number: the layout's roots.
+    std::vector<CBlockObj*> m_Sinks;
+    // Function blocks the code region held.
+    int m_nEntries = 0;
+
+private:
+    struct Entry;
+    bool Fail(const char* region, int offset, const CString& what);
+    BYTE Series() const;
+    CBlockObj* FindBlock(int number) const;
+    CBlockObj* NewBlock(int type, int number, int index);
+    void AddSink(CBlockObj* block);
+    // One input operand into the consumer's pin; connector inputs ignore the
+    // inversion bit.
+    bool DecodeInput(CBlockObj* consumer, int pin, WORD code, bool connector, const char* region, int offset);
+    bool DecodeEntry(int type, int entry, int pos, BYTE flags, int length);
+    CString DecodeBlockName(int entry);
+
+    CZorelCoreRule& m_rule;
+    BlockFactory m_factory;
+    std::unordered_map<int, CBlockObj*> m_index;
+    std::set<int> m_functionSources; // numbers that operands and references name
+};
+
+} // namespace image

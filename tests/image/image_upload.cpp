@@ -1,0 +1,306 @@
+// Images back into documents: compiled programs decode into documents that
+// compile into the same image, and damaged images are refused with a reason
+// and leave no blocks behind.
+#include "blocks/blockfactory.h"
+#include "blocks/connectors.h"
+#include "document/doc_test_util.h"
+#include "editor/blocktypes.h"
+#include "editor/viewbase.h"
+#include "image/corerule.h"
+#include "image/imagecodes.h"
+#include "image/imagedecode.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+
+using namespace image;
+
+namespace {
+
+CBlockObj* Factory(int type) { return CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type)); }
+
+class ImageUpload : public DocTest {
+public:
+    struct Compiled {
+        CZorelCoreRule rule;
+        BOOL ok = FALSE;
+    };
+    static void Compile(CZorelDoc* doc, Compiled& c)
+    {
+        static const BYTE id[16] = {'L', 'D', '0', '2'};
+        c.rule.m_pDoc = doc;
+        c.rule.AllocateImage(CZorelCoreRule::ALLOCATE_COMPILE, 0);
+        c.ok = c.rule.Compile(id);
+        if (c.ok) {
+            PlaceMessageTextSum(c.rule.m_Settings.data(), c.rule.m_MsgText.data(), c.rule.m_nMsgTexts);
+            PlaceChecksum(c.rule.m_Settings.data(), c.rule.m_Code.data(), c.rule.m_nCodeSize);
+        }
+    }
+
+    // A program of the kinds given, inputs wired at random to inputs and
+    // function blocks, outputs and flags fed by function blocks.
+    std::unique_ptr<CZorelDoc> Generate(WORD machine, const std::vector<int>& kinds, std::mt19937& rng)
+    {
+        auto doc = NewDoc(1, machine);
+        std::vector<int> sources;
+        for (int i = 0; i < 8; ++i) {
+            auto* in = MakeBlock<CBlockIn>(600);
+            EXPECT_TRUE(doc->AddBlock(in));
+            sources.push_back(in->m_nNumber);
+        }
+        std::vector<CBlockObj*> functions;
+        for (int type : kinds) {
+            CBlockObj* b = CreateBlockOfClass(BlockClassNameOf(type), type);
+            EXPECT_TRUE(b) << type;
+            if (!b)
+                continue;
+            b->m_size = CSize(40, 40);
+            EXPECT_TRUE(doc->AddBlock(b));
+            functions.push_back(b);
+            sources.push_back(b->m_nNumber);
+        }
+        doc->UpdateCodeLengths();
+        std::uniform_int_distribution<size_t> pick(0, sources.size() - 1);
+        std::bernoulli_distribution coin(0.5);
+        for (CBlockObj* b : functions) {
+            for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin) {
+                if (b->m_nSource[pin] != SRC_UNWIRED || b->m_nPinKind[pin] != PIN_DIGITAL)
+                    continue;
+                const int mode = static_cast<int>(rng() % 3);
+                if (mode == 0) {
+                    b->m_bInvert[pin] = coin(rng); // unwired, maybe inverted
+                    continue;
+                }
+                int src = sources[pick(rng)];
+                if (src == b->m_nNumber)
+                    src = 100;
+                b->m_nSource[pin] = src;
+                b->m_bInvert[pin] = coin(rng);
+            }
+            if (coin(rng))
+                b->m_strName = u"N1";
+            RandomParameters(b, functions, rng);
+        }
+        std::uniform_int_distribution<size_t> pickFn(0, functions.size() - 1);
+        for (int type : {605, 605, 607, 612}) {
+            CBlockObj* c = CreateBlockOfClass(BlockClassNameOf(type), type);
+            c->m_size = CSize(40, 40);
+            EXPECT_TRUE(doc->AddBlock(c));
+            if (!functions.empty())
+                c->m_nSource[0] = functions[pickFn(rng)]->m_nNumber;
+        }
+        doc->m_strProgramName = u"Press 7";
+        doc->m_strProgramPassword = u"12345678";
+        doc->m_Settings.nProtect[3] = -5;
+        return doc;
+    }
+
+    // Times in every base, some taken from referenced blocks; the switches
+    // of the kinds that have one.
+    static void RandomParameters(CBlockObj* b, const std::vector<CBlockObj*>& functions, std::mt19937& rng)
+    {
+        const int t = b->m_nType;
+        if (t >= 400 && t <= 409) {
+            static const int major[] = {0, 7, 16, 21, 23};
+            static const int minor[] = {0, 6, 15, 20, 22};
+            b->m_nPar[8] = static_cast<int>(rng() % 3);
+            b->m_nPar[15 + 2] = static_cast<int>(rng() % 3);
+            for (int n = 1; n <= 4; ++n) {
+                const int sel = n == 1 ? b->m_nPar[8] : b->m_nPar[17];
+                b->m_nPar[major[n]] = static_cast<int>(rng() % 150);
+                b->m_nPar[minor[n]] = static_cast<int>(rng() % (sel == 2 ? 100 : 60));
+            }
+            if (rng() % 3 == 0) {
+                b->m_nPar[11] = 1;
+                b->m_nPar[9] = static_cast<int>(rng() % 3);
+                b->m_nRefBlock[0] = functions[rng() % functions.size()]->m_nNumber;
+            }
+        } else if (t == 830) {
+            b->m_nPar[15 + 10] = static_cast<int>(rng() % 1000);
+        } else if (t == 809) {
+            b->m_nPar[15 + 11] = static_cast<int>(rng() % 2);
+        }
+        b->m_bProtect = static_cast<int>(rng() % 2);
+        b->m_bRetentive = static_cast<int>(rng() % 2);
+    }
+
+    // Decodes the compiled image into a fresh document.
+    std::unique_ptr<CZorelDoc> Decode(Compiled& c, CString* error)
+    {
+        auto doc = NewDoc(1, 0x5388);
+        CZorelCoreRule up;
+        up.m_pDoc = doc.get();
+        up.m_Settings = c.rule.m_Settings;
+        up.m_Code = c.rule.m_Code;
+        up.m_nCodeSize = c.rule.m_nCodeSize;
+        up.m_MsgText = c.rule.m_MsgText;
+        up.m_nMsgTexts = c.rule.m_nMsgTexts;
+        CImageDecoder decoder(up, Factory);
+        if (!decoder.Decode()) {
+            *error = decoder.m_strError;
+            return nullptr;
+        }
+        return doc;
+    }
+};
+
+unsigned Seed()
+{
+    const char* env = std::getenv("QF_SEED");
+    const unsigned seed = env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : std::random_device{}();
+    std::printf("image upload: QF_SEED=%u\n", seed);
+    return seed;
+}
+
+// Word 10 of each serial-port record is not read back.
+void ClearPortWord10(std::vector<BYTE>& settings)
+{
+    for (int port = 0; port < 3; ++port)
+        PutWord(settings.data() + RegionOffset("CM") + 22 * port + 20, 0);
+}
+
+const std::vector<int> kDecodedKinds = {300, 301, 302, 303, 304, 305, 306, 307, 400, 401, 402, 403, 404, 406,
+                                        407, 408, 409, 808, 809, 830, 831, 832, 833, 840, 853, 860, 861, 866,
+                                        867, 868};
+
+} // namespace
+
+TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
+{
+    std::mt19937 rng(Seed());
+    for (WORD machine : {WORD(0x1188), WORD(0x2188), WORD(0x5188), WORD(0x5388), WORD(0x6188)}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(testing::Message() << std::hex << machine << " round " << round);
+            std::vector<int> kinds = kDecodedKinds;
+            std::shuffle(kinds.begin(), kinds.end(), rng);
+            kinds.resize(10 + rng() % kinds.size() / 2);
+            auto doc = Generate(machine, kinds, rng);
+            Compiled a;
+            Compile(doc.get(), a);
+            ASSERT_TRUE(a.ok) << a.rule.m_strError.ToUtf8();
+            CString error;
+            auto back = Decode(a, &error);
+            ASSERT_TRUE(back) << error.ToUtf8();
+            EXPECT_EQ(back->GetSeriesByte(), machine >> 8);
+            EXPECT_EQ(back->m_strProgramName, u"Press 7");
+            EXPECT_EQ(back->m_strProgramPassword, u"12345678");
+            EXPECT_EQ(back->m_Settings.nProtect[3], -5);
+            Compiled b;
+            Compile(back.get(), b);
+            ASSERT_TRUE(b.ok) << b.rule.m_strError.ToUtf8();
+            ClearPortWord10(a.rule.m_Settings);
+            ClearPortWord10(b.rule.m_Settings);
+            PlaceChecksum(a.rule.m_Settings.data(), a.rule.m_Code.data(), a.rule.m_nCodeSize);
+            PlaceChecksum(b.rule.m_Settings.data(), b.rule.m_Code.data(), b.rule.m_nCodeSize);
+            EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
+            for (int i = 0; i < SETTINGS_BYTES; ++i)
+                ASSERT_EQ(a.rule.m_Settings[i], b.rule.m_Settings[i]) << "settings byte " << i;
+        }
+    }
+}
+
+namespace {
+
+struct DamageRow {
+    const char* name;
+    std::function<void(CZorelCoreRule&)> damage;
+    bool resum; // the checksum is made right again, so that the damage itself is found
+    const char16_t* reason;
+};
+
+} // namespace
+
+TEST_F(ImageUpload, DamagedImagesAreRefusedWithTheirReasonAndLeaveNoBlocks)
+{
+    auto gateEntries = [](CZorelCoreRule& r, int from) {
+        for (int at = from; at + 2 <= r.m_nCodeSize; at += 12)
+            r.m_Code[at] = 0x01, r.m_Code[at + 1] = 0x00;
+    };
+    const DamageRow rows[] = {
+        {"short settings", [](CZorelCoreRule& r) { r.m_Settings.pop_back(); }, false, u"settings segment has 10239"},
+        {"code size off the step", [](CZorelCoreRule& r) { r.m_Code.resize(100), r.m_nCodeSize = 100; }, false,
+         u"not a multiple of 128"},
+        {"code size beyond the module",
+         [](CZorelCoreRule& r) { r.m_Code.resize(24576 + 128, 0xFF), r.m_nCodeSize = 24576 + 128; }, false,
+         u"not a multiple of 128"},
+        {"code size and received bytes disagree", [](CZorelCoreRule& r) { r.m_nCodeSize = 256; }, false,
+         u"(128 received)"},
+        {"size word", [](CZorelCoreRule& r) { PutWord(r.Region("PS"), 5185); }, true, u"region PS"},
+        {"checksum", [](CZorelCoreRule& r) { r.m_Code[5] ^= 1; }, false, u"checksum"},
+        {"text sum", [](CZorelCoreRule& r) { r.Region("LC")[lc::MSG_TEXT_SUM] = 1; }, false, u"message-text"},
+        {"series byte", [](CZorelCoreRule& r) { r.Region("M1")[1] = 0x99; }, true, u"series byte 0x99"},
+        {"unknown code word", [](CZorelCoreRule& r) { r.m_Code[12] = 0xEE; r.m_Code[13] = 0; }, true,
+         u"region J, byte 12: entry 1 has code word 0xEE00"},
+        {"kind without decoder", [](CZorelCoreRule& r) { r.m_Code[12] = 0x1C; r.m_Code[13] = 0; }, true,
+         u"entry 1 is of kind 885"},
+        {"entry past the code size", [&](CZorelCoreRule& r) { gateEntries(r, 12); }, true,
+         u"byte 120: entry 10 runs past the code size"},
+        {"operand index beyond its kind", [](CZorelCoreRule& r) { PutWord(r.m_Code.data() + 2, 0x6258); }, true,
+         u"byte 2: operand 0x6258 names index 600"},
+        {"operand of no kind", [](CZorelCoreRule& r) { PutWord(r.m_Code.data() + 4, 0xF001); }, true,
+         u"byte 4: operand 0xF001 names no kind"},
+        {"operand with a stray bit", [](CZorelCoreRule& r) { PutWord(r.m_Code.data() + 4, 0x0800); }, true,
+         u"bit no operand sets"},
+        {"function block beyond the last entry", [](CZorelCoreRule& r) { PutWord(r.m_Code.data() + 4, 0x7005); },
+         true, u"names entry 5 of 1"},
+        {"connector from a function block beyond the last",
+         [](CZorelCoreRule& r) { PutWord(r.Region("E") + 2, 0x7001); }, true, u"names entry 1 of 1"},
+        {"erased module",
+         [](CZorelCoreRule& r) {
+             std::fill(r.m_Settings.begin(), r.m_Settings.end(), 0xFF);
+             std::fill(r.m_Code.begin(), r.m_Code.end(), 0xFF);
+         },
+         false, u"series byte 0xFF"},
+        {"pattern bytes under a sound header",
+         [](CZorelCoreRule& r) {
+             for (size_t i = 0; i < r.m_Settings.size(); ++i)
+                 r.m_Settings[i] = static_cast<BYTE>(i * 37 + 11);
+             for (size_t i = 0; i < r.m_Code.size(); ++i)
+                 r.m_Code[i] = static_cast<BYTE>(i * 53 + 5);
+             std::fill_n(r.Region("LC"), 1024, 0);
+             PutWord(r.Region("LC"), ProgramSizeWords(r.m_nCodeSize));
+             PutWord(r.Region("PS"), ProgramSizeWords(r.m_nCodeSize));
+             PutWord(r.Region("M1"), 0x5388);
+             PutWord(r.Region("DL") + dl::RETENTIVE, 0xFFFF); // no data log
+         },
+         true, u"region E, byte 2: operand 0x7A55"},
+    };
+    for (const DamageRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto doc = NewDoc(1, 0x5388);
+        auto* in = MakeBlock<CBlockIn>(600);
+        ASSERT_TRUE(doc->AddBlock(in));
+        CBlockObj* gate = Factory(300);
+        gate->m_size = CSize(40, 40);
+        ASSERT_TRUE(doc->AddBlock(gate));
+        gate->m_nSource[0] = in->m_nNumber;
+        CBlockObj* q = Factory(605);
+        q->m_size = CSize(40, 40);
+        ASSERT_TRUE(doc->AddBlock(q));
+        q->m_nSource[0] = gate->m_nNumber;
+        doc->UpdateCodeLengths();
+        Compiled c;
+        Compile(doc.get(), c);
+        ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
+        CString error;
+        ASSERT_TRUE(Decode(c, &error)) << error.ToUtf8(); // the sound image comes back
+        row.damage(c.rule);
+        if (row.resum)
+            PlaceChecksum(c.rule.m_Settings.data(), c.rule.m_Code.data(), c.rule.m_nCodeSize);
+
+        auto target = NewDoc(1, 0x5388);
+        CZorelCoreRule up;
+        up.m_pDoc = target.get();
+        up.m_Settings = c.rule.m_Settings;
+        up.m_Code = c.rule.m_Code;
+        up.m_nCodeSize = c.rule.m_nCodeSize;
+        CImageDecoder decoder(up, Factory);
+        EXPECT_FALSE(decoder.Decode());
+        EXPECT_NE(decoder.m_strError.Find(row.reason), -1) << decoder.m_strError.ToUtf8();
+        EXPECT_TRUE(target->m_blockList.IsEmpty());
+        EXPECT_TRUE(target->m_lineList.IsEmpty());
+        EXPECT_TRUE(decoder.m_Sinks.empty());
+    }
+}
