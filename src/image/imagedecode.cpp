@@ -622,8 +622,8 @@ BOOL CImageDecoder::Decode()
     m_functionSources.clear();
     m_nEntries = 0;
     CZorelDoc* doc = m_rule.m_pDoc;
-    bool ok = CheckImage() && DecodeSystemSettings() && DecodeConnectorRegions() && DecodeCodeRegion() &&
-              CheckReferences();
+    bool ok = CheckImage() && m_rule.TransferNetworkRegion(doc, 0) && DecodeSystemSettings() &&
+              DecodeConnectorRegions() && DecodeCodeRegion() && CheckReferences();
     if (!ok) {
         m_Sinks.clear();
         m_index.clear();
