@@ -246,4 +246,33 @@ TEST_F(TimePageTest, SeriesRuleAndChineseLists)
     });
 }
 
+// The largest typed times reach the kinds as the durations the page's bases mean.
+TEST_F(TimePageTest, TheLargestTypedTimesGiveTheirDurations)
+{
+    struct Case {
+        int base;
+        const char16_t *whole, *fraction;
+        double ms;
+    };
+    const Case cases[] = {
+        {0, u"99", u"59", 5999.0 * 60000},
+        {1, u"99", u"59", 5999000.0},
+        {2, u"99", u"99", 99990.0},
+        {2, u"0", u"1", 10.0},
+    };
+    CBlockObj* timer = FirstOfType(401);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        OpenModal(timer, [&](CPropertySheet& sheet) {
+            CParamPage* page = Page(sheet);
+            List(page, IDC_TIME_BASE)->SetCurSel(c.base);
+            Notify(page, IDC_TIME_BASE, CBN_SELCHANGE);
+            SetText(page, IDC_TIME_WHOLE, c.whole);
+            SetText(page, IDC_TIME_FRACTION, c.fraction);
+            sheet.PressButton(PSBTN_OK);
+        });
+        EXPECT_EQ(timer->GetTimeLimitMs(1), c.ms);
+    }
+}
+
 } // namespace
