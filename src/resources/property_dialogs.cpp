@@ -53,18 +53,18 @@ QF_DIALOG_TEMPLATE(kBasicFunParPage, {IDD_PAGE_BASIC_FUNCTION, kPageStyle, 0, 0,
 const DlgItemTemplate kSpecialFunPar[] = {
     LText(u"Block name", IDC_PAGE_BLOCK_NAME_LABEL, 10, 12, 60, 9),
     EditText(IDC_PAGE_BLOCK_NAME, 75, 10, 70, 13, ES_AUTOHSCROLL),
-    GroupBox(u"On-Delay", IDC_TIME_GROUP, 7, 30, 206, 40),
+    GroupBox(u"On-Delay", IDC_TIME_GROUP, 7, 30, 222, 40),
     EditText(IDC_TIME_WHOLE, 14, 46, 30, 13, ES_RIGHT | ES_NUMBER),
     Spin(IDC_TIME_WHOLE_SPIN, 44, 46, 10, 13),
     CText(u":", IDC_TIME_COLON, 46, 48, 8, 9),
     EditText(IDC_TIME_FRACTION, 56, 46, 30, 13, ES_RIGHT | ES_NUMBER),
     Spin(IDC_TIME_FRACTION_SPIN, 86, 46, 10, 13),
-    ComboBox(IDC_TIME_BASE, 92, 46, 76, 60),
-    PushButton(u"Reference", IDC_TIME_REFERENCE, 171, 45, 38, 15),
+    ComboBox(IDC_TIME_BASE, 100, 46, 86, 60),
+    PushButton(u"Reference", IDC_TIME_REFERENCE, 189, 45, 38, 15),
     CheckBox(u"Retentivity", IDC_PAGE_RETENTIVITY, 10, 76, 90, 10),
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 90, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kSpecialFunParPage, {IDD_PAGE_SPECIAL_FUNCTION, kPageStyle, 0, 0, 220, 110, u"Parameter",
+QF_DIALOG_TEMPLATE(kSpecialFunParPage, {IDD_PAGE_SPECIAL_FUNCTION, kPageStyle, 0, 0, 236, 110, u"Parameter",
                                         kSpecialFunPar, std::size(kSpecialFunPar)});
 
 // Thirty flat picture buttons in three rows of ten, the preview beside OK.

@@ -206,6 +206,7 @@ TEST_F(LightSwitchPageTest, OldSeriesAndBothLanguages)
                 }
                 EXPECT_EQ(Text(page, IDC_WARN_UNIT), language ? ChineseTextOr(172, u"?") : CString(u"Seconds(s:1/100s)"));
                 EXPECT_TRUE(ClippedTexts(&sheet).empty());
+                EXPECT_EQ(ClippedListsAndLabels(&sheet), std::vector<std::string>{});
             };
             OpenModal(OfType(kind), [&](CPropertySheet& sheet) {
                 check(sheet);

@@ -64,6 +64,7 @@ TEST_F(StopWatchPageTest, LaysItselfOutByKind)
                 EXPECT_EQ(Shown(page, IDC_STOPWATCH_RETENTIVITY), c.retentivity);
                 EXPECT_TRUE(Shown(page, IDC_STOPWATCH_PROTECTION));
                 EXPECT_TRUE(ClippedTexts(&sheet).empty());
+                EXPECT_EQ(ClippedListsAndLabels(&sheet), std::vector<std::string>{});
             };
             OpenModal(OfType(c.kind), [&](CPropertySheet& sheet) {
                 check(sheet);

@@ -1,6 +1,7 @@
 // The page of the timers with one time, on a real view: the values shown
 // from the block, OK as one undo step, refused entries, Apply beside a
 // running simulation, the series rule of the reference and the Chinese lists.
+#include "platform/ui/qtconv.h"
 #include "properties/pages/timepage.h"
 #include "resources/property_ids.h"
 #include "sheet_harness.h"
@@ -214,6 +215,14 @@ TEST_F(TimePageTest, SeriesRuleAndChineseLists)
     for (auto [type, shown] : {std::pair{404, FALSE}, std::pair{400, TRUE}}) {
         OpenModal(FirstOfType(type), [&](CPropertySheet& sheet) {
             EXPECT_EQ(Item(Page(sheet), IDC_TIME_REFERENCE)->IsWindowVisible(), shown) << type;
+            // Every time base fits beside the list's arrow.
+            CComboBox* bases = List(Page(sheet), IDC_TIME_BASE);
+            for (int i = 0; i < bases->GetCount(); ++i) {
+                CString text;
+                bases->GetLBText(i, text);
+                QWidget* w = bases->GetWidget();
+                EXPECT_LE(w->fontMetrics().horizontalAdvance(ToQString(text)) + 24, w->width()) << i;
+            }
             sheet.PressButton(PSBTN_CANCEL);
         });
     }

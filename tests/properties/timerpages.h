@@ -6,6 +6,9 @@
 #include "resources/property_ids.h"
 #include "sheet_harness.h"
 
+#include <QComboBox>
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 class TimerPageTest : public SheetHarness {
@@ -83,6 +86,27 @@ protected:
         info.hdr.code = TTN_NEEDTEXTW;
         page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
         return CString(info.lpszText ? info.lpszText : u"");
+    }
+    // What the harness's clip check leaves out: every entry of a visible
+    // list fits beside its arrow, and a wrapping label shows its text on one line.
+    static std::vector<std::string> ClippedListsAndLabels(CWnd* window)
+    {
+        std::vector<std::string> clipped;
+        QWidget* top = window->GetWidget();
+        for (const QWidget* w : top->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(top))
+                continue;
+            if (auto* c = qobject_cast<const QComboBox*>(w)) {
+                for (int i = 0; i < c->count(); ++i) {
+                    if (c->fontMetrics().horizontalAdvance(c->itemText(i)) + 24 > c->width())
+                        clipped.push_back(c->itemText(i).toStdString());
+                }
+            } else if (auto* l = qobject_cast<const QLabel*>(w); l && l->wordWrap() && !l->text().isEmpty()) {
+                if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+                    clipped.push_back(l->text().toStdString());
+            }
+        }
+        return clipped;
     }
     // OK on a modal sheet; the prompts it raised.
     std::vector<CString> PressOk(CPropertySheet& sheet)

@@ -54,6 +54,7 @@ TEST_F(TwoTimePageTest, LaysItselfOutByKind)
                 const int top = Top(page, IDC_PAGE_PROTECTION);
                 EXPECT_EQ(top, c.protectionRaise < 0 ? retentivity405 : protection405 - c.protectionRaise);
                 EXPECT_TRUE(ClippedTexts(&sheet).empty());
+                EXPECT_EQ(ClippedListsAndLabels(&sheet), std::vector<std::string>{});
             };
             OpenModal(OfType(c.kind), [&](CPropertySheet& sheet) {
                 check(sheet);
