@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <poll.h>
 #include <unistd.h>
@@ -169,9 +170,9 @@ BOOL CModuleLink::ReadInitialMode(BYTE* reply, int* error) { return ReadRegister
 
 BOOL CModuleLink::ReadRunModeIp(BYTE* reply, int* error) { return ReadRegisters(7256, 11, 0, reply, error); }
 
-RunModeNetwork RunModeNetwork::FromReply(const BYTE* reply)
+RunModeNetwork RunModeNetwork::FromRegisters(const BYTE* data)
 {
-    auto reg = [reply](int i) { return WORD((reply[3 + 2 * i] << 8) | reply[4 + 2 * i]); };
+    auto reg = [data](int i) { return WORD((data[2 * i] << 8) | data[1 + 2 * i]); };
     auto octets = [&](int first, BYTE* out) {
         for (int k = 0; k < 2; ++k) {
             out[2 * k] = BYTE(reg(first + k) & 0xFF);
@@ -188,4 +189,76 @@ RunModeNetwork RunModeNetwork::FromReply(const BYTE* reply)
     octets(8, n.gateway);
     n.port = reg(10);
     return n;
+}
+
+namespace {
+
+CString SystemText(int error) { return CString(std::strerror(error)); }
+
+} // namespace
+
+BOOL CModuleLink::TcpTransact(CTcpClientSocket& socket, const CString& step, const BYTE* frame, int length,
+                              BYTE* reply, int capacity, int* received, int* error)
+{
+    *error = 0;
+    *received = 0;
+    int sent = 0;
+    if (socket.Send(frame, length, &sent, CModBus::kTcpReplyTimeoutMs) != 0) {
+        const int e = socket.GetLastErrorCode();
+        *error = e + kSocketErrorBase;
+        CString text;
+        text.Format(u"->Connection Error(Send) : %s, ErrorCode = %d, wanna send %d bytes, but send %d bytes\n",
+                    static_cast<const char16_t*>(SystemText(e)), *error, length, sent);
+        m_pSink->Log(step + text);
+        return FALSE;
+    }
+    for (;;) {
+        if (socket.ReceiveMbapFrame(reply, capacity, received, CModBus::kTcpReplyTimeoutMs) != 0) {
+            const int e = socket.GetLastErrorCode();
+            *error = e + kSocketErrorBase;
+            CString text;
+            text.Format(
+                u"->Connection Error(Receive) : %s, ErrorCode = %d, wanna receive %d bytes, but receive %d bytes\n",
+                static_cast<const char16_t*>(SystemText(e)), *error, capacity, *received);
+            m_pSink->Log(step + text);
+            return FALSE;
+        }
+        // A late answer to an earlier request is passed over.
+        if (CModBus::TcpReplyMatches(frame, reply))
+            break;
+    }
+    if (*received == 9) {
+        *error = kException;
+        CString text;
+        if (CModBus::GetExceptionText(reply + 6, &text) != 0)
+            m_pSink->Log(step + u"->Exception Error : " + text + u"\n");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CModuleLink::ReadRegistersTcp(CTcpClientSocket& socket, const CString& step, WORD address, WORD count,
+                                   BYTE unit, BYTE* reply, int* error)
+{
+    BYTE frame[CModBus::kTcpFrameMax];
+    const int length = CModBus::BuildTcpReadRequest(address, count, frame, 1, 3, unit);
+    int received = 0;
+    if (!TcpTransact(socket, step, frame, length, reply, CModBus::kTcpFrameMax, &received, error))
+        return FALSE;
+    *error = CModBus::CheckTcpReadReply(reply, received, 3, 2 * count);
+    if (*error != 0) {
+        m_pSink->Log(CModBus::GetResultText(*error) + u"\n");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CModuleLink::ReadMachineTypeTcp(CTcpClientSocket& socket, BYTE unit, BYTE* reply, int* error)
+{
+    return ReadRegistersTcp(socket, u"Get Machine type1/version1", 210, 3, unit, reply, error);
+}
+
+BOOL CModuleLink::ReadInitialModeTcp(CTcpClientSocket& socket, BYTE* reply, int* error)
+{
+    return ReadRegistersTcp(socket, u"Get Initial Mode", 223, 1, 0, reply, error);
 }

@@ -7,6 +7,7 @@
 
 #include "comm/comport.h"
 #include "comm/modbus.h"
+#include "comm/tcpclient.h"
 #include "platform/afx.h"
 
 #include <map>
@@ -66,6 +67,21 @@ public:
     BOOL ReadInitialMode(BYTE* reply, int* error);
     BOOL ReadRunModeIp(BYTE* reply, int* error);
 
+    // ---- Modbus TCP twins over a connected socket (port 502 unless the
+    // settings say otherwise); every send and receive may take 3000 ms.
+    static constexpr int kSocketErrorBase = 10000;
+    // Sends a request and receives the frame that answers it (the same
+    // transaction id, unit and function). FALSE with *error: errno +
+    // kSocketErrorBase (logged as "<step>->Connection Error(...)"), or
+    // kException for a 9-byte reply (its exception text logged).
+    BOOL TcpTransact(CTcpClientSocket& socket, const CString& step, const BYTE* frame, int length, BYTE* reply,
+                     int capacity, int* received, int* error);
+    // reply must hold kTcpFrameMax bytes; the registers start at reply[9].
+    BOOL ReadRegistersTcp(CTcpClientSocket& socket, const CString& step, WORD address, WORD count, BYTE unit,
+                          BYTE* reply, int* error);
+    BOOL ReadMachineTypeTcp(CTcpClientSocket& socket, BYTE unit, BYTE* reply, int* error);
+    BOOL ReadInitialModeTcp(CTcpClientSocket& socket, BYTE* reply, int* error);
+
     CModBus& GetModBus() { return m_modbus; }
 
 private:
@@ -81,6 +97,8 @@ struct RunModeNetwork {
     WORD model = 0, deviceId = 0, protocol = 0, addressMode = 0;
     BYTE ip[4] = {}, mask[4] = {}, gateway[4] = {};
     WORD port = 0;
-    // From a checked code 3 reply of 11 registers.
-    static RunModeNetwork FromReply(const BYTE* reply);
+    // From a checked RTU code 3 reply of 11 registers.
+    static RunModeNetwork FromReply(const BYTE* reply) { return FromRegisters(reply + 3); }
+    // From the 22 data bytes.
+    static RunModeNetwork FromRegisters(const BYTE* data);
 };

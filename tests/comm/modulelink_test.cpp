@@ -136,6 +136,56 @@ TEST(ModuleLinkTest, DeadAndMissingPorts)
     link.CloseSerialPort();
 }
 
+TEST(ModuleLinkTest, QueriesOverModbusTcp)
+{
+    struct Case {
+        const char* state;
+        BYTE unit;
+        int error;
+        const char16_t* logged;
+    } cases[] = {
+        {"{}", 0, 0, u""},
+        {"{}", 1, 0, u""},
+        {"{}", 255, 0, u""},
+        {R"({"faults": {"older_module": true}})", 0, CModuleLink::kException,
+         u"Get Initial Mode->Exception Error : No=1->ILLEGAL FUNCTION\n"},
+        {R"({"faults": {"busy": 1}})", 0, CModuleLink::kException,
+         u"Get Machine type1/version1->Exception Error : No=6->SLAVE DEVICE BUSY\n"},
+    };
+    for (const Case& c : cases) {
+        ModuleEmulator emulator(c.state);
+        ASSERT_TRUE(emulator.Running());
+        RecordingSink sink;
+        CModuleLink link(&sink);
+        CTcpClientSocket socket;
+        ASSERT_TRUE(socket.Connect(0x7F000001, WORD(emulator.TcpPort()), 1000));
+        BYTE reply[CModBus::kTcpFrameMax];
+        int error = -1;
+        const bool mode = CString(c.logged).Find(u"Initial") >= 0;
+        const BOOL ok = mode ? link.ReadInitialModeTcp(socket, reply, &error)
+                             : link.ReadMachineTypeTcp(socket, c.unit, reply, &error);
+        EXPECT_EQ(bool(ok), c.error == 0) << c.state;
+        EXPECT_EQ(error, c.error) << c.state;
+        EXPECT_EQ(sink.log, CString(c.logged)) << c.state;
+        if (ok) {
+            EXPECT_EQ(reply[6], c.unit);
+            EXPECT_EQ(reply[9], 0x53);
+        }
+    }
+
+    // A silent module: the receive fails with the socket's error, logged.
+    ModuleEmulator silent(R"({"faults": {"drop_every": 1}})");
+    RecordingSink sink;
+    CModuleLink link(&sink);
+    CTcpClientSocket socket;
+    ASSERT_TRUE(socket.Connect(0x7F000001, WORD(silent.TcpPort()), 1000));
+    BYTE reply[CModBus::kTcpFrameMax];
+    int error = 0;
+    EXPECT_FALSE(link.ReadMachineTypeTcp(socket, 0, reply, &error));
+    EXPECT_EQ(error, ETIMEDOUT + CModuleLink::kSocketErrorBase);
+    EXPECT_EQ(sink.log.Find(u"Get Machine type1/version1->Connection Error(Receive) : "), 0) << sink.log.ToUtf8();
+}
+
 TEST(ModuleLinkTest, BaudTable)
 {
     const auto table = CModuleLink::BuildBaudTable();
