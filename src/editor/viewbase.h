@@ -300,6 +300,13 @@ public:
     BOOL PasteConvert(const ClipSource& source, CString* text, BOOL* takeLines);
     CBlockObj* FindPastedBlock(int number);
 
+    // ---- Convert to FBD (ladderconvert.cpp)
+    // Fills this new, empty function block diagram with the equivalent of the
+    // ladder program, laid out on a grid; one undo step.
+    void ConvertLadderProgram(CZorelDoc* ladder);
+    void LayoutConvertedDiagram();
+    void CreateLinesFromPinSources();
+
     // ---- jump-connector cuts (jumpcut.cpp)
     // Are both blocks that the connector's pair joins selected?
     BOOL IsConnectorPairCovered(CBlockObj* connector);

@@ -55,6 +55,7 @@ public:
 
     // ---- IDiagramViewState
     CZorelDoc* GetDiagramDocument() const override { return GetDocument(); }
+    void CopyDocumentFrom(CZorelDoc* ladder) override { ConvertLadderProgram(ladder); }
     void CloseAnalogSlider() override;
     void CloseValueEntry() override;
     BOOL IsAnalogSlider(const CWnd* wnd) const override { return wnd && wnd == m_pAnalogSlider; }

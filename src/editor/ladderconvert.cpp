@@ -1,0 +1,531 @@
+// Convert to FBD: a ladder program rebuilt as a function block diagram.
+// Contacts become the connectors they read (a break contact as an inverted
+// input), series contacts AND blocks, parallel branches OR blocks, coils the
+// outputs and flags they drive, an inverted coil a NAND, NOR or NOT, the
+// power rail a Status 1 block; then the diagram is laid out on a grid and its
+// lines are drawn from the pin tables.
+#include "blocks/connectline.h"
+#include "blocks/connectors.h"
+#include "blocks/ladder.h"
+#include "document/docshell.h"
+#include "document/zoreldoc.h"
+#include "editor/viewbase.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kColumnWidth = 75;
+constexpr int kRowHeight = 55;
+constexpr int kGateInputs = 4;
+
+bool IsContact(const CBlockObj* b) { return b->m_nType == 700 || b->m_nType == 701; }
+bool IsCoil(const CBlockObj* b) { return b->m_nType == 703 || b->m_nType == 704; }
+bool IsLadderOnly(const CBlockObj* b)
+{
+    return (b->m_nType >= 700 && b->m_nType <= 705) || b->m_nType == 900 || b->m_nType == 901 || b->m_nType == 951;
+}
+bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// Output, flag and analog output kinds: the right-most column of the layout.
+bool IsOutputKind(const CBlockObj* b)
+{
+    switch (b->m_nType) {
+    case 605: case 606: case 607: case 609: case 610: case 612: case 613:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The connector block a contact's referred number stands for.
+int ConnectorTypeFor(int number)
+{
+    if (InRange(number, 100, 355))
+        return 600;
+    if (InRange(number, 1000, 1063))
+        return 602;
+    if (InRange(number, 1300, 1304))
+        return 611;
+    if (InRange(number, 1870, 2869))
+        return 603;
+    if (InRange(number, 2900, 3899))
+        return 604;
+    if (InRange(number, 600, 727))
+        return 605;
+    if (InRange(number, 1316, 1827))
+        return 607;
+    if (InRange(number, 23000, 23255))
+        return 612;
+    return 0;
+}
+
+// Connectors and outputs keep their index within their number range.
+int RangeBase(int number)
+{
+    static const std::pair<int, int> ranges[] = {{100, 355},   {1000, 1063}, {1300, 1304},  {1870, 2869},
+                                                 {2900, 3899}, {600, 727},   {1316, 1827},  {4000, 4127},
+                                                 {4230, 4261}, {4288, 4799}, {4800, 4927},  {23000, 23255},
+                                                 {24000, 24255}, {9000, 10999}};
+    for (const auto& [lo, hi] : ranges)
+        if (InRange(number, lo, hi))
+            return lo;
+    return 0;
+}
+
+// The output block a coil on this number becomes.
+int OutputTypeFor(int number)
+{
+    if (InRange(number, 23000, 23255))
+        return 612;
+    if (InRange(number, 1316, 1827))
+        return 607;
+    if (InRange(number, 4800, 4927))
+        return 606;
+    return 605;
+}
+
+// A signal in the new diagram: a block's output, perhaps read inverted.
+struct Signal {
+    CBlockObj* block = nullptr;
+    bool inverted = false;
+};
+
+using PinKey = std::pair<const CBlockObj*, int>;
+
+class LadderConverter {
+public:
+    LadderConverter(CDiagramViewBase* view, CZorelDoc* target, CZorelDoc* source)
+        : m_view(view), m_target(target), m_source(source)
+    {
+    }
+
+    void Run()
+    {
+        BuildNodes();
+        CopyFunctionBlocks();
+        CreateOutputs();
+        // Every input of the new diagram is fed from the node it hung on.
+        for (auto& [coil, out] : m_outputs)
+            FeedOutput(coil, out);
+        for (auto& [src, copy] : m_copies)
+            for (int i = 0; i < src->m_nInputs && i < BLOCK_FIRST_OUTPUT; ++i)
+                if (src->m_nPinKind[i] != PIN_NONE && src->m_nSource[i] != SRC_PARAMETER && HasLines(src, i))
+                    Feed(copy, i, NodeSignal(Find({src, i})));
+        RepointReferences();
+    }
+
+private:
+    // ---- electrical nodes of the ladder: pins joined by lines, jump pairs followed
+    PinKey Key(const CBlockObj* b, int pin) const
+    {
+        if (b == m_rail || (b && b->m_nType == 951))
+            return {m_rail, BLOCK_FIRST_OUTPUT};
+        return {b, pin};
+    }
+    PinKey Find(PinKey k)
+    {
+        auto it = m_parent.find(k);
+        if (it == m_parent.end()) {
+            m_parent[k] = k;
+            return k;
+        }
+        if (it->second == k)
+            return k;
+        PinKey root = Find(it->second);
+        m_parent[k] = root;
+        return root;
+    }
+    void Join(PinKey a, PinKey b)
+    {
+        a = Find(a), b = Find(b);
+        if (a != b)
+            m_parent[a] = b;
+    }
+    bool HasLines(const CBlockObj* b, int pin) const { return m_linked.count(Key(b, pin)) > 0; }
+
+    void BuildNodes()
+    {
+        m_rail = m_source->GetPowerRail();
+        for (CObject* o : m_source->m_lineList) {
+            auto* line = static_cast<CConnectLineObj*>(o);
+            const CBlockObj* b1 = line->m_pBlock1 ? line->m_pBlock1 : (line->m_nBlock1 == -1 ? m_rail : nullptr);
+            const CBlockObj* b2 = line->m_pBlock2 ? line->m_pBlock2 : (line->m_nBlock2 == -1 ? m_rail : nullptr);
+            if (!b1 || !b2)
+                continue;
+            const PinKey k1 = Key(b1, line->m_nPin1), k2 = Key(b2, line->m_nPin2);
+            m_linked.insert(k1);
+            m_linked.insert(k2);
+            Join(k1, k2);
+        }
+        for (CObject* o : m_source->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            if (b->m_nType == 900)
+                if (CBlockObj* partner = m_source->GetBlockByNumber(b->m_nNumber + JUMP_PARTNER_OFFSET))
+                    Join(Key(b, 0), Key(partner, BLOCK_FIRST_OUTPUT));
+        }
+        // The sources of every node: element outputs and the rail.
+        for (const auto& entry : m_parent) {
+            const PinKey k = entry.first;
+            if (k.second < BLOCK_FIRST_OUTPUT)
+                continue;
+            if (k.first == m_rail || (k.first && k.first->m_nType != 901))
+                m_sources[Find(k)].push_back(k.first);
+        }
+        for (auto& [node, list] : m_sources)
+            std::sort(list.begin(), list.end(), [](const CBlockObj* a, const CBlockObj* b) {
+                return (a ? a->m_nNumber : -1) < (b ? b->m_nNumber : -1);
+            });
+        for (const auto& entry : m_parent)
+            if (entry.first.second < BLOCK_FIRST_OUTPUT)
+                ++m_consumers[Find(entry.first)];
+    }
+
+    // ---- blocks of the new diagram
+    CBlockObj* Add(int type, int number = 0)
+    {
+        CBlockObj* b = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type));
+        if (!b)
+            return nullptr;
+        b->SetOwnerDocument(m_target);
+        if (number) {
+            b->m_nNumber = number;
+            m_target->m_blockList.AddTail(b);
+        } else if (!m_target->AddBlock(b)) {
+            delete b;
+            return nullptr;
+        }
+        return b;
+    }
+
+    void CopyFunctionBlocks()
+    {
+        for (CObject* o : m_source->m_blockList) {
+            auto* src = static_cast<CBlockObj*>(o);
+            if (IsLadderOnly(src))
+                continue;
+            CBlockObj* copy = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(src->m_nType));
+            if (!copy)
+                continue;
+            src->CopyTo(copy, TRUE);
+            copy->SetOwnerDocument(m_target);
+            for (int i = 0; i < BLOCK_FIRST_OUTPUT; ++i)
+                if (src->IsWiredSource(i))
+                    copy->m_nSource[i] = SRC_UNWIRED;
+            copy->m_nSource[BLOCK_FIRST_OUTPUT] = SRC_NONE;
+            m_target->m_blockList.AddTail(copy);
+            m_copies.emplace_back(src, copy);
+            m_copyOf[src] = copy;
+        }
+    }
+
+    void CreateOutputs()
+    {
+        for (CObject* o : m_source->m_blockList) {
+            auto* coil = static_cast<CBlockObj*>(o);
+            if (!IsCoil(coil))
+                continue;
+            const int number = coil->m_nRefNumber;
+            CBlockObj* out = m_target->GetBlockByNumber(number);
+            if (!out || !IsOutputKind(out))
+                out = Add(OutputTypeFor(number), number);
+            if (!out)
+                continue;
+            out->m_nRefNumber = number - RangeBase(number);
+            m_outputs.emplace_back(coil, out);
+            m_outputOf[coil] = out;
+        }
+    }
+
+    Signal Constant(bool high)
+    {
+        CBlockObj*& b = high ? m_high : m_low;
+        if (!b)
+            b = Add(high ? 604 : 603);
+        return {b, false};
+    }
+
+    // What a contact's referred number reads in the new diagram.
+    Signal Operand(const CBlockObj* contact)
+    {
+        const int ref = contact->m_nRefNumber;
+        const bool inverted = contact->m_nType == 701;
+        CBlockObj* target = nullptr;
+        if (CBlockObj* read = m_source->GetBlockByNumber(ref)) {
+            if (auto it = m_outputOf.find(read); it != m_outputOf.end())
+                target = it->second;
+            else if (auto c = m_copyOf.find(read); c != m_copyOf.end())
+                target = c->second;
+        }
+        if (!target)
+            target = m_target->GetBlockByNumber(ref);
+        if (!target && (target = Add(ConnectorTypeFor(ref), ref)))
+            target->m_nRefNumber = ref - RangeBase(ref);
+        return {target, inverted};
+    }
+
+    // A gate over the signals, chained when they outnumber its inputs.
+    Signal Gate(int type, const std::vector<Signal>& terms)
+    {
+        Signal acc;
+        size_t next = 0;
+        while (next < terms.size()) {
+            CBlockObj* gate = Add(type);
+            if (!gate)
+                return acc;
+            m_gates.insert(gate);
+            int pin = 0;
+            if (acc.block)
+                Feed(gate, pin++, acc);
+            for (; pin < kGateInputs && next < terms.size(); ++pin)
+                Feed(gate, pin, terms[next++]);
+            acc = {gate, false};
+        }
+        return acc;
+    }
+
+    // The AND terms of a contact's output: the series chain before it is flattened.
+    void SeriesTerms(const CBlockObj* contact, std::vector<Signal>& terms, int depth)
+    {
+        const PinKey node = Find(Key(contact, 0));
+        const auto it = m_sources.find(node);
+        const std::vector<const CBlockObj*> none;
+        const auto& sources = it == m_sources.end() ? none : it->second;
+        if (!HasLines(contact, 0) || sources.empty()) {
+            terms.push_back(Constant(false));
+        } else if (sources.size() == 1 && sources[0] == m_rail) {
+        } else if (sources.size() == 1 && IsContact(sources[0]) && depth < 1000) {
+            SeriesTerms(sources[0], terms, depth + 1);
+        } else {
+            terms.push_back(NodeSignal(node));
+        }
+        terms.push_back(Operand(contact));
+    }
+
+    Signal ContactSignal(const CBlockObj* contact)
+    {
+        if (auto it = m_contactSignals.find(contact); it != m_contactSignals.end())
+            return it->second;
+        m_contactSignals[contact] = Constant(false); // a loop of contacts reads low
+        std::vector<Signal> terms;
+        SeriesTerms(contact, terms, 0);
+        const Signal s = terms.size() == 1 ? terms[0] : Gate(300, terms);
+        m_contactSignals[contact] = s;
+        return s;
+    }
+
+    Signal NodeSignal(PinKey node)
+    {
+        if (auto it = m_nodeSignals.find(node); it != m_nodeSignals.end())
+            return it->second;
+        m_nodeSignals[node] = Constant(false);
+        std::vector<Signal> terms;
+        bool rail = false;
+        if (auto it = m_sources.find(node); it != m_sources.end())
+            for (const CBlockObj* s : it->second) {
+                if (s == m_rail)
+                    rail = true;
+                else if (IsContact(s))
+                    terms.push_back(ContactSignal(s));
+                else if (auto c = m_copyOf.find(s); c != m_copyOf.end())
+                    terms.push_back({c->second, false});
+            }
+        Signal s;
+        if (rail)
+            s = Constant(true);
+        else if (terms.empty())
+            s = Constant(false);
+        else
+            s = terms.size() == 1 ? terms[0] : Gate(304, terms);
+        m_nodeSignals[node] = s;
+        return s;
+    }
+
+    void Feed(CBlockObj* sink, int pin, Signal s)
+    {
+        if (!s.block)
+            return;
+        sink->m_nSource[pin] = s.block->m_nNumber;
+        sink->m_bInvert[pin] = s.inverted ? 1 : 0;
+        if (s.block->m_nSource[BLOCK_FIRST_OUTPUT] == SRC_NONE)
+            s.block->m_nSource[BLOCK_FIRST_OUTPUT] = sink->m_nNumber;
+    }
+
+    // An output reads its coil's node; an inverted coil through a NAND, a NOR
+    // or a NOT, as output blocks read no inversion of their own.
+    void FeedOutput(const CBlockObj* coil, CBlockObj* out)
+    {
+        if (!HasLines(coil, 0))
+            return;
+        const PinKey node = Find(Key(coil, 0));
+        Signal s = NodeSignal(node);
+        if (coil->m_nType == 704) {
+            CBlockObj* gate = s.block;
+            if (gate && !s.inverted && m_gates.count(gate) && m_consumers[node] == 1 &&
+                (gate->m_nType == 300 || gate->m_nType == 304) && !m_inverted.count(gate)) {
+                gate->m_nType = gate->m_nType == 300 ? 302 : 305;
+                gate->m_bInvert[BLOCK_FIRST_OUTPUT] = 1;
+                m_inverted.insert(gate);
+            } else if (CBlockObj* inv = Add(307)) {
+                Feed(inv, 0, s);
+                s = {inv, false};
+            }
+        } else if (s.inverted) {
+            if (CBlockObj* inv = Add(307)) {
+                inv->m_bInvert[0] = 0;
+                Feed(inv, 0, {s.block, false});
+                s = {inv, false};
+            }
+        }
+        Feed(out, 0, s);
+    }
+
+    void RepointReferences()
+    {
+        for (auto& [src, copy] : m_copies)
+            for (int k = 0; k < 4; ++k)
+                if (src->m_pRefBlock[k])
+                    copy->m_pRefBlock[k] = m_target->GetBlockByNumber(src->m_pRefBlock[k]->m_nNumber);
+    }
+
+    CDiagramViewBase* m_view;
+    CZorelDoc* m_target;
+    CZorelDoc* m_source;
+    const CBlockObj* m_rail = nullptr;
+    std::map<PinKey, PinKey> m_parent;
+    std::set<PinKey> m_linked;
+    std::map<PinKey, std::vector<const CBlockObj*>> m_sources;
+    std::map<PinKey, int> m_consumers;
+    std::vector<std::pair<const CBlockObj*, CBlockObj*>> m_copies;
+    std::map<const CBlockObj*, CBlockObj*> m_copyOf;
+    std::vector<std::pair<const CBlockObj*, CBlockObj*>> m_outputs;
+    std::map<const CBlockObj*, CBlockObj*> m_outputOf;
+    std::map<const CBlockObj*, Signal> m_contactSignals;
+    std::map<PinKey, Signal> m_nodeSignals;
+    std::set<CBlockObj*> m_gates, m_inverted;
+    CBlockObj* m_high = nullptr;
+    CBlockObj* m_low = nullptr;
+};
+
+} // namespace
+
+void CDiagramViewBase::ConvertLadderProgram(CZorelDoc* ladder)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || !ladder || ladder == doc || ladder->m_nMode != DOC_MODE_LAD)
+        return;
+    doc->m_Machine = ladder->m_Machine;
+    GetDocumentShell().ShowSeriesName(doc->m_Machine.strSeriesName);
+    LadderConverter(this, doc, ladder).Run();
+    LayoutConvertedDiagram();
+    CreateLinesFromPinSources();
+    SaveUndoSnapshot();
+    doc->SetModifiedFlag(TRUE);
+    InvalidateDiagram();
+}
+
+void CDiagramViewBase::LayoutConvertedDiagram()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    std::vector<CBlockObj*> blocks;
+    std::set<int> fed;
+    for (CObject* o : doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        blocks.push_back(b);
+        for (int i = 0; i < b->m_nInputs && i < BLOCK_FIRST_OUTPUT; ++i)
+            if (b->IsWiredSource(i))
+                fed.insert(b->m_nSource[i]);
+    }
+    std::vector<CBlockObj*> sinks;
+    for (CBlockObj* b : blocks) {
+        b->m_nFirstWiredInput = b->FindFirstWiredInput();
+        if (!fed.count(b->m_nNumber) || IsOutputKind(b))
+            sinks.push_back(b);
+    }
+    std::sort(sinks.begin(), sinks.end(), [](CBlockObj* a, CBlockObj* b) { return a->m_nNumber < b->m_nNumber; });
+
+    std::map<CBlockObj*, std::pair<int, int>> place; // column, row
+    int rows = 0, maxColumn = 1;
+    std::vector<std::pair<CBlockObj*, int>> stack;
+    const auto assign = [&](CBlockObj* sink) {
+        stack.emplace_back(sink, 0);
+        while (!stack.empty()) {
+            auto [consumer, next] = stack.back();
+            stack.pop_back();
+            const auto [column, row] = place[consumer];
+            for (int i = next; i < consumer->m_nInputs && i < BLOCK_FIRST_OUTPUT; ++i) {
+                if (!consumer->IsWiredSource(i))
+                    continue;
+                CBlockObj* src = doc->GetBlockByNumber(consumer->m_nSource[i]);
+                if (!src || IsOutputKind(src) || place.count(src))
+                    continue;
+                place[src] = {column + 1, i == consumer->m_nFirstWiredInput ? row : ++rows};
+                maxColumn = std::max(maxColumn, column + 1);
+                stack.emplace_back(consumer, i + 1); // the rest of this block's inputs after the source's
+                stack.emplace_back(src, 0);
+                break;
+            }
+        }
+    };
+    for (CBlockObj* sink : sinks) {
+        if (place.count(sink))
+            continue;
+        place[sink] = {1, ++rows};
+        assign(sink);
+    }
+    for (CBlockObj* b : blocks)
+        if (!place.count(b)) { // a loop without a sink
+            place[b] = {1, ++rows};
+            assign(b);
+        }
+
+    CPoint extent(0, 0);
+    for (CBlockObj* b : blocks) {
+        const auto [column, row] = place[b];
+        b->m_ptPos = CPoint((maxColumn - column + 1) * kColumnWidth, row * kRowHeight);
+        b->m_ptSaved = b->m_ptPos;
+        extent.x = std::max(extent.x, b->m_ptPos.x + 25);
+        extent.y = std::max(extent.y, b->m_ptPos.y + (b->m_nInputs >= 4 ? 40 : 36));
+    }
+    extent.x = std::max(extent.x, static_cast<LONG>(maxColumn * kColumnWidth));
+    extent.y = std::max(extent.y, static_cast<LONG>(rows * kRowHeight));
+    const CSize page = doc->m_sizeScreen;
+    if (page.cx > 0 && page.cy > 0 && (extent.x > page.cx || extent.y > page.cy)) {
+        doc->m_nPageLayout[0] = extent.x / page.cx + 1;
+        doc->m_nPageLayout[1] = extent.y / page.cy + 1;
+        m_sizeScroll = CSize(page.cx * doc->m_nPageLayout[0], page.cy * doc->m_nPageLayout[1]);
+        doc->m_rectDiagram.right = doc->m_rectDiagram.left + m_sizeScroll.cx;
+        doc->m_rectDiagram.bottom = doc->m_rectDiagram.top + m_sizeScroll.cy;
+        ApplyScrollSize();
+    }
+}
+
+void CDiagramViewBase::CreateLinesFromPinSources()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    std::vector<CBlockObj*> blocks;
+    for (CObject* o : doc->m_blockList)
+        blocks.push_back(static_cast<CBlockObj*>(o));
+    for (CBlockObj* b : blocks) {
+        if (b->m_nFirstWiredInput < 0)
+            continue;
+        for (int i = b->m_nFirstWiredInput; i < b->m_nInputs && i < BLOCK_FIRST_OUTPUT; ++i) {
+            if (!b->IsWiredSource(i))
+                continue;
+            CBlockObj* src = doc->GetBlockByNumber(b->m_nSource[i]);
+            if (!src)
+                continue;
+            CRect in, out;
+            doc->GetPinPoint(&in, b, i);
+            doc->GetPinPoint(&out, src, BLOCK_FIRST_OUTPUT);
+            const int invert = b->m_bInvert[i];
+            CreateConnection((in.left + in.right) / 2, (in.top + in.bottom) / 2, b, i, (out.left + out.right) / 2,
+                             (out.top + out.bottom) / 2, src, BLOCK_FIRST_OUTPUT);
+            b->m_bInvert[i] = invert;
+        }
+    }
+}

@@ -1,0 +1,238 @@
+// Convert to FBD against the programs themselves: generated ladder programs
+// and their conversions, stepped with the blocks' own simulation steps until
+// they settle, agree on every output and flag for every combination of the
+// inputs; the result sits on the layout grid with nothing of the ladder left.
+#include "editor_fixture.h"
+#include "invariants.h"
+
+#include <cstdio>
+#include <map>
+#include <random>
+
+namespace {
+
+constexpr int kInputs = 4;
+
+class LadderConvertTest : public EditorTest {
+protected:
+    struct Ladder {
+        std::unique_ptr<CZorelDoc> doc;
+        CPowerBusObj* rail = nullptr;
+        std::vector<CBlockObj*> coils;
+        int nextMake = 12000, nextBreak = 15000, nextCoil = 21000;
+        int row = 0;
+    };
+
+    Ladder NewLadder()
+    {
+        Ladder l;
+        l.doc = NewDoc(DOC_MODE_LAD);
+        l.doc->m_rectDiagram = CRect(0, 0, 4000, 4000);
+        l.rail = new CPowerBusObj(951);
+        l.rail->m_ptPos = CPoint(20, 4);
+        l.rail->m_size = CSize(4, 3990);
+        l.doc->m_ladderList.AddTail(l.rail);
+        return l;
+    }
+
+    static CPoint PinAt(CZorelDoc* doc, CBlockObj* b, int pin)
+    {
+        CRect r;
+        doc->GetPinPoint(&r, b, pin);
+        return r.CenterPoint();
+    }
+
+    // Wires the sink's input 0 to every block of the left node (or the rail).
+    void Hang(Ladder& l, CBlockObj* sink, const std::vector<CBlockObj*>& left)
+    {
+        TestView wiring(l.doc.get());
+        const CPoint in = PinAt(l.doc.get(), sink, 0);
+        for (CBlockObj* src : left) {
+            const CPoint out = src == l.rail ? CPoint(l.rail->m_ptPos.x, in.y) : PinAt(l.doc.get(), src, BLOCK_FIRST_OUTPUT);
+            wiring.CreateConnection(in.x, in.y, sink, 0, out.x, out.y, src, BLOCK_FIRST_OUTPUT);
+        }
+    }
+
+    CBlockObj* Contact(Ladder& l, bool isBreak, int ref)
+    {
+        CBlockObj* c = isBreak ? new CBlockBreak(701) : new CBlockMake(700);
+        Place(l.doc.get(), c, isBreak ? l.nextBreak++ : l.nextMake++, 60 + 40 * (l.row % 50), 60 + 50 * (l.row / 50));
+        ++l.row;
+        c->m_nRefNumber = ref;
+        return c;
+    }
+
+    // A random series-parallel network of contacts after the left node;
+    // returns the blocks of its right node.
+    std::vector<CBlockObj*> Network(Ladder& l, std::mt19937& rng, const std::vector<CBlockObj*>& left, int depth)
+    {
+        const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const int what = depth > 2 ? 0 : pick(4);
+        if (what == 0 || what == 1) {
+            // A contact on an input, or on the coil of an earlier rung.
+            const bool onCoil = !l.coils.empty() && pick(3) == 0;
+            const int ref = onCoil ? l.coils[static_cast<size_t>(pick(static_cast<int>(l.coils.size())))]->m_nNumber
+                                   : 100 + pick(kInputs);
+            CBlockObj* c = Contact(l, pick(3) == 0, ref);
+            Hang(l, c, left);
+            return {c};
+        }
+        if (what == 2) { // series
+            std::vector<CBlockObj*> mid = Network(l, rng, left, depth + 1);
+            return Network(l, rng, mid, depth + 1);
+        }
+        std::vector<CBlockObj*> right; // parallel branches
+        for (int i = 0, n = 2 + pick(4); i < n; ++i) {
+            std::vector<CBlockObj*> branch = Network(l, rng, left, depth + 1);
+            right.insert(right.end(), branch.begin(), branch.end());
+        }
+        return right;
+    }
+
+    // A coil (perhaps inverted) on Q or M fed by the right node.
+    void Coil(Ladder& l, std::mt19937& rng, const std::vector<CBlockObj*>& right)
+    {
+        const bool inverted = rng() % 3 == 0;
+        CBlockObj* coil = inverted ? new CBlockInvOut(704) : new CBlockRelayCoil(703);
+        Place(l.doc.get(), coil, l.nextCoil++, 3000, 60 + 60 * static_cast<int>(l.coils.size()));
+        const int k = static_cast<int>(l.coils.size());
+        coil->m_nRefNumber = rng() % 2 ? 600 + k : 1316 + k;
+        Hang(l, coil, right);
+        l.coils.push_back(coil);
+    }
+
+    Ladder Generate(unsigned seed)
+    {
+        Ladder l = NewLadder();
+        std::mt19937 rng(seed);
+        for (int rung = 0, n = 1 + static_cast<int>(rng() % 5); rung < n; ++rung) {
+            std::vector<CBlockObj*> right = rng() % 6 == 0 ? std::vector<CBlockObj*>{l.rail}
+                                                            : Network(l, rng, {l.rail}, 0);
+            Coil(l, rng, right);
+        }
+        return l;
+    }
+
+    // Steps every block until no value changes; false when it never settles.
+    static bool Settle(CZorelDoc* doc, TestView& view)
+    {
+        for (int pass = 0; pass < 200; ++pass) {
+            std::vector<int> before;
+            for (CObject* o : doc->m_blockList)
+                before.push_back(static_cast<CBlockObj*>(o)->Q());
+            for (CObject* o : doc->m_blockList)
+                static_cast<CBlockObj*>(o)->Simulate(&view);
+            std::vector<int> after;
+            for (CObject* o : doc->m_blockList)
+                after.push_back(static_cast<CBlockObj*>(o)->Q());
+            if (before == after && pass > 0)
+                return true;
+        }
+        return false;
+    }
+
+    static void StartSimulation(CZorelDoc* doc, TestView& view)
+    {
+        for (CObject* o : doc->m_blockList)
+            static_cast<CBlockObj*>(o)->ResetAtSimStart(&view);
+    }
+
+    // The ladder's outputs and flags: the coils' values by the number they drive.
+    static std::map<int, int> LadderOutputs(const Ladder& l)
+    {
+        std::map<int, int> out;
+        for (CBlockObj* coil : l.coils)
+            out[coil->m_nRefNumber] = coil->Q();
+        return out;
+    }
+
+    std::unique_ptr<CZorelDoc> Convert(CZorelDoc* ladder)
+    {
+        auto fbd = NewDoc(DOC_MODE_FBD);
+        fbd->m_rectDiagram = CRect(0, 0, 800, 600);
+        TestView view(fbd.get());
+        view.m_sizeScroll = CSize(800, 600);
+        view.ConvertLadderProgram(ladder);
+        return fbd;
+    }
+
+    // Nothing of the ladder is left, the blocks sit on the grid, apart, and
+    // the document is sound.
+    void ExpectFbdShape(CZorelDoc* fbd)
+    {
+        EXPECT_EQ(fbd->m_nMode, DOC_MODE_FBD);
+        EXPECT_TRUE(fbd->m_ladderList.IsEmpty());
+        std::set<std::pair<LONG, LONG>> places;
+        for (CObject* o : fbd->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            EXPECT_FALSE((b->m_nType >= 700 && b->m_nType <= 705) || b->m_nType == 900 || b->m_nType == 901 ||
+                         b->m_nType == 951)
+                << "type " << b->m_nType << " left";
+            EXPECT_EQ(b->m_ptPos.x % 75, 0) << b->m_nNumber;
+            EXPECT_EQ(b->m_ptPos.y % 55, 0) << b->m_nNumber;
+            EXPECT_GT(b->m_ptPos.x, 0);
+            EXPECT_GT(b->m_ptPos.y, 0);
+            EXPECT_EQ(b->m_ptSaved, b->m_ptPos);
+            EXPECT_TRUE(places.insert({b->m_ptPos.x, b->m_ptPos.y}).second) << "two blocks at one place";
+            CRect rc;
+            b->GetRect(&rc);
+            EXPECT_LE(rc.right, fbd->m_rectDiagram.right);
+            EXPECT_LE(rc.bottom, fbd->m_rectDiagram.bottom);
+        }
+        TestView check(fbd);
+        for (const std::string& v : CheckDocumentInvariants(fbd, &check))
+            ADD_FAILURE() << v;
+        EXPECT_TRUE(fbd->IsModified());
+    }
+
+    // Every output and flag of both programs agrees for every combination of the inputs.
+    void ExpectEquivalent(Ladder& l, CZorelDoc* fbd)
+    {
+        TestView ladView(l.doc.get()), fbdView(fbd);
+        StartSimulation(l.doc.get(), ladView);
+        StartSimulation(fbd, fbdView);
+        for (int bits = 0; bits < (1 << kInputs); ++bits) {
+            SCOPED_TRACE("inputs " + std::to_string(bits));
+            for (CObject* o : l.doc->m_blockList) {
+                auto* c = static_cast<CBlockObj*>(o);
+                if ((c->m_nType == 700 || c->m_nType == 701) && c->m_nRefNumber >= 100 && c->m_nRefNumber < 100 + kInputs) {
+                    const int on = (bits >> (c->m_nRefNumber - 100)) & 1;
+                    c->m_nContactState = c->m_nType == 701 ? !on : on;
+                    c->m_nDisplayState = 4; // as the Inputs bar asks for a new step
+                }
+            }
+            for (int i = 0; i < kInputs; ++i)
+                if (CBlockObj* in = fbd->GetBlockByNumber(100 + i)) {
+                    ASSERT_EQ(in->m_nType, 600);
+                    in->Q() = (bits >> i) & 1;
+                }
+            ASSERT_TRUE(Settle(l.doc.get(), ladView));
+            ASSERT_TRUE(Settle(fbd, fbdView));
+            for (const auto& [number, value] : LadderOutputs(l)) {
+                CBlockObj* out = fbd->GetBlockByNumber(number);
+                ASSERT_NE(out, nullptr) << "no block for " << number;
+                EXPECT_EQ(out->m_nType, number < 1316 ? 605 : 607);
+                EXPECT_EQ(out->Q(), value) << "output " << number;
+            }
+        }
+    }
+};
+
+TEST_F(LadderConvertTest, GeneratedProgramsKeepTheirOutputsForEveryInputCombination)
+{
+    const unsigned base = std::random_device{}();
+    for (unsigned i = 0; i < 150; ++i) {
+        const unsigned seed = base + i;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Ladder l = Generate(seed);
+        auto fbd = Convert(l.doc.get());
+        ExpectFbdShape(fbd.get());
+        ExpectEquivalent(l, fbd.get());
+        if (HasFailure()) {
+            std::printf("failing seed %u\n", seed);
+            return;
+        }
+    }
+}
+
+} // namespace
