@@ -134,7 +134,7 @@ protected:
             const int level = doc->m_UndoManager.GetLevel();
             const UINT ctrl = pick(4) == 0 ? MK_CONTROL : 0;
             std::string what;
-            switch (pick(22)) {
+            switch (pick(23)) {
             case 0: {
                 what = "insert";
                 view.m_nEditMode = EDIT_MODE_INSERT;
@@ -299,6 +299,27 @@ protected:
                 view.m_nEditMode = EDIT_MODE_SELECT;
                 break;
             }
+            case 19:
+                what = "convert to FBD";
+                if (mode == DOC_MODE_LAD) {
+                    // The ladder program is only read; the new diagram is sound
+                    // and its one undo step gives back the empty program.
+                    const std::vector<BYTE> before = doc->StoreProgram();
+                    auto fbd = NewDoc(DOC_MODE_FBD);
+                    fbd->m_rectDiagram = CRect(0, 0, 900, 700);
+                    TestView target(fbd.get());
+                    target.m_sizeScroll = CSize(900, 700);
+                    fbd->m_UndoManager.ResetToNothing();
+                    ASSERT_TRUE(target.SaveUndoSnapshot());
+                    const std::vector<BYTE> empty = fbd->StoreProgram();
+                    target.ConvertLadderProgram(doc.get());
+                    ASSERT_EQ(doc->StoreProgram(), before);
+                    for (const std::string& v : CheckDocumentInvariants(fbd.get(), &target))
+                        ADD_FAILURE() << "converted at step " << step << ": " << v;
+                    target.UndoEdit();
+                    ASSERT_EQ(fbd->StoreProgram(), empty);
+                }
+                break;
             default:
                 what = "delete";
                 if (!view.m_selBlocks.IsEmpty() || !view.m_selLines.IsEmpty() || !view.m_selComments.IsEmpty()) {

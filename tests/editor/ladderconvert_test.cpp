@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -233,6 +234,118 @@ TEST_F(LadderConvertTest, GeneratedProgramsKeepTheirOutputsForEveryInputCombinat
             return;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The shapes a rung turns into, from hand-built rungs: each a list of
+// contacts (input number, break?) in series or parallel to a coil.
+TEST_F(LadderConvertTest, RungsBecomeTheirGates)
+{
+    struct Case {
+        const char* what;
+        bool parallel;
+        std::vector<std::pair<int, bool>> contacts; // input number, break contact
+        bool invertedCoil;
+        std::vector<int> gates;                     // gate types expected, in any order
+        int invertedPins;                           // inverted gate inputs expected
+    };
+    const Case cases[] = {
+        {"two contacts in series", false, {{100, false}, {101, false}}, false, {300}, 0},
+        {"two parallel branches", true, {{100, false}, {101, false}}, false, {304}, 0},
+        {"a break contact in series", false, {{100, false}, {101, true}}, false, {300}, 1},
+        {"an inverted output after a series chain", false, {{100, false}, {101, false}}, true, {302}, 0},
+        {"an inverted output after parallel branches", true, {{100, false}, {101, false}}, true, {305}, 0},
+        {"five parallel branches", true, {{100, false}, {101, false}, {102, false}, {103, false}, {104, false}}, false,
+         {304, 304}, 0},
+        {"a contact on the rail", false, {{100, false}}, false, {}, 0},
+        {"an inverted output after one contact", false, {{100, false}}, true, {307}, 0},
+        {"a coil on the rail", false, {}, false, {}, 0},
+        {"one input read twice", true, {{100, false}, {100, true}}, false, {304}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ladder l = NewLadder();
+        std::vector<CBlockObj*> right{l.rail};
+        std::vector<CBlockObj*> branches;
+        for (auto [input, isBreak] : c.contacts) {
+            CBlockObj* contact = Contact(l, isBreak, input);
+            Hang(l, contact, c.parallel ? std::vector<CBlockObj*>{l.rail} : right);
+            if (c.parallel)
+                branches.push_back(contact);
+            else
+                right = {contact};
+        }
+        if (c.parallel)
+            right = branches;
+        CBlockObj* coil = c.invertedCoil ? new CBlockInvOut(704) : new CBlockRelayCoil(703);
+        Place(l.doc.get(), coil, 21000, 600, 60);
+        coil->m_nRefNumber = 600;
+        Hang(l, coil, right);
+        l.coils.push_back(coil);
+
+        auto fbd = Convert(l.doc.get());
+        ExpectFbdShape(fbd.get());
+        std::vector<int> gates;
+        int inverted = 0, inputs = 0, highs = 0;
+        for (CObject* o : fbd->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            if (b->m_nType >= 300 && b->m_nType <= 307) {
+                gates.push_back(b->m_nType);
+                for (int i = 0; i < b->m_nInputs; ++i)
+                    inverted += b->IsWiredSource(i) && b->m_bInvert[i];
+            }
+            inputs += b->m_nType == 600;
+            highs += b->m_nType == 604;
+        }
+        std::vector<int> want = c.gates;
+        std::sort(gates.begin(), gates.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(gates, want);
+        EXPECT_EQ(inverted, c.invertedPins);
+        std::set<int> distinct;
+        for (auto [input, isBreak] : c.contacts)
+            distinct.insert(input);
+        EXPECT_EQ(inputs, static_cast<int>(distinct.size())) << "one Input block per input read";
+        EXPECT_EQ(highs, c.contacts.empty() ? 1 : 0);
+        CBlockObj* out = fbd->GetBlockByNumber(600);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->m_nType, 605);
+        EXPECT_EQ(out->m_ptPos.x, fbd->m_blockList.GetCount() == 1 ? 75 : out->m_ptPos.x);
+        for (CObject* o : fbd->m_blockList) // the output stands in the right-most column
+            EXPECT_LE(static_cast<CBlockObj*>(o)->m_ptPos.x, out->m_ptPos.x);
+        ExpectEquivalent(l, fbd.get());
+    }
+}
+
+// A rung cut into a jump-connector pair converts like the drawn line.
+TEST_F(LadderConvertTest, JumpConnectorPairsAreFollowed)
+{
+    Ladder l = NewLadder();
+    CBlockObj* a = Contact(l, false, 100);
+    Hang(l, a, {l.rail});
+    auto* male = Place(l.doc.get(), new CBlockMale(900), 5000, 300, 60, 10);
+    auto* female = Place(l.doc.get(), new CBlockFemale(901), 7000, 400, 60, 10);
+    { // a line into a connector holds the connector at its second end
+        TestView wiring(l.doc.get());
+        const CPoint out = PinAt(l.doc.get(), a, BLOCK_FIRST_OUTPUT), in = PinAt(l.doc.get(), male, 0);
+        wiring.CreateConnection(out.x, out.y, a, BLOCK_FIRST_OUTPUT, in.x, in.y, male, 0);
+    }
+    CBlockObj* b = Contact(l, true, 101);
+    Hang(l, b, {female});
+    CBlockObj* coil = Place(l.doc.get(), new CBlockRelayCoil(703), 21000, 600, 60);
+    coil->m_nRefNumber = 1316;
+    Hang(l, coil, {b});
+    l.coils.push_back(coil);
+    auto fbd = Convert(l.doc.get());
+    ExpectFbdShape(fbd.get());
+    ExpectEquivalent(l, fbd.get());
+    int ands = 0;
+    for (CObject* o : fbd->m_blockList)
+        ands += static_cast<CBlockObj*>(o)->m_nType == 300;
+    EXPECT_EQ(ands, 1);
 }
 
 } // namespace
