@@ -310,7 +310,7 @@ private:
     {
         if (auto it = m_contactSignals.find(contact); it != m_contactSignals.end())
             return it->second;
-        m_contactSignals[contact] = Constant(false); // a loop of contacts reads low
+        m_contactSignals[contact] = Signal(); // a loop of contacts leaves the input unwired
         std::vector<Signal> terms;
         SeriesTerms(contact, terms, 0);
         const Signal s = terms.size() == 1 ? terms[0] : Gate(300, terms);
@@ -322,7 +322,7 @@ private:
     {
         if (auto it = m_nodeSignals.find(node); it != m_nodeSignals.end())
             return it->second;
-        m_nodeSignals[node] = Constant(false);
+        m_nodeSignals[node] = Signal();
         std::vector<Signal> terms;
         bool rail = false;
         if (auto it = m_sources.find(node); it != m_sources.end())

@@ -180,6 +180,17 @@ protected:
             EXPECT_LE(rc.right, fbd->m_rectDiagram.right);
             EXPECT_LE(rc.bottom, fbd->m_rectDiagram.bottom);
         }
+        // Every block but an output feeds some input: nothing stray is left.
+        std::set<int> feeding;
+        for (CObject* o : fbd->m_blockList)
+            for (int i = 0; i < static_cast<CBlockObj*>(o)->m_nInputs; ++i)
+                if (static_cast<CBlockObj*>(o)->IsWiredSource(i))
+                    feeding.insert(static_cast<CBlockObj*>(o)->m_nSource[i]);
+        for (CObject* o : fbd->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            EXPECT_TRUE(b->m_nType == 605 || b->m_nType == 607 || feeding.count(b->m_nNumber))
+                << "block " << b->m_nNumber << " of type " << b->m_nType << " feeds nothing";
+        }
         TestView check(fbd);
         for (const std::string& v : CheckDocumentInvariants(fbd, &check))
             ADD_FAILURE() << v;

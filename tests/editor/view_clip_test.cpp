@@ -214,3 +214,66 @@ TEST_F(ViewClipTest, F11CutsALineIntoAConnectorPairAndJoinsItBack)
 }
 
 } // namespace
+
+// File > Convert to FBD calls the new diagram view with the ladder program:
+// the view shows the gates and lines, and one Ctrl+Z empties it again.
+TEST_F(ViewClipTest, ConvertToFbdFillsTheNewViewAndUndoes)
+{
+    m_shell.m_nNextKind = DOC_MODE_LAD;
+    CZorelDoc ladder;
+    ladder.OnNewDocument();
+    ladder.m_Machine.MachineType = 0x5388;
+    auto* rail = new CPowerBusObj(951);
+    rail->m_ptPos = CPoint(20, 4);
+    rail->m_size = CSize(4, 392);
+    ladder.m_ladderList.AddTail(rail);
+    const auto add = [&](CBlockObj* b, int ref, int x) {
+        b->m_ptPos = CPoint(x, 100);
+        EXPECT_TRUE(ladder.AddBlock(b));
+        b->m_nRefNumber = ref;
+        return b;
+    };
+    CBlockObj* a = add(CDiagramViewBase::CreateBlockByType(700), 100, 80);
+    CBlockObj* b = add(CDiagramViewBase::CreateBlockByType(701), 101, 160);
+    CBlockObj* coil = add(CDiagramViewBase::CreateBlockByType(703), 600, 300);
+    TestView wiring(&ladder);
+    const auto wire = [&](CBlockObj* sink, CBlockObj* src) {
+        CRect in, out;
+        ladder.GetPinPoint(&in, sink, 0);
+        CPoint from = in.CenterPoint(), to;
+        if (src == rail) {
+            to = CPoint(rail->m_ptPos.x, from.y);
+        } else {
+            ladder.GetPinPoint(&out, src, BLOCK_FIRST_OUTPUT);
+            to = out.CenterPoint();
+        }
+        wiring.CreateConnection(from.x, from.y, sink, 0, to.x, to.y, src, BLOCK_FIRST_OUTPUT);
+    };
+    wire(a, rail);
+    wire(b, a);
+    wire(coil, b);
+    CZorelView* lad = SaveAndOpen(ladder, m_folder.FilePath(u"l.qld"));
+    CZorelView* fbd = Open(u"f.qfb", DOC_MODE_FBD, {});
+    ASSERT_TRUE(lad && fbd);
+    ASSERT_EQ(lad->GetDocument()->m_blockList.GetCount(), 3);
+
+    Activate(fbd);
+    static_cast<IDiagramViewState*>(fbd)->CopyDocumentFrom(lad->GetDocument());
+    QApplication::processEvents();
+    CZorelDoc* doc = fbd->GetDocument();
+    EXPECT_EQ(Blocks(fbd), 4) << "two inputs, an AND and the output";
+    EXPECT_EQ(Lines(fbd), 3);
+    CBlockObj* out = doc->GetBlockByNumber(600);
+    ASSERT_NE(out, nullptr);
+    CBlockObj* gate = doc->GetBlockByNumber(out->m_nSource[0]);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->m_nType, 300);
+    EXPECT_EQ(gate->m_bInvert[1], 1) << "the break contact reads its input inverted";
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(lad->GetDocument()->m_blockList.GetCount(), 3) << "the ladder program is only read";
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+
+    Key(fbd, Qt::Key_Z);
+    EXPECT_EQ(Blocks(fbd), 0);
+    EXPECT_EQ(Lines(fbd), 0);
+}
