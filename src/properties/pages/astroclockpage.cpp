@@ -4,6 +4,7 @@
 #include "blocks/blockobj.h"
 #include "platform/msgsink.h"
 #include "platform/ui/ddx.h"
+#include "properties/pages/pagetext.h"
 #include "resources/property_ids.h"
 
 #include <algorithm>
@@ -44,15 +45,6 @@ const UINT kCoordinateControls[] = {IDC_ASTRO_EAST_WEST,   IDC_ASTRO_NORTH_SOUTH
                                     IDC_ASTRO_LON_DEGREES_SPIN, IDC_ASTRO_LON_MINUTES_SPIN,
                                     IDC_ASTRO_LON_SECONDS_SPIN, IDC_ASTRO_LAT_DEGREES_SPIN,
                                     IDC_ASTRO_LAT_MINUTES_SPIN, IDC_ASTRO_LAT_SECONDS_SPIN};
-
-// The value of the leading digits of a text, at most 9 of them.
-int DigitsValue(const CString& text)
-{
-    int n = 0;
-    for (int i = 0; i < text.GetLength() && i < 9 && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        n = n * 10 + (text[i] - u'0');
-    return n;
-}
 
 // A name as the city file can hold it: no control characters (a line feed
 // would split the user's file), at most 25 UTF-16 units and no half of a
@@ -228,7 +220,7 @@ int CAstroClock::ControlNumber(UINT id)
 {
     CString text;
     GetDlgItemText(static_cast<int>(id), text);
-    return DigitsValue(text);
+    return LeadingDigitsValue(text);
 }
 
 void CAstroClock::SetControlNumber(UINT id, int value) { SetDlgItemText(static_cast<int>(id), CString::Formatted(u"%d", value)); }

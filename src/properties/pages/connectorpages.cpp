@@ -7,6 +7,7 @@
 #include "editor/viewbase.h"
 #include "platform/ui/app.h"
 #include "platform/ui/ddx.h"
+#include "properties/pages/pagetext.h"
 #include "resources/app_ids.h"
 #include "resources/property_ids.h"
 
@@ -438,7 +439,7 @@ BOOL CConstantsPar::OnInitDialog()
     if (m_wndTip.Create(this)) {
         CString hint;
         if (ShowsCurrentValue())
-            hint.Format(u"Number between %d and %d", m_pBlock->m_nSimMin, m_pBlock->m_nSimMax);
+            hint = NumberHint(m_pBlock->m_nSimMin, m_pBlock->m_nSimMax);
         m_wndTip.AddTool(GetDlgItem(IDC_CONNECTOR_VALUE), hint);
     }
     return TRUE;

@@ -3,6 +3,7 @@
 #include "blocks/blockobj.h"
 #include "document/zoreldoc.h"
 #include "platform/ui/ddx.h"
+#include "properties/pages/pagetext.h"
 #include "properties/pages/refchoice.h"
 #include "resources/property_ids.h"
 
@@ -180,7 +181,7 @@ BOOL CUpDownCounter::OnInitDialog()
 
     if (m_wndTip.Create(this)) {
         CString hint;
-        hint.Format(u"Number between %d and %d", lo, hi);
+        hint = NumberHint(lo, hi);
         for (UINT id : {IDC_COUNTER_ON, IDC_COUNTER_OFF, IDC_COUNTER_START})
             m_wndTip.AddTool(GetDlgItem(id), hint);
     }

@@ -5,6 +5,7 @@
 #include "document/names.h"
 #include "document/zoreldoc.h"
 #include "platform/ui/ddx.h"
+#include "properties/pages/pagetext.h"
 #include "resources/property_ids.h"
 
 IMPLEMENT_DYNAMIC(CHoursCounter, CParamPage)
@@ -24,40 +25,6 @@ namespace {
 
 constexpr int kMaxMiHours = 9999;
 constexpr int kMaxOtHours = 99999;
-const char16_t* const kNumberHint = u"Number between %d and %d";
-
-// The block list of the document as a combo box fills it.
-class ComboFiller : public IListFiller {
-public:
-    explicit ComboFiller(CComboBox& combo) : m_combo(combo) {}
-    int AddString(const CString& text, DWORD_PTR data) override
-    {
-        const int i = m_combo.AddString(text);
-        if (i >= 0)
-            m_combo.SetItemData(i, data);
-        return i;
-    }
-    void SetCurSel(int index) override { m_combo.SetCurSel(index); }
-
-private:
-    CComboBox& m_combo;
-};
-
-// "B0012..." names block 9012: the digits after the first character, plus 9000.
-int BlockNumberOfEntry(const CString& text)
-{
-    int n = 0;
-    for (int i = 1; i < text.GetLength() && i < 7 && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        n = n * 10 + (text[i] - u'0');
-    return n + 9000;
-}
-
-CString NumberHint(int lo, int hi)
-{
-    CString hint;
-    hint.Format(kNumberHint, lo, hi);
-    return hint;
-}
 
 } // namespace
 

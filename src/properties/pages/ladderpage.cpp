@@ -6,6 +6,7 @@
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
 #include "platform/ui/ddx.h"
+#include "properties/pages/pagetext.h"
 #include "resources/property_ids.h"
 
 #include <algorithm>
@@ -337,7 +338,7 @@ BOOL CPropPageLadIO::OnInitDialog()
     UpdateCurrentValue(FALSE);
     if (m_wndTip.Create(this))
         m_wndTip.AddTool(GetDlgItem(IDC_CONNECTOR_VALUE),
-                         CString::Formatted(u"Number between %d and %d", -kValueLimit, kValueLimit));
+                         NumberHint(-kValueLimit, kValueLimit));
     return TRUE;
 }
 

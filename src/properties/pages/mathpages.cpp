@@ -22,22 +22,6 @@ namespace {
 
 constexpr double kAmplificationLimit = 10000.0;
 
-class ComboFiller : public IListFiller {
-public:
-    explicit ComboFiller(CComboBox& combo) : m_combo(combo) {}
-    int AddString(const CString& text, DWORD_PTR data) override
-    {
-        const int i = m_combo.AddString(text);
-        if (i >= 0)
-            m_combo.SetItemData(i, data);
-        return i;
-    }
-    void SetCurSel(int index) override { m_combo.SetCurSel(index); }
-
-private:
-    CComboBox& m_combo;
-};
-
 // The entry whose item data is the block's number, else 0.
 int EntryOfBlock(CComboBox* list, const CBlockObj* block)
 {

@@ -4,6 +4,7 @@
 #include "document/names.h"
 #include "document/zoreldoc.h"
 #include "platform/ui/ddx.h"
+#include "properties/pages/pagetext.h"
 #include "resources/property_ids.h"
 
 #include <algorithm>
@@ -85,33 +86,6 @@ namespace {
 constexpr int kRangeLo = -10000, kRangeHi = 20000;
 constexpr int kOffsetLimit = 10000;
 constexpr int kGainMax = 10;
-const char16_t* const kNumberHint = u"Number between %d and %d";
-
-// The block list of the document as a combo box fills it.
-class ComboFiller : public IListFiller {
-public:
-    explicit ComboFiller(CComboBox& combo) : m_combo(combo) {}
-    int AddString(const CString& text, DWORD_PTR data) override
-    {
-        const int i = m_combo.AddString(text);
-        if (i >= 0)
-            m_combo.SetItemData(i, data);
-        return i;
-    }
-    void SetCurSel(int index) override { m_combo.SetCurSel(index); }
-
-private:
-    CComboBox& m_combo;
-};
-
-// "B0012..." names block 9012.
-int EntryBlockNumber(const CString& text)
-{
-    int n = 0;
-    for (int i = 1; i < text.GetLength() && i < 10 && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        n = n * 10 + (text[i] - u'0');
-    return n + 9000;
-}
 
 CRect ChildRect(CWnd* page, UINT id)
 {
@@ -465,10 +439,8 @@ void CMeasuringPage::AddGroupHints()
     if (!m_wndTip.GetSafeHwnd() && !m_wndTip.Create(this))
         return;
     auto add = [this](UINT id, int lo, int hi) {
-        CString hint;
-        hint.Format(kNumberHint, lo, hi);
         if (CWnd* w = GetDlgItem(static_cast<int>(id)))
-            m_wndTip.AddTool(w, hint);
+            m_wndTip.AddTool(w, NumberHint(lo, hi));
     };
     add(IDC_ANALOG_MIN, kRangeLo, kRangeHi);
     add(IDC_ANALOG_MAX, kRangeLo, kRangeHi);
@@ -587,7 +559,7 @@ CBlockObj* CMeasuringPage::SelectedBlock(int row)
         return nullptr;
     CString text;
     list.GetLBText(i, text);
-    return m_pDoc->GetBlockByNumber(EntryBlockNumber(text));
+    return m_pDoc->GetBlockByNumber(BlockNumberOfEntry(text));
 }
 
 // ------------------------------------------------------------------ the scaling
@@ -749,11 +721,11 @@ void CMeasuringPage::LayoutForSensor()
     }
     CString hint;
     if (!none) {
-        hint.Format(kNumberHint, kRangeLo, kRangeHi);
+        hint = NumberHint(kRangeLo, kRangeHi);
         m_wndTip.AddTool(GetDlgItem(IDC_ANALOG_MIN), hint);
         m_wndTip.AddTool(GetDlgItem(IDC_ANALOG_MAX), hint);
     }
-    hint.Format(kNumberHint, -kOffsetLimit, kOffsetLimit);
+    hint = NumberHint(-kOffsetLimit, kOffsetLimit);
     m_wndTip.AddTool(GetDlgItem(IDC_ANALOG_OFFSET), hint);
     hint.Format(u"Number between %.2f and %.2f", m_dGainMin, static_cast<double>(kGainMax));
     m_wndTip.AddTool(GetDlgItem(IDC_ANALOG_GAIN), hint);

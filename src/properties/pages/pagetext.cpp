@@ -1,12 +1,40 @@
 #include "properties/pages/pagetext.h"
 
+#include "platform/ui/controls.h"
+
 #include <climits>
+
+int ComboFiller::AddString(const CString& text, DWORD_PTR data)
+{
+    const int i = m_combo.AddString(text);
+    if (i >= 0)
+        m_combo.SetItemData(i, data);
+    return i;
+}
+
+void ComboFiller::SetCurSel(int index) { m_combo.SetCurSel(index); }
 
 CString NumberHint(int lo, int hi)
 {
     CString hint;
     hint.Format(u"Number between %d and %d", lo, hi);
     return hint;
+}
+
+int BlockNumberOfEntry(const CString& text)
+{
+    int n = 0;
+    for (int i = 1; i < text.GetLength() && i < 10 && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        n = n * 10 + (text[i] - u'0');
+    return n + 9000;
+}
+
+int LeadingDigitsValue(const CString& text)
+{
+    int n = 0;
+    for (int i = 0; i < text.GetLength() && i < 9 && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        n = n * 10 + (text[i] - u'0');
+    return n;
 }
 
 BOOL ReadLeadingInt(const CString& text, int& value)

@@ -3,6 +3,7 @@
 #include "blocks/kinds/analog.h"
 #include "document/zoreldoc.h"
 #include "platform/ui/ddx.h"
+#include "properties/pages/pagetext.h"
 #include "resources/property_ids.h"
 
 #include <algorithm>
@@ -179,7 +180,7 @@ BOOL CPI::OnInitDialog()
     } hints[] = {{IDC_PI_TI_MINUTES, 0, 99}, {IDC_PI_TI_SECONDS, 0, 59}};
     CString hint;
     for (const auto& h : hints) {
-        hint.Format(u"Number between %d and %d", h.lo, h.hi);
+        hint = NumberHint(h.lo, h.hi);
         m_wndTip.AddTool(GetDlgItem(static_cast<int>(h.id)), hint);
     }
     hint.Format(u"Number between %.2f and %.2f", 0.0, kKcMax);

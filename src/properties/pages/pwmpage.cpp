@@ -3,6 +3,7 @@
 #include "blocks/kinds/analog.h"
 #include "document/zoreldoc.h"
 #include "platform/ui/ddx.h"
+#include "properties/pages/pagetext.h"
 #include "resources/property_ids.h"
 
 IMPLEMENT_DYNAMIC(CPWM, CMeasuringPage)
@@ -116,7 +117,7 @@ void CPWM::RebuildTabOrder()
 CString CPWM::FractionHint()
 {
     CString hint;
-    hint.Format(u"Number between %d and %d", 0, MaxTimeFraction(m_time.SelectedBase(this)));
+    hint = NumberHint(0, MaxTimeFraction(m_time.SelectedBase(this)));
     return hint;
 }
 

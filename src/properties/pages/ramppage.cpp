@@ -3,6 +3,7 @@
 #include "blocks/kinds/analog.h"
 #include "document/zoreldoc.h"
 #include "platform/ui/ddx.h"
+#include "properties/pages/pagetext.h"
 #include "resources/property_ids.h"
 
 IMPLEMENT_DYNAMIC(CARAMP, CMeasuringPage)
@@ -129,7 +130,7 @@ BOOL CARAMP::OnInitDialog()
     AddGroupHints();
     CString hint;
     for (const auto& s : spins) {
-        hint.Format(u"Number between %d and %d", s.lo, s.hi);
+        hint = NumberHint(s.lo, s.hi);
         if (CWnd* edit = GetDlgItem(static_cast<int>(s.id) - 1))
             m_wndTip.AddTool(edit, hint);
     }

@@ -4,33 +4,14 @@
 #include "document/names.h"
 #include "document/zoreldoc.h"
 #include "platform/ui/controls.h"
-
-namespace {
-
-class ListFiller : public IListFiller {
-public:
-    explicit ListFiller(CComboBox& list) : m_list(list) {}
-    int AddString(const CString& text, DWORD_PTR data) override
-    {
-        const int i = m_list.AddString(text);
-        if (i >= 0)
-            m_list.SetItemData(i, data);
-        return i;
-    }
-    void SetCurSel(int index) override { m_list.SetCurSel(index); }
-
-private:
-    CComboBox& m_list;
-};
-
-} // namespace
+#include "properties/pages/pagetext.h"
 
 void FillRefBlockList(CComboBox& list, CZorelDoc* doc, int ownNumber)
 {
     list.ResetContent();
     if (!doc)
         return;
-    ListFiller filler(list);
+    ComboFiller filler(list);
     doc->FillReferenceBlockCombo(ownNumber, &filler);
 }
 

@@ -4,6 +4,7 @@
 #include "document/zoreldoc.h"
 #include "platform/ui/ddx.h"
 #include "platform/ui/qtdc.h"
+#include "properties/pages/pagetext.h"
 #include "properties/pages/timepage.h"
 #include "resources/property_ids.h"
 
@@ -28,23 +29,6 @@ bool ReadNumber(const CString& text, double& value)
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
     return error == std::errc() && end == s.data() + s.size();
 }
-
-// The block list of the document as a combo box fills it.
-class ComboFiller : public IListFiller {
-public:
-    explicit ComboFiller(CComboBox& combo) : m_combo(combo) {}
-    int AddString(const CString& text, DWORD_PTR data) override
-    {
-        const int i = m_combo.AddString(text);
-        if (i >= 0)
-            m_combo.SetItemData(i, data);
-        return i;
-    }
-    void SetCurSel(int index) override { m_combo.SetCurSel(index); }
-
-private:
-    CComboBox& m_combo;
-};
 
 CRect ClientRectOf(CWnd* page, UINT id)
 {

@@ -4,6 +4,7 @@
 #include "blocks/blockobj.h"
 #include "document/zoreldoc.h"
 #include "platform/ui/ddx.h"
+#include "properties/pages/pagetext.h"
 #include "properties/pages/refchoice.h"
 #include "resources/property_ids.h"
 
@@ -121,10 +122,10 @@ BOOL CThresholdTrigger::OnInitDialog()
 
     if (m_wndTip.Create(this)) {
         CString hint;
-        hint.Format(u"Number between %d and %d", 0, 9999);
+        hint = NumberHint(0, 9999);
         m_wndTip.AddTool(GetDlgItem(IDC_THTRG_ON), hint);
         m_wndTip.AddTool(GetDlgItem(IDC_THTRG_OFF), hint);
-        hint.Format(u"Number between %d and %d", 0, 99);
+        hint = NumberHint(0, 99);
         m_wndTip.AddTool(GetDlgItem(IDC_THTRG_SECONDS), hint);
         m_wndTip.AddTool(GetDlgItem(IDC_THTRG_HUNDREDTHS), hint);
     }

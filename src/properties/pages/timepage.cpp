@@ -18,33 +18,6 @@ struct ListText {
 };
 const ListText kTimeBases[] = {{1245, u"Hours(h:m)"}, {171, u"Minutes(m:s)"}, {172, u"Seconds(s:1/100s)"}};
 const ListText kRefUnits[] = {{173, u"Minutes"}, {174, u"Seconds"}, {1212, u"MilliSeconds"}};
-const char16_t* const kNumberHint = u"Number between %d and %d";
-
-// The block list of the document as a combo box fills it.
-class ComboFiller : public IListFiller {
-public:
-    explicit ComboFiller(CComboBox& combo) : m_combo(combo) {}
-    int AddString(const CString& text, DWORD_PTR data) override
-    {
-        const int i = m_combo.AddString(text);
-        if (i >= 0)
-            m_combo.SetItemData(i, data);
-        return i;
-    }
-    void SetCurSel(int index) override { m_combo.SetCurSel(index); }
-
-private:
-    CComboBox& m_combo;
-};
-
-// The value of the leading digits of a text, at most 9 of them.
-int DigitsValue(const CString& text)
-{
-    int n = 0;
-    for (int i = 0; i < text.GetLength() && i < 9 && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        n = n * 10 + (text[i] - u'0');
-    return n;
-}
 
 CRect ClientRectOf(CWnd* page, UINT id)
 {
@@ -100,14 +73,6 @@ SlotFields FieldsOf(FunctionParamRecord& r, int slot)
 } // namespace
 
 int MaxTimeFraction(int base) { return base == 0 || base == 1 ? 59 : 99; }
-
-int BlockNumberOfEntry(const CString& text)
-{
-    int n = 0;
-    for (int i = 1; i < text.GetLength() && i < 10 && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        n = n * 10 + (text[i] - u'0');
-    return n + 9000;
-}
 
 CString TimeBaseText(int index)
 {
@@ -281,9 +246,7 @@ void CTimeParam::AppendTabOrder(CWnd* page, std::vector<CWnd*>& chain)
 
 void CTimeParam::AddHints(CWnd* page, CCtrlTipWnd& tip)
 {
-    CString wholeHint;
-    wholeHint.Format(kNumberHint, 0, m_nMaxValue);
-    tip.AddTool(page->GetDlgItem(static_cast<int>(m_ids.whole)), wholeHint);
+    tip.AddTool(page->GetDlgItem(static_cast<int>(m_ids.whole)), NumberHint(0, m_nMaxValue));
     tip.AddTool(page->GetDlgItem(static_cast<int>(m_ids.fraction)), LPSTR_TEXTCALLBACK);
 }
 
@@ -369,7 +332,7 @@ void CTimeParam::LimitFraction(CWnd* page)
         return;
     CString text;
     edit->GetWindowText(text);
-    if (DigitsValue(text) > 59)
+    if (LeadingDigitsValue(text) > 59)
         edit->SetWindowText(u"59");
 }
 
@@ -481,9 +444,7 @@ void CTimePage::OnTimeUnitChange(CTimeParam&) { SetModified(TRUE); }
 CString CTimePage::FractionHint(UINT fractionId)
 {
     CTimeParam* t = TimeOf(fractionId, &TimeParamIds::fraction);
-    CString hint;
-    hint.Format(kNumberHint, 0, MaxTimeFraction(t ? FractionIndexOf(*t) : 2));
-    return hint;
+    return NumberHint(0, MaxTimeFraction(t ? FractionIndexOf(*t) : 2));
 }
 
 BOOL CTimePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)

@@ -5,15 +5,13 @@
 #pragma once
 
 #include "app/controls/ctrltipwnd.h"
+#include "properties/pages/pagetext.h"
 #include "properties/parampage.h"
 
 #include <vector>
 
 // Largest fraction of a time base: 59 for hours and minutes, else 99.
 int MaxTimeFraction(int base);
-// The block an entry "B0012..." of a reference list names: the digits after
-// the first character, plus 9000.
-int BlockNumberOfEntry(const CString& text);
 // The time-base text (0 "Hours(h:m)" ..) or the unit text (0 "Minutes" ..)
 // of an index in the run's language; empty outside 0..2.
 CString TimeBaseText(int index);

@@ -4,6 +4,7 @@
 #include "blocks/kinds/timebase.h"
 #include "document/zoreldoc.h"
 #include "platform/ui/ddx.h"
+#include "properties/pages/pagetext.h"
 #include "properties/pages/refchoice.h"
 #include "resources/property_ids.h"
 
@@ -107,8 +108,8 @@ BOOL CWeeklyCams1::OnInitDialog()
     EnableOffTime(m_bPulse);
 
     if (m_wndTip.Create(this)) {
-        const CString hours = CString::Formatted(u"Number between %d and %d", 0, 23);
-        const CString minutes = CString::Formatted(u"Number between %d and %d", 0, 59);
+        const CString hours = NumberHint(0, 23);
+        const CString minutes = NumberHint(0, 59);
         m_wndTip.AddTool(GetDlgItem(IDC_WEEKLY_ON_HOUR), hours);
         m_wndTip.AddTool(GetDlgItem(IDC_WEEKLY_OFF_HOUR), hours);
         m_wndTip.AddTool(GetDlgItem(IDC_WEEKLY_ON_MINUTE), minutes);

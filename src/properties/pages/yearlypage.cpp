@@ -2,10 +2,11 @@
 
 #include "blocks/blockobj.h"
 #include "document/zoreldoc.h"
-#include "platform/ui/ddx.h"
 #include "platform/msgsink.h"
 #include "platform/stringtable.h"
+#include "platform/ui/ddx.h"
 #include "properties/dateselectdlg.h"
+#include "properties/pages/pagetext.h"
 #include "properties/pages/refchoice.h"
 #include "resources/property_ids.h"
 
@@ -182,7 +183,7 @@ BOOL CYearlyTimer::OnInitDialog()
                      {IDC_YEARLY_OFF_DAY, 1, 31},  {IDC_YEARLY_ON_YEAR, 2000, 2099}, {IDC_YEARLY_OFF_YEAR, 2000, 2099}};
         for (const auto& h : hints)
             m_wndTip.AddTool(GetDlgItem(static_cast<int>(h.id)),
-                             CString::Formatted(u"Number between %d and %d", h.lo, h.hi));
+                             NumberHint(h.lo, h.hi));
         m_wndTip.AddTool(GetDlgItem(IDC_YEARLY_ON_CALENDAR), u"Calendar");
         m_wndTip.AddTool(GetDlgItem(IDC_YEARLY_OFF_CALENDAR), u"Calendar");
     }
