@@ -7,11 +7,16 @@
 #include "blocks/ladder.h"
 #include "properties/inputsimpage.h"
 #include "properties/laddersheet.h"
+#include "platform/ui/qtdc.h"
 #include "properties/pages/ladderpage.h"
 #include "resources/property_ids.h"
 #include "sheet_harness.h"
 #include "simulation/simpage.h"
 #include "simulation/simulation_ids.h"
+
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -316,6 +321,44 @@ TEST_F(LadderSheetTest, TextsFitInEnglishAndChinese)
         EXPECT_TRUE(ClippedTexts(sheet).empty()) << language;
         sheet->PressButton(PSBTN_CANCEL);
         Simulate(FALSE);
+    }
+}
+
+// The operand list keeps rows 20 pixels high in Arial 20 high and 16 wide,
+// and every entry fits its row and, scrolled, the list's width in both languages.
+TEST_F(LadderSheetTest, OperandListRowsAndFont)
+{
+    for (int language : {0, 1}) {
+        SetLanguage(language);
+        for (int type : {700, 703, 705}) {
+            OpenModal(Nth(type, 0), [&](CPropertySheet& sheet) {
+                CWnd* page = Lad(sheet).m_pLadIOPage;
+                CListBox* list = List(page);
+                ASSERT_NE(list, nullptr);
+                ASSERT_GT(list->GetCount(), 0);
+                EXPECT_EQ(list->GetItemHeight(0), 20);
+                CFont* font = list->GetFont();
+                ASSERT_NE(font, nullptr);
+                const LOGFONT& lf = font->Log();
+                EXPECT_EQ(lf.lfHeight, 20);
+                EXPECT_EQ(lf.lfWidth, 16);
+                EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+                EXPECT_EQ(lf.FaceName(), CString(u"Arial"));
+                auto* w = qobject_cast<QListWidget*>(list->GetWidget());
+                ASSERT_NE(w, nullptr);
+                EXPECT_EQ(w->font(), CQtDC::MakeFont(lf, 1.0, 1.0));
+                EXPECT_EQ(w->font().weight(), QFont::Normal);
+                const QFontMetrics fm(w->font());
+                EXPECT_LE(fm.height(), 20) << language;
+                for (int i = 0; i < w->count(); ++i) {
+                    EXPECT_EQ(w->visualItemRect(w->item(i)).height(), 20);
+                    EXPECT_LE(fm.horizontalAdvance(w->item(i)->text()),
+                              w->viewport()->width() + w->horizontalScrollBar()->maximum() - 4)
+                        << type << " " << language << " " << w->item(i)->text().toStdString();
+                }
+                sheet.PressButton(PSBTN_CANCEL);
+            });
+        }
     }
 }
 

@@ -5,19 +5,23 @@
 #include "platform/ui/qtconv.h"
 #include "platform/ui/qtdc.h"
 #include "platform/ui/qtglue_p.h"
+#include "platform/ui/resource.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -869,6 +873,26 @@ QWidget* CStatic::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
     }
     if (style & SS_CENTERIMAGE)
         l->setAlignment((l->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    // A picture static names its bitmap as "#id" and takes the bitmap's size.
+    if (type == SS_BITMAP) {
+        const QString name = ToQString(cs.lpszName);
+        bool ok = false;
+        const UINT id = name.startsWith(QLatin1Char('#')) ? name.mid(1).toUInt(&ok) : 0;
+        if (const ImageResource* img = ok ? AfxFindImage(kImageBitmap, id) : nullptr) {
+            const QPixmap pm = QPixmap::fromImage(QImage::fromData(img->data, static_cast<int>(img->size)));
+            if (!pm.isNull()) {
+                l->setPixmap(pm);
+                cs.cx = pm.width();
+                cs.cy = pm.height();
+            }
+        }
+        l->setAttribute(Qt::WA_TransparentForMouseEvents, !(style & SS_NOTIFY));
+        l->setFocusPolicy(Qt::NoFocus);
+        cs.lpszName = nullptr;
+        m_bQtPaints = TRUE;
+        PrepareControl(l, cs);
+        return l;
+    }
     if (style & SS_SUNKEN)
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // Statics let the mouse through unless they notify.
@@ -1518,6 +1542,44 @@ int CListBox::SetTopIndex(int nIndex)
         return LB_ERR;
     l->scrollToItem(l->item(nIndex), QAbstractItemView::PositionAtTop);
     return 0;
+}
+
+namespace {
+// Every row of a list box at one height, whatever its font asks for.
+class ItemHeightDelegate : public QStyledItemDelegate {
+public:
+    ItemHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(m_height);
+        return s;
+    }
+    int m_height;
+};
+} // namespace
+
+int CListBox::SetItemHeight(int /*nIndex*/, UINT cyItemHeight)
+{
+    auto* l = qobject_cast<QListWidget*>(m_pWidget);
+    if (!l || cyItemHeight == 0 || cyItemHeight > 255)
+        return LB_ERR;
+    if (auto* d = dynamic_cast<ItemHeightDelegate*>(l->itemDelegate()))
+        d->m_height = static_cast<int>(cyItemHeight);
+    else
+        l->setItemDelegate(new ItemHeightDelegate(static_cast<int>(cyItemHeight), l));
+    l->doItemsLayout();
+    return 0;
+}
+
+int CListBox::GetItemHeight(int /*nIndex*/) const
+{
+    auto* l = qobject_cast<QListWidget*>(m_pWidget);
+    if (!l)
+        return LB_ERR;
+    if (auto* d = dynamic_cast<ItemHeightDelegate*>(l->itemDelegate()))
+        return d->m_height;
+    return l->count() > 0 ? l->sizeHintForRow(0) : l->fontMetrics().height();
 }
 
 int CListBox::GetCaretIndex() const

@@ -204,6 +204,9 @@ public:
     int SetTopIndex(int nIndex);
     int GetCaretIndex() const;
     int SetCaretIndex(int nIndex, BOOL bScroll = TRUE);
+    // One height for every row (1..255 pixels); the index is ignored.
+    int SetItemHeight(int nIndex, UINT cyItemHeight);
+    int GetItemHeight(int nIndex) const;
 
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
 
