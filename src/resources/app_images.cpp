@@ -1,8 +1,10 @@
 // Images of the shell: the main toolbar (buttons in order, 0 a separator),
 // the program icon, the hand cursor, the WorkBox tabs, the pictures of the
-// owner-drawn edit items and the status bar's module picture.
+// owner-drawn edit items, the status bar's module picture and the I/O
+// connector page's module picture.
 #include "editor/zorelview_ids.h"
 #include "resources/app_ids.h"
+#include "resources/property_ids.h"
 
 #include "platform/ui/resource.h"
 
@@ -42,6 +44,7 @@ const AfxResourceRegistrar g_registrar([] {
     image(kImageBitmap, IDB_MENU_PASTE, kXpm_menupaste, sizeof kXpm_menupaste);
     image(kImageBitmap, IDB_MENU_DELETE, kXpm_menudelete, sizeof kXpm_menudelete);
     image(kImageBitmap, IDB_STATUS_MODULE, kXpm_module, sizeof kXpm_module);
+    image(kImageBitmap, IDB_IO_MODULE, kXpm_iomodule, sizeof kXpm_iomodule);
 });
 
 } // namespace

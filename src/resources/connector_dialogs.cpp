@@ -20,6 +20,7 @@ const DlgItemTemplate kConnectorIo[] = {
     LText(u"Set Value in [File->Properties->Parameter]", IDC_CONNECTOR_HIGH_SPEED_NOTE, 76, 51, 142, 9),
     PushButton(u"Behavior of analog outputs in STOP mode", IDC_IO_AQ_STOP_MODE, 10, 66, 200, 14),
     PushButton(u"Set analog outputs value range type", IDC_IO_AQ_RANGE_TYPE, 10, 84, 200, 14),
+    Control(u"#329", IDC_IO_MODULE_PICTURE, DlgClass::Static, SS_BITMAP, 178, 6, 40, 26),
 };
 QF_DIALOG_TEMPLATE(kConnectorIoPage, {IDD_PAGE_CONNECTOR_IO, kPageStyle, 0, 0, 220, 110, u"Parameter", kConnectorIo,
                                       std::size(kConnectorIo)});
@@ -38,7 +39,7 @@ const DlgItemTemplate kLadderOperand[] = {
     LText(u"Block Name", IDC_PAGE_BLOCK_NAME_LABEL, 10, 8, 70, 9),
     EditText(IDC_LADDER_SEARCH, 85, 6, 80, 13, ES_AUTOHSCROLL),
     LText(u"Available Blocks", IDC_LADDER_OPERANDS_LABEL, 10, 24, 120, 9),
-    ListBox(IDC_LADDER_OPERANDS, 10, 34, 200, 58, LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT),
+    ListBox(IDC_LADDER_OPERANDS, 10, 34, 200, 58, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT),
     CheckBox(u"High Speed", IDC_CONNECTOR_HIGH_SPEED, 10, 96, 64, 10, WS_DISABLED),
     LText(u"Set Value in [File->Properties->Parameter]", IDC_CONNECTOR_HIGH_SPEED_NOTE, 76, 97, 142, 9),
     LText(u"Current Value", IDC_CONNECTOR_VALUE_LABEL, 10, 97, 70, 9),

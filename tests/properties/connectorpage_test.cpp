@@ -10,6 +10,9 @@
 #include "simulation/simpage.h"
 #include "simulation/simulation_ids.h"
 
+#include <QImage>
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -362,6 +365,40 @@ TEST_F(ConnectorPageTest, TextsFitInEnglishAndChinese)
         EXPECT_TRUE(ClippedTexts(sheet).empty()) << language;
         sheet->PressButton(PSBTN_CANCEL);
         Simulate(FALSE);
+    }
+}
+
+// The I/O page shows the module's picture at the bitmap's size, inside the
+// page and clear of every other control.
+TEST_F(ConnectorPageTest, IoPageShowsTheModulePicture)
+{
+    for (int language : {0, 1}) {
+        SetLanguage(language);
+        OpenModal(FirstOfType(600), [&](CPropertySheet& sheet) {
+            CParamPage* page = Page(sheet);
+            CWnd* picture = Item(page, IDC_IO_MODULE_PICTURE);
+            ASSERT_NE(picture, nullptr);
+            auto* label = qobject_cast<QLabel*>(picture->GetWidget());
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->isVisibleTo(page->GetWidget())) << language;
+            const QPixmap pm = label->pixmap();
+            ASSERT_FALSE(pm.isNull()) << language;
+            EXPECT_EQ(pm.size(), QSize(60, 48));
+            EXPECT_EQ(label->size(), pm.size());
+            // Not a blank: the body's grey and the display's green are drawn.
+            const QImage img = pm.toImage();
+            EXPECT_EQ(img.pixelColor(30, 10), QColor(0xC0, 0xC0, 0xC0));
+            EXPECT_EQ(img.pixelColor(20, 18), QColor(0x00, 0xA0, 0x00));
+            const QRect area = label->geometry();
+            EXPECT_TRUE(page->GetWidget()->rect().contains(area)) << language;
+            for (const QObject* o : page->GetWidget()->children()) {
+                const auto* w = qobject_cast<const QWidget*>(o);
+                if (w && w != label && w->isVisibleTo(page->GetWidget())) {
+                    EXPECT_FALSE(area.intersects(w->geometry())) << language << " " << w->metaObject()->className();
+                }
+            }
+            sheet.PressButton(PSBTN_CANCEL);
+        });
     }
 }
 
