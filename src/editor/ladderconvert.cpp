@@ -2,8 +2,9 @@
 // Contacts become the connectors they read (a break contact as an inverted
 // input), series contacts AND blocks, parallel branches OR blocks, coils the
 // outputs and flags they drive, an inverted coil a NAND, NOR or NOT, the
-// power rail a Status 1 block; then the diagram is laid out on a grid and its
-// lines are drawn from the pin tables.
+// power rail a Status 1 block, an analog contact the analog connector it
+// reads and a ladder analog output the analog output or flag it writes; then
+// the diagram is laid out on a grid and its lines are drawn from the pin tables.
 #include "blocks/connectline.h"
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
@@ -24,7 +25,8 @@ constexpr int kRowHeight = 55;
 constexpr int kGateInputs = 4;
 
 bool IsContact(const CBlockObj* b) { return b->m_nType == 700 || b->m_nType == 701; }
-bool IsCoil(const CBlockObj* b) { return b->m_nType == 703 || b->m_nType == 704; }
+// Coils and ladder analog outputs: each becomes the output block it writes.
+bool IsCoil(const CBlockObj* b) { return b->m_nType == 703 || b->m_nType == 704 || b->m_nType == 705; }
 bool IsLadderOnly(const CBlockObj* b)
 {
     return (b->m_nType >= 700 && b->m_nType <= 705) || b->m_nType == 900 || b->m_nType == 901 || b->m_nType == 951;
@@ -61,6 +63,14 @@ int ConnectorTypeFor(int number)
         return 607;
     if (InRange(number, 23000, 23255))
         return 612;
+    if (InRange(number, 4000, 4127))
+        return 608;
+    if (InRange(number, 4230, 4261))
+        return 609;
+    if (InRange(number, 4288, 4799))
+        return 610;
+    if (InRange(number, 24000, 24255))
+        return 613;
     return 0;
 }
 
@@ -77,9 +87,16 @@ int RangeBase(int number)
     return 0;
 }
 
-// The output block a coil on this number becomes.
-int OutputTypeFor(int number)
+// The output block a coil or analog output on this number becomes.
+int OutputTypeFor(int elementType, int number)
 {
+    if (elementType == 705) {
+        if (InRange(number, 4288, 4799))
+            return 610;
+        if (InRange(number, 24000, 24255))
+            return 613;
+        return 609;
+    }
     if (InRange(number, 23000, 23255))
         return 612;
     if (InRange(number, 1316, 1827))
@@ -232,7 +249,7 @@ private:
             const int number = coil->m_nRefNumber;
             CBlockObj* out = m_target->GetBlockByNumber(number);
             if (!out || !IsOutputKind(out))
-                out = Add(OutputTypeFor(number), number);
+                out = Add(OutputTypeFor(coil->m_nType, number), number);
             if (!out)
                 continue;
             out->m_nRefNumber = number - RangeBase(number);
@@ -254,6 +271,8 @@ private:
     {
         const int ref = contact->m_nRefNumber;
         const bool inverted = contact->m_nType == 701;
+        // An analog contact on a ladder analog output reads what that output writes;
+        // the lookup below finds it among the outputs made for the coils.
         CBlockObj* target = nullptr;
         if (CBlockObj* read = m_source->GetBlockByNumber(ref)) {
             if (auto it = m_outputOf.find(read); it != m_outputOf.end())
@@ -331,6 +350,8 @@ private:
                     rail = true;
                 else if (IsContact(s))
                     terms.push_back(ContactSignal(s));
+                else if (s->m_nType == 702) // its value, whatever powers it
+                    terms.push_back(Operand(s));
                 else if (auto c = m_copyOf.find(s); c != m_copyOf.end())
                     terms.push_back({c->second, false});
             }

@@ -2,6 +2,7 @@
 // and their conversions, stepped with the blocks' own simulation steps until
 // they settle, agree on every output and flag for every combination of the
 // inputs; the result sits on the layout grid with nothing of the ladder left.
+#include "blocks/kinds/analog.h"
 #include "editor_fixture.h"
 #include "invariants.h"
 
@@ -188,7 +189,8 @@ protected:
                     feeding.insert(static_cast<CBlockObj*>(o)->m_nSource[i]);
         for (CObject* o : fbd->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
-            EXPECT_TRUE(b->m_nType == 605 || b->m_nType == 607 || feeding.count(b->m_nNumber))
+            const bool output = b->m_nType == 605 || b->m_nType == 607 || b->m_nType == 609 || b->m_nType == 610;
+            EXPECT_TRUE(output || feeding.count(b->m_nNumber))
                 << "block " << b->m_nNumber << " of type " << b->m_nType << " feeds nothing";
         }
         TestView check(fbd);
@@ -357,6 +359,110 @@ TEST_F(LadderConvertTest, JumpConnectorPairsAreFollowed)
     for (CObject* o : fbd->m_blockList)
         ands += static_cast<CBlockObj*>(o)->m_nType == 300;
     EXPECT_EQ(ands, 1);
+}
+
+// Analog contacts and ladder analog outputs become the analog connectors they
+// read and write, on the same pins, and carry the same values.
+TEST_F(LadderConvertTest, AnalogElementsBecomeTheirConnectors)
+{
+    Ladder l = NewLadder();
+    CZorelDoc* doc = l.doc.get();
+    const auto wire = [&](CBlockObj* sink, int pin, CBlockObj* src) {
+        TestView wiring(doc);
+        const CPoint in = PinAt(doc, sink, pin), out = PinAt(doc, src, BLOCK_FIRST_OUTPUT);
+        wiring.CreateConnection(in.x, in.y, sink, pin, out.x, out.y, src, BLOCK_FIRST_OUTPUT);
+    };
+    const auto contact = [&](int number, int ref) {
+        CBlockObj* c = Place(doc, new CBlockAContact(702), number, 60, 60 + 60 * l.row++);
+        c->m_nRefNumber = ref;
+        Hang(l, c, {l.rail});
+        return c;
+    };
+    const auto output = [&](int number, int ref, CBlockObj* src) {
+        CBlockObj* o = Place(doc, new CBlockAOutLAD(705), number, 600, 60 + 60 * l.row++);
+        o->m_nRefNumber = ref;
+        wire(o, 0, src);
+        return o;
+    };
+    // AI0 through an amplifier into AQ0
+    CBlockObj* ai0 = contact(18000, 4000);
+    auto* amp = Place(doc, new CBlockAAMP(805), 9000, 300, 60);
+    amp->m_dGain = 2;
+    amp->m_nOffset = 5;
+    wire(amp, 0, ai0);
+    CBlockObj* aq = output(22000, 4230, amp);
+    // AI0 against AI1 into Q0
+    CBlockObj* ai0Again = contact(18001, 4000);
+    CBlockObj* ai1 = contact(18002, 4001);
+    auto* cmp = Place(doc, new CBlockACOMP(803), 9001, 300, 300);
+    wire(cmp, 0, ai0Again);
+    wire(cmp, 1, ai1);
+    CBlockObj* coil = Place(doc, new CBlockRelayCoil(703), 21000, 600, 600);
+    coil->m_nRefNumber = 600;
+    Hang(l, coil, {cmp});
+    l.coils.push_back(coil);
+    // what AQ0 writes, read back into AM0
+    CBlockObj* am = output(22001, 4288, contact(18003, 22000));
+
+    auto fbd = Convert(doc);
+    ExpectFbdShape(fbd.get());
+    std::map<int, int> kinds;
+    for (CObject* o : fbd->m_blockList)
+        ++kinds[static_cast<CBlockObj*>(o)->m_nType];
+    EXPECT_EQ(kinds[608], 2) << "one Analog input block per input read";
+    EXPECT_EQ(kinds[609], 1);
+    EXPECT_EQ(kinds[610], 1);
+    // {block, type, index within its range, {input pin, source}...}
+    struct Expect {
+        int number, type, index;
+        std::vector<std::pair<int, int>> sources;
+    };
+    const Expect expects[] = {
+        {4000, 608, 0, {}},
+        {4001, 608, 1, {}},
+        {9000, 805, -1, {{0, 4000}}},
+        {9001, 803, -1, {{0, 4000}, {1, 4001}}},
+        {4230, 609, 0, {{0, 9000}}},
+        {4288, 610, 0, {{0, 4230}}},
+        {600, 605, 0, {{0, 9001}}},
+    };
+    for (const Expect& e : expects) {
+        SCOPED_TRACE("block " + std::to_string(e.number));
+        CBlockObj* b = fbd->GetBlockByNumber(e.number);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->m_nType, e.type);
+        if (e.index >= 0) {
+            EXPECT_EQ(b->m_nRefNumber, e.index);
+        }
+        for (auto [pin, source] : e.sources) {
+            EXPECT_EQ(b->m_nSource[pin], source) << "pin " << pin;
+            EXPECT_EQ(b->m_bInvert[pin], 0);
+        }
+    }
+
+    TestView ladView(doc), fbdView(fbd.get());
+    StartSimulation(doc, ladView);
+    StartSimulation(fbd.get(), fbdView);
+    CBlockObj* fAi0 = fbd->GetBlockByNumber(4000);
+    CBlockObj* fAi1 = fbd->GetBlockByNumber(4001);
+    const std::pair<int, int> values[] = {{0, 0}, {100, 40}, {40, 100}, {-30, 7}};
+    for (auto [v0, v1] : values) {
+        SCOPED_TRACE("AI0 " + std::to_string(v0) + ", AI1 " + std::to_string(v1));
+        ai0->m_nAnalogValue = ai0Again->m_nAnalogValue = fAi0->m_nAnalogValue = v0;
+        ai1->m_nAnalogValue = fAi1->m_nAnalogValue = v1;
+        for (int pass = 0; pass < 6; ++pass) {
+            for (CObject* o : doc->m_blockList)
+                static_cast<CBlockObj*>(o)->Simulate(&ladView);
+            for (CObject* o : fbd->m_blockList)
+                static_cast<CBlockObj*>(o)->Simulate(&fbdView);
+        }
+        EXPECT_EQ(aq->m_nAnalogValue, 2 * v0 + 5);
+        EXPECT_EQ(am->m_nAnalogValue, 2 * v0 + 5);
+        EXPECT_EQ(coil->Q(), v0 > v1 ? 1 : 0);
+        EXPECT_EQ(fbd->GetBlockByNumber(4230)->m_nAnalogValue, aq->m_nAnalogValue);
+        EXPECT_EQ(fbd->GetBlockByNumber(4288)->m_nAnalogValue, am->m_nAnalogValue);
+        EXPECT_EQ(fbd->GetBlockByNumber(600)->Q(), coil->Q());
+    }
 }
 
 } // namespace
