@@ -12,9 +12,9 @@
 #include "properties/inputsimpage.h"
 #include "properties/pages/pagetable.h"
 
-IMPLEMENT_DYNAMIC(CAllPropertySheet, CPropertySheet)
+IMPLEMENT_DYNAMIC(CAllPropertySheet, CParamSheetFrame)
 
-BEGIN_MESSAGE_MAP(CAllPropertySheet, CPropertySheet)
+BEGIN_MESSAGE_MAP(CAllPropertySheet, CParamSheetFrame)
     ON_COMMAND(ID_APPLY_NOW, &CAllPropertySheet::OnApplyButton)
     ON_COMMAND(IDHELP, &CAllPropertySheet::OnHelp)
 END_MESSAGE_MAP()
@@ -52,8 +52,7 @@ CRect ClientRectOf(CWnd* parent, CWnd* child)
 } // namespace
 
 CAllPropertySheet::CAllPropertySheet(int nTypeCode, LPCTSTR pszCaption, IParamSheetHost* pView, UINT iSelectPage)
-    : CPropertySheet(pszCaption, pView ? pView->GetSheetOwnerWnd() : nullptr, iSelectPage), m_pView(pView),
-      m_nTypeCode(nTypeCode)
+    : CParamSheetFrame(pszCaption, pView, iSelectPage, g_rcBlockSheet), m_nTypeCode(nTypeCode)
 {
     m_psh.dwFlags |= PSH_HASHELP;
     if (!IsSimulating())
@@ -91,11 +90,6 @@ CAllPropertySheet::~CAllPropertySheet()
     delete m_pSimPage;
     for (CPropertyPage* cam : m_pCamsPage)
         delete cam;
-}
-
-BOOL CAllPropertySheet::IsSimulating() const
-{
-    return m_pView && m_pView->GetSheetEditMode() == EDIT_MODE_SIMULATION;
 }
 
 void CAllPropertySheet::FillFromBlock(CBlockObj* block)
@@ -275,55 +269,3 @@ WORD CAllPropertySheet::GetHelpTopic() const
 }
 
 void CAllPropertySheet::OnHelp() { GetEditorShell().OpenHelpTopic(GetHelpTopic(), HelpPageOf(m_nTypeCode)); }
-
-BOOL CAllPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (!IsSimulating())
-        return CPropertySheet::OnCommand(wParam, lParam);
-    if (CPropertySheet::OnCommand(wParam, lParam))
-        return TRUE;
-    if (HIWORD(wParam) != BN_CLICKED)
-        return FALSE;
-    switch (LOWORD(wParam)) {
-    case IDOK:
-        // The sheet stays open while a value is refused, so no edit is lost.
-        if (OnApplyNow())
-            DestroyWindow();
-        return TRUE;
-    case IDCANCEL: DestroyWindow(); return TRUE;
-    default: return FALSE;
-    }
-}
-
-BOOL CAllPropertySheet::PreTranslateMessage(MSG* pMsg)
-{
-    if (IsModeless() && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        DestroyWindow();
-        return TRUE;
-    }
-    return CPropertySheet::PreTranslateMessage(pMsg);
-}
-
-BOOL CAllPropertySheet::DestroyWindow()
-{
-    if (GetSafeHwnd())
-        GetWindowRect(&g_rcBlockSheet);
-    return CPropertySheet::DestroyWindow();
-}
-
-void CAllPropertySheet::PostNcDestroy()
-{
-    CPropertySheet::PostNcDestroy();
-    if (IsModeless()) {
-        if (m_pView)
-            m_pView->OnParamSheetDestroyed(this);
-        delete this;
-    }
-}
-
-void CAllPropertySheet::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
-{
-    CPropertySheet::OnActivate(nState, pWndOther, bMinimized);
-    if (nState != WA_INACTIVE && IsSimulating() && m_pView && m_pView->IsSheetPopup(pWndOther))
-        m_pView->CloseSheetPopups();
-}

@@ -7,12 +7,12 @@
 
 #include "properties/comment.h"
 #include "properties/parampage.h"
-#include "properties/sheethost.h"
+#include "properties/sheetframe.h"
 
 class CBlockObj;
 class IBlockView;
 
-class CAllPropertySheet : public CPropertySheet {
+class CAllPropertySheet : public CParamSheetFrame {
     DECLARE_DYNAMIC(CAllPropertySheet)
 public:
     CAllPropertySheet(int nTypeCode, LPCTSTR pszCaption, IParamSheetHost* pView, UINT iSelectPage = 0);
@@ -25,13 +25,12 @@ public:
     // Apply of a modeless sheet: validates the active page, sends the record
     // to the view, marks the pages unchanged and takes an undo level. FALSE
     // when a value was refused (the page keeps it and says why).
-    BOOL OnApplyNow();
+    BOOL OnApplyNow() override;
     // Opens the kind's help page.
     void OnHelp();
     // The help topic number of the kind in this run's language; 0 when none.
     WORD GetHelpTopic() const;
 
-    IParamSheetHost* m_pView;
     int m_nTypeCode;
     int m_nBlockNumber = -1;
     CComment m_pageComment;
@@ -39,18 +38,12 @@ public:
     CPropertyPage* m_pSimPage = nullptr;
     CPropertyPage* m_pCamsPage[3] = {};
 
-    BOOL IsSimulating() const;
     // The input kinds carry the Simulation page.
     static BOOL HasSimulationPage(int type);
     // After an applied connector: its label and kind in the caption.
     void RenewConnectorCaption(const IoParamRecord& record);
 
     BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-    BOOL DestroyWindow() override;
-    void PostNcDestroy() override;
-    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
 
 protected:
     void OnApplyButton() { OnApplyNow(); }

@@ -7,9 +7,9 @@
 #include "platform/ui/app.h"
 #include "properties/inputsimpage.h"
 
-IMPLEMENT_DYNAMIC(CPropShLadIO, CPropertySheet)
+IMPLEMENT_DYNAMIC(CPropShLadIO, CParamSheetFrame)
 
-BEGIN_MESSAGE_MAP(CPropShLadIO, CPropertySheet)
+BEGIN_MESSAGE_MAP(CPropShLadIO, CParamSheetFrame)
     ON_COMMAND(ID_APPLY_NOW, &CPropShLadIO::OnApplyButton)
     ON_COMMAND(IDHELP, &CPropShLadIO::OnHelpButton)
 END_MESSAGE_MAP()
@@ -70,8 +70,7 @@ SimInputRecord ToRecord(const InputSimValues& v)
 } // namespace
 
 CPropShLadIO::CPropShLadIO(CBlockObj* element, LPCTSTR pszCaption, IParamSheetHost* pView, UINT iSelectPage)
-    : CPropertySheet(pszCaption, pView ? pView->GetSheetOwnerWnd() : nullptr, iSelectPage), m_pView(pView),
-      m_pElement(element)
+    : CParamSheetFrame(pszCaption, pView, iSelectPage, g_rcLadSheet), m_pElement(element)
 {
     m_psh.dwFlags |= PSH_HASHELP;
     if (!IsSimulating())
@@ -98,8 +97,6 @@ CPropShLadIO::~CPropShLadIO()
     delete m_pLadIOPage;
     delete m_pSimPage;
 }
-
-BOOL CPropShLadIO::IsSimulating() const { return m_pView && m_pView->GetSheetEditMode() == EDIT_MODE_SIMULATION; }
 
 void CPropShLadIO::FillFromElement()
 {
@@ -290,55 +287,4 @@ BOOL CPropShLadIO::OnApplyNow()
         return FALSE;
     }
     return TRUE;
-}
-
-BOOL CPropShLadIO::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (!IsSimulating())
-        return CPropertySheet::OnCommand(wParam, lParam);
-    if (CPropertySheet::OnCommand(wParam, lParam))
-        return TRUE;
-    if (HIWORD(wParam) != BN_CLICKED)
-        return FALSE;
-    switch (LOWORD(wParam)) {
-    case IDOK:
-        if (OnApplyNow())
-            DestroyWindow();
-        return TRUE;
-    case IDCANCEL: DestroyWindow(); return TRUE;
-    default: return FALSE;
-    }
-}
-
-BOOL CPropShLadIO::PreTranslateMessage(MSG* pMsg)
-{
-    if (IsModeless() && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        DestroyWindow();
-        return TRUE;
-    }
-    return CPropertySheet::PreTranslateMessage(pMsg);
-}
-
-BOOL CPropShLadIO::DestroyWindow()
-{
-    if (GetSafeHwnd())
-        GetWindowRect(&g_rcLadSheet);
-    return CPropertySheet::DestroyWindow();
-}
-
-void CPropShLadIO::PostNcDestroy()
-{
-    CPropertySheet::PostNcDestroy();
-    if (IsModeless()) {
-        if (m_pView)
-            m_pView->OnParamSheetDestroyed(this);
-        delete this;
-    }
-}
-
-void CPropShLadIO::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
-{
-    CPropertySheet::OnActivate(nState, pWndOther, bMinimized);
-    if (nState != WA_INACTIVE && IsSimulating() && m_pView && m_pView->IsSheetPopup(pWndOther))
-        m_pView->CloseSheetPopups();
 }

@@ -7,11 +7,11 @@
 
 #include "properties/comment.h"
 #include "properties/pages/ladderpage.h"
-#include "properties/sheethost.h"
+#include "properties/sheetframe.h"
 
 class CBlockObj;
 
-class CPropShLadIO : public CPropertySheet {
+class CPropShLadIO : public CParamSheetFrame {
     DECLARE_DYNAMIC(CPropShLadIO)
 public:
     CPropShLadIO(CBlockObj* element, LPCTSTR pszCaption, IParamSheetHost* pView, UINT iSelectPage = 0);
@@ -24,21 +24,14 @@ public:
     // taken meanwhile (the element keeps its operand).
     BOOL CopyToElement();
     // Apply of a modeless sheet; FALSE when a value was refused.
-    BOOL OnApplyNow();
-    BOOL IsSimulating() const;
+    BOOL OnApplyNow() override;
 
-    IParamSheetHost* m_pView;
     CBlockObj* m_pElement;
     CComment m_pageComment;
     CPropPageLadIO* m_pLadIOPage = nullptr;
     CPropertyPage* m_pSimPage = nullptr;
 
     BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-    BOOL DestroyWindow() override;
-    void PostNcDestroy() override;
-    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
 
 protected:
     void OnApplyButton() { OnApplyNow(); }
