@@ -3,7 +3,7 @@
 // and output, numbers typed in a locale's own signs, and OK and Apply giving
 // the same block.
 #include "kindpage_harness.h"
-#include "test_locales.h"
+#include "support/test_locales.h"
 
 #include "blocks/kinds/analog.h"
 #include "properties/pages/pipage.h"
@@ -166,12 +166,12 @@ TEST_F(AnalogPagesTest, PwmOutputAndPeriodicTime)
     Modal(819, [](CParamPage* page) {
         ASSERT_NE(dynamic_cast<CPWM*>(page), nullptr);
         EXPECT_EQ(List(page, IDC_PWM_OUTPUT)->GetCurSel(), 4);
-        EXPECT_EQ(EntryText(page, IDC_TIME_BASE, 2), CString(u"Seconds(s:1/100s)"));
+        EXPECT_EQ(Entry(page, IDC_TIME_BASE, 2), CString(u"Seconds(s:1/100s)"));
         Choose(page, IDC_PWM_OUTPUT, 2);
-        EXPECT_EQ(EntryText(page, IDC_TIME_BASE, 2), CString(u"100ms:ms"));
+        EXPECT_EQ(Entry(page, IDC_TIME_BASE, 2), CString(u"100ms:ms"));
         EXPECT_EQ(List(page, IDC_TIME_BASE)->GetCurSel(), 2);
         Choose(page, IDC_PWM_OUTPUT, 4);
-        EXPECT_EQ(EntryText(page, IDC_TIME_BASE, 2), CString(u"Seconds(s:1/100s)"));
+        EXPECT_EQ(Entry(page, IDC_TIME_BASE, 2), CString(u"Seconds(s:1/100s)"));
         Choose(page, IDC_PWM_OUTPUT, 1);
         // The third base takes 75, the coarser ones cut to 59.
         SetText(page, IDC_TIME_FRACTION, u"80");
@@ -228,7 +228,7 @@ TEST_F(AnalogPagesTest, PwmReferencedPeriodBothWays)
 
     // Opened with a referenced period, the third base keeps the template's text though the output is Q0.
     OpenModal(pwm, [&](CPropertySheet& sheet) {
-        EXPECT_EQ(EntryText(Page(sheet), IDC_TIME_BASE, 2), CString(u"Seconds(s:1/100s)"));
+        EXPECT_EQ(Entry(Page(sheet), IDC_TIME_BASE, 2), CString(u"Seconds(s:1/100s)"));
         sheet.PressButton(PSBTN_CANCEL);
     });
 }

@@ -97,7 +97,7 @@ TEST_F(ArrayPageTest, NumbersAreClampedAsTyped)
         OpenModal(FirstOfType(c.type), [&](CPropertySheet& sheet) {
             CWnd* page = Page(sheet);
             if (c.addressType >= 0)
-                Pick(page, IDC_ARR_ADDRESS_TYPE, c.addressType);
+                Choose(page, IDC_ARR_ADDRESS_TYPE, c.addressType);
             SetText(page, c.id, c.typed);
             EXPECT_EQ(Text(page, c.id), CString(c.shown));
             sheet.PressButton(PSBTN_CANCEL);
@@ -107,7 +107,7 @@ TEST_F(ArrayPageTest, NumbersAreClampedAsTyped)
     OpenModal(FirstOfType(844), [&](CPropertySheet& sheet) {
         CWnd* page = Page(sheet);
         SetText(page, IDC_ARR_ADDRESS, u"500");
-        Pick(page, IDC_ARR_ADDRESS_TYPE, 1);
+        Choose(page, IDC_ARR_ADDRESS_TYPE, 1);
         EXPECT_EQ(Text(page, IDC_ARR_ADDRESS), CString(u"31"));
         sheet.PressButton(PSBTN_CANCEL);
     });
@@ -138,7 +138,7 @@ TEST_F(ArrayPageTest, RateLabelsMatchPythonsFormatting)
         SetText(page, IDC_ARR_COUNT, u"300");
         EXPECT_EQ(Text(page, IDC_ARR_RATE), CString(u"(100.000000 rpm)"));
         EXPECT_EQ(Text(page, IDC_ARR_STEP_TIME), CString(u"(0.005ms/step)"));
-        Pick(page, IDC_ARR_MODE, 1);
+        Choose(page, IDC_ARR_MODE, 1);
         EXPECT_EQ(Text(page, IDC_ARR_STEP_TIME), CString(u"(0.01ms/step)"));
         sheet.PressButton(PSBTN_CANCEL);
     });
@@ -173,7 +173,7 @@ TEST_F(ArrayPageTest, ReferencedParametersStoreTheSubstitutes)
         block->Par2Major() = 5;
         ExpectBothWaysAgree(c.type, [&](CWnd* page) {
             if (Shown(page, IDC_ARR_MODE))
-                Pick(page, IDC_ARR_MODE, 1);
+                Choose(page, IDC_ARR_MODE, 1);
             if (Shown(page, IDC_ARR_STEPS))
                 SetText(page, IDC_ARR_STEPS, u"77");
             if (c.first)
@@ -193,19 +193,19 @@ TEST_F(ArrayPageTest, ReferencedParametersStoreTheSubstitutes)
 TEST_F(ArrayPageTest, ModalAndModelessAgree)
 {
     ExpectBothWaysAgree(844, [](CWnd* page) {
-        Pick(page, IDC_ARR_MODE, 2);
-        Pick(page, IDC_ARR_ADDRESS_TYPE, 3);
+        Choose(page, IDC_ARR_MODE, 2);
+        Choose(page, IDC_ARR_ADDRESS_TYPE, 3);
         SetText(page, IDC_ARR_ADDRESS, u"200");
         SetText(page, IDC_ARR_COUNT, u"12");
         Click(page, IDC_PAGE_PROTECTION);
     });
     ExpectBothWaysAgree(856, [](CWnd* page) {
-        Pick(page, IDC_ARR_ADDRESS_TYPE, 1);
+        Choose(page, IDC_ARR_ADDRESS_TYPE, 1);
         SetText(page, IDC_ARR_ADDRESS, u"9");
         SetText(page, IDC_ARR_COUNT, u"100");
     });
     ExpectBothWaysAgree(852, [](CWnd* page) {
-        Pick(page, IDC_ARR_ADDRESS_TYPE, 2);
+        Choose(page, IDC_ARR_ADDRESS_TYPE, 2);
         SetText(page, IDC_ARR_COUNT, u"1000");
         SetText(page, IDC_ARR_STEPS, u"50");
     });

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ui/bars.h"
-#include "sheet_harness.h"
+#include "page_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +12,8 @@
 #include <memory>
 #include <string>
 
-class CommPageTest : public SheetHarness {
+class CommPageTest : public PageHarness {
 protected:
-    static CParamPage* Page(CPropertySheet& sheet) { return dynamic_cast<CAllPropertySheet&>(sheet).m_pMainPage; }
-    static CComboBox* List(CWnd* page, UINT id) { return dynamic_cast<CComboBox*>(Item(page, id)); }
-    static CButton* Check(CWnd* page, UINT id) { return dynamic_cast<CButton*>(Item(page, id)); }
-    static void Notify(CWnd* page, UINT id, UINT code)
-    {
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(page, id)->GetSafeHwnd()));
-    }
-    static void Pick(CWnd* page, UINT id, int index)
-    {
-        List(page, id)->SetCurSel(index);
-        Notify(page, id, CBN_SELCHANGE);
-    }
     // A click on a check box or radio button: the button's state, then its notification.
     static void Click(CWnd* page, UINT id)
     {
@@ -37,12 +25,6 @@ protected:
             b->SetCheck(!b->GetCheck());
         Notify(page, id, BN_CLICKED);
     }
-    static CString Entry(CWnd* page, UINT id, int index)
-    {
-        CString text;
-        List(page, id)->GetLBText(index, text);
-        return text;
-    }
     static CString Selected(CWnd* page, UINT id)
     {
         const int i = List(page, id)->GetCurSel();
@@ -50,15 +32,6 @@ protected:
     }
     static BOOL Shown(CWnd* page, UINT id) { return Item(page, id)->IsWindowVisible(); }
     static BOOL Enabled(CWnd* page, UINT id) { return Item(page, id)->IsWindowEnabled(); }
-    // The answer the page gives to the hint window's question about a control.
-    static CString Hint(CWnd* page, UINT id)
-    {
-        NMTTDISPINFO info{};
-        info.hdr.idFrom = id;
-        info.hdr.code = TTN_NEEDTEXTW;
-        page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
-        return CString(info.lpszText ? info.lpszText : u"");
-    }
 
     // OK and Apply without edits leave what Save writes as it was; the same
     // edit by a modal OK and by a modeless Apply gives the same bytes, and

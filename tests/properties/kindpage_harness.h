@@ -1,41 +1,22 @@
-// What the tests of the kinds' pages share: the page of a sheet, controls by
-// id, notifications as the controls send them, and the two round trips
+// What the tests of the kinds' pages share beyond the page harness: clicks,
+// shots of the sheet and the check that its texts fit, and the two round trips
 // (block, page, modal OK; block, page, record, apply) with the check that
 // an edit made both ways gives the same saved bytes.
 #pragma once
 
-#include "sheet_harness.h"
+#include "page_harness.h"
 
 #include <QPixmap>
 
 #include <cstdlib>
 #include <utility>
 
-class KindPageHarness : public SheetHarness {
+class KindPageHarness : public PageHarness {
 protected:
-    static CParamPage* Page(CPropertySheet& sheet) { return dynamic_cast<CAllPropertySheet&>(sheet).m_pMainPage; }
-    static CComboBox* List(CWnd* page, UINT id) { return dynamic_cast<CComboBox*>(Item(page, id)); }
-    static CButton* Check(CWnd* page, UINT id) { return dynamic_cast<CButton*>(Item(page, id)); }
     static BOOL Shown(CWnd* page, UINT id)
     {
         CWnd* w = Item(page, id);
         return w && w->IsWindowVisible();
-    }
-    static void Notify(CWnd* page, UINT id, UINT code)
-    {
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(page, id)->GetSafeHwnd()));
-    }
-    // A list entry chosen as the user chooses it.
-    static void Choose(CWnd* page, UINT id, int index)
-    {
-        List(page, id)->SetCurSel(index);
-        Notify(page, id, CBN_SELCHANGE);
-    }
-    static CString EntryText(CWnd* page, UINT id, int index)
-    {
-        CString text;
-        List(page, id)->GetLBText(index, text);
-        return text;
     }
     // A button, radio or check clicked as the user clicks it.
     static void Click(CWnd* page, UINT id)

@@ -60,16 +60,16 @@ TEST_F(MathMuxPageTest, PrioritiesStayAPermutation)
         auto* page = dynamic_cast<CAMathMux*>(Page(sheet));
         ASSERT_NE(page, nullptr);
         // H in list 3 while list 1 shows H: list 1 takes list 3's old priority.
-        Pick(page, IDC_MUX_PRIORITY1, 2);
-        Pick(page, IDC_MUX_PRIORITY2, 1);
-        Pick(page, IDC_MUX_PRIORITY3, 0);
-        Pick(page, IDC_MUX_PRIORITY3, 2);
+        Choose(page, IDC_MUX_PRIORITY1, 2);
+        Choose(page, IDC_MUX_PRIORITY2, 1);
+        Choose(page, IDC_MUX_PRIORITY3, 0);
+        Choose(page, IDC_MUX_PRIORITY3, 2);
         EXPECT_EQ(Selected(page, IDC_MUX_PRIORITY1), CString(u"L"));
         EXPECT_EQ(Selected(page, IDC_MUX_PRIORITY3), CString(u"H"));
         std::mt19937 random(24);
         for (int step = 0; step < 300; ++step) {
             const int k = static_cast<int>(random() % 3);
-            Pick(page, kPriorities[k], static_cast<int>(random() % 3));
+            Choose(page, kPriorities[k], static_cast<int>(random() % 3));
             int seen = 0;
             for (int j = 0; j < 3; ++j) {
                 const int shown = List(page, kPriorities[j])->GetCurSel();
@@ -112,7 +112,7 @@ TEST_F(MathMuxPageTest, ReferencedValuesAreSentAsZero)
         SetText(page, IDC_MUX_V2, u"22");
         SetText(page, IDC_MUX_V4, u"44");
         Notify(page, IDC_MUX_REFERENCE2, BN_CLICKED);
-        Pick(page, IDC_MUX_OPERATOR2, 2);
+        Choose(page, IDC_MUX_OPERATOR2, 2);
         Click(page, IDC_MUX_DISABLED_ZERO);
     });
     CBlockObj* math = FirstOfType(815);

@@ -5,14 +5,9 @@
 #include "commpage_fixture.h"
 #include "properties/pages/mathpages.h"
 #include "resources/property_ids.h"
+#include "support/test_locales.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <clocale>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -45,16 +40,16 @@ TEST_F(MathPagesTest, AverageLimitsFollowTheUnit)
         EXPECT_TRUE(ClippedTexts(&sheet).empty());
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.unit << " " << CString(c.time).ToUtf8());
-            Pick(page, IDC_AVG_UNIT, c.unit);
+            Choose(page, IDC_AVG_UNIT, c.unit);
             SetText(page, IDC_AVG_TIME, c.time);
             EXPECT_EQ(Text(page, IDC_AVG_TIME), CString(c.timeShown));
             SetText(page, IDC_AVG_SAMPLES, c.samples);
             EXPECT_EQ(Text(page, IDC_AVG_SAMPLES), CString(c.samplesShown));
         }
         // Days with 100, then Hours: 23, and the samples stay within 32767.
-        Pick(page, IDC_AVG_UNIT, 0);
+        Choose(page, IDC_AVG_UNIT, 0);
         SetText(page, IDC_AVG_TIME, u"100");
-        Pick(page, IDC_AVG_UNIT, 3);
+        Choose(page, IDC_AVG_UNIT, 3);
         EXPECT_EQ(Text(page, IDC_AVG_TIME), CString(u"59"));
         SetText(page, IDC_AVG_SAMPLES, u"6000");
         EXPECT_EQ(Text(page, IDC_AVG_SAMPLES), CString(u"5900"));
@@ -83,7 +78,7 @@ TEST_F(MathPagesTest, ErrorDetectionListsTheMathematicInstructions)
         EXPECT_EQ(Entry(page, IDC_MATHERR_BLOCK, 1).Left(5), CString(u"B0004"));
         EXPECT_EQ(Selected(page, IDC_MATHERR_BLOCK), Entry(page, IDC_MATHERR_BLOCK, 0));
         EXPECT_TRUE(ClippedTexts(&sheet).empty());
-        Pick(page, IDC_MATHERR_BLOCK, 2);
+        Choose(page, IDC_MATHERR_BLOCK, 2);
         Click(page, IDC_MATHERR_EITHER);
         sheet.PressButton(PSBTN_OK);
     });
@@ -95,7 +90,7 @@ TEST_F(MathPagesTest, ErrorDetectionListsTheMathematicInstructions)
     OpenModal(err, [&](CPropertySheet& sheet) {
         CWnd* page = Page(sheet);
         EXPECT_EQ(List(page, IDC_MATHERR_BLOCK)->GetCurSel(), 2);
-        Pick(page, IDC_MATHERR_BLOCK, 0);
+        Choose(page, IDC_MATHERR_BLOCK, 0);
         SetText(page, IDC_PAGE_BLOCK_NAME, u"ABCDEFGHI");
         m_boxes.Clear();
         sheet.PressButton(PSBTN_OK);
@@ -130,10 +125,10 @@ TEST_F(MathPagesTest, MemoryListsTheChosenBlocksValues)
             if (static_cast<int>(blocks->GetItemData(i)) == FirstOfType(801)->m_nNumber)
                 hours = i;
         ASSERT_GT(hours, 0);
-        Pick(page, IDC_MEM_BLOCK, hours);
+        Choose(page, IDC_MEM_BLOCK, hours);
         EXPECT_EQ(List(page, IDC_MEM_INDEX)->GetCount(), 4);
         EXPECT_EQ(Selected(page, IDC_MEM_INDEX), CString(u"Time-to-go(MN)"));
-        Pick(page, IDC_MEM_INDEX, 2);
+        Choose(page, IDC_MEM_INDEX, 2);
         sheet.PressButton(PSBTN_OK);
     });
     EXPECT_EQ(mem->m_pRefBlock[0], FirstOfType(801));
@@ -142,7 +137,7 @@ TEST_F(MathPagesTest, MemoryListsTheChosenBlocksValues)
     OpenModal(mem, [&](CPropertySheet& sheet) {
         CWnd* page = Page(sheet);
         EXPECT_EQ(Selected(page, IDC_MEM_INDEX), CString(u"MN-hour:miniute"));
-        Pick(page, IDC_MEM_BLOCK, 0);
+        Choose(page, IDC_MEM_BLOCK, 0);
         EXPECT_EQ(Selected(page, IDC_MEM_INDEX), CString(u"---------------------------------------------------"));
         sheet.PressButton(PSBTN_OK);
     });
@@ -187,25 +182,25 @@ TEST_F(MathPagesTest, QuadraticChecksItsCoefficients)
 TEST_F(MathPagesTest, ModalAndModelessAgree)
 {
     ExpectBothWaysAgree(822, [](CWnd* page) {
-        Pick(page, IDC_AVG_UNIT, 2);
+        Choose(page, IDC_AVG_UNIT, 2);
         SetText(page, IDC_AVG_TIME, u"3");
         SetText(page, IDC_AVG_SAMPLES, u"777");
         Click(page, IDC_WORD_RETENTIVITY);
     });
     ExpectBothWaysAgree(823, [](CWnd* page) {
-        Pick(page, IDC_MATHERR_BLOCK, 1);
+        Choose(page, IDC_MATHERR_BLOCK, 1);
         Click(page, IDC_MATHERR_OVERFLOW);
         Click(page, IDC_MATHERR_AUTO_RESET);
     });
     ExpectBothWaysAgree(847, [](CWnd* page) {
-        Pick(page, IDC_MEM_BLOCK, 1);
+        Choose(page, IDC_MEM_BLOCK, 1);
         Click(page, IDC_PAGE_RETENTIVITY);
     });
     ExpectBothWaysAgree(879, [](CWnd* page) {
         SetText(page, IDC_QUAD_A, u"3");
         SetText(page, IDC_QUAD_B, u"-4");
         SetText(page, IDC_QUAD_C, u"5");
-        Pick(page, IDC_QUAD_DIR, 1);
+        Choose(page, IDC_QUAD_DIR, 1);
         SetText(page, IDC_WORD_VALUE, u"-2.25");
     });
     EXPECT_DOUBLE_EQ(FirstOfType(879)->m_dPar, -2.25);
@@ -216,32 +211,19 @@ TEST_F(MathPagesTest, ModalAndModelessAgree)
 // the double strtod reads from the same number in the C locale.
 TEST_F(MathPagesTest, AmplificationFollowsTheLocalesDecimalSign)
 {
-    char dir[] = "/tmp/qf-locale-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    for (const char* name : {"de_DE", "fr_FR"}) {
-        const std::string out = std::string(dir) + "/" + name + ".UTF-8";
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            ::execlp("localedef", "localedef", "-i", name, "-f", "UTF-8", out.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        if (!std::filesystem::exists(out + "/LC_NUMERIC")) {
-            std::filesystem::remove_all(dir);
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        if (!testlocales::Use(name)) {
+            testlocales::UseC();
             GTEST_SKIP() << "localedef could not build " << name;
         }
     }
-    ::setenv("LOCPATH", dir, 1);
     const char* const texts[] = {"1.5", "-2.25", "9999.99", "0.01", "-10000"};
     for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
         for (const char* text : texts) {
             SCOPED_TRACE(testing::Message() << name << " " << text);
-            std::setlocale(LC_ALL, "C");
+            testlocales::UseC();
             const double expected = std::strtod(text, nullptr);
-            ASSERT_NE(std::setlocale(LC_ALL, name), nullptr);
+            ASSERT_TRUE(testlocales::Use(name));
             CString typed(text);
             typed.Replace(u'.', u',');
             OpenModal(FirstOfType(879), [&](CPropertySheet& sheet) {
@@ -253,9 +235,7 @@ TEST_F(MathPagesTest, AmplificationFollowsTheLocalesDecimalSign)
             EXPECT_EQ(FirstOfType(879)->m_dPar, expected);
         }
     }
-    std::setlocale(LC_ALL, "C");
-    ::unsetenv("LOCPATH");
-    std::filesystem::remove_all(dir);
+    testlocales::UseC();
 }
 
 } // namespace

@@ -221,10 +221,10 @@ TEST_F(ModbusPageTest, AreasFollowKindCommandAndSeries)
         CWnd* page = Page(sheet);
         EXPECT_EQ(Selected(page, IDC_MODBUS_AREA), CString(u"Q"));
         EXPECT_FALSE(Enabled(page, IDC_MODBUS_COUNT));
-        Pick(page, IDC_MODBUS_COMMAND, 2);
+        Choose(page, IDC_MODBUS_COMMAND, 2);
         EXPECT_EQ(Selected(page, IDC_MODBUS_AREA), CString(u"Q"));
         EXPECT_TRUE(Enabled(page, IDC_MODBUS_COUNT));
-        Pick(page, IDC_MODBUS_COMMAND, 1);
+        Choose(page, IDC_MODBUS_COMMAND, 1);
         EXPECT_EQ(Selected(page, IDC_MODBUS_AREA), CString(u"AM"));
         EXPECT_EQ(Text(page, IDC_MODBUS_COUNT), CString(u"1"));
         sheet.PressButton(PSBTN_OK);
@@ -276,7 +276,7 @@ TEST_F(ModbusPageTest, ManualModeAndTheSecondConstant)
         EXPECT_TRUE(Enabled(page, IDC_MODBUS_CONFIG));
         SetText(page, IDC_MODBUS_COUNT, u"17");
         EXPECT_TRUE(Enabled(page, IDC_MODBUS_DATA2));
-        Pick(page, IDC_MODBUS_COMMAND, 3);
+        Choose(page, IDC_MODBUS_COMMAND, 3);
         EXPECT_FALSE(Enabled(page, IDC_MODBUS_CONFIG));
         EXPECT_EQ(Text(page, IDC_MODBUS_COUNT), CString(u"2"));
         EXPECT_TRUE(Enabled(page, IDC_MODBUS_DATA2));
@@ -406,10 +406,10 @@ TEST_F(ModbusPageTest, TcpServersConnectionsAndProtection)
         EXPECT_FALSE(Enabled(page, IDC_MODBUS_SERVER_ALIAS));
         EXPECT_FALSE(Enabled(page, IDC_MODBUS_SERVER_IP));
         EXPECT_FALSE(Enabled(page, IDC_MODBUS_SERVER_PORT));
-        Pick(page, IDC_MODBUS_PORT, 1);
+        Choose(page, IDC_MODBUS_PORT, 1);
         EXPECT_EQ(Selected(page, IDC_MODBUS_SERVER), CString(u"Air3 / [10.0.0.3] / 603"));
         EXPECT_EQ(Text(page, IDC_MODBUS_SERVER_PORT), CString(u"603"));
-        Pick(page, IDC_MODBUS_SERVER, 5);
+        Choose(page, IDC_MODBUS_SERVER, 5);
         EXPECT_EQ(Text(page, IDC_MODBUS_SERVER_ALIAS), CString(u"Air5"));
         Click(page, IDC_PAGE_PROTECTION);
         sheet.PressButton(PSBTN_OK);
@@ -461,7 +461,7 @@ TEST_F(ModbusPageTest, ModalAndModelessAgree)
         SetText(page, IDC_MODBUS_CYCLE, u"250");
         SetText(page, IDC_MODBUS_COUNT, u"24");
         SetText(page, IDC_MODBUS_DATA2, u"FF");
-        Pick(page, IDC_MODBUS_PORT, 2);
+        Choose(page, IDC_MODBUS_PORT, 2);
     });
     CModbusRequest* r = Request(814);
     EXPECT_EQ(r->m_nSlaveAddress, 17);
@@ -472,10 +472,10 @@ TEST_F(ModbusPageTest, ModalAndModelessAgree)
     Store(828, 1, 0, 5, 1, 2);
     settle(828);
     ExpectBothWaysAgree(828, [](CWnd* page) {
-        Pick(page, IDC_MODBUS_COMMAND, 2);
-        Pick(page, IDC_MODBUS_AREA, 1);
+        Choose(page, IDC_MODBUS_COMMAND, 2);
+        Choose(page, IDC_MODBUS_AREA, 1);
         SetText(page, IDC_MODBUS_DATA_ADDRESS, u"20");
-        Pick(page, IDC_MODBUS_SERVER, 6);
+        Choose(page, IDC_MODBUS_SERVER, 6);
         Click(page, IDC_PAGE_PROTECTION);
     });
     EXPECT_EQ(Request(828)->m_wDeviceAddress, 564 + 20);

@@ -57,14 +57,14 @@ TEST_F(PowerMeterPageTest, CorrectsValuesAsTheyAreTyped)
         CWnd* page = Page(sheet);
         for (const Case& c : cases) {
             if (c.area >= 0)
-                Pick(page, IDC_PM_AREA, c.area);
+                Choose(page, IDC_PM_AREA, c.area);
             SetText(page, c.id, c.typed);
             EXPECT_EQ(Text(page, c.id), CString(c.shown)) << CString(c.typed).ToUtf8();
         }
         // RAM at 254, then AM keeps 254; AM at 510, then RAM turns it into 254.
-        Pick(page, IDC_PM_AREA, 1);
+        Choose(page, IDC_PM_AREA, 1);
         EXPECT_EQ(Text(page, IDC_PM_ADDRESS), CString(u"254"));
-        Pick(page, IDC_PM_AREA, 0);
+        Choose(page, IDC_PM_AREA, 0);
         EXPECT_EQ(Text(page, IDC_PM_ADDRESS), CString(u"254"));
         EXPECT_EQ(Hint(page, IDC_PM_ADDRESS), CString(u"Number between 0 and 510"));
         sheet.PressButton(PSBTN_OK);
@@ -173,7 +173,7 @@ TEST_F(PowerMeterPageTest, ModalAndModelessAgree)
         SetText(page, IDC_PM_VOLTAGE, u"380");
         SetText(page, IDC_PM_AMPLIFIER, u"2.5");
         SetText(page, IDC_PM_INTERVAL, u"15");
-        Pick(page, IDC_PM_AREA, 0);
+        Choose(page, IDC_PM_AREA, 0);
         SetText(page, IDC_PM_ADDRESS, u"100");
         Click(page, IDC_PAGE_RETENTIVITY);
         Click(page, IDC_PAGE_PROTECTION);

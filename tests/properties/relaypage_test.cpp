@@ -63,7 +63,7 @@ TEST_F(RelayPageTest, EachKindShowsItsControls)
         EXPECT_TRUE(Shown(page, IDC_RELAY_SHIFT_BIT));
         EXPECT_FALSE(Shown(page, IDC_RELAY_REGISTER));
         ASSERT_EQ(List(page, IDC_RELAY_SHIFT_BIT)->GetCount(), 16);
-        EXPECT_EQ(EntryText(page, IDC_RELAY_SHIFT_BIT, 15), CString(u"15"));
+        EXPECT_EQ(Entry(page, IDC_RELAY_SHIFT_BIT, 15), CString(u"15"));
         sheet.PressButton(PSBTN_CANCEL);
     });
 
@@ -121,8 +121,8 @@ TEST_F(RelayPageTest, ShiftRegisterOffersTheFreeIndexes)
     OpenModal(regs[1], [&](CPropertySheet& sheet) {
         CParamPage* page = Page(sheet);
         ASSERT_EQ(List(page, IDC_RELAY_REGISTER)->GetCount(), 2);
-        EXPECT_EQ(EntryText(page, IDC_RELAY_REGISTER, 0), CString(u"1"));
-        EXPECT_EQ(EntryText(page, IDC_RELAY_REGISTER, 1), CString(u"3"));
+        EXPECT_EQ(Entry(page, IDC_RELAY_REGISTER, 0), CString(u"1"));
+        EXPECT_EQ(Entry(page, IDC_RELAY_REGISTER, 1), CString(u"3"));
         EXPECT_EQ(List(page, IDC_RELAY_REGISTER)->GetCurSel(), 0);
         Choose(page, IDC_RELAY_REGISTER, 1);
         Choose(page, IDC_RELAY_SHIFT_BIT, 9);

@@ -3,15 +3,15 @@
 // way the user drives them (typing, a click, a choice in a list).
 #pragma once
 
+#include "page_harness.h"
 #include "resources/property_ids.h"
-#include "sheet_harness.h"
 
 #include <QComboBox>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
-class TimerPageTest : public SheetHarness {
+class TimerPageTest : public PageHarness {
 protected:
     // A counter first, so every block's reference list starts with it.
     std::vector<HarnessBlock> Program() const override
@@ -43,9 +43,6 @@ protected:
     }
     CBlockObj* Counter() { return OfType(800); }
 
-    static CParamPage* Page(CPropertySheet& sheet) { return dynamic_cast<CAllPropertySheet&>(sheet).m_pMainPage; }
-    static CComboBox* List(CWnd* page, UINT id) { return dynamic_cast<CComboBox*>(Item(page, id)); }
-    static CButton* Check(CWnd* page, UINT id) { return dynamic_cast<CButton*>(Item(page, id)); }
     static BOOL Shown(CWnd* page, UINT id)
     {
         CWnd* w = Item(page, id);
@@ -56,36 +53,12 @@ protected:
         CWnd* w = Item(page, id);
         return w && w->IsWindowEnabled();
     }
-    static void Notify(CWnd* page, UINT id, UINT code)
-    {
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(page, id)->GetSafeHwnd()));
-    }
     // A click on a push button, or on a check box, which flips it first.
     static void Click(CWnd* page, UINT id)
     {
         if (CButton* b = Check(page, id); b && (b->GetStyle() & 0x0F) != BS_PUSHBUTTON)
             b->SetCheck(b->GetCheck() ? BST_UNCHECKED : BST_CHECKED);
         Notify(page, id, BN_CLICKED);
-    }
-    static void Choose(CWnd* page, UINT id, int index)
-    {
-        List(page, id)->SetCurSel(index);
-        Notify(page, id, CBN_SELCHANGE);
-    }
-    static CString Entry(CWnd* page, UINT id, int index)
-    {
-        CString text;
-        List(page, id)->GetLBText(index, text);
-        return text;
-    }
-    // The hint the page answers for a control's question.
-    static CString Hint(CWnd* page, UINT id)
-    {
-        NMTTDISPINFO info{};
-        info.hdr.idFrom = id;
-        info.hdr.code = TTN_NEEDTEXTW;
-        page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
-        return CString(info.lpszText ? info.lpszText : u"");
     }
     // What the harness's clip check leaves out: every entry of a visible
     // list fits beside its arrow, and a wrapping label shows its text on one line.

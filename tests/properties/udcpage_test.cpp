@@ -66,18 +66,18 @@ TEST_F(UdcPageTest, AddressesFollowTheirAreaAndCountsTheirRange)
         CWnd* page = Page(sheet);
         EXPECT_EQ(List(page, IDC_UDC_TX_AREA)->GetCount(), 4);
         EXPECT_EQ(List(page, IDC_UDC_RX_AREA)->GetCount(), 2);
-        Pick(page, IDC_UDC_TX_AREA, 1);
+        Choose(page, IDC_UDC_TX_AREA, 1);
         SetText(page, IDC_UDC_TX_ADDRESS, u"40");
         EXPECT_EQ(Text(page, IDC_UDC_TX_ADDRESS), CString(u"31"));
-        Pick(page, IDC_UDC_TX_AREA, 0);
+        Choose(page, IDC_UDC_TX_AREA, 0);
         SetText(page, IDC_UDC_TX_ADDRESS, u"100");
         // The list that notifies is corrected, whichever control has the focus.
         Item(page, IDC_UDC_RX_ADDRESS)->SetFocus();
-        Pick(page, IDC_UDC_TX_AREA, 1);
+        Choose(page, IDC_UDC_TX_AREA, 1);
         EXPECT_EQ(Text(page, IDC_UDC_TX_ADDRESS), CString(u"31"));
         SetText(page, IDC_UDC_RX_ADDRESS, u"600");
         EXPECT_EQ(Text(page, IDC_UDC_RX_ADDRESS), CString(u"511"));
-        Pick(page, IDC_UDC_RX_AREA, 1);
+        Choose(page, IDC_UDC_RX_AREA, 1);
         EXPECT_EQ(Text(page, IDC_UDC_RX_ADDRESS), CString(u"255"));
         sheet.PressButton(PSBTN_OK);
     });
@@ -125,13 +125,13 @@ TEST_F(UdcPageTest, ModalAndModelessAgree)
 {
     ExpectBothWaysAgree(855, [](CWnd* page) {
         SetText(page, IDC_PAGE_BLOCK_NAME, u"Scale");
-        Pick(page, IDC_UDC_PORT, 2);
+        Choose(page, IDC_UDC_PORT, 2);
         SetText(page, IDC_UDC_CYCLE, u"40");
         Click(page, IDC_UDC_TX_START_CHECK);
         SetText(page, IDC_UDC_TX_START, u"2");
         Click(page, IDC_UDC_RX_END_CHECK);
         SetText(page, IDC_UDC_RX_END, u"D");
-        Pick(page, IDC_UDC_TX_AREA, 2);
+        Choose(page, IDC_UDC_TX_AREA, 2);
         SetText(page, IDC_UDC_TX_ADDRESS, u"12");
         SetText(page, IDC_UDC_TX_COUNT, u"8");
         SetText(page, IDC_UDC_RX_COUNT, u"127");

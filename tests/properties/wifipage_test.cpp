@@ -103,10 +103,10 @@ TEST_F(WifiPageTest, SwitchesOfTypeAndSource)
         EXPECT_EQ(Selected(page, IDC_WIFI_TYPE), CString(u"Output"));
         EXPECT_EQ(Selected(page, IDC_WIFI_NUMBER), CString(u"Q5"));
         EXPECT_EQ(List(page, IDC_WIFI_NUMBER)->GetCount(), 16);
-        Pick(page, IDC_WIFI_TYPE, 0);
+        Choose(page, IDC_WIFI_TYPE, 0);
         EXPECT_EQ(List(page, IDC_WIFI_NUMBER)->GetCount(), 32);
         EXPECT_EQ(Selected(page, IDC_WIFI_NUMBER), CString(u"I0"));
-        Pick(page, IDC_WIFI_NUMBER, 9);
+        Choose(page, IDC_WIFI_NUMBER, 9);
         // The same source again keeps the choice.
         Click(page, IDC_WIFI_STATION);
         EXPECT_EQ(Selected(page, IDC_WIFI_NUMBER), CString(u"I9"));
@@ -120,13 +120,13 @@ TEST_F(WifiPageTest, SwitchesOfTypeAndSource)
     OpenModal(read, [&](CPropertySheet& sheet) {
         CWnd* page = Page(sheet);
         Click(page, IDC_WIFI_VM);
-        Pick(page, IDC_WIFI_NUMBER, 20);
+        Choose(page, IDC_WIFI_NUMBER, 20);
         Click(page, IDC_WIFI_STATION);
         EXPECT_EQ(Selected(page, IDC_WIFI_ID), CString(u"1"));
         EXPECT_EQ(Selected(page, IDC_WIFI_TYPE), CString(u"Input"));
         EXPECT_EQ(Selected(page, IDC_WIFI_NUMBER), CString(u"I0"));
         Click(page, IDC_WIFI_DIAGNOSTIC);
-        Pick(page, IDC_WIFI_TYPE, 4);
+        Choose(page, IDC_WIFI_TYPE, 4);
         sheet.PressButton(PSBTN_OK);
     });
     EXPECT_EQ(read->m_nWifiSource, 2);
@@ -170,7 +170,7 @@ TEST_F(WifiPageTest, StoredPositionsOutsideTheListsStay)
     OpenModal(write, [&](CPropertySheet& sheet) {
         CWnd* page = Page(sheet);
         EXPECT_EQ(Selected(page, IDC_WIFI_NUMBER), CString(u"Q2"));
-        Pick(page, IDC_WIFI_NUMBER, 3);
+        Choose(page, IDC_WIFI_NUMBER, 3);
         sheet.PressButton(PSBTN_OK);
     });
     EXPECT_EQ(write->m_nWifiSource, 7);
@@ -181,9 +181,9 @@ TEST_F(WifiPageTest, ModalAndModelessAgree)
 {
     Set(Wifi(826), 0, 1, 1, 2);
     ExpectBothWaysAgree(826, [](CWnd* page) {
-        Pick(page, IDC_WIFI_ID, 4);
-        Pick(page, IDC_WIFI_TYPE, 0);
-        Pick(page, IDC_WIFI_NUMBER, 6);
+        Choose(page, IDC_WIFI_ID, 4);
+        Choose(page, IDC_WIFI_TYPE, 0);
+        Choose(page, IDC_WIFI_NUMBER, 6);
     });
     CBlockWIFI* b = Wifi(826);
     EXPECT_EQ(b->m_nWifiId, 4);

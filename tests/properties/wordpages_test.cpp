@@ -208,13 +208,13 @@ TEST_F(WordPagesTest, ConstAndMovLimitTheirNumbers)
 
     OpenModal(FirstOfType(888), [&](CPropertySheet& sheet) {
         CWnd* page = Page(sheet);
-        Pick(page, IDC_MOV_AREA, 0);
+        Choose(page, IDC_MOV_AREA, 0);
         SetText(page, IDC_MOV_DATA, u"600");
         Notify(page, IDC_MOV_DATA, EN_KILLFOCUS);
         EXPECT_EQ(Text(page, IDC_MOV_DATA), CString(u"511"));
         EXPECT_EQ(Hint(page, IDC_MOV_DATA), CString(u"Number between 0 and 511"));
         SetText(page, IDC_MOV_DATA, u"300");
-        Pick(page, IDC_MOV_AREA, 1);
+        Choose(page, IDC_MOV_AREA, 1);
         EXPECT_EQ(Text(page, IDC_MOV_DATA), CString(u"255"));
         EXPECT_EQ(Hint(page, IDC_MOV_DATA), CString(u"Number between 0 and 255"));
         SetText(page, IDC_MOV_DATA, u"600");
@@ -275,12 +275,12 @@ TEST_F(WordPagesTest, ModalAndModelessAgree)
     ExpectBothWaysAgree(862, [](CWnd* page) { Notify(page, IDC_WORD_REFERENCE, BN_CLICKED); });
     ExpectBothWaysAgree(890, [](CWnd* page) { SetText(page, IDC_CONST_VALUE, u"-7"); });
     ExpectBothWaysAgree(888, [](CWnd* page) {
-        Pick(page, IDC_MOV_AREA, 1);
+        Choose(page, IDC_MOV_AREA, 1);
         SetText(page, IDC_MOV_DATA, u"17");
     });
     ExpectBothWaysAgree(887, [](CWnd* page) {
-        Pick(page, IDC_ABPO_PINS, 1);
-        Pick(page, IDC_ABPO_MODE, 2);
+        Choose(page, IDC_ABPO_PINS, 1);
+        Choose(page, IDC_ABPO_MODE, 2);
         SetText(page, IDC_ABPO_WIDTH, u"1000");
         SetText(page, IDC_ABPO_CYCLE, u"25");
         Click(page, IDC_PAGE_RETENTIVITY);

@@ -5,18 +5,16 @@
 #include "controls_test_env.h"
 
 #include "platform/ui/resource.h"
+#include "support/test_locales.h"
 
 #include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -27,38 +25,6 @@ void Quiet(QtMsgType type, const QMessageLogContext&, const QString& msg)
     if (type != QtDebugMsg)
         std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
 }
-
-std::string g_localeDir;
-bool g_built[2] = {false, false};
-
-// localedef -i <name> -f UTF-8 <dir>/<name>.UTF-8, without a shell.
-bool BuildLocale(const char* name)
-{
-    const std::string out = g_localeDir + "/" + name + ".UTF-8";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        ::execlp("localedef", "localedef", "-i", name, "-f", "UTF-8", out.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return false;
-    // localedef warns with status 1 but still writes the locale.
-    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 && std::filesystem::exists(out + "/LC_NUMERIC");
-}
-
-class LocaleFolder : public ::testing::Environment {
-public:
-    ~LocaleFolder() override
-    {
-        if (!g_localeDir.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(g_localeDir, ec);
-        }
-    }
-};
 } // namespace
 
 const std::vector<TestLocale>& TestLocales()
@@ -77,25 +43,10 @@ bool UseLocale(const TestLocale& l)
         UseCLocale();
         return true;
     }
-    // Built on first use, so tests that need no locale do not wait for localedef.
-    static const bool tried = [] {
-        char dir[] = "/tmp/qf-locales-XXXXXX";
-        if (!::mkdtemp(dir))
-            return true;
-        g_localeDir = dir;
-        g_built[0] = BuildLocale("de_DE");
-        g_built[1] = BuildLocale("fr_FR");
-        ::setenv("LOCPATH", dir, 1);
-        return true;
-    }();
-    (void)tried;
-    const int i = std::string(l.name).rfind("de_", 0) == 0 ? 0 : 1;
-    if (!g_built[i])
-        return false;
-    return std::setlocale(LC_ALL, l.name) != nullptr;
+    return testlocales::Use(l.name);
 }
 
-void UseCLocale() { std::setlocale(LC_ALL, "C"); }
+void UseCLocale() { testlocales::UseC(); }
 
 const CIconHandle* TestIcon()
 {
@@ -129,7 +80,6 @@ int main(int argc, char** argv)
             ::setenv("XDG_RUNTIME_DIR", runtime, 1);
     }
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new LocaleFolder);
     QfApplication app(argc, argv);
     AfxInitQtEnvironment();
     CWinApp winApp(u"controls_tests");

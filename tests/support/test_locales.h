@@ -1,6 +1,6 @@
-// The glibc locales de_DE.UTF-8 and fr_FR.UTF-8 for the property page
-// tests, built with localedef into a private folder (LOCPATH) on first use
-// and removed when the tests end.
+// The glibc locales de_DE.UTF-8 and fr_FR.UTF-8 for tests of typed numbers,
+// built with localedef into a private folder (LOCPATH) on first use, so tests
+// that need no locale do not wait for localedef, and removed when the tests end.
 #pragma once
 
 #include <clocale>
@@ -25,6 +25,7 @@ struct Folder {
     }
 };
 
+// localedef -i <name> -f UTF-8 <dir>/<name>.UTF-8, without a shell.
 inline bool Build(const std::string& dir, const char* name)
 {
     const std::string out = dir + "/" + name + ".UTF-8";
@@ -46,7 +47,7 @@ inline Folder& Locales()
 {
     static Folder folder;
     static const bool tried = [] {
-        char dir[] = "/tmp/qf-page-locales-XXXXXX";
+        char dir[] = "/tmp/qf-test-locales-XXXXXX";
         if (::mkdtemp(dir)) {
             folder.dir = dir;
             folder.built[0] = Build(folder.dir, "de_DE");
