@@ -12,6 +12,7 @@
 #include <vector>
 
 class CZorelDoc;
+class CZorelCoreRule;
 struct ClipSource;
 struct IoParamRecord;
 
@@ -321,6 +322,19 @@ public:
     BOOL IsPlaceOccupied(const CBlockObj* connector, CPoint offset);
     // Cuts every line whose route crosses a block (the upload's layout).
     int CutLinesCrossingBlocks();
+    // ---- the upload's diagram (uploadlayout.cpp)
+    // Every block on the 75 x 55 grid, the roots (output side, ascending
+    // numbers) rightmost and each source a column left of what it feeds;
+    // blocks no root reaches are appended to the roots on rows of their own.
+    // Then the page counts and scroll size.
+    void AutoLayoutBlocks(std::vector<CBlockObj*>& roots);
+    // Draws every wired input from the roots through the connect gesture and
+    // cuts lines that cross blocks; returns the lines made.
+    int RebuildConnectionLines(const std::vector<CBlockObj*>& roots);
+    // The uploaded image in the rule's buffers into this view's empty
+    // document: decoded, laid out and wired. FALSE with the reason, and the
+    // document without blocks or lines.
+    BOOL RebuildFromImage(CZorelCoreRule& rule, CString* error);
     // Replaces the pair of the current line or block by one line; a join that
     // cannot be made changes nothing.
     BOOL JoinConnection();

@@ -3,8 +3,10 @@
 // and leave no blocks behind.
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
+#include "blocks/ladder.h"
 #include "document/doc_test_util.h"
 #include "editor/blocktypes.h"
+#include "editor/invariants.h"
 #include "editor/viewbase.h"
 #include "image/corerule.h"
 #include "image/imagecodes.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <random>
 
 using namespace image;
@@ -20,6 +23,32 @@ using namespace image;
 namespace {
 
 CBlockObj* Factory(int type) { return CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type)); }
+
+class UploadView : public CDiagramViewBase {
+public:
+    explicit UploadView(CZorelDoc* doc) : m_pDoc(doc) {}
+    CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
+    BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
+    CZorelDoc* m_pDoc;
+};
+
+// No two laid-out blocks' rectangles meet (the cut's connectors sit beside
+// the pins they serve).
+std::string Overlap(CZorelDoc* doc)
+{
+    std::vector<CRect> rects;
+    for (CObject* o : doc->m_blockList) {
+        if (o->IsKindOf(RUNTIME_CLASS(CBlockMale)) || o->IsKindOf(RUNTIME_CLASS(CBlockFemale)))
+            continue;
+        CRect r;
+        static_cast<CBlockObj*>(o)->GetRect(&r);
+        for (const CRect& q : rects)
+            if (r.left < q.right && q.left < r.right && r.top < q.bottom && q.top < r.bottom)
+                return "block " + std::to_string(static_cast<CBlockObj*>(o)->m_nNumber) + " overlaps another";
+        rects.push_back(r);
+    }
+    return "";
+}
 
 class ImageUpload : public DocTest {
 public:
@@ -137,10 +166,18 @@ public:
         up.m_nCodeSize = c.rule.m_nCodeSize;
         up.m_MsgText = c.rule.m_MsgText;
         up.m_nMsgTexts = c.rule.m_nMsgTexts;
-        CImageDecoder decoder(up, Factory);
-        if (!decoder.Decode()) {
-            *error = decoder.m_strError;
+        UploadView view(doc.get());
+        if (!view.RebuildFromImage(up, error))
             return nullptr;
+        for (const std::string& bad : CheckDocumentInvariants(doc.get(), &view))
+            ADD_FAILURE() << bad;
+        EXPECT_EQ(Overlap(doc.get()), "");
+        for (CObject* o : doc->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            EXPECT_GT(b->m_ptPos.x, 0) << b->m_nNumber;
+            EXPECT_GT(b->m_ptPos.y, 0) << b->m_nNumber;
+            EXPECT_LE(b->m_ptPos.x, doc->m_sizeScreen.cx * doc->m_nPageLayout[0]) << b->m_nNumber;
+            EXPECT_LE(b->m_ptPos.y, doc->m_sizeScreen.cy * doc->m_nPageLayout[1]) << b->m_nNumber;
         }
         return doc;
     }
@@ -303,4 +340,55 @@ TEST_F(ImageUpload, DamagedImagesAreRefusedWithTheirReasonAndLeaveNoBlocks)
         EXPECT_TRUE(target->m_lineList.IsEmpty());
         EXPECT_TRUE(decoder.m_Sinks.empty());
     }
+}
+
+TEST_F(ImageUpload, AChainStandsOnOneRowRightToLeftAndEveryInputGetsItsLine)
+{
+    auto doc = NewDoc(1, 0x5388);
+    std::vector<CBlockObj*> gates;
+    for (int i = 0; i < 3; ++i) {
+        CBlockObj* g = Factory(300);
+        g->m_size = CSize(40, 40);
+        ASSERT_TRUE(doc->AddBlock(g));
+        if (i > 0)
+            g->m_nSource[0] = gates.back()->m_nNumber;
+        gates.push_back(g);
+    }
+    // A second source on a new row below, and a block that feeds nothing.
+    auto* in = MakeBlock<CBlockIn>(600);
+    ASSERT_TRUE(doc->AddBlock(in));
+    gates[2]->m_nSource[1] = in->m_nNumber;
+    CBlockObj* loose = Factory(301);
+    loose->m_size = CSize(40, 40);
+    ASSERT_TRUE(doc->AddBlock(loose));
+    loose->m_nSource[0] = in->m_nNumber;
+    CBlockObj* q = Factory(605);
+    q->m_size = CSize(40, 40);
+    ASSERT_TRUE(doc->AddBlock(q));
+    q->m_nSource[0] = gates[2]->m_nNumber;
+    doc->UpdateCodeLengths();
+    Compiled c;
+    Compile(doc.get(), c);
+    ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
+    CString error;
+    auto back = Decode(c, &error);
+    ASSERT_TRUE(back) << error.ToUtf8();
+    std::map<int, CPoint> at;
+    for (CObject* o : back->m_blockList)
+        at[static_cast<CBlockObj*>(o)->m_nNumber] = static_cast<CBlockObj*>(o)->m_ptPos;
+    EXPECT_EQ(at[600], CPoint(300, 55));  // Q
+    EXPECT_EQ(at[9002], CPoint(225, 55));
+    EXPECT_EQ(at[9001], CPoint(150, 55));
+    EXPECT_EQ(at[9000], CPoint(75, 55));
+    EXPECT_EQ(at[100], CPoint(150, 110)); // the second input's source opens row 2
+    EXPECT_EQ(at[9003], CPoint(300, 165)); // unreached: a root of its own row
+    // Every wired input has its line, the unreached block's included.
+    int wired = 0;
+    for (CObject* o : back->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
+            wired += b->IsWiredSource(pin) ? 1 : 0;
+    }
+    EXPECT_EQ(wired, 5);
+    EXPECT_EQ(back->m_lineList.GetCount(), 5);
 }
