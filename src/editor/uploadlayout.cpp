@@ -5,7 +5,6 @@
 #include "blocks/kinds/comm.h"
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
-#include "image/imagedecode.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -207,19 +206,4 @@ int CDiagramViewBase::RebuildConnectionLines(const std::vector<CBlockObj*>& root
     CutLinesCrossingBlocks();
     m_bUndoOnConnect = wasUndo;
     return lb.made;
-}
-
-BOOL CDiagramViewBase::RebuildFromImage(CZorelCoreRule& rule, CString* error)
-{
-    rule.m_pDoc = GetZorelDoc();
-    image::CImageDecoder decoder(rule, [](int type) { return CreateBlockByType(static_cast<UINT>(type)); });
-    if (!decoder.Decode()) {
-        if (error)
-            *error = decoder.m_strError;
-        return FALSE;
-    }
-    std::vector<CBlockObj*> roots = decoder.m_Sinks;
-    AutoLayoutBlocks(roots);
-    RebuildConnectionLines(roots);
-    return TRUE;
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 class CZorelDoc;
-class CZorelCoreRule;
 struct ClipSource;
 struct IoParamRecord;
 
@@ -331,10 +330,6 @@ public:
     // Draws every wired input from the roots through the connect gesture and
     // cuts lines that cross blocks; returns the lines made.
     int RebuildConnectionLines(const std::vector<CBlockObj*>& roots);
-    // The uploaded image in the rule's buffers into this view's empty
-    // document: decoded, laid out and wired. FALSE with the reason, and the
-    // document without blocks or lines.
-    BOOL RebuildFromImage(CZorelCoreRule& rule, CString* error);
     // Replaces the pair of the current line or block by one line; a join that
     // cannot be made changes nothing.
     BOOL JoinConnection();

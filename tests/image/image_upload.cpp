@@ -11,6 +11,7 @@
 #include "image/corerule.h"
 #include "image/imagecodes.h"
 #include "image/imagedecode.h"
+#include "image/uploadconvert.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -167,7 +168,7 @@ public:
         up.m_MsgText = c.rule.m_MsgText;
         up.m_nMsgTexts = c.rule.m_nMsgTexts;
         UploadView view(doc.get());
-        if (!view.RebuildFromImage(up, error))
+        if (!RebuildFromImage(view, up, error))
             return nullptr;
         for (const std::string& bad : CheckDocumentInvariants(doc.get(), &view))
             ADD_FAILURE() << bad;
