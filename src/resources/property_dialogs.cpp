@@ -64,7 +64,7 @@ const DlgItemTemplate kSpecialFunPar[] = {
     CheckBox(u"Retentivity", IDC_PAGE_RETENTIVITY, 10, 76, 90, 10),
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 90, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kSpecialFunParPage, {IDD_PAGE_SPECIAL_FUNCTION, kPageStyle, 0, 0, 236, 110, u"Parameter",
+QF_DIALOG_TEMPLATE(kSpecialFunParPage, {IDD_PAGE_SPECIAL_FUNCTION, kPageStyle, 0, 0, 236, 118, u"Parameter",
                                         kSpecialFunPar, std::size(kSpecialFunPar)});
 
 // Thirty flat picture buttons in three rows of ten, the preview beside OK.
