@@ -5,6 +5,7 @@
 #include "commpage_fixture.h"
 #include "properties/pages/powermeterpage.h"
 #include "resources/property_ids.h"
+#include "support/test_locales.h"
 
 #include <bit>
 #include <clocale>
@@ -77,28 +78,6 @@ TEST_F(PowerMeterPageTest, CorrectsValuesAsTheyAreTyped)
     EXPECT_EQ(m->m_nDataOffset, 254);
 }
 
-// Builds de_DE.UTF-8 into a private folder, as a user's system has it.
-bool UseGermanLocale(std::string& folder)
-{
-    char dir[] = "/tmp/qf-pm-locale-XXXXXX";
-    if (!::mkdtemp(dir))
-        return false;
-    folder = dir;
-    const std::string out = folder + "/de_DE.UTF-8";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        ::execlp("localedef", "localedef", "-i", "de_DE", "-f", "UTF-8", out.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return false;
-    ::setenv("LOCPATH", folder.c_str(), 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-}
-
 // The amplifier travels as the bits of its single-precision value, the same
 // bits python3 packs; a German user types the same value with a comma.
 TEST_F(PowerMeterPageTest, TheAmplifierIsItsFloatsBits)
@@ -109,10 +88,9 @@ TEST_F(PowerMeterPageTest, TheAmplifierIsItsFloatsBits)
         const char16_t* typedDe;
     };
     const Case cases[] = {{"1.0", u"1", u"1"}, {"12.345", u"12.345", u"12,345"}, {"19.999", u"19.999", u"19,999"}};
-    std::string folder;
     for (int german : {0, 1}) {
-        if (german && !UseGermanLocale(folder)) {
-            std::setlocale(LC_ALL, "C");
+        if (german && !testlocales::Use("de_DE.UTF-8")) {
+            testlocales::UseC();
             GTEST_SKIP() << "localedef could not build de_DE";
         }
         for (const Case& c : cases) {
@@ -134,9 +112,7 @@ TEST_F(PowerMeterPageTest, TheAmplifierIsItsFloatsBits)
             EXPECT_EQ(std::to_string(std::bit_cast<uint32_t>(Meter()->m_fAmplifier)), expected) << c.value;
         }
     }
-    std::setlocale(LC_ALL, "C");
-    ::unsetenv("LOCPATH");
-    std::filesystem::remove_all(folder);
+    testlocales::UseC();
 }
 
 TEST_F(PowerMeterPageTest, RefusesOutOfRangeValuesOnApply)

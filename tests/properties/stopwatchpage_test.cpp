@@ -3,6 +3,7 @@
 // the rounding kinds, and the amplification with its bounds, its hundredth
 // steps and the locale's decimal sign.
 #include "properties/pages/stopwatchpage.h"
+#include "support/test_locales.h"
 #include "timerpages.h"
 
 #include <sys/wait.h>
@@ -197,24 +198,10 @@ TEST_F(StopWatchPageTest, KeepsAStoredIndexOutsideTheList)
 // click up shows "1,51".
 TEST_F(StopWatchPageTest, TheAmplificationUsesTheLocalesDecimalSign)
 {
-    char dir[] = "/tmp/qf-locale-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    const std::string out = std::string(dir) + "/de_DE.UTF-8";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        ::execlp("localedef", "localedef", "-i", "de_DE", "-f", "UTF-8", out.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    if (!std::filesystem::exists(out + "/LC_NUMERIC")) {
-        std::filesystem::remove_all(dir);
+    if (!testlocales::Use("de_DE.UTF-8")) {
+        testlocales::UseC();
         GTEST_SKIP() << "localedef could not build de_DE";
     }
-    ::setenv("LOCPATH", dir, 1);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
 
     CBlockObj* block = OfType(870);
     OpenModal(block, [&](CPropertySheet& sheet) {
@@ -229,10 +216,7 @@ TEST_F(StopWatchPageTest, TheAmplificationUsesTheLocalesDecimalSign)
         EXPECT_TRUE(PressOk(sheet).empty());
     });
     EXPECT_EQ(block->m_dPar, 1.51);
-
-    std::setlocale(LC_ALL, "C");
-    ::unsetenv("LOCPATH");
-    std::filesystem::remove_all(dir);
+    testlocales::UseC();
 }
 
 } // namespace

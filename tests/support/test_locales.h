@@ -67,6 +67,8 @@ inline bool Use(const char* name)
     const bool german = std::string(name).rfind("de_", 0) == 0;
     if (!f.built[german ? 0 : 1])
         return false;
+    // Set again on every use: a test may have pointed it elsewhere.
+    ::setenv("LOCPATH", f.dir.c_str(), 1);
     return std::setlocale(LC_ALL, name) != nullptr;
 }
 
