@@ -1,4 +1,5 @@
 #include "image/imagedecode.h"
+#include "image/decodeentry.h"
 
 #include "blocks/blockobj.h"
 #include "document/docshell.h"
@@ -366,85 +367,6 @@ BOOL CImageDecoder::DecodeConnectorRegions()
 
 // ---------------------------------------------------------------- code region
 
-// Reads one entry field by field, the mirror of the compiler's writer; the
-// first fault stops it.
-struct CImageDecoder::Entry {
-    CImageDecoder& d;
-    CBlockObj* b;
-    const BYTE* p;
-    int offset; // of p in J
-    BYTE flags;
-    bool ok = true;
-
-    int& P(int i) { return b->m_nPar[i]; }
-    int& X(int k) { return b->m_nPar[15 + k]; }
-    bool Ref(int k) const { return b->m_nPar[11 + k] != 0; }
-
-    int Byte()
-    {
-        ++offset;
-        return *p++;
-    }
-    int W()
-    {
-        const int v = GetWord(p);
-        p += 2, offset += 2;
-        return v;
-    }
-    void Skip(int n) { p += n, offset += n; }
-    void In(int pin)
-    {
-        const int at = offset;
-        const WORD v = static_cast<WORD>(W());
-        if (ok && !d.DecodeInput(b, pin, v, false, "J", at))
-            ok = false;
-    }
-    void Ins(int n)
-    {
-        for (int pin = 0; pin < n; ++pin)
-            In(pin);
-    }
-    void Own() { Skip(2); }
-    bool Fail(const char16_t* why, int at)
-    {
-        if (ok)
-            d.Fail("J", at, why);
-        ok = false;
-        return false;
-    }
-    // Referenced block k (0-based) from a field.
-    void SetRef(int k, int value)
-    {
-        b->m_nRefBlock[k] = FIRST_FUNCTION_NUMBER + value;
-        d.m_functionSources.insert(FIRST_FUNCTION_NUMBER + value);
-    }
-    // Time word n (1-4), the mirror of the writer's base and parts.
-    void Time(int n)
-    {
-        static const int major[] = {0, 7, 16, 21, 23};
-        static const int minor[] = {0, 6, 15, 20, 22};
-        const int at = offset;
-        const int w = W();
-        const int base = w >> 14, value = w & 0x3FFF;
-        if (base == 0) {
-            Fail(u"a time word with no time base", at);
-            return;
-        }
-        const int sel = 3 - base;
-        if (n == 1)
-            (Ref(0) ? P(9) : P(8)) = sel;
-        else
-            (Ref(1) ? P(10) : X(2)) = sel;
-        if (Ref(n - 1)) {
-            SetRef(n - 1, value);
-            return;
-        }
-        const int unit = sel == 2 ? 100 : 60;
-        b->m_nPar[major[n]] = value / unit;
-        b->m_nPar[minor[n]] = value % unit;
-    }
-};
-
 CString CImageDecoder::DecodeBlockName(int entry)
 {
     const BYTE* a = m_rule.m_Settings.data() + RegionOffset("A");
@@ -544,6 +466,7 @@ bool CImageDecoder::DecodeEntry(int t, int entry, int pos, BYTE f, int length)
         break;
     }
     Entry e{*this, b, m_rule.m_Code.data() + pos + 2, pos + 2, f};
+    e.type = t, e.entry = entry, e.start = pos;
 
     if (t >= 300 && t <= 305) {
         e.Ins(4), e.Skip(2);
@@ -575,7 +498,7 @@ bool CImageDecoder::DecodeEntry(int t, int entry, int pos, BYTE f, int length)
         e.Ins(2), e.Own();
     } else if (t == 809) {
         e.Ins(3), e.X(11) = e.W() ? 1 : 0, e.Own();
-    } else {
+    } else if (!DecodeFunctionKinds(e, t) && !DecodeWordKinds(e, t)) {
         CString why;
         why.Format(u"entry %d is of kind %d, which the upload cannot rebuild yet", entry, t);
         return Fail("J", pos, why);

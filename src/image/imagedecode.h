@@ -43,8 +43,10 @@ public:
     // Function blocks the code region held.
     int m_nEntries = 0;
 
-private:
+    // The entry reader (decodeentry.h), which the kind families use.
     struct Entry;
+
+private:
     bool Fail(const char* region, int offset, const CString& what);
     BYTE Series() const;
     CBlockObj* FindBlock(int number) const;
