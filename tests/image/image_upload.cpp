@@ -12,6 +12,7 @@
 #include "image/imagecodes.h"
 #include "image/imagedecode.h"
 #include "image/uploadconvert.h"
+#include "upload_kinds.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +153,8 @@ public:
         } else if (t == 809) {
             b->m_nPar[15 + 11] = static_cast<int>(rng() % 2);
         }
+        upload_kinds::RandomFunctionParameters(b, functions, rng);
+        upload_kinds::RandomWordParameters(b, functions, rng);
         b->m_bProtect = static_cast<int>(rng() % 2);
         b->m_bRetentive = static_cast<int>(rng() % 2);
     }
@@ -212,6 +215,10 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(testing::Message() << std::hex << machine << " round " << round);
             std::vector<int> kinds = kDecodedKinds;
+            for (int k : upload_kinds::FunctionKinds(machine))
+                kinds.push_back(k);
+            for (int k : upload_kinds::WordKinds(machine))
+                kinds.push_back(k);
             std::shuffle(kinds.begin(), kinds.end(), rng);
             kinds.resize(10 + rng() % kinds.size() / 2);
             auto doc = Generate(machine, kinds, rng);
