@@ -106,6 +106,8 @@ bool CImageDecoder::Fail(const char* region, int offset, const CString& what)
 
 BYTE CImageDecoder::Series() const { return m_rule.m_pDoc->GetSeriesByte(); }
 
+int CImageDecoder::TypeOfCodeByte(BYTE code) const { return TypeOfKey(CodeKey(code, 0, Series())); }
+
 CBlockObj* CImageDecoder::FindBlock(int number) const
 {
     auto it = m_index.find(number);
@@ -269,10 +271,7 @@ BOOL CImageDecoder::DecodeSystemSettings()
     s.nParamFlag3[0] = rv[18];
     s.nParamFlag3[1] = rv[19];
 
-    const BYTE* dlr = at("DL");
-    if (dlr[dl::RETENTIVE] == 0xFF && dlr[dl::RETENTIVE + 1] == 0xFF)
-        return TRUE;
-    return Fail("DL", dl::RETENTIVE, u"the upload cannot rebuild a data log yet");
+    return DecodeDataLogBlock();
 }
 
 void CImageDecoder::DecodeNameRegions()
@@ -544,12 +543,15 @@ BOOL CImageDecoder::Decode()
     m_index.clear();
     m_functionSources.clear();
     m_nEntries = 0;
+    m_pDataLog = nullptr;
     CZorelDoc* doc = m_rule.m_pDoc;
     bool ok = CheckImage() && m_rule.TransferNetworkRegion(doc, 0) && DecodeSystemSettings() &&
-              DecodeConnectorRegions() && DecodeCodeRegion() && CheckReferences();
+              DecodeConnectorRegions() && DecodeCodeRegion() && CheckReferences() &&
+              DecodeDataLogRecords();
     if (!ok) {
         m_Sinks.clear();
         m_index.clear();
+        m_pDataLog = nullptr;
         if (doc)
             doc->DeleteContents();
         return FALSE;

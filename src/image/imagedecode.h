@@ -49,6 +49,9 @@ public:
 private:
     bool Fail(const char* region, int offset, const CString& what);
     BYTE Series() const;
+    // The kind of a code byte alone, keyed as the code region keys it with a
+    // flags byte of 0; 0 with none.
+    int TypeOfCodeByte(BYTE code) const;
     CBlockObj* FindBlock(int number) const;
     CBlockObj* NewBlock(int type, int number, int index);
     void AddSink(CBlockObj* block);
@@ -56,12 +59,17 @@ private:
     // inversion bit.
     bool DecodeInput(CBlockObj* consumer, int pin, WORD code, bool connector, const char* region, int offset);
     bool DecodeEntry(int type, int entry, int pos, BYTE flags, int length);
+    // Region DL: the block with its enable input and records; the records'
+    // function blocks are checked and named once the code region is read.
+    bool DecodeDataLogBlock();
+    bool DecodeDataLogRecords();
     CString DecodeBlockName(int entry);
 
     CZorelCoreRule& m_rule;
     BlockFactory m_factory;
     std::unordered_map<int, CBlockObj*> m_index;
     std::set<int> m_functionSources; // numbers that operands and references name
+    CBlockObj* m_pDataLog = nullptr;
 };
 
 } // namespace image

@@ -3,8 +3,12 @@
 // and leave no blocks behind.
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
+#include "blocks/kinds/datalog.h"
 #include "blocks/ladder.h"
+#include "blocks/msgtextitems.h"
 #include "document/doc_test_util.h"
+#include "document/docshell.h"
+#include "document/names.h"
 #include "editor/blocktypes.h"
 #include "editor/invariants.h"
 #include "editor/viewbase.h"
@@ -122,10 +126,75 @@ public:
             if (!functions.empty())
                 c->m_nSource[0] = functions[pickFn(rng)]->m_nNumber;
         }
+        if (machine >> 8 >= NEWER_SERIES)
+            AddDataLog(doc.get(), functions, rng);
         doc->m_strProgramName = u"Press 7";
         doc->m_strProgramPassword = u"12345678";
         doc->m_Settings.nProtect[3] = -5;
         return doc;
+    }
+
+    // A data log of every record kind: input and flag groups, an analog
+    // input nothing else uses, and values of function blocks.
+    void AddDataLog(CZorelDoc* doc, const std::vector<CBlockObj*>& functions, std::mt19937& rng)
+    {
+        auto* log = static_cast<CBlockDataLog*>(CreateBlockOfClass(BlockClassNameOf(911), 911));
+        log->m_size = CSize(40, 40);
+        EXPECT_TRUE(doc->AddBlock(log));
+        log->m_nSource[0] = 100 + static_cast<int>(rng() % 8);
+        log->m_bInvert[0] = static_cast<int>(rng() % 2);
+        log->m_bRetentive = static_cast<int>(rng() % 2);
+        CBlockObj* ai = CreateBlockOfClass(BlockClassNameOf(608), 608);
+        ai->m_size = CSize(40, 40);
+        EXPECT_TRUE(doc->AddBlock(ai));
+        std::vector<CDataLogItem> items;
+        for (int number : {100, 600, 1316, 23000, ai->m_nNumber})
+            items.push_back({u"", u"", number, 0, nullptr});
+        // A gate first where there is one: its record holds code byte and
+        // flags byte 0, which a key of the record's kind byte misreads.
+        std::vector<CBlockObj*> logged;
+        for (CBlockObj* b : functions)
+            if (b->m_nType <= 307 && logged.empty())
+                logged.push_back(b);
+        for (int k = 0; k < 3 && !functions.empty(); ++k)
+            logged.push_back(functions[rng() % functions.size()]);
+        for (CBlockObj* b : logged) {
+            const int* row = FindMsgTextItemRow(b->m_nType);
+            const int values = row ? std::max(row[MTI_REF_COUNT], 1) : 1;
+            items.push_back({u"", u"", b->m_nNumber, static_cast<int>(rng() % values), b});
+        }
+        log->SetItems(items);
+    }
+
+    // The records come back with the page's texts and the blocks they log
+    // (the enable input is checked by the image compiled again).
+    static void ExpectSameDataLog(CZorelDoc* sent, CZorelDoc* back)
+    {
+        auto* a = dynamic_cast<CBlockDataLog*>(sent->GetBlockByNumber(8950));
+        auto* b = dynamic_cast<CBlockDataLog*>(back->GetBlockByNumber(8950));
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(b->GetItemCount(), a->GetItemCount());
+        EXPECT_EQ(b->Par1Major(), a->GetItemCount());
+        const char16_t* texts[] = {u"I000-I007", u"Q000-Q007", u"M0-M7", u"RM0-RM7"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(b->GetItemText(i), texts[i]);
+        EXPECT_EQ(b->GetItemText(4), u"AI000" + GetBlockKindName(608));
+        for (int i = 0; i < a->GetItemCount(); ++i) {
+            const CDataLogItem& x = a->GetItems()[static_cast<size_t>(i)];
+            const CDataLogItem& y = b->GetItems()[static_cast<size_t>(i)];
+            EXPECT_EQ(y.nNumber, x.nNumber) << i;
+            EXPECT_EQ(y.nParamIndex, x.nParamIndex) << i;
+            if (i < 5)
+                continue;
+            ASSERT_TRUE(y.pBlock) << i;
+            EXPECT_EQ(y.pBlock, back->GetBlockByNumber(x.nNumber));
+            EXPECT_EQ(y.strName, CString::Formatted(u"B%04d", x.nNumber - 9000) +
+                                     GetDocumentShell().GetBlockTitle(x.pBlock->m_nType));
+            const int* row = FindMsgTextItemRow(x.pBlock->m_nType);
+            if (row && row[MTI_REF_COUNT] > 0) {
+                EXPECT_EQ(y.strParam, g_ParameterNames[row[MTI_REF_ITEMS + x.nParamIndex]]) << i;
+            }
+        }
     }
 
     // Times in every base, some taken from referenced blocks; the switches
@@ -232,6 +301,8 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
             EXPECT_EQ(back->m_strProgramName, u"Press 7");
             EXPECT_EQ(back->m_strProgramPassword, u"12345678");
             EXPECT_EQ(back->m_Settings.nProtect[3], -5);
+            if (machine >> 8 >= NEWER_SERIES)
+                ExpectSameDataLog(doc.get(), back.get());
             Compiled b;
             Compile(back.get(), b);
             ASSERT_TRUE(b.ok) << b.rule.m_strError.ToUtf8();
@@ -242,6 +313,10 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
             EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
             for (int i = 0; i < SETTINGS_BYTES; ++i)
                 ASSERT_EQ(a.rule.m_Settings[i], b.rule.m_Settings[i]) << "settings byte " << i;
+            // A second round changes nothing.
+            auto again = Decode(b, &error);
+            ASSERT_TRUE(again) << error.ToUtf8();
+            EXPECT_EQ(back->StoreProgram(), again->StoreProgram());
         }
     }
 }
@@ -262,6 +337,15 @@ TEST_F(ImageUpload, DamagedImagesAreRefusedWithTheirReasonAndLeaveNoBlocks)
     auto gateEntries = [](CZorelCoreRule& r, int from) {
         for (int at = from; at + 2 <= r.m_nCodeSize; at += 12)
             r.m_Code[at] = 0x01, r.m_Code[at + 1] = 0x00;
+    };
+    // A data log with its records (byte 0 first), enable input unwired.
+    auto dataLog = [](CZorelCoreRule& r, int count, std::vector<uint64_t> records) {
+        BYTE* dl = r.Region("DL");
+        PutWord(dl + dl::ENABLE, 0xFFFF);
+        PutWord(dl + dl::RETENTIVE, 0);
+        PutWord(dl + dl::COUNT, static_cast<unsigned>(count));
+        for (size_t i = 0; i < records.size(); ++i)
+            PutDword(dl + dl::ITEMS + 4 * i, static_cast<DWORD>(records[i]));
     };
     const DamageRow rows[] = {
         {"short settings", [](CZorelCoreRule& r) { r.m_Settings.pop_back(); }, false, u"settings segment has 10239"},
@@ -292,6 +376,18 @@ TEST_F(ImageUpload, DamagedImagesAreRefusedWithTheirReasonAndLeaveNoBlocks)
          true, u"names entry 5 of 1"},
         {"connector from a function block beyond the last",
          [](CZorelCoreRule& r) { PutWord(r.Region("E") + 2, 0x7001); }, true, u"names entry 1 of 1"},
+        {"data-log count above the region's 188", [&](CZorelCoreRule& r) { dataLog(r, 189, {}); }, true,
+         u"region DL, byte 4: a data log of 189 records"},
+        {"data-log kind outside its table", [&](CZorelCoreRule& r) { dataLog(r, 2, {0x0000FF06, 0x00000003}); },
+         true, u"region DL, byte 20: record 1 has kind 3"},
+        {"data-log connector index beyond its kind", [&](CZorelCoreRule& r) { dataLog(r, 1, {0x0200FF06}); },
+         true, u"region DL, byte 18: record 0 names index 512"},
+        {"data-log record beyond the last entry", [&](CZorelCoreRule& r) { dataLog(r, 1, {0x00010107}); }, true,
+         u"region DL, byte 16: record 0 names entry 1 of 1"},
+        {"data-log record of a code byte of no kind", [&](CZorelCoreRule& r) { dataLog(r, 1, {0x0000EE07}); },
+         true, u"record 0 has code byte 0xEE"},
+        {"data-log record of another kind than its entry", [&](CZorelCoreRule& r) { dataLog(r, 1, {0x00000707}); },
+         true, u"record 0 names entry 0, which is of another kind"},
         {"erased module",
          [](CZorelCoreRule& r) {
              std::fill(r.m_Settings.begin(), r.m_Settings.end(), 0xFF);
