@@ -8,7 +8,7 @@ PACKAGES=(
   fonts-liberation fonts-wqy-microhei
   libmodbus-dev mbpoll socat locales
   xvfb xauth xclip
-  python3-astral python3-crcmod python3-pymodbus python3-serial-asyncio poppler-utils imagemagick qt6-translations-l10n
+  python3-astral python3-crcmod python3-pil python3-pymodbus python3-serial-asyncio poppler-utils imagemagick qt6-translations-l10n
 )
 
 qf_install_deps() {

@@ -1,4 +1,5 @@
 #include "document/zoreldoc.h"
+#include "document/logobitmap.h"
 
 #include "blocks/comment.h"
 #include "blocks/connectline.h"
@@ -267,35 +268,9 @@ CString LogoPathBeside(const CString& programPath)
     return programPath + u".bmp";
 }
 
-namespace {
-uint32_t Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Le16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-} // namespace
-
 BOOL IsValidLogoBitmap(const CString& path)
 {
-    constexpr int kWidth = 108, kHeight = 64;
-    constexpr uint32_t kRowBytes = ((kWidth + 31) / 32) * 4;
-    BYTE h[54];
-    CFile f;
-    if (!f.OpenRegularFile(path))
-        return FALSE;
-    if (f.Read(h, sizeof(h)) != sizeof(h))
-        return FALSE;
-    const ULONGLONG length = f.GetLength();
-    f.Close();
-    if (h[0] != 'B' || h[1] != 'M')
-        return FALSE;
-    const uint32_t offset = Le32(h + 10);
-    const uint32_t infoSize = Le32(h + 14);
-    const int32_t width = static_cast<int32_t>(Le32(h + 18));
-    const int32_t height = static_cast<int32_t>(Le32(h + 22));
-    if (infoSize < 40 || width != kWidth || (height != kHeight && height != -kHeight))
-        return FALSE;
-    if (Le16(h + 26) != 1 || Le16(h + 28) != 1 || Le32(h + 30) != 0) // planes, bits per pixel, compression
-        return FALSE;
-    // In 64 bits: a stored info size near 4 GB must not wrap the sum.
-    return offset >= 14 + ULONGLONG{infoSize} && length >= static_cast<ULONGLONG>(offset) + kRowBytes * kHeight;
+    return ReadLogoBitmap(path, nullptr) == LOGO_OK;
 }
 
 BOOL CZorelDoc::CheckLogoFile()

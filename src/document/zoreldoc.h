@@ -336,6 +336,6 @@ WORD SeriesCodeLength(int type, WORD machineType);
 
 // The file's name up to and including its last "." followed by "bmp".
 CString LogoPathBeside(const CString& programPath);
-// A logo bitmap the module can show: a Windows BMP of 108 x 64 pixels, 1 bit
-// per pixel, uncompressed.
+// A logo bitmap the module can show: a bottom-up Windows BMP of 108 x 64
+// pixels, 1 bit per pixel, uncompressed (document/logobitmap.h).
 BOOL IsValidLogoBitmap(const CString& path);

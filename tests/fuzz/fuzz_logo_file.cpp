@@ -1,8 +1,8 @@
 // Checks arbitrary bytes as the logo bitmap that travels with a program, and
 // saves a program that names them as its logo. Whatever the bytes, the check
 // answers without reading past them; a bitmap it accepts has the header of a
-// 108 x 64, 1 bit per pixel, uncompressed Windows BMP with its pixel rows in
-// the file, and only such a bitmap is copied beside the saved program; any
+// bottom-up 108 x 64, 1 bit per pixel, uncompressed Windows BMP with its first
+// palette entry and its pixel rows in the file, and converts to the LCD's bytes; and only such a bitmap is copied beside the saved program; any
 // other file is dropped from the program with a warning.
 //
 // With QF_WRITE_SEEDS=<folder> in the environment the binary writes its seed
@@ -10,6 +10,7 @@
 //
 // fuzz-link: qf_document qf_blocks
 
+#include "document/logobitmap.h"
 #include "document/zoreldoc.h"
 
 #include <cstdio>
@@ -74,10 +75,10 @@ bool IsLogoHeader(const std::vector<BYTE>& b)
 {
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M')
         return false;
-    const int32_t height = static_cast<int32_t>(Le32(&b[22]));
     const uint64_t offset = Le32(&b[10]);
-    return Le32(&b[14]) >= 40 && Le32(&b[18]) == 108 && (height == 64 || height == -64) && b[26] == 1 && b[27] == 0 &&
-           b[28] == 1 && b[29] == 0 && Le32(&b[30]) == 0 && offset >= 14 + uint64_t{Le32(&b[14])} &&
+    const uint64_t palette = 14 + uint64_t{Le32(&b[14])};
+    return Le32(&b[14]) >= 40 && Le32(&b[18]) == 108 && Le32(&b[22]) == 64 && b[26] == 1 && b[27] == 0 &&
+           b[28] == 1 && b[29] == 0 && Le32(&b[30]) == 0 && offset >= palette + 4 && b.size() >= palette + 4 &&
            b.size() >= offset + 16 * 64;
 }
 } // namespace
@@ -102,6 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteRaw(logo.ToUtf8(), input);
     const bool valid = IsValidLogoBitmap(logo);
     if (valid != IsLogoHeader(input))
+        __builtin_trap();
+    BYTE lcd[LOGO_LCD_BYTES + 1];
+    lcd[LOGO_LCD_BYTES] = 0xA5;
+    if (DecodeLogoBitmap(input.data(), input.size(), lcd) != (valid ? LOGO_OK : LOGO_NOT_VALID) ||
+        lcd[LOGO_LCD_BYTES] != 0xA5)
         __builtin_trap();
 
     // Save As of a program that names the file as its logo.
