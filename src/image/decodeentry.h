@@ -20,6 +20,7 @@ struct CImageDecoder::Entry {
     int type = 0;
     int entry = 0; // the entry's index in the code region
     int start = 0; // the entry's first byte in J
+    int last = 0;  // the first byte of the field read last, where a fault is reported
     bool ok = true;
 
     int& P(int i) { return b->m_nPar[i]; }
@@ -28,15 +29,18 @@ struct CImageDecoder::Entry {
     BYTE Series() const { return d.Series(); }
     bool Newer() const { return d.Series() >= NEWER_SERIES; }
     CZorelCoreRule& Rule() { return d.m_rule; }
+    // The block joins the layout's roots.
+    void Sink() { d.AddSink(b); }
 
     int Byte()
     {
-        ++offset;
+        last = offset++;
         return *p++;
     }
     int W()
     {
         const int v = GetWord(p);
+        last = offset;
         p += 2, offset += 2;
         return v;
     }
@@ -45,9 +49,12 @@ struct CImageDecoder::Entry {
     long D()
     {
         const long v = static_cast<long>(GetDword(p));
+        last = offset;
         p += 4, offset += 4;
         return v;
     }
+    // A signed 32-bit field.
+    int SD() { return static_cast<int32_t>(static_cast<uint32_t>(D())); }
     void Skip(int n) { p += n, offset += n; }
     void In(int pin)
     {
@@ -77,10 +84,16 @@ struct CImageDecoder::Entry {
         return false;
     }
     // Referenced block k (0-based) from a field.
-    void SetRef(int k, int value)
+    void SetRef(int k, long value)
     {
-        b->m_nRefBlock[k] = FIRST_FUNCTION_NUMBER + value;
-        d.m_functionSources.insert(FIRST_FUNCTION_NUMBER + value);
+        if (value < 0 || value >= MAX_FUNCTION_BLOCKS) {
+            CString why;
+            why.Format(u"a reference names entry %ld, beyond the %d a program holds", value, MAX_FUNCTION_BLOCKS);
+            Fail(why, last);
+            return;
+        }
+        b->m_nRefBlock[k] = FIRST_FUNCTION_NUMBER + static_cast<int>(value);
+        d.m_functionSources.insert(FIRST_FUNCTION_NUMBER + static_cast<int>(value));
     }
     // Time word n (1-4), the mirror of the writer's base and parts.
     void Time(int n)

@@ -544,6 +544,7 @@ BOOL CImageDecoder::Decode()
     m_functionSources.clear();
     m_nEntries = 0;
     m_pDataLog = nullptr;
+    m_nTextOrdinal = 0;
     CZorelDoc* doc = m_rule.m_pDoc;
     bool ok = CheckImage() && m_rule.TransferNetworkRegion(doc, 0) && DecodeSystemSettings() &&
               DecodeConnectorRegions() && DecodeCodeRegion() && CheckReferences() &&
@@ -557,6 +558,7 @@ BOOL CImageDecoder::Decode()
         return FALSE;
     }
     DecodeNameRegions();
+    RelinkMessageTextWidgets();
     ResolveBlockReferences();
     for (CObject* o : doc->m_blockList)
         static_cast<CBlockObj*>(o)->ResetPinKinds(doc);

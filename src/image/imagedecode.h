@@ -12,8 +12,19 @@
 #include <vector>
 
 class CBlockObj;
+class CZorelDoc;
 
 namespace image {
+
+// Reads one message text back into its Message texts block: the newer
+// series' 1280-byte block, or the older series' 64 bytes of region C. FALSE
+// with the reason when the text cannot be read. Set by the message-text
+// decoder; without one the block keeps its fresh texts.
+using MessageTextDecoder =
+    std::function<bool(CZorelCoreRule& rule, CBlockObj* block, const BYTE* text, bool newer, CString* error)>;
+// Run once the code region is decoded: completes the message-text widgets
+// whose block came after them.
+using MessageTextRelinker = std::function<void(CZorelDoc& doc)>;
 
 // Makes a fresh block of a type code (the view's factory); null when none.
 using BlockFactory = std::function<CBlockObj*(int type)>;
@@ -28,6 +39,9 @@ public:
     // wrong) and a document without blocks or lines.
     BOOL Decode();
 
+    static void SetMessageTextDecoder(MessageTextDecoder decoder);
+    static void SetMessageTextRelinker(MessageTextRelinker relinker);
+
     // The steps, each FALSE with m_strError.
     BOOL CheckImage();
     BOOL DecodeSystemSettings();
@@ -36,12 +50,15 @@ public:
     void DecodeNameRegions();
     BOOL CheckReferences();
     void ResolveBlockReferences();
+    void RelinkMessageTextWidgets();
 
     CString m_strError;
     // The output-side blocks by ascending number: the layout's roots.
     std::vector<CBlockObj*> m_Sinks;
     // Function blocks the code region held.
     int m_nEntries = 0;
+    // Message texts entries so far (the k-th entry reads the k-th text).
+    int m_nTextOrdinal = 0;
 
     // The entry reader (decodeentry.h), which the kind families use.
     struct Entry;

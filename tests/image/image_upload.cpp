@@ -65,8 +65,12 @@ public:
     static void Compile(CZorelDoc* doc, Compiled& c)
     {
         static const BYTE id[16] = {'L', 'D', '0', '2'};
+        int texts = 0;
+        if (doc->GetSeriesByte() >= NEWER_SERIES)
+            for (CObject* o : doc->m_blockList)
+                texts += static_cast<CBlockObj*>(o)->m_nType == 810;
         c.rule.m_pDoc = doc;
-        c.rule.AllocateImage(CZorelCoreRule::ALLOCATE_COMPILE, 0);
+        c.rule.AllocateImage(CZorelCoreRule::ALLOCATE_COMPILE, texts);
         c.ok = c.rule.Compile(id);
         if (c.ok) {
             PlaceMessageTextSum(c.rule.m_Settings.data(), c.rule.m_MsgText.data(), c.rule.m_nMsgTexts);
@@ -280,7 +284,8 @@ const std::vector<int> kDecodedKinds = {300, 301, 302, 303, 304, 305, 306, 307, 
 TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
 {
     std::mt19937 rng(Seed());
-    for (WORD machine : {WORD(0x1188), WORD(0x2188), WORD(0x5188), WORD(0x5388), WORD(0x6188)}) {
+    for (WORD machine :
+         {WORD(0x1188), WORD(0x2188), WORD(0x5188), WORD(0x5288), WORD(0x5388), WORD(0x6188)}) {
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(testing::Message() << std::hex << machine << " round " << round);
             std::vector<int> kinds = kDecodedKinds;
@@ -289,7 +294,8 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
             for (int k : upload_kinds::WordKinds(machine))
                 kinds.push_back(k);
             std::shuffle(kinds.begin(), kinds.end(), rng);
-            kinds.resize(10 + rng() % kinds.size() / 2);
+            if (round > 0) // the first round holds every kind
+                kinds.resize(10 + rng() % kinds.size() / 2);
             auto doc = Generate(machine, kinds, rng);
             Compiled a;
             Compile(doc.get(), a);
