@@ -1,0 +1,101 @@
+#include "comm/dialogs/devicehost.h"
+
+#include "comm/dialogs/transferdlgs.h"
+#include "platform/msgsink.h"
+#include "resources/link_ids.h"
+
+namespace {
+
+std::map<int, DeviceDialogFactory>& DialogFactories()
+{
+    static std::map<int, DeviceDialogFactory> map;
+    return map;
+}
+
+} // namespace
+
+BOOL RegisterDeviceDialog(int kind, DeviceDialogFactory factory)
+{
+    DialogFactories()[kind] = std::move(factory);
+    return TRUE;
+}
+
+CWindowDeviceHost::CWindowDeviceHost(CWnd* frame)
+    : m_pFrame(frame), m_pProgressDlg(std::make_unique<CTransferProgressDlg>(frame))
+{
+}
+
+CWindowDeviceHost::~CWindowDeviceHost() { DestroyWindows(); }
+
+int CWindowDeviceHost::MessageBox(const CString& text, UINT type) { return AfxMessageBox(text, type); }
+
+CDialog* CWindowDeviceHost::GetDeviceDialog(int kind)
+{
+    auto it = m_dialogs.find(kind);
+    return it == m_dialogs.end() ? nullptr : it->second.get();
+}
+
+int CWindowDeviceHost::ShowDeviceDialog(int kind, BYTE* password)
+{
+    switch (kind) {
+    case 2: {
+        BYTE ignored[8];
+        return RunProgramPasswordPrompt(m_pFrame, password ? password : ignored);
+    }
+    case 6:
+        if (m_pProgressDlg && !m_pProgressDlg->GetSafeHwnd()) {
+            m_pProgressDlg->Create();
+            if (m_pProgressDlg->m_progress.GetSafeHwnd())
+                m_pProgressDlg->m_progress.SetRange(0, 100);
+        }
+        return -1;
+    case 4:
+    case 5:
+    case 7:
+    case 8: {
+        CDialog* dlg = GetDeviceDialog(kind);
+        if (!dlg) {
+            auto factory = DialogFactories().find(kind);
+            if (factory == DialogFactories().end() || !factory->second)
+                return -1;
+            dlg = (m_dialogs[kind] = factory->second(m_pFrame)).get();
+        }
+        if (dlg && !dlg->GetSafeHwnd())
+            dlg->Create(dlg->m_nIDTemplate, m_pFrame);
+        return -1;
+    }
+    case 11: return -1;
+    case 1:
+    case 3:
+    case 9:
+    case 10:
+    case 12:
+    case 13:
+    case 14: return 1;
+    default: return -1;
+    }
+}
+
+BOOL CWindowDeviceHost::SendTransferProgress(int value, int displayKind)
+{
+    if (!m_pProgressDlg || !m_pProgressDlg->GetSafeHwnd() || !m_pProgressDlg->m_progress.GetSafeHwnd())
+        return FALSE;
+    m_pProgressDlg->SendMessage(WM_TRANSFER_PROGRESS, static_cast<WPARAM>(value), displayKind);
+    m_pProgressDlg->UpdateWindow();
+    return TRUE;
+}
+
+void CWindowDeviceHost::CloseProgressWindow()
+{
+    if (m_pProgressDlg && m_pProgressDlg->GetSafeHwnd())
+        m_pProgressDlg->DestroyWindow();
+}
+
+void CWindowDeviceHost::DestroyWindows()
+{
+    CloseProgressWindow();
+    for (auto& [kind, dlg] : m_dialogs)
+        if (dlg && dlg->GetSafeHwnd())
+            dlg->DestroyWindow();
+    m_dialogs.clear();
+}
