@@ -5,6 +5,7 @@
 #include "app/astrocities.h"
 #include "app/blocktitles.h"
 #include "app/diagramhooks.h"
+#include "app/framedevicehost.h"
 #include "app/hcolordialog.h"
 #include "app/helpfile.h"
 #include "app/palettelists.h"
@@ -56,6 +57,17 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_STATUS_PANE_LABEL, &CMainFrame::OnStatusPaneClick)
     ON_MESSAGE(WM_PALETTE_ITEM, &CMainFrame::OnPaletteItem)
     ON_MESSAGE(WM_QUEUED_INFO_TEXT, &CMainFrame::OnQueuedInfoText)
+    ON_MESSAGE(WM_DEVICE_OPERATION, &CMainFrame::OnDeviceOperation)
+    ON_COMMAND_EX(ID_TOOLS_UPLOAD, &CMainFrame::OnToolsDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_RUN_STOP, &CMainFrame::OnToolsDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_CLOCK, &CMainFrame::OnToolsDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_SUMMER_TIME, &CMainFrame::OnToolsDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_CLEAR_PROGRAM, &CMainFrame::OnToolsDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_IO_STATUS, &CMainFrame::OnToolsDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_WIFI, &CMainFrame::OnToolsDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_REMOTE_WIFI, &CMainFrame::OnToolsDeviceCommand)
+    ON_UPDATE_COMMAND_UI(ID_TOOLS_CLEAR_PROGRAM, &CMainFrame::OnUpdateToolsDeviceCommand)
+    ON_UPDATE_COMMAND_UI(ID_TOOLS_IO_STATUS, &CMainFrame::OnUpdateToolsDeviceCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -165,6 +177,7 @@ void CMainFrame::OnDestroy()
 {
     SaveBarState(kBarStateSection);
     CMDIFrameWnd::OnDestroy();
+    DestroyDeviceWindows();
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -6,6 +6,7 @@
 #include "app/ctrlstatusbar.h"
 #include "app/infowindowbar.h"
 
+#include "comm/deviceops.h"
 #include "document/docshell.h"
 #include "editor/editorshell.h"
 #include "platform/ui/bars.h"
@@ -13,6 +14,7 @@
 #include <thread>
 
 class CView;
+class CFrameDeviceHost;
 class IDiagramViewState;
 class IDiagramFrameBars;
 
@@ -60,6 +62,25 @@ public:
     CCJTabCtrlBar m_wndWorkBox; // the block palette, a view per tab
 
     CToolBar m_wndToolBar;
+
+    // ---- device operations (mainfrm_device.cpp): the dispatcher of
+    // WM_DEVICE_OPERATION with the module link and its state.
+    CDeviceSession& Device();
+    CFrameDeviceHost& DeviceHost();
+    LRESULT OnDeviceOperation(WPARAM wParam, LPARAM lParam);
+    BOOL OpenDevicePort();
+    void CloseDevicePort();
+    BOOL ProbeComPort(int* error, BYTE flag, int port);
+    void ReportProgress(int kind, int value);
+    // 2 the password prompt (1 OK, 2 Cancel; the typed bytes into password),
+    // 4-8 the module dialogs and the progress window; see CWindowDeviceHost.
+    int ShowDeviceDialog(int kind, BYTE* password = nullptr);
+    // Tools commands the frame handles without a diagram view: each posts its operation.
+    BOOL OnToolsDeviceCommand(UINT id);
+    void OnUpdateToolsDeviceCommand(CCmdUI* pCmdUI);
+    // COM numbers bound to device paths and the module's TCP port, from the per-user settings.
+    std::map<int, CString> m_comBindings;
+    int m_nModuleTcpPort = 502;
 
     // Appends formatted text to the information window ("\n" breaks the
     // line) and scrolls so that the last four lines show. Meant for the
@@ -127,6 +148,8 @@ protected:
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
     void OnNcLButtonUp(UINT nHitTest, CPoint point) override;
     void OnDestroy() override;
+    // Closes the module port and the module dialogs' windows.
+    void DestroyDeviceWindows();
     // The owner-drawn Cut, Copy, Paste and Delete entries of the diagram's pop-up menus.
     void OnDrawItem(int nIDCtl, DRAWITEMSTRUCT* lpDrawItemStruct) override;
     // Makes the WorkBox bar with its palette pages.
@@ -135,6 +158,9 @@ protected:
     // The bar switches of the active diagram child frame.
     void ToggleRunTimeBar(int bar);
     void UpdateRunTimeBar(CCmdUI* pCmdUI, int bar);
+
+    std::unique_ptr<CFrameDeviceHost> m_pDeviceHost;
+    std::unique_ptr<CDeviceSession> m_pDevice;
 
     std::thread::id m_uiThread = std::this_thread::get_id();
 
