@@ -127,10 +127,11 @@ void Astro(Entry& e)
 {
     for (int* field : {&e.X(8), &e.X(6), &e.X(1), &e.P(7), &e.X(7), &e.X(5), &e.X(0), &e.P(6)})
         *field = e.Byte();
+    const int zoneAt = e.offset;
     const int zone = e.Byte();
     const bool west = e.Byte() != 0;
     if (zone > 12 || (west && zone == 0))
-        Fault(e, u"a time zone outside the list");
+        e.Fail(u"a time zone outside the list", zoneAt);
     e.Skip(4);
     e.X(2) = west ? zone + 12 : zone;
 }
@@ -511,6 +512,7 @@ void ModbusTcp(Entry& e, int t)
         r->m_nWriteMode = static_cast<BYTE>(e.Byte());
         e.P(8) = FromOrFFFF(e.W());
     }
+    const int ipAt = e.offset;
     BYTE ip[4];
     for (BYTE& byte : ip)
         byte = static_cast<BYTE>(e.Byte());
@@ -522,8 +524,10 @@ void ModbusTcp(Entry& e, int t)
     const EthernetRecord& net = e.Rule().m_pDoc->m_Settings.Ethernet;
     const auto address = static_cast<int>(static_cast<unsigned>(ip[0]) << 24 | static_cast<unsigned>(ip[1]) << 16 |
                                           static_cast<unsigned>(ip[2]) << 8 | ip[3]);
-    if (address != net.nRemoteIp[server] || port != net.wRemotePort[server])
-        return Fault(e, u"the remote server's address disagrees with the network settings");
+    if (address != net.nRemoteIp[server] || port != net.wRemotePort[server]) {
+        e.Fail(u"the remote server's address disagrees with the network settings", ipAt);
+        return;
+    }
     r->m_nRemote = server;
     ManualMode(*r);
     TcpLocalArea(*r, r->m_wDeviceAddress, t == 829);
@@ -537,12 +541,13 @@ void Wifi(Entry& e, int t)
     if (!w)
         return Fault(e, u"the block made for a WiFi kind keeps no address");
     e.Ins(t == 825 || t == 827 ? 2 : 1);
-    const int source = e.Byte(), device = e.Byte();
-    w->m_nBlockType = e.Byte();
-    w->m_nBlockNumber = e.Byte();
-    e.Skip(t == 824 ? 4 : t == 826 ? 4 : 2);
+    const int source = e.Byte();
     if (source > (t == 824 ? 2 : 1))
         return Fault(e, u"a WiFi source outside its list");
+    const int device = e.Byte();
+    w->m_nBlockType = e.Byte();
+    w->m_nBlockNumber = e.Byte();
+    e.Skip(t == 824 || t == 826 ? 4 : 2);
     w->m_nWifiSource = source;
     if (source == 0)
         w->m_nWifiId = device - 1;
