@@ -362,13 +362,23 @@ void CZorelDoc::ReadOwnedObjectList(CArchive& ar, CObList& list, const CRuntimeC
     }
 }
 
-void CZorelDoc::ReadWidgetVector(CArchive& ar, CObArray& vec, LoadContext& lc)
+// A widget stands on the line of its list (its grid row is the line + 1).
+static bool StandsOnLine(CObject* o, int line)
 {
+    auto* w = dynamic_cast<IMessageTextWidget*>(o);
+    return w && w->GetFirstRow() == line + 1;
+}
+
+void CZorelDoc::ReadWidgetVector(CArchive& ar, CObArray& vec, LoadContext& lc, int line)
+{
+    constexpr ULONGLONG kMaxWidgetsOnLine = 24; // one a cell at most
     for (CObject* o : vec)
         delete o;
     vec.RemoveAll();
     const ULONGLONG n = ar.ReadCount();
     ar.CheckCount(n, 2);
+    if (line >= 0 && n > kMaxWidgetsOnLine)
+        BadFormat(ar);
     if (n == 0)
         return;
     const CRuntimeClass* widget = CRuntimeClass::FromName("CWidget");
@@ -381,6 +391,8 @@ void CZorelDoc::ReadWidgetVector(CArchive& ar, CObArray& vec, LoadContext& lc)
         if (!lc.owned.insert(o).second)
             BadFormat(ar);
         vec.Add(o);
+        if (line >= 0 && !StandsOnLine(o, line))
+            BadFormat(ar);
     }
 }
 
@@ -405,13 +417,16 @@ void CZorelDoc::FixUpAfterLoad(CArchive& ar, LoadContext& lc)
             ar.ThrowError(CArchiveException::badClass);
         if (newer || flag0) {
             for (int i = 0; i < 8; ++i)
-                ReadWidgetVector(ar, w->GetWidgetVector(i), lc);
+                ReadWidgetVector(ar, w->GetWidgetVector(i), lc, i % 4);
             return;
         }
         // Older form: one vector, element i the only widget of line i.
         CObArray all;
         try {
-            ReadWidgetVector(ar, all, lc);
+            ReadWidgetVector(ar, all, lc, -1);
+            for (INT_PTR i = 0; i < all.GetSize() && i < 4; ++i)
+                if (!StandsOnLine(all.GetAt(i), static_cast<int>(i)))
+                    BadFormat(ar);
         } catch (...) {
             for (CObject* o : all)
                 delete o;

@@ -89,3 +89,16 @@ public:
     // Shows the block: its pointer, its number and the texts that name it.
     virtual void ShowBlock(CBlockObj* block) = 0;
 };
+
+// A message-text widget as its message-text block handles it: the block's
+// copy makes new widgets, and its activation starts its scopes' traces anew.
+class IMessageTextWidget {
+public:
+    virtual ~IMessageTextWidget() = default;
+    // A new widget of the same class with every field copied.
+    virtual CObject* CloneWidget() = 0;
+    // A scope forgets its samples; its next sample is due one scope time after clockMs.
+    virtual void RestartScope(int64_t clockMs) = 0;
+    // The grid row (1 to 4) of the widget's first line.
+    virtual int GetFirstRow() const = 0;
+};

@@ -309,7 +309,9 @@ private:
     void CheckViewFields(CArchive& ar) const;
     void SerializeObjects(CArchive& ar, LoadContext* lc);
     void ReadObjectList(CArchive& ar, CObList& list, const CRuntimeClass* cls, LoadContext& lc);
-    void ReadWidgetVector(CArchive& ar, CObArray& vec, LoadContext& lc);
+    // Reads one widget list; with a line (0 to 3) every widget must stand on
+    // that line, at most 24 of them.
+    void ReadWidgetVector(CArchive& ar, CObArray& vec, LoadContext& lc, int line);
     void FixUpAfterLoad(CArchive& ar, LoadContext& lc);
     void ResolveReferences(CBlockObj* block, int count);
     // Deletes every object of the four lists (the document is tearing down meanwhile).

@@ -1,6 +1,7 @@
 #include "blocks/kinds/msgtext.h"
 
 #include "blocks/blockfactory.h"
+#include "blocks/simclock.h"
 
 IMPLEMENT_SERIAL(CBlockMSGTEXT, CBlockObj, VERSIONABLE_SCHEMA | 2)
 REGISTER_BLOCK_CREATOR(CBlockMSGTEXT);
@@ -95,9 +96,21 @@ void CBlockMSGTEXT::CopyTo(CBlockObj* dst, BOOL withGeometry)
         return;
     CBlockObj::CopyTo(dst, withGeometry);
     auto* to = dynamic_cast<CBlockMSGTEXT*>(dst);
-    if (!to)
+    if (!to || to == this)
         return;
-    if (IsOlderSeries(GetActiveBlockDocument())) {
+    const BOOL older = IsOlderSeries(GetActiveBlockDocument());
+    // The copy gets widgets of its own: set 1's lines, on the newer series set 2's too.
+    for (int v = 0; v < (older ? 4 : 8); ++v) {
+        CObArray& mine = m_widgets[v];
+        CObArray& theirs = to->m_widgets[v];
+        for (CObject* w : theirs)
+            delete w;
+        theirs.RemoveAll();
+        for (CObject* w : mine)
+            if (auto* widget = dynamic_cast<IMessageTextWidget*>(w))
+                theirs.Add(widget->CloneWidget());
+    }
+    if (older) {
         for (int r = 0; r < MSGTEXT_ROWS; ++r)
             for (int c = 0; c < LEGACY_COLUMNS; ++c)
                 to->m_strCells[0][r][c] = m_strCells[0][r][c];
@@ -122,6 +135,11 @@ BOOL CBlockMSGTEXT::Simulate(IBlockView* view)
             q = 1;
             if (ParOption() && !m_bProtect)
                 m_bProtect = 1; // the message waits for its acknowledgement
+            // Scopes start a new trace with the activation.
+            for (CObArray& line : m_widgets)
+                for (CObject* w : line)
+                    if (auto* widget = dynamic_cast<IMessageTextWidget*>(w))
+                        widget->RestartScope(GetSimClock().GetClockMs());
         } else {
             q = m_bHeld ? 1 : 0;
         }
