@@ -7,7 +7,7 @@
 // With QF_WRITE_SEEDS=<folder> in the environment the binary writes its seed
 // programs there and exits.
 //
-// fuzz-link: qf_document qf_blocks qf_kinds
+// fuzz-link: qf_document qf_blocks qf_kinds qf_lcd
 
 #include "blocks/comment.h"
 #include "blocks/connectline.h"
