@@ -14,41 +14,16 @@
 
 class ModuleEmulator {
 public:
-    // stateJson: the state file's contents ({} for the defaults).
-    explicit ModuleEmulator(const std::string& stateJson = "{}")
+    // stateJson: the state file's contents ({} for the defaults); pacing
+    // answers at the line's byte time.
+    explicit ModuleEmulator(const std::string& stateJson = "{}", bool pacing = true) : m_pacing(pacing)
     {
         char dir[] = "/tmp/qf-emulator-XXXXXX";
         if (!mkdtemp(dir))
             return;
         m_dir = dir;
         std::ofstream(m_dir + "/state.json") << stateJson;
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            const std::string script = std::string(QF_TEST_DATA) + "/../peers/module_emulator/emulator.py";
-            const std::string link = m_dir + "/com", state = m_dir + "/state.json", log = m_dir + "/frames.jsonl";
-            execl("/usr/bin/python3", "python3", "-B", script.c_str(), "--pty-link", link.c_str(), "--tcp-port",
-                  "0", "--state", state.c_str(), "--log", log.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_stdin = in[1];
-        fcntl(m_stdin, F_SETFD, FD_CLOEXEC);
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        close(out[0]);
-        m_tcpPort = Field(line, "\"tcp_port\": ");
-        if (!line.empty())
-            m_path = m_dir + "/com";
+        Launch();
     }
     ~ModuleEmulator()
     {
@@ -69,6 +44,13 @@ public:
             m_pid = -1;
         }
     }
+    // Stops the emulator and starts it again on the state file it saved.
+    void Restart()
+    {
+        Stop();
+        m_path.clear();
+        Launch();
+    }
     bool Running() const { return !m_path.empty(); }
     // The link to the pty's end the program opens.
     const std::string& Path() const { return m_path; }
@@ -79,7 +61,42 @@ public:
         return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
 
+    // The private folder of the state file and the frame log.
+    const std::string& Dir() const { return m_dir; }
+
 private:
+    void Launch()
+    {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            const std::string script = std::string(QF_TEST_DATA) + "/../peers/module_emulator/emulator.py";
+            const std::string link = m_dir + "/com", state = m_dir + "/state.json", log = m_dir + "/frames.jsonl";
+            execl("/usr/bin/python3", "python3", "-B", script.c_str(), "--pty-link", link.c_str(), "--tcp-port",
+                  "0", "--state", state.c_str(), "--log", log.c_str(), m_pacing ? static_cast<char*>(nullptr) : "--no-pacing",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        m_stdin = in[1];
+        fcntl(m_stdin, F_SETFD, FD_CLOEXEC);
+        std::string line;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        close(out[0]);
+        m_tcpPort = Field(line, "\"tcp_port\": ");
+        if (!line.empty())
+            m_path = m_dir + "/com";
+    }
+
     static int Field(const std::string& line, const std::string& key)
     {
         const size_t at = line.find(key);
@@ -90,4 +107,5 @@ private:
     pid_t m_pid = -1;
     int m_stdin = -1;
     int m_tcpPort = 0;
+    bool m_pacing = true;
 };

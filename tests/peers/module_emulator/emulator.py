@@ -45,6 +45,9 @@ def crc_ok(frame):
 # ---- the module's state
 
 AREA_START = 35840           # the settings segment, then the code region
+SETTINGS_BYTES = 10240
+CODE_MAX_BYTES = 24576
+CLEAR_REGISTERS = 8576 // 2  # Clear Program writes this many registers of 0xFFFF
 MESSAGE_CODES = (120, 121)   # the message-text area, its own register space
 SUMMER_TIME_ADDRESS = 0x200004B8
 DEFAULT_NETWORK = {"ip": "192.0.2.10", "mask": "255.255.255.0", "gateway": "192.0.2.1", "port": 502,
@@ -89,6 +92,8 @@ class Module:
 
     # -- persistence and log
     def save(self):
+        if self.session is not None:
+            return                  # a transfer's writes are saved by its end frame
         if self.state_path:
             tmp = self.state_path + ".tmp"
             with open(tmp, "w") as f:
@@ -243,13 +248,68 @@ class Module:
         if len(pdu) != 5 or bytes(pdu[1:4]) != b"\x00\x00\x00":
             return self.exception(fc, 3)
         if fc == 101 and pdu[4] == 1 and self.session == "download":
-            # The program's length: the highest area register written, rounded to 64.
-            top = max((int(k) for k in self.state["registers"] if k.isdigit() and int(k) >= AREA_START),
-                      default=AREA_START - 1)
-            self.state["program_registers"] = ((top - AREA_START + 1 + 63) // 64) * 64
-            self.save()
+            if not self.take_image():
+                # The program's length: the highest area register written, rounded to 64.
+                top = max((int(k) for k in self.state["registers"] if k.isdigit() and int(k) >= AREA_START),
+                          default=AREA_START - 1)
+                self.state["program_registers"] = ((top - AREA_START + 1 + 63) // 64) * 64
         self.session = None
+        self.save()
         return bytes(pdu)
+
+    # -- the downloaded image, as the module reads it at the end of a download
+    def image_bytes(self, first, count, prefix=""):
+        """count image bytes from register first: register k holds the image's
+        16-bit word k, low byte first."""
+        out = bytearray()
+        regs = self.state["registers"]
+        for k in range(first, first + (count + 1) // 2):
+            v = int(regs.get(prefix + str(k), 0xFFFF))
+            out += bytes([v & 0xFF, v >> 8])
+        return bytes(out[:count])
+
+    def take_image(self):
+        """Takes the program's size, message texts, password and run-mode
+        network from a whole image and checks its sums; a clear image erases
+        program and password. False when the area holds no image."""
+        s = self.state
+        size_word = int(s["registers"].get(str(AREA_START), 0))
+        if size_word == 0xFFFF and all(int(s["registers"].get(str(AREA_START + k), 0)) == 0xFFFF
+                                       for k in range(CLEAR_REGISTERS)):
+            s["registers"] = {k: v for k, v in s["registers"].items()
+                              if not (k.isdigit() and int(k) >= AREA_START) and not k.startswith("m")}
+            s.update(program_registers=0, message_registers=0, password=None, image_check="cleared")
+            return True
+        if not (SETTINGS_BYTES + 128) // 2 <= size_word <= (SETTINGS_BYTES + CODE_MAX_BYTES) // 2:
+            return False
+        settings = self.image_bytes(AREA_START, SETTINGS_BYTES)
+        code_size = 2 * size_word - SETTINGS_BYTES
+        code = self.image_bytes(AREA_START + SETTINGS_BYTES // 2, code_size)
+        texts_words = int.from_bytes(settings[1010:1012], "little")
+        texts = self.image_bytes(0, 2 * texts_words, "m")
+
+        def words(data):
+            return [int.from_bytes(data[i:i + 4], "little") for i in range(0, len(data) - 3, 4)]
+        total = sum(words(settings[1024:])) + sum(words(code)) + 0xFFFFFFFF * ((CODE_MAX_BYTES - code_size) // 4)
+        problems = []
+        if total & 0xFFFFFFFF != int.from_bytes(settings[1016:1020], "little"):
+            problems.append("checksum")
+        if texts_words and sum(words(texts)) & 0xFFFFFFFF != int.from_bytes(settings[1012:1016], "little"):
+            problems.append("message-text sum")
+        s["image_check"] = ", ".join(problems) or "ok"
+        s["program_registers"] = size_word
+        s["message_registers"] = texts_words
+        password = settings[8540:8548]
+        s["password"] = None if password[0] == 0xFF else [password[i ^ 1] for i in range(8)]
+        nc = settings[4096:4118]
+
+        def dotted(at):
+            return ".".join(str(b) for b in nc[at:at + 4])
+        s["network"] = dict(s["network"], model=int.from_bytes(nc[0:2], "little"),
+                            device_id=int.from_bytes(nc[2:4], "little"),
+                            protocol=int.from_bytes(nc[4:6], "little"), ip=dotted(8), mask=dotted(12),
+                            gateway=dotted(16), port=int.from_bytes(nc[20:22], "little"))
+        return True
 
     def password(self, pdu):
         if len(pdu) != 14 or bytes(pdu[1:6]) != b"\x00\x00\x00\x04\x08":
@@ -292,7 +352,7 @@ class Module:
         return bytes(pdu[:6]) + data
 
     # -- one request on either link: the reply pdu, or None for silence
-    def handle(self, pdu, link):
+    def handle(self, pdu, link, tid=None):
         with self.lock:
             self.requests += 1
             n = self.requests
@@ -309,7 +369,10 @@ class Module:
             d = faults.get("delay_first_area_write")
             if d and pdu[0] in (16, 120) and (pdu[1] << 8 | pdu[2]) == d["address"]:
                 delay = d["ms"]
-            self.log({"link": link, "rx": pdu.hex(), "tx": reply.hex() if reply else None, "delay_ms": delay})
+            entry = {"link": link, "rx": pdu.hex(), "tx": reply.hex() if reply else None, "delay_ms": delay}
+            if tid is not None:
+                entry["tid"] = tid
+            self.log(entry)
             return reply, delay
 
 
@@ -437,7 +500,7 @@ class TcpSide(threading.Thread):
                     unit = frame[6]
                     if unit not in (0, station, 255):
                         continue
-                    reply, delay = self.module.handle(frame[7:], "tcp")
+                    reply, delay = self.module.handle(frame[7:], "tcp", frame[0] << 8 | frame[1])
                     if reply is None:
                         continue
                     if delay:

@@ -1,0 +1,314 @@
+// Download, upload and Clear Program against the module emulator, on a
+// pseudo-terminal and on loopback TCP: the image the module keeps, what the
+// user sees for every fault, and that a failed transfer is never reported as
+// a success.
+#include "comm/transfer/moduletransfer.h"
+#include "document/doc_test_util.h"
+#include "editor/blocktypes.h"
+#include "editor/viewbase.h"
+#include "image/uploadconvert.h"
+#include "moduleemulator.h"
+
+#include "blocks/blockfactory.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace image;
+
+namespace {
+
+class UploadView : public CDiagramViewBase {
+public:
+    explicit UploadView(CZorelDoc* doc) : m_pDoc(doc) {}
+    CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
+    BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
+    CZorelDoc* m_pDoc;
+};
+
+// Records what the user would see; the waits only counted.
+struct TestSink : ITransferSink {
+    std::string log;
+    std::vector<int> progress; // percents; -1 for a failure report
+    std::vector<int> boxes;    // string ids, 0 for a formatted text
+    std::vector<int> waits;
+    std::string password = "AB";
+    int promptAnswer = 1;
+    int prompts = 0;
+    int confirm = IDYES;
+    bool decode = true;
+    // The uploaded image and, when decoded, the new program.
+    std::vector<BYTE> settings, code, texts;
+    std::unique_ptr<CZorelDoc> uploaded;
+
+    void Log(const CString& text) override { log += text.ToUtf8(); }
+    void Progress(int kind, int percent) override { progress.push_back(kind == kFailure ? -1 : percent); }
+    int Box(int id, const CString&, UINT style) override
+    {
+        boxes.push_back(id);
+        return (style & MB_YESNO) ? confirm : IDOK;
+    }
+    int PromptPassword(BYTE pw[8]) override
+    {
+        ++prompts;
+        if (promptAnswer == 1)
+            for (size_t i = 0; i < password.size() && i < 8; ++i)
+                pw[i] = BYTE(password[i]);
+        return promptAnswer;
+    }
+    void Delay(int ms) override { waits.push_back(ms); }
+    BOOL LoadLogo(const CString& path, BYTE logo[960]) override
+    {
+        if (path != u"logo.bmp")
+            return FALSE;
+        for (int i = 0; i < 960; ++i)
+            logo[i] = BYTE(i * 7);
+        return TRUE;
+    }
+    BOOL OpenUploadedProgram(CZorelCoreRule& rule, CString* error) override
+    {
+        settings = rule.m_Settings;
+        code = rule.m_Code;
+        texts = rule.m_MsgText;
+        if (!decode)
+            return TRUE;
+        uploaded = std::make_unique<CZorelDoc>();
+        uploaded->OnNewDocument();
+        UploadView view(uploaded.get());
+        if (!RebuildFromImage(view, rule, error)) {
+            uploaded.reset();
+            return FALSE;
+        }
+        return TRUE;
+    }
+    bool Has(const char* text) const { return log.find(text) != std::string::npos; }
+};
+
+// The end frames of the emulator's log: their flags in order.
+std::vector<int> EndFlags(const std::string& frames)
+{
+    std::vector<int> flags;
+    std::regex end(R"re("rx": "6[57]000000(0[01])")re");
+    for (auto it = std::sregex_iterator(frames.begin(), frames.end(), end); it != std::sregex_iterator(); ++it)
+        flags.push_back(std::stoi((*it)[1].str()));
+    return flags;
+}
+
+std::string StateField(const ModuleEmulator& e, const std::string& key)
+{
+    std::ifstream f(e.Dir() + "/state.json");
+    const std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const size_t at = s.find("\"" + key + "\": ");
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + key.size() + 4;
+    return s.substr(from, s.find_first_of(",\n}", from) - from);
+}
+
+enum class Link { Serial, Tcp };
+enum class Op { Download, Upload, Clear };
+
+class TransferTest : public DocTest {
+protected:
+    // A fixed clock for the program identifier, so that two compiles agree.
+    void SetUp() override
+    {
+        CZorelCoreRule::SetClock([](SYSTEMTIME* st) { *st = SYSTEMTIME{2026, 12, 2, 15, 4, 5, 6, 0}; });
+    }
+    void TearDown() override { CZorelCoreRule::SetClock({}); }
+
+    // Two inputs through an AND and a timer to an output; on the newer
+    // series two message texts and a logo; a password "AB".
+    std::unique_ptr<CZorelDoc> Program(WORD machine, int texts)
+    {
+        auto doc = NewDoc(1, machine);
+        auto* i1 = MakeBlock<CBlockIn>(600);
+        auto* i2 = MakeBlock<CBlockIn>(600);
+        doc->AddBlock(i1);
+        doc->AddBlock(i2);
+        CBlockObj* gate = Make(300);
+        doc->AddBlock(gate);
+        gate->m_nSource[0] = i1->m_nNumber;
+        gate->m_nSource[1] = i2->m_nNumber;
+        CBlockObj* timer = Make(400);
+        doc->AddBlock(timer);
+        timer->m_nSource[0] = gate->m_nNumber;
+        CBlockObj* q = Make(605);
+        doc->AddBlock(q);
+        q->m_nSource[0] = timer->m_nNumber;
+        for (int i = 0; i < texts; ++i) {
+            CBlockObj* t = Make(810);
+            doc->AddBlock(t);
+            t->m_nSource[0] = gate->m_nNumber;
+        }
+        if (texts)
+            doc->m_Settings.LogoFile() = u"logo.bmp";
+        doc->m_strProgramPassword = u"AB";
+        doc->UpdateCodeLengths();
+        return doc;
+    }
+    static CBlockObj* Make(int type)
+    {
+        CBlockObj* b = CreateBlockOfClass(BlockClassNameOf(type), type);
+        b->m_size = CSize(40, 40);
+        return b;
+    }
+
+    // Runs one operation against the emulator over the link.
+    int Run(ModuleEmulator& emulator, Link link, Op op, CZorelDoc* doc, TestSink& sink)
+    {
+        CModuleLink moduleLink(&sink);
+        CTcpClientSocket socket;
+        if (link == Link::Serial) {
+            EXPECT_TRUE(moduleLink.OpenSerialPort(CString(emulator.Path().c_str()), 1, 115200, 8, 0, 0));
+        } else {
+            EXPECT_TRUE(socket.Connect(INADDR_LOOPBACK, WORD(emulator.TcpPort()), 1000));
+        }
+        CModuleTransfer transfer(moduleLink, sink, link == Link::Tcp ? &socket : nullptr);
+        switch (op) {
+        case Op::Download: return transfer.Download(doc, doc->m_Machine.MachineType);
+        case Op::Upload: return transfer.Upload();
+        case Op::Clear: return transfer.Clear(doc);
+        }
+        return -1;
+    }
+
+    static std::vector<BYTE> Bytes(const std::vector<BYTE>& v, size_t from, size_t count)
+    {
+        return std::vector<BYTE>(v.begin() + long(from), v.begin() + long(from + count));
+    }
+};
+
+// The image the compiler makes for a program, as the download builds it.
+struct Built {
+    CZorelCoreRule rule;
+    int texts = 0;
+};
+
+TEST_F(TransferTest, ProgramsTravelToTheModuleAndBackOnBothLinks)
+{
+    struct Case {
+        Link link;
+        WORD machine;
+        int texts;
+    } cases[] = {
+        {Link::Serial, 0x5388, 2},
+        {Link::Serial, 0x2188, 0},
+        {Link::Tcp, 0x5388, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.link == Link::Tcp ? "tcp " : "serial ") << std::hex << c.machine);
+        const std::string state = "{\"series\": " + std::to_string(c.machine >> 8) +
+                                  (c.machine < 0x5100 ? ", \"version\": 45312}" : "}");
+        auto emulator = std::make_unique<ModuleEmulator>(state, false);
+        ASSERT_TRUE(emulator->Running());
+        auto doc = Program(c.machine, c.texts);
+
+        TestSink down;
+        EXPECT_EQ(Run(*emulator, c.link, Op::Download, doc.get(), down), 1);
+        EXPECT_TRUE(down.Has("DownLoad Starts...\n")) << down.log;
+        EXPECT_TRUE(down.Has("DownLoad Succeeds\n")) << down.log;
+        EXPECT_TRUE(down.boxes.empty());
+        EXPECT_EQ(down.waits, (std::vector<int>{5000, 2000}));
+        EXPECT_EQ(StateField(*emulator, "image_check"), "\"ok\"");
+        EXPECT_EQ(EndFlags(emulator->Log()), std::vector<int>{1});
+        // Progress: the byte position over the formula's total, to 100.
+        CZorelCoreRule rule;
+        int texts = 0;
+        CModuleLink unused(&down);
+        TestSink quiet;
+        CModuleTransfer builder(unused, quiet);
+        ASSERT_TRUE(builder.BuildDownloadImage(doc.get(), rule, &texts));
+        EXPECT_EQ(texts, c.texts);
+        const int m = texts * 1280;
+        const bool tcp = c.link == Link::Tcp;
+        const int total = CModuleTransfer::DownloadTotal(tcp, rule.m_nCodeSize, m);
+        std::vector<int> want{0};
+        int pos = tcp ? 35 : 25;
+        const int write = tcp ? 153 : 145, read = tcp ? 149 : 141;
+        const int area = 10240 + rule.m_nCodeSize;
+        for (int i = 0; i < (area + m) / 128; ++i)
+            want.push_back((pos += write) * 100 / total);
+        for (int i = 0; i < (area + m) / 128; ++i)
+            want.push_back((pos += read) * 100 / total);
+        want.push_back(100);
+        EXPECT_EQ(down.progress, want);
+        EXPECT_EQ(pos + (tcp ? 24 : 16), total);
+
+        // Back: the same bytes, also from a module restarted from its state.
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1)
+                emulator->Restart();
+            TestSink up;
+            up.decode = c.texts == 0; // the decoder does not rebuild message texts yet
+            EXPECT_EQ(Run(*emulator, c.link, Op::Upload, nullptr, up), 1);
+            EXPECT_EQ(up.prompts, 1);
+            EXPECT_TRUE(up.Has("UpLoad Succeeds\n")) << up.log;
+            EXPECT_TRUE(up.boxes.empty()) << up.log;
+            EXPECT_EQ(up.settings, rule.m_Settings);
+            EXPECT_EQ(up.code, rule.m_Code);
+            EXPECT_EQ(up.texts, rule.m_MsgText);
+            EXPECT_EQ(up.progress.back(), 100);
+            if (c.texts == 0) {
+                // Decoded into a program that compiles into the same image.
+                ASSERT_TRUE(up.uploaded) << up.log;
+                EXPECT_TRUE(up.Has("It Draws completely!\n"));
+                CZorelCoreRule again;
+                int n = 0;
+                ASSERT_TRUE(builder.BuildDownloadImage(up.uploaded.get(), again, &n)) << quiet.log;
+                EXPECT_EQ(again.m_Code, rule.m_Code);
+                for (size_t k = 1024; k < 10240; ++k)
+                    if (again.m_Settings[k] != rule.m_Settings[k])
+                        ADD_FAILURE() << "settings byte " << k << ": " << int(again.m_Settings[k]) << " for "
+                                      << int(rule.m_Settings[k]);
+            }
+        }
+        if (tcp) {
+            // Transaction ids count up from 1 on every connection.
+            const std::string frames = emulator->Log();
+            EXPECT_NE(frames.find("\"tid\": 1,"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(TransferTest, ClearErasesProgramAndPassword)
+{
+    for (Link link : {Link::Serial, Link::Tcp}) {
+        ModuleEmulator emulator("{}", false);
+        ASSERT_TRUE(emulator.Running());
+        auto doc = Program(0x5388, 1);
+        TestSink down;
+        ASSERT_EQ(Run(emulator, link, Op::Download, doc.get(), down), 1);
+        ASSERT_TRUE(down.Has("DownLoad Succeeds")) << down.log;
+
+        TestSink no;
+        no.confirm = IDNO;
+        const size_t before = emulator.Log().size();
+        EXPECT_EQ(Run(emulator, link, Op::Clear, doc.get(), no), 0);
+        EXPECT_EQ(emulator.Log().size(), before); // nothing sent
+
+        TestSink clear;
+        EXPECT_EQ(Run(emulator, link, Op::Clear, doc.get(), clear), 1);
+        EXPECT_TRUE(clear.Has("Clear Program and Password Starts...\nClear Program and Password Succeeds\n"))
+            << clear.log;
+        EXPECT_EQ(clear.boxes, std::vector<int>{633});
+        EXPECT_EQ(clear.waits, std::vector<int>{2000});
+        EXPECT_EQ(clear.progress.back(), 100);
+        EXPECT_EQ(StateField(emulator, "image_check"), "\"cleared\"");
+
+        TestSink up;
+        EXPECT_EQ(Run(emulator, link, Op::Upload, nullptr, up), 1);
+        EXPECT_EQ(up.prompts, 0);
+        EXPECT_TRUE(up.Has("RTU Function Code 102->No program!\nUpLoad Aborts\n")) << up.log;
+        EXPECT_EQ(up.boxes, std::vector<int>{596});
+        EXPECT_FALSE(up.uploaded);
+    }
+}
+
+} // namespace
