@@ -311,4 +311,116 @@ TEST_F(TransferTest, ClearErasesProgramAndPassword)
     }
 }
 
+// Every fault the emulator can play, on the links where it applies: the
+// lines, boxes and end frames the user and the module see, and never a
+// success where the module did not take the program.
+TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
+{
+    const std::string stored = R"("program_registers": 5248, "message_registers": 640, )";
+    const std::string locked = stored + R"("password": [66, 65, 255, 255, 255, 255, 255, 255], )";
+    struct Case {
+        const char* name;
+        std::string state; // the emulator's state file
+        Op op;
+        int links;         // 1 serial, 2 TCP
+        int result;
+        std::vector<const char*> lines;
+        std::vector<int> boxes;
+        std::vector<int> endFlags;
+        const char* prompt = "AB"; // null: Cancel
+    };
+    const std::vector<Case> cases = {
+        {"normal mode", R"("initial_mode": 1)", Op::Download, 3, 1,
+         {"Initial Mode Setting Error!\nDownLoad Suspend!\n"}, {631, 594}, {}},
+        {"older module", R"("faults": {"older_module": true})", Op::Download, 1, 1, {"DownLoad Succeeds\n"}, {},
+         {1}},
+        {"older module over TCP", R"("faults": {"older_module": true})", Op::Download, 2, 1,
+         {"Get Initial Mode->Exception Error", "DownLoad Suspend!\n"}, {631, 594}, {}},
+        {"wrong series", R"("faults": {"wrong_series": 82})", Op::Download, 3, 1,
+         {"Machine type mismatch Error!\nDownLoad Suspend!\n"}, {631, 594}, {}},
+        {"wrong version", R"("faults": {"wrong_version": 49152})", Op::Download, 1, 1,
+         {"RTU Function Code 100(0x64) Error->", "DownLoad Fails\n"}, {}, {0}},
+        {"wrong version over TCP", R"("faults": {"wrong_version": 49152})", Op::Download, 2, 1,
+         {"Modbus TCP Function Code 100(0x64) Error->", "DownLoad Fails\nDownLoad Suspend!\n"}, {631, 594}, {0}},
+        {"old memory card", R"("faults": {"memory_card": "old"})", Op::Download, 1, 1,
+         {"RTU Function Code 100(0x64) Error->", "DownLoad Fails\n"}, {}, {0}},
+        {"new memory card", R"("faults": {"memory_card": "new"})", Op::Download, 3, 1, {"DownLoad Succeeds\n"}, {},
+         {1}},
+        {"first write late", R"("faults": {"delay_first_area_write": {"address": 35840, "ms": 5000}})",
+         Op::Download, 1, 1, {"DownLoad Succeeds\n"}, {}, {1}},
+        {"later write late", R"("faults": {"delay_nth": {"n": 5, "ms": 5000}})", Op::Download, 1, 1,
+         {"Time Out!", "Write Data Error!\n", "DownLoad Suspend!\n"}, {631, 594}, {0}},
+        {"later write late over TCP", R"("faults": {"delay_nth": {"n": 5, "ms": 5000}})", Op::Download, 2, 1,
+         {"Download Writing->Connection Error(Receive)", "Write Data Error!\nDownLoad Suspend!\n"}, {631, 594}, {}},
+        {"settings differ", R"("faults": {"readback_mismatch": 35940})", Op::Download, 3, 1,
+         {"PC and Device Data Mismatch!\nVerify Data Error!\n", "DownLoad Fails\n"}, {}, {0}},
+        {"code differs", R"("faults": {"readback_mismatch": 40963})", Op::Download, 3, 1,
+         {"PC and Device Data Mismatch!\nVerify Data Error!\n", "DownLoad Fails\n"}, {}, {0}},
+        {"text 1 differs", R"("faults": {"readback_mismatch": 3})", Op::Download, 3, 1,
+         {"Data mismatch! The Block data's [6]th byte not match",
+          "Message Text : PC and Device Data Mismatch!\nVerify Message Texts Data Error!\n", "DownLoad Fails\n"},
+         {}, {0}},
+        {"text 2 differs", R"("faults": {"readback_mismatch": 645})", Op::Download, 3, 1,
+         {"\nMessage Text : PC and Device Data Mismatch!\nVerify Message Texts Data Error!\n", "DownLoad Fails\n"},
+         {}, {0}},
+        {"bad CRC", R"("faults": {"bad_crc_every": 5})", Op::Download, 1, 1,
+         {"Check Sum Error!\nWrite Data Error!\nDownLoad Suspend!\n"}, {631, 594}, {}},
+        {"exception 4 to writes", R"("faults": {"exception": {"code": 16, "exception": 4}})", Op::Download, 3, 1,
+         {"Write Data Error!\n", "DownLoad Fails\n", "DownLoad Suspend!\n"}, {631, 594}, {0}},
+        {"drops", R"("faults": {"drop_every": 5})", Op::Download, 1, 1,
+         {"Time Out!", "Write Data Error!\n", "DownLoad Fails\nDownLoad Suspend!\n"}, {631, 594}, {0}},
+        {"busy once", R"("faults": {"busy": 1})", Op::Download, 1, 1, {"DownLoad Succeeds\n"}, {}, {1}},
+        {"length 100", stored + R"("faults": {"reported_length": 100})", Op::Upload, 3, 0,
+         {"RTU Function Code 102->Invalid password Error!\nUpLoad Aborts\n"}, {631, 595}, {0}},
+        {"length 64", stored + R"("faults": {"reported_length": 64})", Op::Upload, 3, 0,
+         {"RTU Function Code 102->Invalid password Error!\nUpLoad Aborts\n"}, {631, 595}, {0}},
+        {"length 17472", stored + R"("faults": {"reported_length": 17472})", Op::Upload, 3, 0,
+         {"RTU Function Code 102->Invalid password Error!\nUpLoad Aborts\n"}, {631, 595}, {0}},
+        {"short start reply", stored + R"("faults": {"short_start": true})", Op::Upload, 1, 0,
+         {"Time Out!", "UpLoad Aborts\nUpLoad Suspend!\n"}, {631, 595}, {0}},
+        {"wrong password", locked + R"("series": 83)", Op::Upload, 3, 0, {"UpLoad Fails\n"}, {615}, {0}, "XY"},
+        {"password cancelled", locked + R"("series": 83)", Op::Upload, 3, 1, {"UpLoad Fails\n"}, {}, {0}, nullptr},
+        {"empty module", R"("series": 83)", Op::Upload, 3, 1, {"No program!\nUpLoad Aborts\n"}, {596}, {0}},
+    };
+    for (const Case& c : cases) {
+        for (Link link : {Link::Serial, Link::Tcp}) {
+            if (!(c.links & (link == Link::Serial ? 1 : 2)))
+                continue;
+            SCOPED_TRACE(testing::Message() << c.name << (link == Link::Tcp ? " over TCP" : ""));
+            std::string state = "{" + c.state;
+            while (!state.empty() && (state.back() == ' ' || state.back() == ','))
+                state.pop_back();
+            ModuleEmulator emulator(state + "}", false);
+            ASSERT_TRUE(emulator.Running());
+            auto doc = Program(0x5388, 2);
+            TestSink sink;
+            sink.password = c.prompt ? c.prompt : "";
+            sink.promptAnswer = c.prompt ? 1 : 2;
+            const ULONGLONG start = GetTickCount64();
+            const int result = Run(emulator, link, c.op, doc.get(), sink);
+            EXPECT_LT(GetTickCount64() - start, 20000u);
+            if (c.op == Op::Upload) {
+                EXPECT_EQ(result, c.result) << sink.log;
+            }
+            size_t at = 0;
+            for (const char* line : c.lines) {
+                const size_t found = sink.log.find(line, at);
+                EXPECT_NE(found, std::string::npos) << line << " in\n" << sink.log;
+                if (found != std::string::npos)
+                    at = found;
+            }
+            EXPECT_FALSE(sink.Has("Succeeds") && c.endFlags != std::vector<int>{1}) << sink.log;
+            EXPECT_EQ(sink.boxes, c.boxes) << sink.log;
+            // A late reply may keep the module from the end frame for a moment.
+            for (int i = 0; i < 20 && EndFlags(emulator.Log()).size() < c.endFlags.size(); ++i)
+                usleep(100000);
+            EXPECT_EQ(EndFlags(emulator.Log()), c.endFlags) << sink.log;
+            EXPECT_FALSE(sink.uploaded);
+            if (c.endFlags != std::vector<int>{1}) {
+                EXPECT_EQ(sink.progress.back(), -1) << sink.log;
+            }
+        }
+    }
+}
+
 } // namespace
