@@ -50,7 +50,8 @@ void RandomRequest(CBlockObj* b, CModbusRequest* r, bool write, std::mt19937& rn
     r->m_wDeviceAddress = static_cast<WORD>(Pick(rng, 0, 0xFFFF));
     r->m_wConstant2 = static_cast<WORD>(Pick(rng, 0, 0xFFFF));
     r->m_nLocalArea = Pick(rng, 0, write ? 3 : 2);
-    r->m_wLocalOffset = static_cast<WORD>(Pick(rng, 0, 200));
+    // Now and then an offset that carries the address past 65535 and below every area's base.
+    r->m_wLocalOffset = static_cast<WORD>(Pick(rng, 0, 3) == 0 ? Pick(rng, 0, 0xFFFF) : Pick(rng, 0, 200));
     r->m_nArea = static_cast<BYTE>(Pick(rng, 0, 3));
     b->m_nPar[8] = Pick(rng, 0, 3) == 0 ? 0 : Pick(rng, 1, 5000);
 }
