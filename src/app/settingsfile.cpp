@@ -75,3 +75,54 @@ void WriteLanguageSetting(const CString& path, int language)
     WriteUnitsAt(bytes, at, line);
     WriteFileAtomically(path, bytes.data(), bytes.size());
 }
+
+ModuleLinkSetting ReadModuleLinkSetting(const CString& path)
+{
+    ModuleLinkSetting r;
+    std::u16string text;
+    try {
+        if (!PathFileExists(path))
+            return r;
+        text = UnitsOf(ReadFileBytes(path));
+    } catch (const CException&) {
+        return r;
+    }
+    if (!text.empty() && text[0] == 0xFEFF)
+        text.erase(0, 1);
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos)
+            end = text.size();
+        CString line(text.substr(start, end - start).c_str());
+        start = end + 1;
+        line.Trim();
+        const int eq = line.Find(u'=');
+        if (eq <= 0)
+            continue;
+        CString name = line.Left(eq);
+        name.Trim();
+        name.MakeUpper();
+        CString value = line.Mid(eq + 1);
+        value.Trim();
+        if (value.IsEmpty())
+            continue;
+        if (name == u"MODULETCPPORT") {
+            bool digits = value.GetLength() <= 5;
+            for (int i = 0; i < value.GetLength(); ++i)
+                digits = digits && value[i] >= u'0' && value[i] <= u'9';
+            const int port = digits ? std::stoi(value.ToUtf8()) : 0;
+            if (port >= 1 && port <= 65535)
+                r.tcpPort = port;
+        } else if (name.GetLength() > 3 && name.Left(3) == u"COM") {
+            const CString number = name.Mid(3);
+            bool digits = number.GetLength() <= 3;
+            for (int i = 0; i < number.GetLength(); ++i)
+                digits = digits && number[i] >= u'0' && number[i] <= u'9';
+            const int com = digits ? std::stoi(number.ToUtf8()) : 0;
+            if (com >= 1 && com <= 256)
+                r.comBindings[com] = value;
+        }
+    }
+    return r;
+}

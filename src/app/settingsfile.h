@@ -6,6 +6,8 @@
 
 #include "platform/afx.h"
 
+#include <map>
+
 // <config>/QuoltProperty, where the program keeps its per-user files.
 CString GetSettingsFolder();
 // <config>/QuoltProperty/QuoltEditor.ini
@@ -35,3 +37,14 @@ public:
     CString GetErrorMessage() const override;
     CString m_strPath;
 };
+
+// The module link's lines of the same file: "COMn=<device path>" binds COM
+// number n (1-256) to any serial device, a pseudo-terminal included, and
+// "ModuleTcpPort=<1-65535>" replaces the module's Modbus TCP port 502. Names
+// are case-insensitive, one setting a line; other lines are left to their
+// readers. A missing or unreadable file gives the defaults.
+struct ModuleLinkSetting {
+    std::map<int, CString> comBindings;
+    int tcpPort = 502;
+};
+ModuleLinkSetting ReadModuleLinkSetting(const CString& path);

@@ -129,3 +129,44 @@ TEST_F(SettingsFileTest, WriteWithoutLanguageLineChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<BYTE> Utf16(const std::u16string& text, bool bom = false)
+{
+    std::vector<BYTE> bytes;
+    if (bom)
+        bytes = {0xFF, 0xFE};
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<BYTE>(c & 0xFF));
+        bytes.push_back(static_cast<BYTE>(c >> 8));
+    }
+    return bytes;
+}
+
+TEST_F(SettingsFileTest, ModuleLinkBindingsAndTcpPort)
+{
+    Put(Utf16(u"language=en_US\r\n"
+              u"COM3=/dev/ttyUSB0\r\n"
+              u" com12 = /tmp/my pty \n"
+              u"COM0=/dev/zero\n"         // no such COM number
+              u"COM257=/dev/zero\n"       // beyond the last
+              u"COMx=/dev/zero\n"
+              u"COM4=\n"                  // nothing bound
+              u"ModuleTcpPort=1502\n",
+              true));
+    ModuleLinkSetting s = ReadModuleLinkSetting(m_path);
+    EXPECT_EQ(s.comBindings, (std::map<int, CString>{{3, u"/dev/ttyUSB0"}, {12, u"/tmp/my pty"}}));
+    EXPECT_EQ(s.tcpPort, 1502);
+
+    // A port outside 1-65535 or not a number keeps 502; a missing file gives the defaults.
+    for (const char16_t* line : {u"moduletcpport=0", u"ModuleTcpPort=65536", u"ModuleTcpPort=15a", u"ModuleTcpPort=-1"}) {
+        Put(Utf16(line));
+        EXPECT_EQ(ReadModuleLinkSetting(m_path).tcpPort, 502) << CString(line).ToUtf8();
+    }
+    s = ReadModuleLinkSetting(m_path + u".missing");
+    EXPECT_TRUE(s.comBindings.empty());
+    EXPECT_EQ(s.tcpPort, 502);
+}
+
+} // namespace
