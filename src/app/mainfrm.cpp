@@ -21,6 +21,7 @@
 #include "platform/ui/qtdc.h"
 #include "platform/ui/view.h"
 #include "resources/app_ids.h"
+#include "resources/link_ids.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
@@ -68,6 +69,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND_EX(ID_TOOLS_REMOTE_WIFI, &CMainFrame::OnToolsDeviceCommand)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_CLEAR_PROGRAM, &CMainFrame::OnUpdateToolsDeviceCommand)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_IO_STATUS, &CMainFrame::OnUpdateToolsDeviceCommand)
+    ON_COMMAND(ID_TOOLS_RUN_MODE_IP, &CMainFrame::OnGetRunModeIp)
+    ON_UPDATE_COMMAND_UI(ID_TOOLS_RUN_MODE_IP, &CMainFrame::OnUpdateGetRunModeIp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -372,11 +375,6 @@ void CMainFrame::OnUpdateMessageTextSettings(CCmdUI* pCmdUI)
     }
     const int mode = EditModeOf(GetActiveViewState());
     pCmdUI->Enable(g_wCurrentMachineType >= 0x5188 && mode != EDIT_MODE_SIMULATION && mode != EDIT_MODE_ONLINE_TEST);
-}
-
-void CMainFrame::OnCommunicationConfig()
-{
-    // Not done yet: the Communication Configuration dialog comes with the device communication.
 }
 
 void CMainFrame::OnUpdateCommunicationConfig(CCmdUI* pCmdUI)

@@ -78,6 +78,11 @@ public:
     // Tools commands the frame handles without a diagram view: each posts its operation.
     BOOL OnToolsDeviceCommand(UINT id);
     void OnUpdateToolsDeviceCommand(CCmdUI* pCmdUI);
+    // Tools > Get Run Mode IP: the module's run-mode network settings over the COM port.
+    void OnGetRunModeIp();
+    void OnUpdateGetRunModeIp(CCmdUI* pCmdUI);
+    // Reads the COM bindings and the module's TCP port from the per-user settings.
+    void LoadModuleLinkSettings();
     // COM numbers bound to device paths and the module's TCP port, from the per-user settings.
     std::map<int, CString> m_comBindings;
     int m_nModuleTcpPort = 502;

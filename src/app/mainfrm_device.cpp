@@ -6,8 +6,15 @@
 
 #include "app/appglobals.h"
 #include "app/diagramhooks.h"
+#include "app/settingsfile.h"
+#include "comm/dialogs/commconfigdlg.h"
+#include "comm/dialogs/configipdlg.h"
+#include "document/zoreldoc.h"
+#include "editor/viewbase.h"
+#include "platform/ui/view.h"
 #include "editor/zorelview_ids.h"
 #include "resources/app_ids.h"
+#include "resources/link_ids.h"
 #include "simulation/commmessages.h"
 
 // ---------------------------------------------------------------- host
@@ -61,8 +68,10 @@ CFrameDeviceHost& CMainFrame::DeviceHost()
 
 CDeviceSession& CMainFrame::Device()
 {
-    if (!m_pDevice)
+    if (!m_pDevice) {
+        LoadModuleLinkSettings();
         m_pDevice = std::make_unique<CDeviceSession>(&DeviceHost());
+    }
     return *m_pDevice;
 }
 
@@ -120,3 +129,111 @@ void CMainFrame::DestroyDeviceWindows()
     if (m_pDeviceHost)
         m_pDeviceHost->DestroyWindows();
 }
+
+void CMainFrame::LoadModuleLinkSettings()
+{
+    const ModuleLinkSetting setting = ReadModuleLinkSetting(GetSettingsFilePath());
+    m_comBindings = setting.comBindings;
+    m_nModuleTcpPort = setting.tcpPort;
+}
+
+namespace {
+
+// The module's address, mask and gateway offered when none is set.
+constexpr DWORD kDefaultModuleIp = 0xC0A8010A; // 192.168.1.10
+constexpr DWORD kDefaultModuleMask = 0xFFFFFF00;
+constexpr DWORD kDefaultModuleGateway = 0xC0A80101;
+
+// The thirteen link settings of a program: link mode, address, mask,
+// gateway, two carried values, COM port, baud index, baud rate, framing,
+// eight data bits, two stop bits, parity.
+enum LinkField { kMode, kIp, kMask, kGateway, kCarried1, kCarried2, kPort, kBaudIndex, kBaud, kFraming, kEightBits,
+                 kTwoStops, kParity };
+
+} // namespace
+
+void CMainFrame::OnCommunicationConfig()
+{
+    LoadModuleLinkSettings();
+    CCommConfigDlg dlg(this);
+    IDiagramViewState* view = GetActiveViewState();
+    CZorelDoc* doc = view ? view->GetDiagramDocument() : nullptr;
+    if (doc && (doc->m_LinkSettings[kMode] != 0 || doc->m_LinkSettings[kPort] != 0)) {
+        const int* f = doc->m_LinkSettings;
+        dlg.m_nLinkMode = f[kMode];
+        dlg.m_dwIpAddress = static_cast<DWORD>(f[kIp]);
+        dlg.m_dwSubnetMask = static_cast<DWORD>(f[kMask]);
+        dlg.m_dwGateway = static_cast<DWORD>(f[kGateway]);
+        dlg.m_nDeviceId = f[kCarried1];
+        dlg.m_nComPort = std::max(0, f[kPort]);
+        dlg.m_nBaudIndex = f[kBaudIndex];
+        dlg.m_nBaudRate = f[kBaud];
+        dlg.m_nFraming = f[kFraming];
+        dlg.m_bEightDataBits = f[kEightBits];
+        dlg.m_bTwoStopBits = f[kTwoStops];
+        dlg.m_nParity = f[kParity];
+    } else {
+        dlg.m_nComPort = std::max(0, m_nComPort);
+        dlg.m_nLinkMode = m_bUseTcpLink;
+        dlg.m_dwIpAddress = g_dwModuleAddress ? g_dwModuleAddress : kDefaultModuleIp;
+        dlg.m_dwSubnetMask = g_dwModuleMask;
+        dlg.m_dwGateway = g_dwModuleGateway;
+        dlg.m_nDeviceId = m_nDeviceId;
+        dlg.m_nBaudIndex = m_nBaudIndex;
+        dlg.m_nBaudRate = m_nBaud;
+        dlg.m_nFraming = m_nFraming;
+        dlg.m_nParity = m_nParity;
+        dlg.m_bEightDataBits = m_nDataBits;
+        dlg.m_bTwoStopBits = m_nStopBits;
+    }
+    // A mask or gateway never set would refuse every choice, the COM port's too.
+    if (!dlg.m_dwSubnetMask)
+        dlg.m_dwSubnetMask = kDefaultModuleMask;
+    if (!dlg.m_dwGateway)
+        dlg.m_dwGateway = kDefaultModuleGateway;
+    dlg.m_bComOnly = m_bComOnly;
+    dlg.m_comBindings = m_comBindings;
+    dlg.m_probe = [this](int port) {
+        int error = 0;
+        return ProbeComPort(&error, 0, port);
+    };
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_nComPort = dlg.m_nComPort;
+    m_bUseTcpLink = dlg.m_nLinkMode;
+    g_dwModuleAddress = dlg.m_dwIpAddress;
+    g_dwModuleMask = dlg.m_dwSubnetMask;
+    g_dwModuleGateway = dlg.m_dwGateway;
+    m_nDeviceId = dlg.m_nDeviceId;
+    m_nBaudIndex = dlg.m_nBaudIndex;
+    m_nBaud = dlg.m_nBaudRate;
+    m_nFraming = dlg.m_nFraming;
+    m_nParity = dlg.m_nParity;
+    m_nDataBits = dlg.m_bEightDataBits;
+    m_nStopBits = dlg.m_bTwoStopBits;
+    if (doc) {
+        int* f = doc->m_LinkSettings;
+        f[kMode] = dlg.m_nLinkMode;
+        f[kIp] = static_cast<int>(dlg.m_dwIpAddress);
+        f[kMask] = static_cast<int>(dlg.m_dwSubnetMask);
+        f[kGateway] = static_cast<int>(dlg.m_dwGateway);
+        f[kCarried1] = dlg.m_nDeviceId;
+        f[kPort] = dlg.m_nComPort;
+        f[kBaudIndex] = dlg.m_nBaudIndex;
+        f[kBaud] = dlg.m_nBaudRate;
+        f[kFraming] = dlg.m_nFraming;
+        f[kEightBits] = dlg.m_bEightDataBits;
+        f[kTwoStops] = dlg.m_bTwoStopBits;
+        f[kParity] = dlg.m_nParity;
+    }
+}
+
+void CMainFrame::OnGetRunModeIp()
+{
+    if (auto* view = dynamic_cast<CDiagramViewBase*>(GetActiveDiagramView()))
+        view->LeaveSpecialModes();
+    LoadModuleLinkSettings();
+    RunGetRunModeIp(Device(), this);
+}
+
+void CMainFrame::OnUpdateGetRunModeIp(CCmdUI* pCmdUI) { pCmdUI->Enable((g_wCurrentMachineType >> 8) >= 0x53); }
