@@ -2,6 +2,7 @@
 // while no program is open) and the menus of the two document types.
 #include "editor/zorelview_ids.h"
 #include "resources/app_ids.h"
+#include "resources/link_ids.h"
 
 #include "platform/ui/resource.h"
 
@@ -39,6 +40,7 @@ const MenuTemplateItem kStartMenu[] = {
         ITEM(ID_TOOLS_SUMMER_TIME, u"SummerTime/WinterTime"),
         ITEM(ID_TOOLS_CLEAR_PROGRAM, u"Clear User Program and Password"),
         ITEM(ID_TOOLS_IO_STATUS, u"I/O Status..."),
+        ITEM(ID_TOOLS_RUN_MODE_IP, u"Get Run Mode IP"),
         ITEM(ID_TOOLS_WIFI, u"WiFi Setup(Sorin only)"),
         ITEM(ID_TOOLS_REMOTE_WIFI, u"Remote Control WiFi Setup(Pellan only)"),
     END,
@@ -118,6 +120,7 @@ const MenuTemplateItem kDocumentMenu[] = {
         ITEM(ID_TOOLS_SUMMER_TIME, u"SummerTime/WinterTime"),
         ITEM(ID_TOOLS_CLEAR_PROGRAM, u"Clear User Program and Password"),
         ITEM(ID_TOOLS_IO_STATUS, u"I/O Status..."),
+        ITEM(ID_TOOLS_RUN_MODE_IP, u"Get Run Mode IP"),
         ITEM(ID_TOOLS_WIFI, u"WiFi Setup(Sorin only)"),
         ITEM(ID_TOOLS_REMOTE_WIFI, u"Remote Control WiFi Setup(Pellan only)"),
         SEPARATOR,

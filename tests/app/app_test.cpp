@@ -81,9 +81,9 @@ TEST_F(AppTest, StartsInChineseFromTheSettingsFile)
         EXPECT_EQ(bar->GetMenuString(4, MF_BYPOSITION), CString(u"帮助(&H)"));
         std::map<UINT, CString> commands;
         Collect(bar, commands);
-        EXPECT_EQ(commands.size(), 20u);
+        EXPECT_EQ(commands.size(), 21u);
         for (const auto& [id, caption] : commands) {
-            if (id == ID_FILE_MRU_FILE1)
+            if (id == ID_FILE_MRU_FILE1 || id == 32871) // Get Run Mode IP has no Chinese text
                 continue;
             EXPECT_EQ(caption, *g_ChineseTextMap.Find(static_cast<WORD>(id))) << id;
         }
@@ -171,8 +171,9 @@ TEST_F(AppTest, NewDocumentsTakeTheirModeAndTranslateTheDocumentMenuOnce)
     EXPECT_EQ(commands.count(ID_OPTIONS_SELECT_HARDWARE), 0u);
     for (const auto& [id, caption] : commands) {
         if (id == ID_FILE_MRU_FILE1 || id == ID_EDIT_DISTRIBUTE_HORZ || id == ID_EDIT_DISTRIBUTE_VERT ||
-            id == ID_VIEW_MONITOR_BAR || id == ID_VIEW_PAGE_LAYOUT || id == ID_EDIT_BLOCK_NUMBER_EXCHANGE)
-            continue; // the recent files and these five stay as they are
+            id == ID_VIEW_MONITOR_BAR || id == ID_VIEW_PAGE_LAYOUT || id == ID_EDIT_BLOCK_NUMBER_EXCHANGE ||
+            id == 32871)
+            continue; // the recent files, these five and Get Run Mode IP stay as they are
         const CString* chinese = g_ChineseTextMap.Find(static_cast<WORD>(id));
         ASSERT_NE(chinese, nullptr) << id;
         EXPECT_EQ(caption, *chinese) << id;
