@@ -16,8 +16,8 @@ bool HasCodeWord(int type);
 WORD CodeWordTableValue(int type);
 // The type whose function number is the high byte given, or 0. 0x64 names
 // both the WiFi digital read (824, low byte always 0x40) and the constant
-// (890, low byte 0x00 or 0x40); this answers 824, so a reader of 0x6400 must
-// take it for the constant and cannot tell 0x6440 apart.
+// (890, low byte 0x00 or 0x40); this answers 824. The upload's decoder tells
+// them apart by series: the constant from series 0x53 on, the read below.
 int TypeOfFunctionNumber(BYTE functionNumber);
 
 // How the low byte of a code word is made.

@@ -50,7 +50,12 @@ int CodeKey(BYTE c, BYTE f, BYTE series)
     case 0: case 9: case 10: case 28: case 35: case 37: case 38: case 55: case 56: case 59: case 60: case 63:
     case 71: case 99:
         return c * 256;
-    case 100: return series >= NETWORK_SERIES ? c * 256 : c * 256 + 0x40;
+    case 100:
+        // The WiFi digital read (824) and the constant (890) share code byte
+        // 100, and the constant's flags byte can be 0x40 like the read's: the
+        // series tells them apart, as only the WiFi series offers the read and
+        // only the network series from 0x53 the constant.
+        return series >= NETWORK_SERIES ? c * 256 : c * 256 + 0x40;
     default: return c * 256 + 0x40;
     }
 }
