@@ -14,7 +14,9 @@
 #include "properties/sheethost.h"
 #include "simulation/simrun.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 
 class CAllPropertySheet;
@@ -52,6 +54,7 @@ public:
     void FocusView() override;
     void EndOnlineTest() override;
     void DestroyRunSheets() override;
+    void OpenRunSheets() override;
 
     // ---- IDiagramViewState
     CZorelDoc* GetDiagramDocument() const override { return GetDocument(); }
@@ -95,6 +98,18 @@ public:
     void RunLadderSheet(CBlockObj* element);
     // Destroys every modeless sheet of the view (simulation stop, teardown).
     void CloseParamSheets();
+    // ---- the two single sheets of a simulation (zorelview_runsheets.cpp)
+    // Builds the sheet object when the view has none; TRUE when it did.
+    BOOL OpenMessageTextsSheet(const CString& caption);
+    void CreateMessageTextsSheetWindow();
+    BOOL OpenTrendSheet(const CString& caption);
+    void CreateTrendSheetWindow();
+    // Follows the message texts that came on or went off. Runs inside the
+    // diagram's paint: the flags are handled at once, the windows after it.
+    void RefreshMessageTextsSheet() override;
+    // A text's priority or contents changed: the open sheet is built again.
+    void ReopenMessageTextsSheet();
+    LRESULT OnRunSheetsAfterPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnBlockParams(WPARAM wParam, LPARAM lParam);
     // Block Number Exchange (32862): two function blocks swap their numbers, one undo level.
     void OnBlockNumberExchange();
@@ -240,8 +255,11 @@ public:
     CAllPropertySheet* m_pNewParamSheet = nullptr;
     // The ladder sheet being built for the current modeless open; cleared when its window goes.
     CPropShLadIO* m_pNewLadSheet = nullptr;
+    // The two single sheets: a CAllDisplayMsgTxts and a CPropSheetPITrendView.
     CWnd* m_pMsgTextsSheet = nullptr;
     CWnd* m_pTrendSheet = nullptr;
+    // Window work on the message-texts sheet waiting for the paint to end.
+    std::vector<std::function<void()>> m_runSheetWork;
     // Value popups of the simulation.
     CWnd* m_pAnalogSlider = nullptr;
     CWnd* m_pValueEntry = nullptr;

@@ -65,3 +65,5 @@ constexpr UINT IDS_LIMIT_DATA_LOG = 23025;
 
 // Posted to the main window with a module operation code in wParam.
 constexpr UINT WM_DEVICE_OPERATION = WM_USER + 0x35;
+// Posted to the view by itself: the sheet work its paint put off.
+constexpr UINT WM_RUNSHEETS_AFTER_PAINT = WM_USER + 0x36;

@@ -47,6 +47,10 @@ void CZorelView::OnParamSheetDestroyed(CWnd* sheet)
         m_pNewParamSheet = nullptr;
     if (m_pNewLadSheet == sheet)
         m_pNewLadSheet = nullptr;
+    if (m_pMsgTextsSheet == sheet)
+        m_pMsgTextsSheet = nullptr;
+    if (m_pTrendSheet == sheet)
+        m_pTrendSheet = nullptr;
 }
 
 // ------------------------------------------------------------------ the command
@@ -253,6 +257,7 @@ void CZorelView::CloseParamSheets()
     }
     m_pNewParamSheet = nullptr;
     m_pNewLadSheet = nullptr;
+    m_runSheetWork.clear();
 }
 
 LRESULT CZorelView::OnBlockParams(WPARAM wParam, LPARAM lParam)

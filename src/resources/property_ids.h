@@ -497,3 +497,13 @@ constexpr UINT IDC_MUX_PRIORITY_LABEL3 = 1275;
 constexpr UINT IDC_MUX_PRIORITY1 = 1083;
 constexpr UINT IDC_MUX_PRIORITY2 = 1084;
 constexpr UINT IDC_MUX_PRIORITY3 = 1085;
+
+// PI trend view page (one tab per PI controller during simulation).
+constexpr UINT IDD_PAGE_PI_TREND = 4598;
+constexpr UINT IDC_PI_TREND_PERIOD = 1459;
+constexpr UINT IDC_PI_TREND_SET_PERIOD = 1460;
+constexpr UINT IDC_PI_TREND_PERIOD_SPIN = 1461;
+constexpr UINT IDC_PI_TREND_SHOW_PV = 1232;
+constexpr UINT IDC_PI_TREND_SHOW_SP = 1233;
+constexpr UINT IDC_PI_TREND_SHOW_AQ = 1234;
+constexpr UINT IDC_PI_TREND_CHART = 12000;

@@ -88,6 +88,7 @@ BOOL CSimulationRun::Start()
 
     if (m_pLinks)
         m_pLinks->StartLinks(m_pView, doc);
+    m_pWindow->OpenRunSheets();
 
     m_bScanPending = false;
     m_bRedrawPending = false;

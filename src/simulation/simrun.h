@@ -32,6 +32,9 @@ public:
     // Destroys the modeless sheets a run opened (parameter sheets of both
     // lists, message texts, PI trend) and forgets them.
     virtual void DestroyRunSheets() {}
+    // The run has started its links: opens the PI trend sheet when the
+    // program holds a PI controller.
+    virtual void OpenRunSheets() {}
 };
 
 // The Modbus links of a run: serial masters and slaves on the COM slots, TCP
