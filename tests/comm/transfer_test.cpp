@@ -63,14 +63,6 @@ struct TestSink : ITransferSink {
         return promptAnswer;
     }
     void Delay(int ms) override { waits.push_back(ms); }
-    BOOL LoadLogo(const CString& path, BYTE logo[960]) override
-    {
-        if (path != u"logo.bmp")
-            return FALSE;
-        for (int i = 0; i < 960; ++i)
-            logo[i] = BYTE(i * 7);
-        return TRUE;
-    }
     BOOL OpenUploadedProgram(CZorelCoreRule& rule, CString* error) override
     {
         settings = rule.m_Settings;
@@ -148,7 +140,7 @@ protected:
             t->m_nSource[0] = gate->m_nNumber;
         }
         if (texts)
-            doc->m_Settings.LogoFile() = u"logo.bmp";
+            doc->m_Settings.LogoFile() = CString(QF_TEST_DATA) + u"/logo/pil.bmp";
         doc->m_strProgramPassword = u"AB";
         doc->UpdateCodeLengths();
         return doc;
@@ -255,6 +247,11 @@ TEST_F(TransferTest, ProgramsTravelToTheModuleAndBackOnBothLinks)
             EXPECT_EQ(up.code, rule.m_Code);
             EXPECT_EQ(up.texts, rule.m_MsgText);
             EXPECT_EQ(up.progress.back(), 100);
+            if (c.texts) {
+                // The logo file's LCD bytes travel in the header.
+                EXPECT_EQ(Bytes(up.settings, 2, 960), ReadTestData("logo/pil.lcd"));
+                EXPECT_EQ(up.settings[1022], 1);
+            }
             if (c.texts == 0) {
                 // Decoded into a program that compiles into the same image.
                 ASSERT_TRUE(up.uploaded) << up.log;

@@ -2,6 +2,7 @@
 
 #include "blocks/kinds/comm.h"
 #include "blocks/kinds/msgtext.h"
+#include "document/logobitmap.h"
 #include "document/zoreldoc.h"
 
 #include <algorithm>
@@ -368,7 +369,7 @@ BOOL CModuleTransfer::BuildDownloadImage(CZorelDoc* doc, CZorelCoreRule& rule, i
 
     BYTE logo[::LOGO_BYTES];
     const ProgramSettings& s = doc->m_Settings;
-    if (!s.LogoFile().IsEmpty() && m_sink.LoadLogo(s.LogoFile(), logo)) {
+    if (!s.LogoFile().IsEmpty() && LoadLogoBitmap(s.LogoFile(), TRUE, logo) == LOGO_OK) {
         if (s.LogoInverted())
             for (BYTE& b : logo)
                 b = BYTE(~b);

@@ -26,13 +26,6 @@ public:
     virtual int PromptPassword(BYTE password[8]) = 0;
     // The fixed waits of the sequences (5000, 2000 ms).
     virtual void Delay(int ms) = 0;
-    // The start-up logo of a logo file in the LCD's 960-byte form.
-    virtual BOOL LoadLogo(const CString& path, BYTE logo[960])
-    {
-        (void)path;
-        (void)logo;
-        return FALSE;
-    }
     // Opens the uploaded image as a new program. FALSE with the reason when
     // it cannot be read (no document is left open then).
     virtual BOOL OpenUploadedProgram(CZorelCoreRule& rule, CString* error) = 0;
