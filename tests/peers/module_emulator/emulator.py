@@ -5,12 +5,17 @@ It answers what the programming tool sends a module: the standard Modbus
 codes 3, 6 and 16 on its register map, and the module's own codes 100-103
 (transfer start and end), 110 (program password), 120 and 121 (message-text
 area), 220 (clock), 233 (summer/winter time), 234 (calibration) and 249
-(memory read). Standard library only; it shares no code with the program.
+(memory read). A series 0x52 module has the WiFi block at 9160 with its
+read-only MAC address; series 0x32 stands for the separate remote-control
+WiFi module: its block at registers 0-73 and the factory reset that a read
+of register 666 starts. Standard library only; it shares no code with the
+program.
 
     emulator.py --pty-link /tmp/com7 --tcp-port 0 --state state.json --log frames.jsonl
 prints one JSON line {"pty": path, "tcp_port": n} once it listens.
 """
 import argparse
+import calendar
 import json
 import os
 import select
@@ -50,6 +55,35 @@ CODE_MAX_BYTES = 24576
 CLEAR_REGISTERS = 8576 // 2  # Clear Program writes this many registers of 0xFFFF
 MESSAGE_CODES = (120, 121)   # the message-text area, its own register space
 SUMMER_TIME_ADDRESS = 0x200004B8
+CLOCK_REGISTERS = range(300, 307)       # day of week, year, month, day, hour, minute, second
+CALIBRATION_REGISTERS = (262, 263)      # sign, magnitude in seconds per week
+WIFI_BLOCK, WIFI_WRITABLE, WIFI_MAC = 9160, 113, 9273   # MAC: 6 read-only registers
+REMOTE_SERIES, REMOTE_REGISTERS, REMOTE_RESET = 0x32, 74, 666
+
+
+def remote_factory_image():
+    """The remote-control module's 148-byte block as it leaves the factory."""
+    img = bytearray(148)
+    ssid, password = b"PELLAN", b"12345678"
+    img[0:len(ssid)] = ssid
+    img[len(ssid)] = 0x0A
+    img[33:33 + len(password)] = password
+    img[33 + len(password)] = 0x0A
+    img[98], img[99] = 1, 12                    # device ID, TX power list position + 1
+    for i, ch in enumerate(b"020000000032"):    # MAC, two characters a word, first in the low byte
+        img[100 + i] = ch
+    words = [0, 500, 500, 0]                    # LED mode, on and off time, sleep
+    for k in [1, 2, 3, 4]:                      # key password 1234
+        words += [0x8000, 1 << (k - 1)]
+    words += [0, 0x000A]
+    for i, w in enumerate(words):
+        img[112 + 2 * i], img[113 + 2 * i] = w & 0xFF, w >> 8
+    return img
+
+
+def image_to_registers(img):
+    """Image bytes 2k and 2k+1 are a register's low and high byte."""
+    return [img[2 * k] | img[2 * k + 1] << 8 for k in range(len(img) // 2)]
 DEFAULT_NETWORK = {"ip": "192.0.2.10", "mask": "255.255.255.0", "gateway": "192.0.2.1", "port": 502,
                    "model": 0, "device_id": 1, "protocol": 0, "address_mode": 0}
 
@@ -69,6 +103,11 @@ def default_state():
         "calibration": [0, 0, 0, 0],
         "summer_time": [0] * 12,
         "network": dict(DEFAULT_NETWORK),
+        # The real-time clock: "time" runs on from "set_at" (wall seconds)
+        # unless frozen; no time means the host's local time.
+        "rtc": {"time": None, "set_at": 0, "frozen": False, "day_of_week": None},
+        "mac": "020000000001",      # the WiFi block's read-only MAC address
+        "reset_ms": 3000,           # how long the remote module's factory reset takes
         "faults": {},
     }
 
@@ -117,7 +156,34 @@ class Module:
             return s["initial_mode"]
         if 7256 <= address <= 7266:
             return self.network_registers()[address - 7256]
+        if address in CLOCK_REGISTERS:
+            return self.clock_registers()[address - 300]
+        if WIFI_MAC <= address < WIFI_MAC + 6:
+            mac = s["mac"].encode("latin-1").ljust(12, b"0")
+            k = 2 * (address - WIFI_MAC)
+            return mac[k] | mac[k + 1] << 8
+        if str(address) not in s["registers"] and self.is_remote() and address < REMOTE_REGISTERS:
+            return image_to_registers(remote_factory_image())[address]
         return int(s["registers"].get(str(address), 0))
+
+    def is_remote(self):
+        return self.state["faults"].get("wrong_series", self.state["series"]) == REMOTE_SERIES
+
+    def clock_now(self):
+        rtc = self.state["rtc"]
+        if not rtc.get("time"):
+            return time.localtime()[:6]
+        t = calendar.timegm(time.strptime(rtc["time"], "%Y-%m-%d %H:%M:%S"))
+        if not rtc.get("frozen"):
+            t += int(time.time() - rtc.get("set_at", 0))
+        return time.gmtime(t)[:6]
+
+    def clock_registers(self):
+        y, mo, d, h, mi, sec = self.clock_now()
+        dow = self.state["rtc"].get("day_of_week")
+        if dow is None:
+            dow = (calendar.weekday(y, mo, d) + 1) % 7     # 0 = Sunday
+        return [dow, y, mo, d, h, mi, sec]
 
     def set_reg(self, address, value):
         self.state["registers"][str(address)] = value & 0xFFFF
@@ -176,6 +242,11 @@ class Module:
             return self.exception(fc, 2)
         if address == 223 and self.state["faults"].get("older_module"):
             return self.exception(fc, 1)
+        if fc == 3 and address == REMOTE_RESET and self.is_remote():
+            for k in range(REMOTE_REGISTERS):
+                self.state["registers"].pop(str(k), None)
+            self.state["resets"] = self.state.get("resets", 0) + 1
+            self.save()
         if not self.area_allowed(address, count, False, fc):
             return self.exception(fc, 2)
         if fc in MESSAGE_CODES:
@@ -194,10 +265,12 @@ class Module:
         if len(pdu) != 5:
             return self.exception(6, 3)
         address = pdu[1] << 8 | pdu[2]
-        if not self.area_allowed(address, 1, True, 6):
+        if not self.area_allowed(address, 1, True, 6) or WIFI_MAC <= address < WIFI_MAC + 6:
             return self.exception(6, 2)
         self.set_reg(address, pdu[3] << 8 | pdu[4])
         self.save()
+        if self.state["faults"].get("bad_echo_address") == address:
+            return bytes([6, pdu[1], pdu[2] ^ 1, pdu[3], pdu[4]])    # an echo of another register
         return bytes(pdu)
 
     def write_multiple(self, pdu):
@@ -323,6 +396,17 @@ class Module:
         if len(pdu) < 6 or pdu[3] != 0 or len(pdu) != 6 + pdu[5]:
             return self.exception(220, 3)
         self.state["clock"] = list(pdu[6:])
+        words = [pdu[6 + 2 * i] << 8 | pdu[7 + 2 * i] for i in range(pdu[5] // 2)]
+        if len(words) in (6, 7):
+            dow = words.pop(0) if len(words) == 7 else None
+            stamp = "%04d-%02d-%02d %02d:%02d:%02d" % tuple(words[:6])
+            try:
+                time.strptime(stamp, "%Y-%m-%d %H:%M:%S")
+            except ValueError:
+                stamp = None            # not a date: the clock keeps running as it was
+            if stamp:
+                self.state["rtc"] = {"time": stamp, "set_at": time.time(),
+                                     "frozen": self.state["rtc"].get("frozen", False), "day_of_week": dow}
         self.save()
         series = pdu[1]
         count = 7 if series >= 0x51 else 6 if series >= 0x11 else pdu[4]
@@ -339,6 +423,8 @@ class Module:
         if len(pdu) != 5:
             return self.exception(234, 3)
         self.state["calibration"] = list(pdu[1:])
+        for i, address in enumerate(CALIBRATION_REGISTERS):
+            self.set_reg(address, pdu[1 + 2 * i] << 8 | pdu[2 + 2 * i])
         self.save()
         return bytes(pdu)
 
@@ -366,6 +452,8 @@ class Module:
             d = faults.get("delay_nth")
             if d and n == d["n"]:
                 delay = d["ms"]
+            if pdu[0] == 3 and len(pdu) == 5 and (pdu[1] << 8 | pdu[2]) == REMOTE_RESET and self.is_remote():
+                delay = int(self.state["reset_ms"])
             d = faults.get("delay_first_area_write")
             if d and pdu[0] in (16, 120) and (pdu[1] << 8 | pdu[2]) == d["address"]:
                 delay = d["ms"]

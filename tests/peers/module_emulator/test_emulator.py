@@ -170,6 +170,35 @@ class EmulatorTest(unittest.TestCase):
         again = emulator.Module(self.state)
         self.assertEqual(again.answer(bytes(read_pdu(9160, 1))), bytes([3, 2, 0x41, 0x42]))
 
+    def test_clock_calibration_and_wifi_block_read_back(self):
+        self.start({"series": 0x52, "rtc": {"time": "2031-07-04 23:59:58", "frozen": True}})
+        c = self.client
+        self.assertEqual(c.rtu(1, read_pdu(300, 7))[3:-2], bytes([0, 5, 7, 0xEF, 0, 7, 0, 4, 0, 23, 0, 59, 0, 58]))
+        clock = [0, 2, 0x07, 0xDE, 0, 2, 0, 28, 0, 13, 0, 14, 0, 15]    # Tuesday 2014-02-28 13:14:15
+        c.rtu(1, [220, 0x52, 0x88, 0, 7, 14] + clock)
+        self.assertEqual(c.rtu(1, read_pdu(300, 7))[3:-2], bytes(clock))
+        c.rtu(1, [220, 0x21, 0x88, 0, 6, 12] + [0x07, 0xE0, 0, 2, 0, 29, 0, 1, 0, 2, 0, 3])
+        self.assertEqual(c.tcp(1, read_pdu(300, 2))[2:], bytes([0, 1, 0x07, 0xE0]))   # 2016-02-29, a Monday
+        c.tcp(1, [234, 0, 1, 0, 12])
+        self.assertEqual(c.tcp(1, read_pdu(262, 2))[2:], bytes([0, 1, 0, 12]))
+        mac = c.rtu(0, read_pdu(9273, 6))[3:-2]
+        self.assertEqual(bytes(b for k in range(0, 12, 2) for b in (mac[k + 1], mac[k])), b"020000000001")
+        self.assertEqual(c.rtu(0, [6, 0x24, 0x39, 0, 0x41])[1:-2], bytes([0x86, 2]))   # 9273 is read-only
+
+    def test_remote_module_block_and_factory_reset(self):
+        self.start({"series": 0x32, "reset_ms": 300})
+        c = self.client
+        factory = c.rtu(1, read_pdu(0, 74))[3:-2]
+        image = bytes(b for k in range(0, 148, 2) for b in (factory[k + 1], factory[k]))
+        self.assertEqual(image, bytes(emulator.remote_factory_image()))
+        self.assertEqual(image[:7], b"PELLAN\n")
+        c.rtu(0, write_pdu(0, [0x4141] * 74))
+        self.assertEqual(c.rtu(1, read_pdu(0, 1))[3:-2], bytes([0x41, 0x41]))
+        t = time.monotonic()
+        self.assertEqual(len(c.rtu(0, read_pdu(666, 1), wait=2.0)), 7)
+        self.assertGreaterEqual(time.monotonic() - t, 0.3)
+        self.assertEqual(c.rtu(1, read_pdu(0, 74))[3:-2], factory)
+
     def test_faults(self):
         cases = [
             ({"exception": {"code": 3, "exception": 2, "address": 223}}, read_pdu(223, 1), bytes([0x83, 2])),
