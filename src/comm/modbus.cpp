@@ -143,8 +143,9 @@ int CModBus::BuildTcpWriteMultiple(WORD address, WORD count, const BYTE* data, B
 
 BOOL CModBus::TcpReplyMatches(const BYTE* request, const BYTE* reply)
 {
+    // The module's own codes from 128 on (220, 233, 234, 249) already have bit 7 set.
     return reply[0] == request[0] && reply[1] == request[1] && reply[6] == request[6] &&
-           (reply[7] & 0x7F) == request[7];
+           (reply[7] == request[7] || reply[7] == (request[7] | 0x80));
 }
 
 int CModBus::DataBytesForCount(BYTE function, UINT count)
