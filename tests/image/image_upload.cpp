@@ -1,6 +1,7 @@
 // Images back into documents: compiled programs decode into documents that
 // compile into the same image, and damaged images are refused with a reason
-// and leave no blocks behind.
+// and leave no blocks behind. QF_WRITE_IMAGES=<folder> writes one decodable
+// image per series (settings, code, texts in a row).
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
 #include "blocks/kinds/datalog.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -300,6 +302,13 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
             Compiled a;
             Compile(doc.get(), a);
             ASSERT_TRUE(a.ok) << a.rule.m_strError.ToUtf8();
+            if (const char* folder = std::getenv("QF_WRITE_IMAGES"); folder && round == 0) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/decodable-%04X.bin", machine);
+                std::ofstream out(std::string(folder) + name, std::ios::binary);
+                for (const auto* part : {&a.rule.m_Settings, &a.rule.m_Code, &a.rule.m_MsgText})
+                    out.write(reinterpret_cast<const char*>(part->data()), static_cast<std::streamsize>(part->size()));
+            }
             CString error;
             auto back = Decode(a, &error);
             ASSERT_TRUE(back) << error.ToUtf8();
