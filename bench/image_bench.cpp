@@ -1,14 +1,17 @@
 // Compiling the largest program the image holds (1024 function blocks of
 // every kind with their inputs wired, every connector range full and wired,
 // 256 names, a 32-item data log) into the module's image, as a multiple of
-// the time loading the same program from its bytes takes (ceiling 1).
+// the time loading the same program from its bytes takes (ceiling 1); and
+// that image converted back into a laid-out diagram (ceiling 50).
 #include "largest_program.h"
 
 #include "blocks/blockfactory.h"
 #include "blocks/kinds/datalog.h"
 #include "editor/blocktypes.h"
+#include "editor/viewbase.h"
 #include "image/corerule.h"
 #include "image/imagecodes.h"
+#include "image/imagedecode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -113,5 +116,105 @@ void BM_CompileLargestImage(benchmark::State& state)
         std::chrono::duration<double>(compile).count() / std::chrono::duration<double>(load).count();
 }
 BENCHMARK(BM_CompileLargestImage)->Unit(benchmark::kMillisecond);
+
+class CBenchView : public CDiagramViewBase {
+public:
+    explicit CBenchView(CZorelDoc* doc) : m_pDoc(doc) {}
+    CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
+    BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
+    CZorelDoc* m_pDoc;
+};
+
+// The upload's conversion of the same program's image: decoding, layout
+// with its lines, and the cuts, each reported, as a multiple of loading the
+// program from its bytes (ceiling 50).
+void BM_ConvertLargestImage(benchmark::State& state)
+{
+    static CQuietSink sink;
+    AfxSetMessageSink(&sink);
+    auto doc = LargestImageProgram();
+    const std::vector<BYTE> bytes = doc->StoreProgram();
+    const BYTE id[16] = {};
+    CZorelCoreRule image;
+    image.m_pDoc = doc.get();
+    int texts = 0;
+    for (CObject* o : doc->m_blockList)
+        texts += static_cast<CBlockObj*>(o)->m_nType == 810;
+    image.AllocateImage(CZorelCoreRule::ALLOCATE_COMPILE, texts);
+    if (!image.Compile(id)) {
+        state.SkipWithError(image.m_strError.ToUtf8().c_str());
+        return;
+    }
+    image::PlaceMessageTextSum(image.m_Settings.data(), image.m_MsgText.data(), image.m_nMsgTexts);
+    image::PlaceChecksum(image.m_Settings.data(), image.m_Code.data(), image.m_nCodeSize);
+
+    using clock = std::chrono::steady_clock;
+    clock::duration decode{}, layout{}, cuts{}, load{};
+    int64_t n = 0;
+    size_t blocks = 0, lines = 0, pairs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto target = std::make_unique<CZorelDoc>();
+        target->OnNewDocument();
+        CBenchView view(target.get());
+        CZorelCoreRule up;
+        up.m_pDoc = target.get();
+        up.m_Settings = image.m_Settings;
+        up.m_Code = image.m_Code;
+        up.m_nCodeSize = image.m_nCodeSize;
+        up.m_MsgText = image.m_MsgText;
+        up.m_nMsgTexts = image.m_nMsgTexts;
+        image::CImageDecoder decoder(up, [](int type) {
+            return CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type));
+        });
+        state.ResumeTiming();
+        const auto t0 = clock::now();
+        if (!decoder.Decode()) {
+            state.SkipWithError(decoder.m_strError.ToUtf8().c_str());
+            return;
+        }
+        const auto t1 = clock::now();
+        std::vector<CBlockObj*> roots = decoder.m_Sinks;
+        view.AutoLayoutBlocks(roots);
+        view.DrawConnectionLines(roots);
+        const auto t2 = clock::now();
+        view.CutUploadedCrossings();
+        const auto t3 = clock::now();
+        state.PauseTiming();
+        blocks = static_cast<size_t>(target->m_blockList.GetCount());
+        lines = static_cast<size_t>(target->m_lineList.GetCount());
+        pairs = 0;
+        for (CObject* o : target->m_blockList)
+            pairs += static_cast<CBlockObj*>(o)->m_nType == 901;
+        target.reset();
+        auto loaded = std::make_unique<CZorelDoc>();
+        const auto t4 = clock::now();
+        loaded->LoadProgram(bytes.data(), bytes.size(), u"largest");
+        const auto t5 = clock::now();
+        loaded.reset();
+        state.ResumeTiming();
+        decode += t1 - t0;
+        layout += t2 - t1;
+        cuts += t3 - t2;
+        load += t5 - t4;
+        ++n;
+    }
+    const auto ms = [n](clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(n);
+    };
+    const double loadMs = ms(load);
+    state.counters["blocks"] = static_cast<double>(blocks);
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["cut_pairs"] = static_cast<double>(pairs);
+    state.counters["decode_ms"] = ms(decode);
+    state.counters["layout_lines_ms"] = ms(layout);
+    state.counters["cuts_ms"] = ms(cuts);
+    state.counters["load_ms"] = loadMs;
+    state.counters["decode_to_load"] = ms(decode) / loadMs;
+    state.counters["layout_lines_to_load"] = ms(layout) / loadMs;
+    state.counters["cuts_to_load"] = ms(cuts) / loadMs;
+    state.counters["convert_to_load"] = (ms(decode) + ms(layout) + ms(cuts)) / loadMs;
+}
+BENCHMARK(BM_ConvertLargestImage)->Unit(benchmark::kMillisecond);
 
 } // namespace

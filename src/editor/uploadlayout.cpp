@@ -184,6 +184,13 @@ struct LineBuilder {
 
 int CDiagramViewBase::RebuildConnectionLines(const std::vector<CBlockObj*>& roots)
 {
+    const int made = DrawConnectionLines(roots);
+    CutUploadedCrossings();
+    return made;
+}
+
+int CDiagramViewBase::DrawConnectionLines(const std::vector<CBlockObj*>& roots)
+{
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
         return 0;
@@ -199,11 +206,18 @@ int CDiagramViewBase::RebuildConnectionLines(const std::vector<CBlockObj*>& root
             if (IsRootInput(root, j))
                 lb.Input(root, j);
     }
+    m_bUndoOnConnect = wasUndo;
+    return lb.made;
+}
+
+int CDiagramViewBase::CutUploadedCrossings()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return 0;
     // Each cut then deletes only its own line.
     for (CObject* o : doc->m_blockList)
         static_cast<CBlockObj*>(o)->m_bSelected = 0;
     ClearSelection(0);
-    CutLinesCrossingBlocks();
-    m_bUndoOnConnect = wasUndo;
-    return lb.made;
+    return CutLinesCrossingBlocks();
 }

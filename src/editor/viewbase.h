@@ -330,6 +330,9 @@ public:
     // Draws every wired input from the roots through the connect gesture and
     // cuts lines that cross blocks; returns the lines made.
     int RebuildConnectionLines(const std::vector<CBlockObj*>& roots);
+    // Its two steps: the lines alone, then the cuts with nothing selected.
+    int DrawConnectionLines(const std::vector<CBlockObj*>& roots);
+    int CutUploadedCrossings();
     // Replaces the pair of the current line or block by one line; a join that
     // cannot be made changes nothing.
     BOOL JoinConnection();
