@@ -126,3 +126,49 @@ ModuleLinkSetting ReadModuleLinkSetting(const CString& path)
     }
     return r;
 }
+
+ModuleDefaultsSetting ReadModuleDefaultsSetting(const CString& path)
+{
+    ModuleDefaultsSetting r;
+    std::u16string text;
+    try {
+        if (!PathFileExists(path))
+            return r;
+        text = UnitsOf(ReadFileBytes(path));
+    } catch (const CException&) {
+        return r;
+    }
+    auto only = [](const CString& value, int max, auto allowed) {
+        if (value.IsEmpty() || value.GetLength() > max)
+            return false;
+        for (int i = 0; i < value.GetLength(); ++i)
+            if (!allowed(value[i]))
+                return false;
+        return true;
+    };
+    auto alnum = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    auto keyDigit = [](char16_t c) { return c >= u'1' && c <= u'6'; };
+    size_t start = text.empty() || text[0] != 0xFEFF ? 0 : 1;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos)
+            end = text.size();
+        CString line(text.substr(start, end - start).c_str());
+        start = end + 1;
+        const int eq = line.Find(u'=');
+        if (eq <= 0)
+            continue;
+        CString name = line.Left(eq);
+        name.Trim();
+        name.MakeUpper();
+        CString value = line.Mid(eq + 1);
+        value.Trim();
+        if (name == u"WIFIPASSWORD" && only(value, 64, alnum))
+            r.wifiPassword = value;
+        else if (name == u"KEYPASSWORD" && only(value, 6, keyDigit))
+            r.keyPassword = value;
+    }
+    return r;
+}

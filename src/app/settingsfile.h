@@ -48,3 +48,13 @@ struct ModuleLinkSetting {
     int tcpPort = 502;
 };
 ModuleLinkSetting ReadModuleLinkSetting(const CString& path);
+
+// The module dialogs' delivered defaults in the same file:
+// "WifiPassword=<1-64 letters or digits>" for the WiFi and remote-control
+// module passwords and "KeyPassword=<1-6 digits 1-6>" for the remote
+// module's key password. Anything else, or no line, keeps the default.
+struct ModuleDefaultsSetting {
+    CString wifiPassword = u"27051934";
+    CString keyPassword = u"245131";
+};
+ModuleDefaultsSetting ReadModuleDefaultsSetting(const CString& path);

@@ -169,4 +169,25 @@ TEST_F(SettingsFileTest, ModuleLinkBindingsAndTcpPort)
     EXPECT_EQ(s.tcpPort, 502);
 }
 
+TEST_F(SettingsFileTest, ModuleDialogDefaults)
+{
+    // The delivered defaults without a file or a line.
+    ModuleDefaultsSetting d = ReadModuleDefaultsSetting(m_path + u".missing");
+    EXPECT_EQ(d.wifiPassword, CString(u"27051934"));
+    EXPECT_EQ(d.keyPassword, CString(u"245131"));
+    Put(Utf16(u"language=en_US\r\nwifipassword = Site42net\r\nKeyPassword=6123\n", true));
+    d = ReadModuleDefaultsSetting(m_path);
+    EXPECT_EQ(d.wifiPassword, CString(u"Site42net"));
+    EXPECT_EQ(d.keyPassword, CString(u"6123"));
+    // Values the dialogs would refuse keep the defaults.
+    Put(Utf16(u"WifiPassword=two words\nKeyPassword=1237\n"));
+    d = ReadModuleDefaultsSetting(m_path);
+    EXPECT_EQ(d.wifiPassword, CString(u"27051934"));
+    EXPECT_EQ(d.keyPassword, CString(u"245131"));
+    Put(Utf16(u"WifiPassword=\nKeyPassword=1234567\n"));
+    d = ReadModuleDefaultsSetting(m_path);
+    EXPECT_EQ(d.wifiPassword, CString(u"27051934"));
+    EXPECT_EQ(d.keyPassword, CString(u"245131"));
+}
+
 } // namespace
