@@ -32,7 +32,13 @@ int CWindowDeviceHost::MessageBox(const CString& text, UINT type) { return AfxMe
 CDialog* CWindowDeviceHost::GetDeviceDialog(int kind)
 {
     auto it = m_dialogs.find(kind);
-    return it == m_dialogs.end() ? nullptr : it->second.get();
+    if (it != m_dialogs.end())
+        return it->second.get();
+    // The object is made without its window, so that a read can fill it first.
+    auto factory = DialogFactories().find(kind);
+    if (factory == DialogFactories().end() || !factory->second)
+        return nullptr;
+    return (m_dialogs[kind] = factory->second(m_pFrame)).get();
 }
 
 int CWindowDeviceHost::ShowDeviceDialog(int kind, BYTE* password)
@@ -54,12 +60,6 @@ int CWindowDeviceHost::ShowDeviceDialog(int kind, BYTE* password)
     case 7:
     case 8: {
         CDialog* dlg = GetDeviceDialog(kind);
-        if (!dlg) {
-            auto factory = DialogFactories().find(kind);
-            if (factory == DialogFactories().end() || !factory->second)
-                return -1;
-            dlg = (m_dialogs[kind] = factory->second(m_pFrame)).get();
-        }
         if (dlg && !dlg->GetSafeHwnd())
             dlg->Create(dlg->m_nIDTemplate, m_pFrame);
         return -1;

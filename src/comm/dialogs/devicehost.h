@@ -40,7 +40,8 @@ public:
     void CloseProgressWindow() override;
 
     // The progress window's object (made with the host) and the module
-    // dialog of a kind (made on its first show; null before).
+    // dialog of a kind (its object made on the first call, its window on
+    // the first show; null for a kind without a factory).
     CTransferProgressDlg* GetProgressDlg() { return m_pProgressDlg.get(); }
     CDialog* GetDeviceDialog(int kind);
     // The frame's end: the windows are destroyed and the objects deleted.
