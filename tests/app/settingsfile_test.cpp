@@ -132,18 +132,6 @@ TEST_F(SettingsFileTest, WriteWithoutLanguageLineChangesNothing)
 
 namespace {
 
-std::vector<BYTE> Utf16(const std::u16string& text, bool bom = false)
-{
-    std::vector<BYTE> bytes;
-    if (bom)
-        bytes = {0xFF, 0xFE};
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<BYTE>(c & 0xFF));
-        bytes.push_back(static_cast<BYTE>(c >> 8));
-    }
-    return bytes;
-}
-
 TEST_F(SettingsFileTest, ModuleLinkBindingsAndTcpPort)
 {
     Put(Utf16(u"language=en_US\r\n"
