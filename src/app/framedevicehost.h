@@ -17,6 +17,10 @@ public:
     void SetPendingCommText(const CString& text) override;
     void PortStateChanged(BOOL open) override;
     CZorelDoc* GetActiveDocument() override;
+    BOOL OpenUploadedProgram(CZorelCoreRule& rule, CString* error) override;
+    CZorelDoc* ConvertLadderToFbd() override;
+    void CloseTemporaryProgram(CZorelDoc* doc) override;
+    CString GetMainCaption() override;
 
 private:
     CMainFrame* m_pMain;

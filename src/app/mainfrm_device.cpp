@@ -6,11 +6,13 @@
 
 #include "app/appglobals.h"
 #include "app/diagramhooks.h"
+#include "app/seriesname.h"
 #include "app/settingsfile.h"
 #include "comm/dialogs/commconfigdlg.h"
 #include "comm/dialogs/configipdlg.h"
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
+#include "image/uploadconvert.h"
 #include "platform/ui/view.h"
 #include "editor/zorelview_ids.h"
 #include "resources/app_ids.h"
@@ -55,6 +57,69 @@ CZorelDoc* CFrameDeviceHost::GetActiveDocument()
 {
     IDiagramViewState* view = m_pMain->GetActiveViewState();
     return view ? view->GetDiagramDocument() : nullptr;
+}
+
+BOOL CFrameDeviceHost::OpenUploadedProgram(CZorelCoreRule& rule, CString* error)
+{
+    // The new program opens without the Properties sheet.
+    const int showSheet = g_bShowPropertiesAtNewFile;
+    g_bShowPropertiesAtNewFile = 0;
+    if (!m_pMain->m_pSeriesLabel) {
+        m_pMain->m_nStatusPaneIndex = 1;
+        m_pMain->m_nStatusPaneKind = 4;
+        m_pMain->AddStatusPaneControl();
+        m_pMain->m_nStatusPaneIndex = 2;
+        m_pMain->m_nStatusPaneKind = 6;
+        m_pMain->AddStatusPaneControl();
+    }
+    m_pMain->SendFileNewCommand();
+    g_bShowPropertiesAtNewFile = showSheet;
+    auto* view = dynamic_cast<CDiagramViewBase*>(m_pMain->GetActiveDiagramView());
+    CZorelDoc* doc = view ? view->GetZorelDoc() : nullptr;
+    if (!doc) {
+        *error = u"No window could be opened for the uploaded program.";
+        return FALSE;
+    }
+    if (!image::RebuildFromImage(*view, rule, error)) {
+        // Nothing of a refused image stays open.
+        doc->SetModifiedFlag(FALSE);
+        m_pMain->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+        return FALSE;
+    }
+    doc->m_UndoManager.SaveSnapshot(doc);
+    g_wCurrentMachineType = doc->m_Machine.MachineType;
+    CString name;
+    WORD version = 0;
+    GetSeriesNameOf(doc->m_Machine.MachineType, &name, &version);
+    if (m_pMain->m_pSeriesLabel) {
+        m_pMain->m_pSeriesLabel->SetWindowText(name);
+        m_pMain->m_pSeriesLabel->Invalidate(FALSE);
+    }
+    doc->UpdateAllViews(nullptr, HINT_PROGRAM_RESTORED);
+    return TRUE;
+}
+
+CZorelDoc* CFrameDeviceHost::ConvertLadderToFbd()
+{
+    CZorelDoc* ladder = GetActiveDocument();
+    m_pMain->SendMessage(WM_COMMAND, ID_FILE_CONVERT_TO_FBD);
+    CZorelDoc* converted = GetActiveDocument();
+    return converted && converted != ladder && converted->m_nMode == 1 ? converted : nullptr;
+}
+
+void CFrameDeviceHost::CloseTemporaryProgram(CZorelDoc* doc)
+{
+    if (!doc || GetActiveDocument() != doc)
+        return;
+    doc->SetModifiedFlag(FALSE);
+    m_pMain->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+}
+
+CString CFrameDeviceHost::GetMainCaption()
+{
+    CString caption;
+    m_pMain->GetWindowText(caption);
+    return caption;
 }
 
 // ---------------------------------------------------------------- frame

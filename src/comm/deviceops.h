@@ -19,6 +19,7 @@
 #include <memory>
 
 class CZorelDoc;
+class CZorelCoreRule;
 
 // The module link settings of the program as an operation sees them.
 struct DeviceLinkSettings {
@@ -66,6 +67,21 @@ public:
     virtual void PortStateChanged(BOOL open) { (void)open; }
     // The program of the active diagram view, or null.
     virtual CZorelDoc* GetActiveDocument() { return nullptr; }
+    // Device->PC: a new program window made from the uploaded image. FALSE
+    // with the reason when the image cannot be read; no window stays then.
+    virtual BOOL OpenUploadedProgram(CZorelCoreRule& rule, CString* error)
+    {
+        (void)rule;
+        (void)error;
+        return FALSE;
+    }
+    // PC->Device of a ladder program: the function block diagram converted
+    // from the active ladder program, made active; null when none was made.
+    virtual CZorelDoc* ConvertLadderToFbd() { return nullptr; }
+    // Closes a program made for a download, without asking to save it.
+    virtual void CloseTemporaryProgram(CZorelDoc* doc) { (void)doc; }
+    // The main window's caption (the download's report names the program by it).
+    virtual CString GetMainCaption() { return CString(); }
 };
 
 class CDeviceSession;

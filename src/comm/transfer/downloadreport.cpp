@@ -204,7 +204,7 @@ public:
         if (m_nEnding > 0 && !m_bListed)
             return 1;
         m_sink.Log(m_texts.failed);
-        m_sink.Box(m_texts.failedBox, CString(), MB_ICONERROR);
+        m_sink.Box(m_texts.failedBox, m_texts.failedBoxText, MB_ICONERROR);
         return 0;
     }
 
@@ -235,7 +235,7 @@ int CheckProgramConnections(CZorelDoc* doc, ITransferSink& sink, const CString& 
                             const ConnectionReportTexts& texts)
 {
     if (doc->CountBlocksExceptConnectors() < 1) {
-        sink.Box(IDS_NOTHING_TO_DOWNLOAD, CString(), MB_ICONERROR);
+        sink.Box(IDS_NOTHING_TO_DOWNLOAD, TransferBoxText(IDS_NOTHING_TO_DOWNLOAD), MB_ICONERROR);
         return 0;
     }
     Report report(doc, sink, caption, now, texts);

@@ -15,6 +15,7 @@ struct ConnectionReportTexts {
     CString noInputOrOutput = u"Blocks without connection to an input or output:\n";
     CString failed = u"Download PC->Device failed\n";
     int failedBox = 607;
+    CString failedBoxText = u"Download PC->Device failed\nDetails in the Information Window";
 };
 
 // 1: the download may go on; 0: refused, the report and the failure shown.

@@ -5,6 +5,8 @@
 #include "document/logobitmap.h"
 #include "document/zoreldoc.h"
 
+#include "platform/stringtable.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -33,6 +35,21 @@ enum : int {
 };
 
 CString Text(int result) { return CModBus::GetResultText(result); }
+
+const struct {
+    int id;
+    const char16_t* text;
+} kBoxTexts[] = {
+    {IDS_DOWNLOAD_FAILED, u"Download PC->Device failed!"},
+    {IDS_UPLOAD_FAILED, u"Upload Device->PC failed!"},
+    {IDS_PROGRAM_EMPTY, u"Device's Program is empty!"},
+    {IDS_CLEAR_FAILED, u"Clear Program and Password Fail!"},
+    {601, u"There is not any Block(s) for DownLoading!"},
+    {IDS_INTERNAL_ERROR, u"Internal error,Please notify the engineer!"},
+    {607, u"Download PC->Device failed\nDetails in the Information Window"},
+    {IDS_WRONG_PASSWORD, u"Wrong password UpLoad Device-->PC failed!"},
+    {IDS_CLEAR_CONFIRM, u"Are you sure to clear Device's Program?"},
+};
 
 // Image bytes 2k+1, 2k on the wire for register k, on any host.
 void RegistersToWire(const WORD* regs, int count, BYTE* out)
@@ -69,6 +86,19 @@ bool ContinueAfter(int code, bool tcp, int* result, int* success)
 }
 
 } // namespace
+
+CString TransferBoxText(int id)
+{
+    // The link's string table holds the cable text in both languages.
+    if (id == IDS_CHECK_CABLE) {
+        const char16_t* text = AfxLookupString(UINT(id));
+        return text ? CString(text) : CString();
+    }
+    for (const auto& t : kBoxTexts)
+        if (t.id == id)
+            return t.text;
+    return CString();
+}
 
 CModuleTransfer::CModuleTransfer(CModuleLink& link, ITransferSink& sink, CTcpClientSocket* socket)
     : m_link(link), m_sink(sink), m_pSocket(socket)
@@ -395,15 +425,15 @@ int CModuleTransfer::Download(CZorelDoc* doc, WORD machineType)
     int msgTexts = 0;
     if (!BuildDownloadImage(doc, rule, &msgTexts)) {
         if (!Tcp())
-            m_sink.Box(IDS_INTERNAL_ERROR, CString(), MB_ICONERROR);
+            m_sink.Box(IDS_INTERNAL_ERROR, TransferBoxText(IDS_INTERNAL_ERROR), MB_ICONERROR);
         return 0;
     }
     rule.MakeRegisterCopies();
     if (RunDownloadSequence(rule, doc, machineType) == 0) {
         Report(ITransferSink::kFailure, 0);
         Log(u"DownLoad Suspend!\n");
-        m_sink.Box(IDS_CHECK_CABLE, CString(), MB_ICONQUESTION);
-        m_sink.Box(IDS_DOWNLOAD_FAILED, CString(), MB_ICONERROR);
+        m_sink.Box(IDS_CHECK_CABLE, TransferBoxText(IDS_CHECK_CABLE), MB_ICONQUESTION);
+        m_sink.Box(IDS_DOWNLOAD_FAILED, TransferBoxText(IDS_DOWNLOAD_FAILED), MB_ICONERROR);
     }
     return 1;
 }
@@ -461,7 +491,7 @@ int CModuleTransfer::RunDownloadSequence(CZorelCoreRule& rule, CZorelDoc* doc, W
 
 int CModuleTransfer::Clear(CZorelDoc* activeDoc)
 {
-    if (m_sink.Box(IDS_CLEAR_CONFIRM, CString(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (m_sink.Box(IDS_CLEAR_CONFIRM, TransferBoxText(IDS_CLEAR_CONFIRM), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 0;
     m_wTransaction = 0;
     if (activeDoc)
@@ -471,9 +501,9 @@ int CModuleTransfer::Clear(CZorelDoc* activeDoc)
     if (RunClearSequence(rule) == 0) {
         Report(ITransferSink::kFailure, 0);
         Log(u"Clear Program Suspend!\n");
-        m_sink.Box(IDS_CHECK_CABLE, CString(), MB_ICONQUESTION);
+        m_sink.Box(IDS_CHECK_CABLE, TransferBoxText(IDS_CHECK_CABLE), MB_ICONQUESTION);
         if (!Tcp())
-            m_sink.Box(IDS_CLEAR_FAILED, CString(), MB_ICONERROR);
+            m_sink.Box(IDS_CLEAR_FAILED, TransferBoxText(IDS_CLEAR_FAILED), MB_ICONERROR);
     }
     return 1;
 }
@@ -708,8 +738,8 @@ int CModuleTransfer::Upload()
     CZorelCoreRule rule;
     const int result = RunUploadSequence(rule);
     auto failed = [&]() {
-        m_sink.Box(IDS_CHECK_CABLE, CString(), MB_ICONQUESTION);
-        m_sink.Box(IDS_UPLOAD_FAILED, CString(), MB_ICONERROR);
+        m_sink.Box(IDS_CHECK_CABLE, TransferBoxText(IDS_CHECK_CABLE), MB_ICONQUESTION);
+        m_sink.Box(IDS_UPLOAD_FAILED, TransferBoxText(IDS_UPLOAD_FAILED), MB_ICONERROR);
         return 0;
     };
     if (result == 0) {
@@ -718,14 +748,14 @@ int CModuleTransfer::Upload()
         return failed();
     }
     if (m_nPasswordPrompt == 0) {
-        m_sink.Box(IDS_WRONG_PASSWORD, CString(), MB_ICONEXCLAMATION);
+        m_sink.Box(IDS_WRONG_PASSWORD, TransferBoxText(IDS_WRONG_PASSWORD), MB_ICONEXCLAMATION);
         return 0;
     }
     if (rule.m_nCodeSize == 0 || rule.m_nCodeSize == -1) {
         // Only a module without a program is empty; any other refusal failed.
         if (m_nStartRefusal != 9 && rule.m_nCodeSize == 0)
             return failed();
-        m_sink.Box(IDS_PROGRAM_EMPTY, CString(), MB_ICONEXCLAMATION);
+        m_sink.Box(IDS_PROGRAM_EMPTY, TransferBoxText(IDS_PROGRAM_EMPTY), MB_ICONEXCLAMATION);
         return result;
     }
     if (m_nPasswordPrompt == 2)

@@ -31,6 +31,9 @@ public:
     virtual BOOL OpenUploadedProgram(CZorelCoreRule& rule, CString* error) = 0;
 };
 
+// The text of a box the transfers show, by its string number.
+CString TransferBoxText(int id);
+
 class CModuleTransfer {
 public:
     // Transfer error codes beside the module's result codes 1-14.
