@@ -27,7 +27,11 @@ class BenchSink : public ITransferSink {
 public:
     void Log(const CString& text) override { log += text.ToUtf8(); }
     void Progress(int, int) override {}
-    int Box(int, const CString&, UINT) override { return IDYES; }
+    int Box(int, const CString& text, UINT) override
+    {
+        log += text.ToUtf8() + "\n";
+        return IDYES;
+    }
     int PromptPassword(BYTE*) override { return 2; }
     void Delay(int ms) override { DelayMs(static_cast<DWORD>(ms)); }
     BOOL OpenUploadedProgram(CZorelCoreRule& rule, CString*) override
@@ -64,7 +68,9 @@ std::unique_ptr<CZorelDoc> FullProgram()
             total += CZorelCoreRule::CodeLengthOf(810, 0x53);
     std::vector<int> kinds;
     for (const BlockClassEntry& e : BlockClassTable())
-        if (image::HasCodeWord(e.type) && e.type != 810 && CZorelCoreRule::CodeLengthOf(e.type, 0x53) > 0)
+        // Modbus blocks want master ports; they add nothing here.
+        if (image::HasCodeWord(e.type) && e.type != 810 && e.type != 813 && e.type != 814 && e.type != 828 &&
+            e.type != 829 && CZorelCoreRule::CodeLengthOf(e.type, 0x53) > 0)
             kinds.push_back(e.type);
     std::sort(kinds.begin(), kinds.end(), [](int a, int b) {
         return CZorelCoreRule::CodeLengthOf(a, 0x53) > CZorelCoreRule::CodeLengthOf(b, 0x53);

@@ -486,6 +486,7 @@ class SerialSide(threading.Thread):
         self.pacing = pacing
         self.stop_r, self.stop_w = os.pipe()
         self.bad_crc_count = 0
+        self.frame_started = 0.0
 
     def termios_seen(self):
         attrs = termios.tcgetattr(self.slave)
@@ -512,6 +513,8 @@ class SerialSide(threading.Thread):
             except OSError:
                 time.sleep(0.01)
                 continue
+            if not buf:
+                self.frame_started = time.monotonic()
             buf += chunk
 
     def run(self):
@@ -535,7 +538,11 @@ class SerialSide(threading.Thread):
             if delay:
                 time.sleep(delay / 1000.0)
             if self.pacing:
-                time.sleep(len(out) * 10.0 / self.baud())
+                # A pty delivers at once: the request takes its line time to
+                # arrive, then the gap that ends it, then the reply its own.
+                baud = self.baud()
+                arrived = self.frame_started + len(frame) * 10.0 / baud + gap_seconds(baud)
+                time.sleep(max(0.0, arrived - time.monotonic()) + len(out) * 10.0 / baud)
             os.write(self.master, bytes(out))
 
     def stop(self):
