@@ -16,10 +16,12 @@ prints one JSON line {"pty": path, "tcp_port": n} once it listens.
 """
 import argparse
 import calendar
+import fcntl
 import json
 import os
 import select
 import socket
+import struct
 import sys
 import termios
 import threading
@@ -467,6 +469,9 @@ class Module:
 # ---- the serial side: a pty whose slave end the program opens
 
 
+TCGETS2 = 0x802C542A  # _IOR('T', 0x2A, struct termios2): the speeds at bytes 36 and 40
+
+
 def gap_seconds(baud):
     return max(35.0 / baud, 0.00175)
 
@@ -494,6 +499,14 @@ class SerialSide(threading.Thread):
                 "ospeed": attrs[5]}
 
     def baud(self):
+        # A speed set through termios2 (BOTHER) shows only there.
+        try:
+            raw = fcntl.ioctl(self.slave, TCGETS2, bytes(44))
+            ospeed = struct.unpack_from("I", raw, 40)[0]
+            if ospeed:
+                return ospeed
+        except OSError:
+            pass
         names = {getattr(termios, "B%d" % b): b for b in
                  (1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600)
                  if hasattr(termios, "B%d" % b)}
