@@ -6,6 +6,7 @@ int g_nLanguage = 0;
 CMenuCaptionMap g_MenuCaptionMap;
 CTextIdMap g_ChineseTextMap;
 int g_bShowPropertiesAtNewFile = 1;
+INT_PTR (*g_pfnProgramProperties)(CZorelDoc& doc, CWnd* parent, int startPage) = nullptr;
 WORD g_wCurrentMachineType = 0x5388;
 UINT g_cfDiagram = RegisterClipboardFormat(u"OvrinFABLogic");
 

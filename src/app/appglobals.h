@@ -29,6 +29,12 @@ extern CMenuCaptionMap g_MenuCaptionMap;
 extern CTextIdMap g_ChineseTextMap;
 // When not 0, File > New opens the program Properties right after the new document is made.
 extern int g_bShowPropertiesAtNewFile;
+// File > Properties on a program, opened at a start page (1 Hardware, 2
+// Parameter, else the first); the library that holds the sheet installs it.
+// Returns the sheet's result; null while no sheet is part of the program.
+class CZorelDoc;
+class CWnd;
+extern INT_PTR (*g_pfnProgramProperties)(CZorelDoc& doc, CWnd* parent, int startPage);
 // Machine type of the program last opened or converted; the high byte is the series.
 extern WORD g_wCurrentMachineType;
 // Clipboard format of the diagram's cut, copy and paste ("OvrinFABLogic"),

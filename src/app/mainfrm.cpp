@@ -355,9 +355,13 @@ int CMainFrame::GetSeriesName(WORD machineType, CString* name, WORD* version) co
 
 void CMainFrame::OnProperties()
 {
-    // Not done yet: the program Properties sheet opens here once it is part
-    // of the program. The start page is used once.
+    // The start page is used once.
+    const int start = m_nPropertiesStartPage;
     m_nPropertiesStartPage = 0;
+    IDiagramViewState* view = GetActiveViewState();
+    CZorelDoc* doc = view ? view->GetDiagramDocument() : nullptr;
+    if (doc && g_pfnProgramProperties)
+        g_pfnProgramProperties(*doc, this, start);
 }
 
 void CMainFrame::OnUpdateProperties(CCmdUI* pCmdUI) { pCmdUI->Enable(GetActiveDiagramView() != nullptr); }
