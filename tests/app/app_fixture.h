@@ -2,6 +2,7 @@
 // the tests that drive the main frame.
 #pragma once
 
+#include "app/appglobals.h"
 #include "app/diagramhooks.h"
 #include "app/mainfrm.h"
 #include "app/settingsfile.h"
@@ -48,6 +49,8 @@ protected:
     {
         m_app = std::make_unique<CZorelApp>();
         m_app->m_arguments = std::move(args);
+        // File New would open the modal Properties sheet; the tests that want it say so.
+        g_bShowPropertiesAtNewFile = 0;
         return m_app->InitInstance();
     }
     CMainFrame* Frame() const { return m_app ? m_app->GetMainFrame() : nullptr; }
@@ -64,6 +67,7 @@ protected:
         g_ChineseTextMap.RemoveAll();
         g_MenuCaptionMap.RemoveAll();
         g_nLanguage = 0;
+        g_bShowPropertiesAtNewFile = 1;
         AfxSetResourceLanguage(LANG_ENGLISH_US);
     }
     CDocument* NewWindowlessDoc(const char16_t* title, BOOL modified)

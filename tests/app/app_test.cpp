@@ -1,3 +1,4 @@
+#include "app/appglobals.h"
 #include "app/diagramhooks.h"
 #include "app/mainfrm.h"
 #include "app/savealldlg.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/commondlg.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/propsheet.h"
 #include "platform/ui/view.h"
 #include "resources/app_ids.h"
 
@@ -444,3 +446,26 @@ TEST_F(AppTest, ToolTipsComeFromTheStringTable)
 }
 
 } // namespace
+
+// File New opens the program's Properties while "Show at new file" is set;
+// the status bar's series label opens them at the Hardware page, once.
+TEST_F(AppTest, PropertiesOpenAtNewFileAndFromTheSeriesLabel)
+{
+    if (!DiagramViewClass() || !DiagramFrameClass() || !g_pfnProgramProperties)
+        GTEST_SKIP() << "the diagram editor or the Properties sheet is not linked in";
+    ASSERT_TRUE(Start());
+    std::vector<std::string> opened;
+    CScopedModalHook hook([&](CWnd* wnd) {
+        auto* sheet = dynamic_cast<CPropertySheet*>(wnd);
+        ASSERT_NE(sheet, nullptr);
+        opened.push_back(sheet->GetActivePage()->GetTitle().ToUtf8());
+        sheet->PressButton(PSBTN_CANCEL);
+    });
+    g_bShowPropertiesAtNewFile = 1;
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
+    g_bShowPropertiesAtNewFile = 0;
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
+    Frame()->SendMessage(WM_COMMAND, ID_STATUS_PANE_LABEL);
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PROPERTIES);
+    EXPECT_EQ(opened, (std::vector<std::string>{"General", "Hardware", "General"}));
+}

@@ -9,6 +9,9 @@
 #include "document/kindseams.h"
 #include "resources/progprops_ids.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using HardwareTest = ProgPropsFixture;
@@ -139,4 +142,155 @@ TEST_F(HardwareTest, OnlyTheFirstOffendingBlockInListOrderIsNamedAndOlderProgram
     for (int to = 0; to < 12; ++to)
         EXPECT_TRUE(Check(*m_doc, kTovak, to).empty()) << to;
 }
+// The status bar's series label as the main frame shows it.
+class SeriesShell : public CDocumentShell {
+public:
+    void ShowSeriesName(const CString& name) override { m_shown.push_back(U8(name)); }
+    std::vector<std::string> m_shown;
+};
+
+CSelectHardware& Hardware(CPropertiesPropSh& sheet)
+{
+    sheet.SetActivePage(&sheet.m_pageHardware);
+    return sheet.m_pageHardware;
+}
+void Choose(CSelectHardware& page, int item) { page.m_tree.SelectItem(page.m_hItems[item]); }
+BOOL OkEnabled(CPropertySheet& sheet) { return sheet.GetDlgItem(IDOK)->IsWindowEnabled(); }
+
+TEST_F(HardwareTest, ChoosingASeriesShowsItsResourcesOrTheFirstBlockItCannotTake)
+{
+    CBlockObj* text = Add(810);
+    ASSERT_NE(text, nullptr);
+    const std::string refused = U8(CString::Formatted(u"B%04d[Message texts] : Rich Text Format not supported.",
+                                                      text->m_nNumber - 9000));
+    const std::string resources = U8(HardwareResourcesText());
+    Run(
+        [&](CPropertiesPropSh& sheet) {
+            CSelectHardware& page = *dynamic_cast<CSelectHardware*>(sheet.GetActivePage());
+            HTREEITEM selected = page.m_tree.GetSelectedItem();
+            ASSERT_NE(selected, nullptr);
+            EXPECT_EQ(U8(page.m_tree.GetItemText(selected)), "C1.XX");
+            EXPECT_EQ(U8(page.m_tree.GetItemText(page.m_tree.GetParentItem(selected))), "Vaneo Series");
+            EXPECT_EQ(U8(Text(&page, IDC_HW_RESOURCES)), resources);
+            EXPECT_TRUE(OkEnabled(sheet));
+
+            const struct {
+                int item;
+                std::string box;
+                bool ok;
+            } steps[] = {{kTovak, refused, false}, {0, "", false}, {kUlmar, resources, true}, {2, "", false},
+                         {kKelda, resources, true}};
+            for (const auto& s : steps) {
+                Choose(page, s.item);
+                EXPECT_EQ(U8(Text(&page, IDC_HW_RESOURCES)), s.box) << s.item;
+                EXPECT_EQ(OkEnabled(sheet), s.ok) << s.item;
+            }
+            sheet.PressButton(PSBTN_CANCEL);
+        },
+        1);
+    EXPECT_EQ(m_doc->m_Machine.MachineType, 0x5388);
+
+    // A WiFi block stays with the Sorin series.
+    NewProgram(0x5288);
+    Add(824);
+    Run([&](CPropertiesPropSh& sheet) {
+        CSelectHardware& page = Hardware(sheet);
+        Choose(page, kKelda);
+        EXPECT_FALSE(OkEnabled(sheet));
+        EXPECT_NE(U8(Text(&page, IDC_HW_RESOURCES)).find("Not supported!"), std::string::npos);
+        Choose(page, kSorin);
+        EXPECT_TRUE(OkEnabled(sheet));
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+}
+
+TEST_F(HardwareTest, MovingToTheNewerSeriesAdaptsTheBlocksAndIsSaved)
+{
+    SeriesShell shell;
+    CScopedDocumentShell scope(&shell);
+    NewProgram(0x5188);
+    CBlockObj* yearly = Add(411);
+    yearly->ParOnYear() = 2005, yearly->ParOffYear() = 2010, yearly->ParYearly() = 0, yearly->ParPulse() = 1;
+    CBlockObj* watchdog = Add(806);
+    watchdog->SetKindValue(KindValue::SetA, 1);
+    watchdog->SetKindValue(KindValue::SetB, 2);
+    CBlockObj* write = Add(814);
+    write->m_nSource[8] = 52;
+    write->m_nPar[8] = 4;
+    CBlockObj* shift = Add(812);
+    shift->m_nPar[25] = 3;
+    m_doc->m_Settings.HighSpeedInputs.SetSize(4);
+    m_doc->m_Settings.HighSpeedInputs.SetAt(2, 1);
+    AsOpened();
+    const int level = Level();
+
+    // A double click on a version item confirms the sheet.
+    Run([&](CPropertiesPropSh& sheet) {
+        CSelectHardware& page = Hardware(sheet);
+        Choose(page, kVaneo);
+        NMHDR hdr{&page.m_tree, IDC_HW_TREE, NM_DBLCLK};
+        page.SendMessage(WM_NOTIFY, IDC_HW_TREE, reinterpret_cast<LPARAM>(&hdr));
+    });
+    EXPECT_EQ(shell.m_shown, std::vector<std::string>{"Vaneo Series C1.XX"});
+    EXPECT_EQ(shell.GetCurrentMachineType(), 0x5388);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(Level(), level + 1);
+
+    // What Save writes, read back.
+    CZorelDoc saved;
+    saved.LoadProgram(Bytes(), u"saved.qfb");
+    EXPECT_EQ(saved.m_Machine.MachineType, 0x5388);
+    EXPECT_EQ(saved.m_Machine.MachineVersion, 0xC100);
+    EXPECT_EQ(U8(saved.m_Machine.strSeriesName), "Vaneo Series C1.XX");
+    const auto byType = [&](int type) -> CBlockObj* {
+        for (CObject* o : saved.m_blockList)
+            if (static_cast<CBlockObj*>(o)->m_nType == type)
+                return static_cast<CBlockObj*>(o);
+        return nullptr;
+    };
+    ASSERT_NE(byType(411), nullptr);
+    EXPECT_EQ(byType(411)->ParOnYear(), 2000);
+    EXPECT_EQ(byType(411)->ParOffYear(), 2099);
+    EXPECT_EQ(byType(411)->ParYearly(), 1);
+    EXPECT_EQ(byType(411)->ParPulse(), 0);
+    double a = 0;
+    ASSERT_TRUE(byType(806)->GetKindValue(KindValue::SetA, &a));
+    EXPECT_EQ(a, 2.0);
+    EXPECT_EQ(byType(814)->m_nSource[8], 57);
+    EXPECT_EQ(byType(814)->m_nSource[9], SRC_END);
+    EXPECT_EQ(byType(814)->m_nPar[8], 0);
+    EXPECT_EQ(byType(812)->m_nPar[25], 0);
+    ASSERT_EQ(saved.m_Settings.HighSpeedInputs.GetSize(), 8);
+    EXPECT_EQ(saved.m_Settings.HighSpeedInputs[2], 1);
+    EXPECT_EQ(saved.m_Settings.HighSpeedInputs[7], 0);
+}
+
+TEST_F(HardwareTest, MovingToAnOlderSeriesResetsModbusAndFastBaudRates)
+{
+    CBlockObj* read = Add(813);
+    read->m_nPar[8] = 5;
+    m_doc->m_ComPorts[0].nValues[3] = 9;
+    m_doc->m_ComPorts[1].nValues[3] = 10;
+    m_doc->m_ComPorts[2].nValues[3] = 12;
+    // A series item, or the program's own series, changes nothing.
+    const std::vector<BYTE> before = Bytes();
+    for (int item : {2, kVaneo}) {
+        Run([&](CPropertiesPropSh& sheet) {
+            Choose(Hardware(sheet), item);
+            sheet.PressButton(PSBTN_OK);
+        });
+        EXPECT_EQ(Bytes(), before) << item;
+    }
+    Run([&](CPropertiesPropSh& sheet) {
+        Choose(Hardware(sheet), 3);
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(m_doc->m_Machine.MachineType, 0x2188);
+    EXPECT_EQ(m_doc->m_Machine.MachineVersion, 0xB100);
+    EXPECT_EQ(read->m_nPar[8], 0);
+    EXPECT_EQ(m_doc->m_ComPorts[0].nValues[3], 9);
+    EXPECT_EQ(m_doc->m_ComPorts[1].nValues[3], 3);
+    EXPECT_EQ(m_doc->m_ComPorts[2].nValues[3], 3);
+}
+
 } // namespace

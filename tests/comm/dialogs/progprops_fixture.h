@@ -23,6 +23,12 @@
 inline std::string U8(const CString& s) { return s.ToUtf8(); }
 inline std::string U8(const char16_t* s) { return CString(s).ToUtf8(); }
 
+// Whether a modal sheet has ended, read through a member pointer (never instantiated).
+struct SheetEndProbe : CPropertySheet {
+    static BOOL CPropertySheet::*Ended() { return &SheetEndProbe::m_bEnded; }
+};
+inline BOOL SheetEnded(CPropertySheet& sheet) { return sheet.*SheetEndProbe::Ended(); }
+
 class ProgPropsFixture : public ::testing::Test {
 protected:
     void SetUp() override

@@ -16,13 +16,12 @@ void Cancel(CPropertySheet& sheet) { sheet.PressButton(PSBTN_CANCEL); }
 
 class PropertiesSheetTest : public ProgPropsFixture {
 protected:
-    // OK; when a page refuses it (with a message), Cancel, and the refusing page must be the one shown.
-    void OkOrCancel(CPropertySheet& sheet)
+    // OK; when a page refuses it, Cancel, and the refusing page must be the one shown.
+    static void OkOrCancel(CPropertySheet& sheet)
     {
-        const size_t boxes = m_boxes.Boxes().size();
         CPropertyPage* page = sheet.GetActivePage();
         Ok(sheet);
-        if (m_boxes.Boxes().size() != boxes) {
+        if (!SheetEnded(sheet)) {
             EXPECT_EQ(sheet.GetActivePage(), page);
             Cancel(sheet);
         }
@@ -198,10 +197,11 @@ TEST_F(PropertiesSheetTest, ProtectOrderCheckAndClamps)
         });
         EXPECT_EQ(result == IDOK, o.accepted) << U8(o.high);
         EXPECT_EQ(BoxTexts().empty(), o.accepted) << U8(o.high);
-        if (o.accepted) {
-            EXPECT_EQ(m_doc->m_Settings.HighTemperature(), Utf16ToInt(o.high));
-            EXPECT_EQ(m_doc->m_Settings.LowTemperature(), Utf16ToInt(o.low));
-        }
+        // A refused pair never reaches the program.
+        EXPECT_EQ(m_doc->m_Settings.HighTemperature(), o.accepted ? Utf16ToInt(o.high) : 90) << U8(o.high);
+        EXPECT_EQ(m_doc->m_Settings.LowTemperature(), o.accepted ? Utf16ToInt(o.low) : -20) << U8(o.high);
+        m_doc->m_Settings.nProtect[3] = 90;
+        m_doc->m_Settings.nProtect[4] = -20;
     }
     EXPECT_EQ(U8(BoxTexts().at(0)),
               "Temperature Protect point : Field High value must greater or equal than Field Low value!");
