@@ -2,7 +2,8 @@
 // each language into it. Whatever the bytes, reading gives a language, and
 // storing either refuses a file without a "language=" line (leaving it as it
 // was) or writes the line in place, keeping every byte before it; a language
-// stored as Chinese reads back as Chinese.
+// stored as Chinese reads back as Chinese. The module link's lines read as
+// COM numbers 1-256 bound to non-empty paths and a TCP port 1-65535.
 //
 // With QF_WRITE_SEEDS=<folder> in the environment the binary writes its seed
 // files there and exits.
@@ -47,6 +48,7 @@ void WriteSeeds(const std::string& folder)
         {"other-lines", Utf16(u"[main]\nfont=9\nlanguage=en_US\nzh_CN later\n")},
         {"no-line", Utf16(u"colour=red\n")},
         {"odd-length", Utf16(u"language=zh_CN") + "x"},
+        {"module-link", Utf16(u"language=en_US\r\nCOM5=/dev/pts/3\ncom256 = /tmp/a b\nModuleTcpPort=1502\nCOM0=x\n")},
     };
     for (const auto& s : seeds)
         WriteRaw(folder + "/" + s.name, s.bytes.data(), s.bytes.size());
@@ -70,6 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<BYTE> input(data, data + size);
     for (int language : {1, 0}) {
         WriteRaw(path.ToUtf8(), data, size);
+        const ModuleLinkSetting link = ReadModuleLinkSetting(path);
+        if (link.tcpPort < 1 || link.tcpPort > 65535)
+            __builtin_trap();
+        for (const auto& [com, device] : link.comBindings)
+            if (com < 1 || com > 256 || device.IsEmpty())
+                __builtin_trap();
         const LanguageSetting read = ReadLanguageSetting(path);
         if (read.readError || (read.language != 0 && read.language != 1))
             __builtin_trap();
