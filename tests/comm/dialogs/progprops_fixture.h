@@ -14,6 +14,12 @@
 #include "platform/msgsink.h"
 #include "platform/ui/dialog.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -124,6 +130,32 @@ protected:
     {
         CWnd* c = Item(w, id);
         return c && c->IsWindowEnabled();
+    }
+    // The visible labels, buttons, group boxes and tabs whose text does not fit.
+    static std::vector<std::string> ClippedTexts(CWnd* window)
+    {
+        std::vector<std::string> clipped;
+        QWidget* top = window->GetWidget();
+        auto check = [&](const QWidget* w, const QString& text, int room) {
+            if (text.isEmpty() || !w->isVisibleTo(top))
+                return;
+            QString plain = text;
+            plain.remove(QLatin1Char('&'));
+            if (w->fontMetrics().horizontalAdvance(plain) > room)
+                clipped.push_back(plain.toStdString());
+        };
+        for (const QWidget* w : top->findChildren<QWidget*>()) {
+            if (auto* l = qobject_cast<const QLabel*>(w); l && !l->wordWrap())
+                check(l, l->text(), l->contentsRect().width());
+            else if (auto* g = qobject_cast<const QGroupBox*>(w))
+                check(g, g->title(), g->width() - 8);
+            else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+                check(b, b->text(), b->width() - (b->isCheckable() ? 18 : 4));
+            else if (auto* t = qobject_cast<const QTabBar*>(w))
+                for (int i = 0; i < t->count(); ++i)
+                    check(t, t->tabText(i), t->tabRect(i).width());
+        }
+        return clipped;
     }
     std::vector<CString> BoxTexts()
     {

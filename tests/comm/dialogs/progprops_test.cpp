@@ -147,10 +147,10 @@ TEST_F(PropertiesSheetTest, GeneralTextsAndShowAtNewFile)
     const UINT edits[9] = {IDC_GEN_CREATOR,  IDC_GEN_PROJECT,      IDC_GEN_INSTALLATION,
                            IDC_GEN_CUSTOMER, IDC_GEN_DIAGRAM,      IDC_GEN_CHECKED,
                            IDC_GEN_VERSION1, IDC_GEN_VERSION1 + 1, IDC_GEN_VERSION1 + 2};
-    const int slots[9] = {0, 1, 2, 3, 4, 5, 7, 8, 9}; // text 6 is the logo file
+    const int textSlot[9] = {0, 1, 2, 3, 4, 5, 7, 8, 9}; // text 6 is the logo file
     m_doc->m_Settings.LogoFile() = u"logo.bmp";
     for (int i = 0; i < 9; ++i)
-        m_doc->m_Settings.strTexts[slots[i]] = CString::Formatted(u"old%d", i);
+        m_doc->m_Settings.strTexts[textSlot[i]] = CString::Formatted(u"old%d", i);
     g_bShowPropertiesAtNewFile = 1;
     Run([&](CPropertiesPropSh& sheet) {
         for (int i = 0; i < 9; ++i) {
@@ -161,7 +161,7 @@ TEST_F(PropertiesSheetTest, GeneralTextsAndShowAtNewFile)
         Ok(sheet);
     });
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(U8(m_doc->m_Settings.strTexts[slots[i]]), U8(CString::Formatted(u"new%d", i)));
+        EXPECT_EQ(U8(m_doc->m_Settings.strTexts[textSlot[i]]), U8(CString::Formatted(u"new%d", i)));
     EXPECT_EQ(U8(m_doc->m_Settings.LogoFile()), "logo.bmp");
     EXPECT_EQ(m_doc->m_Settings.bShowAtNewFile, 0);
     EXPECT_EQ(g_bShowPropertiesAtNewFile, 0);
@@ -228,6 +228,32 @@ TEST_F(PropertiesSheetTest, ProtectOrderCheckAndClamps)
         EXPECT_EQ(BoxTexts().size(), 1u);
         Cancel(sheet);
     });
+}
+
+// Every text of every page and of the two output dialogs shows whole, in
+// both languages.
+TEST_F(PropertiesSheetTest, EveryTextFits)
+{
+    for (int language : {0, 1}) {
+        SetLanguage(language);
+        Run(
+            [&](CPropertiesPropSh& sheet) {
+                for (int i = 0; i < sheet.GetPageCount(); ++i) {
+                    sheet.SetActivePage(i);
+                    EXPECT_EQ(ClippedTexts(&sheet), std::vector<std::string>{}) << language << " page " << i;
+                }
+                sheet.SetActivePage(&sheet.m_pageParameter);
+                Click(&sheet.m_pageParameter, IDC_PAR_KEEP_LAST);
+                Click(&sheet.m_pageParameter, IDC_PAR_FIXED_VALUES);
+                Click(&sheet.m_pageParameter, IDC_PAR_RANGE_TYPES);
+                Cancel(sheet);
+            },
+            0,
+            [&](CDialog& dlg) {
+                EXPECT_EQ(ClippedTexts(&dlg), std::vector<std::string>{}) << language;
+                dlg.SendMessage(WM_COMMAND, IDCANCEL);
+            });
+    }
 }
 
 } // namespace
