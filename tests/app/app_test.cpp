@@ -465,7 +465,9 @@ TEST_F(AppTest, PropertiesOpenAtNewFileAndFromTheSeriesLabel)
     Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
     g_bShowPropertiesAtNewFile = 0;
     Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
-    Frame()->SendMessage(WM_COMMAND, ID_STATUS_PANE_LABEL);
+    // A click on the series label, as the label reports it.
+    ASSERT_NE(Frame()->m_pSeriesLabel, nullptr);
+    Frame()->m_pSeriesLabel->SendMessage(WM_LBUTTONUP, 0, 0);
     Frame()->SendMessage(WM_COMMAND, ID_FILE_PROPERTIES);
     EXPECT_EQ(opened, (std::vector<std::string>{"General", "Hardware", "General"}));
 }
