@@ -18,6 +18,7 @@
 #include "app_test_util.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
@@ -465,9 +466,9 @@ TEST_F(AppTest, PropertiesOpenAtNewFileAndFromTheSeriesLabel)
     Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
     g_bShowPropertiesAtNewFile = 0;
     Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
-    // A click on the series label, as the label reports it.
+    // A click on the series label.
     ASSERT_NE(Frame()->m_pSeriesLabel, nullptr);
-    Frame()->m_pSeriesLabel->SendMessage(WM_LBUTTONUP, 0, 0);
+    QTest::mouseClick(Frame()->m_pSeriesLabel->GetWidget(), Qt::LeftButton);
     Frame()->SendMessage(WM_COMMAND, ID_FILE_PROPERTIES);
     EXPECT_EQ(opened, (std::vector<std::string>{"General", "Hardware", "General"}));
 }
