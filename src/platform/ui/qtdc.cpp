@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -186,6 +188,16 @@ BOOL AfxLoadBitmap(CBitmap* pBitmap, UINT nIDResource)
     if (!img)
         return FALSE;
     return AfxBitmapFromImage(pBitmap, QImage::fromData(img->data, static_cast<int>(img->size)));
+}
+
+BOOL AfxLoadBitmapFromFile(CBitmap* pBitmap, LPCTSTR path)
+{
+    // Only a regular file: a FIFO or a device would block or never end.
+    struct stat st;
+    if (!path || ::stat(CString(path).ToUtf8().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return FALSE;
+    const QImage image(ToQString(path));
+    return !image.isNull() && AfxBitmapFromImage(pBitmap, image);
 }
 
 CSize AfxGetScreenSize()

@@ -169,6 +169,8 @@ public:
 void AfxSetPaintRegion(QWidget* widget, const QRegion* region);
 // The bitmap registered under an id (resource.h, kImageBitmap) decoded into a CBitmap.
 BOOL AfxLoadBitmap(CBitmap* pBitmap, UINT nIDResource);
+// An image file (BMP, PNG, ...) decoded into a CBitmap; FALSE when it is no regular file or cannot be read.
+BOOL AfxLoadBitmapFromFile(CBitmap* pBitmap, LPCTSTR path);
 // An image into a CBitmap and back (32-bit pixels).
 BOOL AfxBitmapFromImage(CBitmap* pBitmap, const QImage& image);
 QImage AfxImageFromBitmap(const CBitmap& bitmap);

@@ -1,0 +1,23 @@
+// What the port pages of the program Properties sheet share: the edit mode
+// of the active diagram view, numbers read from edits, and Chinese texts.
+#pragma once
+
+#include "platform/afx.h"
+
+#include <initializer_list>
+
+class CWnd;
+
+// The edit mode of the active diagram view (EDIT_MODE_SIMULATION, ...), 0 without one.
+int ActiveViewEditMode();
+// TRUE in simulation and online test, when the module settings are in use.
+BOOL IsRunMode(int editMode);
+// The number an edit shows: its leading digits, 0 when it has none; large
+// values stop at 99999999 so that they stay above every range.
+int EditNumber(CWnd* page, UINT id);
+void SetEditNumber(CWnd* page, UINT id, int value);
+// In the Chinese user interface the controls take their texts from the text map.
+void TranslatePageTexts(CWnd* page, std::initializer_list<UINT> ids);
+// Shows or hides, enables or disables the page's controls.
+void ShowControls(CWnd* page, std::initializer_list<UINT> ids, BOOL show);
+void EnableControls(CWnd* page, std::initializer_list<UINT> ids, BOOL enable);
