@@ -7,6 +7,7 @@
 #include "editor/blocktypes.h"
 #include "editor/viewbase.h"
 #include "image/uploadconvert.h"
+#include "platform/exceptions.h"
 #include "moduleemulator.h"
 
 #include "blocks/blockfactory.h"
@@ -62,7 +63,13 @@ struct TestSink : ITransferSink {
                 pw[i] = BYTE(password[i]);
         return promptAnswer;
     }
-    void Delay(int ms) override { waits.push_back(ms); }
+    void Delay(int ms) override
+    {
+        waits.push_back(ms);
+        if (throwInDelay)
+            AfxThrowMemoryException();
+    }
+    bool throwInDelay = false;
     BOOL OpenUploadedProgram(CZorelCoreRule& rule, CString* error) override
     {
         settings = rule.m_Settings;
@@ -305,6 +312,21 @@ TEST_F(TransferTest, ClearErasesProgramAndPassword)
         EXPECT_TRUE(up.Has("RTU Function Code 102->No program!\nUpLoad Aborts\n")) << up.log;
         EXPECT_EQ(up.boxes, std::vector<int>{596});
         EXPECT_FALSE(up.uploaded);
+    }
+}
+
+TEST_F(TransferTest, AFaultOfTheLibraryEndsTheDownloadAsFailed)
+{
+    for (Link link : {Link::Serial, Link::Tcp}) {
+        ModuleEmulator emulator("{}", false);
+        ASSERT_TRUE(emulator.Running());
+        auto doc = Program(0x5388, 0);
+        TestSink sink;
+        sink.throwInDelay = true; // in the wait before the read-back
+        EXPECT_EQ(Run(emulator, link, Op::Download, doc.get(), sink), 0);
+        EXPECT_EQ(sink.progress.back(), -1);
+        EXPECT_EQ(sink.boxes, std::vector<int>{594});
+        EXPECT_FALSE(sink.Has("Succeeds"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "blocks/kinds/msgtext.h"
 #include "document/logobitmap.h"
 #include "document/zoreldoc.h"
+#include "platform/exceptions.h"
 
 #include "platform/stringtable.h"
 
@@ -418,7 +419,7 @@ BOOL CModuleTransfer::BuildDownloadImage(CZorelDoc* doc, CZorelCoreRule& rule, i
     return TRUE;
 }
 
-int CModuleTransfer::Download(CZorelDoc* doc, WORD machineType)
+int CModuleTransfer::DownloadProgram(CZorelDoc* doc, WORD machineType)
 {
     m_wTransaction = 0;
     CZorelCoreRule rule;
@@ -489,7 +490,7 @@ int CModuleTransfer::RunDownloadSequence(CZorelCoreRule& rule, CZorelDoc* doc, W
 
 // ---------------------------------------------------------------- clear
 
-int CModuleTransfer::Clear(CZorelDoc* activeDoc)
+int CModuleTransfer::ClearProgram(CZorelDoc* activeDoc)
 {
     if (m_sink.Box(IDS_CLEAR_CONFIRM, TransferBoxText(IDS_CLEAR_CONFIRM), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 0;
@@ -730,7 +731,7 @@ int CModuleTransfer::RunUploadSequence(CZorelCoreRule& rule)
     return result;
 }
 
-int CModuleTransfer::Upload()
+int CModuleTransfer::UploadProgram()
 {
     m_wTransaction = 0;
     m_nPasswordPrompt = 1;
@@ -770,4 +771,40 @@ int CModuleTransfer::Upload()
     }
     Log(u"It Draws completely!\n");
     return result;
+}
+
+// A fault of the class library ends the operation as failed, the progress
+// window closed, on either link.
+int CModuleTransfer::Download(CZorelDoc* doc, WORD machineType)
+{
+    try {
+        return DownloadProgram(doc, machineType);
+    } catch (const CException&) {
+        return Failed(IDS_DOWNLOAD_FAILED);
+    }
+}
+
+int CModuleTransfer::Upload()
+{
+    try {
+        return UploadProgram();
+    } catch (const CException&) {
+        return Failed(IDS_UPLOAD_FAILED);
+    }
+}
+
+int CModuleTransfer::Clear(CZorelDoc* activeDoc)
+{
+    try {
+        return ClearProgram(activeDoc);
+    } catch (const CException&) {
+        return Failed(IDS_CLEAR_FAILED);
+    }
+}
+
+int CModuleTransfer::Failed(int box)
+{
+    Report(ITransferSink::kFailure, 0);
+    m_sink.Box(box, TransferBoxText(box), MB_ICONERROR);
+    return 0;
 }

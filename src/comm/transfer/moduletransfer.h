@@ -72,6 +72,10 @@ public:
     static int ClearTotal(bool tcp);
 
 private:
+    int DownloadProgram(CZorelDoc* doc, WORD machineType);
+    int UploadProgram();
+    int ClearProgram(CZorelDoc* activeDoc);
+    int Failed(int box);
     bool Tcp() const { return m_pSocket != nullptr; }
     void Log(const CString& text) { m_sink.Log(text); }
     void Report(int kind, int percent) { m_sink.Progress(kind, percent); }
