@@ -6,7 +6,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation fonts-wqy-microhei
-  libmodbus-dev mbpoll socat locales
+  libmodbus-dev mbpoll socat locales tshark
   xvfb xauth xclip
   python3-astral python3-crcmod python3-pil python3-pymodbus python3-serial-asyncio poppler-utils imagemagick qt6-translations-l10n
 )

@@ -16,7 +16,13 @@
 
 #include <arpa/inet.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -328,6 +334,63 @@ TEST_F(TransferTest, AFaultOfTheLibraryEndsTheDownloadAsFailed)
         EXPECT_EQ(sink.boxes, std::vector<int>{594});
         EXPECT_FALSE(sink.Has("Succeeds"));
     }
+}
+
+// Runs a command and gives its standard output.
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST_F(TransferTest, ADownloadOverModbusTcpDecodesInWiresharksDissector)
+{
+    if (access("/usr/bin/dumpcap", X_OK) != 0 || access("/usr/bin/tshark", X_OK) != 0)
+        GTEST_SKIP() << "tshark is not installed (scripts/deps.sh installs it)";
+    ModuleEmulator emulator("{}", false);
+    ASSERT_TRUE(emulator.Running());
+    const std::string port = std::to_string(emulator.TcpPort());
+    const std::string capture = emulator.Dir() + "/download.pcapng";
+    const pid_t dumpcap = fork();
+    if (dumpcap == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl("/usr/bin/dumpcap", "dumpcap", "-q", "-i", "lo", "-f", ("tcp port " + port).c_str(), "-w",
+              capture.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 50 && access(capture.c_str(), F_OK) != 0; ++i)
+        usleep(100000);
+    usleep(500000); // the filter is in place
+    auto doc = Program(0x5388, 2);
+    TestSink sink;
+    EXPECT_EQ(Run(emulator, Link::Tcp, Op::Download, doc.get(), sink), 1);
+    usleep(500000);
+    kill(dumpcap, SIGTERM);
+    int status = 0;
+    waitpid(dumpcap, &status, 0);
+    ASSERT_TRUE(sink.Has("DownLoad Succeeds")) << sink.log;
+
+    const std::string tshark = "/usr/bin/tshark -r '" + capture + "' -d tcp.port==" + port + ",mbtcp ";
+    EXPECT_EQ(Output(tshark + "-Y '_ws.malformed || _ws.expert.severity >= error' 2>/dev/null"), "");
+    // Every request and reply is a Modbus/TCP frame; the requests' ids count up from 1.
+    std::vector<int> requests;
+    std::istringstream ids(Output(tshark + "-Y 'mbtcp && tcp.dstport==" + port + "' -T fields -e mbtcp.trans_id 2>/dev/null"));
+    for (std::string line; std::getline(ids, line);)
+        requests.push_back(std::stoi(line));
+    ASSERT_FALSE(requests.empty());
+    for (size_t i = 0; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i], int(i) + 1);
+    // Identity, mode, start, 2 x (80 settings + 1 code + 20 text frames), end.
+    EXPECT_EQ(requests.size(), 206u);
 }
 
 // Every fault the emulator can play, on the links where it applies: the
