@@ -146,7 +146,7 @@ BOOL CComSetting::OnInitDialog()
     m_strFraming = CString::Formatted(u"%s,%s,%s", m_nParity == 0 ? u"None" : (m_nParity == 1 ? u"Odd" : u"Even"),
                                       m_bEightDataBits ? u"8" : u"7", m_bTwoStopBits ? u"2" : u"1");
     ApplyProtocolRule();
-    ApplyModelRule();
+    ApplyModelRule(TRUE);
 
     CComboBox* pc = Combo(IDC_COM_PC_PORT);
     pc->ResetContent();
@@ -182,7 +182,7 @@ BOOL CComSetting::PreTranslateMessage(MSG* pMsg)
 
 void CComSetting::OnModelChange() { ApplyModelRule(); }
 
-void CComSetting::ApplyModelRule()
+void CComSetting::ApplyModelRule(BOOL opening)
 {
     CComboBox* protocol = Combo(IDC_COM_PROTOCOL);
     const auto removeUdc = [&] {
@@ -202,7 +202,9 @@ void CComSetting::ApplyModelRule()
         address->EnableWindow(TRUE);
         break;
     case kModelMaster:
-        SetEditNumber(this, IDC_COM_ADDRESS, 0);
+        // A master has no address; a stored one is kept, so that OK without a change changes nothing.
+        if (!opening)
+            SetEditNumber(this, IDC_COM_ADDRESS, 0);
         address->EnableWindow(FALSE);
         if (m_nSeries >= 0x51 && protocol->FindStringExact(-1, u"UDC") == CB_ERR)
             protocol->AddString(u"UDC");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/controls/ctrltipwnd.h"
+#include "comm/dialogs/progproppage.h"
 #include "platform/ui/propsheet.h"
 
 #include <functional>
@@ -12,14 +13,15 @@
 
 class CZorelDoc;
 
-class CComSetting : public CPropertyPage {
+class CComSetting : public CPropertyPage, public IProgramPropertiesPage {
     DECLARE_DYNAMIC(CComSetting)
 public:
     // port: the module's serial port 0-2, also the page's title "COMn".
-    explicit CComSetting(int port = 0);
+    // Not explicit: the sheet builds its three pages from their numbers.
+    CComSetting(int port = 0);
 
-    void LoadFromDocument(const CZorelDoc& doc);
-    void StoreToDocument(CZorelDoc& doc);
+    void LoadFromDocument(const CZorelDoc& doc) override;
+    void StoreToDocument(CZorelDoc& doc) override;
 
     int m_nModel = 0; // 0 slave, 1 master, 2 ATP
     int m_nProtocol = 0; // 0 RTU, 1 ASC, 2 UDC
@@ -60,7 +62,8 @@ protected:
     void OnAddressUpdate();
     void OnPcPortCloseUp();
 
-    void ApplyModelRule();
+    // opening: the page shows the stored record, whose master address stays as stored.
+    void ApplyModelRule(BOOL opening = FALSE);
     void ApplyProtocolRule();
     void FillFraming(int protocol);
     void TakeFraming();

@@ -4,6 +4,7 @@
 // times; the WiFi page adds the network's name, password and device mode.
 #pragma once
 
+#include "comm/dialogs/progproppage.h"
 #include "platform/ui/propsheet.h"
 
 class CZorelDoc;
@@ -49,12 +50,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class CEthernet : public CNetworkPage {
+class CEthernet : public CNetworkPage, public IProgramPropertiesPage {
     DECLARE_DYNAMIC(CEthernet)
 public:
     CEthernet();
-    void LoadFromDocument(const CZorelDoc& doc);
-    void StoreToDocument(CZorelDoc& doc);
+    void LoadFromDocument(const CZorelDoc& doc) override;
+    void StoreToDocument(CZorelDoc& doc) override;
 
     int m_nReservedWord = 1;
 
@@ -64,12 +65,12 @@ protected:
     void ExchangeOwn(CDataExchange* pDX) override;
 };
 
-class CEthernet1 : public CNetworkPage {
+class CEthernet1 : public CNetworkPage, public IProgramPropertiesPage {
     DECLARE_DYNAMIC(CEthernet1)
 public:
     CEthernet1();
-    void LoadFromDocument(const CZorelDoc& doc);
-    void StoreToDocument(CZorelDoc& doc);
+    void LoadFromDocument(const CZorelDoc& doc) override;
+    void StoreToDocument(CZorelDoc& doc) override;
 
     int m_nDeviceMode = 0; // 0 station, 1 access point
     CString m_strSsid;

@@ -21,6 +21,13 @@ CPropertiesPropSh::CPropertiesPropSh(LPCTSTR pszCaption, CWnd* pParentWnd, UINT 
     AddProgramPage(m_pageComment, CString(), 170);
     AddProgramPage(m_pageParameter, CString(), 1423);
     AddProgramPage(m_pageProtect, CString(), 176);
+    for (int port = 0; port < 3; ++port)
+        AddProgramPage(m_pageCom[port], CString::Formatted(u"COM%d", port), static_cast<WORD>(177 + port));
+    if ((machineType >> 8) > 0x52) {
+        AddProgramPage(m_pageEthernet, u"Ethernet 0", 0);
+        AddProgramPage(m_pageWifi, u"WiFi 1", 0);
+    }
+    AddProgramPage(m_pageLcd, u"LCD Setting", 181);
     AddProgramPage(m_pageHardware, CString(), 180);
 }
 

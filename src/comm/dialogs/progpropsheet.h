@@ -3,11 +3,14 @@
 // the document before the sheet opens and go back only after OK.
 #pragma once
 
+#include "comm/dialogs/comsetting.h"
 #include "comm/dialogs/generalpage.h"
 #include "comm/dialogs/hardwarepage.h"
+#include "comm/dialogs/networkpages.h"
 #include "comm/dialogs/parameterpage.h"
 #include "comm/dialogs/progproppage.h"
 #include "comm/dialogs/protectpage.h"
+#include "comm/dialogs/startupbmp.h"
 #include "properties/comment.h"
 
 #include <vector>
@@ -24,6 +27,10 @@ public:
     CComment m_pageComment;
     CParameter m_pageParameter;
     CProtect m_pageProtect;
+    CComSetting m_pageCom[3]{0, 1, 2};
+    CEthernet m_pageEthernet;
+    CEthernet1 m_pageWifi;
+    CStartUpBmp m_pageLcd;
     CSelectHardware m_pageHardware;
 
     // The page a start choice opens at: 1 Hardware, 2 Parameter, anything else the first.

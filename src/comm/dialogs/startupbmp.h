@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/controls/ctrltipwnd.h"
+#include "comm/dialogs/progproppage.h"
 #include "platform/gdi.h"
 #include "platform/ui/propsheet.h"
 
@@ -11,14 +12,14 @@
 
 class CZorelDoc;
 
-class CStartUpBmp : public CPropertyPage {
+class CStartUpBmp : public CPropertyPage, public IProgramPropertiesPage {
     DECLARE_DYNAMIC(CStartUpBmp)
 public:
     CStartUpBmp();
     ~CStartUpBmp() override;
 
-    void LoadFromDocument(const CZorelDoc& doc);
-    void StoreToDocument(CZorelDoc& doc);
+    void LoadFromDocument(const CZorelDoc& doc) override;
+    void StoreToDocument(CZorelDoc& doc) override;
 
     // Checks a logo file and, with convert, fills the LCD's 960 bytes
     // (document/logobitmap.h): 0 valid, 1 not opened, 3 not a logo (after a message).

@@ -89,8 +89,8 @@ TEST_F(ComPageTest, FramingFollowsTheProtocolAndIsStoredAsParityBitsAndStops)
             Ok(sheet);
         },
         again);
-    // The record's model is master: its address reads 0.
-    EXPECT_EQ((std::vector<int>(r.nValues + 1, r.nValues + 8)), (std::vector<int>{0, 0, 3, 0, 0, 1, 0}));
+    // The record's model is master: its stored address stays.
+    EXPECT_EQ((std::vector<int>(r.nValues + 1, r.nValues + 8)), (std::vector<int>{0, 1, 3, 0, 0, 1, 0}));
 }
 
 TEST_F(ComPageTest, ModelRuleSwitchesProtocolsAddressAndControls)

@@ -39,8 +39,11 @@ std::vector<std::string> Titles(CPropertySheet& sheet)
 
 TEST_F(PropertiesSheetTest, PagesFollowTheSeriesAndTheLanguage)
 {
-    const std::vector<std::string> english = {"General", "Comment", "Parameter", "Protect", "Hardware"};
     for (WORD type : {0x1188, 0x5288, 0x5388}) {
+        std::vector<std::string> english = {"General", "Comment", "Parameter", "Protect", "COM0", "COM1", "COM2"};
+        if (type >= 0x5300)
+            english.insert(english.end(), {"Ethernet 0", "WiFi 1"});
+        english.insert(english.end(), {"LCD Setting", "Hardware"});
         NewProgram(type);
         Run([&](CPropertiesPropSh& sheet) {
             EXPECT_EQ(Titles(sheet), english) << type;
@@ -55,7 +58,8 @@ TEST_F(PropertiesSheetTest, PagesFollowTheSeriesAndTheLanguage)
     }
     SetLanguage(1);
     Run([&](CPropertiesPropSh& sheet) {
-        EXPECT_EQ(Titles(sheet), (std::vector<std::string>{"常规", "注释", "参数", "保护", "硬件"}));
+        EXPECT_EQ(Titles(sheet), (std::vector<std::string>{"常规", "注释", "参数", "保护", "串口COM0", "串口COM1", "串口COM2",
+                                                           "Ethernet 0", "WiFi 1", "启动画面", "硬件"}));
         EXPECT_EQ(U8(Text(&sheet, IDOK)), "确定");
         CString caption;
         sheet.GetWindowText(caption);
