@@ -4,6 +4,7 @@
 #include "comm/dialogs/settingsdlgs.h"
 #include "resources/settings_ids.h"
 
+#include "app/appglobals.h"
 #include "platform/msgsink.h"
 
 #include <QtTest/QTest>
@@ -287,6 +288,29 @@ TEST(RemoteWifiDialog, CharactersOkAndFactoryReset)
     Click(&dlg, IDC_REMOTE_FACTORY_RESET);
     EXPECT_EQ(dlg.resets, 1);
     EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+}
+
+TEST(ModuleSettingsDialogs, ChineseCaptionsAndButtons)
+{
+    g_nLanguage = 1;
+    Probe<CSetClockDlg> clock;
+    Probe<CSummerTimeDlg> dst;
+    Probe<CWifiSetupDlg> wifi;
+    Probe<CRemoteWifiDlg> remote;
+    struct {
+        CDialog* dlg;
+        const char16_t* caption;
+    } cases[] = {{&clock, u"时钟设置/校准"}, {&dst, u"夏令时/冬令时"}, {&wifi, u"WiFi 设置"},
+                 {&remote, u"遥控 WIFI(Pellan) 设置"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.dlg->Create(c.dlg->m_nIDTemplate, nullptr));
+        CString caption;
+        c.dlg->GetWindowText(caption);
+        EXPECT_EQ(caption, CString(c.caption));
+        EXPECT_EQ(Text(c.dlg, IDCANCEL), CString(u"取消"));
+        c.dlg->DestroyWindow();
+    }
+    g_nLanguage = 0;
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "comm/dialogs/settingsdlgs.h"
 
+#include "app/appglobals.h"
 #include "app/settingsfile.h"
 #include "editor/zorelview_ids.h"
 #include "properties/dateselectdlg.h"
 #include "resources/settings_ids.h"
 
 #include "platform/timeutil.h"
+#include "platform/ui/qtdc.h"
 #include "platform/ui/ddx.h"
 
 namespace {
@@ -78,6 +80,35 @@ const ModuleDefaultsSetting& Defaults()
 {
     static const ModuleDefaultsSetting defaults = ReadModuleDefaultsSetting(GetSettingsFilePath());
     return defaults;
+}
+
+// Places the window's top-left corner 100 pixels left of the screen's
+// centre, at the given height.
+void PlaceWindow(CWnd* dlg, bool atSixth)
+{
+    const CSize screen = AfxGetScreenSize();
+    if (screen.cx <= 0 || screen.cy <= 0)
+        return;
+    CRect r;
+    dlg->GetWindowRect(&r);
+    const int top = atSixth ? screen.cy / 6 : screen.cy / 2 - 100;
+    dlg->MoveWindow(screen.cx / 2 - 100, top, r.Width(), r.Height());
+}
+
+// The Chinese user interface's caption and texts of a dialog's labels and buttons.
+struct ChineseLabel {
+    UINT id;
+    const char16_t* text;
+};
+
+void SetChineseTexts(CWnd* dlg, const char16_t* caption, std::initializer_list<ChineseLabel> labels)
+{
+    if (g_nLanguage != 1)
+        return;
+    dlg->SetWindowText(caption);
+    for (const ChineseLabel& l : labels)
+        if (CWnd* w = dlg->GetDlgItem(static_cast<int>(l.id)))
+            w->SetWindowText(l.text);
 }
 
 } // namespace
@@ -184,12 +215,16 @@ BOOL CSetClockDlg::OnInitDialog()
     SetSpin(this, IDC_CLOCK_SECOND_SPIN, 0, 59, m_nSecond);
     SetSpin(this, IDC_CLOCK_CALIBRATION_SPIN, -kCalibrationMax, kCalibrationMax, m_nCalibration);
     SetWindowText(u"Clock Setting/Calibration");
+    PlaceWindow(this, false);
     const SYSTEMTIME low{WORD(kFirstYear), 1, 5, 1, 0, 0, 1, 0};
     const SYSTEMTIME high{WORD(kLastYear), 12, 3, 31, 23, 59, 59, 0};
     m_dtPicker.SetRange(&low, &high);
     for (UINT id : {IDC_CLOCK_HOUR, IDC_CLOCK_MINUTE, IDC_CLOCK_SECOND})
         Limit(this, id, 2);
     OnCurrentTime();
+    SetChineseTexts(this, u"时钟设置/校准",
+                    {{IDC_CLOCK_READ, u"读取"}, {IDC_CLOCK_WRITE, u"写入"}, {IDC_CLOCK_CURRENT, u"当前时间"},
+                     {IDC_CLOCK_GET, u"获取"}, {IDC_CLOCK_SET, u"设置"}, {IDCANCEL, u"取消"}, {IDHELP, u"帮助"}});
     return TRUE;
 }
 
@@ -321,12 +356,15 @@ BOOL CSummerTimeDlg::OnInitDialog()
     for (UINT id : {IDC_DST_START_MONTH, IDC_DST_START_DAY, IDC_DST_END_MONTH, IDC_DST_END_DAY})
         Limit(this, id, 2);
     Limit(this, IDC_DST_DIFF, 3);
+    PlaceWindow(this, false);
     if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_DST_PRESET))) {
         list->ResetContent();
         for (const char16_t* preset : kPresets)
             list->AddString(preset);
     }
     Refresh();
+    SetChineseTexts(this, u"夏令时/冬令时",
+                    {{IDC_DST_ACTIVE, u"启用夏令时/冬令时转换"}, {IDOK, u"确定"}, {IDCANCEL, u"取消"}, {IDHELP, u"帮助"}});
     return TRUE;
 }
 
@@ -466,12 +504,16 @@ void CWifiSetupDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CWifiSetupDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    PlaceWindow(this, true);
     Refresh();
     AddHint(IDC_WIFI_SSID, u"32 numerics or characters at most");
     AddHint(IDC_WIFI_PASSWORD, u"8 numerics or characters at least");
     AddHint(IDC_WIFI_DEVICE_ID, u"Server:0, Station/Groups:1~7, Remote/Slave:1~255");
     AddHint(IDC_WIFI_LOCAL_PORT, NumberHint(1, 65535));
     AddHint(IDC_WIFI_REMOTE_PORT, NumberHint(1, 65535));
+    SetChineseTexts(this, u"WiFi 设置",
+                    {{IDC_WIFI_ENCRYPTION, u"启用加密(WPA2)"}, {IDC_WIFI_DHCP, u"DHCP"}, {IDC_WIFI_FIXED_IP, u"IP 地址"},
+                     {IDOK, u"确定"}, {IDCANCEL, u"取消"}, {IDHELP, u"帮助"}});
     return TRUE;
 }
 
@@ -602,6 +644,7 @@ void CRemoteWifiDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CRemoteWifiDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    PlaceWindow(this, true);
     Refresh();
     AddHint(IDC_WIFI_SSID, u"32 numerics or characters at most");
     AddHint(IDC_WIFI_PASSWORD, u"8 numerics or characters at least");
@@ -609,6 +652,8 @@ BOOL CRemoteWifiDlg::OnInitDialog()
     AddHint(IDC_REMOTE_ON_TIME, u"10 - 9999");
     AddHint(IDC_REMOTE_OFF_TIME, u"10 - 9999");
     AddHint(IDC_REMOTE_KEY_PASSWORD, u"6 numerics(1 - 6) at most");
+    SetChineseTexts(this, u"遥控 WIFI(Pellan) 设置",
+                    {{IDC_REMOTE_FACTORY_RESET, u"恢复出厂设置"}, {IDOK, u"确定"}, {IDCANCEL, u"取消"}, {IDHELP, u"帮助"}});
     return TRUE;
 }
 
