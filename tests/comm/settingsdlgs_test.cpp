@@ -162,12 +162,25 @@ TEST(SummerTimeDialog, EnablingTypingAndOk)
     Type(&dlg, IDC_DST_DIFF, "200");
     EXPECT_EQ(Text(&dlg, IDC_DST_DIFF), CString(u"180"));
 
+    // "..." offers the edit's month and day and writes back the choice.
+    SetMonthDayPicker([](CWnd*, int* month, int* day) {
+        EXPECT_EQ(*month, 4);
+        EXPECT_EQ(*day, 30);
+        *month = 11;
+        *day = 5;
+        return TRUE;
+    });
+    Click(&dlg, IDC_DST_START_PICK);
+    EXPECT_EQ(Text(&dlg, IDC_DST_START_MONTH), CString(u"11"));
+    EXPECT_EQ(Text(&dlg, IDC_DST_START_DAY), CString(u"5"));
+    SetMonthDayPicker(nullptr);
+
     // "US" checked: OK asks for the write with the dates as they stand and closes.
     Choose(&dlg, IDC_DST_PRESET, 2);
     dlg.SendMessage(WM_COMMAND, IDOK, 0);
     EXPECT_EQ(dlg.posted, (std::vector<UINT>{4}));
     EXPECT_EQ(devset::SummerTimeRule(dlg), 4);
-    EXPECT_EQ(dlg.m_nStartDay, 30);
+    EXPECT_EQ(dlg.m_nStartMonth, 11);
     EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
 }
 

@@ -3,7 +3,6 @@
 #include "app/appglobals.h"
 #include "app/settingsfile.h"
 #include "editor/zorelview_ids.h"
-#include "properties/dateselectdlg.h"
 #include "resources/settings_ids.h"
 
 #include "platform/timeutil.h"
@@ -75,6 +74,12 @@ int EditNumber(CWnd* dlg, UINT id)
     return static_cast<int>(negative ? -value : value);
 }
 
+PickMonthDayFn& MonthDayPicker()
+{
+    static PickMonthDayFn fn = nullptr;
+    return fn;
+}
+
 // The defaults of the passwords, read from the per-user settings.
 const ModuleDefaultsSetting& Defaults()
 {
@@ -114,6 +119,8 @@ void SetChineseTexts(CWnd* dlg, const char16_t* caption, std::initializer_list<C
 } // namespace
 
 // ---------------------------------------------------------------- shared
+
+void SetMonthDayPicker(PickMonthDayFn fn) { MonthDayPicker() = fn; }
 
 IMPLEMENT_DYNAMIC(CModuleSettingsDlg, CDialog)
 
@@ -431,7 +438,7 @@ void CSummerTimeDlg::OnMonthChange(UINT id)
     // The day follows the month's length; a month out of range counts as December.
     const int month = typed < 1 || typed > 12 ? 12 : typed;
     const UINT day = id == IDC_DST_START_MONTH ? IDC_DST_START_DAY : IDC_DST_END_DAY;
-    ClampText(day, 1, DaysInMonth(month, FALSE));
+    ClampText(day, 1, devset::DaysInMonth(2001, month));
 }
 
 void CSummerTimeDlg::OnDayChange(UINT id)
@@ -440,7 +447,7 @@ void CSummerTimeDlg::OnDayChange(UINT id)
         return;
     const UINT month = id == IDC_DST_START_DAY ? IDC_DST_START_MONTH : IDC_DST_END_MONTH;
     const int m = EditNumber(this, month);
-    ClampText(id, 1, DaysInMonth(m >= 1 && m <= 12 ? m : 12, FALSE));
+    ClampText(id, 1, devset::DaysInMonth(2001, m >= 1 && m <= 12 ? m : 12));
 }
 
 void CSummerTimeDlg::OnDiffChange()
@@ -454,15 +461,11 @@ void CSummerTimeDlg::OnPickDate(UINT id)
     const bool start = id == IDC_DST_START_PICK;
     const UINT monthId = start ? IDC_DST_START_MONTH : IDC_DST_END_MONTH;
     const UINT dayId = start ? IDC_DST_START_DAY : IDC_DST_END_DAY;
-    CDateSelectDlg dlg(this);
-    dlg.m_bAllowFeb29 = FALSE;
-    dlg.m_bEditOn = TRUE;
-    dlg.m_nOnMonth = EditNumber(this, monthId);
-    dlg.m_nOnDay = EditNumber(this, dayId);
-    if (dlg.DoModal() != IDOK)
+    int month = EditNumber(this, monthId), day = EditNumber(this, dayId);
+    if (!MonthDayPicker() || !MonthDayPicker()(this, &month, &day))
         return;
-    SetDlgItemInt(static_cast<int>(monthId), static_cast<UINT>(dlg.m_nOnMonth));
-    SetDlgItemInt(static_cast<int>(dayId), static_cast<UINT>(dlg.m_nOnDay));
+    SetDlgItemInt(static_cast<int>(monthId), static_cast<UINT>(month));
+    SetDlgItemInt(static_cast<int>(dayId), static_cast<UINT>(day));
 }
 
 // ---------------------------------------------------------------- WiFi Setup

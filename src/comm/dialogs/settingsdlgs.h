@@ -10,6 +10,13 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 
+// The date selection the summer/winter time dialog's "..." buttons open (the
+// application's month-and-day dialog, set by the application at start):
+// TRUE with the chosen month and day when confirmed. Without one the
+// buttons do nothing.
+using PickMonthDayFn = BOOL (*)(CWnd* parent, int* month, int* day);
+void SetMonthDayPicker(PickMonthDayFn fn);
+
 // What the module dialogs share: where their requests go, the Enter key
 // that moves on, and the check of typed letters and digits.
 class CModuleSettingsDlg : public CDialog {
