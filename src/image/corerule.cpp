@@ -11,6 +11,7 @@
 #include "document/names.h"
 #include "document/zoreldoc.h"
 #include "image/imagecodes.h"
+#include "image/msgtextcodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -340,8 +341,11 @@ bool CZorelCoreRule::EncodeFunctionBlock(CBlockObj* b)
     if (b->m_nType == 810) {
         BYTE* out = IsNewer(series) ? m_MsgText.data() + static_cast<size_t>(m_nTextCounter) * MSG_TEXT_BLOCK_BYTES
                                     : Region("C") + OLDER_TEXT_BYTES * m_nTextCounter;
-        if (TextEncoder())
-            TextEncoder()(*this, b, out, IsNewer(series));
+        CString why;
+        const bool ok = TextEncoder() ? TextEncoder()(*this, b, out, IsNewer(series), &why)
+                                      : EncodeMessageText(*this, b, out, IsNewer(series), &why);
+        if (!ok)
+            return Refuse(b, why);
     }
     const int length = CodeLengthOf(b->m_nType, series);
     BYTE* at = m_Code.data() + m_nCodePos;

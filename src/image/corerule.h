@@ -18,9 +18,10 @@ class CZorelDoc;
 
 class CZorelCoreRule;
 // Writes one message text: the newer series' 1280-byte block, or the older
-// series' 64 bytes of region C. Set by the message-text encoder; without one
-// the text keeps its fresh content.
-using MessageTextEncoder = std::function<void(CZorelCoreRule& rule, CBlockObj* block, BYTE* out, bool newer)>;
+// series' 64 bytes of region C; FALSE with the reason refuses the compile.
+// Empty: the program's own encoder (image/msgtextcodec.h).
+using MessageTextEncoder =
+    std::function<bool(CZorelCoreRule& rule, CBlockObj* block, BYTE* out, bool newer, CString* error)>;
 
 class CZorelCoreRule {
 public:

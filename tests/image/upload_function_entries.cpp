@@ -158,8 +158,9 @@ TEST_F(UploadFunctions, EachMessageTextsEntryReadsItsOwnTextThroughTheSeam)
 {
     TextSeams restore;
     // The compiler marks each text with its block's message number.
-    CZorelCoreRule::SetMessageTextEncoder([](CZorelCoreRule&, CBlockObj* b, BYTE* out, bool) {
+    CZorelCoreRule::SetMessageTextEncoder([](CZorelCoreRule&, CBlockObj* b, BYTE* out, bool, CString*) {
         out[0] = static_cast<BYTE>(0xA0 + b->m_nPar[15 + 3]);
+        return true;
     });
     for (WORD machine : {WORD(0x2188), WORD(0x5388)}) {
         SCOPED_TRACE(machine);

@@ -1,0 +1,286 @@
+// Message texts in the image: cells, line settings and widget records as
+// the module reads them, checked against hand-written rows and iconv, and
+// the screens the compiler refuses because a byte would be lost or land in
+// another field.
+#include "blocks/connectors.h"
+#include "blocks/kinds/counters.h"
+#include "blocks/kinds/msgtext.h"
+#include "document/doc_test_util.h"
+#include "image/corerule.h"
+#include "image/msgtextcodec.h"
+#include "lcd/widget.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace image;
+
+namespace {
+
+std::string Hex(const BYTE* p, int n)
+{
+    std::string s;
+    char buf[4];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", p[i]);
+        s += buf;
+    }
+    return s;
+}
+
+// The bytes iconv's command gives for a UTF-8 text in a code page.
+std::string IconvHex(const char* utf8, const char* page)
+{
+    std::string cmd = std::string("printf '%s' '") + utf8 + "' | iconv -f UTF-8 -t " + page + " | od -An -tx1";
+    FILE* f = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[64];
+    while (f && fgets(buf, sizeof buf, f))
+        out += buf;
+    if (f)
+        pclose(f);
+    std::string hex;
+    for (char c : out)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            hex += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string spaced;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        spaced += (i ? " " : "") + hex.substr(i, 2);
+    return spaced;
+}
+
+class MsgTextEncodeTest : public DocTest {
+public:
+    std::unique_ptr<CZorelDoc> doc;
+    CZorelCoreRule rule;
+    CBlockMSGTEXT* text = nullptr;
+
+    void New(WORD machine)
+    {
+        doc = NewDoc(1, machine);
+        text = Add<CBlockMSGTEXT>(810, 9000);
+    }
+    template <class T>
+    T* Add(int type, int number)
+    {
+        T* b = MakeBlock<T>(type);
+        b->m_nNumber = number;
+        doc->m_blockList.AddTail(b);
+        return b;
+    }
+    CWidget* Widget(int set, int line, int col, int kind, int block, int width = 1)
+    {
+        auto* w = new CWidget(0, 0, 20, 37, 0);
+        w->m_nRow = line, w->m_nCol = col, w->m_nKind = kind, w->m_nBlockNumber = block, w->m_nWidth = width;
+        w->m_pBlock = doc->GetBlockByNumber(block);
+        text->GetWidgetVector(set * 4 + line - 1).Add(w);
+        return w;
+    }
+    BOOL Compile()
+    {
+        int texts = 0;
+        if (doc->GetSeriesByte() >= 0x51)
+            for (CObject* o : doc->m_blockList)
+                texts += static_cast<CBlockObj*>(o)->m_nType == 810;
+        rule.m_pDoc = doc.get();
+        rule.AllocateImage(CZorelCoreRule::ALLOCATE_COMPILE, texts);
+        return rule.Compile();
+    }
+    // Counters 9001 to 9005: function blocks are numbered without gaps.
+    void Counters()
+    {
+        for (int n = 9001; n <= 9005; ++n)
+            Add<CBlockCOUNTER>(800, n);
+    }
+    std::string T(int offset, int n) { return Hex(rule.m_MsgText.data() + offset, n); }
+    std::string C(int offset, int n) { return Hex(rule.m_Settings.data() + RegionOffset("C") + offset, n); }
+};
+
+std::string Repeat(const char* unit, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += (i ? " " : "") + std::string(unit);
+    return s;
+}
+
+} // namespace
+
+TEST_F(MsgTextEncodeTest, CellsAndLineSettingsOfBothSets)
+{
+    New(0x5388);
+    doc->m_MsgTextSettings[MTS_CHARSET_1] = 0; // GBK
+    doc->m_MsgTextSettings[MTS_CHARSET_2] = 1; // Big5
+    text->Cell(0, 1, 1) = u"A";
+    text->Cell(0, 1, 2) = u"B";
+    text->Cell(0, 2, 1) = u"\u2103";
+    text->Cell(0, 2, 2) = u"\u00B0"; // a GBK pair: the empty cell after it is covered
+    text->Cell(0, 3, 4) = u"\u4E2D"; // 中 in cell 4 (cell index 3)
+    text->Cell(1, 1, 1) = u"\u570B"; // 國 in set 2
+    text->m_nSettings[MSGSET_SET1_ENABLED] = 1;
+    text->m_nSettings[MSGSET_SET2_ENABLED] = 0;
+    text->m_nSettings[MSGSET_TICKER_MODE_SET2] = 1;
+    text->m_nSettings[MSGSET_LINE3_TICKER_SET1] = 1;
+    ASSERT_TRUE(Compile()) << rule.m_strError.ToUtf8();
+
+    ASSERT_EQ(IconvHex("\xE4\xB8\xAD", "CP936"), "D6 D0");
+    ASSERT_EQ(IconvHex("\xE5\x9C\x8B", "CP950"), "B0 EA");
+    // Line 1 of set 1: "AB", then spaces; the line settings after cell 23.
+    EXPECT_EQ(T(0, 24), Repeat("01", 24));
+    EXPECT_EQ(T(24, 8), "FF FF FF 00 00 01 00 FF");
+    EXPECT_EQ(T(256, 8), "41 00 42 00 20 00 20 00");
+    EXPECT_EQ(T(256 + 46, 2), "20 00");
+    // Glyph code of the degree Celsius sign; the degree sign as its GBK pair.
+    EXPECT_EQ(T(32, 3), "01 61 FF");
+    EXPECT_EQ(T(256 + 48, 8), "15 00 E3 A1 20 00 20 00");
+    // 中: attribute 0x61, the next attribute left alone, second byte first.
+    EXPECT_EQ(T(64, 6), "01 01 01 61 FF 01");
+    EXPECT_EQ(T(64 + 28, 1), "01");
+    EXPECT_EQ(T(256 + 96 + 6, 6), "D0 D6 20 00 20 00");
+    // Set 2 is disabled and still written: 國 as Big5, then spaces.
+    EXPECT_EQ(T(128, 3), "51 FF 01");
+    EXPECT_EQ(T(128 + 27, 3), "01 00 FF");
+    EXPECT_EQ(T(448, 6), "EA B0 20 00 20 00");
+    EXPECT_EQ(T(128 + 96, 24), Repeat("01", 24));
+    EXPECT_EQ(T(448 + 144, 48), Repeat("20 00", 24));
+}
+
+TEST_F(MsgTextEncodeTest, OneRecordPerWidgetKind)
+{
+    New(0x5388);
+    Counters();
+    Add<CBlockAnalogIn>(608, 4000);
+    Add<CBlockAnalogFlag>(610, 4289);
+    Add<CBlockRAM>(613, 24002);
+    Add<CBlockIn>(600, 102);
+    doc->m_MsgTextSettings[MTS_SCOPE_TIME] = 0x123;
+
+    Widget(0, 1, 1, -1, 9000)->m_nItem = 34;      // the text's own current time
+    Widget(0, 1, 3, 1, 9005);                     // the counter's second item
+    Widget(0, 1, 8, -1, 4000);                    // AI1
+    Widget(0, 1, 12, -1, 4289);                   // AM2
+    Widget(0, 1, 15, -1, 24002);                  // RAM3
+    auto* bar = Widget(0, 1, 18, WK_BARGRAPH, 9005, 4);
+    bar->m_nMax = 300, bar->m_nMin = -5;
+    auto* scope = Widget(0, 2, 1, WK_SCOPE, 9005, 12);
+    scope->m_nMax = 100, scope->m_nMin = 0;
+    Widget(0, 2, 13, WK_SCALETIME, 9005, 11)->m_nFormat = 2;
+    Widget(1, 1, 1, WK_GRAPH, 0, 12)->m_nFormat = 7;
+    auto* io = Widget(1, 1, 13, WK_IOSTATUS, 102, 8);
+    io->CellText(1, 1) = u"O", io->CellText(1, 2) = u"N";
+    io->CellText(2, 1) = u"O", io->CellText(2, 2) = u"F", io->CellText(2, 3) = u"F";
+    auto* pointer = Widget(1, 2, 14, WK_POINTER, 9005, 10);
+    pointer->m_nMax = -1, pointer->m_nMin = 2;
+    ASSERT_TRUE(Compile()) << rule.m_strError.ToUtf8();
+
+    EXPECT_EQ(T(0, 1), "03");
+    EXPECT_EQ(T(2, 4), "02 2B 05 10");
+    EXPECT_EQ(T(7, 4), "07 01 00 80");
+    EXPECT_EQ(T(11, 3), "0E 01 A0");
+    EXPECT_EQ(T(14, 3), "0F 02 D0");
+    EXPECT_EQ(T(17, 2), "A9 00");
+    EXPECT_EQ(T(1024, 16), "05 00 0A 01 2C 01 FB FF 00 03 FF FF FF FF FF FF");
+    for (int k = 0; k < 3; ++k) {
+        char head[3];
+        std::snprintf(head, sizeof head, "%X", k * 16 + 0x0B);
+        EXPECT_EQ(T(32 * (1 + k), 12), std::string(k ? "" : "0") + head + " 00 05 00 0A 01 64 00 00 00 23 01");
+    }
+    EXPECT_EQ(T(32 + 12, 7), "0A 01 05 00 0A 01 02");
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(T(128 + 32 * k, 3), "DD 0" + std::to_string(k) + " 07");
+    EXPECT_EQ(T(128 + 12, 4), "08 00 02 00");
+    EXPECT_EQ(T(832, 16), "4F 4E 20 20 20 20 20 20 4F 46 46 20 20 20 20 20");
+    EXPECT_EQ(T(128 + 32 + 13, 10), "0C 00 05 00 0A 01 FF FF 02 00");
+    EXPECT_EQ(T(128 + 96 + 13, 10), "2C 00 05 00 0A 01 FF FF 02 00");
+}
+
+TEST_F(MsgTextEncodeTest, RefusesScreensWhoseBytesWouldBeLostOrMisplaced)
+{
+    struct Row {
+        const char* name;
+        std::function<void(MsgTextEncodeTest&)> make;
+        const char16_t* reason;
+    };
+    const Row rows[] = {
+        {"这 has no Big5 code",
+         [](MsgTextEncodeTest& t) {
+             t.doc->m_MsgTextSettings[MTS_CHARSET_2] = 1;
+             t.text->Cell(1, 2, 5) = u"\u8FD9";
+         },
+         u"set 2, line 2, cell 5: a character without a Big5 code"},
+        {"a double-width character in the last cell",
+         [](MsgTextEncodeTest& t) { t.text->Cell(0, 4, 24) = u"\u4E2D"; },
+         u"set 1, line 4, cell 24: a double-width"},
+        {"a pair covering a character",
+         [](MsgTextEncodeTest& t) {
+             t.text->Cell(0, 1, 1) = u"\u00B0";
+             t.text->Cell(0, 1, 2) = u"C";
+         },
+         u"set 1, line 1, cell 2: the cell is covered"},
+        {"a scale time in column 19",
+         [](MsgTextEncodeTest& t) { t.Widget(0, 1, 19, WK_SCALETIME, 9005); },
+         u"set 1, line 1, cell 19: a widget's record runs past"},
+        {"a graph on line 2", [](MsgTextEncodeTest& t) { t.Widget(1, 2, 1, WK_GRAPH, 0); },
+         u"set 2, line 2, cell 1: a graph that does not start on line 1"},
+        {"a scope on line 3", [](MsgTextEncodeTest& t) { t.Widget(0, 3, 1, WK_SCOPE, 9005); },
+         u"a scope below line 2"},
+        {"a pointer on line 3", [](MsgTextEncodeTest& t) { t.Widget(1, 3, 1, WK_POINTER, 9005); },
+         u"a pointer below line 2"},
+        {"nine bar graphs",
+         [](MsgTextEncodeTest& t) {
+             for (int i = 0; i < 9; ++i)
+                 t.Widget(0, 1 + i / 4, 1 + 3 * (i % 4), WK_BARGRAPH, 9005);
+         },
+         u"set 1, line 3, cell 1: more than 8 bar graphs"},
+        {"thirteen I/O status names",
+         [](MsgTextEncodeTest& t) {
+             for (int i = 0; i < 13; ++i)
+                 t.Widget(1, 1 + i / 4, 1 + 5 * (i % 4), WK_IOSTATUS, 102);
+         },
+         u"set 2, line 4, cell 1: more than 12 I/O status names"},
+        {"a value the block has not",
+         [](MsgTextEncodeTest& t) { t.Widget(0, 1, 1, WK_BARGRAPH, 9005)->m_nValueIndex = 1; },
+         u"a widget shows a value its block has not"},
+        {"a widget of a deleted block", [](MsgTextEncodeTest& t) { t.Widget(0, 1, 1, 0, 9077); },
+         u"a widget shows block 9077, which the program has not"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        New(0x5388);
+        Counters();
+        Add<CBlockIn>(600, 102);
+        row.make(*this);
+        EXPECT_FALSE(Compile());
+        EXPECT_NE(rule.m_strError.Find(row.reason), -1) << rule.m_strError.ToUtf8();
+        EXPECT_EQ(rule.m_nErrorBlock, 9000);
+    }
+}
+
+TEST_F(MsgTextEncodeTest, OlderSeriesLinesInRegionC)
+{
+    New(0x2188);
+    Counters();
+    const char16_t* hello = u"HELLO";
+    for (int i = 0; i < 5; ++i)
+        text->Cell(0, 1, i + 1) = CString(hello[i]);
+    const char16_t* kept = u"a:@z(";
+    for (int i = 0; i < 5; ++i)
+        text->Cell(0, 2, i + 1) = CString(kept[i]);
+    text->Cell(0, 2, 7) = u"\u00E9"; // not on the LCD: the text ends there
+    text->Cell(0, 2, 8) = u"X";
+    text->Cell(0, 3, 1) = u"T";
+    text->Cell(0, 3, 2) = u"1";
+    text->Cell(1, 3, 1) = u"Q"; // set 2 is not on the older series
+    Widget(0, 3, 3, 0, 9005, 5)->m_nItem = 40;
+    Widget(0, 3, 9, 1, 9005, 3); // a line shows its first widget only
+    auto* date = Widget(0, 4, 4, -1, 9000, 8);
+    date->m_nItem = 1;
+    text->Cell(0, 4, 1) = u"D";
+    ASSERT_TRUE(Compile()) << rule.m_strError.ToUtf8();
+
+    EXPECT_EQ(C(0, 16), "01 00 48 45 4C 4C 4F 5B 5B 5B 5B 5B 5B 5B 00 00");
+    EXPECT_EQ(C(16, 16), "01 00 61 3A 40 7A 5F 5B 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(C(32, 16), "02 02 05 00 2B 00 00 54 31 5B 5B 5B 5B 5B 00 00");
+    EXPECT_EQ(C(48, 16), "04 03 44 5B 5B 5B 00 00 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(C(64, 16), "FF 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"); // the next text's place
+}
