@@ -181,6 +181,13 @@ public:
     // ---- bitmaps
     virtual BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop) = 0;
     virtual BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) = 0;
+    // Copies a pixel buffer with its top-left corner at (x, y), pixel for
+    // pixel; model code draws its pictures this way. FALSE where unsupported.
+    virtual BOOL DrawBitmap(int x, int y, const CBitmap& bitmap)
+    {
+        (void)x, (void)y, (void)bitmap;
+        return FALSE;
+    }
 
     virtual int GetDeviceCaps(int index) const = 0;
     virtual BOOL IsPrinting() const { return FALSE; }

@@ -215,6 +215,16 @@ BOOL CRecordingDC::BitBlt(int x, int y, int w, int h, CDC*, int xSrc, int ySrc, 
     return TRUE;
 }
 
+BOOL CRecordingDC::DrawBitmap(int x, int y, const CBitmap& bitmap)
+{
+    Record r = Make(OpBitBlt, {CPoint(x, y), CPoint(x + bitmap.Width(), y + bitmap.Height()), CPoint(0, 0)});
+    r.format = SRCCOPY;
+    const uint32_t* p = bitmap.Bits();
+    r.bits.assign(p, p + static_cast<size_t>(bitmap.Width()) * static_cast<size_t>(bitmap.Height()));
+    m_records.push_back(std::move(r));
+    return TRUE;
+}
+
 BOOL CRecordingDC::StretchBlt(int x, int y, int w, int h, CDC*, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop)
 {
     Record r = Make(OpStretchBlt, {CPoint(x, y), CPoint(x + w, y + h), CPoint(xSrc, ySrc), CPoint(xSrc + wSrc, ySrc + hSrc)});

@@ -26,6 +26,7 @@ public:
         int bkMode;
         int rop2;
         int polyFill;
+        std::vector<uint32_t> bits; // DrawBitmap: the pixels, row by row
     };
 
     // Text is measured as avgWidth per character and the font's height:
@@ -54,6 +55,8 @@ public:
     int SelectClipRect(const RECT* r) override;
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop) override;
     BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) override;
+    // Recorded as a BitBlt of the bitmap's size with SRCCOPY; the pixels are kept.
+    BOOL DrawBitmap(int x, int y, const CBitmap& bitmap) override;
     int GetDeviceCaps(int index) const override;
     BOOL IsPrinting() const override { return m_bPrinting; }
 

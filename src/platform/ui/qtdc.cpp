@@ -908,6 +908,19 @@ BOOL CQtDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWO
     return Blt(dst, src, s, rop);
 }
 
+BOOL CQtDC::DrawBitmap(int x, int y, const CBitmap& bitmap)
+{
+    if (!Ready() || bitmap.Width() <= 0 || bitmap.Height() <= 0)
+        return FALSE;
+    const QImage pixels(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+                        bitmap.Width() * 4, QImage::Format_RGB32);
+    m_painter->save();
+    m_painter->setClipRegion(EffectiveClip());
+    m_painter->drawImage(DevRect(x, y, x + bitmap.Width(), y + bitmap.Height()), pixels);
+    m_painter->restore();
+    return TRUE;
+}
+
 BOOL CQtDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop)
 {
     const QRect dst = DevRect(x, y, x + w, y + h);

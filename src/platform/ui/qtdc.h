@@ -72,6 +72,7 @@ public:
     int SelectClipRect(const RECT* r) override;
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop) override;
     BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) override;
+    BOOL DrawBitmap(int x, int y, const CBitmap& bitmap) override;
     int GetDeviceCaps(int index) const override;
     BOOL IsPrinting() const override { return m_bPrinting; }
 
