@@ -7,6 +7,7 @@
 #include "app/diagramhooks.h"
 #include "app/framedevicehost.h"
 #include "app/hcolordialog.h"
+#include "app/msgtxtsettingdlg.h"
 #include "app/helpfile.h"
 #include "app/palettelists.h"
 #include "app/programsettings.h"
@@ -368,7 +369,15 @@ void CMainFrame::OnUpdateProperties(CCmdUI* pCmdUI) { pCmdUI->Enable(GetActiveDi
 
 void CMainFrame::OnMessageTextSettings()
 {
-    // Not done yet: the message-text settings dialog comes with the message texts.
+    // Enabled without a diagram view too; then there is nothing to set.
+    IDiagramViewState* state = GetActiveViewState();
+    CZorelDoc* doc = state ? state->GetDiagramDocument() : nullptr;
+    if (!doc)
+        return;
+    CMsgTxtSettingDlg dlg(doc, this);
+    dlg.TakeFrom(*doc);
+    if (dlg.DoModal() == IDOK)
+        dlg.Apply(doc);
 }
 
 void CMainFrame::OnUpdateMessageTextSettings(CCmdUI* pCmdUI)
