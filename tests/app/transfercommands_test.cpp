@@ -11,11 +11,15 @@
 
 #include "blocks/blockfactory.h"
 #include "blocks/blockobj.h"
+#include "blocks/ladder.h"
+#include "editor/viewbase.h"
 
 #include "app_fixture.h"
 #include "app_test_util.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -40,6 +44,11 @@ protected:
         for (POSITION pos = m_app->m_pFbdTemplate->GetFirstDocPosition(); pos; m_app->m_pFbdTemplate->GetNextDoc(pos))
             ++n;
         return n;
+    }
+    static bool StateProgramRegisters(const ModuleEmulator& e)
+    {
+        // The module took a program: its end frame with flag 1 was answered.
+        return e.Log().find("\"rx\": \"6500000001\"") != std::string::npos;
     }
     static CBlockObj* Add(CZorelDoc* doc, int type)
     {
@@ -96,6 +105,47 @@ TEST_F(TransferCommandsTest, DownloadUploadIntoANewWindowAndClear)
     Frame()->SendMessage(WM_DEVICE_OPERATION, 6, 0);
     EXPECT_EQ(Boxes(), std::vector<CString>{u"Device's Program is empty!"});
     EXPECT_EQ(Programs(), 2);
+}
+
+TEST_F(TransferCommandsTest, ALadderProgramIsDownloadedAsItsConvertedCopyWhichClosesUnasked)
+{
+    if (!DiagramViewClass() || !DiagramFrameClass())
+        GTEST_SKIP() << "the diagram editor is not linked in";
+    ModuleEmulator emulator("{}", false);
+    ASSERT_TRUE(emulator.Running());
+    const std::string path = emulator.Path();
+    PutSettings(Utf16(u"language=en_US\nCOM5=" + std::u16string(path.begin(), path.end()) + u"\n"));
+    ASSERT_TRUE(Start());
+    Frame()->m_nComPort = 5;
+    Frame()->m_bUseTcpLink = 0;
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_LAD);
+    auto* view = dynamic_cast<CDiagramViewBase*>(Frame()->GetActiveDiagramView());
+    ASSERT_NE(view, nullptr);
+    CZorelDoc* ladder = view->GetZorelDoc();
+    ASSERT_EQ(ladder->m_nMode, 2);
+    CBlockObj* rail = ladder->GetPowerRail();
+    ASSERT_NE(rail, nullptr);
+    // A coil on Q1 fed straight from the rail.
+    auto* coil = new CBlockRelayCoil(703);
+    coil->m_size = CSize(40, 40);
+    coil->m_ptPos = CPoint(600, 100);
+    ASSERT_TRUE(ladder->AddBlock(coil));
+    coil->m_nRefNumber = 600;
+    CRect pin;
+    ladder->GetPinPoint(&pin, coil, 0);
+    const CPoint in = pin.CenterPoint();
+    view->CreateConnection(in.x, in.y, coil, 0, rail->m_ptPos.x, in.y, rail, BLOCK_FIRST_OUTPUT);
+    ladder->UpdateCodeLengths();
+
+    Frame()->SendMessage(WM_DEVICE_OPERATION, 5, 0);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0].ToUtf8();
+    std::ifstream state(emulator.Dir() + "/state.json");
+    const std::string saved((std::istreambuf_iterator<char>(state)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("\"image_check\": \"ok\""), std::string::npos) << saved.substr(0, 400);
+    // The converted copy is gone without a question; the ladder program stays.
+    EXPECT_EQ(Programs(), 1);
+    EXPECT_EQ(Frame()->GetActiveViewState()->GetDiagramDocument(), ladder);
+    EXPECT_EQ(StateProgramRegisters(emulator), true);
 }
 
 } // namespace
