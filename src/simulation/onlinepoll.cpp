@@ -5,6 +5,7 @@
 #include "blocks/kinds/latekinds.h"
 #include "blocks/kinds/timers.h"
 #include "blocks/kinds/words.h"
+#include "comm/modulelink.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -460,4 +461,53 @@ int RunPoll(const std::vector<CBlockObj*>& blocks, PollLink link, const PollRead
         for (CBlockObj* b : blocks)
             b->ReadInputs(view);
     return 0;
+}
+
+PollReader SerialPollReader(CModuleLink& link, IModuleLinkSink& log)
+{
+    return [&link, &log](const PollRead& r, std::vector<BYTE>* out) {
+        BYTE frame[16];
+        const int length = CModBus::BuildMemoryReadRequest(r.address, static_cast<BYTE>(r.count), frame, 0);
+        int error = 0;
+        if (!link.SerialWrite(frame, length, &error)) {
+            log.Log(u"PC sends to Controller Fail!\n");
+            return kPollSendFailed;
+        }
+        std::vector<BYTE> reply(static_cast<size_t>(r.count) + 9);
+        int expected = r.count + 9;
+        if (!link.SerialReadReply(reply.data(), &expected, &error, 3000)) {
+            log.Log(u"PC receives from Controller Fail!\n");
+            return kPollReceiveFailed;
+        }
+        const int code = CModBus::CheckMemoryReadReply(reply.data(), expected, FALSE, 0);
+        if (code != 0) {
+            log.Log(CModBus::GetResultText(code) + u"\n");
+            return code;
+        }
+        out->assign(reply.begin() + 7, reply.begin() + 7 + r.count);
+        return 0;
+    };
+}
+
+PollReader TcpPollReader(CModuleLink& link, CTcpClientSocket& socket, IModuleLinkSink& log, WORD* transaction)
+{
+    return [&link, &socket, &log, transaction](const PollRead& r, std::vector<BYTE>* out) {
+        if (++*transaction == 0)
+            *transaction = 1;
+        BYTE frame[CModBus::kTcpFrameMax];
+        const int length = CModBus::BuildTcpReadRequest(static_cast<WORD>(r.start), static_cast<WORD>(r.quantity),
+                                                        frame, *transaction, r.function, 0);
+        BYTE reply[CModBus::kTcpFrameMax];
+        int received = 0, error = 0;
+        if (!link.TcpTransact(socket, u"OnlineTest", frame, length, reply, CModBus::kTcpFrameMax, &received, &error))
+            return error;
+        const int bytes = r.DataBytes(PollLink::Tcp);
+        const int code = CModBus::CheckTcpReadReply(reply, received, r.function, bytes);
+        if (code != 0) {
+            log.Log(CModBus::GetResultText(code) + u"\n");
+            return code;
+        }
+        out->assign(reply + 9, reply + 9 + bytes);
+        return 0;
+    };
 }

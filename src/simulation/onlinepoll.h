@@ -83,3 +83,21 @@ using PollReader = std::function<int(const PollRead& read, std::vector<BYTE>* ou
 // applied before it).
 int RunPoll(const std::vector<CBlockObj*>& blocks, PollLink link, const PollReader& reader, IPollBars* bars,
             IBlockView* view);
+
+class CModuleLink;
+class CTcpClientSocket;
+class IModuleLinkSink;
+
+// Reader results that end a poll with the cable box (string 631) beside the
+// logged text; other failures are only logged.
+constexpr int kPollSendFailed = -1;
+constexpr int kPollReceiveFailed = -2;
+
+// Memory reads (code 249) at station 0 on the open serial port, each reply
+// awaited 3000 ms and checked for station, function and CRC.
+PollReader SerialPollReader(CModuleLink& link, IModuleLinkSink& log);
+// Coil and register reads at unit 0 on a connected socket. Every request
+// takes the next transaction id and only the reply with that id, unit and
+// function is decoded, so a late reply is never taken for the next area;
+// its byte count must be what was asked.
+PollReader TcpPollReader(CModuleLink& link, CTcpClientSocket& socket, IModuleLinkSink& log, WORD* transaction);

@@ -264,3 +264,121 @@ INSTANTIATE_TEST_SUITE_P(BothLinks, PollTest, ::testing::Values(PollLink::Serial
                          [](const auto& info) { return info.param == PollLink::Serial ? "Serial" : "Tcp"; });
 
 } // namespace
+
+// ---- over the links, against the module emulator
+#include "../comm/moduleemulator.h"
+#include "comm/modulelink.h"
+
+namespace {
+
+struct LogSink : IModuleLinkSink {
+    CString log;
+    void Log(const CString& text) override { log += text; }
+};
+
+// The emulator's running program: I5, Q0, M3, AI0 = 1234, AQ1 = -1, AM7,
+// RAM2 and an up/down counter's record.
+constexpr const char* kRunning = R"({"initial_mode": 1, "online": {
+    "operands": {"I5": 1, "Q0": 1, "M3": 1, "S2": 1, "F1": 1, "RM4": 1, "AI0": 1234, "AQ1": -1, "AM7": -1,
+                 "RAM2": -1},
+    "records": [[1, 0, 7, 1, 0]]}%s})";
+
+class PollLinkTest : public ::testing::TestWithParam<PollLink> {
+protected:
+    CBlockObj* Add(const char* cls, int type, int number)
+    {
+        CBlockObj* b = CreateBlockOfClass(cls, type);
+        if (!b)
+            b = new CBlockObj(type, 1);
+        b->m_nNumber = number;
+        owned.emplace_back(b);
+        blocks.push_back(b);
+        return b;
+    }
+    // One poll over the link the test runs on.
+    int PollOnce(ModuleEmulator& emulator)
+    {
+        CModuleLink link(&sink);
+        if (GetParam() == PollLink::Serial) {
+            if (!link.OpenSerialPort(CString(emulator.Path().c_str()), 7, 115200, 8, 0, 0))
+                return -100;
+            return RunPoll(blocks, PollLink::Serial, SerialPollReader(link, sink), nullptr, nullptr);
+        }
+        CTcpClientSocket socket;
+        if (!socket.Connect(0x7F000001, static_cast<WORD>(emulator.TcpPort()), 1000))
+            return -100;
+        WORD transaction = 0;
+        return RunPoll(blocks, PollLink::Tcp, TcpPollReader(link, socket, sink, &transaction), nullptr, nullptr);
+    }
+    static std::string State(const char* faults)
+    {
+        char text[1024];
+        std::snprintf(text, sizeof text, kRunning, faults);
+        return text;
+    }
+
+    std::vector<std::unique_ptr<CBlockObj>> owned;
+    std::vector<CBlockObj*> blocks;
+    LogSink sink;
+};
+
+TEST_P(PollLinkTest, PresetsOfTheRunningModuleReachTheBlocks)
+{
+    ModuleEmulator emulator(State(""));
+    ASSERT_TRUE(emulator.Running());
+    CBlockObj* i5 = Add("CBlockIn", 600, 105);
+    CBlockObj* q0 = Add("CBlockOut", 605, 600);
+    CBlockObj* m3 = Add("CBlockFlag", 607, 1319);
+    CBlockObj* s2 = Add("CBlockShift", 602, 1002);
+    CBlockObj* f1 = Add("CBlockFKey", 611, 1301);
+    CBlockObj* rm4 = Add("CBlockRM", 612, 23004);
+    CBlockObj* ai0 = Add("CBlockAnalogIn", 608, 4000);
+    CBlockObj* aq1 = Add("CBlockAnalogOut", 609, 4231);
+    CBlockObj* am7 = Add("CBlockAnalogFlag", 610, 4295);
+    CBlockObj* ram2 = Add("CBlockRAM", 613, 24002);
+    CBlockObj* counter = Add("CBlockCOUNTER", 800, 1);
+    ASSERT_EQ(PollOnce(emulator), 0) << sink.log.ToUtf8();
+    const BOOL serial = GetParam() == PollLink::Serial;
+    EXPECT_EQ(i5->Q() + q0->Q() + m3->Q() + s2->Q() + rm4->Q(), 5);
+    EXPECT_EQ(f1->Q(), serial ? 1 : 0);
+    EXPECT_EQ(ai0->m_nAnalogValue, 1234);
+    EXPECT_EQ(aq1->m_nAnalogValue, -1);
+    EXPECT_EQ(am7->m_nAnalogValue, -1);
+    EXPECT_EQ(ram2->m_nAnalogValue, -1);
+    EXPECT_EQ(counter->Q(), 1);
+    EXPECT_EQ(counter->m_llRun, 7 + 65536);
+    EXPECT_TRUE(sink.log.IsEmpty()) << sink.log.ToUtf8();
+}
+
+TEST_P(PollLinkTest, FaultsEndThePollWithTheirText)
+{
+    struct Case {
+        PollLink link;
+        const char* faults;
+        int rc;
+        const char16_t* text;
+    } const cases[] = {
+        {PollLink::Tcp, R"(, "faults": {"exception": {"code": 3, "address": 2000, "exception": 2}})",
+         CModuleLink::kException, u"OnlineTest->Exception Error : "},
+        {PollLink::Serial, R"(, "faults": {"drop_every": 1})", kPollReceiveFailed,
+         u"PC receives from Controller Fail!\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.link != GetParam())
+            continue;
+        ModuleEmulator emulator(State(c.faults));
+        CBlockObj* q0 = Add("CBlockOut", 605, 600);
+        Add("CBlockDPR", 400, 1);
+        const int rc = PollOnce(emulator);
+        EXPECT_EQ(rc, c.rc);
+        EXPECT_NE(sink.log.Find(c.text), -1) << sink.log.ToUtf8();
+        if (c.link == PollLink::Tcp) {
+            EXPECT_EQ(q0->Q(), 1); // the image before the refused area was applied
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLinks, PollLinkTest, ::testing::Values(PollLink::Serial, PollLink::Tcp),
+                         [](const auto& info) { return info.param == PollLink::Serial ? "Serial" : "Tcp"; });
+
+} // namespace

@@ -111,6 +111,10 @@ def default_state():
         "mac": "020000000001",      # the WiFi block's read-only MAC address
         "reset_ms": 3000,           # how long the remote module's factory reset takes
         "faults": {},
+        # What a running program shows the online test: operands by name
+        # ("I5": 1, "AI0": 1234, "AQ1": -1) and function-block records
+        # [Q, W1, W2, W3, W4] in run order.
+        "online": {"operands": {}, "records": []},
     }
 
 
@@ -166,7 +170,73 @@ class Module:
             return mac[k] | mac[k + 1] << 8
         if str(address) not in s["registers"] and self.is_remote() and address < REMOTE_REGISTERS:
             return image_to_registers(remote_factory_image())[address]
+        if str(address) not in s["registers"]:
+            value = self.online_registers().get(address)
+            if value is not None:
+                return value
         return int(s["registers"].get(str(address), 0))
+
+    # -- the running program's memory as the online test reads it
+    ONLINE_BITS = {"I": (0, 0, 0x20000000), "Q": (32, 256, 0x20000000), "M": (48, 384, 0x20000000),
+                   "S": (112, 896, 0x20000000), "F": (224, None, 0x20000000), "RM": (0, 7000, 0x40024800)}
+    ONLINE_WORDS = {"AI": (0x20000AE8, 500), "AQ": (0x20000AE8 + 128, 564), "AM": (0x20000BA8, 596),
+                    "RAM": (0x40024880, 7000)}
+
+    def online_operands(self):
+        """(kind, index, value) of every preset operand."""
+        out = []
+        for name, value in self.state.get("online", {}).get("operands", {}).items():
+            kind = name.rstrip("0123456789")
+            out.append((kind, int(name[len(kind):]), int(value)))
+        return out
+
+    def online_memory(self):
+        """Serial memory address -> byte of the online areas."""
+        mem = {}
+        for kind, k, value in self.online_operands():
+            if kind in self.ONLINE_BITS:
+                serial_byte, _, base = self.ONLINE_BITS[kind]
+                if value:
+                    a = base + serial_byte + k // 8
+                    mem[a] = mem.get(a, 0) | 1 << (k % 8)
+            elif kind in self.ONLINE_WORDS:
+                a = self.ONLINE_WORDS[kind][0] + 2 * k
+                mem[a], mem[a + 1] = value & 0xFF, (value >> 8) & 0xFF
+        for k, rec in enumerate(self.state.get("online", {}).get("records", [])):
+            for i, w in enumerate((list(rec) + [0] * 5)[:5]):
+                a = 0x20001000 + 32 * k + 6 + 2 * i
+                mem[a], mem[a + 1] = w & 0xFF, (w >> 8) & 0xFF
+        return mem
+
+    def online_registers(self):
+        regs = {}
+        for kind, k, value in self.online_operands():
+            if kind in self.ONLINE_WORDS:
+                regs[self.ONLINE_WORDS[kind][1] + k] = value & 0xFFFF
+        for k, rec in enumerate(self.state.get("online", {}).get("records", [])):
+            for i, w in enumerate((list(rec) + [0] * 4)[:4]):
+                regs[2000 + 4 * k + i] = w & 0xFFFF
+        return regs
+
+    def online_coils(self):
+        coils = set()
+        for kind, k, value in self.online_operands():
+            if kind in self.ONLINE_BITS and self.ONLINE_BITS[kind][1] is not None and value:
+                coils.add(self.ONLINE_BITS[kind][1] + k)
+        return coils
+
+    def read_coils(self, pdu):
+        if len(pdu) != 5:
+            return self.exception(1, 3)
+        address, count = pdu[1] << 8 | pdu[2], pdu[3] << 8 | pdu[4]
+        if not 1 <= count <= 2000 or address + count > 0x10000:
+            return self.exception(1, 3)
+        coils = self.online_coils()
+        data = bytearray((count + 7) // 8)
+        for i in range(count):
+            if address + i in coils:
+                data[i // 8] |= 1 << (i % 8)
+        return bytes([1, len(data)]) + bytes(data)
 
     def is_remote(self):
         return self.state["faults"].get("wrong_series", self.state["series"]) == REMOTE_SERIES
@@ -210,7 +280,7 @@ class Module:
         if self.busy_left > 0:
             self.busy_left -= 1
             return bytes([fc | 0x80, 6])
-        handler = {3: self.read, 121: self.read, 6: self.write_single, 16: self.write_multiple,
+        handler = {1: self.read_coils, 3: self.read, 121: self.read, 6: self.write_single, 16: self.write_multiple,
                    120: self.write_multiple, 100: self.start, 102: self.start, 101: self.end, 103: self.end,
                    110: self.password, 220: self.clock, 233: self.summer_time, 234: self.calibration,
                    249: self.memory_read}.get(fc)
@@ -435,7 +505,11 @@ class Module:
             return self.exception(249, 3)
         address = int.from_bytes(pdu[1:5], "big")
         n = pdu[5]
-        data = bytes(self.state["summer_time"][:n]) if address == SUMMER_TIME_ADDRESS else bytes(n)
+        if address == SUMMER_TIME_ADDRESS:
+            data = bytes(self.state["summer_time"][:n])
+        else:
+            mem = self.online_memory()
+            data = bytes(mem.get(address + i, 0) for i in range(n))
         data = data + bytes(n - len(data))
         return bytes(pdu[:6]) + data
 
