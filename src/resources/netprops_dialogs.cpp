@@ -57,35 +57,35 @@ QF_DIALOG_TEMPLATE(kComPage, {IDD_PROG_COM, kPageStyle, 0, 0, 260, 190, u"COM", 
         IPAddress(IDC_NET_GATEWAY, 66, (top) + 60, 80, 13),                                                    \
         LText(u"Port", 0xFFFF, 14, (top) + 78, 50, 9),                                                         \
         EditText(IDC_NET_LOCAL_PORT, 66, (top) + 76, 40, 13, ES_NUMBER),                                       \
-        LText(u"Protocol", 0xFFFF, 156, (top) + 30, 60, 9),                                                    \
-        ComboBox(IDC_NET_PROTOCOL, 218, (top) + 28, 78, 60).Items(u"Modbus TCP"),                              \
-        LText(u"Connection Timeout", 0xFFFF, 156, (top) + 46, 60, 9),                                             \
-        EditText(IDC_NET_CONNECT_TIMEOUT, 218, (top) + 44, 40, 13, ES_NUMBER),                                 \
-        LText(u"ms", 0xFFFF, 262, (top) + 46, 14, 9),                                                          \
-        LText(u"Response Timeout", 0xFFFF, 156, (top) + 62, 60, 9),                                            \
-        EditText(IDC_NET_RESPONSE_TIMEOUT, 218, (top) + 60, 40, 13, ES_NUMBER),                                \
-        LText(u"ms", 0xFFFF, 262, (top) + 62, 14, 9),                                                          \
-        LText(u"Delay Between Polls", 0xFFFF, 156, (top) + 78, 60, 9),                                         \
-        EditText(IDC_NET_DELAY, 218, (top) + 76, 40, 13, ES_NUMBER),                                           \
-        LText(u"ms", 0xFFFF, 262, (top) + 78, 14, 9),                                                          \
-        GroupBox(u"Remote IPs setting", 0xFFFF, 7, (top) + 96, 296, 132),                                      \
-        LText(u"Alias name", 0xFFFF, 40, (top) + 106, 80, 9), LText(u"IP", 0xFFFF, 130, (top) + 106, 80, 9),  \
-        LText(u"Port", 0xFFFF, 220, (top) + 106, 40, 9), QF_NET_ROW(0, (top) + 118),                            \
-        QF_NET_ROW(1, (top) + 134), QF_NET_ROW(2, (top) + 150), QF_NET_ROW(3, (top) + 166),                      \
-        QF_NET_ROW(4, (top) + 182), QF_NET_ROW(5, (top) + 198), QF_NET_ROW(6, (top) + 214)
+        LText(u"Protocol", 0xFFFF, 156, (top) + 30, 76, 9),                                                    \
+        ComboBox(IDC_NET_PROTOCOL, 234, (top) + 28, 62, 60).Items(u"Modbus TCP"),                              \
+        LText(u"Connection Timeout", 0xFFFF, 156, (top) + 46, 76, 9),                                             \
+        EditText(IDC_NET_CONNECT_TIMEOUT, 234, (top) + 44, 40, 13, ES_NUMBER),                                 \
+        LText(u"ms", 0xFFFF, 278, (top) + 46, 14, 9),                                                          \
+        LText(u"Response Timeout", 0xFFFF, 156, (top) + 62, 76, 9),                                            \
+        EditText(IDC_NET_RESPONSE_TIMEOUT, 234, (top) + 60, 40, 13, ES_NUMBER),                                \
+        LText(u"ms", 0xFFFF, 278, (top) + 62, 14, 9),                                                          \
+        LText(u"Delay Between Polls", 0xFFFF, 156, (top) + 78, 76, 9),                                         \
+        EditText(IDC_NET_DELAY, 234, (top) + 76, 40, 13, ES_NUMBER),                                           \
+        LText(u"ms", 0xFFFF, 278, (top) + 78, 14, 9),                                                          \
+        GroupBox(u"Remote IPs setting", 0xFFFF, 7, (top) + 96, 296, 136),                                      \
+        LText(u"Alias name", 0xFFFF, 40, (top) + 110, 80, 9), LText(u"IP", 0xFFFF, 130, (top) + 110, 80, 9),  \
+        LText(u"Port", 0xFFFF, 220, (top) + 110, 40, 9), QF_NET_ROW(0, u"IP 1", (top) + 122),                            \
+        QF_NET_ROW(1, u"IP 2", (top) + 138), QF_NET_ROW(2, u"IP 3", (top) + 154), QF_NET_ROW(3, u"IP 4", (top) + 170),                      \
+        QF_NET_ROW(4, u"IP 5", (top) + 186), QF_NET_ROW(5, u"IP 6", (top) + 202), QF_NET_ROW(6, u"IP 7", (top) + 218)
 
-#define QF_NET_ROW(i, y)                                                                                        \
-    LText(u"IP " #i, 0xFFFF, 14, (y) + 2, 22, 9), EditText(kNetAliasIds[i], 40, (y), 84, 13, ES_AUTOHSCROLL),  \
+#define QF_NET_ROW(i, label, y)                                                                                        \
+    LText(label, 0xFFFF, 14, (y) + 2, 22, 9), EditText(kNetAliasIds[i], 40, (y), 84, 13, ES_AUTOHSCROLL),  \
         IPAddress(IDC_NET_REMOTE_IP0 + (i), 130, (y), 80, 13), EditText(kNetPortIds[i], 220, (y), 40, 13, ES_NUMBER)
 
 const DlgItemTemplate kEthernet[] = {
     RadioButton(u"IP Address", IDC_NET_USE_ADDRESS, 14, 6, 60, 10).Group().TabStop(),
     RadioButton(u"DHCP", IDC_NET_DHCP, 80, 6, 60, 10).Hidden(),
     QF_NET_ROWS(20),
-    LText(kTransferNote, IDC_NET_TRANSFER_NOTE, 10, 252, 240, 9),
+    LText(kTransferNote, IDC_NET_TRANSFER_NOTE, 10, 260, 240, 9),
 };
 QF_DIALOG_TEMPLATE(kEthernetPage,
-                   {IDD_PROG_ETHERNET, kPageStyle, 0, 0, 310, 264, u"Ethernet", kEthernet, std::size(kEthernet)});
+                   {IDD_PROG_ETHERNET, kPageStyle, 0, 0, 310, 272, u"Ethernet", kEthernet, std::size(kEthernet)});
 
 const DlgItemTemplate kWifi[] = {
     LText(u"Device Mode", 0xFFFF, 14, 8, 50, 9),
@@ -95,9 +95,9 @@ const DlgItemTemplate kWifi[] = {
     LText(u"Password", 0xFFFF, 14, 40, 50, 9),
     EditText(IDC_NET_PASSWORD, 66, 38, 110, 13, ES_AUTOHSCROLL | ES_PASSWORD),
     QF_NET_ROWS(56),
-    LText(kTransferNote, IDC_NET_TRANSFER_NOTE, 10, 288, 240, 9),
+    LText(kTransferNote, IDC_NET_TRANSFER_NOTE, 10, 296, 240, 9),
 };
-QF_DIALOG_TEMPLATE(kWifiPage, {IDD_PROG_WIFI, kPageStyle, 0, 0, 310, 300, u"Ethernet1(WiFi)", kWifi, std::size(kWifi)});
+QF_DIALOG_TEMPLATE(kWifiPage, {IDD_PROG_WIFI, kPageStyle, 0, 0, 310, 308, u"Ethernet1(WiFi)", kWifi, std::size(kWifi)});
 
 #undef QF_NET_ROW
 #undef QF_NET_ROWS
@@ -114,11 +114,11 @@ const DlgItemTemplate kLcd[] = {
     GroupBox(u"", IDC_LCD_SETTINGS_GROUP, 7, 128, 246, 76),
     LText(u"Language Setting:", IDC_LCD_LANGUAGE_LABEL, 14, 140, 120, 9),
     ComboBox(IDC_LCD_LANGUAGE, 140, 138, 100, 120),
-    LText(u"Logo Display time:", IDC_LCD_LANGUAGE_LABEL + 1, 14, 156, 120, 9),
+    LText(u"Logo Display time:", IDC_LCD_LOGO_TIME_LABEL, 14, 156, 120, 9),
     ComboBox(IDC_LCD_LOGO_TIME, 140, 154, 100, 80),
-    LText(u"LCD Brightness Contrast Intensity:", IDC_LCD_LANGUAGE_LABEL + 2, 14, 172, 120, 9),
+    LText(u"LCD Brightness Contrast Intensity:", IDC_LCD_CONTRAST_LABEL, 14, 172, 120, 9),
     ComboBox(IDC_LCD_CONTRAST, 140, 170, 100, 100),
-    LText(u"LCD Backlight:", IDC_LCD_LANGUAGE_LABEL + 3, 14, 188, 120, 9),
+    LText(u"LCD Backlight:", IDC_LCD_BACKLIGHT_LABEL, 14, 188, 120, 9),
     ComboBox(IDC_LCD_BACKLIGHT, 140, 186, 100, 60),
     LText(kTransferNote, IDC_NET_TRANSFER_NOTE, 10, 210, 240, 9),
 };

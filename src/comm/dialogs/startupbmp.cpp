@@ -26,8 +26,8 @@ constexpr int kContrastSteps = 8;
 constexpr int kMaxLogoPath = 255;
 
 constexpr std::initializer_list<UINT> kSettingControls = {
-    IDC_LCD_SETTINGS_GROUP,    IDC_LCD_LANGUAGE_LABEL,     IDC_LCD_LANGUAGE_LABEL + 1, IDC_LCD_LANGUAGE_LABEL + 2,
-    IDC_LCD_LANGUAGE_LABEL + 3, IDC_LCD_LANGUAGE,          IDC_LCD_LOGO_TIME,          IDC_LCD_CONTRAST,
+    IDC_LCD_SETTINGS_GROUP,    IDC_LCD_LANGUAGE_LABEL,     IDC_LCD_LOGO_TIME_LABEL, IDC_LCD_CONTRAST_LABEL,
+    IDC_LCD_BACKLIGHT_LABEL, IDC_LCD_LANGUAGE,          IDC_LCD_LOGO_TIME,          IDC_LCD_CONTRAST,
     IDC_LCD_BACKLIGHT};
 
 template <size_t N>
@@ -129,8 +129,8 @@ BOOL CStartUpBmp::OnInitDialog()
         contrast->SetCurSel(m_nContrast < 0 ? 0 : m_nContrast);
     }
     TranslatePageTexts(this, {IDC_NET_TRANSFER_NOTE, IDC_LCD_LOGO_LABEL, IDC_LCD_OPEN, IDC_LCD_INVERSE,
-                              IDC_LCD_PREVIEW_GROUP, IDC_LCD_LANGUAGE_LABEL, IDC_LCD_LANGUAGE_LABEL + 1,
-                              IDC_LCD_LANGUAGE_LABEL + 2, IDC_LCD_LANGUAGE_LABEL + 3});
+                              IDC_LCD_PREVIEW_GROUP, IDC_LCD_LANGUAGE_LABEL, IDC_LCD_LOGO_TIME_LABEL,
+                              IDC_LCD_CONTRAST_LABEL, IDC_LCD_BACKLIGHT_LABEL});
     return TRUE;
 }
 

@@ -10,6 +10,11 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/propsheet.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -140,6 +145,25 @@ protected:
     {
         CWnd* c = Item(w, id);
         return c && c->IsWindowEnabled();
+    }
+    // The visible labels, buttons and group boxes whose text does not fit.
+    static std::vector<std::string> ClippedTexts(CWnd* window)
+    {
+        std::vector<std::string> clipped;
+        QWidget* top = window->GetWidget();
+        auto check = [&](const QWidget* w, const QString& text, int room) {
+            if (!text.isEmpty() && w->isVisibleTo(top) && w->fontMetrics().horizontalAdvance(text) > room)
+                clipped.push_back(text.toStdString());
+        };
+        for (const QWidget* w : top->findChildren<QWidget*>()) {
+            if (auto* l = qobject_cast<const QLabel*>(w); l && !l->wordWrap())
+                check(l, l->text(), l->contentsRect().width());
+            else if (auto* g = qobject_cast<const QGroupBox*>(w))
+                check(g, g->title(), g->width() - 8);
+            else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+                check(b, b->text(), b->width() - (b->isCheckable() ? 18 : 4));
+        }
+        return clipped;
     }
     std::vector<std::string> Boxes()
     {

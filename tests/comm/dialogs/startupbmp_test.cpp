@@ -1,12 +1,16 @@
 // The LCD Setting page: the logo preview and its refusals, the LCD settings
-// by series, and what goes back into the document.
+// by series, and what goes back into the document; the texts of all port pages.
 
 #include "netprops_fixture.h"
 
+#include "comm/dialogs/comsetting.h"
+#include "comm/dialogs/networkpages.h"
 #include "comm/dialogs/startupbmp.h"
 #include "platform/file.h"
 #include "resources/netprops_ids.h"
 
+#include <QPixmap>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -121,7 +125,7 @@ TEST_F(LcdPageTest, LcdSettingsFollowTheSeries)
                   [&](CPropertySheet& sheet) {
                       EXPECT_FALSE(Shown(&older, IDC_LCD_UPLOADED));
                       for (UINT id : {IDC_LCD_SETTINGS_GROUP, IDC_LCD_LANGUAGE, IDC_LCD_LOGO_TIME, IDC_LCD_CONTRAST,
-                                      IDC_LCD_BACKLIGHT, IDC_LCD_LANGUAGE_LABEL, IDC_LCD_LANGUAGE_LABEL + 3})
+                                      IDC_LCD_BACKLIGHT, IDC_LCD_LANGUAGE_LABEL, IDC_LCD_BACKLIGHT_LABEL})
                           EXPECT_FALSE(Shown(&older, id)) << id;
                       EXPECT_TRUE(Shown(&older, IDC_LCD_INVERSE));
                       Ok(sheet);
@@ -143,4 +147,26 @@ TEST_F(LcdPageTest, DownloadCheckConvertsWithTheLongMessageOnRefusal)
     EXPECT_EQ(CStartUpBmp::LoadLogoBitmap(Fixture("refused_top_down.bmp"), TRUE, lcd), 3);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("Please Check Options->Properties->General's [Company logo] Field!"), std::string::npos);
+}
+
+TEST_F(LcdPageTest, EveryPageShowsItsWholeTextsInBothLanguages)
+{
+    for (const int language : {0, 1}) {
+        SetLanguage(language);
+        CComSetting com(0);
+        CEthernet ethernet;
+        CEthernet1 wifi;
+        CStartUpBmp lcd;
+        Run(
+            [&](CPropertySheet& sheet) {
+                for (int i = 0; i < sheet.GetPageCount(); ++i) {
+                    ASSERT_TRUE(sheet.SetActivePage(i));
+                    EXPECT_EQ(ClippedTexts(sheet.GetPage(i)), std::vector<std::string>{}) << language << " " << i;
+                    if (const char* dir = std::getenv("QF_PAGE_SHOTS"))
+                        sheet.GetWidget()->grab().save(QString::fromUtf8(dir) +
+                                                       QString("/page%1%2.png").arg(language).arg(i));
+                }
+            },
+            com, ethernet, wifi, lcd);
+    }
 }
