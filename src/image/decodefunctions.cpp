@@ -8,6 +8,7 @@
 #include "blocks/kinds/comm.h"
 #include "blocks/kinds/timebase.h"
 #include "document/zoreldoc.h"
+#include "image/msgtextcodec.h"
 
 #include <cmath>
 
@@ -389,10 +390,10 @@ void MessageText(Entry& e)
         }
         text = rule.m_Settings.data() + RegionOffset("C") + OLDER_TEXT_BYTES * (k - 1);
     }
-    if (!TextDecoder())
-        return;
     CString error;
-    if (!TextDecoder()(rule, e.b, text, e.Newer(), &error)) {
+    const bool ok = TextDecoder() ? TextDecoder()(rule, e.b, text, e.Newer(), &error)
+                                  : DecodeMessageText(rule, e.b, text, e.Newer(), &error);
+    if (!ok) {
         CString why;
         why.Format(u"message text %d: %s", k, error.GetString());
         e.Fail(why, e.start);
@@ -566,8 +567,12 @@ void CImageDecoder::SetMessageTextRelinker(MessageTextRelinker relinker) { TextR
 
 void CImageDecoder::RelinkMessageTextWidgets()
 {
-    if (TextRelinker() && m_rule.m_pDoc)
+    if (!m_rule.m_pDoc)
+        return;
+    if (TextRelinker())
         TextRelinker()(*m_rule.m_pDoc);
+    else
+        image::RelinkMessageTextWidgets(*m_rule.m_pDoc);
 }
 
 bool DecodeFunctionKinds(Entry& e, int t)

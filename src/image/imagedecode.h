@@ -18,12 +18,12 @@ namespace image {
 
 // Reads one message text back into its Message texts block: the newer
 // series' 1280-byte block, or the older series' 64 bytes of region C. FALSE
-// with the reason when the text cannot be read. Set by the message-text
-// decoder; without one the block keeps its fresh texts.
+// with the reason when the text cannot be read. Empty: the program's own
+// decoder (image/msgtextcodec.h).
 using MessageTextDecoder =
     std::function<bool(CZorelCoreRule& rule, CBlockObj* block, const BYTE* text, bool newer, CString* error)>;
 // Run once the code region is decoded: completes the message-text widgets
-// whose block came after them.
+// whose block came after them. Empty: the program's own.
 using MessageTextRelinker = std::function<void(CZorelDoc& doc)>;
 
 // Makes a fresh block of a type code (the view's factory); null when none.

@@ -202,6 +202,8 @@ struct Encoder {
             return true;
         }
         CBlockObj* b = BlockOf(w);
+        if (!b && w->m_nKind == WK_IOSTATUS)
+            b = text; // the name needs the number only: unused inputs keep no block after an upload
         if (!b) {
             CString why;
             why.Format(u"set %d, line %d, cell %d: a widget shows block %d, which the program has not", s + 1, line,
@@ -260,9 +262,14 @@ struct Encoder {
                 return false;
             if (names >= 12)
                 return FailAt(s, line, w->m_nCol, u"more than 12 I/O status names in one set");
-            WORD code = 0;
-            if (!operand(&code))
+            const OperandKind* k = nullptr;
+            for (int kind = 0; kind < 16 && !k; ++kind)
+                if (const OperandKind* c = OperandKindByCode(kind))
+                    if (w->m_nBlockNumber >= c->first && w->m_nBlockNumber < c->first + c->size)
+                        k = c;
+            if (!k)
                 return FailAt(s, line, w->m_nCol, u"an I/O status name of a block the module cannot read");
+            const WORD code = MakeOperand(k->kind, w->m_nBlockNumber - k->first, false);
             p[0] = 8, p[1] = static_cast<BYTE>(names);
             Put16(p + 2, code);
             BYTE* n = out + 640 + s * 192 + names * 16;

@@ -230,6 +230,8 @@ public:
         }
         upload_kinds::RandomFunctionParameters(b, functions, rng);
         upload_kinds::RandomWordParameters(b, functions, rng);
+        if (b->m_nType == 810)
+            upload_kinds::RandomMessageText(b, functions, rng);
         b->m_bProtect = static_cast<int>(rng() % 2);
         b->m_bRetentive = static_cast<int>(rng() % 2);
     }
@@ -326,6 +328,7 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
             PlaceChecksum(a.rule.m_Settings.data(), a.rule.m_Code.data(), a.rule.m_nCodeSize);
             PlaceChecksum(b.rule.m_Settings.data(), b.rule.m_Code.data(), b.rule.m_nCodeSize);
             EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
+            EXPECT_EQ(a.rule.m_MsgText, b.rule.m_MsgText);
             for (int i = 0; i < SETTINGS_BYTES; ++i)
                 ASSERT_EQ(a.rule.m_Settings[i], b.rule.m_Settings[i]) << "settings byte " << i;
             // A second round changes nothing.

@@ -136,6 +136,24 @@ TEST_F(UploadFunctions, DamagedEntriesAreRefusedAtTheirByteAndLeaveNoBlocks)
              r.m_MsgText.resize(MSG_TEXT_BLOCK_BYTES);
          },
          u"region J, byte 8: Message texts entry 2 has no text among the 1 received"},
+        {"nine bar graphs in a set", 0x5388, {810}, {},
+         [](CZorelCoreRule& r) {
+             for (int k = 0; k < 9; ++k)
+                 r.m_MsgText[k] = 0xA9, r.m_MsgText[1024 + 16 * k + 9] = 0; // one cell each
+         },
+         u"message text 1: more than 8 bar graphs in one set"},
+        {"older line item outside the table", 0x2188, {810}, {},
+         [](CZorelCoreRule& r) {
+             BYTE* line = r.m_Settings.data() + RegionOffset("C") + 16;
+             line[0] = 2, line[4] = 0x2B, line[5] = 12;
+         },
+         u"message text 1: a line's item lies outside the item table"},
+        {"older widget past the line's cells", 0x2188, {810}, {},
+         [](CZorelCoreRule& r) {
+             BYTE* line = r.m_Settings.data() + RegionOffset("C") + 48;
+             line[0] = 4, line[1] = 255;
+         },
+         u"message text 1: a line's widget lies outside its 12 cells"},
     };
     for (const EntryDamage& row : rows) {
         SCOPED_TRACE(row.name);

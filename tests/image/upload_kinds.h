@@ -19,4 +19,8 @@ void RandomFunctionParameters(CBlockObj* b, const std::vector<CBlockObj*>& funct
 std::vector<int> WordKinds(WORD machine);
 void RandomWordParameters(CBlockObj* b, const std::vector<CBlockObj*>& functions, std::mt19937& rng);
 
+// Cells in the document's character sets and widgets of every kind the
+// text's series shows, on the given blocks and the inputs 100 to 107.
+void RandomMessageText(CBlockObj* text, const std::vector<CBlockObj*>& functions, std::mt19937& rng);
+
 } // namespace upload_kinds
