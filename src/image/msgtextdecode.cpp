@@ -233,7 +233,8 @@ struct Decoder {
                         return true;
                     const int type = TypeOfKey(b[1]);
                     const int kind = b[3] >> 4;
-                    const int item = ItemAt(type, (type == 806 ? 4 : MTI_ITEMS) + kind);
+                    const int position = (type == 806 ? 1 : 0) + kind; // the watchdog's list starts one later
+                    const int item = position < 12 ? ItemAt(type, MTI_ITEMS + position) : -1;
                     cells = ItemWidth(item);
                     auto* w = Add(s, line, col, cells, 1, kValueColor, 9000 + (b[3] & 0x0F) * 256 + b[2]);
                     w->m_nKind = kind, w->m_nItem = item, w->m_strFace = ItemFace(item);
@@ -364,7 +365,7 @@ struct Decoder {
                 const int key = l[4];
                 type = TypeOfKey(static_cast<BYTE>(key));
                 const int column = (type == 407 ? 2 : 3) + l[5];
-                if (column >= MSG_TEXT_ITEM_COLUMNS || column > MTI_ITEMS + 11)
+                if (column < MTI_ITEMS || column > MTI_ITEMS + 11)
                     return Fail(u"a line's item lies outside the item table");
                 item = ItemAt(type, column);
                 kind = l[5] - (type == 407 ? 1 : 0);
