@@ -378,6 +378,32 @@ TEST_P(PollLinkTest, FaultsEndThePollWithTheirText)
     }
 }
 
+TEST(PollLinkTcpTest, ALateReplyIsNeverTakenForTheNextRequest)
+{
+    // The first coil read is answered 4000 ms late: that poll ends, and the
+    // next one on the same socket passes over the stale answer.
+    ModuleEmulator emulator(R"({"online": {"operands": {"I0": 1, "Q0": 1}},
+                                "faults": {"delay_nth": {"n": 1, "ms": 4000}}})");
+    ASSERT_TRUE(emulator.Running());
+    std::vector<std::unique_ptr<CBlockObj>> owned;
+    owned.emplace_back(new CBlockObj(600, 1));
+    owned.emplace_back(new CBlockObj(605, 1));
+    owned[0]->m_nNumber = 100;
+    owned[1]->m_nNumber = 600;
+    const std::vector<CBlockObj*> blocks{owned[0].get(), owned[1].get()};
+    LogSink sink;
+    CModuleLink link(&sink);
+    CTcpClientSocket socket;
+    ASSERT_TRUE(socket.Connect(0x7F000001, static_cast<WORD>(emulator.TcpPort()), 1000));
+    WORD transaction = 0;
+    const PollReader reader = TcpPollReader(link, socket, sink, &transaction);
+    EXPECT_NE(RunPoll(blocks, PollLink::Tcp, reader, nullptr, nullptr), 0);
+    EXPECT_EQ(blocks[0]->Q(), 0);
+    ASSERT_EQ(RunPoll(blocks, PollLink::Tcp, reader, nullptr, nullptr), 0) << sink.log.ToUtf8();
+    EXPECT_EQ(blocks[0]->Q(), 1);
+    EXPECT_EQ(blocks[1]->Q(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLinks, PollLinkTest, ::testing::Values(PollLink::Serial, PollLink::Tcp),
                          [](const auto& info) { return info.param == PollLink::Serial ? "Serial" : "Tcp"; });
 
