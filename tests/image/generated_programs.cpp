@@ -6,6 +6,7 @@
 #include "app/palettelists.h"
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
+#include "blocks/kinds/msgtext.h"
 #include "document/doc_test_util.h"
 #include "editor/blocktypes.h"
 #include "image/corerule.h"
@@ -118,6 +119,20 @@ TEST_F(GeneratedPrograms, EveryKindOfEverySeriesCompilesIntoASoundImage)
     for (WORD machine : {WORD(0x1188), WORD(0x2188), WORD(0x5188), WORD(0x5288), WORD(0x5388), WORD(0x6188)}) {
         SCOPED_TRACE(machine);
         auto doc = Generate(machine, rng);
+        // The first message text: 中 in set 1 (GBK) and 國 in set 2 (Big5).
+        CBlockMSGTEXT* text = nullptr;
+        for (CObject* o : doc->m_blockList)
+            if (auto* t = dynamic_cast<CBlockMSGTEXT*>(o); t && (!text || t->m_nNumber < text->m_nNumber))
+                text = t;
+        const bool newer = (machine >> 8) >= NEWER_SERIES;
+        if (text && newer) {
+            doc->m_MsgTextSettings[MTS_CHARSET_1] = 0;
+            doc->m_MsgTextSettings[MTS_CHARSET_2] = 1;
+            text->Cell(0, 1, 1) = u"\u4E2D";
+            text->Cell(0, 1, 2).Empty();
+            text->Cell(1, 1, 1) = u"\u570B";
+            text->Cell(1, 1, 2).Empty();
+        }
         Compiled a, b;
         Compile(doc.get(), a);
         ASSERT_TRUE(a.ok) << a.rule.m_strError.ToUtf8();
@@ -126,6 +141,15 @@ TEST_F(GeneratedPrograms, EveryKindOfEverySeriesCompilesIntoASoundImage)
         EXPECT_EQ(a.rule.m_Settings, b.rule.m_Settings);
         EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
         EXPECT_EQ(a.rule.m_MsgText, b.rule.m_MsgText);
+
+        if (text && newer) {
+            const BYTE* t = a.rule.m_MsgText.data();
+            EXPECT_EQ(t[0], 0x61);
+            EXPECT_EQ(t[1], 0xFF);
+            EXPECT_EQ(std::vector<BYTE>(t + 256, t + 260), (std::vector<BYTE>{0xD0, 0xD6, 0x20, 0x00}));
+            EXPECT_EQ(t[128], 0x51);
+            EXPECT_EQ(std::vector<BYTE>(t + 448, t + 452), (std::vector<BYTE>{0xEA, 0xB0, 0x20, 0x00}));
+        }
 
         reader::Image im{a.rule.m_Settings, a.rule.m_Code, a.rule.m_MsgText};
         EXPECT_EQ(reader::Check(im, machine >> 8), "");
