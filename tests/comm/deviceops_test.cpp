@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,15 @@ struct FakeHost : IDeviceHost {
     void SetPendingCommText(const CString& text) override { pending = text; }
     void PortStateChanged(BOOL open) override { portStates.push_back(open); }
 };
+
+// Descriptors this process holds.
+size_t OpenDescriptors()
+{
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
 
 // A free loopback port with nothing listening on it.
 int DeadTcpPort()
@@ -177,7 +187,9 @@ TEST(DeviceDispatcher, RunsAnOperationOnBothLinksOfTheEmulator)
         host.settings = tcp ? TcpTo(emulator.TcpPort()) : SerialTo(emulator.Path());
         CDeviceSession session(&host);
         g_identity = {};
+        const size_t descriptors = OpenDescriptors();
         session.OnDeviceOperation(250, 0x40);
+        EXPECT_EQ(OpenDescriptors(), descriptors) << tcp; // port or socket closed
         EXPECT_EQ(g_identity.calls, 1);
         EXPECT_EQ(g_identity.flags, 0x40);
         EXPECT_EQ(session.m_nDeviceOperation, 250);
