@@ -2,6 +2,7 @@
 
 #include "comm/dialogs/transferdlgs.h"
 #include "platform/msgsink.h"
+#include "platform/ui/wnd.h"
 #include "resources/link_ids.h"
 
 namespace {
@@ -84,6 +85,8 @@ BOOL CWindowDeviceHost::SendTransferProgress(int value, int displayKind)
     m_pProgressDlg->UpdateWindow();
     return TRUE;
 }
+
+void CWindowDeviceHost::Idle() { AfxPumpPaintMessages(); }
 
 void CWindowDeviceHost::CloseProgressWindow()
 {

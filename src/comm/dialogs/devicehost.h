@@ -37,6 +37,8 @@ public:
     // 11 -1; 1, 3, 9, 10, 12, 13 and 14 do nothing (1); other kinds -1.
     int ShowDeviceDialog(int kind, BYTE* password) override;
     BOOL SendTransferProgress(int value, int displayKind) override;
+    // While a reply is awaited the windows repaint; input and timers wait.
+    void Idle() override;
     void CloseProgressWindow() override;
 
     // The progress window's object (made with the host) and the module

@@ -255,6 +255,17 @@ void AfxDispatchMessage(MSG* pMsg)
     w->WindowProc(pMsg->message, pMsg->wParam, pMsg->lParam);
 }
 
+namespace {
+int g_nTimersHeld = 0; // user-interface thread only
+} // namespace
+
+void AfxPumpPaintMessages()
+{
+    ++g_nTimersHeld;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --g_nTimersHeld;
+}
+
 void AfxPumpPendingMessages()
 {
     QCoreApplication::sendPostedEvents();
@@ -1352,7 +1363,7 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
     t->setTimerType(nElapse < 100 ? Qt::PreciseTimer : Qt::CoarseTimer);
     const HWND h = m_hWnd;
     QObject::connect(t, &QTimer::timeout, t, [h, nIDEvent]() {
-        if (!IsWindow(h))
+        if (!IsWindow(h) || g_nTimersHeld)
             return;
         MSG m{h, WM_TIMER, nIDEvent, 0, MonotonicMs(), {0, 0}};
         AfxDispatchMessage(&m);

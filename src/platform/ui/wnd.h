@@ -483,3 +483,6 @@ void AfxDispatchMessage(MSG* pMsg);
 BOOL AfxPreTranslateMessage(MSG* pMsg);
 // Processes pending events (posted messages, timers, repaints) once.
 void AfxPumpPendingMessages();
+// For a long wait on the user-interface thread: windows repaint, while the
+// user's input stays queued and no window timer runs.
+void AfxPumpPaintMessages();

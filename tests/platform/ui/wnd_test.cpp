@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -204,6 +205,23 @@ TEST(Windows, TimersTickUntilKilledAndDieWithTheWindow)
     const size_t n = w.timers.size();
     QTest::qWait(40);
     EXPECT_EQ(w.timers.size(), n);
+}
+
+TEST(Windows, APaintOnlyPumpRepaintsButRunsNoTimer)
+{
+    CRecorderWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"t", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0));
+    w.SetTimer(9, 2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+    while (std::chrono::steady_clock::now() < until) {
+        AfxPumpPaintMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(w.timers.empty());
+    // The ordinary loop runs it again.
+    PumpUntil([&] { return !w.timers.empty(); });
+    EXPECT_EQ(w.timers.front(), 9u);
+    w.DestroyWindow();
 }
 
 TEST(Windows, DestroyTellsTheParentBeforeItsChildren)
