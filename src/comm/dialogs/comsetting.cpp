@@ -1,6 +1,7 @@
 #include "comm/dialogs/comsetting.h"
 
 #include "app/appglobals.h"
+#include "app/settingsfile.h"
 #include "comm/comports.h"
 #include "comm/dialogs/netpagecommon.h"
 #include "document/zoreldoc.h"
@@ -53,16 +54,8 @@ std::function<std::vector<CString>()> CComSetting::s_listPcPorts = &ListPcPorts;
 
 std::map<int, CString> CComSetting::LoadComPortBindings()
 {
-    std::map<int, CString> bindings;
-    CWinApp* app = AfxGetApp();
-    if (!app)
-        return bindings;
-    for (int com = 1; com <= 256; ++com) {
-        const CString path = app->GetProfileString(u"Serial Ports", CString::Formatted(u"COM%d", com), u"");
-        if (!path.IsEmpty())
-            bindings[com] = path;
-    }
-    return bindings;
+    // The same "COMn=<device>" lines the module link reads, so both lists agree.
+    return ReadModuleLinkSetting(GetSettingsFilePath()).comBindings;
 }
 
 CComSetting::CComSetting(int port)

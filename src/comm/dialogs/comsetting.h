@@ -46,7 +46,7 @@ public:
 
     // The PC's serial ports to offer ("COM1", ...); replaceable for tests.
     static std::function<std::vector<CString>()> s_listPcPorts;
-    // The per-user COM bindings: section "Serial Ports", entries "COM1" to "COM256" naming device paths.
+    // The per-user COM bindings of the settings file ("COMn=<device path>").
     static std::map<int, CString> LoadComPortBindings();
 
     BOOL OnInitDialog() override;

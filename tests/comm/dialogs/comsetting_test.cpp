@@ -4,7 +4,9 @@
 #include "netprops_fixture.h"
 
 #include "blocks/blockiface.h"
+#include "app/settingsfile.h"
 #include "comm/dialogs/comsetting.h"
+#include "platform/file.h"
 #include "platform/ui/app.h"
 #include "resources/netprops_ids.h"
 
@@ -197,8 +199,13 @@ TEST_F(ComPageTest, APcPortServesOneModulePortOnly)
 TEST_F(ComPageTest, PcPortsComeFromTheBindingsAndTheSerialDevices)
 {
     CComSetting::s_listPcPorts = m_savedLister;
-    AfxGetApp()->WriteProfileString(u"Serial Ports", u"COM200", u"/dev/null");
-    AfxGetApp()->WriteProfileString(u"Serial Ports", u"COM201", u"/nonexistent/tty");
+    // The bindings the Communication Configuration also lists.
+    CreateDirectories(GetSettingsFolder());
+    const std::u16string lines = u"COM200=/dev/null\nCOM201=/nonexistent/tty\n";
+    std::vector<BYTE> bytes;
+    for (char16_t c : lines)
+        bytes.push_back(static_cast<BYTE>(c & 0xFF)), bytes.push_back(static_cast<BYTE>(c >> 8));
+    WriteFileAtomically(GetSettingsFilePath(), bytes.data(), bytes.size());
     CComSetting page(0);
     Run(
         [&](CPropertySheet&) {
@@ -209,8 +216,7 @@ TEST_F(ComPageTest, PcPortsComeFromTheBindingsAndTheSerialDevices)
             EXPECT_EQ(std::find(entries.begin(), entries.end(), "COM201"), entries.end());
         },
         page);
-    AfxGetApp()->WriteProfileString(u"Serial Ports", u"COM200", nullptr);
-    AfxGetApp()->WriteProfileString(u"Serial Ports", u"COM201", nullptr);
+    CFile::Remove(GetSettingsFilePath());
 }
 
 TEST_F(ComPageTest, RunModeLocksTheLinkButNotTheTimes)
