@@ -1,6 +1,7 @@
 // File > Message Text Settings on the real main frame: the dialog driven by
 // control ids, the character-set change that empties the texts' cells of the
 // old set, refused values, the ticker fields and the scope colour.
+#include "support/clipped_texts.h"
 #include "app/msgtxtsettingdlg.h"
 
 #include "blocks/kinds/msgtext.h"
@@ -212,25 +213,6 @@ protected:
 };
 
 // The visible texts of a window that do not fit their controls.
-std::vector<std::string> ClippedTexts(CWnd* window)
-{
-    std::vector<std::string> clipped;
-    QWidget* top = window->GetWidget();
-    auto check = [&](const QWidget* w, QString text, int room) {
-        text.remove(QLatin1Char('&'));
-        if (!text.isEmpty() && w->isVisibleTo(top) && w->fontMetrics().horizontalAdvance(text) > room)
-            clipped.push_back(text.toStdString());
-    };
-    for (const QWidget* w : top->findChildren<QWidget*>()) {
-        if (auto* l = qobject_cast<const QLabel*>(w); l && !l->wordWrap())
-            check(l, l->text(), l->contentsRect().width());
-        else if (auto* g = qobject_cast<const QGroupBox*>(w))
-            check(g, g->title(), g->width() - 8);
-        else if (auto* b = qobject_cast<const QAbstractButton*>(w))
-            check(b, b->text(), b->width() - (b->isCheckable() ? 18 : 4));
-    }
-    return clipped;
-}
 } // namespace
 
 TEST_F(MsgTxtSettingChineseTest, ChineseCaptionAndTextsFitTheirControls)

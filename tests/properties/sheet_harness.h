@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/appglobals.h"
+#include "support/clipped_texts.h"
 #include "app/textmaps.h"
 #include "document/names.h"
 #include "editor/diagram_window.h"
@@ -190,32 +191,7 @@ protected:
 
     // ---- clipped texts: every visible label, button, group box and tab of
     // the window shows its whole text. Returns the texts that do not fit.
-    static std::vector<std::string> ClippedTexts(CWnd* window)
-    {
-        std::vector<std::string> clipped;
-        QWidget* top = window->GetWidget();
-        auto check = [&](const QWidget* w, const QString& text, int room) {
-            if (text.isEmpty() || !w->isVisibleTo(top))
-                return;
-            QString plain = text;
-            plain.remove(QLatin1Char('&'));
-            if (w->fontMetrics().horizontalAdvance(plain) > room)
-                clipped.push_back(plain.toStdString());
-        };
-        for (const QWidget* w : top->findChildren<QWidget*>()) {
-            if (auto* l = qobject_cast<const QLabel*>(w); l && !l->wordWrap())
-                check(l, l->text(), l->contentsRect().width());
-            else if (auto* g = qobject_cast<const QGroupBox*>(w))
-                check(g, g->title(), g->width() - 8);
-            else if (auto* b = qobject_cast<const QAbstractButton*>(w))
-                check(b, b->text(), b->width() - (b->isCheckable() ? 18 : 4));
-            else if (auto* t = qobject_cast<const QTabBar*>(w)) {
-                for (int i = 0; i < t->count(); ++i)
-                    check(t, t->tabText(i), t->tabRect(i).width());
-            }
-        }
-        return clipped;
-    }
+    static std::vector<std::string> ClippedTexts(CWnd* window) { return ::ClippedTexts(window); }
 
     TestDocShell m_shell;
     CScopedDocumentShell m_shellScope{&m_shell};

@@ -3,6 +3,7 @@
 // message boxes are recorded.
 #pragma once
 
+#include "support/clipped_texts.h"
 #include "app/appglobals.h"
 #include "app/seriesname.h"
 #include "app/textmaps.h"
@@ -132,31 +133,7 @@ protected:
         return c && c->IsWindowEnabled();
     }
     // The visible labels, buttons, group boxes and tabs whose text does not fit.
-    static std::vector<std::string> ClippedTexts(CWnd* window)
-    {
-        std::vector<std::string> clipped;
-        QWidget* top = window->GetWidget();
-        auto check = [&](const QWidget* w, const QString& text, int room) {
-            if (text.isEmpty() || !w->isVisibleTo(top))
-                return;
-            QString plain = text;
-            plain.remove(QLatin1Char('&'));
-            if (w->fontMetrics().horizontalAdvance(plain) > room)
-                clipped.push_back(plain.toStdString());
-        };
-        for (const QWidget* w : top->findChildren<QWidget*>()) {
-            if (auto* l = qobject_cast<const QLabel*>(w); l && !l->wordWrap())
-                check(l, l->text(), l->contentsRect().width());
-            else if (auto* g = qobject_cast<const QGroupBox*>(w))
-                check(g, g->title(), g->width() - 8);
-            else if (auto* b = qobject_cast<const QAbstractButton*>(w))
-                check(b, b->text(), b->width() - (b->isCheckable() ? 18 : 4));
-            else if (auto* t = qobject_cast<const QTabBar*>(w))
-                for (int i = 0; i < t->count(); ++i)
-                    check(t, t->tabText(i), t->tabRect(i).width());
-        }
-        return clipped;
-    }
+    static std::vector<std::string> ClippedTexts(CWnd* window) { return ::ClippedTexts(window); }
     std::vector<CString> BoxTexts()
     {
         std::vector<CString> texts;
