@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -115,6 +116,7 @@ void CDiagramViewBase::DeleteSelection()
     // Lines: a pin no other line uses becomes unwired; a pin left with one
     // line takes its source from that line.
     std::vector<CConnectLineObj*> junctionLines;
+    std::unordered_set<const CConnectLineObj*> inJunctionLines; // a pin may hold hundreds of lines
     for (CConnectLineObj* l : lines) {
         CBlockObj* ends[2] = {l->m_pBlock1, l->m_pBlock2};
         const int pins[2] = {l->m_nPin1, l->m_nPin2};
@@ -129,13 +131,14 @@ void CDiagramViewBase::DeleteSelection()
         }
         // The junction dots of the lines left at a shared pin are recomputed below.
         if (sharesPin) {
-            junctionLines.erase(std::remove(junctionLines.begin(), junctionLines.end(), l), junctionLines.end());
+            if (inJunctionLines.erase(l))
+                junctionLines.erase(std::remove(junctionLines.begin(), junctionLines.end(), l), junctionLines.end());
             for (int e = 0; e < 2; ++e) {
                 CLineList atPin;
                 if (ends[e])
                     CollectLinesAtPin(doc->m_lineList, ends[e], pins[e], &atPin);
                 for (CConnectLineObj* other : atPin)
-                    if (other != l && !Contains(junctionLines, other))
+                    if (other != l && inJunctionLines.insert(other).second)
                         junctionLines.push_back(other);
             }
         }
@@ -155,9 +158,14 @@ void CDiagramViewBase::DeleteSelection()
         delete l;
     }
     CLineList refresh;
-    for (CConnectLineObj* l : junctionLines)
-        if (doc->m_lineList.Find(l))
-            refresh.AddTail(l);
+    if (!junctionLines.empty()) {
+        std::unordered_set<const CObject*> kept;
+        for (CObject* o : doc->m_lineList)
+            kept.insert(o);
+        for (CConnectLineObj* l : junctionLines)
+            if (kept.count(l))
+                refresh.AddTail(l);
+    }
     RefreshJunctionMarks(refresh);
 
     // Blocks.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 BOOL CDiagramViewBase::IsConnectorPairCovered(CBlockObj* connector)
@@ -110,9 +111,47 @@ BOOL CDiagramViewBase::IsPlaceOccupied(const CBlockObj* connector, CPoint offset
 
 void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
 {
+    // IsPlaceOccupied for every step, over only the blocks and route
+    // segments that can meet one of the places searched: the search stays
+    // within 8 grid steps of where the connector stands.
+    CZorelDoc* doc = GetZorelDoc();
+    CRect reach;
     for (int step = 0; step < kSearchSteps; ++step) {
         const CPoint offset = GetSearchOffset(connector, step);
-        if (!IsPlaceOccupied(connector, offset)) {
+        const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
+        const CRect r(x, y, x + kConnectorWidth, y + kConnectorHeight);
+        reach = step == 0 ? r : CRect(std::min(reach.left, r.left), std::min(reach.top, r.top),
+                                      std::max(reach.right, r.right), std::max(reach.bottom, r.bottom));
+    }
+    std::vector<CRect> near;
+    for (CObject* o : doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b == connector)
+            continue;
+        CRect area = BlockArea(b);
+        area.left -= 5, area.right += 5, area.top -= 5;
+        if (!Meets(reach, area))
+            continue;
+        if (IsJumpConnector(b))
+            area.left += 3, area.right -= 3;
+        near.push_back(area);
+    }
+    for (CObject* o : doc->m_lineList) {
+        const auto& route = static_cast<CConnectLineObj*>(o)->m_route.Vector();
+        for (size_t i = 0; i + 1 < route.size(); ++i) {
+            CRect seg;
+            if (SegmentArea(route[i], route[i + 1], &seg) && Meets(reach, seg))
+                near.push_back(seg);
+        }
+    }
+    const int ew = m_sizeScroll.cx, eh = m_sizeScroll.cy;
+    for (int step = 0; step < kSearchSteps; ++step) {
+        const CPoint offset = GetSearchOffset(connector, step);
+        const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
+        if (x <= 0 || x >= ew || y <= 0 || y >= eh || x + kConnectorWidth >= ew || y + kConnectorHeight >= eh)
+            continue;
+        const CRect r(x, y, x + kConnectorWidth, y + kConnectorHeight);
+        if (std::none_of(near.begin(), near.end(), [&r](const CRect& a) { return Meets(r, a); })) {
             connector->m_ptPos += CSize(kGrid * offset.x, kGrid * offset.y);
             break;
         }
@@ -194,7 +233,8 @@ BOOL CDiagramViewBase::CutConnection()
     DragConnection(outAt.x, outAt.y, outBlock, outPin, TRUE);
     DragConnection(mIn.x, mIn.y, m, 0, TRUE);
     m_bUndoOnConnect = undo;
-    SaveUndoSnapshot();
+    if (undo)
+        SaveUndoSnapshot();
     InvalidateDiagram();
     return TRUE;
 }
@@ -207,6 +247,8 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
     std::vector<CConnectLineObj*> lines;
     for (CObject* o : doc->m_lineList)
         lines.push_back(static_cast<CConnectLineObj*>(o));
+    std::vector<CConnectLineObj*> junctionLines;
+    m_pDeferredJunctionLines = &junctionLines;
     for (CConnectLineObj* line : lines) {
         if (!doc->m_lineList.Find(line))
             continue;
@@ -233,6 +275,16 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
             m_selLines.AddTail(line);
         CutConnection();
     }
+    m_pDeferredJunctionLines = nullptr;
+    // The dots of the lines the cuts left at shared pins, once.
+    std::unordered_set<const CObject*> kept, listed;
+    for (CObject* o : doc->m_lineList)
+        kept.insert(o);
+    CLineList refresh;
+    for (CConnectLineObj* l : junctionLines)
+        if (kept.count(l) && listed.insert(l).second)
+            refresh.AddTail(l);
+    RefreshJunctionMarks(refresh);
     return 0;
 }
 

@@ -7,6 +7,8 @@
 #include "document/zoreldoc.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -17,6 +19,63 @@ bool IsInput(int pin) { return pin >= 0 && pin < BLOCK_FIRST_OUTPUT; }
 bool IsOutput(int pin) { return pin >= BLOCK_FIRST_OUTPUT && pin < BLOCK_PIN_COUNT; }
 int SideOf(int pin) { return IsInput(pin) ? 2 : 1; }
 bool Within(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
+
+// CountLinesAt for many points of one unchanging set of lines: each line is
+// filed under the grid cells its segments' hit bands can reach, and a point
+// asks only the lines of its cell, with the same hit test.
+class LineHitIndex {
+public:
+    explicit LineHitIndex(CZorelDoc* doc)
+    {
+        for (CObject* o : doc->m_lineList) {
+            auto* line = static_cast<CConnectLineObj*>(o);
+            const INT_PTR index = static_cast<INT_PTR>(m_lines.size());
+            m_lines.push_back(line);
+            m_stamps.push_back(0);
+            for (INT_PTR i = 1; i < line->m_route.GetSize(); ++i) {
+                const CPoint a = i == 1 ? line->m_ptStart : line->m_route[i - 1];
+                const CPoint b = line->m_route[i];
+                // The band reaches the tolerance and one more beyond the segment.
+                const int x0 = Cell(std::min(a.x, b.x) - 2), x1 = Cell(std::max(a.x, b.x) + 2);
+                const int y0 = Cell(std::min(a.y, b.y) - 2), y1 = Cell(std::max(a.y, b.y) + 2);
+                for (int cx = x0; cx <= x1; ++cx)
+                    for (int cy = y0; cy <= y1; ++cy) {
+                        auto& filed = m_cells[Key(cx, cy)];
+                        if (filed.empty() || filed.back() != index)
+                            filed.push_back(index);
+                    }
+            }
+        }
+    }
+    // Counts up to limit.
+    int CountAt(int x, int y, int limit)
+    {
+        auto it = m_cells.find(Key(Cell(x), Cell(y)));
+        if (it == m_cells.end())
+            return 0;
+        ++m_query;
+        int count = 0;
+        for (INT_PTR index : it->second) {
+            if (m_stamps[static_cast<size_t>(index)] == m_query)
+                continue;
+            m_stamps[static_cast<size_t>(index)] = m_query;
+            int segment = 0, orientation = 0;
+            if (m_lines[static_cast<size_t>(index)]->HitTestTolerance(x, y, &segment, &orientation, 1) &&
+                ++count >= limit)
+                break;
+        }
+        return count;
+    }
+
+private:
+    static constexpr int kCell = 64;
+    static int Cell(int v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
+    static long long Key(int cx, int cy) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
+    std::vector<CConnectLineObj*> m_lines;
+    std::vector<unsigned> m_stamps;
+    unsigned m_query = 0;
+    std::unordered_map<long long, std::vector<INT_PTR>> m_cells;
+};
 
 } // namespace
 
@@ -185,6 +244,15 @@ void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines)
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
         return;
+    if (m_pDeferredJunctionLines) {
+        for (CConnectLineObj* line : lines)
+            m_pDeferredJunctionLines->push_back(line);
+        return;
+    }
+    // Many lines at one pin ask many points: index the lines once.
+    std::unique_ptr<LineHitIndex> index;
+    if (lines.GetCount() > 4)
+        index = std::make_unique<LineHitIndex>(doc);
     for (CConnectLineObj* line : lines) {
         const INT_PTR n = std::min(line->m_junctions.GetSize(), line->m_route.GetSize());
         for (INT_PTR i = 0; i < line->m_junctions.GetSize(); ++i) {
@@ -195,7 +263,8 @@ void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines)
                 continue;
             }
             const CPoint p = line->m_route[i];
-            line->m_junctions[i] = CountLinesAt(doc, p.x, p.y) <= 1 ? kUnset : p;
+            const int count = index ? index->CountAt(p.x, p.y, 2) : CountLinesAt(doc, p.x, p.y);
+            line->m_junctions[i] = count <= 1 ? kUnset : p;
         }
     }
 }

@@ -219,5 +219,10 @@ int CDiagramViewBase::CutUploadedCrossings()
     for (CObject* o : doc->m_blockList)
         static_cast<CBlockObj*>(o)->m_bSelected = 0;
     ClearSelection(0);
-    return CutLinesCrossingBlocks();
+    // The conversion's cuts are no user's steps to undo one by one.
+    const int wasUndo = m_bUndoOnConnect;
+    m_bUndoOnConnect = 0;
+    const int cuts = CutLinesCrossingBlocks();
+    m_bUndoOnConnect = wasUndo;
+    return cuts;
 }

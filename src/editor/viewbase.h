@@ -449,4 +449,7 @@ public:
     BOOL m_bDragMoved = FALSE;
     // A connect gesture started from insert mode; the connect state.
     int m_bConnectFromInsert = 0, m_nConnectState = 0;
+    // While many cuts run in a row, the junction dots of the lines they touch
+    // are recomputed once at the end (a pin may hold hundreds of lines).
+    std::vector<CConnectLineObj*>* m_pDeferredJunctionLines = nullptr;
 };

@@ -446,6 +446,42 @@ TEST_F(ConnectTest, JunctionGoesWhereTwoLinesFromOnePinPart)
     EXPECT_EQ(l1.m_junctions[2], CPoint(o.x + 10, o.y));
 }
 
+TEST_F(ConnectTest, JunctionDotsOfManyLinesStandWhereMoreThanOneLineMeetsThePoint)
+{
+    // Many lines on a coarse grid, so that routes meet, run along each other
+    // and cross; some a pixel off it, within the hit band of others; a few
+    // reach below zero.
+    auto doc = NewDoc();
+    TestView view(doc.get());
+    std::mt19937 rng(11);
+    const auto at = [&rng] {
+        const int nudge = rng() % 4 == 0 ? static_cast<int>(rng() % 3) - 1 : 0;
+        return CPoint(static_cast<int>(rng() % 40) * 16 - 64 + nudge, static_cast<int>(rng() % 30) * 16 - 32 - nudge);
+    };
+    CLineList all;
+    for (int i = 0; i < 120; ++i) {
+        auto* line = new CConnectLineObj;
+        const CPoint a = at(), b = at();
+        const int mx = at().x;
+        line->m_route.Vector() = {a, CPoint(mx, a.y), CPoint(mx, b.y), b};
+        line->m_ptStart = a;
+        line->m_ptEnd = b;
+        line->m_junctions.Vector() = line->m_route.Vector(); // every point asked
+        doc->m_lineList.AddTail(line);
+        all.AddTail(line);
+    }
+    view.RefreshJunctionMarks(all);
+    int dots = 0;
+    for (CConnectLineObj* line : all)
+        for (INT_PTR i = 0; i < line->m_route.GetSize(); ++i) {
+            const CPoint p = line->m_route[i];
+            const bool shared = CountLinesAt(doc.get(), p.x, p.y) > 1;
+            EXPECT_EQ(line->m_junctions[i], shared ? p : CPoint(JUNCTION_UNSET, JUNCTION_UNSET)) << p.x << "," << p.y;
+            dots += shared;
+        }
+    EXPECT_GT(dots, 50);
+}
+
 TEST_F(ConnectTest, LineEndDropsOnFreeCompatiblePinsOnly)
 {
     auto doc = NewDoc();

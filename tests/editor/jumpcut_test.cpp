@@ -4,6 +4,8 @@
 #include "editor_fixture.h"
 #include "invariants.h"
 
+#include <random>
+
 namespace {
 
 class JumpCutTest : public EditorTest {
@@ -153,6 +155,51 @@ TEST_F(JumpCutTest, TheSearchOrderRunsShellByShell)
         EXPECT_EQ(CDiagramViewBase::GetSearchOffset(&female, i), CPoint(-expected[i].x, expected[i].y)) << i;
     }
     EXPECT_EQ(CDiagramViewBase::GetSearchOffset(&male, 135), CPoint(7, 8));
+}
+
+TEST_F(JumpCutTest, TheFreePlaceIsTheFirstStepNothingOccupiesInACrowdedDiagram)
+{
+    // Blocks, jump connectors and line segments packed tight: the place taken
+    // is the first step of the order whose place IsPlaceOccupied finds free.
+    auto doc = NewDoc();
+    TestView view(doc.get());
+    view.m_sizeScroll = CSize(1200, 900);
+    std::mt19937 rng(7);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int i = 0; i < 60; ++i) {
+        CBlockObj* b = i % 4 == 0 ? static_cast<CBlockObj*>(new CBlockMale(900)) : new CBlockLogic(300);
+        b->m_ptPos = CPoint(pick(0, 1100), pick(0, 850));
+        b->m_size = i % 4 == 0 ? CSize(15, 10) : CSize(pick(20, 60), pick(20, 60));
+        doc->m_blockList.AddTail(b);
+    }
+    for (int i = 0; i < 40; ++i) {
+        auto* line = new CConnectLineObj;
+        const CPoint a(pick(0, 1100), pick(0, 850)), b(pick(0, 1100), pick(0, 850));
+        line->m_route.Vector() = {a, CPoint(b.x, a.y), b};
+        doc->m_lineList.AddTail(line);
+    }
+    int moved = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        for (bool female : {false, true}) {
+            std::unique_ptr<CBlockObj> c(female ? static_cast<CBlockObj*>(new CBlockFemale(901)) : new CBlockMale(900));
+            c->m_size = CSize(15, 10);
+            const CPoint start(pick(-20, 1220), pick(-20, 920));
+            c->m_ptPos = start;
+            CPoint expected = start;
+            for (int step = 0; step < 136; ++step) {
+                const CPoint o = CDiagramViewBase::GetSearchOffset(c.get(), step);
+                if (!view.IsPlaceOccupied(c.get(), o)) {
+                    expected = start + CSize(20 * o.x, 20 * o.y);
+                    break;
+                }
+            }
+            view.PlaceConnectorFree(c.get());
+            EXPECT_EQ(c->m_ptPos, expected) << trial;
+            EXPECT_EQ(c->m_ptSaved, c->m_ptPos);
+            moved += c->m_ptPos != start;
+        }
+    }
+    EXPECT_GT(moved, 100); // the diagram is crowded enough to send most along the order
 }
 
 TEST_F(JumpCutTest, RefusedCutsAndJoinsChangeNothing)
