@@ -451,11 +451,13 @@ void CZorelView::OnDestroy()
     if (m_pRunTime)
         m_pRunTime->StopSyncThread();
     shell.CloseDevicePort();
-    if (m_pRunTime)
+    // Only a view that ran something clears the log: closing another window,
+    // such as the converted copy a ladder download sent, keeps what it says.
+    if (m_pRunTime) {
         m_pRunTime->ClearPendingText();
-    shell.InfoWindowClear();
-    if (m_pRunTime)
+        shell.InfoWindowClear();
         m_pRunTime->RestoreThreadPriority();
+    }
 
     CloseParamSheets();
 

@@ -142,7 +142,8 @@ TEST_F(TransferCommandsTest, ALadderProgramIsDownloadedAsItsConvertedCopyWhichCl
     std::ifstream state(emulator.Dir() + "/state.json");
     const std::string saved((std::istreambuf_iterator<char>(state)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("\"image_check\": \"ok\""), std::string::npos) << saved.substr(0, 400);
-    // The converted copy is gone without a question; the ladder program stays.
+    // The converted copy is gone without a question, and its closing leaves the log.
+    EXPECT_NE(InfoText().find("DownLoad Succeeds"), std::string::npos) << InfoText();
     EXPECT_EQ(Programs(), 1);
     EXPECT_EQ(Frame()->GetActiveViewState()->GetDiagramDocument(), ladder);
     EXPECT_EQ(StateProgramRegisters(emulator), true);
