@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+// Unicode text: UTF-16 units, low byte first, closed by a zero unit. The
+// desktop's clipboard carries it as plain text (UTF-8 on X11) without the zero.
+constexpr UINT CF_UNICODETEXT = 13;
+
 class IClipboard {
 public:
     using Item = std::pair<UINT, std::vector<BYTE>>;

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cerrno>
 #include <iconv.h>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -156,4 +158,32 @@ std::string UnicodeToMultiByte(UINT codePage, const CString& text, BOOL* usedDef
         i += units;
     }
     return out;
+}
+
+BOOL CanCodePageEncode(UINT codePage, UINT codePoint)
+{
+    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return FALSE;
+    const UINT cp = Resolve(codePage);
+    if (codePoint < 0x80 || cp == CP_UTF8)
+        return TRUE;
+    // One descriptor per page and thread: typing and pasting ask once per character.
+    thread_local std::map<UINT, std::unique_ptr<Converter>> converters;
+    std::unique_ptr<Converter>& slot = converters[cp];
+    if (!slot)
+        slot = std::make_unique<Converter>(IconvName(cp), "UTF-32LE");
+    if (!slot->ok())
+        return FALSE;
+    if (cp == 1252 && codePoint < 0x100 && IsCp1252Hole(static_cast<unsigned char>(codePoint)))
+        return TRUE;
+    char in32[4] = {static_cast<char>(codePoint & 0xFF), static_cast<char>((codePoint >> 8) & 0xFF),
+                    static_cast<char>((codePoint >> 16) & 0xFF), 0};
+    char buf[16];
+    char* inp = in32;
+    size_t inLeft = sizeof(in32);
+    char* outp = buf;
+    size_t outLeft = sizeof(buf);
+    const bool ok = iconv(slot->cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
+    iconv(slot->cd, nullptr, nullptr, nullptr, nullptr);
+    return ok;
 }

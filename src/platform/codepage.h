@@ -25,6 +25,9 @@ inline CString MultiByteToUnicode(UINT codePage, const std::string& bytes)
 // Text to bytes. A character the page cannot encode becomes '?'; *usedDefault
 // tells whether that happened.
 std::string UnicodeToMultiByte(UINT codePage, const CString& text, BOOL* usedDefault = nullptr);
+// TRUE when the page has a code of its own for the code point (no '?' stand-in);
+// surrogates and values past U+10FFFF never encode.
+BOOL CanCodePageEncode(UINT codePage, UINT codePoint);
 
 inline CString AnsiToUnicode(const char* bytes, size_t count) { return MultiByteToUnicode(CP_ACP, bytes, count); }
 inline std::string UnicodeToAnsi(const CString& text) { return UnicodeToMultiByte(CP_ACP, text); }

@@ -93,6 +93,36 @@ TEST(CodePage, UnmappableAndUndecodableHaveADefinedOutcome)
         EXPECT_EQ(MultiByteToUnicode(d.page, d.bytes), d.text) << d.page;
 }
 
+TEST(CodePage, CanEncodeAgreesWithWhatTheConversionKeeps)
+{
+    // Expected values as Python's cp936/cp950/cp1252 codecs give them (the euro sign:
+    // Windows page 936 has it as 0x80, which Python's gbk lacks).
+    struct Row {
+        UINT codePoint;
+        BOOL in936, in950, in1252;
+    };
+    const Row rows[] = {
+        {0x41, TRUE, TRUE, TRUE},     {0x8FD9, TRUE, FALSE, FALSE}, // simplified only
+        {0x9019, TRUE, TRUE, FALSE},  {0x3220, TRUE, FALSE, FALSE}, // parenthesised ideographs
+        {0x3229, TRUE, FALSE, FALSE}, {0x9FA5, TRUE, FALSE, FALSE}, {0x3105, TRUE, TRUE, FALSE},
+        {0x00E9, TRUE, FALSE, TRUE},  {0x20AC, TRUE, TRUE, TRUE},   {0x0E01, FALSE, FALSE, FALSE},
+        {0x0081, FALSE, FALSE, TRUE}, {0x1F600, FALSE, FALSE, FALSE}, {0xDC00, FALSE, FALSE, FALSE},
+        {0x110000, FALSE, FALSE, FALSE},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(CanCodePageEncode(936, r.codePoint), r.in936) << std::hex << r.codePoint;
+        EXPECT_EQ(CanCodePageEncode(950, r.codePoint), r.in950) << std::hex << r.codePoint;
+        EXPECT_EQ(CanCodePageEncode(1252, r.codePoint), r.in1252) << std::hex << r.codePoint;
+        // The same answer as a conversion that had to put '?' in.
+        if (r.codePoint <= 0xFFFF && (r.codePoint < 0xD800 || r.codePoint > 0xDFFF)) {
+            BOOL lost = FALSE;
+            UnicodeToMultiByte(950, CString(std::u16string(1, char16_t(r.codePoint))), &lost);
+            EXPECT_EQ(!lost, r.in950) << std::hex << r.codePoint;
+        }
+    }
+    EXPECT_TRUE(CanCodePageEncode(CP_UTF8, 0x1F600));
+}
+
 TEST(CodePage, AnsiPageIsASettingDefaulting1252)
 {
     const UINT saved = GetAnsiCodePage();

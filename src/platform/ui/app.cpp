@@ -801,7 +801,7 @@ bool QfApplication::notify(QObject* receiver, QEvent* event)
             w = nullptr;
         if (w) {
             // The loop's pre-translation: the window's tree, accelerators, the main window.
-            MSG msgs[2];
+            std::vector<MSG> msgs;
             const int n = AfxMessagesFromQtEvent(w, widget, event, msgs);
             for (int i = 0; i < n; ++i) {
                 if (AfxPreTranslateMessage(&msgs[i])) {

@@ -14,6 +14,19 @@ QClipboard* DesktopClipboard()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
 }
+
+// The units up to the first zero unit (or the end).
+QString TextOfUnicodeBytes(const std::vector<BYTE>& bytes)
+{
+    QString text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t u = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (u == 0)
+            break;
+        text += QChar(u);
+    }
+    return text;
+}
 } // namespace
 
 CString CQtClipboard::MimeTypeOf(UINT format)
@@ -22,44 +35,81 @@ CString CQtClipboard::MimeTypeOf(UINT format)
     return name.IsEmpty() ? CString() : CString(u"application/x-quolteditor-") + name;
 }
 
-BOOL CQtClipboard::SetItems(const std::vector<Item>& items)
+QMimeData* AfxMimeDataFromItems(const std::vector<IClipboard::Item>& items)
 {
-    QClipboard* clipboard = DesktopClipboard();
-    if (!clipboard)
-        return FALSE;
     auto data = std::make_unique<QMimeData>();
-    for (const Item& item : items) {
-        const CString mime = MimeTypeOf(item.first);
+    for (const IClipboard::Item& item : items) {
+        if (item.first == CF_UNICODETEXT) {
+            data->setText(TextOfUnicodeBytes(item.second));
+            continue;
+        }
+        const CString mime = CQtClipboard::MimeTypeOf(item.first);
         if (mime.IsEmpty())
-            return FALSE;
+            return nullptr;
         data->setData(ToQString(mime), QByteArray(reinterpret_cast<const char*>(item.second.data()),
                                                   static_cast<qsizetype>(item.second.size())));
     }
-    clipboard->setMimeData(data.release());
-    return TRUE;
+    return data.release();
 }
 
-BOOL CQtClipboard::GetItem(UINT format, size_t maxBytes, std::vector<BYTE>* out)
+BOOL AfxMimeDataHasItem(const QMimeData* data, UINT format)
+{
+    if (!data)
+        return FALSE;
+    if (format == CF_UNICODETEXT)
+        return data->hasText();
+    const CString mime = CQtClipboard::MimeTypeOf(format);
+    return !mime.IsEmpty() && data->hasFormat(ToQString(mime));
+}
+
+BOOL AfxMimeDataGetItem(const QMimeData* data, UINT format, size_t maxBytes, std::vector<BYTE>* out)
 {
     out->clear();
-    QClipboard* clipboard = DesktopClipboard();
-    const CString mime = MimeTypeOf(format);
-    const QMimeData* data = clipboard && !mime.IsEmpty() ? clipboard->mimeData() : nullptr;
-    if (!data || !data->hasFormat(ToQString(mime)))
+    if (!AfxMimeDataHasItem(data, format))
         return FALSE;
-    const QByteArray bytes = data->data(ToQString(mime));
+    if (format == CF_UNICODETEXT) {
+        const QString text = data->text();
+        const size_t size = (static_cast<size_t>(text.size()) + 1) * 2;
+        if (size > maxBytes)
+            return FALSE;
+        out->reserve(size);
+        for (QChar c : text) {
+            out->push_back(static_cast<BYTE>(c.unicode() & 0xFF));
+            out->push_back(static_cast<BYTE>(c.unicode() >> 8));
+        }
+        out->push_back(0);
+        out->push_back(0);
+        return TRUE;
+    }
+    const QByteArray bytes = data->data(ToQString(CQtClipboard::MimeTypeOf(format)));
     if (static_cast<size_t>(bytes.size()) > maxBytes)
         return FALSE;
     out->assign(bytes.begin(), bytes.end());
     return TRUE;
 }
 
+BOOL CQtClipboard::SetItems(const std::vector<Item>& items)
+{
+    QClipboard* clipboard = DesktopClipboard();
+    if (!clipboard)
+        return FALSE;
+    QMimeData* data = AfxMimeDataFromItems(items);
+    if (!data)
+        return FALSE;
+    clipboard->setMimeData(data);
+    return TRUE;
+}
+
+BOOL CQtClipboard::GetItem(UINT format, size_t maxBytes, std::vector<BYTE>* out)
+{
+    QClipboard* clipboard = DesktopClipboard();
+    return AfxMimeDataGetItem(clipboard ? clipboard->mimeData() : nullptr, format, maxBytes, out);
+}
+
 BOOL CQtClipboard::IsFormatAvailable(UINT format)
 {
     QClipboard* clipboard = DesktopClipboard();
-    const CString mime = MimeTypeOf(format);
-    const QMimeData* data = clipboard && !mime.IsEmpty() ? clipboard->mimeData() : nullptr;
-    return data && data->hasFormat(ToQString(mime));
+    return AfxMimeDataHasItem(clipboard ? clipboard->mimeData() : nullptr, format);
 }
 
 CQtClipboard& QtClipboard()

@@ -1,10 +1,14 @@
 // The desktop's clipboard on QClipboard: each registered clipboard format
 // travels under a MIME type of ours that carries its name, so that other
-// running instances of the program (and tools such as xclip) find it.
+// running instances of the program (and tools such as xclip) find it;
+// CF_UNICODETEXT travels as the desktop's plain text. Drag and drop carries
+// its items the same way.
 #pragma once
 
 #include "platform/clipboard.h"
 #include "platform/cstring.h"
+
+class QMimeData;
 
 class CQtClipboard : public IClipboard {
 public:
@@ -19,3 +23,9 @@ public:
 
 // The one instance the window layer installs at start.
 CQtClipboard& QtClipboard();
+
+// Items to MIME data and back, shared by the clipboard and drag and drop.
+// Null when an item's format has no MIME type.
+QMimeData* AfxMimeDataFromItems(const std::vector<IClipboard::Item>& items);
+BOOL AfxMimeDataHasItem(const QMimeData* data, UINT format);
+BOOL AfxMimeDataGetItem(const QMimeData* data, UINT format, size_t maxBytes, std::vector<BYTE>* out);

@@ -159,6 +159,24 @@ void AfxSetPaintRegion(QWidget* widget, const QRegion* region)
     g_paintRegion = region;
 }
 
+void AfxPaintBuffered(CDC& dc, const std::function<void(CDC*)>& draw)
+{
+    CRect clip;
+    dc.GetClipBox(&clip);
+    if (clip.IsRectEmpty())
+        return;
+    CQtDC mem;
+    mem.CreateCompatibleDC(&dc);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&dc, clip.Width(), clip.Height());
+    CBitmap* oldBmp = mem.SelectObject(&bmp);
+    mem.SetWindowOrg(clip.left, clip.top);
+    mem.FillSolidRect(&clip, dc.GetBkColor());
+    draw(&mem);
+    dc.BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &mem, clip.left, clip.top, SRCCOPY);
+    mem.SelectObject(oldBmp);
+}
+
 BOOL AfxBitmapFromImage(CBitmap* pBitmap, const QImage& image)
 {
     if (!pBitmap || image.isNull())

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRegion>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -166,6 +167,9 @@ public:
     explicit CWindowDC(CWnd* pWnd) : CClientDC(pWnd) {}
 };
 
+// Paints the clip box of dc through an off-screen bitmap filled with dc's
+// background colour, so the window never shows a half-drawn picture.
+void AfxPaintBuffered(CDC& dc, const std::function<void(CDC*)>& draw);
 // Tells CPaintDC which region of a widget its paint event covers (glue use).
 void AfxSetPaintRegion(QWidget* widget, const QRegion* region);
 // The bitmap registered under an id (resource.h, kImageBitmap) decoded into a CBitmap.

@@ -71,8 +71,11 @@ void AfxRemoveWidgetFilter(QWidget* widget);
 // The virtual-key code of a Qt key.
 UINT AfxVirtualKeyFromQt(int key, Qt::KeyboardModifiers mods);
 // Builds the message of an input event for the window w (client coordinates).
-// Key presses give WM_KEYDOWN (or WM_SYSKEYDOWN) and, for a character, WM_CHAR in second.
-int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, MSG out[2]);
+// Key presses give WM_KEYDOWN (or WM_SYSKEYDOWN) and then one WM_CHAR for each
+// character of the key's text; an input method's commit one WM_IME_CHAR per character.
+int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, std::vector<MSG>& out);
+// Hands a drag event of a window's client to its registered drop target; false without one.
+bool AfxDeliverDragEvent(CWnd* pWnd, QEvent* e);
 // The Qt event behind the message being handled, when that message of that
 // window came from one (nullptr for sent and posted messages).
 const QEvent* AfxCurrentQtEvent(HWND hWnd, UINT message);

@@ -1,4 +1,5 @@
 #include "platform/ui/wnd.h"
+#include "platform/ui/oledrag.h"
 
 #include "platform/ui/frame.h"
 #include "platform/ui/menu.h"
@@ -15,6 +16,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -376,8 +378,9 @@ QPoint ToClient(CWnd* w, QWidget* source, const QPointF& pos)
 }
 } // namespace
 
-int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, MSG out[2])
+int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, std::vector<MSG>& out)
 {
+    out.clear();
     const DWORD time = MonotonicMs();
     const QPoint cur = QCursor::pos();
     auto make = [&](UINT m, WPARAM wp, LPARAM lp) { return MSG{w->m_hWnd, m, wp, lp, time, {cur.x(), cur.y()}}; };
@@ -403,15 +406,16 @@ int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, MSG out[2])
             else
                 return 0;
         }
-        out[0] = make(msg, MouseKeyFlags(held, me->modifiers()), lp);
+        out.push_back(make(msg, MouseKeyFlags(held, me->modifiers()), lp));
         return 1;
     }
     case QEvent::Wheel: {
         auto* we = static_cast<QWheelEvent*>(e);
         const QPoint g = we->globalPosition().toPoint();
         const int delta = we->angleDelta().y() != 0 ? we->angleDelta().y() : we->angleDelta().x();
-        out[0] = make(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyFlags(we->buttons(), we->modifiers())), delta),
-                      MAKELPARAM(g.x(), g.y()));
+        out.push_back(make(WM_MOUSEWHEEL,
+                           MAKEWPARAM(static_cast<int>(MouseKeyFlags(we->buttons(), we->modifiers())), delta),
+                           MAKELPARAM(g.x(), g.y())));
         return 1;
     }
     case QEvent::KeyPress:
@@ -427,10 +431,9 @@ int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, MSG out[2])
             lp |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
         if (IsExtendedKey(ke->key(), ke->modifiers()))
             lp |= LPARAM(KF_EXTENDED) << 16;
-        int n = 0;
         if (vk) {
             const UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-            out[n++] = make(msg, vk, lp);
+            out.push_back(make(msg, vk, lp));
         }
         if (down && !alt) {
             UINT ch = 0;
@@ -444,17 +447,28 @@ int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, MSG out[2])
                 ch = 8;
             else if (ke->key() == Qt::Key_Tab)
                 ch = '\t';
-            else if (!ke->text().isEmpty() && ke->text()[0].unicode() >= 0x20 && ke->text()[0].unicode() != 0x7F)
-                ch = ke->text()[0].unicode();
             if (ch)
-                out[n++] = make(WM_CHAR, ch, lp);
+                out.push_back(make(WM_CHAR, ch, lp));
+            else {
+                // A key's text may hold several characters (a compose sequence, a
+                // surrogate pair): one WM_CHAR per UTF-16 unit, as the original platform sends.
+                for (const QChar c : ke->text())
+                    if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+                        out.push_back(make(WM_CHAR, c.unicode(), lp));
+            }
         }
-        return n;
+        return static_cast<int>(out.size());
+    }
+    case QEvent::InputMethod: {
+        // Only the commit reaches the window; the preedit stays with the input method.
+        for (const QChar c : static_cast<QInputMethodEvent*>(e)->commitString())
+            out.push_back(make(WM_IME_CHAR, c.unicode(), 1));
+        return static_cast<int>(out.size());
     }
     case QEvent::ContextMenu: {
         auto* ce = static_cast<QContextMenuEvent*>(e);
         const QPoint g = ce->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : ce->globalPos();
-        out[0] = make(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w->m_hWnd), MAKELPARAM(g.x(), g.y()));
+        out.push_back(make(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w->m_hWnd), MAKELPARAM(g.x(), g.y())));
         return 1;
     }
     default:
@@ -562,6 +576,8 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
+    if (m_pDropTarget)
+        m_pDropTarget->Revoke();
     // A window still alive: close it without calling handlers of a half-destroyed object.
     if (m_hWnd) {
         KillAllTimers();
@@ -1846,6 +1862,15 @@ void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
 void CWnd::OnDropFiles(const std::vector<CString>&) {}
+
+void CWnd::EnableImeInput(BOOL bEnable)
+{
+    m_bImeInput = bEnable != FALSE;
+    if (QWidget* client = GetClientWidget())
+        client->setAttribute(Qt::WA_InputMethodEnabled, m_bImeInput);
+}
+
+CRect CWnd::GetImeCursorRect() { return CRect(0, 0, 1, 1); }
 void CWnd::OnEnable(BOOL) { Default(); }
 
 void CWnd::OnDrawItem(int, DRAWITEMSTRUCT*) { Default(); }
@@ -1929,7 +1954,7 @@ bool CWnd::HandleQtEvent(QWidget* widget, QEvent* e, bool ownWidget)
     case QEvent::ContextMenu: {
         if (!isClient)
             return false;
-        MSG msgs[2];
+        std::vector<MSG> msgs;
         if (AfxMessagesFromQtEvent(this, widget, e, msgs) != 1)
             return false;
         bool pass = false;
@@ -1955,7 +1980,7 @@ bool CWnd::HandleQtEvent(QWidget* widget, QEvent* e, bool ownWidget)
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        MSG msgs[2];
+        std::vector<MSG> msgs;
         const int n = AfxMessagesFromQtEvent(this, widget, e, msgs);
         if (n == 0)
             return ownWidget;
@@ -2038,14 +2063,51 @@ bool CWnd::HandleQtEvent(QWidget* widget, QEvent* e, bool ownWidget)
                               reinterpret_cast<LPARAM>(other), nullptr);
         }
         return false;
+    case QEvent::InputMethod: {
+        if (!isClient || !m_bImeInput)
+            return false;
+        std::vector<MSG> msgs;
+        AfxMessagesFromQtEvent(this, widget, e, msgs);
+        for (const MSG& m : msgs) {
+            if (!IsWindow(h))
+                break;
+            bool pass = false;
+            DispatchQtMessage(m.message, m.wParam, m.lParam, &pass);
+            // Unhandled, the character comes as typed.
+            if (pass && IsWindow(h))
+                DispatchQtMessage(WM_CHAR, m.wParam, m.lParam, &pass);
+        }
+        e->accept();
+        return true;
+    }
+    case QEvent::InputMethodQuery: {
+        if (!isClient || !m_bImeInput)
+            return false;
+        auto* qe = static_cast<QInputMethodQueryEvent*>(e);
+        if (qe->queries() & Qt::ImEnabled)
+            qe->setValue(Qt::ImEnabled, true);
+        if (qe->queries() & Qt::ImCursorRectangle) {
+            const CRect r = GetImeCursorRect();
+            qe->setValue(Qt::ImCursorRectangle, QRect(r.left, r.top, r.Width(), r.Height()));
+        }
+        if (qe->queries() & Qt::ImHints)
+            qe->setValue(Qt::ImHints, static_cast<int>(Qt::ImhNone));
+        qe->accept();
+        return true;
+    }
     case QEvent::DragEnter:
-        if ((m_dwExStyle & WS_EX_ACCEPTFILES) && static_cast<QDragEnterEvent*>(e)->mimeData()->hasUrls()) {
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        if (isClient && m_pDropTarget)
+            return AfxDeliverDragEvent(this, e);
+        if (!(m_dwExStyle & WS_EX_ACCEPTFILES))
+            return false;
+        if (e->type() == QEvent::DragEnter && static_cast<QDragEnterEvent*>(e)->mimeData()->hasUrls()) {
             static_cast<QDragEnterEvent*>(e)->acceptProposedAction();
             return true;
         }
-        return false;
-    case QEvent::Drop:
-        if (m_dwExStyle & WS_EX_ACCEPTFILES) {
+        if (e->type() == QEvent::Drop) {
             auto* de = static_cast<QDropEvent*>(e);
             std::vector<CString> files;
             for (const QUrl& u : de->mimeData()->urls()) {

@@ -17,6 +17,7 @@ class CMenu;
 class CFrameWnd;
 class CScrollBar;
 class CDataExchange;
+class COleDropTarget;
 struct DRAWITEMSTRUCT;
 struct MEASUREITEMSTRUCT;
 
@@ -330,6 +331,13 @@ public:
     BOOL SetForegroundWindow();
     void BringWindowToTop();
     void DragAcceptFiles(BOOL bAccept = TRUE);
+    // The drop target registered on this window (COleDropTarget::Register), or null.
+    COleDropTarget* m_pDropTarget = nullptr;
+    // Input methods: off by default; on, their commits arrive as WM_IME_CHAR,
+    // one per character, and the input method places its window at
+    // GetImeCursorRect (client coordinates).
+    void EnableImeInput(BOOL bEnable = TRUE);
+    virtual CRect GetImeCursorRect();
 
     // ---- messages
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -417,6 +425,7 @@ public:
     // The region being painted while WM_PAINT is handled (client coordinates), or empty.
     CRect GetPaintRect() const { return m_rcPaint; }
     BOOL m_bNeedErase = TRUE;
+    bool m_bImeInput = false;
 
 protected:
     // After WM_PAINT, still inside the paint event (views draw overlays here).

@@ -4,6 +4,9 @@
 #include "platform/ui/qtconv.h"
 #include "platform/ui/qtdc.h"
 #include "platform/ui/resource.h"
+#include "platform/ui/wnd.h"
+
+#include <QWidget>
 
 #include <QBuffer>
 #include <QFontInfo>
@@ -316,6 +319,37 @@ TEST(QtDC, NullPenHatchedBrushAndDeviceCaps)
     EXPECT_EQ(At(img, 45, 45), kWhite);
     EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 96);
     EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 120);
+}
+
+// A window that inverts an outline in its paint, as drag feedback does: the
+// inversion reaches the window's pixels, and a second outline takes it away.
+class CInvertWnd : public CWnd {
+public:
+    int outlines = 1;
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        dc.FillSolidRect(0, 0, 100, 60, RGB(255, 255, 0));
+        dc.SetROP2(R2_NOT);
+        dc.SelectStockObject(HOLLOW_BRUSH);
+        const POINT corners[4] = {{10, 10}, {50, 10}, {50, 40}, {10, 40}};
+        for (int i = 0; i < outlines; ++i)
+            dc.Polygon(corners, 4);
+    }
+};
+
+TEST(QtDC, InvertingPenReachesAWindowInItsPaint)
+{
+    CInvertWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"invert", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 60), nullptr, 0));
+    QImage img = w.GetClientWidget()->grab().toImage();
+    EXPECT_EQ(At(img, 30, 10), RGB(0, 0, 255)); // yellow inverted
+    EXPECT_EQ(At(img, 10, 25), RGB(0, 0, 255));
+    EXPECT_EQ(At(img, 30, 25), RGB(255, 255, 0)); // hollow inside
+    w.outlines = 2;
+    img = w.GetClientWidget()->grab().toImage();
+    EXPECT_EQ(At(img, 30, 10), RGB(255, 255, 0));
+    EXPECT_EQ(At(img, 10, 25), RGB(255, 255, 0));
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Windows: messages (sent, posted from other threads, registered), ids,
-// state, geometry, text, timers, destruction and keyboard input.
+// state, geometry, text, timers, destruction, keyboard and input-method input.
 #include "platform/ui/app.h"
 #include "platform/ui/qtconv.h"
 #include "platform/ui/wnd.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -367,3 +369,83 @@ TEST(Windows, MessageBeepPassesItsTypeToTheHookAndRingsWithoutOne)
     EXPECT_TRUE(MessageBeep(MB_OK)); // the bell, not the hook
     EXPECT_EQ(g_beeps, (std::vector<UINT>{MB_ICONEXCLAMATION, 0xFFFFFFFF}));
 }
+
+namespace {
+
+// Text input: every character of a key's text is a WM_CHAR; an input method's
+// commit is one WM_IME_CHAR per character, or WM_CHAR when the window leaves it.
+class CTextWnd : public CWnd {
+public:
+    std::vector<std::pair<UINT, UINT>> got;
+    bool takeIme = true;
+    CRect caret{40, 20, 48, 44};
+    void OnChar(UINT c, UINT, UINT) override { got.push_back({WM_CHAR, c}); }
+    LRESULT OnImeChar(WPARAM c, LPARAM)
+    {
+        if (!takeIme)
+            return Default();
+        got.push_back({WM_IME_CHAR, static_cast<UINT>(c)});
+        return 0;
+    }
+    CRect GetImeCursorRect() override { return caret; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTextWnd, CWnd)
+    ON_MESSAGE(WM_IME_CHAR, &CTextWnd::OnImeChar)
+END_MESSAGE_MAP()
+
+void Commit(QWidget* w, const QString& preedit, const QString& commit)
+{
+    QInputMethodEvent e(preedit, {});
+    e.setCommitString(commit);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(Windows, KeyTextAndInputMethodCommitsArriveCharacterByCharacter)
+{
+    using Got = std::vector<std::pair<UINT, UINT>>;
+    CTextWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"text", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    QWidget* cw = w.GetClientWidget();
+    struct Row {
+        const char* name;
+        QString text;
+        Got expected;
+    };
+    const Row rows[] = {
+        {"two characters of one key", QString::fromUtf8("\u6E29\u5EA6"), {{WM_CHAR, 0x6E29}, {WM_CHAR, 0x5EA6}}},
+        {"a surrogate pair as two units", QString::fromUtf8("\U0001F600"), {{WM_CHAR, 0xD83D}, {WM_CHAR, 0xDE00}}},
+        {"control characters of the text left out", QStringLiteral("a\u0001\u007Fb"), {{WM_CHAR, 'a'}, {WM_CHAR, 'b'}}},
+    };
+    for (const Row& r : rows) {
+        w.got.clear();
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, r.text);
+        QApplication::sendEvent(cw, &key);
+        EXPECT_EQ(w.got, r.expected) << r.name;
+    }
+
+    // Input methods are off until asked for: nothing of a commit arrives.
+    w.got.clear();
+    Commit(cw, {}, QStringLiteral("x"));
+    EXPECT_TRUE(w.got.empty());
+    EXPECT_FALSE(cw->testAttribute(Qt::WA_InputMethodEnabled));
+
+    w.EnableImeInput();
+    EXPECT_TRUE(cw->testAttribute(Qt::WA_InputMethodEnabled));
+    Commit(cw, QStringLiteral("wendu"), {}); // preedit only
+    EXPECT_TRUE(w.got.empty());
+    Commit(cw, {}, QString::fromUtf8("\u6E29\u5EA6A"));
+    EXPECT_EQ(w.got, (Got{{WM_IME_CHAR, 0x6E29}, {WM_IME_CHAR, 0x5EA6}, {WM_IME_CHAR, 'A'}}));
+    w.got.clear();
+    w.takeIme = false;
+    Commit(cw, {}, QString::fromUtf8("\u5EA6"));
+    EXPECT_EQ(w.got, (Got{{WM_CHAR, 0x5EA6}}));
+
+    QInputMethodQueryEvent q(Qt::ImEnabled | Qt::ImCursorRectangle);
+    QApplication::sendEvent(cw, &q);
+    EXPECT_TRUE(q.value(Qt::ImEnabled).toBool());
+    EXPECT_EQ(q.value(Qt::ImCursorRectangle).toRect(), QRect(40, 20, 8, 24));
+}
+
+} // namespace
