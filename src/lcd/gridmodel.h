@@ -180,6 +180,10 @@ public:
     CCellRange GetSelectedCellRange() const;
     int GetSelectedCount() const { return int(m_SelectedCellMap.size()); }
     BOOL IsCellSelected(int row, int col) const { return m_SelectedCellMap.count(CCellID(row, col)) != 0; }
+    // The cells selected when a selection with Ctrl began: they stay selected while it grows.
+    void KeepSelectionAsPrevious() { m_PrevSelectedCellMap = m_SelectedCellMap; }
+    void ClearPreviousSelection() { m_PrevSelectedCellMap.clear(); }
+    const std::map<CCellID, DWORD>& GetPreviousSelection() const { return m_PrevSelectedCellMap; }
 
     // Only turning it off is used: it empties the grid.
     void SetVirtualMode(BOOL bVirtual);

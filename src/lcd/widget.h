@@ -64,11 +64,14 @@ public:
 
     // IBlockWidget
     int GetShownBlockNumber() const override { return m_nBlockNumber; }
+    CBlockObj* GetShownBlock() const override { return m_pBlock; }
     void ShowBlock(CBlockObj* block) override;
+    BOOL NeedsBlock() const override { return m_nKind != WK_GRAPH; }
     // IMessageTextWidget
     CObject* CloneWidget() override;
     void RestartScope(int64_t clockMs) override;
     int GetFirstRow() const override { return m_nRow; }
+    BOOL KeptByRunningApply() const override { return m_pBlock != nullptr || m_nKind == WK_GRAPH; }
 
     CString m_strCellText[WIDGET_CELL_ROWS * WIDGET_CELL_COLUMNS];
     CRect m_rect;
