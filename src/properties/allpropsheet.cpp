@@ -9,6 +9,7 @@
 #include "editor/editorshell.h"
 #include "editor/viewbase.h"
 #include "platform/ui/app.h"
+#include "platform/ui/qtdc.h"
 #include "properties/inputsimpage.h"
 #include "properties/pages/pagetable.h"
 
@@ -57,9 +58,10 @@ CAllPropertySheet::CAllPropertySheet(int nTypeCode, LPCTSTR pszCaption, IParamSh
     m_psh.dwFlags |= PSH_HASHELP;
     if (!IsSimulating())
         m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    m_pMainPage = CreateMainPage(nTypeCode);
+    CZorelDoc* doc = pView ? pView->GetSheetDocument() : nullptr;
+    m_pMainPage = CreateMainPage(nTypeCode, doc ? doc->GetSeriesByte() : 0);
     if (m_pMainPage) {
-        m_pMainPage->m_pDoc = pView ? pView->GetSheetDocument() : nullptr;
+        m_pMainPage->m_pDoc = doc;
         m_pMainPage->m_pView = dynamic_cast<CDiagramViewBase*>(pView);
         m_pMainPage->m_bSimulating = IsSimulating();
         AddPage(m_pMainPage);
@@ -178,6 +180,8 @@ BOOL CAllPropertySheet::OnInitDialog()
                 w->SetWindowText(ChineseText(c.key));
         }
     }
+    if (m_nTypeCode == 810 && m_pMainPage && m_pMainPage->m_pDoc && m_pMainPage->m_pDoc->GetSeriesByte() >= 0x51)
+        FitMessageTextSheetToScreen(CClientDC(this).GetDeviceCaps(VERTRES));
     if (g_nLanguage == 1) {
         for (UINT id : kSheetButtons) {
             if (CWnd* b = GetDlgItem(static_cast<int>(id)))
@@ -233,6 +237,30 @@ BOOL CAllPropertySheet::OnApplyNow()
         return FALSE;
     }
     return TRUE;
+}
+
+void CAllPropertySheet::FitMessageTextSheetToScreen(int screenHeight)
+{
+    CWnd* ok = GetDlgItem(IDOK);
+    if (!ok)
+        return;
+    CRect sheet, button;
+    GetWindowRect(&sheet);
+    ok->GetWindowRect(&button);
+    if (screenHeight >= sheet.Height())
+        return;
+    // The buttons leave the bottom band for a column at the right.
+    const int gap = sheet.bottom - button.bottom;
+    const int formerWidth = sheet.Width();
+    SetWindowPos(nullptr, 0, 0, formerWidth + gap + button.Width(), button.top - sheet.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    int top = gap;
+    for (UINT id : {UINT(IDOK), UINT(IDCANCEL), ID_APPLY_NOW}) {
+        if (CWnd* b = GetDlgItem(static_cast<int>(id))) {
+            b->MoveWindow(formerWidth, top, button.Width(), button.Height());
+            top += button.Height() + gap;
+        }
+    }
 }
 
 BOOL CAllPropertySheet::HasSimulationPage(int type) { return type == 600 || type == 601 || type == 608 || type == 611; }

@@ -44,6 +44,9 @@ public:
     void RenewConnectorCaption(const IoParamRecord& record);
 
     BOOL OnInitDialog() override;
+    // A message-text sheet taller than the screen: the buttons move into a
+    // column at the right and the sheet ends at their former top.
+    void FitMessageTextSheetToScreen(int screenHeight);
 
 protected:
     void OnApplyButton() { OnApplyNow(); }

@@ -174,6 +174,8 @@ BOOL CPropShLadIO::CopyToElement()
         }
     }
     e->m_nRefNumber = chosen;
+    if (chosen != old && view)
+        view->RemoveOrMoveOperandFields(e, old);
     return TRUE;
 }
 

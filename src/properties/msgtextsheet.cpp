@@ -74,6 +74,7 @@ void CAllDisplayMsgTxts::BuildPages()
         if (!m_pNewPage)
             continue;
         m_pNewPage->m_nBlockNumber = text->m_nNumber;
+        m_pNewPage->m_pSheetHost = m_pView;
         const int columns = newer ? MSGTEXT_COLUMNS : kOlderColumns;
         for (int set = 0; set < (newer ? 2 : 1); ++set)
             for (int row = 0; row < MSGTEXT_ROWS; ++row)
@@ -149,4 +150,24 @@ void CAllDisplayMsgTxts::SelectPage(int mode, int blockNumber)
         if (!block->m_bProtect && activeIsBlock)
             SetActivePage(found);
     }
+}
+
+void CAllDisplayMsgTxts::OnMove(int x, int y)
+{
+    CParamSheetFrame::OnMove(x, y);
+    const int active = GetActiveIndex();
+    if (active >= 0 && active < static_cast<int>(m_displayPages.size()) &&
+        m_displayPages[static_cast<size_t>(active)]->HasParamEditor())
+        m_displayPages[static_cast<size_t>(active)]->PlaceParamEditor();
+}
+
+BOOL CAllDisplayMsgTxts::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    for (CMsgTextDisplayPage* page : m_displayPages) {
+        if (page->HasParamEditor()) {
+            page->CloseParamEditor();
+            break;
+        }
+    }
+    return CParamSheetFrame::OnNotify(wParam, lParam, pResult);
 }

@@ -18,7 +18,13 @@ public:
     explicit CMsgTextDisplayPage(UINT nIDTemplate) : CPropertyPage(nIDTemplate) {}
     // A cell of character set 0 or 1 (rows and columns from 0, header cells included).
     virtual void SetCellText(int set, int row, int column, const CString& text) = 0;
+    // The in-place parameter editor over a widget of the page's grid.
+    virtual BOOL HasParamEditor() const { return FALSE; }
+    virtual void CloseParamEditor() {}
+    virtual void PlaceParamEditor() {}
     int m_nBlockNumber = -1;
+    // The view that owns the sheet: the page reads and draws its document.
+    IParamSheetHost* m_pSheetHost = nullptr;
 };
 
 // Makes the page of a message text: the older series' page or the newer one.
@@ -47,6 +53,9 @@ public:
 
     BOOL OnApplyNow() override { return TRUE; } // the pages edit nothing
     BOOL OnInitDialog() override;
+    // The open parameter editor follows the sheet, and any notification closes it.
+    void OnMove(int x, int y) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     // Mode 1: the text of the block number came on; mode 2: it went off.
     void SelectPage(int mode, int blockNumber);
 

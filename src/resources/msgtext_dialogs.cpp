@@ -1,6 +1,7 @@
 // Templates of the message-text dialogs: Message Text Setting (File >
-// Message Text Settings), Bar Graph Setting (bar graph, scope and pointer)
-// and Scale time setting, with the colour button's icon.
+// Message Text Settings), Bar Graph Setting (bar graph, scope and pointer),
+// Scale time setting and the special-character picker, with the colour
+// button's icon.
 #include "resources/msgtext_ids.h"
 
 #include "platform/ui/dialog_template.h"
@@ -122,5 +123,34 @@ const DlgItemTemplate kScaleTime[] = {
 };
 QF_DIALOG_TEMPLATE(kScaleTimeDlg, {IDD_SCALETIME_SETTING, kDialogStyle, 0, 0, 221, 92, u"Scale time setting",
                                    kScaleTime, std::size(kScaleTime)});
+
+// The picker: two rows of five symbol buttons (their texts are set when it opens).
+const DlgItemTemplate kSpecialChars[] = {
+    PushButton(u"", IDC_SPECIAL_CHAR_FIRST + 0, 0, 0, 11, 12),  PushButton(u"", IDC_SPECIAL_CHAR_FIRST + 1, 11, 0, 11, 12),
+    PushButton(u"", IDC_SPECIAL_CHAR_FIRST + 2, 22, 0, 11, 12), PushButton(u"", IDC_SPECIAL_CHAR_FIRST + 3, 33, 0, 11, 12),
+    PushButton(u"", IDC_SPECIAL_CHAR_FIRST + 4, 44, 0, 11, 12), PushButton(u"", IDC_SPECIAL_CHAR_FIRST + 5, 0, 12, 11, 12),
+    PushButton(u"", IDC_SPECIAL_CHAR_FIRST + 6, 11, 12, 11, 12), PushButton(u"", IDC_SPECIAL_CHAR_FIRST + 7, 22, 12, 11, 12),
+    PushButton(u"", IDC_SPECIAL_CHAR_FIRST + 8, 33, 12, 11, 12), PushButton(u"", IDC_SPECIAL_CHAR_FIRST + 9, 44, 12, 11, 12),
+};
+QF_DIALOG_TEMPLATE(kSpecialCharsDlg, {IDD_SPECIAL_CHARS, DS_SETFONT | WS_POPUP | WS_BORDER, 0, 0, 55, 24, u"",
+                                      kSpecialChars, std::size(kSpecialChars), u"Arial", 10});
+
+
+// I/O status name: the I/O of the element and its two names in a grid of 2 x 8 cells.
+const DlgItemTemplate kIOStatusName[] = {
+    GroupBox(u"I/O Status Name Setting", 0xFFFF, 7, 7, 236, 50),
+    LText(u"Select an input or output:", 0xFFFF, 14, 21, 90, 9),
+    ComboBox(IDC_IOSN_TYPE, 110, 19, 126, 120),
+    LText(u"Select an I/O:", 0xFFFF, 14, 39, 90, 9),
+    ComboBox(IDC_IOSN_NUMBER, 110, 37, 126, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL),
+    GroupBox(u"Input status name", 0xFFFF, 7, 62, 236, 56),
+    LText(u"Input name for status FALSE", 0xFFFF, 14, 78, 100, 9),
+    LText(u"Input name for status TRUE", 0xFFFF, 14, 98, 100, 9),
+    Placeholder(IDC_IOSN_GRID, 118, 72, 118, 38, WS_TABSTOP),
+    DefPushButton(u"OK", IDOK, 129, 124, 54, 14),
+    PushButton(u"Cancel", IDCANCEL, 189, 124, 54, 14),
+};
+QF_DIALOG_TEMPLATE(kIOStatusNameDlg, {IDD_IOSN, kDialogStyle, 0, 0, 250, 145, u"I/O status name", kIOStatusName,
+                                      std::size(kIOStatusName)});
 
 } // namespace

@@ -1,5 +1,5 @@
 // Resource ids of the message-text dialogs: Message Text Setting, Bar Graph
-// Setting and Scale time setting.
+// Setting, Scale time setting and I/O status name.
 #pragma once
 
 #include "platform/types.h"
@@ -63,3 +63,63 @@ constexpr UINT IDC_BAR_WIDTH_LABEL = 1416;
 constexpr UINT IDC_BAR_GROUP = 1417;
 constexpr UINT IDC_SCALETIME_BASE = 1277;
 constexpr UINT IDC_SCALETIME_BASE_LABEL = 1276;
+
+// The special-character picker: ten buttons, one symbol each.
+constexpr UINT IDD_SPECIAL_CHARS = 381;
+constexpr UINT IDC_SPECIAL_CHAR_FIRST = 1396;
+constexpr int kSpecialCharCount = 10;
+
+// I/O status name.
+constexpr UINT IDD_IOSN = 384;
+constexpr UINT IDC_IOSN_GRID = 1123;
+constexpr UINT IDC_IOSN_TYPE = 1400;
+constexpr UINT IDC_IOSN_NUMBER = 1401;
+
+// The message-text pages of the block sheet: newer series (two character
+// sets, elements) and older series.
+// (4596 is the math error page's.)
+constexpr UINT IDD_MSGTEXT_PAGE_NEW = 4606;
+constexpr UINT IDD_MSGTEXT_PAGE = 4564;
+constexpr UINT IDC_MT_PROTECTION = 1025;
+constexpr UINT IDC_MT_DETAILS = 1026;
+constexpr UINT IDC_MT_ACKNOWLEDGE = 1068;
+constexpr UINT IDC_MT_PARAM_GROUP_OLD = 1084;
+constexpr UINT IDC_MT_PRIORITY = 1118;
+constexpr UINT IDC_MT_BLOCKS = 1120;
+constexpr UINT IDC_MT_INSERT = 1121;
+constexpr UINT IDC_MT_ITEMS = 1122;
+constexpr UINT IDC_MT_GRID = 1123;
+constexpr UINT IDC_MT_OWN_ITEMS = 1124;
+constexpr UINT IDC_MT_SIZE_GRIP = 1126;
+constexpr UINT IDC_MT_SET1_ENABLE = 1232;
+constexpr UINT IDC_MT_SET2_ENABLE = 1233;
+constexpr UINT IDC_MT_LINE1 = 1234;
+constexpr UINT IDC_MT_LINE2 = 1236;
+constexpr UINT IDC_MT_LINE3 = 1237;
+constexpr UINT IDC_MT_LINE4 = 1238;
+constexpr UINT IDC_MT_NAME = 1266;
+constexpr UINT IDC_MT_TEXT_GROUP = 1352;
+constexpr UINT IDC_MT_PRIORITY_LABEL = 1353;
+constexpr UINT IDC_MT_BLOCK_GROUP = 1354;
+constexpr UINT IDC_MT_SETTING_GROUP = 1355;
+constexpr UINT IDC_MT_SET_GROUP = 1356;
+constexpr UINT IDC_MT_TICKER_GROUP = 1357;
+constexpr UINT IDC_MT_NAME_LABEL = 1371;
+constexpr UINT IDC_MT_SET1 = 1380;
+constexpr UINT IDC_MT_SET2 = 1381;
+constexpr UINT IDC_MT_BY_CHAR = 1382;
+constexpr UINT IDC_MT_BY_LINE = 1383;
+constexpr UINT IDC_MT_AI = 1394;
+constexpr UINT IDC_MT_SPECIAL = 1395;
+constexpr UINT IDC_MT_BAR = 1396;
+constexpr UINT IDC_MT_AM = 1397;
+constexpr UINT IDC_MT_IOSTATUS = 1398;
+constexpr UINT IDC_MT_SCALETIME = 1399;
+constexpr UINT IDC_MT_SCOPE = 1400;
+constexpr UINT IDC_MT_POINTER = 1401;
+constexpr UINT IDC_MT_GRAPH = 1402;
+constexpr UINT IDC_MT_RAM = 1403;
+constexpr UINT IDC_MT_PARAM_GROUP = 1423;
+// The scope button shows the scope colour button's picture; the pointer its own.
+constexpr UINT IDI_MT_SCOPE = IDI_MTS_COLOR;
+constexpr UINT IDI_MT_POINTER = 448;

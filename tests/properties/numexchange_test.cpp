@@ -19,6 +19,8 @@ class FakeWidget : public CObject, public IBlockWidget {
 public:
     explicit FakeWidget(int number) : m_nNumber(number) {}
     int GetShownBlockNumber() const override { return m_nNumber; }
+    CBlockObj* GetShownBlock() const override { return m_pBlock; }
+    BOOL NeedsBlock() const override { return TRUE; }
     void ShowBlock(CBlockObj* block) override
     {
         m_pBlock = block;

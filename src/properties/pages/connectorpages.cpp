@@ -104,8 +104,10 @@ void RenumberConnector(CBlockObj* block, const CString& label, const CString& mo
     block->m_strModule = label;
     block->m_nRefNumber = index;
     block->m_nNumber = newNumber;
-    if (newNumber != oldNumber && view)
+    if (newNumber != oldNumber && view) {
         view->UpdatePartnerNumbers(oldNumber);
+        view->DropRenumberedConnectorFields(block);
+    }
 }
 
 } // namespace

@@ -31,6 +31,8 @@
 
 namespace {
 
+MessageTextPageFactory g_messageTextPages = nullptr;
+
 template <class Page>
 CParamPage* Make(int)
 {
@@ -100,10 +102,17 @@ const PageFactoryRow kPageRows[] = {
     {815, 816, &Make<CAMathMux>, TRUE},
 };
 
+// The created page is replaced by the maker's choice by series (CreateMainPage).
+const PageFactoryRow kMessageTextRow = {810, 810, nullptr, FALSE};
+
 } // namespace
+
+void SetMessageTextPageFactory(MessageTextPageFactory factory) { g_messageTextPages = factory; }
 
 const PageFactoryRow* FindPageRow(int type)
 {
+    if (type == 810)
+        return g_messageTextPages ? &kMessageTextRow : nullptr;
     for (const PageFactoryRow& row : kPageRows) {
         if (type >= row.first && type <= row.last)
             return &row;
@@ -111,8 +120,10 @@ const PageFactoryRow* FindPageRow(int type)
     return nullptr;
 }
 
-CParamPage* CreateMainPage(int type)
+CParamPage* CreateMainPage(int type, BYTE series)
 {
+    if (type == 810)
+        return g_messageTextPages ? g_messageTextPages(series >= 0x51) : nullptr;
     const PageFactoryRow* row = FindPageRow(type);
     if (!row || !row->create)
         return nullptr;
