@@ -81,13 +81,19 @@ public:
 };
 
 // A message-text widget that shows a block (CWidget): when two function
-// blocks swap their numbers the widget stays on the block it showed.
+// blocks swap their numbers the widget stays on the block it showed; when its
+// block is deleted, renumbered or replaced the editor follows it here.
 class IBlockWidget {
 public:
     virtual ~IBlockWidget() = default;
     virtual int GetShownBlockNumber() const = 0;
-    // Shows the block: its pointer, its number and the texts that name it.
+    // The block shown, or null when its number names no block.
+    virtual CBlockObj* GetShownBlock() const = 0;
+    // Shows the block: its pointer and its number. Null forgets the block and
+    // keeps the number.
     virtual void ShowBlock(CBlockObj* block) = 0;
+    // FALSE for the one kind that stands without a block (the graph picture).
+    virtual BOOL NeedsBlock() const = 0;
 };
 
 // A message-text widget as its message-text block handles it: the block's
@@ -101,4 +107,7 @@ public:
     virtual void RestartScope(int64_t clockMs) = 0;
     // The grid row (1 to 4) of the widget's first line.
     virtual int GetFirstRow() const = 0;
+    // A running program keeps an applied widget only when it shows a block or
+    // draws a picture: every other one has nothing to show there.
+    virtual BOOL KeptByRunningApply() const = 0;
 };

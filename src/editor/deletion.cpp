@@ -39,6 +39,13 @@ void DropPointersTo(CZorelDoc* doc, const CBlockObj* gone)
             for (int i = 0; i < log->GetItemCount(); ++i)
                 if (log->GetItemBlock(i) == gone)
                     log->SetItemBlock(i, nullptr);
+        // A field left on the block (older series, numbers nothing reads)
+        // keeps its number and shows whatever block takes it.
+        if (auto* texts = dynamic_cast<IMessageTextWidgets*>(b))
+            for (int list = 0; list < 8; ++list)
+                for (CObject* w : texts->GetWidgetVector(list))
+                    if (auto* field = dynamic_cast<IBlockWidget*>(w); field && field->GetShownBlock() == gone)
+                        field->ShowBlock(nullptr);
     }
 }
 
@@ -175,7 +182,13 @@ void CDiagramViewBase::DeleteSelection()
             doc->m_blockList.RemoveAt(pos);
         if (IsFunctionBlock(b)) {
             ClearReferencesTo(b);
+            RemoveMsgTextRefs(b);
             functionBlockWent = true;
+        } else if (doc->GetSeriesByte() >= 0x51) {
+            if (IsMsgTextConnector(b))
+                RemoveMsgTextRefs(b);
+            else
+                RemoveOrMoveOperandFields(b, b->m_nRefNumber);
         }
         if (b->m_nType == 810 && b->m_nPar[18] >= 0 && b->m_nPar[18] < 16)
             m_bMsgTextSlotUsed[b->m_nPar[18]] = 0;
@@ -204,6 +217,7 @@ void CDiagramViewBase::DeleteSelection()
         RenumberFunctionBlocks();
         for (auto& [contact, target] : bound)
             contact->m_nRefNumber = target->m_nNumber;
+        RefreshMsgTextRefNumbers();
     }
 
     for (CObject* o : m_selComments) {

@@ -59,6 +59,12 @@ public:
     // Makes, docks and shows the Inputs, Outputs and Simulation Control bars;
     // FALSE when a bar cannot be made (none is left then).
     virtual BOOL OpenSimulationBars() { return TRUE; }
+    // Makes, docks and shows the Inputs, Outputs and Monitor bars of an
+    // online test; FALSE when a bar cannot be made (none is left then).
+    virtual BOOL OpenOnlineTestBars() { return TRUE; }
+    // Monitoring ends as the Monitor bar's button ends it (a frame without
+    // the bar does nothing).
+    virtual void StopMonitoring() {}
     // Hides and deletes the bars of a simulation or online test.
     virtual void CloseRunBars() {}
     // Once per clock tick, on the user-interface thread: the stepping count

@@ -6,6 +6,7 @@
 
 #include "platform/afx.h"
 
+class CDeviceSession;
 class CZorelDoc;
 
 class CEditorShell {
@@ -45,6 +46,8 @@ public:
     virtual void CloseDevicePort() {}
     // The main frame's port to the module is open.
     virtual BOOL IsDevicePortOpen() const { return FALSE; }
+    // The main frame's link to the module (the online test uses it); null without one.
+    virtual CDeviceSession* GetDeviceSession() { return nullptr; }
     // The document whose simulation operand tables a simulated slave serves.
     virtual CZorelDoc* GetServedTablesDocument() const { return m_pServedTablesDoc; }
     virtual void SetServedTablesDocument(CZorelDoc* doc) { m_pServedTablesDoc = doc; }

@@ -249,23 +249,28 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
         lines.push_back(static_cast<CConnectLineObj*>(o));
     std::vector<CConnectLineObj*> junctionLines;
     m_pDeferredJunctionLines = &junctionLines;
+    // The blocks' areas, read again only when a cut has added its connectors
+    // (a cut moves no block and deletes only the line it cuts).
+    std::vector<CRect> areas;
+    INT_PTR areasOf = -1;
     for (CConnectLineObj* line : lines) {
         if (!doc->m_lineList.Find(line))
             continue;
+        if (doc->m_blockList.GetCount() != areasOf) {
+            areas.clear();
+            for (CObject* o : doc->m_blockList) {
+                CRect area = BlockArea(static_cast<CBlockObj*>(o));
+                area.left -= 2, area.right += 2, area.top -= 5;
+                areas.push_back(area);
+            }
+            areasOf = doc->m_blockList.GetCount();
+        }
         bool crosses = false;
         const auto& route = line->m_route.Vector();
         for (size_t i = 0; i + 1 < route.size() && !crosses; ++i) {
             CRect seg;
-            if (!SegmentArea(route[i], route[i + 1], &seg))
-                continue;
-            for (CObject* o : doc->m_blockList) {
-                CRect area = BlockArea(static_cast<CBlockObj*>(o));
-                area.left -= 2, area.right += 2, area.top -= 5;
-                if (Meets(seg, area)) {
-                    crosses = true;
-                    break;
-                }
-            }
+            if (SegmentArea(route[i], route[i + 1], &seg))
+                crosses = std::any_of(areas.begin(), areas.end(), [&seg](const CRect& a) { return Meets(seg, a); });
         }
         if (!crosses)
             continue;

@@ -9,12 +9,15 @@
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
 #include "document/docshell.h"
+#include "document/kindseams.h"
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
+#include "editor/zoom.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -134,6 +137,7 @@ public:
                 if (src->m_nPinKind[i] != PIN_NONE && src->m_nSource[i] != SRC_PARAMETER && HasLines(src, i))
                     Feed(copy, i, NodeSignal(Find({src, i})));
         RepointReferences();
+        RebindMessageTextFields();
     }
 
 private:
@@ -413,6 +417,57 @@ private:
                     copy->m_pRefBlock[k] = m_target->GetBlockByNumber(src->m_pRefBlock[k]->m_nNumber);
     }
 
+    // The copied message texts' fields, which still show blocks of the ladder
+    // program, show the block of their number in the new one. A field on a
+    // ladder element shows the I/O the element stands for. On the newer series
+    // a field that showed a block, or needs one, and finds none is deleted.
+    void RebindMessageTextFields()
+    {
+        const bool newer = m_target->GetSeriesByte() > 0x50;
+        std::unordered_set<const CObject*> sourceBlocks;
+        for (CObject* o : m_source->m_blockList)
+            sourceBlocks.insert(o);
+        for (auto& [src, copy] : m_copies) {
+            auto* texts = dynamic_cast<IMessageTextWidgets*>(copy);
+            if (!texts)
+                continue;
+            for (int list = 0; list < 8; ++list) {
+                CObArray& fields = texts->GetWidgetVector(list);
+                for (INT_PTR i = fields.GetSize() - 1; i >= 0; --i) {
+                    auto* w = dynamic_cast<IBlockWidget*>(fields.GetAt(i));
+                    if (!w)
+                        continue;
+                    const CBlockObj* was = w->GetShownBlock();
+                    if (was && !sourceBlocks.count(was))
+                        was = nullptr;
+                    int number = w->GetShownBlockNumber();
+                    if (was && (IsContact(was) || IsCoil(was) || was->m_nType == 702))
+                        number = IoNumberOf(was);
+                    if (CBlockObj* now = m_target->GetBlockByNumber(number)) {
+                        w->ShowBlock(now);
+                        continue;
+                    }
+                    w->ShowBlock(nullptr);
+                    if (newer && (was || w->NeedsBlock())) {
+                        delete fields.GetAt(i);
+                        fields.RemoveAt(i);
+                    }
+                }
+            }
+        }
+    }
+
+    // The I/O number a ladder element reads or writes (a contact on a coil
+    // reads the coil's); its own number when it stands for no I/O.
+    int IoNumberOf(const CBlockObj* element) const
+    {
+        int number = element->m_nRefNumber;
+        if (IsContact(element) || element->m_nType == 702)
+            if (const CBlockObj* coil = m_source->GetBlockByNumber(number); coil && IsCoil(coil))
+                number = coil->m_nRefNumber;
+        return number >= 100 && number < 9000 ? number : element->m_nNumber;
+    }
+
     CDiagramViewBase* m_view;
     CZorelDoc* m_target;
     CZorelDoc* m_source;
@@ -516,8 +571,8 @@ void CDiagramViewBase::LayoutConvertedDiagram()
     extent.y = std::max(extent.y, static_cast<LONG>(rows * kRowHeight));
     const CSize page = doc->m_sizeScreen;
     if (page.cx > 0 && page.cy > 0 && (extent.x > page.cx || extent.y > page.cy)) {
-        doc->m_nPageLayout[0] = extent.x / page.cx + 1;
-        doc->m_nPageLayout[1] = extent.y / page.cy + 1;
+        doc->m_nPageLayout[0] = PagesToReach(extent.x, page.cx);
+        doc->m_nPageLayout[1] = PagesToReach(extent.y, page.cy);
         m_sizeScroll = CSize(page.cx * doc->m_nPageLayout[0], page.cy * doc->m_nPageLayout[1]);
         doc->m_rectDiagram.right = doc->m_rectDiagram.left + m_sizeScroll.cx;
         doc->m_rectDiagram.bottom = doc->m_rectDiagram.top + m_sizeScroll.cy;

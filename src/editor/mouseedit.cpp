@@ -503,6 +503,8 @@ void CDiagramViewBase::LeaveSpecialModes()
 {
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         EndSimulation();
+    else if (m_nEditMode == EDIT_MODE_ONLINE_TEST)
+        EndOnlineTestMode();
     else if (m_nEditMode == EDIT_MODE_CONNECT || m_bConnectFromInsert)
         CancelDrag();
 }

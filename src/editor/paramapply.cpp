@@ -2,7 +2,9 @@
 // running block, with what a new connector number or input behaviour does to
 // the rest of the simulated diagram.
 #include "blocks/connectors.h"
+#include "blocks/kinds/msgtext.h"
 #include "document/zoreldoc.h"
+#include "editor/msgtextapply.h"
 #include "editor/paramapply_kinds.h"
 #include "editor/paramrecords.h"
 #include "editor/viewbase.h"
@@ -183,6 +185,14 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
     ApplyCommKindRecord(block, type, record);
     ApplyCalendarRecord(block, type, record);
     ApplyMathKindRecord(block, type, record);
+    if (kind == ParamRecordKind::MessageText) {
+        if (auto* text = dynamic_cast<CBlockMSGTEXT*>(block)) {
+            const auto& rec = *static_cast<const MessageTextParamRecord*>(record);
+            // The display sheet shows the texts by priority, with their cells and widgets.
+            if (StoreMessageTextRecord(*text, rec, m_bMsgTextSlotUsed, TRUE) || rec.m_pPageNew)
+                ReopenMessageTextsSheet();
+        }
+    }
     block->m_bModified = 1;
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         m_pCurBlock = remembered;
@@ -279,6 +289,7 @@ int CDiagramViewBase::ApplyIoRecord(CBlockObj* block, const IoParamRecord& rec)
         return result;
     if (newNumber != oldNumber) {
         UpdatePartnerNumbers(oldNumber);
+        DropRenumberedConnectorFields(block);
         RenumberParamSheet(oldNumber, newNumber);
     }
     if (m_nEditMode != EDIT_MODE_SIMULATION)

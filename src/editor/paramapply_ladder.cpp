@@ -129,6 +129,7 @@ int ApplyLadderRecord(CDiagramViewBase* view, CBlockObj* element, const IoParamR
         element->m_nRefNumber = operand;
         if (IsMakeOrBreak(element))
             TakeOutput(element);
+        view->RemoveOrMoveOperandFields(element, present);
     }
     const bool behaviourChanged = hadRecord && remembered.nBehaviour != rec.m_nBehaviour;
     if (operand != present || behaviourChanged) {

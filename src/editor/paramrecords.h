@@ -7,8 +7,21 @@
 #include "platform/afx.h"
 
 class CBlockObj;
-class CMessageTexts;
-class CMessageTexts_New;
+class CObList;
+
+// What the view reads of a message-text page when a running block takes its
+// values: the page's cell texts and widget copies per character set. The
+// older series' page has set 0 only.
+class IMessageTextPageValues {
+public:
+    virtual ~IMessageTextPageValues() = default;
+    // The cells that travel back: rows [first, end), columns [first, end).
+    virtual void GetTextWindow(int* firstRow, int* endRow, int* firstColumn, int* endColumn) const = 0;
+    // Cell (row, column) of set 0 or 1, header cells included.
+    virtual CString GetPageText(int set, int row, int column) const = 0;
+    // The CWidget copies the page keeps for set 0 or 1, line 0 to 3 (the page owns them).
+    virtual const CObList& GetPageWidgets(int set, int line) const = 0;
+};
 
 // wParam: the block's type code; lParam: the record's address.
 constexpr UINT WM_BLOCKPARAMS = 0x0400 + 256;
@@ -143,8 +156,9 @@ struct MessageTextParamRecord {
     BOOL m_bAcknowledge = 0;
     BOOL m_bProtected = 0;
     CString m_strComment;
-    CMessageTexts* m_pPage = nullptr;
-    CMessageTexts_New* m_pPageNew = nullptr;
+    // The page itself: below series 0x51 in m_pPage, from 0x51 on in m_pPageNew.
+    IMessageTextPageValues* m_pPage = nullptr;
+    IMessageTextPageValues* m_pPageNew = nullptr;
     int m_nTextSettings[14] = {};
 };
 

@@ -10,6 +10,7 @@
 #include "editor/blocktypes.h"
 #include "editor/clipdata.h"
 #include "editor/viewbase.h"
+#include "editor/zoom.h"
 #include "editor/zorelview_ids.h"
 #include "platform/clipboard.h"
 
@@ -349,9 +350,10 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
     // the coordinates a program file can hold.
     CPoint corner(INT_MAX, INT_MAX);
     CPoint far(INT_MIN, INT_MIN);
-    const auto widen = [&](CPoint lo, CPoint hi) {
-        corner.x = std::min(corner.x, lo.x), corner.y = std::min(corner.y, lo.y);
-        far.x = std::max(far.x, hi.x), far.y = std::max(far.y, hi.y);
+    // A damaged clip may give an object a negative size: both corners count.
+    const auto widen = [&](CPoint a, CPoint b) {
+        corner.x = std::min({corner.x, a.x, b.x}), corner.y = std::min({corner.y, a.y, b.y});
+        far.x = std::max({far.x, a.x, b.x}), far.y = std::max({far.y, a.y, b.y});
     };
     for (CObject* o : m_selBlocks)
         widen(At<CBlockObj>(o)->m_ptPos, At<CBlockObj>(o)->m_ptPos + At<CBlockObj>(o)->m_size);
@@ -361,10 +363,17 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
         const CPoint shift = m_ptLastClick == CPoint(0, 0) ? CPoint(0, 0) : m_ptLastClick - corner;
         // Lines are rebuilt between their pins, so the blocks bound them.
         const long long margin = 64;
+        // The pages grow to hold the paste, and whole pages must stay within
+        // what a program file can hold.
+        const auto withinPages = [](long long v, LONG page) {
+            return page <= 0 || v < static_cast<long long>(kMaxDiagramCoord / page) * page;
+        };
+        const long long right = static_cast<long long>(far.x) + shift.x + margin;
+        const long long bottom = static_cast<long long>(far.y) + shift.y + margin;
         if (!IsDiagramCoord(static_cast<long long>(corner.x) + shift.x - margin) ||
-            !IsDiagramCoord(static_cast<long long>(corner.y) + shift.y - margin) ||
-            !IsDiagramCoord(static_cast<long long>(far.x) + shift.x + margin) ||
-            !IsDiagramCoord(static_cast<long long>(far.y) + shift.y + margin))
+            !IsDiagramCoord(static_cast<long long>(corner.y) + shift.y - margin) || !IsDiagramCoord(right) ||
+            !IsDiagramCoord(bottom) || !withinPages(right, doc->m_sizeScreen.cx) ||
+            !withinPages(bottom, doc->m_sizeScreen.cy))
             return refuse(u"The diagram on the clipboard reaches beyond the largest diagram; nothing was pasted.",
                           MB_ICONERROR);
     }
@@ -564,16 +573,16 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
     CPoint extent(0, 0);
     const auto reach = [&extent](CPoint p) { extent.x = std::max(extent.x, p.x), extent.y = std::max(extent.y, p.y); };
     for (CObject* o : m_selBlocks)
-        reach(At<CBlockObj>(o)->m_ptPos + At<CBlockObj>(o)->m_size);
+        reach(At<CBlockObj>(o)->m_ptPos), reach(At<CBlockObj>(o)->m_ptPos + At<CBlockObj>(o)->m_size);
     for (CObject* o : m_selLines)
         for (const CPoint& p : At<CConnectLineObj>(o)->m_route.Vector())
             reach(p);
     for (CObject* o : m_selComments)
-        reach(At<CBlockComment>(o)->m_ptPos + At<CBlockComment>(o)->m_size);
+        reach(At<CBlockComment>(o)->m_ptPos), reach(At<CBlockComment>(o)->m_ptPos + At<CBlockComment>(o)->m_size);
     const CSize page = doc->m_sizeScreen;
     if (page.cx > 0 && page.cy > 0 && (extent.x > page.cx || extent.y > page.cy)) {
-        doc->m_nPageLayout[0] = std::max(doc->m_nPageLayout[0], extent.x / page.cx + 1);
-        doc->m_nPageLayout[1] = std::max(doc->m_nPageLayout[1], extent.y / page.cy + 1);
+        doc->m_nPageLayout[0] = std::max(doc->m_nPageLayout[0], PagesToReach(extent.x, page.cx));
+        doc->m_nPageLayout[1] = std::max(doc->m_nPageLayout[1], PagesToReach(extent.y, page.cy));
         m_sizeScroll = CSize(page.cx * doc->m_nPageLayout[0], page.cy * doc->m_nPageLayout[1]);
         doc->m_rectDiagram.right = m_sizeScroll.cx;
         doc->m_rectDiagram.bottom = m_sizeScroll.cy;

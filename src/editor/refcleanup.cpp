@@ -1,12 +1,14 @@
 // Clearing the references of other blocks to a block that is deleted: the
 // parameter reference slots, which fall back to the constants their kinds
-// give, and the data-log items that log it.
+// give, the data-log items that log it and the message-text fields that show
+// it.
 #include "editor/viewbase.h"
 
 #include "document/kindseams.h"
 #include "document/zoreldoc.h"
 
 #include <initializer_list>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -67,7 +69,137 @@ BOOL SlotResets(int t, int k, Resets* out)
     return FALSE;
 }
 
+// A field shows a block through its pointer; one without a pointer would
+// take the block of its number when the program is read again.
+bool Shows(const IBlockWidget* w, const CBlockObj* b)
+{
+    const CBlockObj* shown = w->GetShownBlock();
+    return shown ? shown == b : w->GetShownBlockNumber() == b->m_nNumber;
+}
+
+// Calls f(block, texts) for every message-text block of the document but `except`.
+template <class F> void ForEachMessageText(CZorelDoc* doc, const CBlockObj* except, F f)
+{
+    for (CObject* o : doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b == except)
+            continue;
+        if (auto* texts = dynamic_cast<IMessageTextWidgets*>(b))
+            f(b, texts);
+    }
+}
+
 } // namespace
+
+void CDiagramViewBase::RemoveMsgTextRefs(CBlockObj* block)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || !block)
+        return;
+    ForEachMessageText(doc, block, [block](CBlockObj* owner, IMessageTextWidgets* texts) {
+        // Each text's line of the first character set, then of the second.
+        for (int line = 0; line < 4; ++line)
+            for (int list : {line, line + 4}) {
+                CObArray& fields = texts->GetWidgetVector(list);
+                for (INT_PTR i = fields.GetSize() - 1; i >= 0; --i) {
+                    auto* w = dynamic_cast<IBlockWidget*>(fields.GetAt(i));
+                    if (!w || !Shows(w, block))
+                        continue;
+                    delete fields.GetAt(i);
+                    fields.RemoveAt(i);
+                    owner->m_bModified = 1;
+                }
+            }
+    });
+}
+
+void CDiagramViewBase::ReplaceMsgTextRefs(CBlockObj* oldBlock, CBlockObj* newBlock)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || !oldBlock || !newBlock)
+        return;
+    ForEachMessageText(doc, oldBlock, [oldBlock, newBlock](CBlockObj* owner, IMessageTextWidgets* texts) {
+        for (int list = 0; list < 8; ++list)
+            for (CObject* o : texts->GetWidgetVector(list))
+                if (auto* w = dynamic_cast<IBlockWidget*>(o); w && Shows(w, oldBlock)) {
+                    w->ShowBlock(newBlock);
+                    owner->m_bModified = 1;
+                }
+    });
+}
+
+void CDiagramViewBase::RefreshMsgTextRefNumbers()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return;
+    std::unordered_set<const CObject*> present;
+    for (CObject* o : doc->m_blockList)
+        present.insert(o);
+    ForEachMessageText(doc, nullptr, [&present](CBlockObj* owner, IMessageTextWidgets* texts) {
+        for (int list = 0; list < 8; ++list)
+            for (CObject* o : texts->GetWidgetVector(list)) {
+                auto* w = dynamic_cast<IBlockWidget*>(o);
+                CBlockObj* shown = w ? w->GetShownBlock() : nullptr;
+                if (!shown)
+                    continue;
+                // A pointer to a block that has left the program is forgotten.
+                if (!present.count(shown)) {
+                    w->ShowBlock(nullptr);
+                    continue;
+                }
+                if (shown->m_nNumber != w->GetShownBlockNumber()) {
+                    w->ShowBlock(shown);
+                    owner->m_bModified = 1;
+                }
+            }
+    });
+}
+
+BOOL CDiagramViewBase::IsMsgTextConnector(const CBlockObj* block)
+{
+    for (const char* cls : {"CBlockIn", "CBlockAnalogIn", "CBlockOut", "CBlockFlag", "CBlockFKey", "CBlockShift",
+                            "CBlockAnalogFlag", "CBlockRM", "CBlockRAM"})
+        if (block->IsKindOfName(cls))
+            return TRUE;
+    return FALSE;
+}
+
+void CDiagramViewBase::DropRenumberedConnectorFields(CBlockObj* block)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || !block)
+        return;
+    if (doc->GetSeriesByte() >= 0x51 && IsMsgTextConnector(block))
+        RemoveMsgTextRefs(block);
+    else // the fields kept stay on the block under its new number
+        RefreshMsgTextRefNumbers();
+}
+
+void CDiagramViewBase::RemoveOrMoveOperandFields(CBlockObj* block, int operand)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || !block)
+        return;
+    const auto in = [operand](std::initializer_list<std::pair<int, int>> ranges) {
+        for (const auto& [lo, hi] : ranges)
+            if (operand >= lo && operand <= hi)
+                return true;
+        return false;
+    };
+    if (in({{100, 355}, {1000, 1063}, {1300, 1304}, {4000, 4127}})) {
+        for (CObject* o : doc->m_blockList) {
+            auto* other = static_cast<CBlockObj*>(o);
+            if (other != block && other->m_nRefNumber == operand) {
+                ReplaceMsgTextRefs(block, other);
+                return;
+            }
+        }
+        RemoveMsgTextRefs(block);
+    } else if (in({{4288, 4799}, {600, 727}, {1316, 1827}, {23000, 23255}, {24000, 24255}})) {
+        RemoveMsgTextRefs(block);
+    }
+}
 
 void CDiagramViewBase::ClearReferencesTo(CBlockObj* deleted)
 {

@@ -5,6 +5,7 @@
 #include "blocks/kinds/comm.h"
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
+#include "editor/zoom.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -115,8 +116,8 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
     const int h = std::max(1, static_cast<int>(doc->m_sizeScreen.cy));
     if (p.maxDepth * kColumnStep < w && p.rows * kRowStep < h && right < w && bottom < h)
         return;
-    doc->m_nPageLayout[0] = std::max(right, p.maxDepth * kColumnStep) / w + 1;
-    doc->m_nPageLayout[1] = std::max(bottom, p.rows * kRowStep) / h + 1;
+    doc->m_nPageLayout[0] = PagesToReach(std::max(right, p.maxDepth * kColumnStep), w);
+    doc->m_nPageLayout[1] = PagesToReach(std::max(bottom, p.rows * kRowStep), h);
     m_sizeScroll = CSize(w * doc->m_nPageLayout[0], h * doc->m_nPageLayout[1]);
     doc->m_rectDiagram.right = m_sizeScroll.cx;
     doc->m_rectDiagram.bottom = m_sizeScroll.cy;

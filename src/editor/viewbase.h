@@ -125,8 +125,12 @@ public:
     virtual void CenterOnDevicePoint(CPoint pt) { (void)pt; }
     // Ends a running simulation as the Simulation command does.
     virtual void EndSimulation() {}
+    // Ends an online test as the Online Test command does.
+    virtual void EndOnlineTestMode() {}
     // Closes the analog slider and the value entry popups of a simulation.
     virtual void CloseSimulationPopups() {}
+    // A text's priority or contents changed: the open message-texts sheet is built again.
+    virtual void ReopenMessageTextsSheet() {}
     // Opens the slider or the value entry popup beside a block at the pressed
     // point; 1 when the view has them.
     virtual int OpenAnalogSlider(CBlockObj* block, int x, int y)
@@ -232,6 +236,22 @@ public:
 
     // Clears every reference and data-log item of the other blocks that points at the block.
     void ClearReferencesTo(CBlockObj* deleted);
+    // Message-text fields of the other message-text blocks: the fields that
+    // show the block are deleted, or made to show another block; after a
+    // renumbering every field takes its block's number again.
+    void RemoveMsgTextRefs(CBlockObj* block);
+    void ReplaceMsgTextRefs(CBlockObj* oldBlock, CBlockObj* newBlock);
+    void RefreshMsgTextRefNumbers();
+    // The connectors whose fields go with their number: I, Q, M, F, S, AI, AM, RM, RAM.
+    static BOOL IsMsgTextConnector(const CBlockObj* block);
+    // A connector took another number: on the newer series the fields of an
+    // I/O connector are deleted, any others take the new number.
+    void DropRenumberedConnectorFields(CBlockObj* block);
+    // The fields of a block (a ladder element, or a block going) that left
+    // the operand: on an input, shift bit, function key or analog input they
+    // move to another block on that operand, if any, else they are deleted;
+    // on an output, flag, analog flag or retentive flag they are deleted.
+    void RemoveOrMoveOperandFields(CBlockObj* block, int operand);
 
     // ---- line editing (lineedit.cpp)
     void TidyRoute(CConnectLineObj* line);

@@ -47,6 +47,13 @@ CPoint ScrollPositionAfterZoom(CPoint oldPos, CPoint posAfterResize, float oldZo
                   RoundToInt(static_cast<float>(oldPos.y) / oldZoom * newZoom));
 }
 
+int PagesToReach(long long extent, int pageSize)
+{
+    if (pageSize <= 0)
+        return 1;
+    return static_cast<int>(std::clamp<long long>(extent / pageSize + 1, 1, std::max(1, kMaxDiagramCoord / pageSize)));
+}
+
 void FitDiagramToPages(CRect* diagram, CSize page, int* across, int* down)
 {
     // A page of no size would divide by zero; such a layout keeps one page.

@@ -29,3 +29,7 @@ CPoint ScrollPositionAfterZoom(CPoint oldPos, CPoint posAfterResize, float oldZo
 // edges), at least one each; the diagram's right and bottom are then set to
 // whole pages.
 void FitDiagramToPages(CRect* diagram, CSize page, int* across, int* down);
+
+// Pages of pageSize that reach past extent, at least one, and never more than
+// the largest diagram a file may hold: a grown diagram must load again.
+int PagesToReach(long long extent, int pageSize);

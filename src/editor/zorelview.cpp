@@ -1,4 +1,5 @@
 #include "editor/zorelview.h"
+#include "simulation/onlinetest.h"
 
 #include "document/docshell.h"
 #include "document/zoreldoc.h"
@@ -23,6 +24,8 @@ BEGIN_MESSAGE_MAP(CZorelView, CScrollView)
     ON_COMMAND(ID_PALETTE_INSERT_BLOCK, &CZorelView::OnPaletteInsert)
     ON_COMMAND(ID_TOOLS_SIMULATION, &CZorelView::OnSimulation)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_SIMULATION, &CZorelView::OnUpdateSimulation)
+    ON_COMMAND(ID_TOOLS_ONLINE_TEST, &CZorelView::OnOnlineTest)
+    ON_UPDATE_COMMAND_UI(ID_TOOLS_ONLINE_TEST, &CZorelView::OnUpdateOnlineTest)
     ON_REGISTERED_MESSAGE(UWM_WORKTHREAD, &CZorelView::OnWorkThreadMsg)
     ON_REGISTERED_MESSAGE(UWM_SIMULATION_REDRAW, &CZorelView::OnSimulationRedraw)
     ON_COMMAND(ID_VIEW_ZOOM_IN, &CZorelView::OnZoomIn)
@@ -397,8 +400,9 @@ void CZorelView::OnUpdateZoomOut(CCmdUI* pCmdUI)
 
 void CZorelView::OnPaletteInsert()
 {
-    // A running simulation ends first (the online test ends with its own command).
+    // A running simulation or online test ends first.
     EndSimulation();
+    EndOnlineTestMode();
     CEditorShell& shell = GetEditorShell();
     m_nEditMode = shell.GetPaletteMode();
     if (m_nEditMode == EDIT_MODE_INSERT) {
@@ -422,6 +426,11 @@ void CZorelView::OnDestroy()
         if (IDiagramFrame* frame = GetDiagramFrame())
             if (CSimTicker* ticker = frame->GetSimTicker())
                 ticker->Stop();
+    if (g_pOnlineTestView == this) {
+        g_pOnlineTestView = nullptr;
+        if (CZorelDoc* doc = GetDocument())
+            doc->m_bMonitoring = 0;
+    }
     m_nEditMode = EDIT_MODE_SELECT;
     // The balloon goes first: it draws with the icon and the font released below.
     m_tip.ShowText(CString());

@@ -47,6 +47,10 @@ public:
     void OnSimulation();
     void OnUpdateSimulation(CCmdUI* pCmdUI);
     void EndSimulation() override;
+    // Command 32857: starts the online test when the module runs, or ends it in edit mode 103.
+    void OnOnlineTest();
+    void OnUpdateOnlineTest(CCmdUI* pCmdUI);
+    void EndOnlineTestMode() override;
     LRESULT OnWorkThreadMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnSimulationRedraw(WPARAM wParam, LPARAM lParam);
     // ---- ISimRunWindow
@@ -107,8 +111,7 @@ public:
     // Follows the message texts that came on or went off. Runs inside the
     // diagram's paint: the flags are handled at once, the windows after it.
     void RefreshMessageTextsSheet() override;
-    // A text's priority or contents changed: the open sheet is built again.
-    void ReopenMessageTextsSheet();
+    void ReopenMessageTextsSheet() override;
     LRESULT OnRunSheetsAfterPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnBlockParams(WPARAM wParam, LPARAM lParam);
     // Block Number Exchange (32862): two function blocks swap their numbers, one undo level.

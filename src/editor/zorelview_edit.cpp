@@ -264,6 +264,7 @@ void CZorelView::OnUpdateSelectionMode(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_nEdi
 void CZorelView::OnConnectMode()
 {
     EndSimulation();
+    EndOnlineTestMode();
     if (m_nEditMode == EDIT_MODE_CONNECT) {
         CancelDrag();
         m_nEditMode = EDIT_MODE_SELECT;

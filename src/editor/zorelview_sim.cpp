@@ -3,7 +3,9 @@
 #include "editor/zorelview.h"
 
 #include "document/zoreldoc.h"
+#include "editor/editorshell.h"
 #include "resources/app_ids.h"
+#include "simulation/onlinetest.h"
 
 void CZorelView::OnSimulation()
 {
@@ -26,6 +28,60 @@ void CZorelView::OnUpdateSimulation(CCmdUI* pCmdUI)
     const bool other = g_pSimulatingView && g_pSimulatingView != static_cast<CDiagramViewBase*>(this);
     pCmdUI->Enable(doc && (!doc->m_blockList.IsEmpty() || !doc->m_commentList.IsEmpty()) && !other);
     pCmdUI->SetCheck(m_nEditMode == EDIT_MODE_SIMULATION);
+}
+
+// ------------------------------------------------------------------ online test
+
+void CZorelView::OnOnlineTest()
+{
+    if (m_nEditMode == EDIT_MODE_ONLINE_TEST) {
+        EndOnlineTestMode();
+        return;
+    }
+    if (m_nEditMode == EDIT_MODE_CONNECT || m_bConnectFromInsert)
+        CancelDrag();
+    else if (m_nEditMode == EDIT_MODE_SIMULATION)
+        OnSimulation();
+    else
+        ClearSelection(0);
+    m_nEditMode = EDIT_MODE_SELECT;
+    CDeviceSession* session = GetEditorShell().GetDeviceSession();
+    if (!session || !CheckModuleForOnlineTest(*session)) {
+        InvalidateDiagram();
+        return;
+    }
+    m_nEditMode = EDIT_MODE_ONLINE_TEST;
+    g_pOnlineTestView = this;
+    session->Host().MessageBox(
+        u"The circuit programs on the device and in the PC software must be identical.\nTo perform an online test, "
+        u"you must transfer the circuit program:PC->Device / Device->PC, and must be master mode(address=0)",
+        MB_ICONINFORMATION);
+    if (IDiagramFrame* frame = GetDiagramFrame())
+        frame->OpenOnlineTestBars();
+    InvalidateDiagram();
+}
+
+void CZorelView::OnUpdateOnlineTest(CCmdUI* pCmdUI)
+{
+    const bool other = g_pOnlineTestView && g_pOnlineTestView != static_cast<CDiagramViewBase*>(this);
+    pCmdUI->Enable(!other);
+    pCmdUI->SetCheck(m_nEditMode == EDIT_MODE_ONLINE_TEST);
+}
+
+void CZorelView::EndOnlineTestMode()
+{
+    if (m_nEditMode != EDIT_MODE_ONLINE_TEST)
+        return;
+    m_nEditMode = EDIT_MODE_SELECT;
+    if (g_pOnlineTestView == this)
+        g_pOnlineTestView = nullptr;
+    if (IDiagramFrame* frame = GetDiagramFrame()) {
+        if (CZorelDoc* doc = GetDocument(); doc && doc->m_bMonitoring)
+            frame->StopMonitoring();
+        frame->CloseRunBars();
+    }
+    CloseParamSheets();
+    InvalidateDiagram();
 }
 
 LRESULT CZorelView::OnWorkThreadMsg(WPARAM, LPARAM)

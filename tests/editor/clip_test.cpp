@@ -5,6 +5,7 @@
 #include "blocks/kinds/counters.h"
 #include "blocks/kinds/extended.h"
 #include "blocks/kinds/msgtext.h"
+#include "blocks/storedranges.h"
 #include "editor/clipdata.h"
 #include "editor/zorelview_ids.h"
 #include "editor_fixture.h"
@@ -420,6 +421,50 @@ TEST_F(ClipTest, LinesStayOnTheirPinsWhenTheClipMovesFromNegativeCoordinates)
     into.m_ptLastClick = CPoint(301, 299);
     ASSERT_TRUE(into.PasteFromClipboard());
     ExpectSound(target.get(), into);
+}
+
+TEST_F(ClipTest, APasteGrowsThePagesOnlyAsFarAsAFileCanHold)
+{
+    // 800 x 600 pages: 2621 across and 3495 down are the most a file holds.
+    const struct {
+        int x, y;
+        bool pasted;
+        int width = 25;
+        CPoint click = CPoint(0, 0);
+    } cases[] = {
+        {2621 * 800 - 200, 3495 * 600 - 200, true},
+        {kMaxDiagramCoord - 100, 100, false},
+        {100, kMaxDiagramCoord - 100, false},
+        // A damaged clip's negative width reaches left of the block.
+        {300, 100, false, -kMaxDiagramCoord, CPoint(0, 150)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        auto source = NewDoc();
+        Place(source.get(), new CBlockIn(600), 100, c.x, c.y)->m_size.cx = c.width;
+        Place(source.get(), new CBlockIn(600), 101, c.x + 100, c.y);
+        TestView from(source.get());
+        from.SelectAll();
+        ASSERT_TRUE(from.CopySelection());
+        auto target = NewDoc();
+        target->m_sizeScreen = CSize(800, 600);
+        TestView into(target.get());
+        into.m_ptLastClick = c.click;
+        const std::vector<BYTE> before = target->StoreProgram();
+        boxes.Clear();
+        ASSERT_EQ(into.PasteFromClipboard(), c.pasted);
+        if (!c.pasted) {
+            EXPECT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(target->StoreProgram(), before);
+            continue;
+        }
+        ExpectSound(target.get(), into);
+        EXPECT_EQ(target->m_nPageLayout[0], 2621);
+        EXPECT_EQ(target->m_nPageLayout[1], 3495);
+        const std::vector<BYTE> saved = target->StoreProgram();
+        CZorelDoc again;
+        EXPECT_NO_THROW(again.LoadProgram(saved.data(), saved.size(), u"again"));
+    }
 }
 
 } // namespace

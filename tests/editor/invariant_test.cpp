@@ -2,19 +2,50 @@
 // function block and ladder programs: after every step the document
 // invariants hold, and undoing step by step gives back, byte for byte, the
 // program as each earlier edit left it; redoing gives back the later ones.
+#include "blocks/kinds/msgtext.h"
 #include "editor_fixture.h"
 #include "invariants.h"
+#include "lcd/widget.h"
 #include "platform/clipboard.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <random>
 
 namespace {
 
 class InvariantTest : public EditorTest {
 protected:
-    // Gates wired into a chain from an input; a ladder rung of contacts and a coil.
-    void BuildStart(CZorelDoc* doc)
+    // Gates wired into a chain from an input, or ladder contacts; with a
+    // message text whose fields show each of them.
+    void BuildStart(CZorelDoc* doc, bool withText = false)
+    {
+        BuildBlocks(doc);
+        if (!withText)
+            return;
+        std::vector<CBlockObj*> shown;
+        for (CObject* o : doc->m_blockList)
+            shown.push_back(static_cast<CBlockObj*>(o));
+        auto* text = dynamic_cast<CBlockMSGTEXT*>(CDiagramViewBase::CreateBlockByType(810));
+        ASSERT_NE(text, nullptr);
+        text->m_ptPos = CPoint(400, 400);
+        text->m_size = CSize(25, 40);
+        ASSERT_TRUE(doc->AddBlock(text));
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const int line = static_cast<int>(i % 8);
+            auto* w = new CWidget(0, 0, 50, 36, 0x808080);
+            w->m_nRow = line % 4 + 1;
+            w->m_nCol = 1 + 3 * static_cast<int>(i / 8);
+            w->m_nWidth = 2;
+            w->m_nKind = 0;
+            w->m_nItem = 0;
+            w->m_nValueIndex = -1;
+            w->ShowBlock(shown[i]);
+            text->GetWidgetVector(line).Add(w);
+        }
+    }
+    void BuildBlocks(CZorelDoc* doc)
     {
         doc->m_rectDiagram = CRect(0, 0, 900, 700);
         if (doc->m_nMode == DOC_MODE_LAD) {
@@ -58,7 +89,7 @@ protected:
         std::printf("edit sequence: mode %d seed %u\n", mode, seed);
         SCOPED_TRACE("seed " + std::to_string(seed) + " mode " + std::to_string(mode));
         auto doc = NewDoc(mode);
-        BuildStart(doc.get());
+        BuildStart(doc.get(), true);
         TestView view(doc.get());
         view.m_sizeScroll = CSize(900, 700);
         SetActiveBlockView(&view);
@@ -358,7 +389,9 @@ protected:
 
 TEST_F(InvariantTest, RandomEditSequencesKeepTheDocumentSoundAndUndoable)
 {
-    const unsigned base = std::random_device{}();
+    // QF_EDIT_SEED=<seed> replays a printed sequence first.
+    const char* replay = std::getenv("QF_EDIT_SEED");
+    const unsigned base = replay ? static_cast<unsigned>(std::stoul(replay)) : std::random_device{}();
     for (unsigned i = 0; i < 12; ++i) {
         RunSequence(DOC_MODE_FBD, base + i);
         if (HasFailure())
@@ -372,13 +405,18 @@ TEST_F(InvariantTest, RandomEditSequencesKeepTheDocumentSoundAndUndoable)
 TEST_F(InvariantTest, TheCheckerFindsEachKindOfFault)
 {
     auto doc = NewDoc();
-    BuildStart(doc.get());
+    BuildStart(doc.get(), true);
     TestView view(doc.get());
     ASSERT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
     auto* gate = static_cast<CBlockObj*>(doc->m_blockList.GetAt(doc->m_blockList.FindIndex(1)));
     auto* line = static_cast<CConnectLineObj*>(doc->m_lineList.GetHead());
     CBlockObj stray(300, 4);
     CConnectLineObj strayLine;
+    // The message text's field on the gate.
+    const auto Field = [&] {
+        auto* text = dynamic_cast<CBlockMSGTEXT*>(static_cast<CBlockObj*>(doc->m_blockList.GetTail()));
+        return static_cast<CWidget*>(text->GetWidgetVector(1).GetAt(0));
+    };
     const struct {
         const char* name;
         std::function<void()> breakIt, mendIt;
@@ -408,6 +446,9 @@ TEST_F(InvariantTest, TheCheckerFindsEachKindOfFault)
              line->m_route[0].x -= 2;
          }},
         {"end apart from its route", [&] { line->m_route[3].x += 1; }, [&] { line->m_route[3].x -= 1; }},
+        {"field outside", [&] { Field()->m_pBlock = &stray; }, [&] { Field()->m_pBlock = gate; }},
+        {"field under another number", [&] { Field()->m_nBlockNumber = 9003; },
+         [&] { Field()->m_nBlockNumber = 9000; }},
         {"lone male connector",
          [&] { Place(doc.get(), new CBlockMale(900), 5000); },
          [&] { delete static_cast<CBlockObj*>(doc->m_blockList.RemoveTail()); }},

@@ -3,11 +3,13 @@
 // a pin in use, agreeing with the pin sources; jump connectors in pairs 2000
 // apart; every route orthogonal, of 2 to 6 points, running from end A's pin
 // point to end B's (the rail's left edge for a rail end); no reference, line
-// end, selection entry or current object pointing outside the document.
+// end, message-text field, selection entry or current object pointing outside
+// the document.
 // Returns one text per violation.
 #pragma once
 
 #include "blocks/ladder.h"
+#include "document/kindseams.h"
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
 
@@ -74,6 +76,19 @@ inline std::vector<std::string> CheckDocumentInvariants(CZorelDoc* doc, CDiagram
         for (int k = 0; k < 4; ++k)
             if (b->m_pRefBlock[k] && !blocks.count(b->m_pRefBlock[k]))
                 fail("block " + std::to_string(b->m_nNumber) + " refers outside the document");
+        // A message-text field shows a block of the document under its number, or none.
+        if (auto* texts = dynamic_cast<IMessageTextWidgets*>(b))
+            for (int list = 0; list < 8; ++list)
+                for (CObject* w : texts->GetWidgetVector(list)) {
+                    auto* field = dynamic_cast<IBlockWidget*>(w);
+                    const CBlockObj* shown = field ? field->GetShownBlock() : nullptr;
+                    if (shown && !blocks.count(shown))
+                        fail("a field of block " + std::to_string(b->m_nNumber) + " shows a block outside the document");
+                    else if (shown && shown->m_nNumber != field->GetShownBlockNumber())
+                        fail("a field of block " + std::to_string(b->m_nNumber) + " shows block " +
+                             std::to_string(shown->m_nNumber) + " as " +
+                             std::to_string(field->GetShownBlockNumber()));
+                }
     }
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
@@ -110,7 +125,9 @@ inline std::vector<std::string> CheckDocumentInvariants(CZorelDoc* doc, CDiagram
         const CBlockObj* source = ends[1 - in];
         if (pins[1 - in] < BLOCK_FIRST_OUTPUT)
             fail("a line joins two inputs");
-        else if (!sink->IsWiredSource(pins[in]) || sink->m_nSource[pins[in]] != source->m_nNumber)
+        // A parameter input names its source too, though the walks do not follow it.
+        else if ((!sink->IsWiredSource(pins[in]) && sink->m_nPinKind[pins[in]] != PIN_PARAMETER) ||
+                 sink->m_nSource[pins[in]] != source->m_nNumber)
             fail("input " + std::to_string(pins[in]) + " of block " + std::to_string(sink->m_nNumber) +
                  " does not name its line's source");
     }

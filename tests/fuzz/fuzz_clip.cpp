@@ -180,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CZorelDoc again;
     try {
         again.LoadProgram(first.data(), first.size(), u"again");
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        std::fprintf(stderr, "%s\n", e.GetErrorMessage().ToUtf8().c_str());
         __builtin_trap();
     }
     return 0;
