@@ -8,7 +8,9 @@
 //   then the settings, the code and, with the rest, the message texts.
 // A refused image leaves a document without blocks or lines and a reason; an
 // accepted one passes the document's invariants.
-// Seeds: the compiler tests' images (QF_WRITE_IMAGES) under such a head.
+// Seeds: the compiler tests' images (QF_WRITE_IMAGES) under such a head, and
+// the upload tests' images with the most message texts and their widgets
+// (texts-*.bin, written by QF_WRITE_SEEDS).
 //
 // fuzz-link: qf_image qf_editor_core qf_app_core qf_document qf_blocks qf_kinds qf_resources
 

@@ -1,7 +1,8 @@
 // Images back into documents: compiled programs decode into documents that
 // compile into the same image, and damaged images are refused with a reason
 // and leave no blocks behind. QF_WRITE_IMAGES=<folder> writes one decodable
-// image per series (settings, code, texts in a row).
+// image per series (settings, code, texts in a row), QF_WRITE_SEEDS=<folder>
+// the same images as seeds of the upload fuzz target.
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
 #include "blocks/kinds/datalog.h"
@@ -19,6 +20,7 @@
 #include "image/uploadconvert.h"
 #include "upload_kinds.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -279,6 +281,21 @@ void ClearPortWord10(std::vector<BYTE>& settings)
         PutWord(settings.data() + RegionOffset("CM") + 22 * port + 20, 0);
 }
 
+// The image as a seed of the upload fuzz target: its head gives the three
+// parts' lengths, the code size, the texts and flags that keep both sums right.
+void WriteUploadSeed(const std::string& folder, WORD machine, const CZorelCoreRule& rule)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "/texts-%04X.bin", machine);
+    std::ofstream out(folder + name, std::ios::binary);
+    const size_t code = rule.m_Code.size();
+    const BYTE head[8] = {BYTE(rule.m_Settings.size()), BYTE(rule.m_Settings.size() >> 8), BYTE(code), BYTE(code >> 8),
+                          BYTE(rule.m_nCodeSize), BYTE(rule.m_nCodeSize >> 8), BYTE(rule.m_nMsgTexts), 3};
+    out.write(reinterpret_cast<const char*>(head), sizeof head);
+    for (const auto* part : {&rule.m_Settings, &rule.m_Code, &rule.m_MsgText})
+        out.write(reinterpret_cast<const char*>(part->data()), static_cast<std::streamsize>(part->size()));
+}
+
 const std::vector<int> kDecodedKinds = {300, 301, 302, 303, 304, 305, 306, 307, 400, 401, 402, 403, 404, 406,
                                         407, 408, 409, 808, 809, 830, 831, 832, 833, 840, 853, 860, 861, 866,
                                         867, 868};
@@ -298,8 +315,14 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
             for (int k : upload_kinds::WordKinds(machine))
                 kinds.push_back(k);
             std::shuffle(kinds.begin(), kinds.end(), rng);
-            if (round > 0) // the first round holds every kind
+            if (round > 0) { // the first round holds every kind and the most message texts
                 kinds.resize(10 + rng() % kinds.size() / 2);
+            } else {
+                const int most = machine >> 8 >= NEWER_SERIES ? MAX_NEWER_TEXTS : MAX_OLDER_TEXTS;
+                const auto has = std::count(kinds.begin(), kinds.end(), 810);
+                for (auto i = has; i < most; ++i)
+                    kinds.insert(kinds.begin() + static_cast<std::ptrdiff_t>(rng() % kinds.size()), 810);
+            }
             auto doc = Generate(machine, kinds, rng);
             Compiled a;
             Compile(doc.get(), a);
@@ -311,6 +334,8 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
                 for (const auto* part : {&a.rule.m_Settings, &a.rule.m_Code, &a.rule.m_MsgText})
                     out.write(reinterpret_cast<const char*>(part->data()), static_cast<std::streamsize>(part->size()));
             }
+            if (const char* folder = std::getenv("QF_WRITE_SEEDS"); folder && round == 0)
+                WriteUploadSeed(std::string(folder), machine, a.rule);
             CString error;
             auto back = Decode(a, &error);
             ASSERT_TRUE(back) << error.ToUtf8();
