@@ -14,6 +14,7 @@ public:
     DeviceLinkSettings GetLinkSettings() override;
     WORD GetMachineType() override;
     void ConfigureLink(BOOL comOnly) override;
+    void SetDeviceId(int id) override;
     void SetPendingCommText(const CString& text) override;
     void PortStateChanged(BOOL open) override;
     CZorelDoc* GetActiveDocument() override;

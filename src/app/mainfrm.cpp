@@ -788,6 +788,14 @@ void CAppEditorShell::OpenHelpTopic(WORD topic, const CString& page)
 
 BOOL CAppEditorShell::IsDevicePortOpen() const { return Frame() && Frame()->m_bPortOpen; }
 
+CDeviceSession* CAppEditorShell::GetDeviceSession()
+{
+    if (!Frame())
+        return nullptr;
+    Frame()->LoadModuleLinkSettings();
+    return &Frame()->Device();
+}
+
 BOOL CAppEditorShell::ChooseColor(const CString& caption, COLORREF* color)
 {
     CHColorDialog dlg(caption, *color, 0, nullptr);

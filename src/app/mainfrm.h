@@ -210,6 +210,7 @@ public:
     int GetPaletteKind() const override;
     CString LocalText(WORD id, const CString& english) const override;
     BOOL IsDevicePortOpen() const override;
+    CDeviceSession* GetDeviceSession() override;
     BOOL ChooseColor(const CString& caption, COLORREF* color) override;
     void OpenHelpTopic(WORD topic, const CString& page) override;
     BOOL HasDefaultPrinter() const override;

@@ -37,8 +37,11 @@ DeviceLinkSettings CFrameDeviceHost::GetLinkSettings()
     s.moduleIp = g_dwModuleAddress;
     s.tcpPort = m_pMain->m_nModuleTcpPort;
     s.bindings = m_pMain->m_comBindings;
+    s.deviceId = m_pMain->m_nDeviceId;
     return s;
 }
+
+void CFrameDeviceHost::SetDeviceId(int id) { m_pMain->m_nDeviceId = id; }
 
 WORD CFrameDeviceHost::GetMachineType() { return g_wCurrentMachineType; }
 

@@ -1,6 +1,7 @@
 #include "app/settingsfile.h"
 
 #include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -23,6 +24,54 @@ void WriteUnitsAt(std::vector<BYTE>& out, size_t at, const CString& text)
         out[at + 2 * i] = static_cast<BYTE>(text[i] & 0xFF);
         out[at + 2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
     }
+}
+
+// Each "name=value" line of the file, the name trimmed and in capitals, the
+// value trimmed; lines without a name or value are passed over. A missing or
+// unreadable file has no lines.
+void ForEachSetting(const CString& path, const std::function<void(const CString&, const CString&)>& take)
+{
+    std::u16string text;
+    try {
+        if (!PathFileExists(path))
+            return;
+        text = UnitsOf(ReadFileBytes(path));
+    } catch (const CException&) {
+        return;
+    }
+    size_t start = text.empty() || text[0] != 0xFEFF ? 0 : 1;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos)
+            end = text.size();
+        CString line(text.substr(start, end - start).c_str());
+        start = end + 1;
+        line.Trim();
+        const int eq = line.Find(u'=');
+        if (eq <= 0)
+            continue;
+        CString name = line.Left(eq);
+        name.Trim();
+        name.MakeUpper();
+        CString value = line.Mid(eq + 1);
+        value.Trim();
+        if (!value.IsEmpty())
+            take(name, value);
+    }
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// value is 1 to max characters, each one that allowed accepts.
+template <class Allowed>
+bool Only(const CString& value, int max, Allowed allowed)
+{
+    if (value.IsEmpty() || value.GetLength() > max)
+        return false;
+    for (int i = 0; i < value.GetLength(); ++i)
+        if (!allowed(value[i]))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -79,96 +128,31 @@ void WriteLanguageSetting(const CString& path, int language)
 ModuleLinkSetting ReadModuleLinkSetting(const CString& path)
 {
     ModuleLinkSetting r;
-    std::u16string text;
-    try {
-        if (!PathFileExists(path))
-            return r;
-        text = UnitsOf(ReadFileBytes(path));
-    } catch (const CException&) {
-        return r;
-    }
-    if (!text.empty() && text[0] == 0xFEFF)
-        text.erase(0, 1);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos)
-            end = text.size();
-        CString line(text.substr(start, end - start).c_str());
-        start = end + 1;
-        line.Trim();
-        const int eq = line.Find(u'=');
-        if (eq <= 0)
-            continue;
-        CString name = line.Left(eq);
-        name.Trim();
-        name.MakeUpper();
-        CString value = line.Mid(eq + 1);
-        value.Trim();
-        if (value.IsEmpty())
-            continue;
+    ForEachSetting(path, [&r](const CString& name, const CString& value) {
         if (name == u"MODULETCPPORT") {
-            bool digits = value.GetLength() <= 5;
-            for (int i = 0; i < value.GetLength(); ++i)
-                digits = digits && value[i] >= u'0' && value[i] <= u'9';
-            const int port = digits ? std::stoi(value.ToUtf8()) : 0;
+            const int port = Only(value, 5, IsDigit) ? std::stoi(value.ToUtf8()) : 0;
             if (port >= 1 && port <= 65535)
                 r.tcpPort = port;
         } else if (name.GetLength() > 3 && name.Left(3) == u"COM") {
             const CString number = name.Mid(3);
-            bool digits = number.GetLength() <= 3;
-            for (int i = 0; i < number.GetLength(); ++i)
-                digits = digits && number[i] >= u'0' && number[i] <= u'9';
-            const int com = digits ? std::stoi(number.ToUtf8()) : 0;
+            const int com = Only(number, 3, IsDigit) ? std::stoi(number.ToUtf8()) : 0;
             if (com >= 1 && com <= 256)
                 r.comBindings[com] = value;
         }
-    }
+    });
     return r;
 }
 
 ModuleDefaultsSetting ReadModuleDefaultsSetting(const CString& path)
 {
     ModuleDefaultsSetting r;
-    std::u16string text;
-    try {
-        if (!PathFileExists(path))
-            return r;
-        text = UnitsOf(ReadFileBytes(path));
-    } catch (const CException&) {
-        return r;
-    }
-    auto only = [](const CString& value, int max, auto allowed) {
-        if (value.IsEmpty() || value.GetLength() > max)
-            return false;
-        for (int i = 0; i < value.GetLength(); ++i)
-            if (!allowed(value[i]))
-                return false;
-        return true;
-    };
-    auto alnum = [](char16_t c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    };
+    auto alnum = [](char16_t c) { return IsDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
     auto keyDigit = [](char16_t c) { return c >= u'1' && c <= u'6'; };
-    size_t start = text.empty() || text[0] != 0xFEFF ? 0 : 1;
-    while (start <= text.size()) {
-        size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos)
-            end = text.size();
-        CString line(text.substr(start, end - start).c_str());
-        start = end + 1;
-        const int eq = line.Find(u'=');
-        if (eq <= 0)
-            continue;
-        CString name = line.Left(eq);
-        name.Trim();
-        name.MakeUpper();
-        CString value = line.Mid(eq + 1);
-        value.Trim();
-        if (name == u"WIFIPASSWORD" && only(value, 64, alnum))
+    ForEachSetting(path, [&](const CString& name, const CString& value) {
+        if (name == u"WIFIPASSWORD" && Only(value, 64, alnum))
             r.wifiPassword = value;
-        else if (name == u"KEYPASSWORD" && only(value, 6, keyDigit))
+        else if (name == u"KEYPASSWORD" && Only(value, 6, keyDigit))
             r.keyPassword = value;
-    }
+    });
     return r;
 }

@@ -55,6 +55,11 @@ void CDeviceSession::OnDeviceOperation(int code, LPARAM flags)
     for (;;) {
         const DeviceOperationFn* fn = FindDeviceOperation(code);
         if (fn && *fn) {
+            if (m_releaseHolder) {
+                const auto release = std::move(m_releaseHolder);
+                m_releaseHolder = nullptr;
+                release();
+            }
             m_nDeviceOperation = code;
             (*fn)(*this, flags);
         }

@@ -31,6 +31,7 @@ struct DeviceLinkSettings {
     int linkMode = 0;   // 0 COM port, 1 Modbus TCP
     DWORD moduleIp = 0; // first octet in the high byte; 0: none
     int tcpPort = 502;
+    int deviceId = 0; // the module's Modbus slave address
     // COM numbers bound to device paths by the per-user settings.
     std::map<int, CString> bindings;
 };
@@ -52,6 +53,9 @@ public:
     // The Communication Configuration dialog; comOnly keeps Modbus TCP from
     // being chosen. The settings may have changed afterwards.
     virtual void ConfigureLink(BOOL comOnly) = 0;
+    // Makes id the slave address of the link settings (the I/O Status
+    // Overview keeps the one it connected with).
+    virtual void SetDeviceId(int id) { (void)id; }
     // 2: the program password prompt (on OK the low byte of each typed
     // character goes into password, which holds 8 bytes), 1 OK or 2 Cancel;
     // 4, 5, 7, 8: the modeless Set Clock, summer/winter time, WiFi Setup and
@@ -151,6 +155,11 @@ public:
     // fail, please check the IP address.". FALSE when it did not connect.
     BOOL RunTcp(const std::function<void(CTcpClientSocket&)>& op, BOOL boxOnFailure = FALSE);
 
+    // Monitoring holds the port or socket between its polls: before an
+    // operation runs, release is called once (monitoring ends), so that no
+    // operation closes the link under a poll. Null: nothing holds it.
+    void SetLinkHolder(std::function<void()> release) { m_releaseHolder = std::move(release); }
+
     // Series byte of the active program's machine type.
     int SeriesByte() { return m_pHost->GetMachineType() >> 8; }
     // The string table's text of an id (empty when missing).
@@ -176,4 +185,5 @@ private:
     CModuleLink m_link;
     BOOL m_bRunning = FALSE;
     std::deque<std::pair<int, LPARAM>> m_queued;
+    std::function<void()> m_releaseHolder;
 };

@@ -49,6 +49,15 @@ const DlgItemTemplate kInputBarItems[] = {PushButton(u"<<", IDC_BAR_MORE, 0, 0, 
 QF_DIALOG_TEMPLATE(kInputBar, {IDD_INPUT_BAR, kBarStyle, 0, 0, 300, 24, u"Inputs", kInputBarItems,
                                std::size(kInputBarItems)});
 
+const DlgItemTemplate kMonitorBarItems[] = {
+    EditText(IDC_MONITOR_INTERVAL, 2, 2, 22, 13, ES_RIGHT | ES_AUTOHSCROLL),
+    LText(u"x 10ms", kStatic, 26, 4, 26, 10),
+    ImageButton(IDC_MONITOR, 54, 2, 15, 13),
+    ImageButton(IDC_MONITOR_MESSAGE_TEXT, 71, 2, 15, 13),
+};
+QF_DIALOG_TEMPLATE(kMonitorBar, {IDD_MONITOR_BAR, kBarStyle, 0, 0, 90, 17, u"Monitor Control", kMonitorBarItems,
+                                 std::size(kMonitorBarItems)});
+
 const DlgItemTemplate kSliderItems[] = {
     RText(u"Min", IDC_SIM_MIN_LABEL, 2, 5, 24, 9),
     Slider(IDC_SIM_SLIDER, 28, 2, 90, 15),
@@ -119,6 +128,10 @@ const AfxResourceRegistrar g_registrar([] {
     QF_SIM_ICON(200);
     QF_SIM_ICON(204);
     QF_SIM_ICON(209);
+    QF_SIM_ICON(872);
+    QF_SIM_ICON(874);
+    QF_SIM_ICON(879);
+    QF_SIM_ICON(880);
 #undef QF_SIM_ICON
 });
 

@@ -3,6 +3,7 @@
 #include "blocks/kinds/runstate.h"
 #include "editor/zorelview.h"
 #include "simulation/iobars.h"
+#include "simulation/monitorbar.h"
 #include "simulation/simctrldlg.h"
 #include "simulation/simlinks.h"
 #include "simulation/simtime.h"
@@ -71,6 +72,7 @@ CControlBar* CChildFrame::GetRunTimeBar(Bar bar)
 CSimCtrlDlg* CChildFrame::GetSimCtrlDlg() const { return m_pSimCtrlBar ? &m_pSimCtrlBar->m_dlg : nullptr; }
 CInputBarDlg* CChildFrame::GetInputBarDlg() const { return m_pInputBar ? &m_pInputBar->m_dlg : nullptr; }
 COutputBarDlg* CChildFrame::GetOutputBarDlg() const { return m_pOutputBar ? &m_pOutputBar->m_dlg : nullptr; }
+CMonitorBarDlg* CChildFrame::GetMonitorBarDlg() const { return m_pMonitorBar ? &m_pMonitorBar->m_dlg : nullptr; }
 
 BOOL CChildFrame::BarTargets(CDiagramViewBase** view, CWnd** viewWnd)
 {
@@ -93,14 +95,18 @@ int CChildFrame::CreateRunBars(int kind)
     CDiagramViewBase* view = nullptr;
     CWnd* viewWnd = nullptr;
     BarTargets(&view, &viewWnd);
-    CControlBar* first = kind == 0 ? static_cast<CControlBar*>(m_pSimCtrlBar) : m_pMonitorBar;
+    CControlBar* first =
+        kind == 0 ? static_cast<CControlBar*>(m_pSimCtrlBar) : static_cast<CControlBar*>(m_pMonitorBar);
     if (kind == 0) {
         if (!m_pSimCtrlBar ||
             !MakeBar(this, m_pSimCtrlBar, u"Simulation", kFirstBarId,
                      [&](CSimCtrlBar* bar) { return bar->m_dlg.Create(bar, this, view, viewWnd); }))
             return -1;
-    } else if (!m_pMonitorBar || !m_pMonitorBar->GetSafeHwnd()) {
-        return -1; // the Online Test bar is made by the online test itself
+    } else if (!m_pMonitorBar ||
+               !MakeBar(this, m_pMonitorBar, u"Monitor Control", kFirstBarId + 3, [&](CIoBar<CMonitorBarDlg>* bar) {
+                   return bar->m_dlg.Create(bar, this, static_cast<CZorelView*>(viewWnd));
+               })) {
+        return -1;
     }
     if (!m_pOutputBar || !MakeBar(this, m_pOutputBar, u"Outputs", kFirstBarId + 1, [&](CIoBar<COutputBarDlg>* bar) {
             return bar->m_dlg.Create(bar, view);
@@ -116,7 +122,8 @@ int CChildFrame::CreateRunBars(int kind)
     DockBarBeside(first, m_pOutputBar);
     // Each bar as wide as its controls, the Inputs bar taking what is left.
     CRect firstRect;
-    (kind == 0 ? static_cast<CWnd*>(&m_pSimCtrlBar->m_dlg) : static_cast<CWnd*>(m_pMonitorBar))->GetWindowRect(&firstRect);
+    (kind == 0 ? static_cast<CWnd*>(&m_pSimCtrlBar->m_dlg) : static_cast<CWnd*>(&m_pMonitorBar->m_dlg))
+        ->GetWindowRect(&firstRect);
     ResizeControlBars({m_pOutputBar, first}, {std::max(m_pOutputBar->m_dlg.GetContentWidth(), 90), firstRect.Width()}, TRUE);
     return 1;
 }
@@ -138,9 +145,32 @@ BOOL CChildFrame::OpenSimulationBars()
     return TRUE;
 }
 
+BOOL CChildFrame::OpenOnlineTestBars()
+{
+    CloseRunBars();
+    m_pInputBar = new CIoBar<CInputBarDlg>;
+    m_pOutputBar = new CIoBar<COutputBarDlg>;
+    m_pMonitorBar = new CIoBar<CMonitorBarDlg>;
+    if (CreateRunBars(1) != 1) {
+        CloseRunBars();
+        return FALSE;
+    }
+    ShowControlBar(m_pInputBar, TRUE, FALSE);
+    ShowControlBar(m_pOutputBar, TRUE, FALSE);
+    ShowControlBar(m_pMonitorBar, TRUE, FALSE);
+    m_bBarsPainted = 0;
+    return TRUE;
+}
+
+void CChildFrame::StopMonitoring()
+{
+    if (CMonitorBarDlg* dlg = GetMonitorBarDlg(); dlg && dlg->GetSafeHwnd())
+        dlg->StopMonitoring();
+}
+
 void CChildFrame::CloseRunBars()
 {
-    for (CControlBar* bar : {static_cast<CControlBar*>(m_pSimCtrlBar), m_pMonitorBar,
+    for (CControlBar* bar : {static_cast<CControlBar*>(m_pSimCtrlBar), static_cast<CControlBar*>(m_pMonitorBar),
                              static_cast<CControlBar*>(m_pOutputBar), static_cast<CControlBar*>(m_pInputBar)})
         if (bar && bar->GetSafeHwnd())
             ShowControlBar(bar, FALSE, FALSE);
@@ -161,7 +191,8 @@ void CChildFrame::OnTickOnUiThread()
     if (m_bBarsPainted)
         return;
     m_bBarsPainted = 1;
-    CWnd* first = m_pSimCtrlBar ? static_cast<CWnd*>(&m_pSimCtrlBar->m_dlg) : m_pMonitorBar;
+    CWnd* first = m_pSimCtrlBar ? static_cast<CWnd*>(&m_pSimCtrlBar->m_dlg)
+                                : m_pMonitorBar ? static_cast<CWnd*>(&m_pMonitorBar->m_dlg) : nullptr;
     for (CWnd* w : {first, static_cast<CWnd*>(GetOutputBarDlg()), static_cast<CWnd*>(GetInputBarDlg())})
         if (w && w->GetSafeHwnd())
             w->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -13,6 +13,7 @@ class CSimCtrlBar;
 class CSimCtrlDlg;
 class CInputBarDlg;
 class COutputBarDlg;
+class CMonitorBarDlg;
 template <class Dlg>
 class CIoBar;
 
@@ -52,6 +53,8 @@ public:
 
     // ---- run-time bars
     BOOL OpenSimulationBars() override;
+    BOOL OpenOnlineTestBars() override;
+    void StopMonitoring() override;
     void CloseRunBars() override;
     void OnTickOnUiThread() override;
     BOOL ReadSimBar(SimBarState* state) override;
@@ -70,12 +73,13 @@ public:
     CSimCtrlDlg* GetSimCtrlDlg() const;
     CInputBarDlg* GetInputBarDlg() const;
     COutputBarDlg* GetOutputBarDlg() const;
+    CMonitorBarDlg* GetMonitorBarDlg() const;
 
     CSimCtrlBar* m_pSimCtrlBar = nullptr;
     CIoBar<COutputBarDlg>* m_pOutputBar = nullptr;
     CIoBar<CInputBarDlg>* m_pInputBar = nullptr;
-    // The Online Test bar of an online test.
-    CControlBar* m_pMonitorBar = nullptr;
+    // The Monitor bar of an online test.
+    CIoBar<CMonitorBarDlg>* m_pMonitorBar = nullptr;
 
 protected:
     void OnDestroy() override;

@@ -333,6 +333,9 @@ void ApplyDigitalImage(const std::vector<CBlockObj*>& blocks, const std::vector<
         b->Q() = bit;
         if (b->m_nType == 605 && b->m_nNumber < 608 && bars)
             bars->RefreshOutput(b);
+        // The Inputs bar's lamps follow the module's inputs and keys too.
+        else if ((b->m_nType == 600 || b->m_nType == 611) && bars)
+            bars->RefreshInput(b);
     }
 }
 

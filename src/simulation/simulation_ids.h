@@ -11,6 +11,8 @@ constexpr UINT IDD_SIM_PAGE = 4567;
 constexpr UINT IDD_SIM_CONTROL = 4569;
 constexpr UINT IDD_OUTPUT_BAR = 4570;
 constexpr UINT IDD_INPUT_BAR = 4571;
+// The Monitor bar's template: 4600 names the quadratic equation's page already.
+constexpr UINT IDD_MONITOR_BAR = 4699;
 
 // Simulation Control bar.
 constexpr UINT IDC_SIM_CYCLES = 1040;
@@ -24,6 +26,12 @@ constexpr UINT IDC_SIM_UNIT = 1152;
 constexpr UINT IDC_SIM_TIME_OF_DAY = 1153;
 constexpr UINT IDC_SIM_SET_CLOCK = 1154;
 constexpr UINT IDC_SIM_COUNT = 1155;
+
+// Monitor bar of an online test; its poll timer has the template's id.
+constexpr UINT IDC_MONITOR_INTERVAL = 1040;
+constexpr UINT IDC_MONITOR = 1484;
+constexpr UINT IDC_MONITOR_MESSAGE_TEXT = 1485;
+constexpr UINT_PTR kMonitorTimer = 4600;
 
 // Inputs and Outputs bars: the "<<" button and the controls made per block.
 constexpr UINT IDC_BAR_MORE = 1322;
@@ -73,3 +81,7 @@ constexpr UINT IDI_SIM_STEP_4 = 199;
 constexpr UINT IDI_SIM_STEP = 200;
 constexpr UINT IDI_LAMP_ON = 204;
 constexpr UINT IDI_LAMP_OFF = 209;
+constexpr UINT IDI_MESSAGE_TEXT_SHOWN = 872;
+constexpr UINT IDI_MONITOR_OFF = 874;
+constexpr UINT IDI_MONITOR_ON = 879;
+constexpr UINT IDI_MESSAGE_TEXT_HIDDEN = 880;

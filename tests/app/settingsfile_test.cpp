@@ -134,8 +134,8 @@ namespace {
 
 TEST_F(SettingsFileTest, ModuleLinkBindingsAndTcpPort)
 {
-    Put(Utf16(u"language=en_US\r\n"
-              u"COM3=/dev/ttyUSB0\r\n"
+    Put(Utf16(u"COM3=/dev/ttyUSB0\r\n" // right behind the byte-order mark
+              u"language=en_US\r\n"
               u" com12 = /tmp/my pty \n"
               u"COM0=/dev/zero\n"         // no such COM number
               u"COM257=/dev/zero\n"       // beyond the last

@@ -1,10 +1,12 @@
 // Feeds arbitrary module memory to the online test's poll on both links:
-// areas of any length, operands with any numbers and every decoded kind.
-// Whatever the bytes, the poll reads nothing outside what it was given.
+// areas of any length, operands with any numbers and every decoded kind;
+// and the same replies to the I/O Status Overview's three views and their
+// grid cells. Whatever the bytes, nothing is read outside what was given.
 //
 // fuzz-link: qf_simcore qf_kinds qf_blocks qf_comm
 
 #include "blocks/blockfactory.h"
+#include "simulation/iostatus.h"
 #include "simulation/onlinepoll.h"
 
 #include <algorithm>
@@ -54,5 +56,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     };
     RunPoll(blocks, link, reader, nullptr, nullptr);
+
+    struct Quiet : IModuleLinkSink {
+        void Log(const CString&) override {}
+    } quiet;
+    for (int view = kIoViewIq; view <= kIoViewAnalogFlags; ++view) {
+        at = 3;
+        const IoReader ioReader = [&](const IoRequest&, std::vector<BYTE>* out) {
+            PollRead ignored;
+            std::vector<BYTE> chunk;
+            const int rc = reader(ignored, &chunk);
+            *out = std::move(chunk);
+            return rc;
+        };
+        IoStatusData io;
+        ReadIoStatus(view, link == PollLink::Tcp, ioReader, nullptr, quiet, &io);
+        IoStatusCells(view, io);
+    }
     return 0;
 }

@@ -184,7 +184,9 @@ TEST_P(PollTest, OperandPresetsLandInTheirBlocks)
     EXPECT_EQ(am7->m_nAnalogValue, -1);
     EXPECT_EQ(ram2->m_nAnalogValue, -32768);
     EXPECT_EQ(bars.outputs, (std::vector<int>{600, 4231}));
-    EXPECT_EQ(bars.inputs, (std::vector<int>{4000, 4001}));
+    // The function key is read over the serial link only.
+    EXPECT_EQ(bars.inputs, GetParam() == PollLink::Serial ? (std::vector<int>{105, 104, 1301, 4000, 4001})
+                                                          : (std::vector<int>{105, 104, 4000, 4001}));
 }
 
 TEST_P(PollTest, FunctionBlockRecordsFollowTheListOrder)

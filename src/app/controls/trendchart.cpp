@@ -177,20 +177,7 @@ void CTrendChart::OnPaint()
         DrawChart(&dc);
         return;
     }
-    CRect clip;
-    dc.GetClipBox(&clip);
-    if (clip.IsRectEmpty())
-        return;
-    CQtDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap bmp;
-    bmp.CreateCompatibleBitmap(&dc, clip.Width(), clip.Height());
-    CBitmap* oldBmp = mem.SelectObject(&bmp);
-    mem.SetWindowOrg(clip.left, clip.top);
-    mem.FillSolidRect(&clip, dc.GetBkColor());
-    DrawChart(&mem);
-    dc.BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &mem, clip.left, clip.top, SRCCOPY);
-    mem.SelectObject(oldBmp);
+    AfxPaintBuffered(dc, [this](CDC* mem) { DrawChart(mem); });
 }
 
 void CTrendChart::DrawChart(CDC* pDC)

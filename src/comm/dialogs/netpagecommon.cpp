@@ -36,6 +36,27 @@ void SetEditNumber(CWnd* page, UINT id, int value)
         edit->SetWindowText(CString::Formatted(u"%d", value));
 }
 
+BOOL IsPlainCharacter(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+BOOL CutEditText(CWnd* page, UINT id, BOOL (*allowed)(char16_t))
+{
+    CWnd* edit = page->GetDlgItem(static_cast<int>(id));
+    if (!edit)
+        return FALSE;
+    CString text;
+    edit->GetWindowText(text);
+    int cut = 0;
+    while (cut < text.GetLength() && allowed(text[cut]))
+        ++cut;
+    if (cut == text.GetLength())
+        return FALSE;
+    edit->SetWindowText(text.Left(cut));
+    return TRUE;
+}
+
 void TranslatePageTexts(CWnd* page, std::initializer_list<UINT> ids)
 {
     if (g_nLanguage != 1)

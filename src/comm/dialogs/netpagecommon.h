@@ -1,5 +1,6 @@
-// What the port pages of the program Properties sheet share: the edit mode
-// of the active diagram view, numbers read from edits, and Chinese texts.
+// What the port pages of the program Properties sheet and the module
+// dialogs share: the edit mode of the active diagram view, numbers read from
+// edits, the check of typed characters, and Chinese texts.
 #pragma once
 
 #include "platform/afx.h"
@@ -16,6 +17,11 @@ BOOL IsRunMode(int editMode);
 // values stop at 99999999 so that they stay above every range.
 int EditNumber(CWnd* page, UINT id);
 void SetEditNumber(CWnd* page, UINT id, int value);
+// Letters A-Z, a-z and digits: what module names and passwords may hold.
+BOOL IsPlainCharacter(char16_t c);
+// Cuts an edit's text before its first character that allowed refuses;
+// FALSE when every character passed.
+BOOL CutEditText(CWnd* page, UINT id, BOOL (*allowed)(char16_t));
 // In the Chinese user interface the controls take their texts from the text map.
 void TranslatePageTexts(CWnd* page, std::initializer_list<UINT> ids);
 // Shows or hides, enables or disables the page's controls.

@@ -36,8 +36,6 @@ private:
 constexpr int kMaxSsid = 30;
 constexpr int kMaxPassword = 32;
 
-BOOL IsPlainCharacter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
-
 } // namespace
 
 // ---------------------------------------------------------------- shared
@@ -261,19 +259,8 @@ void CEthernet1::OnPasswordChange() { FilterCharacters(IDC_NET_PASSWORD); }
 
 void CEthernet1::FilterCharacters(UINT id)
 {
-    if (m_nQuiet != 0)
+    if (m_nQuiet != 0 || !CutEditText(this, id, IsPlainCharacter))
         return;
-    CWnd* edit = GetDlgItem(static_cast<int>(id));
-    if (!edit)
-        return;
-    CString text;
-    edit->GetWindowText(text);
-    int cut = 0;
-    while (cut < text.GetLength() && IsPlainCharacter(text[cut]))
-        ++cut;
-    if (cut == text.GetLength())
-        return;
-    edit->SetWindowText(text.Left(cut));
     AfxMessageBox(u"Every character must be A - Z, a - z, and 0 - 9", MB_ICONINFORMATION);
-    edit->SetFocus();
+    GetDlgItem(static_cast<int>(id))->SetFocus();
 }

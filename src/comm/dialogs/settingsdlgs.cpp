@@ -2,6 +2,7 @@
 
 #include "app/appglobals.h"
 #include "app/settingsfile.h"
+#include "comm/dialogs/netpagecommon.h"
 #include "editor/zorelview_ids.h"
 #include "resources/settings_ids.h"
 
@@ -17,11 +18,6 @@ constexpr UINT kFactoryResetOperation = 27;
 const char16_t kAlnumMessage[] = u"Every character must be A - Z, a - z, and 0 - 9";
 const char16_t kKeyMessage[] = u"Every character must be 1 - 6";
 const char16_t kEnterOne[] = u"Enter 1 numerics or characters at least!";
-
-BOOL IsAlnum(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
 
 BOOL IsKeyDigit(char16_t c) { return c >= u'1' && c <= u'6'; }
 
@@ -53,8 +49,9 @@ void Show(CWnd* dlg, UINT id, BOOL show)
         w->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
-// An edit's number; empty or not a number reads as 0.
-int EditNumber(CWnd* dlg, UINT id)
+// An edit's number with its sign (the calibration can be negative); empty
+// or not a number reads as 0.
+int SignedEditNumber(CWnd* dlg, UINT id)
 {
     CString text;
     if (CWnd* edit = dlg->GetDlgItem(static_cast<int>(id)))
@@ -158,20 +155,29 @@ BOOL CModuleSettingsDlg::CheckCharacters(UINT id, BOOL (*allowed)(char16_t), con
 {
     if (m_bSettingText)
         return FALSE;
+    m_bSettingText = TRUE;
+    const BOOL cut = CutEditText(this, id, allowed);
+    m_bSettingText = FALSE;
+    if (!cut)
+        return FALSE;
+    AfxMessageBox(message, MB_ICONEXCLAMATION);
+    GetDlgItem(static_cast<int>(id))->SetFocus();
+    return TRUE;
+}
+
+void CModuleSettingsDlg::ClampText(UINT id, int low, int high, BOOL fillEmpty)
+{
     CString text;
     GetDlgItemText(static_cast<int>(id), text);
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (!allowed(text[i])) {
-            m_bSettingText = TRUE;
-            SetDlgItemText(static_cast<int>(id), text.Left(i));
-            m_bSettingText = FALSE;
-            AfxMessageBox(message, MB_ICONEXCLAMATION);
-            if (CWnd* edit = GetDlgItem(static_cast<int>(id)))
-                edit->SetFocus();
-            return TRUE;
-        }
+    if (text.IsEmpty() && !fillEmpty)
+        return;
+    const int value = SignedEditNumber(this, id);
+    const int shown = value > high ? high : value < low ? low : value;
+    if (text.IsEmpty() || shown != value) {
+        m_bSettingText = TRUE;
+        SetDlgItemInt(static_cast<int>(id), static_cast<UINT>(shown));
+        m_bSettingText = FALSE;
     }
-    return FALSE;
 }
 
 void CModuleSettingsDlg::AddHint(UINT id, const CString& text)
@@ -307,16 +313,7 @@ void CSetClockDlg::OnTimeChange(UINT id)
 {
     if (m_bSettingText || (id != IDC_CLOCK_HOUR && id != IDC_CLOCK_MINUTE && id != IDC_CLOCK_SECOND))
         return;
-    const int high = id == IDC_CLOCK_HOUR ? 23 : 59;
-    CString text;
-    GetDlgItemText(static_cast<int>(id), text);
-    const int value = EditNumber(this, id);
-    int shown = value > high ? high : value < 0 ? 0 : value;
-    if (text.IsEmpty() || shown != value) {
-        m_bSettingText = TRUE;
-        SetDlgItemInt(static_cast<int>(id), static_cast<UINT>(shown));
-        m_bSettingText = FALSE;
-    }
+    ClampText(id, 0, id == IDC_CLOCK_HOUR ? 23 : 59, TRUE);
 }
 
 // ---------------------------------------------------------------- SummerTime/WinterTime
@@ -410,21 +407,6 @@ void CSummerTimeDlg::UpdateUsable()
     Enable(this, IDC_DST_DIFF_SPIN, usable);
 }
 
-void CSummerTimeDlg::ClampText(UINT id, int low, int high)
-{
-    CString text;
-    GetDlgItemText(static_cast<int>(id), text);
-    if (text.IsEmpty())
-        return;
-    const int value = EditNumber(this, id);
-    const int shown = value > high ? high : value < low ? low : value;
-    if (shown != value) {
-        m_bSettingText = TRUE;
-        SetDlgItemInt(static_cast<int>(id), static_cast<UINT>(shown));
-        m_bSettingText = FALSE;
-    }
-}
-
 void CSummerTimeDlg::OnMonthChange(UINT id)
 {
     if (m_bSettingText)
@@ -433,7 +415,7 @@ void CSummerTimeDlg::OnMonthChange(UINT id)
     GetDlgItemText(static_cast<int>(id), text);
     if (text.IsEmpty())
         return;
-    const int typed = EditNumber(this, id);
+    const int typed = SignedEditNumber(this, id);
     ClampText(id, 1, 12);
     // The day follows the month's length; a month out of range counts as December.
     const int month = typed < 1 || typed > 12 ? 12 : typed;
@@ -446,7 +428,7 @@ void CSummerTimeDlg::OnDayChange(UINT id)
     if (m_bSettingText)
         return;
     const UINT month = id == IDC_DST_START_DAY ? IDC_DST_START_MONTH : IDC_DST_END_MONTH;
-    const int m = EditNumber(this, month);
+    const int m = SignedEditNumber(this, month);
     ClampText(id, 1, devset::DaysInMonth(2001, m >= 1 && m <= 12 ? m : 12));
 }
 
@@ -461,7 +443,7 @@ void CSummerTimeDlg::OnPickDate(UINT id)
     const bool start = id == IDC_DST_START_PICK;
     const UINT monthId = start ? IDC_DST_START_MONTH : IDC_DST_END_MONTH;
     const UINT dayId = start ? IDC_DST_START_DAY : IDC_DST_END_DAY;
-    int month = EditNumber(this, monthId), day = EditNumber(this, dayId);
+    int month = SignedEditNumber(this, monthId), day = SignedEditNumber(this, dayId);
     if (!MonthDayPicker() || !MonthDayPicker()(this, &month, &day))
         return;
     SetDlgItemInt(static_cast<int>(monthId), static_cast<UINT>(month));
@@ -553,7 +535,7 @@ void CWifiSetupDlg::OnModeChange()
 
 void CWifiSetupDlg::ApplyModeRules()
 {
-    const int id = EditNumber(this, IDC_WIFI_DEVICE_ID);
+    const int id = SignedEditNumber(this, IDC_WIFI_DEVICE_ID);
     m_bSettingText = TRUE;
     if (m_nDeviceMode == 0) {
         SetDlgItemInt(IDC_WIFI_DEVICE_ID, 0);
@@ -579,7 +561,7 @@ void CWifiSetupDlg::OnAddressMode(UINT id)
     Enable(this, IDC_WIFI_MASK, m_nAddressMode);
 }
 
-void CWifiSetupDlg::OnTextChange(UINT id) { CheckCharacters(id, IsAlnum, kAlnumMessage); }
+void CWifiSetupDlg::OnTextChange(UINT id) { CheckCharacters(id, IsPlainCharacter, kAlnumMessage); }
 
 void CWifiSetupDlg::OnOK()
 {
@@ -681,7 +663,7 @@ void CRemoteWifiDlg::OnTextChange(UINT id)
     if (id == IDC_REMOTE_KEY_PASSWORD)
         CheckCharacters(id, IsKeyDigit, kKeyMessage);
     else
-        CheckCharacters(id, IsAlnum, kAlnumMessage);
+        CheckCharacters(id, IsPlainCharacter, kAlnumMessage);
 }
 
 void CRemoteWifiDlg::OnOK()

@@ -35,6 +35,9 @@ protected:
     // Cuts an edit's text before its first character outside `allowed`,
     // says so and gives the edit the focus; TRUE when it was cut.
     BOOL CheckCharacters(UINT id, BOOL (*allowed)(char16_t), const char16_t* message);
+    // Writes a typed number outside low-high back as the nearest end; an
+    // empty edit stays empty, or with fillEmpty reads as 0 and is written.
+    void ClampText(UINT id, int low, int high, BOOL fillEmpty = FALSE);
     void AddHint(UINT id, const CString& text);
     static CString NumberHint(int low, int high);
 
@@ -80,7 +83,6 @@ protected:
     void OnDiffChange();
     void OnPickDate(UINT id);
     void UpdateUsable();
-    void ClampText(UINT id, int low, int high);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -138,6 +138,48 @@ BOOL CModuleTransfer::Exchange(const CString& step, const BYTE* frame, int lengt
     return ok;
 }
 
+BOOL CModuleTransfer::RefuseReply(int r, int* error)
+{
+    Log(Text(r) + u"\n");
+    *error = Tcp() ? r + 9000 : r;
+    return FALSE;
+}
+
+const BYTE* CModuleTransfer::ReadPiece(const CString& step, WORD address, BYTE function, BYTE* reply, int* pos,
+                                       int* error)
+{
+    BYTE frame[CModBus::kTcpFrameMax];
+    const int length = Tcp() ? CModBus::BuildTcpReadRequest(address, kPieceRegs, frame, NextTransaction(), function, 0)
+                             : CModBus::BuildRequest(address, kPieceRegs, frame, function, 0);
+    int expected = Tcp() ? 9 + kPieceBytes : 5 + kPieceBytes;
+    if (!Exchange(step, frame, length, reply, &expected, 3000, error))
+        return nullptr;
+    *pos += length + expected;
+    const int r = Tcp() ? CModBus::CheckTcpReadReply(reply, expected, function, kPieceBytes)
+                        : CModBus::CheckReadReply(reply, expected, function, kPieceBytes);
+    if (r != 0) {
+        RefuseReply(r, error);
+        return nullptr;
+    }
+    return reply + (Tcp() ? 9 : 3);
+}
+
+int CModuleTransfer::SendEnd(BYTE function, BYTE flag, const CString& step, int* error)
+{
+    CModBus& bus = m_link.GetModBus();
+    BYTE frame[CModBus::kTcpFrameMax], reply[CModBus::kTcpFrameMax];
+    const int length = Tcp()            ? bus.BuildTcpEndTransfer(function, flag, frame, NextTransaction())
+                       : function == 101 ? bus.BuildEndDownload(flag, frame)
+                                         : bus.BuildEndUpload(flag, frame);
+    int expected = Tcp() ? 12 : 8;
+    if (!Exchange(step, frame, length, reply, &expected, 3000, error))
+        return 0;
+    const BOOL ok = Tcp()            ? bus.CheckTcpEndTransferReply(reply, expected, function, flag)
+                    : function == 101 ? bus.CheckEndDownloadReply(reply, expected, flag)
+                                      : bus.CheckEndUploadReply(reply, expected, flag);
+    return ok ? 1 : -1;
+}
+
 BOOL CModuleTransfer::ReadRegs(const CString& step, WORD address, WORD count, BYTE* reply, int* error)
 {
     if (!Tcp())
@@ -264,11 +306,8 @@ BOOL CModuleTransfer::WriteArea(const std::vector<WORD>& regs, WORD first, int b
                                                                             kPieceRegs)
                             : m_link.GetModBus().CheckWriteMultipleReply(reply, expected, address, function,
                                                                          kPieceRegs);
-        if (r != 0) {
-            Log(Text(r) + u"\n");
-            *error = Tcp() ? r + 9000 : r;
-            return FALSE;
-        }
+        if (r != 0)
+            return RefuseReply(r, error);
         Report(ITransferSink::kPercent, int(static_cast<long long>(*pos) * 100 / total));
     }
     return TRUE;
@@ -279,7 +318,7 @@ BOOL CModuleTransfer::VerifyArea(const std::vector<WORD>& regs, WORD first, int 
 {
     *error = 0;
     const CString step = function == 121 ? u"Download MessageText Data Verifying" : u"Download Data Verifying";
-    BYTE frame[CModBus::kTcpFrameMax], reply[CModBus::kTcpFrameMax], want[kPieceBytes];
+    BYTE reply[CModBus::kTcpFrameMax], want[kPieceBytes];
     for (int i = 0; i * kPieceBytes < bytes; ++i) {
         const WORD address = WORD(first + i * kPieceRegs);
         const size_t at = size_t(i) * kPieceRegs;
@@ -287,22 +326,10 @@ BOOL CModuleTransfer::VerifyArea(const std::vector<WORD>& regs, WORD first, int 
             *error = kLogged;
             return FALSE;
         }
-        const int length = Tcp() ? CModBus::BuildTcpReadRequest(address, kPieceRegs, frame, NextTransaction(),
-                                                                function, 0)
-                                 : CModBus::BuildRequest(address, kPieceRegs, frame, function, 0);
-        int expected = Tcp() ? 9 + kPieceBytes : 5 + kPieceBytes;
-        if (!Exchange(step, frame, length, reply, &expected, 3000, error))
+        const BYTE* got = ReadPiece(step, address, function, reply, pos, error);
+        if (!got)
             return FALSE;
-        *pos += length + expected;
-        const int r = Tcp() ? CModBus::CheckTcpReadReply(reply, expected, function, kPieceBytes)
-                            : CModBus::CheckReadReply(reply, expected, function, kPieceBytes);
-        if (r != 0) {
-            Log(Text(r) + u"\n");
-            *error = Tcp() ? r + 9000 : r;
-            return FALSE;
-        }
         RegistersToWire(regs.data() + at, kPieceRegs, want);
-        const BYTE* got = reply + (Tcp() ? 9 : 3);
         const auto diff = std::mismatch(want, want + kPieceBytes, got);
         if (diff.first != want + kPieceBytes) {
             if (function == 121) {
@@ -329,18 +356,13 @@ BOOL CModuleTransfer::VerifyArea(const std::vector<WORD>& regs, WORD first, int 
 BOOL CModuleTransfer::EndTransfer(int* error, BYTE flag, int flags)
 {
     *error = 0;
-    BYTE frame[CModBus::kTcpFrameMax], reply[CModBus::kTcpFrameMax];
-    const int length = Tcp() ? m_link.GetModBus().BuildTcpEndTransfer(101, flag, frame, NextTransaction())
-                             : m_link.GetModBus().BuildEndDownload(flag, frame);
-    int expected = Tcp() ? 12 : 8;
-    if (!Exchange(u"Download Shutdown", frame, length, reply, &expected, 3000, error)) {
+    const int end = SendEnd(101, flag, u"Download Shutdown", error);
+    if (end == 0) {
         if (!Tcp())
             Log(u"RTU Function Code 101(0x65) Receive Error!\n");
         return FALSE;
     }
-    const BOOL ok = Tcp() ? m_link.GetModBus().CheckTcpEndTransferReply(reply, expected, 101, flag)
-                          : m_link.GetModBus().CheckEndDownloadReply(reply, expected, flag);
-    if (!ok) {
+    if (end < 0) {
         Log(u"RTU Function Code 101(0x65) Error!\n");
         *error = Tcp() ? kTimeOut : 0;
         return FALSE;
@@ -636,22 +658,12 @@ BOOL CModuleTransfer::ReadArea(CZorelCoreRule& rule, WORD first, int bytes, BYTE
 {
     *error = 0;
     const CString step = function == 121 ? u"Upload MessageText Data" : u"Upload Data";
-    BYTE frame[CModBus::kTcpFrameMax], reply[CModBus::kTcpFrameMax];
+    BYTE reply[CModBus::kTcpFrameMax];
     for (int off = 0; off < bytes; off += kPieceBytes) {
-        const WORD address = WORD(first + off / 2);
-        const int length = Tcp() ? CModBus::BuildTcpReadRequest(address, kPieceRegs, frame, NextTransaction(),
-                                                                function, 0)
-                                 : CModBus::BuildRequest(address, kPieceRegs, frame, function, 0);
-        int expected = Tcp() ? 9 + kPieceBytes : 5 + kPieceBytes;
-        if (!Exchange(step, frame, length, reply, &expected, 3000, error))
+        int exchanged = 0;
+        const BYTE* got = ReadPiece(step, WORD(first + off / 2), function, reply, &exchanged, error);
+        if (!got)
             return FALSE;
-        const int r = Tcp() ? CModBus::CheckTcpReadReply(reply, expected, function, kPieceBytes)
-                            : CModBus::CheckReadReply(reply, expected, function, kPieceBytes);
-        if (r != 0) {
-            Log(Text(r) + u"\n");
-            *error = Tcp() ? r + 9000 : r;
-            return FALSE;
-        }
         BYTE* to;
         if (function == 121)
             to = rule.m_MsgText.data() + off;
@@ -659,7 +671,7 @@ BOOL CModuleTransfer::ReadArea(CZorelCoreRule& rule, WORD first, int bytes, BYTE
             to = rule.m_Settings.data() + off;
         else
             to = rule.m_Code.data() + (off - SETTINGS_BYTES);
-        WireToImage(reply + (Tcp() ? 9 : 3), kPieceBytes, to);
+        WireToImage(got, kPieceBytes, to);
         Report(ITransferSink::kPercent, int(static_cast<long long>(progressBase + off + kPieceBytes) * 100 / total));
     }
     return TRUE;
@@ -668,15 +680,10 @@ BOOL CModuleTransfer::ReadArea(CZorelCoreRule& rule, WORD first, int bytes, BYTE
 BOOL CModuleTransfer::EndUpload(BYTE flag, int* error, const CZorelCoreRule& rule)
 {
     *error = 0;
-    BYTE frame[CModBus::kTcpFrameMax], reply[CModBus::kTcpFrameMax];
-    const int length = Tcp() ? m_link.GetModBus().BuildTcpEndTransfer(103, flag, frame, NextTransaction())
-                             : m_link.GetModBus().BuildEndUpload(flag, frame);
-    int expected = Tcp() ? 12 : 8;
-    if (!Exchange(u"Upload Shutdown", frame, length, reply, &expected, 3000, error))
+    const int end = SendEnd(103, flag, u"Upload Shutdown", error);
+    if (end == 0)
         return FALSE;
-    const BOOL ok = Tcp() ? m_link.GetModBus().CheckTcpEndTransferReply(reply, expected, 103, flag)
-                          : m_link.GetModBus().CheckEndUploadReply(reply, expected, flag);
-    if (!ok) {
+    if (end < 0) {
         Log(u"RTU Function Code 103 Error!\n");
         return FALSE;
     }

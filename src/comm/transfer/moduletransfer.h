@@ -104,6 +104,16 @@ private:
     BOOL Exchange(const CString& step, const BYTE* frame, int length, BYTE* reply, int* expected, int timeoutMs,
                   int* error);
     BOOL ReadRegs(const CString& step, WORD address, WORD count, BYTE* reply, int* error);
+    // One piece of an area read with the area's function code: its bytes in
+    // reply, the request and reply lengths added to *pos; null when it failed
+    // (the reason logged, *error set).
+    const BYTE* ReadPiece(const CString& step, WORD address, BYTE function, BYTE* reply, int* pos, int* error);
+    // The end of a transfer (function 101 a download or clear, 103 an
+    // upload) with its flag: 1 confirmed, 0 no reply (*error set), -1 a
+    // reply that does not confirm it.
+    int SendEnd(BYTE function, BYTE flag, const CString& step, int* error);
+    // A reply that a check refused with code r: logged and *error set; FALSE.
+    BOOL RefuseReply(int r, int* error);
     WORD NextTransaction() { return ++m_wTransaction; }
 
     CModuleLink& m_link;

@@ -225,18 +225,35 @@ class Module:
                 coils.add(self.ONLINE_BITS[kind][1] + k)
         return coils
 
+    # Coils a Modbus master may write: (first coil, count) per operand kind.
+    ONLINE_COIL_RANGES = {"I": (0, 256), "Q": (256, 128), "M": (384, 512), "S": (896, 64), "RM": (7000, 256)}
+
+    def write_coil(self, pdu):
+        """Code 5: sets or clears one operand of the running program."""
+        if len(pdu) != 5 or (pdu[3] << 8 | pdu[4]) not in (0, 0xFF00):
+            return self.exception(5, 3)
+        address = pdu[1] << 8 | pdu[2]
+        for kind, (first, count) in self.ONLINE_COIL_RANGES.items():
+            if first <= address < first + count:
+                online = self.state.setdefault("online", {"operands": {}, "records": []})
+                online.setdefault("operands", {})["%s%d" % (kind, address - first)] = 1 if pdu[3] else 0
+                self.save()
+                return bytes(pdu)
+        return self.exception(5, 2)
+
     def read_coils(self, pdu):
+        """Codes 1 and 2: the running program's bits."""
         if len(pdu) != 5:
-            return self.exception(1, 3)
+            return self.exception(pdu[0], 3)
         address, count = pdu[1] << 8 | pdu[2], pdu[3] << 8 | pdu[4]
         if not 1 <= count <= 2000 or address + count > 0x10000:
-            return self.exception(1, 3)
+            return self.exception(pdu[0], 3)
         coils = self.online_coils()
         data = bytearray((count + 7) // 8)
         for i in range(count):
             if address + i in coils:
                 data[i // 8] |= 1 << (i % 8)
-        return bytes([1, len(data)]) + bytes(data)
+        return bytes([pdu[0], len(data)]) + bytes(data)
 
     def is_remote(self):
         return self.state["faults"].get("wrong_series", self.state["series"]) == REMOTE_SERIES
@@ -280,7 +297,7 @@ class Module:
         if self.busy_left > 0:
             self.busy_left -= 1
             return bytes([fc | 0x80, 6])
-        handler = {1: self.read_coils, 3: self.read, 121: self.read, 6: self.write_single, 16: self.write_multiple,
+        handler = {1: self.read_coils, 2: self.read_coils, 5: self.write_coil, 3: self.read, 4: self.read, 121: self.read, 6: self.write_single, 16: self.write_multiple,
                    120: self.write_multiple, 100: self.start, 102: self.start, 101: self.end, 103: self.end,
                    110: self.password, 220: self.clock, 233: self.summer_time, 234: self.calibration,
                    249: self.memory_read}.get(fc)
