@@ -212,135 +212,132 @@ struct Decoder {
     {
         int bars = 0, names = 0;
         for (int line = 1; line <= 4; ++line) {
-            const BYTE* row = in + s * 128 + (line - 1) * 32;
-            int j = 0;
-            while (j < 24) {
-                const BYTE* b = row + j;
-                const int room = 32 - j; // record bytes inside the row
-                const int col = j + 1;
-                int cells = 1;
-                auto need = [room](int n) { return n <= room; };
-                static const struct {
-                    int code, bytes;
-                } extents[] = {{2, 4}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 4}, {14, 3}, {15, 3}, {8, 4}, {10, 7},
-                               {11, 12}, {12, 10}, {27, 12}, {43, 12}, {28, 10}, {44, 10}, {169, 2}, {221, 3}};
-                for (const auto& x : extents)
-                    if (x.code == b[0])
-                        Cover(s, line, j, x.bytes);
-                switch (b[0]) {
-                case 2: {
-                    if (!need(4))
-                        return true;
-                    const int type = TypeOfKey(b[1]);
-                    const int kind = b[3] >> 4;
-                    const int position = (type == 806 ? 1 : 0) + kind; // the watchdog's list starts one later
-                    const int item = position < 12 ? ItemAt(type, MTI_ITEMS + position) : -1;
-                    cells = ItemWidth(item);
-                    auto* w = Add(s, line, col, cells, 1, kValueColor, 9000 + (b[3] & 0x0F) * 256 + b[2]);
-                    w->m_nKind = kind, w->m_nItem = item, w->m_strFace = ItemFace(item);
-                    break;
-                }
-                case 3: case 4: case 5: case 6: {
-                    const int item = ItemAt(810, b[0]);
-                    cells = ItemWidth(item);
-                    auto* w = Add(s, line, col, cells, 1, kValueColor, text->m_nNumber);
-                    w->m_pBlock = text;
-                    w->m_nKind = -1, w->m_nItem = item, w->m_strFace = ItemFace(item);
-                    break;
-                }
-                case 7: case 14: case 15: {
-                    if (!need(4))
-                        return true;
-                    const int type = b[0] == 7 ? 608 : b[0] == 14 ? 610 : 613;
-                    const int number = b[0] == 7 ? (b[3] * 256 + b[2]) - 0x7060
-                                                 : (b[2] * 256 + b[1]) - (b[0] == 14 ? 0x8F40 : 0x7240);
-                    const int item = ItemAt(type, MTI_ITEMS);
-                    cells = ItemWidth(item);
-                    auto* w = Add(s, line, col, cells, 1, kValueColor, number);
-                    w->m_nKind = -1, w->m_nItem = item, w->m_strFace = ItemFace(item);
-                    break;
-                }
-                case 8: {
-                    if (!need(4))
-                        return true;
-                    if (names >= 12)
-                        return Fail(u"more than 12 I/O status names in one set");
-                    static const int offsets[16] = {100, 0, -7192, 0, 0, -19880, -23260, -19672,
-                                                    0,   0, 0,     21780, 0, 0, 0, 0};
-                    const int code = b[3] * 256 + b[2];
-                    const int number = (code + offsets[code >> 12]) & 0xFFFF;
-                    cells = 8;
-                    auto* w = Add(s, line, col, 8, 1, kNameColor, number);
-                    w->m_nKind = WK_IOSTATUS;
-                    if (w->m_pBlock) {
-                        w->m_nItem = ItemAt(w->m_pBlock->m_nType, MTI_ITEMS);
-                        w->m_strFace = GetBlockKindName(w->m_pBlock->m_nType);
-                    } else {
-                        w->m_nItem = 0;
-                    }
-                    const BYTE* n = in + 640 + s * 192 + names * 16;
-                    for (int k = 0; k < 8; ++k) {
-                        w->m_strCellText[10 + k] = n[k] ? CString(static_cast<char16_t>(n[k])) : CString();
-                        w->m_strCellText[19 + k] = n[8 + k] ? CString(static_cast<char16_t>(n[8 + k])) : CString();
-                    }
-                    for (int k : {0, 9, 18})
-                        w->m_strCellText[k] = CString(u"W");
-                    ++names;
-                    break;
-                }
-                case 10: {
-                    if (!need(7))
-                        return true;
-                    cells = 11;
-                    auto* w = Add(s, line, col, 11, 1, kGraphColor, 9000 + b[3] * 256 + b[2]);
-                    w->m_nKind = WK_SCALETIME, w->m_nFormat = b[6];
-                    PlaceValue(w, w->m_pBlock, b[4]);
-                    break;
-                }
-                case 11: case 12: {
-                    if (!need(b[0] == 11 ? 12 : 10))
-                        return true;
-                    cells = 12;
-                    auto* w = Add(s, line, col, 12, 3, kGraphColor, 9000 + b[3] * 256 + b[2]);
-                    w->m_nKind = b[0] == 11 ? WK_SCOPE : WK_POINTER;
-                    w->m_nMax = S16(b[6], b[7]), w->m_nMin = S16(b[8], b[9]);
-                    if (b[0] == 11) {
-                        w->m_nFormat = b[11] * 256 + b[10];
-                        if (rule.m_pDoc)
-                            rule.m_pDoc->m_MsgTextSettings[MTS_SCOPE_TIME] = w->m_nFormat;
-                    }
-                    PlaceValue(w, w->m_pBlock, b[4]);
-                    break;
-                }
-                case 27: case 28: case 43: case 44: cells = 12; break;
-                case 169: {
-                    if (bars >= 8)
-                        return Fail(u"more than 8 bar graphs in one set");
-                    const BYTE* r = in + 1024 + s * 128 + bars * 16;
-                    ++bars;
-                    cells = r[9] + 1;
-                    if (j + cells > 24)
-                        return true;
-                    auto* w = Add(s, line, col, cells, 1, kGraphColor, 9000 + r[1] * 256 + r[0]);
-                    w->m_nKind = WK_BARGRAPH;
-                    w->m_nMax = S16(r[4], r[5]), w->m_nMin = S16(r[6], r[7]);
-                    PlaceValue(w, w->m_pBlock, r[2]);
-                    break;
-                }
-                case 221:
-                    cells = 12;
-                    if (b[1] == 0) {
-                        auto* w = Add(s, line, col, 12, 4, kGraphColor, -1);
-                        w->m_nBlockNumber = 0;
-                        w->m_nKind = WK_GRAPH, w->m_nItem = -1, w->m_nFormat = b[2];
-                    }
-                    break;
-                default: break;
-                }
-                j += std::max(cells, 1);
+            for (int j = 0; j < 24;) {
+                const int cells = Element(s, line, j, bars, names);
+                if (cells < 0)
+                    return false;
+                if (cells == 0)
+                    break; // a record that does not fit ends its row
+                j += cells;
             }
         }
         return true;
+    }
+
+    // The record at cell j of a row: the cells it takes, 0 when it does not
+    // fit the row, -1 when the text is damaged.
+    int Element(int s, int line, int j, int& bars, int& names)
+    {
+        const BYTE* b = in + s * 128 + (line - 1) * 32 + j;
+        const int room = 32 - j; // record bytes inside the row
+        const int col = j + 1;
+        static const struct {
+            int code, bytes;
+        } extents[] = {{2, 4}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 4}, {14, 3}, {15, 3}, {8, 4}, {10, 7},
+                       {11, 12}, {12, 10}, {27, 12}, {43, 12}, {28, 10}, {44, 10}, {169, 2}, {221, 3}};
+        for (const auto& x : extents)
+            if (x.code == b[0]) {
+                if (x.bytes > room)
+                    return 0;
+                Cover(s, line, j, x.bytes);
+            }
+        switch (b[0]) {
+        case 2: {
+            const int type = TypeOfKey(b[1]);
+            const int kind = b[3] >> 4;
+            const int position = (type == 806 ? 1 : 0) + kind; // the watchdog's list starts one later
+            const int item = position < 12 ? ItemAt(type, MTI_ITEMS + position) : -1;
+            const int cells = ItemWidth(item);
+            auto* w = Add(s, line, col, cells, 1, kValueColor, 9000 + (b[3] & 0x0F) * 256 + b[2]);
+            w->m_nKind = kind, w->m_nItem = item, w->m_strFace = ItemFace(item);
+            return cells;
+        }
+        case 3: case 4: case 5: case 6: {
+            const int item = ItemAt(810, b[0]);
+            const int cells = ItemWidth(item);
+            auto* w = Add(s, line, col, cells, 1, kValueColor, text->m_nNumber);
+            w->m_pBlock = text;
+            w->m_nKind = -1, w->m_nItem = item, w->m_strFace = ItemFace(item);
+            return cells;
+        }
+        case 7: case 14: case 15: {
+            const int type = b[0] == 7 ? 608 : b[0] == 14 ? 610 : 613;
+            const int number = b[0] == 7 ? (b[3] * 256 + b[2]) - 0x7060
+                                         : (b[2] * 256 + b[1]) - (b[0] == 14 ? 0x8F40 : 0x7240);
+            const int item = ItemAt(type, MTI_ITEMS);
+            const int cells = ItemWidth(item);
+            auto* w = Add(s, line, col, cells, 1, kValueColor, number);
+            w->m_nKind = -1, w->m_nItem = item, w->m_strFace = ItemFace(item);
+            return cells;
+        }
+        case 8: {
+            // A name takes 8 of a row's 24 cells: a set cannot hold more than 12.
+            static const int offsets[16] = {100, 0, -7192, 0, 0, -19880, -23260, -19672,
+                                            0,   0, 0,     21780, 0, 0, 0, 0};
+            const int code = b[3] * 256 + b[2];
+            const int number = (code + offsets[code >> 12]) & 0xFFFF;
+            auto* w = Add(s, line, col, 8, 1, kNameColor, number);
+            w->m_nKind = WK_IOSTATUS;
+            if (w->m_pBlock) {
+                w->m_nItem = ItemAt(w->m_pBlock->m_nType, MTI_ITEMS);
+                w->m_strFace = GetBlockKindName(w->m_pBlock->m_nType);
+            } else {
+                w->m_nItem = 0;
+            }
+            const BYTE* n = in + 640 + s * 192 + names * 16;
+            for (int k = 0; k < 8; ++k) {
+                w->m_strCellText[10 + k] = n[k] ? CString(static_cast<char16_t>(n[k])) : CString();
+                w->m_strCellText[19 + k] = n[8 + k] ? CString(static_cast<char16_t>(n[8 + k])) : CString();
+            }
+            for (int k : {0, 9, 18})
+                w->m_strCellText[k] = CString(u"W");
+            ++names;
+            return 8;
+        }
+        case 10: {
+            auto* w = Add(s, line, col, 11, 1, kGraphColor, 9000 + b[3] * 256 + b[2]);
+            w->m_nKind = WK_SCALETIME, w->m_nFormat = b[6];
+            PlaceValue(w, w->m_pBlock, b[4]);
+            return 11;
+        }
+        case 11: case 12: {
+            auto* w = Add(s, line, col, 12, 3, kGraphColor, 9000 + b[3] * 256 + b[2]);
+            w->m_nKind = b[0] == 11 ? WK_SCOPE : WK_POINTER;
+            w->m_nMax = S16(b[6], b[7]), w->m_nMin = S16(b[8], b[9]);
+            if (b[0] == 11) {
+                w->m_nFormat = b[11] * 256 + b[10];
+                if (rule.m_pDoc)
+                    rule.m_pDoc->m_MsgTextSettings[MTS_SCOPE_TIME] = w->m_nFormat;
+            }
+            PlaceValue(w, w->m_pBlock, b[4]);
+            return 12;
+        }
+        case 27: case 28: case 43: case 44: return 12;
+        case 169: {
+            if (bars >= 8) {
+                Fail(u"more than 8 bar graphs in one set");
+                return -1;
+            }
+            const BYTE* r = in + 1024 + s * 128 + bars * 16;
+            ++bars;
+            const int cells = r[9] + 1;
+            if (j + cells > 24)
+                return 0;
+            auto* w = Add(s, line, col, cells, 1, kGraphColor, 9000 + r[1] * 256 + r[0]);
+            w->m_nKind = WK_BARGRAPH;
+            w->m_nMax = S16(r[4], r[5]), w->m_nMin = S16(r[6], r[7]);
+            PlaceValue(w, w->m_pBlock, r[2]);
+            return cells;
+        }
+        case 221:
+            if (b[1] == 0) {
+                auto* w = Add(s, line, col, 12, 4, kGraphColor, -1);
+                w->m_nBlockNumber = 0;
+                w->m_nKind = WK_GRAPH, w->m_nItem = -1, w->m_nFormat = b[2];
+            }
+            return 12;
+        default: return 1;
+        }
     }
 
     bool Legacy()

@@ -1,12 +1,14 @@
 // Message texts in the image: cells, line settings and widget records as
-// the module reads them, checked against hand-written rows and iconv, and
-// the screens the compiler refuses because a byte would be lost or land in
-// another field.
+// the module reads them, checked against hand-written rows and iconv, the
+// screens the compiler refuses because a byte would be lost or land in
+// another field, and the widgets an upload reads back from each record.
 #include "blocks/connectors.h"
+#include "blocks/kinds/analog.h"
 #include "blocks/kinds/counters.h"
 #include "blocks/kinds/msgtext.h"
 #include "document/doc_test_util.h"
 #include "image/corerule.h"
+#include "image/imagelayout.h"
 #include "image/msgtextcodec.h"
 #include "lcd/widget.h"
 
@@ -102,6 +104,34 @@ std::string Repeat(const char* unit, int n)
     for (int i = 0; i < n; ++i)
         s += (i ? " " : "") + std::string(unit);
     return s;
+}
+
+// A decoded widget on one line: set/line/column, cells, kind, block number,
+// item and whether it found its block; graph kinds add their value index,
+// range and format; then the rectangle.
+std::string Describe(const CWidget& w, int set)
+{
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%d/%d/%d w%d kind%d #%d item%d%s", set + 1, w.m_nRow, w.m_nCol, w.m_nWidth,
+                  w.m_nKind, w.m_nBlockNumber, w.m_nItem, w.m_pBlock ? " block" : "");
+    std::string s = buf;
+    if (w.m_nKind <= WK_BARGRAPH && w.m_nKind != WK_IOSTATUS) {
+        std::snprintf(buf, sizeof buf, " vi%d %d..%d fmt%d", w.m_nValueIndex, w.m_nMax, w.m_nMin, w.m_nFormat);
+        s += buf;
+    }
+    std::snprintf(buf, sizeof buf, " %d,%d %dx%d", w.m_rect.left, w.m_rect.top, w.m_rect.Width(), w.m_rect.Height());
+    return s + buf;
+}
+
+std::vector<std::string> Widgets(CBlockMSGTEXT& t)
+{
+    std::vector<std::string> out;
+    for (int v = 0; v < 8; ++v) {
+        CObArray& list = t.GetWidgetVector(v);
+        for (INT_PTR i = 0; i < list.GetSize(); ++i)
+            out.push_back(Describe(*static_cast<CWidget*>(list[i]), v / 4));
+    }
+    return out;
 }
 
 } // namespace
@@ -283,4 +313,44 @@ TEST_F(MsgTextEncodeTest, OlderSeriesLinesInRegionC)
     EXPECT_EQ(C(32, 16), "02 02 05 00 2B 00 00 54 31 5B 5B 5B 5B 5B 00 00");
     EXPECT_EQ(C(48, 16), "04 03 44 5B 5B 5B 00 00 00 00 00 00 00 00 00 00");
     EXPECT_EQ(C(64, 16), "FF 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"); // the next text's place
+}
+
+// Records that name no type, no value or no room: each widget still gets
+// defined fields, and a record that does not fit ends its row only.
+TEST_F(MsgTextEncodeTest, DamagedOrUndefinedRecordsGetDefinedWidgets)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::pair<int, std::vector<BYTE>>> bytes; // offset, bytes of the text
+        std::vector<std::string> widgets;
+    };
+    const Row rows[] = {
+        {"a first value of an unknown key has an unset type", {{0, {2, 0xFE, 1, 0}}},
+         {"1/1/1 w1 kind0 #9001 item-1 block 0,0 20x37"}},
+        {"an unknown key takes the previous value's type",
+         {{0, {2, 0x2B, 1, 0x00}}, {6, {2, 0xFE, 2, 0x20}}},
+         {"1/1/1 w6 kind0 #9001 item16 block 0,0 120x37", "1/1/7 w6 kind2 #9002 item18 block 120,0 120x37"}},
+        {"a value code its full row lacks", {{128, {0x0A, 0, 6, 0, 99, 0, 2}}},
+         {"2/1/1 w11 kind-100 #9006 item-1 vi0 0..0 fmt2 0,0 220x37"}},
+        {"a scope record past the row's end",
+         {{0, {2, 0x2B, 1, 0x00}}, {21, {0x0B, 0, 5, 0, 0x0A, 1}}, {32, {2, 0x2B, 2, 0x00}}},
+         {"1/1/1 w6 kind0 #9001 item16 block 0,0 120x37", "1/2/1 w6 kind0 #9002 item16 block 0,37 120x37"}},
+        {"a bar graph wider than the row",
+         {{20, {0xA9, 0}}, {1024, {5, 0, 0x0A, 1, 0, 0, 0, 0, 0, 7}}, {32, {2, 0x2B, 2, 0x00}}},
+         {"1/2/1 w6 kind0 #9002 item16 block 0,37 120x37"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        New(0x5388);
+        Counters();
+        Add<CBlockACOMP>(803, 9006);
+        rule.m_pDoc = doc.get();
+        std::vector<BYTE> in(MSG_TEXT_BLOCK_BYTES, 0);
+        for (const auto& [at, bytes] : row.bytes)
+            std::copy(bytes.begin(), bytes.end(), in.begin() + at);
+        std::unique_ptr<CBlockMSGTEXT> back(MakeBlock<CBlockMSGTEXT>(810));
+        CString error;
+        ASSERT_TRUE(DecodeMessageText(rule, back.get(), in.data(), true, &error)) << error.ToUtf8();
+        EXPECT_EQ(Widgets(*back), row.widgets);
+    }
 }
