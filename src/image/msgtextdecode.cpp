@@ -4,6 +4,7 @@
 #include "blocks/blockobj.h"
 #include "blocks/kinds/msgtext.h"
 #include "blocks/msgtextitems.h"
+#include "document/docshell.h"
 #include "document/names.h"
 #include "document/zoreldoc.h"
 #include "image/corerule.h"
@@ -280,7 +281,7 @@ struct Decoder {
             w->m_nKind = WK_IOSTATUS;
             if (w->m_pBlock) {
                 w->m_nItem = ItemAt(w->m_pBlock->m_nType, MTI_ITEMS);
-                w->m_strFace = GetBlockKindName(w->m_pBlock->m_nType);
+                w->m_strFace = GetDocumentShell().GetBlockTitle(w->m_pBlock->m_nType);
             } else {
                 w->m_nItem = 0;
             }
@@ -431,7 +432,7 @@ void RelinkMessageTextWidgets(CZorelDoc& doc)
                     break;
                 case WK_IOSTATUS: {
                     w->m_nItem = ItemAt(b->m_nType, MTI_ITEMS);
-                    const CString face = GetBlockKindName(b->m_nType);
+                    const CString face = GetDocumentShell().GetBlockTitle(b->m_nType);
                     if (!face.IsEmpty())
                         w->m_strFace = face;
                     break;

@@ -7,6 +7,7 @@
 #include "blocks/kinds/counters.h"
 #include "blocks/kinds/msgtext.h"
 #include "document/doc_test_util.h"
+#include "document/names.h"
 #include "image/corerule.h"
 #include "image/imagelayout.h"
 #include "image/msgtextcodec.h"
@@ -313,6 +314,98 @@ TEST_F(MsgTextEncodeTest, OlderSeriesLinesInRegionC)
     EXPECT_EQ(C(32, 16), "02 02 05 00 2B 00 00 54 31 5B 5B 5B 5B 5B 00 00");
     EXPECT_EQ(C(48, 16), "04 03 44 5B 5B 5B 00 00 00 00 00 00 00 00 00 00");
     EXPECT_EQ(C(64, 16), "FF 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"); // the next text's place
+}
+
+TEST_F(MsgTextEncodeTest, EveryWidgetKindComesBackFromItsRecord)
+{
+    New(0x5388);
+    Counters();
+    Add<CBlockACOMP>(803, 9006);
+    Add<CBlockAnalogIn>(608, 4000);
+    Add<CBlockAnalogFlag>(610, 4289);
+    Add<CBlockRAM>(613, 24002);
+    doc->m_MsgTextSettings[MTS_SCOPE_TIME] = 0x123;
+
+    Widget(0, 1, 1, -1, 9000)->m_nItem = 34;
+    Widget(0, 1, 9, 1, 9005);
+    Widget(0, 1, 15, -1, 4000);
+    auto* bar = Widget(0, 1, 19, WK_BARGRAPH, 9005, 4);
+    bar->m_nMax = 300, bar->m_nMin = -5;
+    auto* scope = Widget(0, 2, 1, WK_SCOPE, 9006, 12);
+    scope->m_nValueIndex = 1, scope->m_nMax = 100, scope->m_nMin = -20;
+    Widget(0, 2, 13, -1, 4289);
+    Widget(0, 3, 13, -1, 24002);
+    auto* io = Widget(0, 4, 13, WK_IOSTATUS, 9005, 8);
+    io->CellText(1, 1) = u"O", io->CellText(1, 2) = u"N";
+    io->CellText(2, 1) = u"O", io->CellText(2, 2) = u"F", io->CellText(2, 3) = u"F";
+    Widget(1, 1, 1, WK_GRAPH, 0, 12)->m_nFormat = 7;
+    auto* pointer = Widget(1, 1, 13, WK_POINTER, 9005, 12);
+    pointer->m_nMax = -1, pointer->m_nMin = 2;
+    auto* scale = Widget(1, 4, 13, WK_SCALETIME, 9006, 11);
+    scale->m_nValueIndex = 2, scale->m_nFormat = 2;
+    ASSERT_TRUE(Compile()) << rule.m_strError.ToUtf8();
+
+    doc->m_MsgTextSettings[MTS_SCOPE_TIME] = 0; // the scope's record sets it again
+    std::unique_ptr<CBlockMSGTEXT> back(MakeBlock<CBlockMSGTEXT>(810));
+    back->m_nNumber = 9000;
+    BuildKindNameTable(1); // Chinese kind names: a name's face is still the English title
+    CString error;
+    const bool ok = DecodeMessageText(rule, back.get(), rule.m_MsgText.data(), true, &error);
+    BuildKindNameTable(0);
+    ASSERT_TRUE(ok) << error.ToUtf8();
+
+    const std::vector<std::string> expected = {
+        "1/1/1 w8 kind-1 #9000 item34 block 0,0 160x37",                          // the text's current time
+        "1/1/9 w6 kind1 #9005 item17 block 160,0 120x37",                         // a block's value
+        "1/1/15 w4 kind-1 #4000 item131 block 280,0 80x37",                       // AI
+        "1/1/19 w4 kind-99 #9005 item16 block vi0 300..-5 fmt0 360,0 80x37",      // bar graph
+        "1/2/1 w12 kind-102 #9006 item29 block vi1 100..-20 fmt291 0,37 240x111", // scope
+        "1/2/13 w7 kind-1 #4289 item137 block 240,37 140x37",                     // AM
+        "1/3/13 w7 kind-1 #24002 item137 block 240,74 140x37",                    // RAM
+        "1/4/13 w8 kind-101 #9005 item16 block 240,111 160x37",                   // I/O status name
+        "2/1/1 w12 kind-104 #0 item-1 vi0 0..0 fmt7 0,0 240x148",                 // graph
+        "2/1/13 w12 kind-103 #9005 item16 block vi0 -1..2 fmt0 240,0 240x111",    // pointer
+        "2/4/13 w11 kind-100 #9006 item30 block vi2 0..0 fmt2 240,111 220x37",    // scale time
+    };
+    EXPECT_EQ(Widgets(*back), expected);
+    EXPECT_EQ(doc->m_MsgTextSettings[MTS_SCOPE_TIME], 0x123);
+    auto widget = [&back](int list, int i) { return static_cast<CWidget*>(back->GetWidgetVector(list)[i]); };
+    EXPECT_EQ(widget(0, 1)->m_strFace.ToUtf8(), g_ParameterNames[17].ToUtf8());
+    EXPECT_EQ(widget(0, 0)->m_pBlock, back.get());
+    CWidget* name = widget(3, 0);
+    EXPECT_EQ(name->m_strFace.ToUtf8(), "[Up/Down Counter]");
+    std::string states;
+    for (int row = 1; row <= 2; ++row)
+        for (int col = 0; col <= 8; ++col)
+            states += name->CellText(row, col).IsEmpty() ? '.' : static_cast<char>(name->CellText(row, col)[0]);
+    EXPECT_EQ(states, "WON      WOFF     ");
+}
+
+// Widgets read before their blocks get them, their items and faces when the
+// upload has rebuilt every block.
+TEST_F(MsgTextEncodeTest, WidgetsOfLaterBlocksGetThemFromTheRelink)
+{
+    New(0x5388);
+    rule.m_pDoc = doc.get();
+    std::vector<BYTE> in(MSG_TEXT_BLOCK_BYTES, 0);
+    const BYTE name[] = {8, 0, 5, 0x70}, scale[] = {0x0A, 0, 6, 0, 16, 0, 2};
+    std::copy(std::begin(name), std::end(name), in.begin());
+    std::copy(std::begin(scale), std::end(scale), in.begin() + 32);
+    CString error;
+    ASSERT_TRUE(DecodeMessageText(rule, text, in.data(), true, &error)) << error.ToUtf8();
+    EXPECT_EQ(Widgets(*text), (std::vector<std::string>{"1/1/1 w8 kind-101 #9005 item0 0,0 160x37",
+                                                        "1/2/1 w11 kind-100 #9006 item16 vi0 0..0 fmt2 0,37 220x37"}));
+
+    Counters();
+    Add<CBlockACOMP>(803, 9006);
+    BuildKindNameTable(1); // Chinese kind names: a name's face is still the English title
+    RelinkMessageTextWidgets(*doc);
+    BuildKindNameTable(0);
+    EXPECT_EQ(Widgets(*text),
+              (std::vector<std::string>{"1/1/1 w8 kind-101 #9005 item16 block 0,0 160x37",
+                                        "1/2/1 w11 kind-100 #9006 item29 block vi1 0..0 fmt2 0,37 220x37"}));
+    EXPECT_EQ(static_cast<CWidget*>(text->GetWidgetVector(0)[0])->m_strFace.ToUtf8(), "[Up/Down Counter]");
+    EXPECT_EQ(static_cast<CWidget*>(text->GetWidgetVector(1)[0])->m_strFace.ToUtf8(), g_ParameterNames[29].ToUtf8());
 }
 
 // Records that name no type, no value or no room: each widget still gets
