@@ -374,8 +374,11 @@ struct Decoder {
             const int w = item >= 0 ? ItemWidth(item) : 0;
             if (n + w > 12)
                 return Fail(u"a line's widget lies outside its 12 cells");
+            // The text before the widget, as the compiler wrote it: a value
+            // line's 12 - w bytes from byte 7 on as far as the line goes, an
+            // own item's within bytes 2-13.
             const int from = l[0] == 2 ? 7 : 2;
-            const int to = l[0] == 2 ? std::min(7 + w, 16) : 13;
+            const int to = l[0] == 2 ? std::min(7 + 12 - w, 16) : 14;
             int k = 0;
             for (int i = from; i < to && k < n; ++i)
                 if (l[i])

@@ -9,6 +9,7 @@
 #include "document/doc_test_util.h"
 #include "document/names.h"
 #include "image/corerule.h"
+#include "image/imagecodes.h"
 #include "image/imagelayout.h"
 #include "image/msgtextcodec.h"
 #include "lcd/widget.h"
@@ -133,6 +134,17 @@ std::vector<std::string> Widgets(CBlockMSGTEXT& t)
             out.push_back(Describe(*static_cast<CWidget*>(list[i]), v / 4));
     }
     return out;
+}
+
+// Set 1's cells 1-12 of a line, '.' for an empty cell.
+std::string Cells(CBlockMSGTEXT& t, int line)
+{
+    std::string s;
+    for (int c = 1; c <= 12; ++c) {
+        const CString& cell = t.Cell(0, line, c);
+        s += cell.IsEmpty() ? '.' : static_cast<char>(cell[0]);
+    }
+    return s;
 }
 
 } // namespace
@@ -444,6 +456,59 @@ TEST_F(MsgTextEncodeTest, DamagedOrUndefinedRecordsGetDefinedWidgets)
         std::unique_ptr<CBlockMSGTEXT> back(MakeBlock<CBlockMSGTEXT>(810));
         CString error;
         ASSERT_TRUE(DecodeMessageText(rule, back.get(), in.data(), true, &error)) << error.ToUtf8();
+        EXPECT_EQ(Widgets(*back), row.widgets);
+    }
+}
+
+// Older-series lines from the bytes the compiler writes: set 1's cells 1-12
+// (all 'Z' before, so that a cell the line leaves alone shows) and the line's
+// widget.
+TEST_F(MsgTextEncodeTest, OlderSeriesLineFormsComeBack)
+{
+    const BYTE hours = static_cast<BYTE>(CodeWordTableValue(801) >> 8);
+    struct Row {
+        const char* name;
+        std::vector<std::vector<BYTE>> lines; // from byte 0 of line 1
+        std::string cells;                    // the last line's
+        std::vector<std::string> widgets;
+    };
+    const Row rows[] = {
+        {"a text line", {{1, 0, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x5B, 0x31, 0x5F, 0x7B, 0x28, 0x5B, 0x61}},
+         "HELLO.1(+..a", {}},
+        {"a widget without an item keeps no widget and no text", {{1, 4}}, "............", {}},
+        {"a value with more text before it than its width",
+         {{2, 7, 6, 0, hours, 0, 0, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47}},
+         "ABCDEFG.....", {"1/1/8 w5 kind0 #9006 item19 block 140,0 100x36"}},
+        {"the current time after its text", {{3, 2, 0x41, 0x42}}, "AB........ZZ",
+         {"1/1/3 w8 kind-1 #9000 item34 block 40,0 160x36"}},
+        {"the message enable time at the line's end",
+         {{5, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0x41, 0x42, 0x43, 0x44}}, "ABCD........",
+         {"1/1/5 w8 kind-1 #9000 item2 block 80,0 160x36"}},
+        {"the message enable date", {{6, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x59}}, "Y..........Z",
+         {"1/1/2 w10 kind-1 #9000 item3 block 20,0 200x36"}},
+        {"an unknown key takes the previous line's type",
+         {{2, 0, 1, 0, 0x2B, 0}, {2, 0, 2, 0, 0xFE, 1}}, "......ZZZZZZ",
+         {"1/1/1 w6 kind0 #9001 item16 block 0,0 120x36", "1/2/1 w6 kind1 #9002 item17 block 0,36 120x36"}},
+        {"an unknown key on the first line has no item", {{2, 0, 1, 0, 0xFE, 0}}, "ZZZZZZZZZZZZ",
+         {"1/1/1 w0 kind0 #9001 item-1 block 0,0 0x36"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        New(0x2188);
+        Counters();
+        Add<CBlockHCOUNTER>(801, 9006);
+        rule.m_pDoc = doc.get();
+        std::vector<BYTE> in(OLDER_TEXT_BYTES, 0);
+        for (size_t l = 0; l < row.lines.size(); ++l)
+            std::copy(row.lines[l].begin(), row.lines[l].end(), in.begin() + 16 * l);
+        std::unique_ptr<CBlockMSGTEXT> back(MakeBlock<CBlockMSGTEXT>(810));
+        back->m_nNumber = 9000;
+        for (int line = 1; line <= 4; ++line)
+            for (int c = 1; c <= 12; ++c)
+                back->Cell(0, line, c) = u"Z";
+        CString error;
+        ASSERT_TRUE(DecodeMessageText(rule, back.get(), in.data(), false, &error)) << error.ToUtf8();
+        EXPECT_EQ(Cells(*back, static_cast<int>(row.lines.size())), row.cells);
         EXPECT_EQ(Widgets(*back), row.widgets);
     }
 }

@@ -126,7 +126,7 @@ void RandomMessageText(CBlockObj* text, const std::vector<CBlockObj*>& functions
             if (!v.block)
                 continue;
             const int w = MsgTextItemWidths[v.item];
-            const int n = Pick(rng, 0, std::min(w, 12 - w));
+            const int n = Pick(rng, 0, 12 - w); // the text before the widget comes back whole
             CWidget* widget = Place(t, 0, line, n + 1, v.kind, v.block, w, 1);
             widget->m_nItem = v.item;
             Clear(t, 0, line, n + 1, 12);
