@@ -136,6 +136,12 @@ TEST_F(UploadFunctions, DamagedEntriesAreRefusedAtTheirByteAndLeaveNoBlocks)
              r.m_MsgText.resize(MSG_TEXT_BLOCK_BYTES);
          },
          u"region J, byte 8: Message texts entry 2 has no text among the 1 received"},
+        {"a ninth text on the older series", 0x2188, {810, 810, 810, 810, 810, 810, 810, 810}, {},
+         [](CZorelCoreRule& r) {
+             const int length = CZorelCoreRule::CodeLengthOf(810, 0x21);
+             std::copy_n(r.m_Code.begin(), length, r.m_Code.begin() + 8 * length);
+         },
+         u"Message texts entry 9 beyond the 8 texts region C holds"},
         {"nine bar graphs in a set", 0x5388, {810}, {},
          [](CZorelCoreRule& r) {
              for (int k = 0; k < 9; ++k)
