@@ -1,7 +1,13 @@
-// The code pages that message texts go through, against Python's cp936 and
+// The code pages as message texts store them, against Python's cp936 and
 // cp950 codecs (tables of their own, independent of glibc): every character
-// a GBK or Big5 cell can hold, and every valid double-byte pair back.
-#include "platform/codepage.h"
+// a GBK or Big5 cell can hold goes through the compiler into the two bytes it
+// stores (second byte first), and every valid pair stored that way comes back
+// through the upload.
+#include "blocks/kinds/msgtext.h"
+#include "document/doc_test_util.h"
+#include "image/corerule.h"
+#include "image/imagelayout.h"
+#include "image/msgtextcodec.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +67,20 @@ std::string HexOf(const std::string& bytes)
 
 } // namespace
 
-TEST(CodePages, AgreeWithPythonOnEveryCellCharacterAndPair)
+class CodePages : public DocTest {};
+
+TEST_F(CodePages, StoredCellsAgreeWithPythonOnEveryCharacterAndPair)
 {
     const std::string lines = RunPython();
     ASSERT_FALSE(lines.empty()) << "/usr/bin/python3 gave nothing";
+    auto doc = NewDoc(1, 0x5388);
+    CZorelCoreRule rule;
+    rule.m_pDoc = doc.get();
+    std::unique_ptr<CBlockMSGTEXT> text(MakeBlock<CBlockMSGTEXT>(810));
+    std::vector<BYTE> bytes(image::MSG_TEXT_BLOCK_BYTES);
+    auto stored = [&bytes] { return HexOf(std::string(bytes.begin() + 256, bytes.begin() + 258)); };
     std::map<std::string, int> encoded, unencodable, decoded;
+    int passedOver = 0;
     size_t pos = 0;
     while (pos < lines.size()) {
         const size_t end = lines.find('\n', pos);
@@ -74,35 +89,50 @@ TEST(CodePages, AgreeWithPythonOnEveryCellCharacterAndPair)
         char kind = 0, page[8] = {}, a[8] = {}, b[16] = {};
         if (std::sscanf(line.c_str(), "%c %7s %7s %15s", &kind, page, a, b) != 4)
             continue;
-        const UINT cp = page[1] == '3' ? 936 : 950;
+        const bool gbk = page[1] == '3';
+        doc->m_MsgTextSettings[MTS_CHARSET_1] = gbk ? 0 : 1;
+        const BYTE setByte = gbk ? 0x61 : 0x51;
+        CString error;
         if (kind == 'E') {
             const char16_t ch = static_cast<char16_t>(std::stoul(a, nullptr, 16));
-            BOOL lost = FALSE;
-            const std::string ours = UnicodeToMultiByte(cp, CString(ch), &lost);
+            text->Cell(0, 1, 1) = CString(ch);
+            std::fill(bytes.begin(), bytes.end(), 0xFF);
+            const bool ok = image::EncodeMessageText(rule, text.get(), bytes.data(), true, &error);
             if (b[0] == '-') {
                 ++unencodable[page];
-                EXPECT_TRUE(lost || ours.size() != 2) << page << " U+" << a << " gave " << HexOf(ours);
+                EXPECT_FALSE(ok) << page << " U+" << a << " stored " << stored();
+                EXPECT_NE(error.Find(u"set 1, line 1, cell 1: a character without a"), -1) << error.ToUtf8();
             } else {
                 ++encoded[page];
-                EXPECT_FALSE(lost) << page << " U+" << a;
-                EXPECT_EQ(HexOf(ours), b) << page << " U+" << a;
+                ASSERT_TRUE(ok) << page << " U+" << a << ": " << error.ToUtf8();
+                EXPECT_EQ(bytes[0], setByte) << page << " U+" << a;
+                const std::string theirs(b);
+                EXPECT_EQ(stored(), theirs.substr(2) + theirs.substr(0, 2)) << page << " U+" << a;
             }
         } else {
             const unsigned pair = static_cast<unsigned>(std::stoul(a, nullptr, 16));
             // Big5 C6A1-C8FE: glibc gives private-use code points where Python
             // gives kana; no cell character lies there, and glibc stands.
-            if (cp == 950 && pair >= 0xC6A1 && pair <= 0xC8FE)
+            if (!gbk && pair >= 0xC6A1 && pair <= 0xC8FE) {
+                ++passedOver;
                 continue;
+            }
             ++decoded[page];
-            const char bytes[2] = {static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)};
-            const CString ours = MultiByteToUnicode(cp, bytes, 2);
-            ASSERT_EQ(ours.GetLength(), 1) << page << " " << a;
-            EXPECT_EQ(static_cast<unsigned>(ours[0]), std::stoul(b, nullptr, 16)) << page << " " << a;
+            std::fill(bytes.begin(), bytes.end(), 0);
+            bytes[0] = setByte;
+            bytes[256] = static_cast<BYTE>(pair & 0xFF), bytes[257] = static_cast<BYTE>(pair >> 8);
+            ASSERT_TRUE(image::DecodeMessageText(rule, text.get(), bytes.data(), true, &error)) << error.ToUtf8();
+            const CString& cell = text->Cell(0, 1, 1);
+            ASSERT_EQ(cell.GetLength(), 1) << page << " " << a;
+            EXPECT_EQ(static_cast<unsigned>(cell[0]), std::stoul(b, nullptr, 16)) << page << " " << a;
         }
     }
     EXPECT_EQ(encoded["936"] + unencodable["936"], 20940);
     EXPECT_EQ(unencodable["936"], 0);
+    EXPECT_EQ(encoded["950"] + unencodable["950"], 20940);
     EXPECT_EQ(unencodable["950"], 7834);
     EXPECT_EQ(decoded["936"], 21791);
-    EXPECT_GT(decoded["950"], 13000);
+    // Python decodes 13,752 Big5 pairs, 249 of them in the range passed over.
+    EXPECT_EQ(decoded["950"], 13503);
+    EXPECT_EQ(passedOver, 249);
 }
