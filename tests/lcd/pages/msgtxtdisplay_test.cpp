@@ -48,6 +48,7 @@ protected:
         m_text->m_nPinValue[0] = 1;
         m_text->Q() = 1;
         m_text->m_bEnableChanged = 1;
+        m_stored = SavedBytes();
         for (int paint = 0; paint < 3; ++paint) {
             m_pView->RefreshMessageTextsSheet();
             QApplication::processEvents();
@@ -87,6 +88,7 @@ protected:
     CBlockMSGTEXT* m_text = nullptr;
     CBlockObj* m_delay = nullptr;
     CMsgTxtDisplay* m_page = nullptr;
+    std::vector<BYTE> m_stored; // the program before the sheet showed
 };
 
 TEST_F(DisplayPageTest, ThePageShowsTheTextsWidgetsAndLiveValues)
@@ -101,8 +103,16 @@ TEST_F(DisplayPageTest, ThePageShowsTheTextsWidgetsAndLiveValues)
     EXPECT_EQ(g_nMsgTextDisplayLook, 0);
     ASSERT_EQ(Grid().m_LineWidgets[0].GetCount(), 1);
     EXPECT_EQ(Grid().m_CharSetWidgets[1][0].GetCount(), 1);
-    // The copies are the page's own: the block keeps its widgets.
+    // The copies are the page's own, fitted to their cells: the block keeps its widgets and bytes.
     EXPECT_NE(static_cast<CObject*>(Grid().m_LineWidgets[0].GetHead()), m_text->GetWidgetVector(0)[0]);
+    CCellRange cells(1, 5, 1, 12);
+    CRect fitted;
+    ASSERT_TRUE(Grid().GetCellRangeRect(&cells, &fitted));
+    EXPECT_EQ(Grid().m_LineWidgets[0].GetHead()->m_rect, fitted);
+    EXPECT_EQ(Grid().m_CharSetWidgets[1][0].GetHead()->m_rect, fitted);
+    EXPECT_EQ(static_cast<CWidget*>(m_text->GetWidgetVector(0)[0])->m_rect, CRect());
+    EXPECT_EQ(SavedBytes(), m_stored);
+    EXPECT_FALSE(m_pDoc->IsModified());
 
     // The timer redraws what the running block holds now.
     const QImage before = Picture();
