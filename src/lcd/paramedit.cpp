@@ -210,9 +210,10 @@ void CParamEditorForm::AddLabel(int cell, const CString& text)
 
 void CParamEditorForm::AddTime(int whole, int fraction, int base)
 {
-    AddEdit(PED_EDIT_A, 0, 1, Number(whole), 0);
+    const int limit = Number(Upper()).GetLength();
+    AddEdit(PED_EDIT_A, 0, 1, Number(whole), limit);
     AddSpin(PED_SPIN_A, PED_EDIT_A, 1, 0, 99);
-    AddEdit(PED_EDIT_B, 2, 1, Number(fraction), 0);
+    AddEdit(PED_EDIT_B, 2, 1, Number(fraction), limit);
     AddSpin(PED_SPIN_B, PED_EDIT_B, 3, 0, 99);
     AddCombo(4, {u"h", u"m", u"s"}, base);
 }
@@ -267,9 +268,9 @@ void CParamEditorForm::Build()
             const int* hm = on ? timer->m_nOnTime[m_nCam] : timer->m_nOffTime[m_nCam];
             const int disabled = on ? timer->m_bOnUnset[m_nCam] : timer->m_bOffUnset[m_nCam];
             Add(PED_CHECK_FIRST, ParamCtl::Check, 0).checked = disabled != 0;
-            AddEdit(PED_EDIT_A, 1, 1, Number(hm[0]), 0);
+            AddEdit(PED_EDIT_A, 1, 1, Number(hm[0]), upperLength);
             AddSpin(PED_SPIN_A, PED_EDIT_A, 2, 0, 99);
-            AddEdit(PED_EDIT_B, 3, 1, Number(hm[1]), 0);
+            AddEdit(PED_EDIT_B, 3, 1, Number(hm[1]), upperLength);
             AddSpin(PED_SPIN_B, PED_EDIT_B, 4, 0, 99);
             for (auto& c : m_controls)
                 if (c.id != PED_CHECK_FIRST)
@@ -280,9 +281,9 @@ void CParamEditorForm::Build()
     case 411:
         if (item == 35 || item == 36) {
             const bool on = item == 35;
-            AddEdit(PED_MONTH, 0, 1, Number(b->m_nPar[on ? 7 : 16]), 0);
+            AddEdit(PED_MONTH, 0, 1, Number(b->m_nPar[on ? 7 : 16]), upperLength);
             AddSpin(PED_MONTH_SPIN, PED_MONTH, 1, 1, 12);
-            AddEdit(PED_DAY, 2, 1, Number(b->m_nPar[on ? 6 : 15]), 0);
+            AddEdit(PED_DAY, 2, 1, Number(b->m_nPar[on ? 6 : 15]), upperLength);
             AddSpin(PED_DAY_SPIN, PED_DAY, 3, 1, 31);
         }
         return;
@@ -390,7 +391,7 @@ void CParamEditorForm::Build()
         case 112:
             AddEdit(PED_EDIT_A, 0, 1, Number(analog->m_nTiMinutes), 2);
             AddSpin(PED_SPIN_A, PED_EDIT_A, 1, 0, 99);
-            AddEdit(PED_EDIT_B, 2, 1, Number(analog->m_nTiSeconds), 0);
+            AddEdit(PED_EDIT_B, 2, 1, Number(analog->m_nTiSeconds), upperLength);
             AddSpin(PED_SPIN_B, PED_EDIT_B, 3, 0, 99);
             AddCombo(4, {u"m"}, 0);
             break;
@@ -404,11 +405,11 @@ void CParamEditorForm::Build()
     case 821: AddInteger(b->m_nPar[7], 1, 3, upperLength); return;
     case 822:
         if (item == 91) {
-            AddEdit(PED_EDIT_A, 0, 1, Number(b->m_nPar[7]), 0);
+            AddEdit(PED_EDIT_A, 0, 1, Number(b->m_nPar[7]), upperLength);
             AddSpin(PED_SPIN_A, PED_EDIT_A, 1, 1, 365);
             AddCombo(2, {u"Days", u"Hours", u"Minutes", u"Seconds"}, b->m_nPar[8]);
         } else if (item == 92) {
-            AddEdit(PED_EDIT_A, 0, 1, Number(b->m_nPar[6]), 0);
+            AddEdit(PED_EDIT_A, 0, 1, Number(b->m_nPar[6]), upperLength);
             AddSpin(PED_SPIN_A, PED_EDIT_A, 1, 1, 32767);
         }
         return;

@@ -270,4 +270,26 @@ TEST(ParamEditorForm, LimitsShapeTheSpinsAndTheRealStep)
     EXPECT_EQ(integer.Find(PED_SPIN_A)->lower, -500);
 }
 
+// An edit without a limit of its own takes the length of the block's upper limit.
+TEST(ParamEditorForm, EditsTakeTheUpperLimitsLengthUnlessTheyHaveTheirOwn)
+{
+    const struct {
+        int type, item, id, limit; // -1: the upper limit's length
+    } rows[] = {
+        {400, 4, PED_EDIT_A, -1},  {400, 4, PED_EDIT_B, -1},  {402, 7, PED_EDIT_B, -1},
+        {410, 42, PED_EDIT_A, -1}, {410, 49, PED_EDIT_B, -1}, {411, 35, PED_MONTH, -1},
+        {411, 36, PED_DAY, -1},    {822, 91, PED_EDIT_A, -1}, {822, 92, PED_EDIT_A, -1},
+        {818, 112, PED_EDIT_B, -1}, {818, 112, PED_EDIT_A, 2}, {412, 75, PED_EDIT_B, 2},
+    };
+    for (const auto& r : rows) {
+        auto b = Make(r.type);
+        ASSERT_NE(b, nullptr) << r.type;
+        b->m_nSimMax = 12345;
+        CParamEditorForm form(b.get(), r.item, 0, 0x53);
+        const ParamEditorControl* edit = form.Find(r.id);
+        ASSERT_NE(edit, nullptr) << r.type << "/" << r.item << "/" << r.id;
+        EXPECT_EQ(edit->textLimit, r.limit < 0 ? 5 : r.limit) << r.type << "/" << r.item << "/" << r.id;
+    }
+}
+
 } // namespace

@@ -19,6 +19,8 @@ IMPLEMENT_DYNAMIC(CMsgTextPageBase, CParamPage)
 
 BEGIN_MESSAGE_MAP(CMsgTextPageBase, CParamPage)
     ON_WM_SIZE()
+    ON_NOTIFY(LVN_BEGINLABELEDITW, IDC_MT_GRID, &CMsgTextPageBase::OnGridNotify)
+    ON_NOTIFY(LVN_ENDLABELEDITW, IDC_MT_GRID, &CMsgTextPageBase::OnGridNotify)
     ON_BN_CLICKED(IDC_MT_ACKNOWLEDGE, &CMsgTextPageBase::OnChanged)
     ON_CBN_SELCHANGE(IDC_MT_PRIORITY, &CMsgTextPageBase::OnChanged)
     ON_LBN_SELCHANGE(IDC_MT_BLOCKS, &CMsgTextPageBase::OnBlockSelected)
@@ -350,11 +352,7 @@ void CMsgTextPageBase::OnCopy() { m_Grid.SendMessage(WM_COMMAND, ID_EDIT_COPY, 0
 void CMsgTextPageBase::OnCut() { m_Grid.SendMessage(WM_COMMAND, ID_EDIT_CUT, 0); }
 void CMsgTextPageBase::OnPaste() { m_Grid.SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0); }
 
-BOOL CMsgTextPageBase::OnGridNotify(NMHDR*, LRESULT* pResult)
-{
-    *pResult = 0;
-    return TRUE;
-}
+void CMsgTextPageBase::OnGridNotify(NMHDR*, LRESULT* pResult) { *pResult = 0; }
 
 void CMsgTextPageBase::DropUnplacedWidgets()
 {

@@ -89,7 +89,7 @@ protected:
     void OnCut();
     void OnPaste();
     // The grid's label-edit notifications are allowed.
-    BOOL OnGridNotify(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridNotify(NMHDR* pNMHDR, LRESULT* pResult);
 
     int m_nColumns;
 

@@ -376,7 +376,7 @@ void CMessageTexts_New::OnEnableSet(int set)
     if (m_nShownSet == set) {
         SwitchCharSet(set, otherSet, TRUE);
     } else {
-        // The shown set's edits are kept in its bank first, then the cleared set goes.
+        // The shown set stays in the grid as edited (nothing is reloaded); only the cleared set goes.
         for (int r = 0; r < MT_ROWS; ++r)
             for (int c = 0; c < MT_COLUMNS; ++c)
                 m_strLcdText[set][r][c] = r > 0 && c > 0 ? CString() : m_strLcdText[set][r][c];

@@ -143,35 +143,27 @@ void CMsgTxtDisplay::SetUpGrid()
 
 void CMsgTxtDisplay::CopyWidgets(CBlockMSGTEXT* text)
 {
-    for (int set = 0; set < (m_bNewer ? 2 : 1); ++set) {
-        for (int line = 0; line < 4; ++line) {
-            for (CObject* o : text->GetWidgetVector(set * 4 + line)) {
-                auto* source = dynamic_cast<CWidget*>(o);
-                if (!source)
-                    continue;
-                CCellRange range(source->m_nRow, source->m_nCol, source->m_nRow + LinesOf(source) - 1,
-                                 source->m_nCol + source->m_nWidth - 1);
-                CRect rect;
-                if (m_Grid.GetCellRangeRect(&range, &rect))
-                    source->m_rect = rect;
-                auto* copy = new CWidget;
-                source->CopyTo(copy);
-                copy->m_bSelected = 0;
-                m_Grid.m_CharSetWidgets[set][line].AddTail(copy);
-            }
-        }
-    }
-    for (int line = 0; line < 4; ++line) {
-        for (CObject* o : text->GetWidgetVector(line)) {
-            auto* source = dynamic_cast<CWidget*>(o);
-            if (!source)
-                continue;
-            auto* copy = new CWidget;
-            source->CopyTo(copy);
-            copy->m_bSelected = 0;
-            m_Grid.m_LineWidgets[line].AddTail(copy);
-        }
-    }
+    // Only the copies are fitted to the grid: the file keeps the block's rectangles.
+    auto copyOf = [this](CWidget* source) {
+        auto* copy = new CWidget;
+        source->CopyTo(copy);
+        copy->m_bSelected = 0;
+        CCellRange range(copy->m_nRow, copy->m_nCol, copy->m_nRow + LinesOf(copy) - 1,
+                         copy->m_nCol + copy->m_nWidth - 1);
+        CRect rect;
+        if (m_Grid.GetCellRangeRect(&range, &rect))
+            copy->m_rect = rect;
+        return copy;
+    };
+    for (int set = 0; set < (m_bNewer ? 2 : 1); ++set)
+        for (int line = 0; line < 4; ++line)
+            for (CObject* o : text->GetWidgetVector(set * 4 + line))
+                if (auto* source = dynamic_cast<CWidget*>(o))
+                    m_Grid.m_CharSetWidgets[set][line].AddTail(copyOf(source));
+    for (int line = 0; line < 4; ++line)
+        for (CObject* o : text->GetWidgetVector(line))
+            if (auto* source = dynamic_cast<CWidget*>(o))
+                m_Grid.m_LineWidgets[line].AddTail(copyOf(source));
 }
 
 BOOL CMsgTxtDisplay::OnInitDialog()

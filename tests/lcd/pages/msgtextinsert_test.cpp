@@ -1,9 +1,11 @@
 // Inserting into the newer message text: where an item fits and where it is
 // refused (line end, other widgets, halves of wide characters, line limits of
-// scopes and graphs), the limits per character set, the presence checks.
+// scopes and graphs), the limits per character set, the presence checks, and
+// what the analog values, pointers and scale times take from their dialogs.
 #include "msgtextpage_fixture.h"
 
 #include "blocks/msgtextitems.h"
+#include "editor/viewbase.h"
 #include "document/names.h"
 #include "lcd/iosndlg.h"
 
@@ -120,13 +122,138 @@ TEST_F(MsgTextPageTest, ScopesAndGraphsKeepToTheirLinesAndEachSetHasItsOwnAllowa
 
 TEST_F(MsgTextPageTest, ElementsNeedWhatTheyShow)
 {
+    for (POSITION pos = m_pDoc->m_blockList.GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        auto* b = static_cast<CBlockObj*>(m_pDoc->m_blockList.GetNext(pos));
+        if (b->m_nType == 608) {
+            m_pDoc->m_blockList.RemoveAt(at);
+            delete b;
+        }
+    }
     Open([&](CPropertySheet& sheet, CMsgTextPageBase& page) {
+        Click(&page, IDC_MT_AI);
         Click(&page, IDC_MT_AM);
         Click(&page, IDC_MT_RAM);
         Cancel(sheet);
     });
-    EXPECT_EQ(Boxes(), (std::vector<CString>{u"No AM in the circuit program", u"No RAM in the circuit program"}));
+    EXPECT_EQ(Boxes(), (std::vector<CString>{u"No AI in the circuit program", u"No AM in the circuit program",
+                                             u"No RAM in the circuit program"}));
     EXPECT_EQ(m_boxes.Boxes()[0].type & 0xF0, MB_ICONSTOP);
+}
+
+TEST_F(MsgTextPageTest, AnalogValuesShowTheChosenConnectorAtItsWidth)
+{
+    auto add = [&](int type, int ref) {
+        CBlockObj* b = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type));
+        b->m_ptPos = CPoint(20, 320);
+        EXPECT_TRUE(m_pDoc->AddBlock(b));
+        if (ref)
+            b->m_nRefNumber = ref;
+        return b;
+    };
+    CBlockObj* ai = FirstOfType(608);
+    CBlockObj* am = add(610, 0);
+    CBlockObj* ram = add(613, 0);
+    // Ladder elements that use an AI, an AM and a RAM.
+    CBlockObj* contactAi = add(702, 4003);
+    CBlockObj* outputAm = add(705, 4290);
+    CBlockObj* contactRam = add(702, 24001);
+    auto widthOf = [](int type) { return MsgTextItemWidths[FindMsgTextItemRow(type)[MTI_ITEMS]]; };
+    // A diagram shows the connector's own item; a ladder shows the element at its connector's width.
+    const struct {
+        const char* name;
+        UINT button;
+        bool ladder;
+        CBlockObj* shown;
+        int item, width;
+    } rows[] = {
+        {"AI", IDC_MT_AI, false, ai, FindMsgTextItemRow(608)[MTI_ITEMS], widthOf(608)},
+        {"AM", IDC_MT_AM, false, am, FindMsgTextItemRow(610)[MTI_ITEMS], widthOf(610)},
+        {"RAM", IDC_MT_RAM, false, ram, FindMsgTextItemRow(613)[MTI_ITEMS], widthOf(613)},
+        {"ladder AI", IDC_MT_AI, true, contactAi, 0, 4},
+        {"ladder AM", IDC_MT_AM, true, outputAm, 0, 7},
+        {"ladder RAM", IDC_MT_RAM, true, contactRam, 0, 7},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i)
+        OnDialog([](CDialog& d) {
+            // The one connector of the mode is offered.
+            EXPECT_EQ(List(&d, IDC_LANGUAGE_COMBO)->GetCount(), 1);
+            Choose(&d, IDC_LANGUAGE_COMBO, 0);
+            d.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+    Open([&](CPropertySheet& sheet, CMsgTextPageBase& page) {
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            const auto& r = rows[i];
+            const int line = 1 + static_cast<int>(i % 4), col = 1 + 12 * static_cast<int>(i / 4);
+            m_pDoc->m_nMode = r.ladder ? DOC_MODE_LAD : DOC_MODE_FBD;
+            page.m_Grid.SetFocusCell(line, col);
+            Click(&page, r.button);
+            ASSERT_FALSE(Line(page, line).empty()) << r.name;
+            const CWidget* w = Line(page, line).back();
+            EXPECT_EQ(w->m_nKind, 0) << r.name;
+            EXPECT_EQ(w->m_pBlock, r.shown) << r.name;
+            EXPECT_EQ(w->m_nBlockNumber, r.shown->m_nNumber) << r.name;
+            EXPECT_EQ(w->m_nItem, r.item) << r.name;
+            EXPECT_EQ(w->m_nCol, col) << r.name;
+            EXPECT_EQ(w->m_nWidth, r.width) << r.name;
+        }
+        m_pDoc->m_nMode = DOC_MODE_FBD;
+        Cancel(sheet);
+    });
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().ToUtf8();
+}
+
+TEST_F(MsgTextPageTest, PointersAndScaleTimesTakeTheirDialogsChoiceUpToEightScaleTimes)
+{
+    auto chooseBlock = [](UINT base) {
+        return [base](CDialog& d) {
+            Choose(&d, IDC_WIDGET_BLOCK, 0);
+            if (base)
+                Choose(&d, base, 2);
+            d.SendMessage(WM_COMMAND, IDOK, 0);
+        };
+    };
+    OnDialog(chooseBlock(0));
+    OnDialog(chooseBlock(IDC_SCALETIME_BASE));
+    Open([&](CPropertySheet& sheet, CMsgTextPageBase& page) {
+        page.m_Grid.SetFocusCell(2, 13);
+        Click(&page, IDC_MT_POINTER);
+        page.m_Grid.SetFocusCell(1, 1);
+        Click(&page, IDC_MT_SCALETIME);
+        ASSERT_EQ(Line(page, 2).size(), 1u);
+        const CWidget* pointer = Line(page, 2)[0];
+        EXPECT_EQ(pointer->m_nKind, WK_POINTER);
+        EXPECT_EQ(pointer->m_nWidth, 12);
+        EXPECT_EQ(pointer->GetLineCount(), 3);
+        ASSERT_NE(pointer->m_pBlock, nullptr);
+        EXPECT_EQ(pointer->m_nBlockNumber, pointer->m_pBlock->m_nNumber);
+        ASSERT_EQ(Line(page, 1).size(), 1u);
+        const CWidget* scale = Line(page, 1)[0];
+        EXPECT_EQ(scale->m_nKind, WK_SCALETIME);
+        EXPECT_EQ(scale->m_nWidth, 11);
+        EXPECT_EQ(scale->m_nFormat, 2);
+        ASSERT_NE(scale->m_pBlock, nullptr);
+        EXPECT_EQ(scale->m_nBlockNumber, scale->m_pBlock->m_nNumber);
+        Cancel(sheet);
+    });
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().ToUtf8();
+
+    // Seven stored: the eighth goes in, a ninth is refused before its dialog.
+    for (int i = 0; i < 7; ++i)
+        AddStored(i % 4, WK_SCALETIME, 1 + i % 4, 1 + 12 * (i / 4), 11, counter);
+    OnDialog(chooseBlock(IDC_SCALETIME_BASE));
+    Open([&](CPropertySheet& sheet, CMsgTextPageBase& page) {
+        page.m_Grid.SetFocusCell(4, 13);
+        Click(&page, IDC_MT_SCALETIME);
+        EXPECT_EQ(Line(page, 4).size(), 2u);
+        page.m_Grid.SetFocusCell(4, 24);
+        Click(&page, IDC_MT_SCALETIME);
+        Cancel(sheet);
+    });
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_EQ(Boxes(), (std::vector<CString>{u"Maximun 8 scale times can be used in one message text."}));
+    EXPECT_EQ(m_boxes.Boxes()[0].type & 0xF0, MB_ICONINFORMATION);
 }
 
 TEST_F(MsgTextPageTest, BarGraphsAndScaleTimesNeedABlockWithAnActualValue)

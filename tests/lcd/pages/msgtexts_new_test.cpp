@@ -6,6 +6,8 @@
 #include "blocks/msgtextitems.h"
 #include "document/names.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +115,24 @@ TEST_F(MsgTextPageTest, OkStoresTypedTextsTheInsertedItemAndTheBarGraph)
     g_bSavingToFile = TRUE;
     EXPECT_EQ(copy.StoreProgram(), saved);
     g_bSavingToFile = FALSE;
+}
+
+TEST_F(MsgTextPageTest, AnInputMethodCommitTypesIntoTheCellsThatOkStores)
+{
+    Open([&](CPropertySheet& sheet, CMsgTextPageBase& page) {
+        page.m_Grid.SetFocusCell(2, 1);
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("温度A"));
+        QApplication::sendEvent(page.m_Grid.GetClientWidget(), &commit);
+        EXPECT_EQ(page.m_Grid.GetItemText(2, 1), u"温");
+        EXPECT_TRUE(page.m_Grid.GetItemState(2, 1) & CELL_WIDE_FIRST);
+        EXPECT_TRUE(page.m_Grid.GetItemState(2, 4) & CELL_WIDE_SECOND);
+        EXPECT_EQ(page.m_Grid.GetItemText(2, 5), u"A");
+        Ok(sheet);
+    });
+    EXPECT_EQ(text->m_strCells[0][2][1], u"温");
+    EXPECT_EQ(text->m_strCells[0][2][3], u"度");
+    EXPECT_EQ(text->m_strCells[0][2][5], u"A");
 }
 
 TEST_F(MsgTextPageTest, BothCharacterSetsKeepTheirTextsWidgetsAndTickersAcrossSwitches)

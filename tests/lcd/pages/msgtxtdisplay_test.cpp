@@ -48,16 +48,30 @@ protected:
         m_text->m_nPinValue[0] = 1;
         m_text->Q() = 1;
         m_text->m_bEnableChanged = 1;
+        m_stored = SavedBytes();
         for (int paint = 0; paint < 3; ++paint) {
             m_pView->RefreshMessageTextsSheet();
             QApplication::processEvents();
         }
-        auto* sheet = dynamic_cast<CAllDisplayMsgTxts*>(m_pView->m_pMsgTextsSheet);
+        TakePage();
+    }
+    // The page the sheet shows now.
+    void TakePage()
+    {
+        auto* sheet = Sheet();
         ASSERT_NE(sheet, nullptr);
         ASSERT_EQ(sheet->m_displayPages.size(), 1U);
         m_page = dynamic_cast<CMsgTxtDisplay*>(sheet->m_displayPages[0]);
         ASSERT_NE(m_page, nullptr);
         ASSERT_NE(m_page->m_Grid.GetSafeHwnd(), nullptr);
+    }
+    CAllDisplayMsgTxts* Sheet() { return dynamic_cast<CAllDisplayMsgTxts*>(m_pView->m_pMsgTextsSheet); }
+    // The sheet closed and shown afresh, its page first shown now.
+    void Reshow()
+    {
+        m_pView->ReopenMessageTextsSheet();
+        QApplication::processEvents();
+        TakePage();
     }
     CGridCtrl& Grid() { return m_page->m_Grid; }
     CMsgTxtParamDlg* Editor() { return dynamic_cast<CMsgTxtParamDlg*>(Grid().m_pParamEditor); }
@@ -87,6 +101,7 @@ protected:
     CBlockMSGTEXT* m_text = nullptr;
     CBlockObj* m_delay = nullptr;
     CMsgTxtDisplay* m_page = nullptr;
+    std::vector<BYTE> m_stored; // the program before the sheet showed
 };
 
 TEST_F(DisplayPageTest, ThePageShowsTheTextsWidgetsAndLiveValues)
@@ -101,8 +116,16 @@ TEST_F(DisplayPageTest, ThePageShowsTheTextsWidgetsAndLiveValues)
     EXPECT_EQ(g_nMsgTextDisplayLook, 0);
     ASSERT_EQ(Grid().m_LineWidgets[0].GetCount(), 1);
     EXPECT_EQ(Grid().m_CharSetWidgets[1][0].GetCount(), 1);
-    // The copies are the page's own: the block keeps its widgets.
+    // The copies are the page's own, fitted to their cells: the block keeps its widgets and bytes.
     EXPECT_NE(static_cast<CObject*>(Grid().m_LineWidgets[0].GetHead()), m_text->GetWidgetVector(0)[0]);
+    CCellRange cells(1, 5, 1, 12);
+    CRect fitted;
+    ASSERT_TRUE(Grid().GetCellRangeRect(&cells, &fitted));
+    EXPECT_EQ(Grid().m_LineWidgets[0].GetHead()->m_rect, fitted);
+    EXPECT_EQ(Grid().m_CharSetWidgets[1][0].GetHead()->m_rect, fitted);
+    EXPECT_EQ(static_cast<CWidget*>(m_text->GetWidgetVector(0)[0])->m_rect, CRect());
+    EXPECT_EQ(SavedBytes(), m_stored);
+    EXPECT_FALSE(m_pDoc->IsModified());
 
     // The timer redraws what the running block holds now.
     const QImage before = Picture();
@@ -111,6 +134,69 @@ TEST_F(DisplayPageTest, ThePageShowsTheTextsWidgetsAndLiveValues)
     m_page->OnTimer(MSGTXT_DISPLAY_TIMER);
     QApplication::processEvents();
     EXPECT_NE(Picture(), before);
+}
+
+TEST_F(DisplayPageTest, APageFirstShownWhileAnotherProgramIsActiveShowsItsOwn)
+{
+    CZorelDoc other;
+    other.OnNewDocument();
+    other.m_Machine.MachineType = 0x5388;
+    CZorelView* otherView = SaveAndOpen(other, m_folder.FilePath(u"other.qfb"));
+    ASSERT_NE(otherView, nullptr);
+    Reshow();
+    ASSERT_EQ(GetActiveBlockView(), static_cast<IBlockView*>(otherView));
+    EXPECT_EQ(m_page->GetGridView(), static_cast<IBlockView*>(m_pView));
+    EXPECT_EQ(Grid().m_LineWidgets[0].GetCount(), 1);
+    EXPECT_EQ(Grid().m_CharSetWidgets[1][0].GetCount(), 1);
+}
+
+TEST_F(DisplayPageTest, TheOlderPageShowsTwelveColumnsOfOneSetWithoutPairs)
+{
+    m_pDoc->m_Machine.MachineType = 0x4188;
+    m_text->Cell(0, 1, 12) = u"E";
+    Reshow();
+    EXPECT_EQ(dynamic_cast<CMsgTxtDisplay_New*>(m_page), nullptr);
+    EXPECT_EQ(Grid().GetColumnCount(), 13);
+    EXPECT_EQ(Grid().GetItemText(1, 12), CString(u"E"));
+    EXPECT_EQ(Grid().GetItemText(2, 3), CString(u"温"));
+    EXPECT_FALSE(Grid().GetItemState(2, 3) & CELL_WIDE_FIRST);
+    EXPECT_FALSE(Grid().GetItemState(2, 4) & CELL_WIDE_SECOND);
+    EXPECT_EQ(Grid().m_LineWidgets[0].GetCount(), 1);
+    EXPECT_TRUE(Grid().m_CharSetWidgets[1][0].IsEmpty());
+}
+
+TEST_F(DisplayPageTest, TheEditorFollowsTheSheetAndANotificationClosesIt)
+{
+    CAllDisplayMsgTxts* sheet = Sheet();
+    ASSERT_NE(sheet, nullptr);
+    DoubleClickValue();
+    ASSERT_NE(Editor(), nullptr);
+    auto widgetAt = [&] {
+        CRect r = Grid().m_LineWidgets[0].GetHead()->m_rect;
+        Grid().ClientToScreen(&r);
+        return r.TopLeft();
+    };
+    auto editorAt = [&] {
+        CRect r;
+        Editor()->GetWindowRect(&r);
+        return r.TopLeft();
+    };
+    const CPoint before = widgetAt();
+    EXPECT_EQ(editorAt(), before);
+    CRect frame;
+    sheet->GetWindowRect(&frame);
+    sheet->SetWindowPos(nullptr, frame.left + 40, frame.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    QApplication::processEvents();
+    ASSERT_EQ(widgetAt(), before + CPoint(40, 30));
+    EXPECT_EQ(editorAt(), widgetAt());
+
+    // Any notification to the sheet closes the editor without writing.
+    Editor()->GetDlgItem(PED_EDIT_A)->SetWindowText(u"9");
+    NMHDR hdr{};
+    hdr.code = TCN_SELCHANGING;
+    sheet->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&hdr));
+    EXPECT_EQ(Grid().m_pParamEditor, nullptr);
+    EXPECT_EQ(m_delay->m_nPar[7], 3);
 }
 
 TEST_F(DisplayPageTest, EnterStoresTheTimeEscapeAndAReferenceDoNot)
