@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-liberation fonts-wqy-microhei
+  fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   libmodbus-dev mbpoll socat locales tshark
   xvfb xauth xclip
   python3-astral python3-crcmod python3-pil python3-pymodbus python3-serial-asyncio poppler-utils imagemagick qt6-translations-l10n

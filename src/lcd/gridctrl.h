@@ -304,6 +304,11 @@ public:
     void OnUpdateEditCopy(CCmdUI* pCmdUI);
     void OnUpdateEditCut(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    // Copy, Cut and Paste that reach a window holding this grid: the update
+    // enables Copy and Cut while cells are selected and Paste while the
+    // clipboard holds Unicode text; the command goes to the grid. FALSE for
+    // any other command.
+    BOOL RouteEditCommand(UINT nID, int nCode, void* pExtra);
     // Unselects every cell; the focus cell stays.
     void ClearSelection();
 

@@ -163,6 +163,22 @@ void CGridCtrl::OnEditPaste()
     PasteTextToGrid(cell, &data, TRUE);
 }
 
+BOOL CGridCtrl::RouteEditCommand(UINT nID, int nCode, void* pExtra)
+{
+    if ((nID != ID_EDIT_COPY && nID != ID_EDIT_CUT && nID != ID_EDIT_PASTE) || !GetSafeHwnd())
+        return FALSE;
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        if (auto* ui = static_cast<CCmdUI*>(pExtra))
+            ui->Enable(nID == ID_EDIT_PASTE ? AfxGetClipboard()->IsFormatAvailable(CF_UNICODETEXT)
+                                            : GetSelectedCount() > 0);
+        return TRUE;
+    }
+    if (nCode != CN_COMMAND)
+        return FALSE;
+    SendMessage(WM_COMMAND, nID, 0);
+    return TRUE;
+}
+
 void CGridCtrl::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(GetSelectedCount() > 0); }
 
 void CGridCtrl::OnUpdateEditCut(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bEditable && GetSelectedCount() > 0); }

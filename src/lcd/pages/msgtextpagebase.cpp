@@ -29,9 +29,6 @@ BEGIN_MESSAGE_MAP(CMsgTextPageBase, CParamPage)
     ON_LBN_DBLCLK(IDC_MT_ITEMS, &CMsgTextPageBase::OnInsert)
     ON_LBN_DBLCLK(IDC_MT_OWN_ITEMS, &CMsgTextPageBase::OnInsert)
     ON_BN_CLICKED(IDC_MT_INSERT, &CMsgTextPageBase::OnInsert)
-    ON_COMMAND(ID_EDIT_COPY, &CMsgTextPageBase::OnCopy)
-    ON_COMMAND(ID_EDIT_CUT, &CMsgTextPageBase::OnCut)
-    ON_COMMAND(ID_EDIT_PASTE, &CMsgTextPageBase::OnPaste)
 END_MESSAGE_MAP()
 
 namespace {
@@ -348,9 +345,12 @@ void CMsgTextPageBase::RefusePlacement()
                   MB_ICONWARNING);
 }
 
-void CMsgTextPageBase::OnCopy() { m_Grid.SendMessage(WM_COMMAND, ID_EDIT_COPY, 0); }
-void CMsgTextPageBase::OnCut() { m_Grid.SendMessage(WM_COMMAND, ID_EDIT_CUT, 0); }
-void CMsgTextPageBase::OnPaste() { m_Grid.SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0); }
+BOOL CMsgTextPageBase::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (!pHandlerInfo && m_Grid.RouteEditCommand(nID, nCode, pExtra))
+        return TRUE;
+    return CParamPage::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
 
 void CMsgTextPageBase::OnGridNotify(NMHDR*, LRESULT* pResult) { *pResult = 0; }
 

@@ -64,6 +64,7 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr) override;
     void OnSize(UINT nType, int cx, int cy) override;
 
     // Fills the priority, block and own-item lists (with a view).
@@ -85,9 +86,6 @@ protected:
     void OnItemSelected();
     void OnOwnItemSelected();
     void OnInsert() { InsertObjectAtCursor(); }
-    void OnCopy();
-    void OnCut();
-    void OnPaste();
     // The grid's label-edit notifications are allowed.
     void OnGridNotify(NMHDR* pNMHDR, LRESULT* pResult);
 

@@ -275,6 +275,13 @@ BOOL CMsgTxtDisplay::OnCommand(WPARAM wParam, LPARAM lParam)
     return CMsgTextDisplayPage::OnCommand(wParam, lParam);
 }
 
+BOOL CMsgTxtDisplay::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (!pHandlerInfo && m_Grid.RouteEditCommand(nID, nCode, pExtra))
+        return TRUE;
+    return CMsgTextDisplayPage::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 BOOL CMsgTxtDisplay::PreTranslateMessage(MSG* pMsg)
 {
     // Enter moves on, as Tab does; it never closes the sheet.

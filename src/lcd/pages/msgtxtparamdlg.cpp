@@ -150,7 +150,7 @@ void CMsgTxtParamDlg::CreateControls()
         }
         case ParamCtl::Spin: {
             auto spin = std::make_unique<CSpinButtonCtrl>();
-            DWORD style = visible | UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT;
+            DWORD style = visible | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
             if (c.id != PED_REAL_SPIN)
                 style |= UDS_SETBUDDYINT;
             spin->Create(style, r, this, static_cast<UINT>(c.id));

@@ -887,7 +887,9 @@ void AfxInitQtEnvironment()
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
     QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"));
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"));
-    QFont::insertSubstitution(QStringLiteral("Liberation Sans"), QStringLiteral("WenQuanYi Micro Hei"));
+    // DejaVu Sans before WenQuanYi, whose degree signs and side triangles are empty.
+    QFont::insertSubstitutions(QStringLiteral("Liberation Sans"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app->setQuitOnLastWindowClosed(false);
     AfxSetClipboard(&QtClipboard());

@@ -244,7 +244,9 @@ QFont CQtDC::MakeFont(const LOGFONT& lf, double scaleX, double scaleY)
 
     QFont f;
     const QString family = SubstituteFace(ToQString(lf.FaceName()), lf.lfPitchAndFamily, lf.lfCharSet);
-    f.setFamilies({family, QStringLiteral("WenQuanYi Micro Hei")});
+    // WenQuanYi maps some symbols (the degree signs, the side triangles) to
+    // empty glyphs, so DejaVu Sans is asked first for what the face lacks.
+    f.setFamilies({family, QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     if ((lf.lfPitchAndFamily & 0x3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN)
         f.setStyleHint(QFont::Monospace);
     else if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN)

@@ -1,6 +1,7 @@
 // The newer series' message-text page: what it shows of the block, the
 // lists, texts and widgets that OK stores, both character sets, the Apply
 // copy beside a running simulation and the special characters.
+#include "editcommands.h"
 #include "msgtextpage_fixture.h"
 
 #include "blocks/msgtextitems.h"
@@ -384,4 +385,12 @@ TEST_F(MsgTextPageTest, ApplyBesideTheRunStoresTheTextsAndEveryWidgetAndNothingW
     ASSERT_EQ(Stored(0).size(), 1u);
     EXPECT_EQ(Stored(0)[0]->m_nKind, WK_GRAPH);
     EXPECT_EQ(Stored(1).size(), 1u);
+}
+
+TEST_F(MsgTextPageTest, CopyCutAndPasteGoToTheGrid)
+{
+    Open([&](CPropertySheet& sheet, CMsgTextPageBase& page) {
+        CheckEditCommandsReachTheGrid(&page, page.m_Grid);
+        Cancel(sheet);
+    });
 }

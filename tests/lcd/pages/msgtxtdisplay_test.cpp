@@ -3,6 +3,8 @@
 // and the in-place parameter editor opened by a double click on a value.
 #include "properties/sheet_harness.h"
 
+#include "editcommands.h"
+
 #include "blocks/kinds/msgtext.h"
 #include "lcd/gridctrl_param.h"
 #include "lcd/pages/msgtxtdisplay.h"
@@ -264,6 +266,22 @@ TEST_F(DisplayPageTest, DetailsAndTheSetSwitchCloseTheEditorFirst)
     ASSERT_EQ(Grid().m_LineWidgets[0].GetCount(), 1);
     EXPECT_EQ(Grid().m_LineWidgets[0].GetHead()->m_Samples.size(), 2U);
     EXPECT_EQ(Grid().GetItemText(1, 1), CString(u"T"));
+}
+
+TEST_F(DisplayPageTest, CopyCutAndPasteGoToTheGrid) { CheckEditCommandsReachTheGrid(m_page, Grid()); }
+
+// Each spin takes its own cell beside its edit, so the value stays in sight.
+TEST_F(DisplayPageTest, TheEditorsEditsAndSpinsSitSideBySide)
+{
+    DoubleClickValue();
+    ASSERT_NE(Editor(), nullptr);
+    for (auto [edit, spin] : {std::pair{PED_EDIT_A, PED_SPIN_A}, std::pair{PED_EDIT_B, PED_SPIN_B}}) {
+        CRect e, s;
+        Editor()->GetDlgItem(edit)->GetWindowRect(&e);
+        Editor()->GetDlgItem(spin)->GetWindowRect(&s);
+        EXPECT_GT(e.Width(), s.Width() / 2) << edit;
+        EXPECT_LE(e.right, s.left) << edit;
+    }
 }
 
 } // namespace

@@ -191,6 +191,28 @@ TEST(QtDC, FacesAreSubstitutedAndTheAverageWidthStretchesTheFont)
     EXPECT_GT(Inked(img).width(), 40);
 }
 
+// The special characters a text can hold are drawn in every face the program
+// uses; the CJK face alone has empty glyphs for some of them.
+TEST(QtDC, SpecialCharactersAreInkedInEveryFace)
+{
+    QImage img = Canvas(60, 40);
+    CQtDC dc(&img);
+    struct Face {
+        const char16_t* name;
+        BYTE pitch;
+    } faces[] = {{u"Arial", 0}, {u"", FIXED_PITCH}, {u"宋体", 0}};
+    for (const Face& f : faces)
+        for (char16_t c : {u'\u2103', u'\u2109', u'\u25BA', u'\u25C4', u'\u25A0', u'\u2551'}) {
+            CFont font;
+            font.CreateFont(-20, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, f.pitch, f.name);
+            dc.SelectObject(&font);
+            dc.SetBkMode(TRANSPARENT);
+            img.fill(Qt::white);
+            dc.TextOut(5, 5, CString(c));
+            EXPECT_GT(Inked(img).width(), 3) << int(c) << " in " << CString(f.name).ToUtf8();
+        }
+}
+
 TEST(QtDC, ClippingIntersectsSelectsAndIsRestoredWithTheState)
 {
     QImage img = Canvas();
