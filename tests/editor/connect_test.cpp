@@ -384,6 +384,36 @@ TEST_F(ConnectTest, LadderContactReadingTheBlockItFeedsClosesALoop)
     EXPECT_NE(editorShell.m_strInfo.Find(u"illigal recursion happen"), -1) << editorShell.m_strInfo.ToUtf8();
 }
 
+TEST_F(ConnectTest, InsertModeStartsAConnectionOnEveryInputThatIsNotWired)
+{
+    auto doc = NewDoc();
+    doc->m_rectDiagram = CRect(0, 0, 900, 700);
+    TestView view(doc.get());
+    CBlockObj* in = Add(doc.get(), 600, 60, 40);
+    CBlockObj* gate = Add(doc.get(), 300, 200, 100);
+    ASSERT_TRUE(in && gate);
+    // A pseudo-input marker names no source block.
+    gate->m_nSource[1] = 56;
+    ASSERT_FALSE(gate->IsWiredSource(1));
+    view.m_nEditMode = EDIT_MODE_INSERT;
+    view.m_nInsertType = 300;
+    const CPoint pin = Pin(doc.get(), gate, 1), out = Pin(doc.get(), in, BLOCK_FIRST_OUTPUT);
+    view.LeftPress(MK_LBUTTON, pin);
+    EXPECT_EQ(view.m_nConnectPoints, 1);
+    view.MouseMoveTo(MK_LBUTTON, out, out);
+    view.LeftRelease(0, out);
+    EXPECT_EQ(doc->m_blockList.GetCount(), 2);
+    ASSERT_EQ(doc->m_lineList.GetCount(), 1);
+    EXPECT_EQ(gate->m_nSource[1], in->m_nNumber);
+    // Wired now: a press there starts nothing and inserts nothing.
+    view.m_nEditMode = EDIT_MODE_INSERT;
+    view.LeftPress(MK_LBUTTON, pin);
+    EXPECT_EQ(view.m_nConnectPoints, 0);
+    EXPECT_EQ(view.m_bConnectFromInsert, 0);
+    EXPECT_EQ(doc->m_blockList.GetCount(), 2);
+    EXPECT_EQ(doc->m_lineList.GetCount(), 1);
+}
+
 TEST_F(ConnectTest, TidyRouteStraightensThreeFourAndSixPointRoutes)
 {
     auto doc = NewDoc();
