@@ -5,6 +5,7 @@
 #include "editor_fixture.h"
 #include "invariants.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <random>
@@ -382,6 +383,82 @@ TEST_F(ConnectTest, LadderContactReadingTheBlockItFeedsClosesALoop)
     view.CreateConnection(0, 0, make, BLOCK_FIRST_OUTPUT, 0, 0, fb, 0);
     view.ReportLadderRecursion();
     EXPECT_NE(editorShell.m_strInfo.Find(u"illigal recursion happen"), -1) << editorShell.m_strInfo.ToUtf8();
+}
+
+TEST_F(ConnectTest, LadderLoopTestCountsReturnsThroughTheWiringAndStartsFromClearedMarks)
+{
+    // Blocks by index, -1 the rail; lines (block, pin, block, pin); the
+    // candidate is drawn with the mouse.
+    struct Case {
+        const char* what;
+        std::vector<int> types;
+        std::vector<std::array<int, 4>> lines;
+        std::array<int, 4> candidate;
+        std::vector<std::pair<int, int>> reads; // contact, block whose output it reads
+        std::vector<std::pair<int, int>> stale; // block, input marked by an earlier test or a simulation
+        bool refused;
+    } cases[] = {
+        {"two contacts in a ring, the pin fed by nothing else",
+         {700, 700},
+         {{0, 10, 1, 0}},
+         {1, 10, 0, 0},
+         {},
+         {},
+         true},
+        {"two rungs into one coil return to its pin once each",
+         {700, 700, 703},
+         {{-1, 10, 0, 0}, {-1, 10, 1, 0}, {0, 10, 2, 0}},
+         {1, 10, 2, 0},
+         {},
+         {},
+         false},
+        // The block's input 1 is fed by a contact that shares a coil with a
+        // contact reading the block: no loop, seen only through that input.
+        {"a stale mark on an input the new line does not reach",
+         {700, 300, 700, 703, 700},
+         {{-1, 10, 0, 0}, {-1, 10, 2, 0}, {-1, 10, 4, 0}, {2, 10, 1, 1}, {2, 10, 3, 0}, {4, 10, 3, 0}},
+         {0, 10, 1, 0},
+         {{4, 1}},
+         {{1, 1}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = NewDoc(DOC_MODE_LAD);
+        doc->m_rectDiagram = CRect(0, 0, 900, 700);
+        TestView view(doc.get());
+        CPowerBusObj* rail = AddRail(doc.get());
+        std::vector<CBlockObj*> b;
+        for (size_t i = 0; i < c.types.size(); ++i) {
+            const int n = static_cast<int>(i);
+            b.push_back(Add(doc.get(), c.types[i], 100 + 80 * n, 100 + 150 * (n % 3)));
+            ASSERT_TRUE(b.back());
+        }
+        // A rail end lies level with the pin at the other end.
+        const auto at = [&](int block, int pin, int other, int otherPin) {
+            return block < 0 ? CPoint(21, Pin(doc.get(), b[other], otherPin).y) : Pin(doc.get(), b[block], pin);
+        };
+        const auto blockAt = [&](int i) { return i < 0 ? static_cast<CBlockObj*>(rail) : b[i]; };
+        for (const auto& l : c.lines) {
+            const CPoint p1 = at(l[0], l[1], l[2], l[3]), p2 = at(l[2], l[3], l[0], l[1]);
+            view.CreateConnection(p1.x, p1.y, blockAt(l[0]), l[1], p2.x, p2.y, blockAt(l[2]), l[3]);
+        }
+        for (const auto& [contact, read] : c.reads)
+            b[contact]->m_nRefNumber = b[read]->m_nNumber;
+        for (const auto& [block, pin] : c.stale)
+            b[block]->m_bPinChanged[pin] = 1;
+        const INT_PTR before = doc->m_lineList.GetCount();
+        const auto& k = c.candidate;
+        const CPoint from = at(k[0], k[1], k[2], k[3]), to = at(k[2], k[3], k[0], k[1]);
+        view.m_nEditMode = EDIT_MODE_CONNECT;
+        view.LeftPress(MK_LBUTTON, from);
+        ASSERT_EQ(view.m_nConnectPoints, 1);
+        view.MouseMoveTo(MK_LBUTTON, to, to);
+        view.LeftRelease(0, to);
+        EXPECT_EQ(doc->m_lineList.GetCount(), before + (c.refused ? 0 : 1));
+        for (const auto& [block, pin] : c.stale)
+            EXPECT_EQ(b[block]->m_bPinChanged[pin], 1);
+    }
 }
 
 TEST_F(ConnectTest, InsertModeStartsAConnectionOnEveryInputThatIsNotWired)
