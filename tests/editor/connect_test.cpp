@@ -181,6 +181,7 @@ bool Reaches(const std::map<CBlockObj*, std::vector<CBlockObj*>>& down, const st
 
 TEST_F(ConnectTest, FbdLoopTestAgreesWithAReachabilitySearchOnRandomPrograms)
 {
+    int looped = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         auto doc = NewDoc();
@@ -235,22 +236,47 @@ TEST_F(ConnectTest, FbdLoopTestAgreesWithAReachabilitySearchOnRandomPrograms)
             fromInput.m_nPin1 = 0;
             EXPECT_EQ(view.CheckFbdRecursion(&fromInput, x, BLOCK_FIRST_OUTPUT) != 0, expected);
         }
-        // A program that already holds a loop (an older file): the test ends.
-        CBlockObj* first = blocks.front();
-        CBlockObj* last = blocks.back();
+        // An older file may already hold a loop: close one over a line between
+        // two function blocks. The test ends and still answers by reachability.
+        CBlockObj* from = nullptr;
+        CBlockObj* to = nullptr;
+        for (CBlockObj* b : blocks)
+            for (CBlockObj* s : down[b])
+                if (!from && !breakers.count(b) && !breakers.count(s))
+                    from = b, to = s;
+        if (!from)
+            continue;
         auto* loop = new CConnectLineObj;
-        loop->m_pBlock1 = first;
+        loop->m_pBlock1 = from;
         loop->m_nPin1 = 0;
-        loop->m_pBlock2 = last;
+        loop->m_pBlock2 = to;
         loop->m_nPin2 = BLOCK_FIRST_OUTPUT;
         loop->m_route.Add(CPoint(0, 0));
         loop->m_route.Add(CPoint(0, 0));
         doc->m_lineList.AddTail(loop);
+        down[to].push_back(from);
+        CBlockObj* fresh = Add(doc.get(), 300, 60 * n, 400);
+        ASSERT_TRUE(fresh);
+        blocks.push_back(fresh);
+        for (int k = 0; k < 30; ++k) {
+            CBlockObj* x = blocks[pick(n + 1)];
+            CBlockObj* y = blocks[pick(n + 1)];
+            if (breakers.count(x) || breakers.count(y))
+                continue;
+            CConnectLineObj probe;
+            probe.m_pBlock1 = x;
+            probe.m_nPin1 = BLOCK_FIRST_OUTPUT;
+            EXPECT_EQ(view.CheckFbdRecursion(&probe, y, 0) != 0, x == y || Reaches(down, breakers, y, x));
+        }
+        // Wiring the loop's output back into it again is refused; into the fresh block it is not.
         CConnectLineObj probe;
-        probe.m_pBlock1 = blocks[n / 2];
+        probe.m_pBlock1 = to;
         probe.m_nPin1 = BLOCK_FIRST_OUTPUT;
-        (void)view.CheckFbdRecursion(&probe, blocks[pick(n)], 0);
+        EXPECT_NE(view.CheckFbdRecursion(&probe, from, 1), 0);
+        EXPECT_EQ(view.CheckFbdRecursion(&probe, fresh, 0), 0);
+        ++looped;
     }
+    EXPECT_GT(looped, 20);
 }
 
 TEST_F(ConnectTest, FbdGestureMakesOneLineWithAnElbowRouteAndBothPinSources)
