@@ -627,34 +627,56 @@ TEST_F(ConnectTest, LineEndDropsOnFreeCompatiblePinsOnly)
     ASSERT_TRUE(in && g1 && g2 && other);
     CConnectLineObj* line = Connect(view, in, BLOCK_FIRST_OUTPUT, g1, 0);
     ASSERT_NE(Connect(view, other, BLOCK_FIRST_OUTPUT, g2, 0), nullptr);
+    ASSERT_NE(Connect(view, g1, BLOCK_FIRST_OUTPUT, g2, 1), nullptr);
     ASSERT_NE(line, nullptr);
     view.m_nEditMode = EDIT_MODE_SELECT;
     view.m_pCurLine = line;
     line->m_bEndDrag = 1;
+    // Refused drops leave the line, its route and the pins as they were.
+    struct Refused {
+        const char* what;
+        int dragEnd;
+        CBlockObj* block;
+        int pin, state;
+    } refused[] = {
+        {"onto a wired input", 1, g2, 0, 1},
+        {"the source end onto the output of the block g1 feeds: a loop", -1, g2, BLOCK_FIRST_OUTPUT, 2},
+    };
+    const std::vector<CPoint> route = line->m_route.Vector();
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        line->m_nDragEnd = r.dragEnd;
+        EXPECT_EQ(view.DropLineEnd(0, 0, r.block, r.pin), r.state);
+        EXPECT_EQ(line->m_pBlock1, in);
+        EXPECT_EQ(line->m_nPin1, BLOCK_FIRST_OUTPUT);
+        EXPECT_EQ(line->m_pBlock2, g1);
+        EXPECT_EQ(line->m_nPin2, 0);
+        EXPECT_EQ(line->m_route.Vector(), route);
+        EXPECT_EQ(g1->m_nSource[0], in->m_nNumber);
+        EXPECT_EQ(g2->m_nSource[0], other->m_nNumber);
+        EXPECT_EQ(g2->m_nSource[BLOCK_FIRST_OUTPUT], SRC_NONE);
+    }
     line->m_nDragEnd = 1;
-    // Onto a wired input: refused, nothing changes.
-    EXPECT_EQ(view.DropLineEnd(0, 0, g2, 0), 1);
-    EXPECT_EQ(line->m_pBlock2, g1);
-    EXPECT_EQ(view.DropLineEnd(0, 0, g2, 1), 0);
+    EXPECT_EQ(view.DropLineEnd(0, 0, g2, 2), 0);
     EXPECT_EQ(line->m_pBlock2, g2);
-    EXPECT_EQ(line->m_nPin2, 1);
+    EXPECT_EQ(line->m_nPin2, 2);
     EXPECT_EQ(g1->m_nSource[0], SRC_UNWIRED);
-    EXPECT_EQ(g2->m_nSource[1], in->m_nNumber);
-    EXPECT_EQ(line->m_route.Vector().back(), Pin(doc.get(), g2, 1));
+    EXPECT_EQ(g2->m_nSource[2], in->m_nNumber);
+    EXPECT_EQ(line->m_route.Vector().back(), Pin(doc.get(), g2, 2));
     EXPECT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
 
     // Through the mouse: hold the end on its pin, drag, release on a free input.
     view.ClearSelection(0);
     view.SelectLine(line);
     view.m_pCurLine = line;
-    const CPoint held = Pin(doc.get(), g2, 1), drop = Pin(doc.get(), g1, 1);
+    const CPoint held = Pin(doc.get(), g2, 2), drop = Pin(doc.get(), g1, 1);
     view.LeftPress(MK_LBUTTON, held);
     ASSERT_EQ(view.m_nEditMode, EDIT_MODE_LINE_HELD);
     view.MouseMoveTo(MK_LBUTTON, drop, drop);
     view.LeftRelease(0, drop);
     EXPECT_EQ(line->m_pBlock2, g1);
     EXPECT_EQ(line->m_nPin2, 1);
-    EXPECT_EQ(g2->m_nSource[1], SRC_UNWIRED);
+    EXPECT_EQ(g2->m_nSource[2], SRC_UNWIRED);
     EXPECT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
 }
 
