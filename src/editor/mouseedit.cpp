@@ -46,8 +46,7 @@ void CDiagramViewBase::LeftPress(UINT flags, CPoint pt)
         if (CBlockObj* pinBlock = doc->BlockFromPointWithPins(pt.x, pt.y)) {
             const int pin = HitTestPin(pinBlock, pt.x, pt.y);
             // A free pin starts a connection instead of an insertion.
-            if (pin >= 0 && (doc->m_nMode == DOC_MODE_LAD || pin >= BLOCK_FIRST_OUTPUT ||
-                             pinBlock->m_nSource[pin] == SRC_UNWIRED)) {
+            if (pin >= 0 && (doc->m_nMode == DOC_MODE_LAD || !IsInputTaken(pinBlock, pin))) {
                 m_bConnectFromInsert = 1;
                 CaptureMouse();
                 DragConnection(pt.x, pt.y);

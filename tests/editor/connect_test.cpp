@@ -5,6 +5,7 @@
 #include "editor_fixture.h"
 #include "invariants.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <random>
@@ -180,6 +181,7 @@ bool Reaches(const std::map<CBlockObj*, std::vector<CBlockObj*>>& down, const st
 
 TEST_F(ConnectTest, FbdLoopTestAgreesWithAReachabilitySearchOnRandomPrograms)
 {
+    int looped = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         auto doc = NewDoc();
@@ -234,22 +236,47 @@ TEST_F(ConnectTest, FbdLoopTestAgreesWithAReachabilitySearchOnRandomPrograms)
             fromInput.m_nPin1 = 0;
             EXPECT_EQ(view.CheckFbdRecursion(&fromInput, x, BLOCK_FIRST_OUTPUT) != 0, expected);
         }
-        // A program that already holds a loop (an older file): the test ends.
-        CBlockObj* first = blocks.front();
-        CBlockObj* last = blocks.back();
+        // An older file may already hold a loop: close one over a line between
+        // two function blocks. The test ends and still answers by reachability.
+        CBlockObj* from = nullptr;
+        CBlockObj* to = nullptr;
+        for (CBlockObj* b : blocks)
+            for (CBlockObj* s : down[b])
+                if (!from && !breakers.count(b) && !breakers.count(s))
+                    from = b, to = s;
+        if (!from)
+            continue;
         auto* loop = new CConnectLineObj;
-        loop->m_pBlock1 = first;
+        loop->m_pBlock1 = from;
         loop->m_nPin1 = 0;
-        loop->m_pBlock2 = last;
+        loop->m_pBlock2 = to;
         loop->m_nPin2 = BLOCK_FIRST_OUTPUT;
         loop->m_route.Add(CPoint(0, 0));
         loop->m_route.Add(CPoint(0, 0));
         doc->m_lineList.AddTail(loop);
+        down[to].push_back(from);
+        CBlockObj* fresh = Add(doc.get(), 300, 60 * n, 400);
+        ASSERT_TRUE(fresh);
+        blocks.push_back(fresh);
+        for (int k = 0; k < 30; ++k) {
+            CBlockObj* x = blocks[pick(n + 1)];
+            CBlockObj* y = blocks[pick(n + 1)];
+            if (breakers.count(x) || breakers.count(y))
+                continue;
+            CConnectLineObj probe;
+            probe.m_pBlock1 = x;
+            probe.m_nPin1 = BLOCK_FIRST_OUTPUT;
+            EXPECT_EQ(view.CheckFbdRecursion(&probe, y, 0) != 0, x == y || Reaches(down, breakers, y, x));
+        }
+        // Wiring the loop's output back into it again is refused; into the fresh block it is not.
         CConnectLineObj probe;
-        probe.m_pBlock1 = blocks[n / 2];
+        probe.m_pBlock1 = to;
         probe.m_nPin1 = BLOCK_FIRST_OUTPUT;
-        (void)view.CheckFbdRecursion(&probe, blocks[pick(n)], 0);
+        EXPECT_NE(view.CheckFbdRecursion(&probe, from, 1), 0);
+        EXPECT_EQ(view.CheckFbdRecursion(&probe, fresh, 0), 0);
+        ++looped;
     }
+    EXPECT_GT(looped, 20);
 }
 
 TEST_F(ConnectTest, FbdGestureMakesOneLineWithAnElbowRouteAndBothPinSources)
@@ -384,6 +411,112 @@ TEST_F(ConnectTest, LadderContactReadingTheBlockItFeedsClosesALoop)
     EXPECT_NE(editorShell.m_strInfo.Find(u"illigal recursion happen"), -1) << editorShell.m_strInfo.ToUtf8();
 }
 
+TEST_F(ConnectTest, LadderLoopTestCountsReturnsThroughTheWiringAndStartsFromClearedMarks)
+{
+    // Blocks by index, -1 the rail; lines (block, pin, block, pin); the
+    // candidate is drawn with the mouse.
+    struct Case {
+        const char* what;
+        std::vector<int> types;
+        std::vector<std::array<int, 4>> lines;
+        std::array<int, 4> candidate;
+        std::vector<std::pair<int, int>> reads; // contact, block whose output it reads
+        std::vector<std::pair<int, int>> stale; // block, input marked by an earlier test or a simulation
+        bool refused;
+    } cases[] = {
+        {"two contacts in a ring, the pin fed by nothing else",
+         {700, 700},
+         {{0, 10, 1, 0}},
+         {1, 10, 0, 0},
+         {},
+         {},
+         true},
+        {"two rungs into one coil return to its pin once each",
+         {700, 700, 703},
+         {{-1, 10, 0, 0}, {-1, 10, 1, 0}, {0, 10, 2, 0}},
+         {1, 10, 2, 0},
+         {},
+         {},
+         false},
+        // The block's input 1 is fed by a contact that shares a coil with a
+        // contact reading the block: no loop, seen only through that input.
+        {"a stale mark on an input the new line does not reach",
+         {700, 300, 700, 703, 700},
+         {{-1, 10, 0, 0}, {-1, 10, 2, 0}, {-1, 10, 4, 0}, {2, 10, 1, 1}, {2, 10, 3, 0}, {4, 10, 3, 0}},
+         {0, 10, 1, 0},
+         {{4, 1}},
+         {{1, 1}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = NewDoc(DOC_MODE_LAD);
+        doc->m_rectDiagram = CRect(0, 0, 900, 700);
+        TestView view(doc.get());
+        CPowerBusObj* rail = AddRail(doc.get());
+        std::vector<CBlockObj*> b;
+        for (size_t i = 0; i < c.types.size(); ++i) {
+            const int n = static_cast<int>(i);
+            b.push_back(Add(doc.get(), c.types[i], 100 + 80 * n, 100 + 150 * (n % 3)));
+            ASSERT_TRUE(b.back());
+        }
+        // A rail end lies level with the pin at the other end.
+        const auto at = [&](int block, int pin, int other, int otherPin) {
+            return block < 0 ? CPoint(21, Pin(doc.get(), b[other], otherPin).y) : Pin(doc.get(), b[block], pin);
+        };
+        const auto blockAt = [&](int i) { return i < 0 ? static_cast<CBlockObj*>(rail) : b[i]; };
+        for (const auto& l : c.lines) {
+            const CPoint p1 = at(l[0], l[1], l[2], l[3]), p2 = at(l[2], l[3], l[0], l[1]);
+            view.CreateConnection(p1.x, p1.y, blockAt(l[0]), l[1], p2.x, p2.y, blockAt(l[2]), l[3]);
+        }
+        for (const auto& [contact, read] : c.reads)
+            b[contact]->m_nRefNumber = b[read]->m_nNumber;
+        for (const auto& [block, pin] : c.stale)
+            b[block]->m_bPinChanged[pin] = 1;
+        const INT_PTR before = doc->m_lineList.GetCount();
+        const auto& k = c.candidate;
+        const CPoint from = at(k[0], k[1], k[2], k[3]), to = at(k[2], k[3], k[0], k[1]);
+        view.m_nEditMode = EDIT_MODE_CONNECT;
+        view.LeftPress(MK_LBUTTON, from);
+        ASSERT_EQ(view.m_nConnectPoints, 1);
+        view.MouseMoveTo(MK_LBUTTON, to, to);
+        view.LeftRelease(0, to);
+        EXPECT_EQ(doc->m_lineList.GetCount(), before + (c.refused ? 0 : 1));
+        for (const auto& [block, pin] : c.stale)
+            EXPECT_EQ(b[block]->m_bPinChanged[pin], 1);
+    }
+}
+
+TEST_F(ConnectTest, InsertModeStartsAConnectionOnEveryInputThatIsNotWired)
+{
+    auto doc = NewDoc();
+    doc->m_rectDiagram = CRect(0, 0, 900, 700);
+    TestView view(doc.get());
+    CBlockObj* in = Add(doc.get(), 600, 60, 40);
+    CBlockObj* gate = Add(doc.get(), 300, 200, 100);
+    ASSERT_TRUE(in && gate);
+    // A pseudo-input marker names no source block.
+    gate->m_nSource[1] = 56;
+    ASSERT_FALSE(gate->IsWiredSource(1));
+    view.m_nEditMode = EDIT_MODE_INSERT;
+    view.m_nInsertType = 300;
+    const CPoint pin = Pin(doc.get(), gate, 1), out = Pin(doc.get(), in, BLOCK_FIRST_OUTPUT);
+    view.LeftPress(MK_LBUTTON, pin);
+    EXPECT_EQ(view.m_nConnectPoints, 1);
+    view.MouseMoveTo(MK_LBUTTON, out, out);
+    view.LeftRelease(0, out);
+    EXPECT_EQ(doc->m_blockList.GetCount(), 2);
+    ASSERT_EQ(doc->m_lineList.GetCount(), 1);
+    EXPECT_EQ(gate->m_nSource[1], in->m_nNumber);
+    // Wired now: a press there starts nothing and inserts nothing.
+    view.m_nEditMode = EDIT_MODE_INSERT;
+    view.LeftPress(MK_LBUTTON, pin);
+    EXPECT_EQ(view.m_nConnectPoints, 0);
+    EXPECT_EQ(view.m_bConnectFromInsert, 0);
+    EXPECT_EQ(doc->m_blockList.GetCount(), 2);
+    EXPECT_EQ(doc->m_lineList.GetCount(), 1);
+}
+
 TEST_F(ConnectTest, TidyRouteStraightensThreeFourAndSixPointRoutes)
 {
     auto doc = NewDoc();
@@ -494,34 +627,56 @@ TEST_F(ConnectTest, LineEndDropsOnFreeCompatiblePinsOnly)
     ASSERT_TRUE(in && g1 && g2 && other);
     CConnectLineObj* line = Connect(view, in, BLOCK_FIRST_OUTPUT, g1, 0);
     ASSERT_NE(Connect(view, other, BLOCK_FIRST_OUTPUT, g2, 0), nullptr);
+    ASSERT_NE(Connect(view, g1, BLOCK_FIRST_OUTPUT, g2, 1), nullptr);
     ASSERT_NE(line, nullptr);
     view.m_nEditMode = EDIT_MODE_SELECT;
     view.m_pCurLine = line;
     line->m_bEndDrag = 1;
+    // Refused drops leave the line, its route and the pins as they were.
+    struct Refused {
+        const char* what;
+        int dragEnd;
+        CBlockObj* block;
+        int pin, state;
+    } refused[] = {
+        {"onto a wired input", 1, g2, 0, 1},
+        {"the source end onto the output of the block g1 feeds: a loop", -1, g2, BLOCK_FIRST_OUTPUT, 2},
+    };
+    const std::vector<CPoint> route = line->m_route.Vector();
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        line->m_nDragEnd = r.dragEnd;
+        EXPECT_EQ(view.DropLineEnd(0, 0, r.block, r.pin), r.state);
+        EXPECT_EQ(line->m_pBlock1, in);
+        EXPECT_EQ(line->m_nPin1, BLOCK_FIRST_OUTPUT);
+        EXPECT_EQ(line->m_pBlock2, g1);
+        EXPECT_EQ(line->m_nPin2, 0);
+        EXPECT_EQ(line->m_route.Vector(), route);
+        EXPECT_EQ(g1->m_nSource[0], in->m_nNumber);
+        EXPECT_EQ(g2->m_nSource[0], other->m_nNumber);
+        EXPECT_EQ(g2->m_nSource[BLOCK_FIRST_OUTPUT], SRC_NONE);
+    }
     line->m_nDragEnd = 1;
-    // Onto a wired input: refused, nothing changes.
-    EXPECT_EQ(view.DropLineEnd(0, 0, g2, 0), 1);
-    EXPECT_EQ(line->m_pBlock2, g1);
-    EXPECT_EQ(view.DropLineEnd(0, 0, g2, 1), 0);
+    EXPECT_EQ(view.DropLineEnd(0, 0, g2, 2), 0);
     EXPECT_EQ(line->m_pBlock2, g2);
-    EXPECT_EQ(line->m_nPin2, 1);
+    EXPECT_EQ(line->m_nPin2, 2);
     EXPECT_EQ(g1->m_nSource[0], SRC_UNWIRED);
-    EXPECT_EQ(g2->m_nSource[1], in->m_nNumber);
-    EXPECT_EQ(line->m_route.Vector().back(), Pin(doc.get(), g2, 1));
+    EXPECT_EQ(g2->m_nSource[2], in->m_nNumber);
+    EXPECT_EQ(line->m_route.Vector().back(), Pin(doc.get(), g2, 2));
     EXPECT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
 
     // Through the mouse: hold the end on its pin, drag, release on a free input.
     view.ClearSelection(0);
     view.SelectLine(line);
     view.m_pCurLine = line;
-    const CPoint held = Pin(doc.get(), g2, 1), drop = Pin(doc.get(), g1, 1);
+    const CPoint held = Pin(doc.get(), g2, 2), drop = Pin(doc.get(), g1, 1);
     view.LeftPress(MK_LBUTTON, held);
     ASSERT_EQ(view.m_nEditMode, EDIT_MODE_LINE_HELD);
     view.MouseMoveTo(MK_LBUTTON, drop, drop);
     view.LeftRelease(0, drop);
     EXPECT_EQ(line->m_pBlock2, g1);
     EXPECT_EQ(line->m_nPin2, 1);
-    EXPECT_EQ(g2->m_nSource[1], SRC_UNWIRED);
+    EXPECT_EQ(g2->m_nSource[2], SRC_UNWIRED);
     EXPECT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
 }
 

@@ -54,10 +54,11 @@ TEST_F(DeletionTest, DeletingAFunctionBlockRenumbersTheRestWithLinesReferencesAn
     // g2 reads g1 and g0 through reference slots.
     g2->m_nRefBlock[0] = 9001, g2->m_pRefBlock[0] = g1, g2->m_nPar[11] = 1;
     g2->m_nRefBlock[1] = 9000, g2->m_pRefBlock[1] = g0, g2->m_nPar[12] = 1;
-    CDataLogItem item, goneItem;
+    CDataLogItem item, goneItem, lastItem;
     item.strName = "B0002", item.nNumber = 9002, item.pBlock = g2;
     goneItem.strName = "B0000", goneItem.nNumber = 9000, goneItem.pBlock = g0;
-    log->SetItems({item, goneItem});
+    lastItem.strName = "B0001", lastItem.nNumber = 9001, lastItem.pBlock = g1;
+    log->SetItems({item, goneItem, lastItem});
 
     TestView view(doc.get());
     Select(view, g0);
@@ -79,9 +80,13 @@ TEST_F(DeletionTest, DeletingAFunctionBlockRenumbersTheRestWithLinesReferencesAn
     EXPECT_EQ(g2->m_pRefBlock[0], g1);
     EXPECT_EQ(g2->m_pRefBlock[1], nullptr);
     EXPECT_EQ(g2->m_nPar[12], 0);
+    // The deleted block's data-log item goes; the others keep their order.
+    ASSERT_EQ(log->GetItemCount(), 2);
+    EXPECT_EQ(log->GetItemBlock(0), g2);
     EXPECT_EQ(log->GetItemNumber(0), 9001);
     EXPECT_EQ(log->GetItemText(0), CString::Formatted(u"B%04d%s", 1, GetDocumentShell().GetBlockTitle(302).GetString()));
-    EXPECT_EQ(log->GetItemBlock(1), nullptr);
+    EXPECT_EQ(log->GetItemBlock(1), g1);
+    EXPECT_EQ(log->GetItemNumber(1), 9000);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(view.m_selBlocks.IsEmpty());
     ExpectSound(doc.get(), view);
