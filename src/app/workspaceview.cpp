@@ -61,8 +61,11 @@ void CWorkspaceView::OnTabSelected(int nTabIndex)
 
 void CWorkspaceView::OnDraw(CDC* pDC)
 {
+    // The client rectangle in content coordinates: once scrolled, a fill at
+    // the window's own coordinates would leave the bottom unpainted.
     CRect client;
     GetClientRect(&client);
+    pDC->DPtoLP(&client);
     CMainFrame* frame = AfxGetMainFrame();
     pDC->FillSolidRect(&client, frame ? frame->m_crFrameBg : RGB(255, 255, 255));
     const PaletteContext ctx = GetActivePaletteContext();

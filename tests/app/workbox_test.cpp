@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 
 namespace {
 
@@ -115,6 +116,43 @@ TEST_F(WorkBoxTest, ChosenKindHasTheRedFrameAndNoOtherBoxHasOne)
     }
     EXPECT_EQ(boxes, 8);
     EXPECT_EQ(frame, (std::vector<CPoint>{{6, 195}, {6, 239}, {39, 239}, {39, 195}, {6, 195}}));
+}
+
+TEST_F(WorkBoxTest, AWheelScrolledPageLooksLikeAFreshPaintAtItsPlace)
+{
+    ASSERT_TRUE(Start());
+    ChooseTab(kPaletteTabMisc);
+    auto* page = DYNAMIC_DOWNCAST(CWorkspaceView, Bar().GetActiveView());
+    ASSERT_NE(page, nullptr);
+    QWidget* client = page->GetClientWidget();
+    QCoreApplication::processEvents();
+    // The screen keeps what the page painted before the wheel; each paint
+    // after it goes over that, as the backing store of the opaque page does.
+    QImage shown(client->size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    client->render(&shown, {}, {}, {});
+    for (int notch = 0; notch < 10; ++notch) {
+        const QPointF at(20, client->height() / 2);
+        QWheelEvent wheel(at, client->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(client, &wheel);
+        client->render(&shown, {}, {}, {});
+    }
+    const int scrolled = page->GetScrollPosition().y;
+    ASSERT_GT(scrolled, client->height() / 2);
+
+    // A paint over a colour the page never uses shows every pixel it leaves.
+    QImage fresh(client->size(), QImage::Format_RGB32);
+    fresh.fill(Qt::magenta);
+    client->render(&fresh, {}, {}, {});
+    int firstRow = -1;
+    for (int y = 0; y < fresh.height() && firstRow < 0; ++y)
+        for (int x = 0; x < fresh.width(); ++x)
+            if (shown.pixel(x, y) != fresh.pixel(x, y)) {
+                firstRow = y;
+                break;
+            }
+    EXPECT_EQ(firstRow, -1) << "scrolled by " << scrolled << " in a page " << fresh.height() << " high";
 }
 
 TEST_F(WorkBoxTest, PagesAsImages)
