@@ -111,6 +111,61 @@ TEST_F(ClipTest, PasteIntoAnotherProgramNumbersAnewRewiresAndLandsAtTheClick)
     EXPECT_TRUE(target->GetBlockByNumber(9002) && target->GetBlockByNumber(102));
 }
 
+// A pasted block keeps no wiring to what stayed behind: an input that named a
+// block or the ladder rail comes unwired, an output names nothing.
+TEST_F(ClipTest, APastedBlockComesUnwiredFromWhatStayedBehind)
+{
+    // Rail -> make contact on I1 -> coil on Q1.
+    const auto ladder = [this] {
+        auto d = NewDoc(DOC_MODE_LAD);
+        d->m_rectDiagram = CRect(0, 0, 800, 600);
+        auto* rail = new CPowerBusObj(951);
+        rail->m_ptPos = CPoint(20, 4);
+        rail->m_size = CSize(4, 592);
+        d->m_ladderList.AddTail(rail);
+        auto* make = Place(d.get(), new CBlockMake(700), 12000, 60, 100);
+        make->m_nRefNumber = 100;
+        auto* coil = Place(d.get(), new CBlockRelayCoil(703), 21000, 200, 100);
+        coil->m_nRefNumber = 600;
+        const auto pinAt = [&](CBlockObj* b, int pin) {
+            CRect r;
+            d->GetPinPoint(&r, b, pin);
+            return r.CenterPoint();
+        };
+        TestView wiring(d.get());
+        const CPoint in = pinAt(make, 0), out = pinAt(make, BLOCK_FIRST_OUTPUT), coilIn = pinAt(coil, 0);
+        wiring.CreateConnection(in.x, in.y, make, 0, rail->m_ptPos.x, in.y, rail, BLOCK_FIRST_OUTPUT);
+        wiring.CreateConnection(coilIn.x, coilIn.y, coil, 0, out.x, out.y, make, BLOCK_FIRST_OUTPUT);
+        return d;
+    };
+    const struct {
+        const char* name;
+        int mode;
+        std::function<std::unique_ptr<CZorelDoc>()> build;
+        int copied; // the block copied alone
+    } cases[] = {
+        {"a gate between an input and an output", DOC_MODE_FBD, [this] { return Chain(); }, 9000},
+        {"a contact between the rail and a coil", DOC_MODE_LAD, ladder, 12000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = c.build();
+        CBlockObj* copied = source->GetBlockByNumber(c.copied);
+        ASSERT_TRUE(copied->IsWiredSource(0) && copied->m_nSource[BLOCK_FIRST_OUTPUT] != 0);
+        TestView from(source.get());
+        from.SelectBlock(copied);
+        ASSERT_TRUE(from.CopySelection());
+        auto target = NewDoc(c.mode);
+        TestView into(target.get());
+        ASSERT_TRUE(into.PasteFromClipboard());
+        ASSERT_EQ(into.m_selBlocks.GetCount(), 1);
+        auto* pasted = static_cast<CBlockObj*>(into.m_selBlocks.GetHead());
+        EXPECT_EQ(pasted->m_nSource[0], SRC_UNWIRED);
+        EXPECT_EQ(pasted->m_nSource[BLOCK_FIRST_OUTPUT], 0);
+        ExpectSound(target.get(), into);
+    }
+}
+
 TEST_F(ClipTest, ThePasteSurvivesTheSourceBeingClosed)
 {
     auto source = Chain();
