@@ -480,8 +480,9 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
             continue;
         }
         renumbered[oldNumber] = b->m_nNumber;
+        // An input on the rail names it (-1) too, and a clip holds no rail line.
         for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
-            if (b->m_nSource[pin] >= BLOCK_NUMBER_FIRST)
+            if (b->IsWiredSource(pin))
                 b->m_nSource[pin] = SRC_UNWIRED;
         for (int pin = BLOCK_FIRST_OUTPUT; pin < BLOCK_FIRST_OUTPUT + b->m_nOutputs && pin < BLOCK_PIN_COUNT; ++pin)
             b->m_nSource[pin] = 0;

@@ -111,6 +111,61 @@ TEST_F(ClipTest, PasteIntoAnotherProgramNumbersAnewRewiresAndLandsAtTheClick)
     EXPECT_TRUE(target->GetBlockByNumber(9002) && target->GetBlockByNumber(102));
 }
 
+// A pasted block keeps no wiring to what stayed behind: an input that named a
+// block or the ladder rail comes unwired, an output names nothing.
+TEST_F(ClipTest, APastedBlockComesUnwiredFromWhatStayedBehind)
+{
+    // Rail -> make contact on I1 -> coil on Q1.
+    const auto ladder = [this] {
+        auto d = NewDoc(DOC_MODE_LAD);
+        d->m_rectDiagram = CRect(0, 0, 800, 600);
+        auto* rail = new CPowerBusObj(951);
+        rail->m_ptPos = CPoint(20, 4);
+        rail->m_size = CSize(4, 592);
+        d->m_ladderList.AddTail(rail);
+        auto* make = Place(d.get(), new CBlockMake(700), 12000, 60, 100);
+        make->m_nRefNumber = 100;
+        auto* coil = Place(d.get(), new CBlockRelayCoil(703), 21000, 200, 100);
+        coil->m_nRefNumber = 600;
+        const auto pinAt = [&](CBlockObj* b, int pin) {
+            CRect r;
+            d->GetPinPoint(&r, b, pin);
+            return r.CenterPoint();
+        };
+        TestView wiring(d.get());
+        const CPoint in = pinAt(make, 0), out = pinAt(make, BLOCK_FIRST_OUTPUT), coilIn = pinAt(coil, 0);
+        wiring.CreateConnection(in.x, in.y, make, 0, rail->m_ptPos.x, in.y, rail, BLOCK_FIRST_OUTPUT);
+        wiring.CreateConnection(coilIn.x, coilIn.y, coil, 0, out.x, out.y, make, BLOCK_FIRST_OUTPUT);
+        return d;
+    };
+    const struct {
+        const char* name;
+        int mode;
+        std::function<std::unique_ptr<CZorelDoc>()> build;
+        int copied; // the block copied alone
+    } cases[] = {
+        {"a gate between an input and an output", DOC_MODE_FBD, [this] { return Chain(); }, 9000},
+        {"a contact between the rail and a coil", DOC_MODE_LAD, ladder, 12000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = c.build();
+        CBlockObj* copied = source->GetBlockByNumber(c.copied);
+        ASSERT_TRUE(copied->IsWiredSource(0) && copied->m_nSource[BLOCK_FIRST_OUTPUT] != 0);
+        TestView from(source.get());
+        from.SelectBlock(copied);
+        ASSERT_TRUE(from.CopySelection());
+        auto target = NewDoc(c.mode);
+        TestView into(target.get());
+        ASSERT_TRUE(into.PasteFromClipboard());
+        ASSERT_EQ(into.m_selBlocks.GetCount(), 1);
+        auto* pasted = static_cast<CBlockObj*>(into.m_selBlocks.GetHead());
+        EXPECT_EQ(pasted->m_nSource[0], SRC_UNWIRED);
+        EXPECT_EQ(pasted->m_nSource[BLOCK_FIRST_OUTPUT], 0);
+        ExpectSound(target.get(), into);
+    }
+}
+
 TEST_F(ClipTest, ThePasteSurvivesTheSourceBeingClosed)
 {
     auto source = Chain();
@@ -265,6 +320,33 @@ TEST_F(ClipTest, TheGateAndTheLimitsRefuseWithTheirTextsAndRestoreTheSelection)
     contact->m_nRefNumber = 100;
     TestView fromLad(ladSource.get());
 
+    // Sources of one block each, kept for the whole table.
+    std::vector<std::unique_ptr<CZorelDoc>> sources;
+    std::vector<std::unique_ptr<TestView>> views;
+    const auto sourceOf = [&](int mode, CBlockObj* b, int number, int ref) {
+        sources.push_back(NewDoc(mode));
+        Place(sources.back().get(), b, number, 60, 100)->m_nRefNumber = ref;
+        views.push_back(std::make_unique<TestView>(sources.back().get()));
+        return views.back().get();
+    };
+    auto* named = new CBlockLogic(300);
+    named->m_strName = u"Pump";
+    TestView* fromNamed = sourceOf(DOC_MODE_FBD, named, 9000, 0);
+    // Existing blocks of a type, numbered from `number` and referring from `ref` on.
+    const auto fill = [this](int type, int number, int ref, int count) {
+        return [=, this](CZorelDoc* d) {
+            for (int i = 0; i < count; ++i) {
+                CBlockObj* b = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type));
+                Place(d, b, number + i, 10, 10)->m_nRefNumber = ref + i;
+            }
+        };
+    };
+    const auto coilOn = [&](int ref) { return sourceOf(DOC_MODE_LAD, new CBlockRelayCoil(703), 21000, ref); };
+    const auto analogOutOn = [&](int ref) { return sourceOf(DOC_MODE_LAD, new CBlockAOutLAD(705), 22000, ref); };
+    const CString resources = u"Insufficient Resources to create/paste the blocks.";
+    const CString coils = u"All Available Relay Coils/Inverted outputs are in use!";
+    const CString analogOutputs = u"All available Analog Outputs are in use!";
+
     const CString fbdToLad = u"Cannot transfer connections from FBD to LAD.\nPaste the clipboard content without connections?";
     struct Case {
         const char* name;
@@ -297,6 +379,27 @@ TEST_F(ClipTest, TheGateAndTheLimitsRefuseWithTheirTextsAndRestoreTheSelection)
                  Place(d, new CBlockOut(605), 600 + i, 10, 10);
          },
          u"All available Outputs are in use!", MB_ICONERROR},
+        {"257th named function block", fromNamed, DOC_MODE_FBD, 0,
+         [this](CZorelDoc* d) {
+             for (int i = 0; i < 256; ++i)
+                 Place(d, new CBlockLogic(300), 9000 + i, 10, 10, 40)->m_strName = u"N";
+         },
+         resources, MB_ICONERROR},
+        {"code reaching 24576 bytes", &fromFbd, DOC_MODE_FBD, 0,
+         [&](CZorelDoc* d) {
+             const int pasted = fbd->GetBlockByNumber(9000)->m_wDeviceSize;
+             Place(d, new CBlockLogic(300), 9000, 10, 10, 40)->m_wDeviceSize = static_cast<WORD>(24576 - pasted);
+         },
+         resources, MB_ICONERROR},
+        // Coils and ladder analog outputs are also counted per band of operands.
+        {"129th coil on an output", coilOn(600), DOC_MODE_LAD, 0, fill(703, 21000, 600, 128), coils, MB_ICONERROR},
+        {"513th coil on a flag", coilOn(1316), DOC_MODE_LAD, 0, fill(703, 21000, 1316, 512), coils, MB_ICONERROR},
+        {"129th coil on an open connector", coilOn(4800), DOC_MODE_LAD, 0, fill(704, 21000, 4800, 128), coils,
+         MB_ICONERROR},
+        {"33rd ladder analog output on an output", analogOutOn(4230), DOC_MODE_LAD, 0, fill(705, 22000, 4230, 32),
+         analogOutputs, MB_ICONERROR},
+        {"513th ladder analog output on a flag", analogOutOn(4288), DOC_MODE_LAD, 0, fill(705, 22000, 4288, 512),
+         analogOutputs, MB_ICONERROR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

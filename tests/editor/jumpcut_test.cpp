@@ -1,6 +1,7 @@
 // Jump-connector cuts: the Cut/Join mode's click cuts a line into a pair
 // beside its pins and joins a pair back into one line; limits and missing
-// lines refuse before anything is deleted; the free-place search order.
+// lines refuse before anything is deleted, and so does a join whose ends
+// cannot be wired to each other; the free-place search order.
 #include "editor_fixture.h"
 #include "invariants.h"
 
@@ -204,13 +205,16 @@ TEST_F(JumpCutTest, TheFreePlaceIsTheFirstStepNothingOccupiesInACrowdedDiagram)
 
 TEST_F(JumpCutTest, RefusedCutsAndJoinsChangeNothing)
 {
-    // Every male connector number taken: the cut says so and keeps the line.
-    {
+    // Every number of one connector kind taken: the cut says so and keeps the line.
+    for (bool female : {false, true}) {
+        SCOPED_TRACE(female ? "female connectors full" : "male connectors full");
+        boxes.Clear();
         Program p = Wired();
-        for (int i = 0; i < 1900; ++i) {
-            Place(p.doc.get(), new CBlockMale(900), 5000 + i, 10, 10, 10);
-            Place(p.doc.get(), new CBlockFemale(901), 7000 + i, 10, 10, 10);
-        }
+        for (int i = 0; i < 1900; ++i)
+            if (female)
+                Place(p.doc.get(), new CBlockFemale(901), 7000 + i, 10, 10, 10);
+            else
+                Place(p.doc.get(), new CBlockMale(900), 5000 + i, 10, 10, 10);
         TestView view(p.doc.get());
         view.m_sizeScroll = CSize(800, 600);
         const std::vector<BYTE> before = p.doc->StoreProgram();
@@ -245,6 +249,47 @@ TEST_F(JumpCutTest, RefusedCutsAndJoinsChangeNothing)
         Click(view, f->m_ptPos + CSize(7, 5));
         EXPECT_EQ(p.doc->StoreProgram(), before);
         EXPECT_EQ(p.doc->m_UndoManager.GetLevel(), level);
+    }
+    // A pair whose two real ends could not be wired to each other: the join
+    // deletes nothing.
+    const struct {
+        const char* name;
+        int mode;
+        int pinA, pinB; // the male's real end on block A, the female's on A or B
+        bool sameBlock;
+    } joins[] = {
+        {"both ends on one pin", DOC_MODE_LAD, BLOCK_FIRST_OUTPUT, BLOCK_FIRST_OUTPUT, true},
+        {"two inputs", DOC_MODE_FBD, 0, 0, false},
+        {"two outputs", DOC_MODE_FBD, BLOCK_FIRST_OUTPUT, BLOCK_FIRST_OUTPUT, false},
+    };
+    for (const auto& j : joins) {
+        SCOPED_TRACE(j.name);
+        auto doc = NewDoc(j.mode);
+        doc->m_rectDiagram = CRect(0, 0, 800, 600);
+        CBlockObj* a = j.mode == DOC_MODE_LAD ? Place<CBlockObj>(doc.get(), new CBlockMake(700), 12000, 100, 100)
+                                              : Place<CBlockObj>(doc.get(), new CBlockLogic(300), 9000, 100, 100, 40);
+        CBlockObj* b = j.sameBlock ? a : Place(doc.get(), new CBlockLogic(300), 9001, 400, 100, 40);
+        CBlockObj* male = Place(doc.get(), new CBlockMale(900), 5000, 200, 300, 10);
+        CBlockObj* female = Place(doc.get(), new CBlockFemale(901), 7000, 300, 300, 10);
+        const auto hook = [&](CBlockObj* real, int pin, CBlockObj* connector, int connectorPin) {
+            auto* line = new CConnectLineObj;
+            line->m_pBlock1 = real, line->m_nPin1 = pin, line->m_nBlock1 = real->m_nNumber;
+            line->m_pBlock2 = connector, line->m_nPin2 = connectorPin, line->m_nBlock2 = connector->m_nNumber;
+            line->m_ptStart = PinAt(doc.get(), real, pin), line->m_ptEnd = PinAt(doc.get(), connector, connectorPin);
+            CDiagramViewBase::SetElbowRoute(line);
+            doc->m_lineList.AddTail(line);
+            real->m_nSource[pin] = connector->m_nNumber;
+            connector->m_nSource[connectorPin] = real->m_nNumber;
+        };
+        hook(a, j.pinA, male, 0);
+        hook(b, j.pinB, female, BLOCK_FIRST_OUTPUT);
+        TestView view(doc.get());
+        view.m_sizeScroll = CSize(800, 600);
+        const std::vector<BYTE> before = doc->StoreProgram();
+        view.m_pCurBlock = male;
+        EXPECT_FALSE(view.JoinConnection());
+        EXPECT_EQ(doc->StoreProgram(), before);
+        EXPECT_EQ(doc->m_UndoManager.GetLevel(), 0);
     }
 }
 

@@ -175,6 +175,11 @@ TEST_F(MsgTextRefsTest, DeleteDropsOrMovesTheFieldsOfWhatGoesAndRenumbersTheRest
              return std::make_pair(contact(d, new CBlockRelayCoil(703), 21000, 600), std::vector<CBlockObj*>{});
          },
          {{4, 9001, 800}}, 1},
+        {"a contact on a coil: its field keeps the number, not the freed block", DOC_MODE_LAD, 0x5388,
+         [&](CZorelDoc* d) {
+             return std::make_pair(contact(d, new CBlockMake(700), 12000, 21000), std::vector<CBlockObj*>{});
+         },
+         {{0, 12000, -1}, {4, 9001, 800}}, 0},
         {"an input of the older series: its field keeps the number, not the freed block", DOC_MODE_FBD, 0x2188,
          [&](CZorelDoc* d) { return std::make_pair(Place(d, new CBlockIn(600), 100, 40), std::vector<CBlockObj*>{}); },
          {{0, 100, -1}, {4, 9001, 800}}, 0},
