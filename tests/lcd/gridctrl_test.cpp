@@ -327,6 +327,28 @@ TEST_F(GridCtrlTest, DragSelectionWidensUntilNoRowCutsAPair)
     Release(X(6) + 3, Y(3) + 3);
 }
 
+TEST_F(GridCtrlTest, FocusEndsOnTheFirstHalfAfterADragOrShiftPressOntoAPair)
+{
+    Pair(2, 6, u"温");
+    // Dragging right onto either half: the selection takes the pair, the focus its first half.
+    for (int col : {6, 7}) {
+        grid->ResetSelectedRange();
+        Press(X(2) + 3, Y(2) + 3);
+        Grid()->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(X(col) + 3, Y(2) + 3));
+        EXPECT_EQ(grid->GetSelectedCellRange(), CCellRange(2, 2, 2, 7)) << col;
+        EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 6)) << col;
+        Release(X(col) + 3, Y(2) + 3);
+        EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 6)) << col;
+    }
+    // Shift+press on the first half inside the selection: the edge moves to the second half, the focus does not.
+    grid->SetSelectionStart(CCellID(2, 2));
+    grid->SetSelectedRange(2, 2, 2, 9);
+    grid->SetFocusCell(2, 2);
+    Press(X(6) + 3, Y(2) + 3, MK_LBUTTON | MK_SHIFT);
+    EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 6));
+    Release(X(6) + 3, Y(2) + 3);
+}
+
 TEST_F(GridCtrlTest, DragScrollTimerExtendsTheSelectionToTheEdgeUnderThePointer)
 {
     // Rows taller than the window: the bottom edge lies in row 3.
