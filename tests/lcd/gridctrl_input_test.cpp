@@ -213,6 +213,7 @@ TEST_F(GridInputTest, ABig5SetRefusesWhatBig5LacksWithAMessage)
         {"second set, e acute", IGridOwner::kMessageTextsNew, 0x5188, 2, 0xE9, u"\u00E9"},
         {"older series", IGridOwner::kMessageTextsNew, 0x2188, 0, 0xE9, u""},
         {"I/O status name dialog", IGridOwner::kIOStatusName, 0x5188, 0, 0x5B57, u""},
+        {"I/O status name dialog, degree sign", IGridOwner::kIOStatusName, 0x5188, 0, 0xB0, u""},
     };
     for (const Row& k : rows) {
         SCOPED_TRACE(k.name);
@@ -357,6 +358,34 @@ TEST_F(GridInputTest, CopyAndPasteCarryCellsAsTabbedUnicodeText)
     grid->SetSelectedRange(3, 1, 3, 1);
     grid->SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0);
     EXPECT_EQ(Line(3), Pad(u""));
+}
+
+TEST_F(GridInputTest, PastedSymbolsGoInForEveryOwnerButTheIOStatusNameDialog)
+{
+    SetKind(0);
+    struct Row {
+        const char* name;
+        int kind;
+        std::u16string text;
+        std::u16string after;
+    } rows[] = {
+        {"editing page", IGridOwner::kMessageTextsNew, u"\u00B0\t\u2103\t\u00B1", u"\u00B0\u2103\u00B1"},
+        {"older editing page", IGridOwner::kMessageTexts, u"\u00B0\t\u2103\t\u00B1", u"\u00B0\u2103\u00B1"},
+        {"I/O status name dialog, symbols", IGridOwner::kIOStatusName, u"A\t\u2103", u"A"},
+        {"I/O status name dialog, degree sign", IGridOwner::kIOStatusName, u"\u00B0", u""},
+        {"I/O status name dialog, letters", IGridOwner::kIOStatusName, u"Ab", u"Ab"},
+    };
+    for (const Row& k : rows) {
+        SCOPED_TRACE(k.name);
+        owner.kind = k.kind;
+        for (int c = 1; c < 25; ++c)
+            grid->SetItemText(3, c, CString());
+        clipboard.SetItems({{CF_UNICODETEXT, Units(k.text + u'\0')}});
+        grid->SetFocusCell(3, 1);
+        grid->SetSelectedRange(3, 1, 3, 1);
+        grid->SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0);
+        EXPECT_EQ(Line(3), Pad(k.after));
+    }
 }
 
 // The drag loop as a desktop would run it: the source's data over the grid,
