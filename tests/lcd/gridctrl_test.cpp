@@ -201,6 +201,24 @@ TEST_F(GridCtrlTest, PairIsDrawnLargeOverBothCellsInsideOneFocusFrame)
                                           .rgb());
 }
 
+TEST_F(GridCtrlTest, APairsGlyphIsNotTheMissingGlyphBox)
+{
+    // The same pair cells holding a character no font has: whatever the
+    // fonts draw for a missing glyph.
+    auto pairImage = [&](const char16_t* ch) {
+        Pair(1, 5, ch);
+        return Render().copy(QRect(X(5), Y(1), 2 * kColWidth - 1, kRowHeight - 1));
+    };
+    const QImage missing = pairImage(u"\U0010FFFD");
+    const QImage zi = pairImage(u"字");
+    int differing = 0;
+    for (int y = 0; y < zi.height(); ++y)
+        for (int x = 0; x < zi.width(); ++x)
+            differing += std::abs(qGray(zi.pixel(x, y)) - qGray(missing.pixel(x, y))) > 60;
+    EXPECT_GT(differing, 30) << "字 drawn as the missing-glyph box";
+    EXPECT_GT(Dark(zi, zi.rect()), 30);
+}
+
 TEST_F(GridCtrlTest, SelectedPairIsHighlightedWholeWithItsCharacterOnTop)
 {
     Pair(1, 5, u"温");
