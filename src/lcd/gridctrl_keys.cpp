@@ -29,10 +29,12 @@ const CZorelDoc* ActiveZorelDoc()
 CGridCharRules CGridCtrl::CharRulesFor(int nOwnerKind, int nShownSet, const CZorelDoc* pDoc)
 {
     // Only the newer editing page has a character set; every other owner takes
-    // no character from 0x80.
+    // no character from 0x80 but the paste symbols, and the I/O status name
+    // dialog, whose names keep one byte a cell, not even those.
     if (nOwnerKind != IGridOwner::kMessageTextsNew || !pDoc) {
         CGridCharRules none;
         none.bNewerSeries = pDoc ? pDoc->GetSeriesByte() >= 0x51 : TRUE;
+        none.bOneByteCells = nOwnerKind == IGridOwner::kIOStatusName;
         return none;
     }
     const int kind = pDoc->m_MsgTextSettings[nShownSet ? MTS_CHARSET_2 : MTS_CHARSET_1];

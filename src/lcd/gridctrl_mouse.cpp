@@ -17,6 +17,15 @@ HCURSOR StdCursor(UINT id)
     return app ? app->LoadStandardCursor(id) : nullptr;
 }
 
+// The focus never rests on a second half: typing there would write into the
+// pair's hidden cell.
+CCellID FirstHalfOf(const CGridModel& grid, CCellID cell)
+{
+    if (cell.col > 0 && (grid.GetItemState(cell.row, cell.col) & CELL_WIDE_SECOND))
+        --cell.col;
+    return cell;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- selection
@@ -213,9 +222,8 @@ void CGridCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     }
 
     if (IsCellSelected(c.row, c.col)) {
-        SetFocusCell(c);
+        SetFocusCell(FirstHalfOf(*this, c));
         if (nFlags & MK_CONTROL) {
-            SetFocusCell(c);
             if (m_bListMode) {
                 for (int col = GetFixedColumnCount(); col < GetColumnCount(); ++col) {
                     SetItemState(c.row, col, GetItemState(c.row, col) & ~CELL_SELECTED);
@@ -354,7 +362,7 @@ void CGridCtrl::OnMouseMove(UINT nFlags, CPoint point)
         m_SelectionStartCell = start;
         if ((idCell.row >= GetFixedRowCount() && idCell.col >= GetFixedColumnCount()) ||
             m_MouseMode == MOUSE_SELECT_COL || m_MouseMode == MOUSE_SELECT_ROW)
-            SetFocusCell(idCell);
+            SetFocusCell(FirstHalfOf(*this, idCell));
         break;
     }
     case MOUSE_SIZING_COL:

@@ -101,6 +101,10 @@ GridCharKind ClassifyPastedText(const CGridCharRules& rules, const CString& text
         return GCK_NARROW;
     if (HasRefusedUnit(text))
         return GCK_REFUSED;
+    if (rules.bOneByteCells)
+        for (int i = 0; i < text.GetLength(); ++i)
+            if (text[i] >= 0x80)
+                return GCK_REFUSED;
     const UINT ch = text[0];
     if (ch < 0x80 || IsGridPasteSymbol(ch))
         return GCK_NARROW;

@@ -18,6 +18,9 @@ struct CGridCharRules {
     int nSetClass = 0;
     // A Chinese set's code page (936 GBK, 950 Big5): its characters must have a code there.
     UINT nCodePage = 0;
+    // The owner keeps one byte per cell (the I/O status name dialog): nothing
+    // from 0x80 goes in, the paste symbols neither.
+    BOOL bOneByteCells = FALSE;
 
     // A text set's character-set kind as the document keeps it: 0 GBK, 1 Big5, else the second set.
     static CGridCharRules ForSetKind(BOOL bNewerSeries, int nSetKind);
@@ -36,7 +39,8 @@ enum GridCharKind {
 GridCharKind ClassifyTypedChar(const CGridCharRules& rules, UINT ch);
 // Pasted or dropped field text (trimmed, not empty), judged by its first
 // character as typing is, except that the paste symbols (the LCD's glyph
-// symbols and the degree sign) go in as narrow characters in every set.
+// symbols and the degree sign) go in as narrow characters in every set; an
+// owner of one-byte cells refuses a field holding any unit from 0x80.
 GridCharKind ClassifyPastedText(const CGridCharRules& rules, const CString& text);
 BOOL IsGridPasteSymbol(UINT ch);
 // The refusal message of GCK_NOT_IN_SET, naming the character and the set.

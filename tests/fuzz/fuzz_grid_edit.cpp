@@ -1,8 +1,9 @@
 // Arbitrary typing, pasted text and "Widget" drops on LCD grid fixtures (each
 // kind of owner, pairs and widgets already placed). After every step every
 // half has its partner, no second half stands in the first character column
-// or holds text, and the cells under widgets keep their text; never a crash
-// or a sanitizer report.
+// or holds text, the cells under widgets keep their text and the I/O status
+// name dialog's cells take nothing from 0x80; never a crash or a sanitizer
+// report.
 //
 // Input: byte 0 chooses the owner's rules, then steps of four bytes (kind,
 // row, column, payload length) each followed by its payload.
@@ -21,12 +22,17 @@ namespace {
 
 CGridCharRules RulesOf(uint8_t b)
 {
-    switch (b % 5) {
+    switch (b % 6) {
     case 0: return CGridCharRules::ForSetKind(TRUE, 0);
     case 1: return CGridCharRules::ForSetKind(TRUE, 1);
     case 2: return CGridCharRules::ForSetKind(TRUE, 2);
     case 3: return CGridCharRules::ForSetKind(FALSE, 0);
-    default: return CGridCharRules{}; // the I/O status name dialog and other owners
+    case 4: {
+        CGridCharRules iosn; // the I/O status name dialog
+        iosn.bOneByteCells = TRUE;
+        return iosn;
+    }
+    default: return CGridCharRules{}; // other owners
     }
 }
 
@@ -59,14 +65,22 @@ void Build(CGridModel& g, bool narrow)
     AddWidget(g, 1, 10, 2, WK_SCOPE);
 }
 
-std::map<std::pair<int, int>, CString> WidgetCellTexts(const CGridModel& g)
+std::map<std::pair<int, int>, CString> CellTexts(const CGridModel& g, bool widgetCellsOnly)
 {
     std::map<std::pair<int, int>, CString> texts;
     for (int r = 0; r < g.GetRowCount(); ++r)
         for (int c = 0; c < g.GetColumnCount(); ++c)
-            if (GridWidgetAt(g, r, c))
+            if (!widgetCellsOnly || GridWidgetAt(g, r, c))
                 texts[{r, c}] = g.GetItemText(r, c);
     return texts;
+}
+
+bool HasUnitFrom0x80(const CString& t)
+{
+    for (int i = 0; i < t.GetLength(); ++i)
+        if (t[i] >= 0x80)
+            return true;
+    return false;
 }
 
 void Check(const CGridModel& g)
@@ -102,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += 4;
         const std::vector<BYTE> payload(data + at, data + std::min(size, at + len));
         at += payload.size();
-        const auto before = WidgetCellTexts(grid);
+        const auto before = CellTexts(grid, !rules.bOneByteCells);
         switch (kind % 3) {
         case 0:
             for (size_t i = 0; i + 1 < payload.size(); i += 2)
@@ -132,9 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         }
         Check(grid);
-        for (const auto& [cell, text] : before)
-            if (grid.GetItemText(cell.first, cell.second) != text)
+        for (const auto& [cell, text] : before) {
+            const CString now = grid.GetItemText(cell.first, cell.second);
+            if (now == text)
+                continue;
+            // Widget cells keep their text; one-byte cells take nothing from 0x80.
+            if (GridWidgetAt(grid, cell.first, cell.second) || HasUnitFrom0x80(now))
                 std::abort();
+        }
     }
     return 0;
 }

@@ -213,6 +213,7 @@ TEST_F(GridInputTest, ABig5SetRefusesWhatBig5LacksWithAMessage)
         {"second set, e acute", IGridOwner::kMessageTextsNew, 0x5188, 2, 0xE9, u"\u00E9"},
         {"older series", IGridOwner::kMessageTextsNew, 0x2188, 0, 0xE9, u""},
         {"I/O status name dialog", IGridOwner::kIOStatusName, 0x5188, 0, 0x5B57, u""},
+        {"I/O status name dialog, degree sign", IGridOwner::kIOStatusName, 0x5188, 0, 0xB0, u""},
     };
     for (const Row& k : rows) {
         SCOPED_TRACE(k.name);
@@ -359,6 +360,34 @@ TEST_F(GridInputTest, CopyAndPasteCarryCellsAsTabbedUnicodeText)
     EXPECT_EQ(Line(3), Pad(u""));
 }
 
+TEST_F(GridInputTest, PastedSymbolsGoInForEveryOwnerButTheIOStatusNameDialog)
+{
+    SetKind(0);
+    struct Row {
+        const char* name;
+        int kind;
+        std::u16string text;
+        std::u16string after;
+    } rows[] = {
+        {"editing page", IGridOwner::kMessageTextsNew, u"\u00B0\t\u2103\t\u00B1", u"\u00B0\u2103\u00B1"},
+        {"older editing page", IGridOwner::kMessageTexts, u"\u00B0\t\u2103\t\u00B1", u"\u00B0\u2103\u00B1"},
+        {"I/O status name dialog, symbols", IGridOwner::kIOStatusName, u"A\t\u2103", u"A"},
+        {"I/O status name dialog, degree sign", IGridOwner::kIOStatusName, u"\u00B0", u""},
+        {"I/O status name dialog, letters", IGridOwner::kIOStatusName, u"Ab", u"Ab"},
+    };
+    for (const Row& k : rows) {
+        SCOPED_TRACE(k.name);
+        owner.kind = k.kind;
+        for (int c = 1; c < 25; ++c)
+            grid->SetItemText(3, c, CString());
+        clipboard.SetItems({{CF_UNICODETEXT, Units(k.text + u'\0')}});
+        grid->SetFocusCell(3, 1);
+        grid->SetSelectedRange(3, 1, 3, 1);
+        grid->SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0);
+        EXPECT_EQ(Line(3), Pad(k.after));
+    }
+}
+
 // The drag loop as a desktop would run it: the source's data over the grid,
 // enter, over (twice at the drop point), drop.
 DROPEFFECT DropOn(CWnd* target, COleDataSource& source, CPoint at, Qt::KeyboardModifiers mods)
@@ -430,6 +459,71 @@ TEST_F(GridInputTest, AWidgetDragMovesItWhereItFitsAndACopyChangesNothing)
     EXPECT_EQ(grid->m_LineWidgets[3].GetCount(), 0);
     EXPECT_EQ(grid->m_LineWidgets[1].GetCount(), 1);
     EXPECT_EQ(grid->m_pCurWidget->m_nCol, 9);
+}
+
+TEST_F(GridInputTest, AMultiLineWidgetDropsOnlyWhereItsLinesFitAndMeetNoOtherWidget)
+{
+    struct Other {
+        int row, col, width, kind;
+    };
+    struct Row {
+        const char* name;
+        int kind, width;
+        CCellID from;
+        std::vector<Other> others;
+        CCellID to;
+        bool placed;
+    } rows[] = {
+        {"a graph on line 1", WK_GRAPH, 5, {1, 2}, {}, {1, 8}, true},
+        {"a graph on line 2", WK_GRAPH, 5, {1, 2}, {}, {2, 8}, false},
+        {"a scope on line 2", WK_SCOPE, 2, {1, 2}, {}, {2, 8}, true},
+        {"a scope on line 3", WK_SCOPE, 2, {1, 2}, {}, {3, 8}, false},
+        {"a pointer on line 3", WK_POINTER, 2, {1, 2}, {}, {3, 8}, false},
+        {"a scope whose third line meets a value", WK_SCOPE, 2, {1, 2}, {{4, 9, 3, 7}}, {2, 10}, false},
+        {"a scope beside that value", WK_SCOPE, 2, {1, 2}, {{4, 9, 3, 7}}, {2, 12}, true},
+        {"a value under a scope's last line", 7, 3, {4, 2}, {{1, 9, 2, WK_SCOPE}}, {4, 9}, true},
+        {"a value on a scope's second line", 7, 3, {4, 2}, {{1, 9, 2, WK_SCOPE}}, {2, 8}, false},
+        {"a value on a graph's last line", 7, 3, {1, 20}, {{1, 2, 5, WK_GRAPH}}, {4, 6}, false},
+        {"a graph where it already is", WK_GRAPH, 5, {1, 2}, {}, {1, 2}, true},
+        {"a scope one line down over its old place", WK_SCOPE, 2, {1, 2}, {}, {2, 2}, true},
+    };
+    CPoint dropAt;
+    AfxSetDragLoop([&](COleDataSource& s, CWnd*, DROPEFFECT) { return DropOn(grid.get(), s, dropAt, Qt::NoModifier); });
+    auto widgets = [&] {
+        std::vector<const CWidget*> all;
+        for (auto& list : grid->m_LineWidgets)
+            for (POSITION pos = list.GetHeadPosition(); pos;)
+                all.push_back(list.GetNext(pos));
+        return all;
+    };
+    for (const Row& k : rows) {
+        SCOPED_TRACE(k.name);
+        for (auto& list : grid->m_LineWidgets) {
+            for (POSITION pos = list.GetHeadPosition(); pos;)
+                delete list.GetNext(pos);
+            list.RemoveAll();
+        }
+        for (const Other& o : k.others)
+            AddWidget(o.row, o.col, o.width, o.kind);
+        CWidget* w = AddWidget(k.from.row, k.from.col, k.width, k.kind);
+        w->m_bSelected = 1;
+        grid->m_pCurWidget = w;
+        sink.shown.clear();
+
+        dropAt = CellCentre(k.to.row, k.to.col);
+        CRect r;
+        w->GetRect(&r);
+        grid->OnBeginDrag(CPoint(r.left + 2, r.top + 2));
+
+        const CCellID at = k.placed ? k.to : k.from;
+        ASSERT_EQ(widgets().size(), k.others.size() + 1) << "one widget moved, none made";
+        CWidget* current = grid->m_pCurWidget;
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(CCellID(current->m_nRow, current->m_nCol), at);
+        EXPECT_EQ(current->m_nKind, k.kind);
+        EXPECT_TRUE(grid->m_LineWidgets[at.row - 1].Find(current)) << "filed in its first line's list";
+        EXPECT_EQ(sink.shown.size(), k.placed ? 0u : 1u);
+    }
 }
 
 TEST_F(GridInputTest, DroppedTextIsPastedByTheTypingRules)

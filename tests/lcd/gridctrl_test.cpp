@@ -201,6 +201,24 @@ TEST_F(GridCtrlTest, PairIsDrawnLargeOverBothCellsInsideOneFocusFrame)
                                           .rgb());
 }
 
+TEST_F(GridCtrlTest, APairsGlyphIsNotTheMissingGlyphBox)
+{
+    // The same pair cells holding a character no font has: whatever the
+    // fonts draw for a missing glyph.
+    auto pairImage = [&](const char16_t* ch) {
+        Pair(1, 5, ch);
+        return Render().copy(QRect(X(5), Y(1), 2 * kColWidth - 1, kRowHeight - 1));
+    };
+    const QImage missing = pairImage(u"\U0010FFFD");
+    const QImage zi = pairImage(u"字");
+    int differing = 0;
+    for (int y = 0; y < zi.height(); ++y)
+        for (int x = 0; x < zi.width(); ++x)
+            differing += std::abs(qGray(zi.pixel(x, y)) - qGray(missing.pixel(x, y))) > 60;
+    EXPECT_GT(differing, 30) << "字 drawn as the missing-glyph box";
+    EXPECT_GT(Dark(zi, zi.rect()), 30);
+}
+
 TEST_F(GridCtrlTest, SelectedPairIsHighlightedWholeWithItsCharacterOnTop)
 {
     Pair(1, 5, u"温");
@@ -325,6 +343,28 @@ TEST_F(GridCtrlTest, DragSelectionWidensUntilNoRowCutsAPair)
     EXPECT_EQ(grid->GetSelectedCellRange(), CCellRange(1, 2, 3, 7));
     EXPECT_EQ(grid->GetSelectionStart(), CCellID(1, 2)) << "the anchor stays";
     Release(X(6) + 3, Y(3) + 3);
+}
+
+TEST_F(GridCtrlTest, FocusEndsOnTheFirstHalfAfterADragOrShiftPressOntoAPair)
+{
+    Pair(2, 6, u"温");
+    // Dragging right onto either half: the selection takes the pair, the focus its first half.
+    for (int col : {6, 7}) {
+        grid->ResetSelectedRange();
+        Press(X(2) + 3, Y(2) + 3);
+        Grid()->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(X(col) + 3, Y(2) + 3));
+        EXPECT_EQ(grid->GetSelectedCellRange(), CCellRange(2, 2, 2, 7)) << col;
+        EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 6)) << col;
+        Release(X(col) + 3, Y(2) + 3);
+        EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 6)) << col;
+    }
+    // Shift+press on the first half inside the selection: the edge moves to the second half, the focus does not.
+    grid->SetSelectionStart(CCellID(2, 2));
+    grid->SetSelectedRange(2, 2, 2, 9);
+    grid->SetFocusCell(2, 2);
+    Press(X(6) + 3, Y(2) + 3, MK_LBUTTON | MK_SHIFT);
+    EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 6));
+    Release(X(6) + 3, Y(2) + 3);
 }
 
 TEST_F(GridCtrlTest, DragScrollTimerExtendsTheSelectionToTheEdgeUnderThePointer)

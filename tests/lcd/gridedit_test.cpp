@@ -69,7 +69,12 @@ const CGridCharRules kGbk = CGridCharRules::ForSetKind(TRUE, 0);
 const CGridCharRules kBig5 = CGridCharRules::ForSetKind(TRUE, 1);
 const CGridCharRules kSecond = CGridCharRules::ForSetKind(TRUE, 2);
 const CGridCharRules kOlder = CGridCharRules::ForSetKind(FALSE, 0);
-const CGridCharRules kNoSet{}; // the I/O status name dialog, any other owner
+const CGridCharRules kNoSet{}; // any other owner
+const CGridCharRules kOneByte = [] { // the I/O status name dialog
+    CGridCharRules r;
+    r.bOneByteCells = TRUE;
+    return r;
+}();
 
 TEST_F(EditGrid, TypingPlacesOneCharacterPerCellAndPairsWhole)
 {
@@ -101,6 +106,9 @@ TEST_F(EditGrid, TypingPlacesOneCharacterPerCellAndPairsWhole)
         {"older series refuses e acute", u"", kOlder, 1, 0xE9, u"", FALSE, FALSE},
         {"older series refuses Chinese", u"", kOlder, 1, 0x5B57, u"", FALSE, FALSE},
         {"no set refuses Chinese", u"", kNoSet, 1, 0x5B57, u"", FALSE, FALSE},
+        {"one-byte cells refuse e acute", u"", kOneByte, 1, 0xE9, u"", FALSE, FALSE},
+        {"one-byte cells refuse the degree sign", u"", kOneByte, 1, 0xB0, u"", FALSE, FALSE},
+        {"one-byte cells take a letter", u"", kOneByte, 1, 'A', u"A", TRUE, FALSE},
         {"Big5 lacks a simplified character", u"", kBig5, 1, 0x8FD9, u"", FALSE, TRUE},
         {"Big5 has the traditional one", u"", kBig5, 1, 0x9019, u"\u9019>", TRUE, FALSE},
         {"GBK has a parenthesised one", u"", kGbk, 1, 0x3220, u"\u3220>", TRUE, FALSE},
@@ -174,6 +182,11 @@ TEST_F(EditGrid, PastingPlacesFieldsOrCharactersByTheSetsRules)
         {"e acute on the older series", u"", kOlder, 1, u"\u00E9", u"", FALSE, TRUE, none, 0},
         {"glyph symbols in any set", u"", kNoSet, 1, u"\u2103\t\u2551\t\u25A0\t\u20AC", u"\u2103\u2551\u25A0\u20AC",
          TRUE, FALSE, {2, 1, 2, 4}, 0},
+        {"one-byte cells refuse glyph symbols", u"", kOneByte, 1, u"A\t\u2103", u"A", FALSE, TRUE, none, 0},
+        {"one-byte cells refuse the degree sign", u"", kOneByte, 1, u"\u00B0", u"", FALSE, TRUE, none, 0},
+        {"one-byte cells refuse a field holding plus-minus", u"", kOneByte, 1, u"A\tB\u00B1", u"A", FALSE, TRUE, none,
+         0},
+        {"one-byte cells take letters", u"", kOneByte, 1, u"Ab", u"Ab", TRUE, FALSE, {2, 1, 2, 2}, 0},
         {"a comma separates fields after the first", u"", kGbk, 5, u"a,b\tc,d",
          u"....a,bcd" + std::u16string(17, u'.'), TRUE, FALSE, {2, 5, 2, 7}, 0},
         {"Big5 refuses a simplified character", u"", kBig5, 1, u"A\u8FD9", u"A", FALSE, TRUE, none, 0x8FD9},
