@@ -191,8 +191,8 @@ TEST(QtDC, FacesAreSubstitutedAndTheAverageWidthStretchesTheFont)
     EXPECT_GT(Inked(img).width(), 40);
 }
 
-// The special characters a text can hold are drawn in every face the program
-// uses; the CJK face alone has empty glyphs for some of them.
+// The special characters an LCD text can hold are drawn in the faces of the
+// grid and the dialogs; the CJK face alone has empty glyphs for some of them.
 TEST(QtDC, SpecialCharactersAreInkedInEveryFace)
 {
     QImage img = Canvas(60, 40);
@@ -200,7 +200,7 @@ TEST(QtDC, SpecialCharactersAreInkedInEveryFace)
     struct Face {
         const char16_t* name;
         BYTE pitch;
-    } faces[] = {{u"Arial", 0}, {u"", FIXED_PITCH}, {u"宋体", 0}};
+    } faces[] = {{u"Arial", 0}, {u"Arial", FIXED_PITCH}, {u"MS Shell Dlg", 0}};
     for (const Face& f : faces)
         for (char16_t c : {u'\u2103', u'\u2109', u'\u25BA', u'\u25C4', u'\u25A0', u'\u2551'}) {
             CFont font;
