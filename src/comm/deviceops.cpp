@@ -55,11 +55,7 @@ void CDeviceSession::OnDeviceOperation(int code, LPARAM flags)
     for (;;) {
         const DeviceOperationFn* fn = FindDeviceOperation(code);
         if (fn && *fn) {
-            if (m_releaseHolder) {
-                const auto release = std::move(m_releaseHolder);
-                m_releaseHolder = nullptr;
-                release();
-            }
+            ReleaseLinkHolder();
             m_nDeviceOperation = code;
             (*fn)(*this, flags);
         }
@@ -70,6 +66,15 @@ void CDeviceSession::OnDeviceOperation(int code, LPARAM flags)
         queued.pop_front();
     }
     m_bRunning = FALSE;
+}
+
+void CDeviceSession::ReleaseLinkHolder()
+{
+    if (!m_releaseHolder)
+        return;
+    const auto release = std::move(m_releaseHolder);
+    m_releaseHolder = nullptr;
+    release();
 }
 
 BOOL CDeviceSession::OpenPort(int com, const DeviceLinkSettings& s)
@@ -107,6 +112,7 @@ void CDeviceSession::CloseDevicePort()
 BOOL CDeviceSession::ProbeComPort(int* error, BYTE flag, int port)
 {
     *error = 0;
+    ReleaseLinkHolder();
     if (port <= 0 || !OpenPort(port, m_pHost->GetLinkSettings())) {
         // A port that does not open has no module answering behind it.
         *error = ENODEV + CModuleLink::kSerialErrorBase;

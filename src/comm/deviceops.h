@@ -127,7 +127,7 @@ public:
     // Does a module answer on COM port `port`? An end-of-download frame with
     // the flag byte is written and an 8-byte reply awaited for 3000 ms (its
     // content is not checked). A port that does not open answers nothing:
-    // FALSE with *error its system error.
+    // FALSE with *error its system error. Monitoring lets go of the port first.
     BOOL ProbeComPort(int* error, BYTE flag, int port);
     // Kind 2: value 0..100 percent (the window is made when missing and
     // closed at 100); kind -1: the operation failed, the window closes.
@@ -159,6 +159,9 @@ public:
     // operation runs, release is called once (monitoring ends), so that no
     // operation closes the link under a poll. Null: nothing holds it.
     void SetLinkHolder(std::function<void()> release) { m_releaseHolder = std::move(release); }
+    // Ends the holder's hold now; the paths that open the port outside the
+    // dispatcher call it first.
+    void ReleaseLinkHolder();
 
     // Series byte of the active program's machine type.
     int SeriesByte() { return m_pHost->GetMachineType() >> 8; }

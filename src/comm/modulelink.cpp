@@ -212,8 +212,13 @@ BOOL CModuleLink::TcpTransact(CTcpClientSocket& socket, const CString& step, con
         m_pSink->Log(step + text);
         return FALSE;
     }
+    // Frames passed over share the one time-out: a peer that keeps sending
+    // other answers cannot hold the exchange open.
+    const ULONGLONG deadline = GetTickCount64() + CModBus::kTcpReplyTimeoutMs;
     for (;;) {
-        if (socket.ReceiveMbapFrame(reply, capacity, received, CModBus::kTcpReplyTimeoutMs) != 0) {
+        const ULONGLONG now = GetTickCount64();
+        const int left = now < deadline ? static_cast<int>(deadline - now) : 0;
+        if (socket.ReceiveMbapFrame(reply, capacity, received, left) != 0) {
             const int e = socket.GetLastErrorCode();
             *error = e + kSocketErrorBase;
             CString text;

@@ -71,7 +71,8 @@ public:
     // settings say otherwise); every send and receive may take 3000 ms.
     static constexpr int kSocketErrorBase = 10000;
     // Sends a request and receives the frame that answers it (the same
-    // transaction id, unit and function). FALSE with *error: errno +
+    // transaction id, unit and function) within one reply time-out, other
+    // frames passed over. FALSE with *error: errno +
     // kSocketErrorBase (logged as "<step>->Connection Error(...)"), or
     // kException for a 9-byte reply (its exception text logged).
     BOOL TcpTransact(CTcpClientSocket& socket, const CString& step, const BYTE* frame, int length, BYTE* reply,

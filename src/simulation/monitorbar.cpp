@@ -87,7 +87,7 @@ void CMonitorBarDlg::OnMonitor()
     m_pSession = GetEditorShell().GetDeviceSession();
     if (!m_pSession)
         return;
-    m_pMonitor = std::make_unique<COnlineMonitor>(*m_pSession);
+    m_pMonitor = std::make_shared<COnlineMonitor>(*m_pSession);
     if (!m_pMonitor->Start()) {
         m_pMonitor.reset();
         return;
@@ -198,7 +198,8 @@ void CMonitorBarDlg::OnPollTick()
 {
     if (!m_bMonitoring || !m_pMonitor || m_pMonitor->IsPolling())
         return;
-    m_pMonitor->Poll(m_runList, this, m_pView);
+    const std::shared_ptr<COnlineMonitor> monitor = m_pMonitor;
+    monitor->Poll(m_runList, this, m_pView);
     // The poll's box may have let a device operation end monitoring.
     if (m_pView)
         m_pView->InvalidateDiagram();

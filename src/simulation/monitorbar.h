@@ -61,7 +61,9 @@ private:
     IDiagramFrame* m_pFrame = nullptr;
     CZorelView* m_pView = nullptr;
     CDeviceSession* m_pSession = nullptr;
-    std::unique_ptr<COnlineMonitor> m_pMonitor;
+    // Shared with a running poll: a device operation started from the poll's
+    // box ends monitoring, and the monitor goes when that poll returns.
+    std::shared_ptr<COnlineMonitor> m_pMonitor;
     std::vector<CBlockObj*> m_runList;
     UINT m_nTimerPeriod = 0;
 

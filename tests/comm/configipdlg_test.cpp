@@ -1,7 +1,7 @@
 // Get Run Mode IP: the module's run-mode network block shown in "Config IP
 // Address", read from the module emulator over a bound COM number, and what
 // the command reports for an older series, a Modbus TCP choice and a module
-// that does not answer.
+// that does not answer; monitoring lets go of the port first.
 #include "comm/deviceops.h"
 #include "comm/dialogs/configipdlg.h"
 #include "moduleemulator.h"
@@ -71,7 +71,9 @@ struct Host : IDeviceHost {
     CString log;
     std::vector<CString> boxes;
     int configured = 0;
+    std::vector<BOOL> portStates;
     void Log(const CString& text) override { log += text; }
+    void PortStateChanged(BOOL open) override { portStates.push_back(open); }
     DeviceLinkSettings GetLinkSettings() override { return settings; }
     WORD GetMachineType() override { return 0x5388; }
     int MessageBox(const CString& text, UINT) override
@@ -145,6 +147,33 @@ TEST(GetRunModeIp, AgainstTheEmulator)
             EXPECT_EQ(host.log, CString(c.log)) << c.name << ": " << host.log.ToUtf8();
         }
     }
+}
+
+TEST(GetRunModeIp, EndsMonitoringFirst)
+{
+    // Monitoring holds the port: it lets go, with its own line, before the
+    // command opens the port, and the block is read and shown.
+    ModuleEmulator emulator;
+    ASSERT_TRUE(emulator.Running());
+    Host host;
+    host.settings.comPort = 9;
+    host.settings.bindings[9] = CString(emulator.Path().c_str());
+    CDeviceSession session(&host);
+    ASSERT_TRUE(session.OpenDevicePort());
+    session.SetLinkHolder([&] {
+        session.CloseDevicePort();
+        host.Log(u"Monitoring End.\n");
+    });
+    Shown shown;
+    {
+        CScopedModalHook hook([&](CWnd* wnd) { shown = Capture(*dynamic_cast<CDialog*>(wnd)); });
+        RunGetRunModeIp(session, nullptr);
+    }
+    EXPECT_EQ(host.log, CString(u"Monitoring End.\n"));
+    EXPECT_EQ(host.portStates, (std::vector<BOOL>{TRUE, FALSE, TRUE, FALSE}));
+    EXPECT_TRUE(shown.shown);
+    EXPECT_EQ(shown.ip, CString(u"192.0.2.10"));
+    EXPECT_TRUE(host.boxes.empty());
 }
 
 } // namespace

@@ -324,6 +324,30 @@ TEST(DeviceDispatcher, ProbeOfAutomaticDetection)
     EXPECT_EQ(host.settings.comPort, 0);
 }
 
+TEST(DeviceDispatcher, ProbeLetsMonitoringGoFirst)
+{
+    // Automatic Detection while monitoring holds the port: the probe opens
+    // it only after monitoring has ended.
+    ModuleEmulator emulator;
+    ASSERT_TRUE(emulator.Running());
+    FakeHost host;
+    host.settings.comPort = 5;
+    host.settings.bindings[5] = CString(emulator.Path().c_str());
+    CDeviceSession session(&host);
+    ASSERT_TRUE(session.OpenDevicePort());
+    session.SetLinkHolder([&] {
+        session.CloseDevicePort();
+        host.Log(u"Monitoring End.\n");
+    });
+    int error = -1;
+    EXPECT_TRUE(session.ProbeComPort(&error, 0, 5)) << host.log.ToUtf8();
+    EXPECT_EQ(host.log, CString(u"Monitoring End.\n"));
+    EXPECT_EQ(host.portStates, (std::vector<BOOL>{TRUE, FALSE, TRUE, FALSE}));
+    // Released once: the next probe finds nothing holding the port.
+    EXPECT_TRUE(session.ProbeComPort(&error, 0, 5));
+    EXPECT_EQ(host.log, CString(u"Monitoring End.\n"));
+}
+
 TEST(DeviceDispatcher, ProgressRule)
 {
     struct Case {

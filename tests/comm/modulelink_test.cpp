@@ -1,13 +1,19 @@
 // The serial module link against the module emulator on a pseudo-terminal:
 // identity and run-mode queries at stations 0 and 1, the replies it admits,
-// and what it reports for silence, exceptions, damaged replies and a dead port.
+// and what it reports for silence, exceptions, damaged replies and a dead port;
+// over Modbus TCP the same queries and a peer that keeps sending other answers.
 #include "comm/modulelink.h"
 #include "moduleemulator.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -184,6 +190,48 @@ TEST(ModuleLinkTest, QueriesOverModbusTcp)
     EXPECT_FALSE(link.ReadMachineTypeTcp(socket, 0, reply, &error));
     EXPECT_EQ(error, ETIMEDOUT + CModuleLink::kSocketErrorBase);
     EXPECT_EQ(sink.log.Find(u"Get Machine type1/version1->Connection Error(Receive) : "), 0) << sink.log.ToUtf8();
+}
+
+TEST(ModuleLinkTest, OtherAnswersOverTcpShareTheOneTimeOut)
+{
+    // A loopback peer answers the request with another transaction id every
+    // 700 ms and with its own id only after 4200 ms: the exchange has ended
+    // at its time-out and never takes that answer.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    std::thread peer([listener] {
+        const int fd = accept(listener, nullptr, nullptr);
+        BYTE request[12];
+        if (fd < 0 || recv(fd, request, sizeof request, MSG_WAITALL) != sizeof request)
+            return;
+        // Register 210..212 of a series 0x53 module.
+        BYTE answer[15] = {request[0], request[1], 0, 0, 0, 9, request[6], 3, 6, 0, 0x53, 0, 0, 0, 0};
+        for (int i = 0; i <= 6; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            answer[1] = BYTE(request[1] + (i < 6 ? 1 : 0));
+            if (send(fd, answer, sizeof answer, MSG_NOSIGNAL) != sizeof answer)
+                break;
+        }
+        close(fd);
+    });
+    RecordingSink sink;
+    CModuleLink link(&sink);
+    CTcpClientSocket client;
+    ASSERT_TRUE(client.Connect(0x7F000001, ntohs(a.sin_port), 1000));
+    BYTE reply[CModBus::kTcpFrameMax];
+    int error = 0;
+    EXPECT_FALSE(link.ReadMachineTypeTcp(client, 0, reply, &error));
+    EXPECT_EQ(error, ETIMEDOUT + CModuleLink::kSocketErrorBase);
+    EXPECT_EQ(sink.log.Find(u"Get Machine type1/version1->Connection Error(Receive) : "), 0) << sink.log.ToUtf8();
+    client.Close();
+    peer.join();
+    close(listener);
 }
 
 TEST(ModuleLinkTest, BaudTable)

@@ -10,6 +10,8 @@
 #include "blocks/blockfactory.h"
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -17,12 +19,15 @@ struct LinkHost : IDeviceHost {
     DeviceLinkSettings settings;
     CString log;
     std::vector<CString> boxes;
+    std::function<void()> inBox; // runs while a box is open, as the user's next command would
     void Log(const CString& text) override { log += text; }
     DeviceLinkSettings GetLinkSettings() override { return settings; }
     WORD GetMachineType() override { return 0x5388; }
     int MessageBox(const CString& text, UINT) override
     {
         boxes.push_back(text);
+        if (inBox)
+            std::exchange(inBox, nullptr)();
         return IDYES;
     }
     void ConfigureLink(BOOL) override {}
@@ -188,6 +193,39 @@ TEST_F(MonitorBarTest, ADeviceOperationFirstEndsMonitoring)
     EXPECT_EQ(portOpenInOperation, 0);
     EXPECT_FALSE(bar->IsMonitoring());
     EXPECT_NE(host.log.Find(u"Monitoring End.\n"), -1);
+}
+
+TEST_F(MonitorBarTest, AnOperationFromThePollsCableBoxEndsMonitoringUnderThePoll)
+{
+    // The module goes: the poll's cable box is open when the user starts an
+    // operation, which ends monitoring while that poll is still running.
+    ModuleEmulator emulator(kRunning);
+    PointAt(emulator, false);
+    Open();
+    OnlineTestCommand();
+    CMonitorBarDlg* bar = frame->GetMonitorBarDlg();
+    ASSERT_NE(bar, nullptr);
+    Click(bar, IDC_MONITOR);
+    ASSERT_TRUE(bar->IsMonitoring());
+    int portOpenInOperation = -1;
+    RegisterDeviceOperation(92, [&](CDeviceSession& s, LPARAM) { portOpenInOperation = s.m_bPortOpen; });
+    host.inBox = [&] { session.OnDeviceOperation(92, 0); };
+    emulator.Stop();
+    bar->OnPollTick();
+    RegisterDeviceOperation(92, nullptr);
+    ASSERT_EQ(host.boxes.size(), 2u); // the online test's, the cable box
+    EXPECT_EQ(host.boxes[1], CDeviceSession::Text(IDS_CHECK_CABLE));
+    EXPECT_EQ(portOpenInOperation, 0);
+    EXPECT_FALSE(bar->IsMonitoring());
+    EXPECT_NE(host.log.Find(u"Monitoring End.\n"), -1);
+    // Monitoring starts again once the module is back.
+    ModuleEmulator back(kRunning);
+    PointAt(back, false);
+    Click(bar, IDC_MONITOR);
+    ASSERT_TRUE(bar->IsMonitoring()) << host.log.ToUtf8();
+    bar->OnPollTick();
+    EXPECT_EQ(Block(600)->Q(), 1);
+    OnlineTestCommand();
 }
 
 } // namespace

@@ -364,6 +364,7 @@ TEST_P(PollLinkTest, FaultsEndThePollWithTheirText)
          CModuleLink::kException, u"OnlineTest->Exception Error : "},
         {PollLink::Serial, R"(, "faults": {"drop_every": 1})", kPollReceiveFailed,
          u"PC receives from Controller Fail!\n"},
+        {PollLink::Serial, R"(, "faults": {"bad_crc_every": 1})", 6, u"Check Sum Error!\n"},
     };
     for (const Case& c : cases) {
         if (c.link != GetParam())

@@ -49,6 +49,7 @@ void CConfigIpDlg::DoDataExchange(CDataExchange* pDX)
 void RunGetRunModeIp(CDeviceSession& session, CWnd* pParentWnd)
 {
     IDeviceHost& host = session.Host();
+    session.ReleaseLinkHolder();
     session.m_nDeviceOperation = 28;
     DeviceLinkSettings s = host.GetLinkSettings();
     if ((s.comPort <= 0 && s.linkMode == 0) || (s.linkMode != 0 && s.moduleIp == 0)) {

@@ -30,4 +30,5 @@ public:
 // Tools > Get Run Mode IP over the COM port: reads the module's identity
 // (the Ethernet series only) and its run-mode network block and shows them.
 // Boxes and lines as the operation reports them; the port is closed at the end.
+// Monitoring lets go of the port first, as for a dispatched operation.
 void RunGetRunModeIp(CDeviceSession& session, CWnd* pParentWnd);
