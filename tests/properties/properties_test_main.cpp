@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The message-text page checks with X peers run again on an X server of their own.
+    ::setenv("QT_QPA_PLATFORM", std::getenv("QF_PAGES_ON_X") ? "xcb" : "offscreen", 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         static char runtime[] = "/tmp/properties-tests-XXXXXX";
         if (::mkdtemp(runtime))
