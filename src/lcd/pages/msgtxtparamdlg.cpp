@@ -44,6 +44,8 @@ IGridParamEditor* CreateMsgTxtParamEditor(CGridCtrl* grid)
         return nullptr;
     }
     editor->ShowWindow(SW_SHOW);
+    // Showing activates, as a shown dialog does, so typing reaches the edit at once.
+    editor->SetActiveWindow();
     return editor;
 }
 
