@@ -1,6 +1,6 @@
 // One repaint of a newer-series message-text display page in the module's
-// look: 12 value fields, 8 bar graphs, 2 scopes and 2 pointers over the green
-// cells, drawn into an offscreen image. Reported as a share of the page's
+// look: 12 double-width pairs and 12 value fields, 8 bar graphs, 2 scopes and
+// 2 pointers over the green cells, drawn into an offscreen image. Reported as a share of the page's
 // 20 ms redraw timer.
 #include "blocks/kinds/msgtext.h"
 #include "editor/viewbase.h"
@@ -83,6 +83,14 @@ void BM_MessageTextDisplayRepaint(benchmark::State& state)
             grid->SetItemBkColour(r, c, c < 13 ? 0x559D55 : 0xADAA74);
             grid->SetItemFgColour(r, c, 0);
         }
+    }
+    // Twelve Chinese characters, each over two cells.
+    for (int i = 0; i < 12; ++i) {
+        const int r = 1 + i % 4, c = 1 + 2 * (i / 4) + (i % 4 < 2 ? 12 : 0);
+        grid->SetItemText(r, c, CString(u'温'));
+        grid->SetItemText(r, c + 1, CString());
+        grid->SetItemState(r, c, grid->GetItemState(r, c) | CELL_WIDE_FIRST);
+        grid->SetItemState(r, c + 1, grid->GetItemState(r, c + 1) | CELL_WIDE_SECOND);
     }
     grid->m_bDisplayMode = TRUE;
     const auto add = [&](int kind, CBlockObj* block, int item, int row, int col, int width, int lines) {
