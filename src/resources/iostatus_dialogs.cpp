@@ -13,7 +13,9 @@ namespace {
 constexpr UINT kStatic = 0xFFFF;
 
 const DlgItemTemplate kIoStatusItems[] = {
+    // The two links are one radio group: no label may come between them.
     RadioButton(u"ComPort", IDC_IOS_SERIAL, 8, 6, 44, 10).Group().TabStop(),
+    RadioButton(u"Ethernet", IDC_IOS_ETHERNET, 8, 22, 44, 10),
     ComboBox(IDC_IOS_PORT, 54, 4, 50, 80),
     LText(u"Baudrate", IDC_IOS_BAUD_LABEL, 110, 6, 34, 9),
     ComboBox(IDC_IOS_BAUD, 146, 4, 50, 120),
@@ -21,7 +23,6 @@ const DlgItemTemplate kIoStatusItems[] = {
     ComboBox(IDC_IOS_FORMAT, 280, 4, 56, 80),
     LText(u"Delay Between Polls", kStatic, 342, 6, 70, 9),
     EditText(IDC_IOS_DELAY, 414, 4, 36, 12, ES_RIGHT | ES_NUMBER),
-    RadioButton(u"Ethernet", IDC_IOS_ETHERNET, 8, 22, 44, 10),
     LText(u"Config IP Address", kStatic, 54, 23, 60, 9),
     IPAddress(IDC_IOS_IP, 116, 20, 70, 13),
     IPAddress(IDC_IOS_MASK, 190, 20, 70, 13),

@@ -7,6 +7,8 @@
 #include "resources/iostatus_ids.h"
 #include "support/clipped_texts.h"
 
+#include <QAbstractButton>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -190,8 +192,10 @@ TEST(IoStatusDlg, EntriesAreKeptInTheirRanges)
                 Command(dlg, IDC_IOS_ADDRESS, EN_KILLFOCUS);
                 EXPECT_EQ(Text(dlg, IDC_IOS_ADDRESS), CString(u"255"));
                 // Ethernet: the serial controls give way to the address controls.
-                dlg.CheckRadioButton(IDC_IOS_SERIAL, IDC_IOS_ETHERNET, IDC_IOS_ETHERNET);
-                Command(dlg, IDC_IOS_ETHERNET);
+                // A click on Ethernet clears ComPort: the two are one group.
+                qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_IOS_ETHERNET)->GetWidget())->click();
+                EXPECT_TRUE(dlg.IsDlgButtonChecked(IDC_IOS_ETHERNET));
+                EXPECT_FALSE(dlg.IsDlgButtonChecked(IDC_IOS_SERIAL));
                 EXPECT_FALSE(dlg.GetDlgItem(IDC_IOS_BAUD)->IsWindowEnabled());
                 EXPECT_TRUE(dlg.GetDlgItem(IDC_IOS_IP)->IsWindowEnabled());
                 // The line format text sets parity, data and stop bits.

@@ -310,7 +310,9 @@ bool QfIpAddressEdit::eventFilter(QObject* o, QEvent* e)
         switch (k->key()) {
         case Qt::Key_Period:
         case Qt::Key_Space:
-            if (!edit->text().isEmpty() && i < 3)
+            // A field just entered (all of it selected, as after a full field
+            // moved on) takes the dot as already done, so "127.0.0.1" types through.
+            if (!edit->text().isEmpty() && i < 3 && edit->selectedText() != edit->text())
                 FocusField(i + 1);
             return true;
         case Qt::Key_Backspace:

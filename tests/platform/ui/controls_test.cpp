@@ -162,6 +162,13 @@ TEST(Controls, IpAddressPacksTheFirstNumberIntoTheHighByte)
     EXPECT_EQ(ip->GetAddress(a), 4);
     EXPECT_EQ(a, 0x0A010203u);
     EXPECT_GT(o.dlg.ipChanges, 0);
+    // Over an address already there, a dot right after a full field moved on is not a second move.
+    ip->SetAddress(MAKEIPADDRESS(192, 168, 1, 10));
+    ip->SetFieldFocus(0);
+    for (char c : std::string("127.0.0.1"))
+        QTest::keyClick(o.Focus(), c);
+    EXPECT_EQ(ip->GetAddress(a), 4);
+    EXPECT_EQ(a, MAKEIPADDRESS(127, 0, 0, 1));
     // Blank fields count as 0 and are not counted.
     o.dlg.SetDlgItemText(IDC_IP, u"10..7.");
     EXPECT_EQ(ip->GetAddress(a), 2);
