@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei
   libmodbus-dev mbpoll socat locales tshark
-  xvfb xauth xclip xdotool
+  xvfb xauth xclip xdotool libxcb1-dev
   python3-astral python3-crcmod python3-pil python3-pymodbus python3-serial-asyncio poppler-utils imagemagick qt6-translations-l10n
 )
 

@@ -21,7 +21,8 @@ void Quiet(QtMsgType type, const QMessageLogContext&, const QString& msg)
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(Quiet);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The checks with X peers run again on an X server of their own.
+    ::setenv("QT_QPA_PLATFORM", std::getenv("QF_GRID_ON_X") ? "xcb" : "offscreen", 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         static char runtime[] = "/tmp/lcd-grid-tests-XXXXXX";
         if (::mkdtemp(runtime))

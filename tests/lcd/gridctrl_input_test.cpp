@@ -5,7 +5,7 @@
 // through the clipboard, and widget and text drags driven through the drag loop.
 #include "lcd/gridctrl.h"
 
-#include "document/zoreldoc.h"
+#include "grid_fixture.h"
 #include "lcd/widget.h"
 #include "platform/clipboard.h"
 #include "platform/msgsink.h"
@@ -24,14 +24,15 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr UINT IDC_GRID = 1124;
-constexpr int kFixedWidth = 30;
-constexpr int kColWidth = 20;
-constexpr int kRowHeight = 24;
+constexpr int kFixedWidth = kGridFixedWidth;
+constexpr int kColWidth = kGridColWidth;
+constexpr int kRowHeight = kGridRowHeight;
 
 class CInputOwner : public CWnd, public IGridOwner {
 public:
@@ -45,17 +46,6 @@ public:
         auto* nm = reinterpret_cast<NM_GRIDVIEW*>(lParam);
         *pResult = nm->hdr.code == LVN_ENDLABELEDITW ? endAnswer : 0;
         return TRUE;
-    }
-};
-
-// The grid reads its character sets from this document instead of the active one.
-class CTestGrid : public CGridCtrl {
-public:
-    CZorelDoc doc;
-    CGridCharRules GetCharRules() const override
-    {
-        const IGridOwner* o = GetGridOwner();
-        return CharRulesFor(GetOwnerKind(), o ? o->GetShownSet() : 0, &doc);
     }
 };
 
@@ -77,20 +67,7 @@ protected:
         AfxSetClipboard(&clipboard);
         ASSERT_TRUE(owner.CreateEx(0, nullptr, u"owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 300), nullptr, 0));
         grid = std::make_unique<CTestGrid>();
-        ASSERT_TRUE(grid->Create(CRect(10, 10, 570, 10 + 5 * kRowHeight + 4), &owner, IDC_GRID));
-        grid->doc.m_Machine.MachineType = 0x5188;
-        grid->SetVirtualMode(FALSE);
-        grid->SetRowCount(5);
-        grid->SetColumnCount(25);
-        grid->SetFixedRowCount(1);
-        grid->SetFixedColumnCount(1);
-        grid->SetColumnWidth(0, kFixedWidth);
-        for (int c = 1; c < 25; ++c)
-            grid->SetColumnWidth(c, kColWidth);
-        for (int r = 0; r < 5; ++r)
-            grid->SetRowHeight(r, kRowHeight);
-        grid->m_bAllowDragAndDrop = TRUE;
-        grid->SetFocusCell(1, 1);
+        ASSERT_TRUE(CreateTestGrid(grid.get(), &owner, IDC_GRID));
     }
     void TearDown() override
     {
@@ -100,19 +77,8 @@ protected:
         AfxSetMessageSink(nullptr);
     }
     void SetKind(int setKind) { grid->doc.m_MsgTextSettings[MTS_CHARSET_1] = setKind; }
-    // Cells 1-24 of a row: '.' empty, '>' a second half, else the text.
-    std::u16string Line(int r) const
-    {
-        std::u16string s;
-        for (int c = 1; c < 25; ++c) {
-            if (grid->GetItemState(r, c) & CELL_WIDE_SECOND)
-                s += grid->GetItemText(r, c).IsEmpty() ? u">" : u"!";
-            else
-                s += grid->GetItemText(r, c).IsEmpty() ? u"." : grid->GetItemText(r, c).str();
-        }
-        return s;
-    }
-    static std::u16string Pad(std::u16string s) { return s.size() >= 24 ? s : s.append(24 - s.size(), u'.'); }
+    std::u16string Line(int r) const { return GridLine(*grid, r); }
+    static std::u16string Pad(std::u16string s) { return PadLine(std::move(s)); }
     void Pair(int row, int col, const char16_t* ch)
     {
         grid->SetItemText(row, col, ch);

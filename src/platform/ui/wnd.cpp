@@ -476,9 +476,9 @@ int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, std::vector<MSG>
     }
 }
 
-SHORT GetKeyState(int nVirtKey)
+namespace {
+SHORT KeyStateIn(int nVirtKey, Qt::KeyboardModifiers mods)
 {
-    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     bool down = false;
     switch (nVirtKey) {
@@ -491,8 +491,13 @@ SHORT GetKeyState(int nVirtKey)
     }
     return down ? static_cast<SHORT>(0x8000) : 0;
 }
+} // namespace
 
-SHORT GetAsyncKeyState(int nVirtKey) { return GetKeyState(nVirtKey); }
+// The keys as of the input being handled, not as they are now: a quick
+// Ctrl+C may be over before its C is handled.
+SHORT GetKeyState(int nVirtKey) { return KeyStateIn(nVirtKey, QGuiApplication::keyboardModifiers()); }
+
+SHORT GetAsyncKeyState(int nVirtKey) { return KeyStateIn(nVirtKey, QGuiApplication::queryKeyboardModifiers()); }
 
 namespace {
 std::atomic<void (*)(UINT)> s_beepHook{nullptr};
