@@ -618,102 +618,66 @@ void CGridCtrl::ResetScrollBars()
     SetScrollPos32(SB_VERT, m_nVScrollPos);
 }
 
-void CGridCtrl::OnHScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar*)
-{
-    EndEditing();
-    const int scrollPos = GetScrollPos32(SB_HORZ);
-    const CCellID tl = GetTopleftNonFixedCell();
-    CRect client;
-    GetClientRect(&client);
-    switch (nSBCode) {
-    case SB_LINERIGHT:
-        if (scrollPos < m_nHScrollMax) {
-            int col = tl.col;
-            while (col < GetColumnCount() && GetColumnWidth(col) <= 0)
-                ++col;
-            if (col >= GetColumnCount())
-                return;
-            SetScrollPos32(SB_HORZ, scrollPos + GetColumnWidth(col));
-        }
-        break;
-    case SB_LINELEFT:
-        if (scrollPos > 0 && tl.col > GetFixedColumnCount()) {
-            int col = tl.col - 1;
-            while (col > GetFixedColumnCount() && GetColumnWidth(col) <= 0)
-                --col;
-            SetScrollPos32(SB_HORZ, std::max(0, scrollPos - GetColumnWidth(col)));
-        }
-        break;
-    case SB_PAGERIGHT:
-        if (scrollPos < m_nHScrollMax)
-            SetScrollPos32(SB_HORZ, std::min(m_nHScrollMax, scrollPos + client.Width() - GetFixedColumnWidth()));
-        break;
-    case SB_PAGELEFT:
-        if (scrollPos > 0)
-            SetScrollPos32(SB_HORZ, std::max(0, scrollPos - (client.Width() - GetFixedColumnWidth())));
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        SetScrollPos32(SB_HORZ, GetScrollPos32(SB_HORZ, TRUE));
-        GetTopleftNonFixedCell(TRUE);
-        break;
-    case SB_LEFT: SetScrollPos32(SB_HORZ, 0); break;
-    case SB_RIGHT: SetScrollPos32(SB_HORZ, m_nHScrollMax); break;
-    default: return;
-    }
-    if (GetScrollPos32(SB_HORZ) != scrollPos) {
-        CRect rect(client);
-        rect.left = GetFixedColumnWidth();
-        InvalidateRect(&rect);
-    }
-}
+void CGridCtrl::OnHScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar*) { ScrollBy(SB_HORZ, nSBCode); }
 
-void CGridCtrl::OnVScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar*)
+void CGridCtrl::OnVScroll(UINT nSBCode, UINT /*nPos*/, CScrollBar*) { ScrollBy(SB_VERT, nSBCode); }
+
+// One scroll bar's step: a line is the next visible column or row, a page the
+// client less the fixed cells. Left and up share their codes with right and down.
+void CGridCtrl::ScrollBy(int nBar, UINT nSBCode)
 {
     EndEditing();
-    const int scrollPos = GetScrollPos32(SB_VERT);
+    const bool horz = nBar == SB_HORZ;
+    const int scrollPos = GetScrollPos32(nBar);
     const CCellID tl = GetTopleftNonFixedCell();
     CRect client;
     GetClientRect(&client);
+    const int count = horz ? GetColumnCount() : GetRowCount();
+    const int fixed = horz ? GetFixedColumnCount() : GetFixedRowCount();
+    const int fixedSize = horz ? GetFixedColumnWidth() : GetFixedRowHeight();
+    const int maxPos = horz ? m_nHScrollMax : m_nVScrollMax;
+    const int page = (horz ? client.Width() : client.Height()) - fixedSize;
+    const auto size = [&](int i) { return horz ? GetColumnWidth(i) : GetRowHeight(i); };
+    const int first = horz ? tl.col : tl.row;
     switch (nSBCode) {
     case SB_LINEDOWN:
-        if (scrollPos < m_nVScrollMax) {
-            int row = tl.row;
-            while (row < GetRowCount() && GetRowHeight(row) <= 0)
-                ++row;
-            if (row >= GetRowCount())
+        if (scrollPos < maxPos) {
+            int i = first;
+            while (i < count && size(i) <= 0)
+                ++i;
+            if (i >= count)
                 return;
-            SetScrollPos32(SB_VERT, scrollPos + GetRowHeight(row));
+            SetScrollPos32(nBar, scrollPos + size(i));
         }
         break;
     case SB_LINEUP:
-        if (scrollPos > 0 && tl.row > GetFixedRowCount()) {
-            int row = tl.row - 1;
-            while (row > GetFixedRowCount() && GetRowHeight(row) <= 0)
-                --row;
-            SetScrollPos32(SB_VERT, std::max(0, scrollPos - GetRowHeight(row)));
+        if (scrollPos > 0 && first > fixed) {
+            int i = first - 1;
+            while (i > fixed && size(i) <= 0)
+                --i;
+            SetScrollPos32(nBar, std::max(0, scrollPos - size(i)));
         }
         break;
     case SB_PAGEDOWN:
-        if (scrollPos < m_nVScrollMax)
-            SetScrollPos32(SB_VERT, std::min(m_nVScrollMax, scrollPos + client.Height() - GetFixedRowHeight()));
+        if (scrollPos < maxPos)
+            SetScrollPos32(nBar, std::min(maxPos, scrollPos + page));
         break;
     case SB_PAGEUP:
         if (scrollPos > 0)
-            SetScrollPos32(SB_VERT, std::max(0, scrollPos - (client.Height() - GetFixedRowHeight())));
+            SetScrollPos32(nBar, std::max(0, scrollPos - page));
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        SetScrollPos32(SB_VERT, GetScrollPos32(SB_VERT, TRUE));
+        SetScrollPos32(nBar, GetScrollPos32(nBar, TRUE));
         GetTopleftNonFixedCell(TRUE);
         break;
-    case SB_TOP: SetScrollPos32(SB_VERT, 0); break;
-    case SB_BOTTOM: SetScrollPos32(SB_VERT, m_nVScrollMax); break;
+    case SB_TOP: SetScrollPos32(nBar, 0); break;
+    case SB_BOTTOM: SetScrollPos32(nBar, maxPos); break;
     default: return;
     }
-    if (GetScrollPos32(SB_VERT) != scrollPos) {
+    if (GetScrollPos32(nBar) != scrollPos) {
         CRect rect(client);
-        rect.top = GetFixedRowHeight();
+        (horz ? rect.left : rect.top) = fixedSize;
         InvalidateRect(&rect);
     }
 }

@@ -497,6 +497,16 @@ TEST_F(GridCtrlTest, ScrollBarsOnlyWhenTheCellsDoNotFit)
     Grid()->GetClientRect(&client);
     ASSERT_TRUE(grid->GetCellRect(1, 24, &r));
     EXPECT_LE(r.right, client.right);
+    // Taller rows: the vertical bar steps the same way by rows.
+    for (int row = 1; row < 5; ++row)
+        grid->SetRowHeight(row, 60);
+    grid->SetRowHeight(1, 70);
+    ASSERT_GT(grid->GetScrollMax(SB_VERT), 0);
+    Grid()->SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(grid->GetScrollPos32(SB_VERT), 70);
+    EXPECT_EQ(grid->GetTopleftNonFixedCell().row, 2);
+    Grid()->SendMessage(WM_VSCROLL, SB_LINEUP);
+    EXPECT_EQ(grid->GetScrollPos32(SB_VERT), 0);
 }
 
 TEST_F(GridCtrlTest, WheelScrollsLinesOfRows)
