@@ -848,61 +848,49 @@ void CGridCtrl::AutoSize(int nAutoSizeStyle)
     Refresh();
 }
 
-void CGridCtrl::ExpandColumnsToFit(BOOL bExpandFixed)
+void CGridCtrl::ExpandColumnsToFit(BOOL bExpandFixed) { ExpandToFitAlong(SB_HORZ, bExpandFixed); }
+
+void CGridCtrl::ExpandRowsToFit(BOOL bExpandFixed) { ExpandToFitAlong(SB_VERT, bExpandFixed); }
+
+// Shares the client's free (or missing) pixels out over the shown columns or
+// rows, the remainder one pixel each from the first.
+void CGridCtrl::ExpandToFitAlong(int nBar, BOOL bExpandFixed)
 {
-    const int first = bExpandFixed ? 0 : GetFixedColumnCount();
-    if (GetColumnCount() <= first)
+    const bool horz = nBar == SB_HORZ;
+    const int total = horz ? GetColumnCount() : GetRowCount();
+    const int first = bExpandFixed ? 0 : (horz ? GetFixedColumnCount() : GetFixedRowCount());
+    if (total <= first)
         return;
-    EnableScrollBars(SB_HORZ, FALSE);
+    const auto size = [&](int i) { return horz ? GetColumnWidth(i) : GetRowHeight(i); };
+    const auto resize = [&](int i, int by) {
+        if (horz)
+            SetColumnWidth(i, GetColumnWidth(i) + by);
+        else
+            SetRowHeight(i, GetRowHeight(i) + by);
+    };
+    EnableScrollBars(nBar, FALSE);
     AfxLayoutScrollBars(this);
     CRect client;
     GetClientRect(&client);
     int count = 0;
-    for (int col = first; col < GetColumnCount(); ++col)
-        if (GetColumnWidth(col) > 0)
+    for (int i = first; i < total; ++i)
+        if (size(i) > 0)
             ++count;
     // Nothing shown, nothing to share out.
     if (count == 0)
         return;
-    const int difference = client.Width() - GetVirtualWidth();
+    const int difference = horz ? client.Width() - GetVirtualWidth() : client.Height() - GetVirtualHeight();
     const int each = difference / count;
-    for (int col = first; col < GetColumnCount(); ++col)
-        if (GetColumnWidth(col) > 0)
-            SetColumnWidth(col, GetColumnWidth(col) + each);
+    for (int i = first; i < total; ++i)
+        if (size(i) > 0)
+            resize(i, each);
     int remainder = std::abs(difference % count);
     const int step = difference > 0 ? 1 : -1;
-    for (int col = first; remainder > 0 && col < GetColumnCount(); ++col, --remainder)
-        if (GetColumnWidth(col) > 0)
-            SetColumnWidth(col, GetColumnWidth(col) + step);
-    Refresh();
-    ResetScrollBars();
-}
-
-void CGridCtrl::ExpandRowsToFit(BOOL bExpandFixed)
-{
-    const int first = bExpandFixed ? 0 : GetFixedRowCount();
-    if (GetRowCount() <= first)
-        return;
-    EnableScrollBars(SB_VERT, FALSE);
-    AfxLayoutScrollBars(this);
-    CRect client;
-    GetClientRect(&client);
-    int count = 0;
-    for (int row = first; row < GetRowCount(); ++row)
-        if (GetRowHeight(row) > 0)
-            ++count;
-    if (count == 0)
-        return;
-    const int difference = client.Height() - GetVirtualHeight();
-    const int each = difference / count;
-    for (int row = first; row < GetRowCount(); ++row)
-        if (GetRowHeight(row) > 0)
-            SetRowHeight(row, GetRowHeight(row) + each);
-    int remainder = std::abs(difference % count);
-    const int step = difference > 0 ? 1 : -1;
-    for (int row = first; remainder > 0 && row < GetRowCount(); ++row, --remainder)
-        if (GetRowHeight(row) > 0)
-            SetRowHeight(row, GetRowHeight(row) + step);
+    for (int i = first; remainder > 0 && i < total; ++i)
+        if (size(i) > 0) {
+            resize(i, step);
+            --remainder;
+        }
     Refresh();
     ResetScrollBars();
 }

@@ -181,6 +181,7 @@ public:
     void AutoSize(int nAutoSizeStyle = GVS_BOTH);
     void ExpandColumnsToFit(BOOL bExpandFixed = TRUE);
     void ExpandRowsToFit(BOOL bExpandFixed = TRUE);
+    void ExpandToFitAlong(int nBar, BOOL bExpandFixed);
     void ExpandToFit(BOOL bExpandFixed = TRUE);
     // A text's size in a cell's font with the cell's margins; a cell's size.
     CSize GetTextExtent(int nRow, int nCol, const CString& str);

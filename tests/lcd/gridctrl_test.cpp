@@ -538,6 +538,14 @@ TEST_F(GridCtrlTest, ExpandColumnsToFitSharesTheRemainderFromTheLeft)
     EXPECT_EQ(grid->GetColumnWidth(0), 23);
     EXPECT_EQ(grid->GetColumnWidth(1), 22);
     EXPECT_EQ(grid->GetColumnWidth(2), 22);
+    // A hidden column takes no share of the remainder: the shown ones fill the client.
+    grid->SetColumnWidth(0, 0);
+    grid->SetColumnWidth(1, 20);
+    grid->SetColumnWidth(2, 20);
+    grid->ExpandColumnsToFit(TRUE);
+    EXPECT_EQ(grid->GetColumnWidth(0), 0);
+    EXPECT_EQ(grid->GetColumnWidth(1), 34);
+    EXPECT_EQ(grid->GetColumnWidth(2), 33);
     // All columns hidden: nothing to share, nothing divided by zero.
     for (int c = 0; c < 3; ++c)
         grid->SetColumnWidth(c, 0);
