@@ -31,9 +31,13 @@ BOOL CheckModuleForOnlineTest(CDeviceSession& s)
         const BOOL read = s.Link().ReadInitialMode(reply, &error);
         s.CloseDevicePort();
         if (!read) {
-            // Below the time-out the read has logged its refusal; an
-            // exception answer is told like the transport failures.
-            if (error < CModuleLink::kTimeOut)
+            // A refused reply has been logged by the read. A failure of the
+            // line itself (its system error) and an exception answer are
+            // told like the time-out.
+            const bool lineFailed = error >= CModuleLink::kSerialErrorBase && error < CModuleLink::kTimeOut;
+            if (lineFailed)
+                s.Host().Log(CString(std::strerror(error - CModuleLink::kSerialErrorBase)) + u"\n");
+            else if (error < CModuleLink::kTimeOut)
                 return FALSE;
             if (error > CModuleLink::kTimeOut)
                 s.Host().Log(ResultLine(error - CModuleLink::kTimeOut));

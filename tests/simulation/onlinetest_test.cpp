@@ -9,8 +9,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -69,6 +71,26 @@ void Point(Host& host, Link link, const ModuleEmulator& emulator, int tcpPort = 
 }
 
 CString Cable() { return CDeviceSession::Text(IDS_CHECK_CABLE); }
+
+// The line going away under the read is told like a module that does not
+// answer: its system error, the cable text and the cable box.
+TEST(OnlineTestStart, ALineLostDuringTheReadIsToldWithTheCableBox)
+{
+    ModuleEmulator emulator(R"({"faults": {"drop_every": 1}})");
+    ASSERT_TRUE(emulator.Running());
+    Host host;
+    Point(host, Link::Serial, emulator, 0);
+    CDeviceSession session(&host);
+    std::thread gone([&emulator] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        emulator.Stop();
+    });
+    EXPECT_FALSE(CheckModuleForOnlineTest(session));
+    gone.join();
+    EXPECT_NE(host.log.Find(Cable()), -1) << host.log.ToUtf8();
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0], Cable());
+}
 
 TEST(OnlineTestStart, ChecksThatTheModuleAnswersAndRuns)
 {
