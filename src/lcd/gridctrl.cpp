@@ -252,29 +252,32 @@ CCellID CGridCtrl::GetTopleftNonFixedCell(BOOL bForceRecalc)
     return m_idTopLeftCell;
 }
 
-CCellRange CGridCtrl::GetVisibleNonFixedCellRange(LPRECT pRect, BOOL bForceRecalc)
+// The last row (or column) from `first` that shows in the client, and where
+// the shown ones end, cut at the client's edge.
+int CGridCtrl::LastShown(bool rows, int first, int* end) const
 {
     CRect client;
     GetClientRect(&client);
+    const int count = rows ? GetRowCount() : GetColumnCount();
+    const int limit = rows ? client.bottom : client.right;
+    int edge = rows ? GetFixedRowHeight() : GetFixedColumnWidth(), i = first;
+    for (; i < count; ++i) {
+        edge += rows ? GetRowHeight(i) : GetColumnWidth(i);
+        if (edge >= limit) {
+            edge = limit;
+            break;
+        }
+    }
+    *end = edge;
+    return std::min(i, count - 1);
+}
+
+CCellRange CGridCtrl::GetVisibleNonFixedCellRange(LPRECT pRect, BOOL bForceRecalc)
+{
     const CCellID tl = GetTopleftNonFixedCell(bForceRecalc);
-    int bottom = GetFixedRowHeight(), i = tl.row;
-    for (; i < GetRowCount(); ++i) {
-        bottom += GetRowHeight(i);
-        if (bottom >= client.bottom) {
-            bottom = client.bottom;
-            break;
-        }
-    }
-    const int maxRow = std::min(i, GetRowCount() - 1);
-    int right = GetFixedColumnWidth(), j = tl.col;
-    for (; j < GetColumnCount(); ++j) {
-        right += GetColumnWidth(j);
-        if (right >= client.right) {
-            right = client.right;
-            break;
-        }
-    }
-    const int maxCol = std::min(j, GetColumnCount() - 1);
+    int bottom = 0, right = 0;
+    const int maxRow = LastShown(true, tl.row, &bottom);
+    const int maxCol = LastShown(false, tl.col, &right);
     if (pRect)
         *pRect = CRect(0, 0, right, bottom);
     return CCellRange(tl.row, tl.col, maxRow, maxCol);
@@ -282,21 +285,11 @@ CCellRange CGridCtrl::GetVisibleNonFixedCellRange(LPRECT pRect, BOOL bForceRecal
 
 CCellRange CGridCtrl::GetVisibleFixedCellRange(LPRECT pRect, BOOL bForceRecalc)
 {
-    CRect client;
-    GetClientRect(&client);
     const CCellID tl = GetTopleftNonFixedCell(bForceRecalc);
-    int bottom = GetFixedRowHeight(), i = tl.row;
-    for (; i < GetRowCount(); ++i) {
-        bottom += GetRowHeight(i);
-        if (bottom >= client.bottom) {
-            bottom = client.bottom;
-            break;
-        }
-    }
-    const int maxRow = std::min(i, GetRowCount() - 1);
-    const int right = GetFixedColumnWidth();
+    int bottom = 0;
+    const int maxRow = LastShown(true, tl.row, &bottom);
     if (pRect)
-        *pRect = CRect(0, 0, right, bottom);
+        *pRect = CRect(0, 0, GetFixedColumnWidth(), bottom);
     return CCellRange(tl.row, 0, maxRow, GetFixedColumnCount() - 1);
 }
 

@@ -141,6 +141,7 @@ public:
     CCellID GetTopleftNonFixedCell(BOOL bForceRecalc = FALSE);
     CCellRange GetVisibleNonFixedCellRange(LPRECT pRect = nullptr, BOOL bForceRecalc = FALSE);
     CCellRange GetVisibleFixedCellRange(LPRECT pRect = nullptr, BOOL bForceRecalc = FALSE);
+    int LastShown(bool rows, int first, int* end) const;
     BOOL GetCellOrigin(int nRow, int nCol, LPPOINT p);
     BOOL GetCellOrigin(const CCellID& cell, LPPOINT p) { return GetCellOrigin(cell.row, cell.col, p); }
     // Right and bottom inclusive.
