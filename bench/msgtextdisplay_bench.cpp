@@ -3,6 +3,7 @@
 // 2 pointers over the green cells, drawn into an offscreen image. Reported as a share of the page's
 // 20 ms redraw timer.
 #include "blocks/kinds/msgtext.h"
+#include "bench_gui.h"
 #include "editor/viewbase.h"
 #include "largest_program.h"
 #include "lcd/gridctrl.h"
@@ -19,25 +20,6 @@
 #include <memory>
 
 namespace {
-
-void EnsureGuiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "qf_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
-class RunningView : public CDiagramViewBase {
-public:
-    explicit RunningView(CZorelDoc* doc) : m_pDoc(doc) { m_nEditMode = EDIT_MODE_SIMULATION; }
-    CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
-    BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
-    CZorelDoc* m_pDoc;
-};
 
 class DisplayOwner : public CWnd, public IGridOwner {
 public:
@@ -60,7 +42,7 @@ void BM_MessageTextDisplayRepaint(benchmark::State& state)
     CBlockObj* analog = CDiagramViewBase::CreateBlockByType(803);
     for (CBlockObj* b : {delay, counter, analog})
         doc->AddBlock(b);
-    RunningView view(doc.get());
+    SimulatingView view(doc.get());
 
     DisplayOwner owner;
     owner.m_pView = &view;

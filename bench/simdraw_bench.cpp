@@ -4,6 +4,7 @@
 // size of the whole diagram, and one scan of it. Both are reported as a share
 // of the 50 ms clock tick, since every tick scans and redraws.
 #include "blocks/simclock.h"
+#include "bench_gui.h"
 #include "editor/viewbase.h"
 #include "largest_program.h"
 #include "platform/ui/qtdc.h"
@@ -19,25 +20,6 @@
 #include <vector>
 
 namespace {
-
-void EnsureGuiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "qf_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
-class SimulatingView : public CDiagramViewBase {
-public:
-    explicit SimulatingView(CZorelDoc* doc) : m_pDoc(doc) { m_nEditMode = EDIT_MODE_SIMULATION; }
-    CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
-    BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
-    CZorelDoc* m_pDoc;
-};
 
 // The function-block type codes of the palette.
 std::vector<int> FunctionBlockTypes()
