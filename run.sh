@@ -6,8 +6,8 @@ cd "$(dirname "$0")"
 . scripts/deps.sh
 qf_install_deps
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_TESTS=OFF >/dev/null
+cmake --build build -j "$(nproc)" --target quolteditor quolteditor_help
 
 APP=build/src/app/quolteditor
 if [ ! -x "$APP" ]; then

@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the program need,
 # only those missing; apt-get update runs only when something is missing.
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev mold
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation fonts-dejavu-core fonts-wqy-microhei

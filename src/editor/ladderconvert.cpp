@@ -119,8 +119,7 @@ using PinKey = std::pair<const CBlockObj*, int>;
 
 class LadderConverter {
 public:
-    LadderConverter(CDiagramViewBase* view, CZorelDoc* target, CZorelDoc* source)
-        : m_view(view), m_target(target), m_source(source)
+    LadderConverter(CZorelDoc* target, CZorelDoc* source) : m_target(target), m_source(source)
     {
     }
 
@@ -468,7 +467,6 @@ private:
         return number >= 100 && number < 9000 ? number : element->m_nNumber;
     }
 
-    CDiagramViewBase* m_view;
     CZorelDoc* m_target;
     CZorelDoc* m_source;
     const CBlockObj* m_rail = nullptr;
@@ -496,7 +494,7 @@ void CDiagramViewBase::ConvertLadderProgram(CZorelDoc* ladder)
         return;
     doc->m_Machine = ladder->m_Machine;
     GetDocumentShell().ShowSeriesName(doc->m_Machine.strSeriesName);
-    LadderConverter(this, doc, ladder).Run();
+    LadderConverter(doc, ladder).Run();
     LayoutConvertedDiagram();
     CreateLinesFromPinSources();
     SaveUndoSnapshot();

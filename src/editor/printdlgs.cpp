@@ -47,7 +47,6 @@ void TranslateDialog(CDialog* dlg, UINT dialogId, std::initializer_list<UINT> co
     }
 }
 
-constexpr UINT kScaleButtons[3] = {IDC_SCALE_TO_PAPER, IDC_SCALE_TO_PAGE, IDC_SCALING};
 constexpr UINT kPaperButtons[3] = {IDC_PAPER_A4, IDC_PAPER_A3, IDC_PAPER_A2};
 constexpr UINT kSetupButtons[8] = {IDC_HORIZONTAL, IDC_VERTICAL, IDC_SCALE_TO_PAPER, IDC_SCALE_TO_PAGE,
                                    IDC_SCALING,    IDC_PAPER_A2, IDC_PAPER_A3,       IDC_PAPER_A4};

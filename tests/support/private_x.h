@@ -58,6 +58,10 @@ inline PrivateXRun RunTestsOnPrivateX(const char* exe, const std::string& filter
     const pid_t child = ::fork();
     if (child == 0) {
         ::setenv("DISPLAY", (":" + display).c_str(), 1);
+        // The child runs exactly the filtered tests, whatever shard its parent is.
+        ::unsetenv("GTEST_TOTAL_SHARDS");
+        ::unsetenv("GTEST_SHARD_INDEX");
+        ::unsetenv("GTEST_SHARD_STATUS_FILE");
         for (const auto& [name, value] : env)
             ::setenv(name.c_str(), value.c_str(), 1);
         // The X keyboard library reads strings past their end in a way strict

@@ -136,7 +136,6 @@ private:
     std::array<QLineEdit*, 4> m_edits{};
     std::array<int, 4> m_lo{0, 0, 0, 0};
     std::array<int, 4> m_hi{255, 255, 255, 255};
-    bool m_setting = false;
 };
 
 // A tab control: a row of tabs over a framed display area. A tab change by the
