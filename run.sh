@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 . scripts/deps.sh
 qf_install_deps
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_TESTS=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target quolteditor quolteditor_help
 
 APP=build/src/app/quolteditor

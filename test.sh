@@ -4,14 +4,14 @@
 #   plain      the program and the benchmarks, optimised (build/, as ./run.sh
 #              builds it); the program is started on an X server with files
 #              that are no programs
-#   sanitized  every test, built with clang under AddressSanitizer and
+#   sanitized  every test under AddressSanitizer and
 #              UndefinedBehaviorSanitizer (build-asan/)
 #   fuzz       every fuzz target of that same build, side by side, for
 #              FUZZ_SECONDS (default 30) each; failing inputs are kept in
 #              build-asan/artifacts/
 #   thread     the simulation's threaded tests under ThreadSanitizer
 #              (build-tsan/)
-# Exits non-zero on any failure.
+# Everything is built with clang. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -32,7 +32,7 @@ stage() {
 stage_done() { echo "== $stage_name done in $((SECONDS - stage_start)) s"; }
 
 stage plain
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_TESTS=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_TESTS=OFF >/dev/null
 cmake --build build -j "$JOBS"
 status=0
 python3 tests/app/outside_files_run.py build/src/app/quolteditor tests/data/document/empty_fbd.qfb || status=$?
@@ -50,7 +50,9 @@ cmake --build build-asan -j "$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-(cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 1200)
+# Most tests wait on links, peers and X servers more than they compute: twice
+# as many at once as there are cores.
+(cd build-asan && ctest --output-on-failure -j "$((JOBS * 2))" --timeout 1200)
 stage_done
 
 stage fuzz
@@ -94,7 +96,7 @@ stage_done
 stage thread
 # The simulation's threads (clock, workers, operand tables, Modbus links and
 # server) without a display; any report ends the run with an error.
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_TSAN=ON -DQF_GUI=OFF -DQF_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_TSAN=ON -DQF_GUI=OFF -DQF_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$JOBS" --target simcore_tests simmodbus_tests comm_tests
 # Without address-space randomisation ThreadSanitizer finds its shadow memory on any kernel.
 norandom=()

@@ -219,7 +219,7 @@ class PageRecorder : public QObject {
     Q_OBJECT
 public:
     QStringList pages;
-public slots:
+public Q_SLOTS:
     void open(const QUrl& url) { pages << url.toLocalFile(); }
 };
 

@@ -1,0 +1,35 @@
+# Files that a unity build compiles on their own: their file-local helpers
+# share names with those of a neighbour in the same batch.
+set(QF_UNITY_SEPARATE
+  src/blocks/kinds/latekinds.cpp
+  src/comm/dialogs/comsetting.cpp
+  src/comm/dialogs/iostatusdlg.cpp
+  src/comm/modulecodes.cpp
+  src/editor/mouseedit.cpp
+  src/editor/movement.cpp
+  src/editor/paramapply_ladder.cpp
+  src/editor/paramapply_timers.cpp
+  src/editor/pasteconvert.cpp
+  src/editor/recursion.cpp
+  src/editor/refcleanup.cpp
+  src/lcd/pages/msgtexts.cpp
+  src/lcd/pages/msgtexts_new.cpp
+  src/lcd/pages/msgtxtdisplay.cpp
+  src/lcd/pages/msgtxtparamdlg.cpp
+  src/properties/laddersheet.cpp
+  src/properties/pages/datalogpage.cpp
+  src/properties/pages/ladderpage.cpp
+  src/properties/pages/pipage.cpp
+  src/properties/pages/timepage.cpp
+  src/resources/app_menus.cpp
+  src/resources/app_strings.cpp
+  src/resources/editing_cursors.cpp
+  src/resources/editing_resources.cpp
+  src/resources/editing_strings.cpp
+  src/resources/editor_dialogs.cpp
+  src/resources/editor_strings.cpp
+  src/resources/iostatus_dialogs.cpp
+  src/resources/link_dialogs.cpp
+  src/resources/measuring_dialogs.cpp
+  src/simulation/modbustcpserver.cpp
+)
