@@ -111,6 +111,7 @@ void RandomMessageText(CBlockObj* text, const std::vector<CBlockObj*>& functions
     IBlockDocument* doc = text ? text->GetDocument() : nullptr;
     if (!t || !doc)
         return;
+    t->Par2Count() = Pick(rng, 0, 15);
     const bool newer = doc->GetSeriesByte() >= 0x51;
     if (!newer) {
         for (int line = 1; line <= 4; ++line) {
