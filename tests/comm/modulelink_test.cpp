@@ -135,6 +135,10 @@ TEST(ModuleLinkTest, DeadAndMissingPorts)
     // times out, never succeeds.
     ModuleEmulator emulator;
     ASSERT_TRUE(emulator.Running());
+    // A pseudo-terminal keeps no parity: the device refuses the settings.
+    sink.log.Empty();
+    EXPECT_FALSE(link.OpenSerialPort(Path(emulator), 7, 115200, 8, 2, 0));
+    EXPECT_EQ(sink.log, CString(u"Communication Port Connection Error, Pease Check!\n"));
     ASSERT_TRUE(link.OpenSerialPort(Path(emulator), 7, 115200, 8, 0, 0));
     emulator.Stop();
     EXPECT_FALSE(link.ReadMachineType(0, reply, &error));
