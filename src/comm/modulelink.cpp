@@ -168,6 +168,22 @@ BOOL CModuleLink::SerialReadReply(BYTE* buf, int* expected, int* error, int time
     }
 }
 
+int CModuleLink::SerialReadUntilIdle(BYTE* buf, int capacity, int* error)
+{
+    *error = 0;
+    if (!IsOpen()) {
+        *error = EBADF + kSerialErrorBase;
+        return 0;
+    }
+    int e = 0;
+    const int n = m_pPort->Read(buf, capacity, &e, m_nIoReplyTimeout);
+    if (n == 0 && e != 0)
+        *error = e + kSerialErrorBase;
+    return n;
+}
+
+UINT CModuleLink::GetT35() const { return m_pPort ? m_pPort->GetGap() : CComPort::GapForBaud(0); }
+
 BOOL CModuleLink::Transact(const BYTE* frame, int length, BYTE* reply, int* expected, int* error, int timeoutMs)
 {
     return SerialWrite(frame, length, error) &&

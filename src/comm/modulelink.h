@@ -57,6 +57,17 @@ public:
     // when given, a late reply to a request that timed out before is
     // passed over.
     BOOL SerialReadReply(BYTE* buf, int* expected, int* error, int timeoutMs, BYTE function = 0);
+    // Reads a frame of unknown length, as the external I/O module sends it:
+    // its first byte within m_nIoReplyTimeout ms, its end a silence of t3.5
+    // (GetT35). The number of bytes, 0 when none came in time or the read
+    // failed (*error = errno + kSerialErrorBase; 0 for silence). A frame
+    // longer than capacity is read to its end and dropped.
+    int SerialReadUntilIdle(BYTE* buf, int capacity, int* error);
+    // The inter-frame gap of the open port: 35000 / baud rounded up, at least 5 ms.
+    UINT GetT35() const;
+    // First-byte time-out of the external I/O module, 200-65535 ms.
+    int m_nIoReplyTimeout = 200;
+
     // Writes a request and reads its reply of known length (both above).
     BOOL Transact(const BYTE* frame, int length, BYTE* reply, int* expected, int* error, int timeoutMs);
 
