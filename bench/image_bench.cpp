@@ -42,6 +42,7 @@ CWidget* Place(CBlockMSGTEXT* t, int set, int line, int col, int kind, CBlockObj
 // item of the text itself. The n-th text takes the n-th blocks that fit.
 void FillMessageText(CBlockMSGTEXT* t, const std::vector<CBlockObj*>& functions, int n)
 {
+    t->Par2Count() = n % 16; // its number
     for (int set = 0; set < 2; ++set)
         for (int line = 1; line <= 4; ++line)
             for (int c = 1; c <= 24; c += 3) {

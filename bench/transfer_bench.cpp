@@ -64,8 +64,10 @@ std::unique_ptr<CZorelDoc> FullProgram()
     doc->AddBlock(in);
     int total = 0;
     for (int i = 0; i < 16; ++i)
-        if (add(810))
+        if (CBlockObj* text = add(810)) {
+            text->m_nPar[15 + 3] = i; // its number
             total += CZorelCoreRule::CodeLengthOf(810, 0x53);
+        }
     std::vector<int> kinds;
     for (const BlockClassEntry& e : BlockClassTable())
         // Modbus blocks want master ports; they add nothing here.

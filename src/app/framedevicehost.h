@@ -21,7 +21,6 @@ public:
     BOOL OpenUploadedProgram(CZorelCoreRule& rule, CString* error) override;
     CZorelDoc* ConvertLadderToFbd() override;
     void CloseTemporaryProgram(CZorelDoc* doc) override;
-    CString GetMainCaption() override;
 
 private:
     CMainFrame* m_pMain;

@@ -118,13 +118,6 @@ void CFrameDeviceHost::CloseTemporaryProgram(CZorelDoc* doc)
     m_pMain->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
 }
 
-CString CFrameDeviceHost::GetMainCaption()
-{
-    CString caption;
-    m_pMain->GetWindowText(caption);
-    return caption;
-}
-
 // ---------------------------------------------------------------- frame
 
 CFrameDeviceHost& CMainFrame::DeviceHost()

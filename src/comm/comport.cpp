@@ -53,6 +53,7 @@ UINT CComPort::GapForBaud(int baud)
 BOOL CComPort::Open(int baud, int dataBits, int parity, int stopBits)
 {
     Close();
+    m_bSettingsRefused = FALSE;
     const std::string path = DevicePath(m_strName).ToUtf8();
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -103,16 +104,20 @@ BOOL CComPort::Configure(int baud, int dataBits, int parity, int stopBits)
     t.c_ispeed = t.c_ospeed = static_cast<speed_t>(baud);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    if (ioctl(m_fd, TCSETS2, &t) != 0)
+    if (ioctl(m_fd, TCSETS2, &t) != 0) {
+        m_bSettingsRefused = TRUE;
         return refuse(errno);
+    }
     // What the device took must be what was asked (a pseudo-terminal, for
     // one, keeps neither parity nor 7 data bits).
     termios2 back{};
     if (ioctl(m_fd, TCGETS2, &back) != 0)
         return refuse(errno);
     const tcflag_t framing = CSIZE | PARENB | PARODD | CSTOPB;
-    if ((back.c_cflag & framing) != (t.c_cflag & framing) || !SpeedTaken(t.c_ospeed, back.c_ospeed))
+    if ((back.c_cflag & framing) != (t.c_cflag & framing) || !SpeedTaken(t.c_ospeed, back.c_ospeed)) {
+        m_bSettingsRefused = TRUE;
         return refuse(EINVAL);
+    }
     // DTR and RTS up; a pseudo-terminal has no modem lines (ENOTTY).
     int lines = TIOCM_DTR | TIOCM_RTS;
     if (ioctl(m_fd, TIOCMBIS, &lines) != 0 && errno != ENOTTY)

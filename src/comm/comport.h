@@ -50,6 +50,8 @@ public:
     UINT GetGap() const { return m_nGap; }
     const CString& GetName() const { return m_strName; }
     int GetLastError() const { return m_nLastError; }
+    // The last Open failed because the device refused the line settings.
+    BOOL SettingsRefused() const { return m_bSettingsRefused; }
 
 private:
     // Waits for events on the port or the stop descriptor: 1 port ready,
@@ -59,5 +61,6 @@ private:
     UINT m_nGap = 5;
     int m_fd = -1;
     int m_nLastError = 0;
+    BOOL m_bSettingsRefused = FALSE;
     CString m_strName;
 };

@@ -84,8 +84,6 @@ public:
     virtual CZorelDoc* ConvertLadderToFbd() { return nullptr; }
     // Closes a program made for a download, without asking to save it.
     virtual void CloseTemporaryProgram(CZorelDoc* doc) { (void)doc; }
-    // The main window's caption (the download's report names the program by it).
-    virtual CString GetMainCaption() { return CString(); }
 };
 
 class CDeviceSession;

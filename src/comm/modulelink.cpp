@@ -46,11 +46,15 @@ BOOL CModuleLink::OpenSerialPort(const CString& device, int comNumber, int baud,
     auto port = std::make_unique<CComPort>(device);
     if (!port->Open(baud, dataBits, parity, stopBits)) {
         CString text;
-        text.Format(u"COM%d is not ready!\n", comNumber);
+        if (port->SettingsRefused())
+            text = u"Communication Port Connection Error, Pease Check!\n";
+        else
+            text.Format(u"COM%d is not ready!\n", comNumber);
         m_pSink->Log(text);
         return FALSE;
     }
     m_pPort = std::move(port);
+    m_nLateFunction = 0;
     return TRUE;
 }
 
@@ -78,7 +82,7 @@ BOOL CModuleLink::SerialWrite(const BYTE* frame, int length, int* error)
     return TRUE;
 }
 
-BOOL CModuleLink::SerialReadReply(BYTE* buf, int* expected, int* error, int timeoutMs)
+BOOL CModuleLink::SerialReadReply(BYTE* buf, int* expected, int* error, int timeoutMs, BYTE function)
 {
     *error = 0;
     if (!IsOpen()) {
@@ -87,10 +91,25 @@ BOOL CModuleLink::SerialReadReply(BYTE* buf, int* expected, int* error, int time
     }
     const ULONGLONG start = GetTickCount64();
     int total = 0;
+    int discard = 0; // bytes of a late reply still to come
     for (;;) {
         const ULONGLONG elapsed = GetTickCount64() - start;
-        if (total >= *expected)
+        // A late reply to the request that timed out comes before this one's:
+        // it is passed over whole.
+        if (m_nLateFunction != 0 && function != 0 && total >= 3 && buf[1] != function &&
+            buf[1] != (function | 0x80) && (buf[1] & 0x7F) == m_nLateFunction) {
+            const int late = (buf[1] & 0x80) ? 5 : m_nLateLength;
+            const int drop = std::min(late, total);
+            std::memmove(buf, buf + drop, size_t(total - drop));
+            total -= drop;
+            discard = late - drop;
+            m_nLateFunction = 0;
+            continue;
+        }
+        if (discard == 0 && total >= *expected) {
+            m_nLateFunction = 0;
             return TRUE;
+        }
         if (*expected == 19 && total == 17 && ShortStartReplyAdmitted(buf)) {
             *expected = 17;
             return TRUE;
@@ -98,6 +117,9 @@ BOOL CModuleLink::SerialReadReply(BYTE* buf, int* expected, int* error, int time
         if (timeoutMs >= 10000)
             m_pSink->ReportProgress(int(elapsed * 100 / ULONGLONG(timeoutMs)));
         if (elapsed >= ULONGLONG(timeoutMs)) {
+            // Its reply may still come, ahead of the next request's.
+            m_nLateFunction = function & 0x7F;
+            m_nLateLength = *expected;
             CString ignored;
             if (total == 5 && CModBus::GetExceptionText(buf, &ignored) != 0) {
                 *error = kException;
@@ -126,7 +148,9 @@ BOOL CModuleLink::SerialReadReply(BYTE* buf, int* expected, int* error, int time
             *error = EIO + kSerialErrorBase;
             return FALSE;
         }
-        const ssize_t n = ::read(m_pPort->GetFd(), buf + total, size_t(*expected - total));
+        BYTE scratch[256];
+        const ssize_t n = discard > 0 ? ::read(m_pPort->GetFd(), scratch, size_t(std::min<int>(discard, sizeof scratch)))
+                                      : ::read(m_pPort->GetFd(), buf + total, size_t(*expected - total));
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
@@ -137,13 +161,33 @@ BOOL CModuleLink::SerialReadReply(BYTE* buf, int* expected, int* error, int time
             *error = EIO + kSerialErrorBase;
             return FALSE;
         }
-        total += int(n);
+        if (discard > 0)
+            discard -= int(n);
+        else
+            total += int(n);
     }
 }
 
+int CModuleLink::SerialReadUntilIdle(BYTE* buf, int capacity, int* error)
+{
+    *error = 0;
+    if (!IsOpen()) {
+        *error = EBADF + kSerialErrorBase;
+        return 0;
+    }
+    int e = 0;
+    const int n = m_pPort->Read(buf, capacity, &e, m_nIoReplyTimeout);
+    if (n == 0 && e != 0)
+        *error = e + kSerialErrorBase;
+    return n;
+}
+
+UINT CModuleLink::GetT35() const { return m_pPort ? m_pPort->GetGap() : CComPort::GapForBaud(0); }
+
 BOOL CModuleLink::Transact(const BYTE* frame, int length, BYTE* reply, int* expected, int* error, int timeoutMs)
 {
-    return SerialWrite(frame, length, error) && SerialReadReply(reply, expected, error, timeoutMs);
+    return SerialWrite(frame, length, error) &&
+           SerialReadReply(reply, expected, error, timeoutMs, length > 1 ? frame[1] : 0);
 }
 
 BOOL CModuleLink::ReadRegisters(WORD address, WORD count, BYTE station, BYTE* reply, int* error, int timeoutMs)
@@ -198,7 +242,7 @@ CString SystemText(int error) { return CString(std::strerror(error)); }
 } // namespace
 
 BOOL CModuleLink::TcpTransact(CTcpClientSocket& socket, const CString& step, const BYTE* frame, int length,
-                              BYTE* reply, int capacity, int* received, int* error)
+                              BYTE* reply, int capacity, int* received, int* error, int wanted)
 {
     *error = 0;
     *received = 0;
@@ -224,7 +268,7 @@ BOOL CModuleLink::TcpTransact(CTcpClientSocket& socket, const CString& step, con
             CString text;
             text.Format(
                 u"->Connection Error(Receive) : %s, ErrorCode = %d, wanna receive %d bytes, but receive %d bytes\n",
-                static_cast<const char16_t*>(SystemText(e)), *error, capacity, *received);
+                static_cast<const char16_t*>(SystemText(e)), *error, wanted > 0 ? wanted : capacity, *received);
             m_pSink->Log(step + text);
             return FALSE;
         }
@@ -248,7 +292,7 @@ BOOL CModuleLink::ReadRegistersTcp(CTcpClientSocket& socket, const CString& step
     BYTE frame[CModBus::kTcpFrameMax];
     const int length = CModBus::BuildTcpReadRequest(address, count, frame, 1, 3, unit);
     int received = 0;
-    if (!TcpTransact(socket, step, frame, length, reply, CModBus::kTcpFrameMax, &received, error))
+    if (!TcpTransact(socket, step, frame, length, reply, CModBus::kTcpFrameMax, &received, error, 9 + 2 * count))
         return FALSE;
     *error = CModBus::CheckTcpReadReply(reply, received, 3, 2 * count);
     if (*error != 0) {

@@ -41,7 +41,8 @@ public:
 
     // Opens the device (a path, or "COMn" by CComPort's rule) with the
     // given framing; comNumber names it in the texts. FALSE, with
-    // "COM%d is not ready!" logged, when it does not open.
+    // "COM%d is not ready!" logged, when it does not open, or with the
+    // connection error text when the device refuses the settings.
     BOOL OpenSerialPort(const CString& device, int comNumber, int baud, int dataBits, int parity, int stopBits);
     void CloseSerialPort();
     BOOL IsOpen() const;
@@ -52,8 +53,21 @@ public:
     // 17-byte start reply where 19 were due is admitted (older modules and
     // memory cards) and lowers *expected to 17. FALSE with *error: kTimeOut
     // (the time-out text logged), kException (a 5-byte exception frame came
-    // instead), or errno + kSerialErrorBase.
-    BOOL SerialReadReply(BYTE* buf, int* expected, int* error, int timeoutMs);
+    // instead), or errno + kSerialErrorBase. function: the request's code;
+    // when given, a late reply to a request that timed out before is
+    // passed over.
+    BOOL SerialReadReply(BYTE* buf, int* expected, int* error, int timeoutMs, BYTE function = 0);
+    // Reads a frame of unknown length, as the external I/O module sends it:
+    // its first byte within m_nIoReplyTimeout ms, its end a silence of t3.5
+    // (GetT35). The number of bytes, 0 when none came in time or the read
+    // failed (*error = errno + kSerialErrorBase; 0 for silence). A frame
+    // longer than capacity is read to its end and dropped.
+    int SerialReadUntilIdle(BYTE* buf, int capacity, int* error);
+    // The inter-frame gap of the open port: 35000 / baud rounded up, at least 5 ms.
+    UINT GetT35() const;
+    // First-byte time-out of the external I/O module, 200-65535 ms.
+    int m_nIoReplyTimeout = 200;
+
     // Writes a request and reads its reply of known length (both above).
     BOOL Transact(const BYTE* frame, int length, BYTE* reply, int* expected, int* error, int timeoutMs);
 
@@ -74,9 +88,10 @@ public:
     // transaction id, unit and function) within one reply time-out, other
     // frames passed over. FALSE with *error: errno +
     // kSocketErrorBase (logged as "<step>->Connection Error(...)"), or
-    // kException for a 9-byte reply (its exception text logged).
+    // kException for a 9-byte reply (its exception text logged). wanted:
+    // the reply's length the receive-error line names (0: the capacity).
     BOOL TcpTransact(CTcpClientSocket& socket, const CString& step, const BYTE* frame, int length, BYTE* reply,
-                     int capacity, int* received, int* error);
+                     int capacity, int* received, int* error, int wanted = 0);
     // reply must hold kTcpFrameMax bytes; the registers start at reply[9].
     BOOL ReadRegistersTcp(CTcpClientSocket& socket, const CString& step, WORD address, WORD count, BYTE unit,
                           BYTE* reply, int* error);
@@ -89,6 +104,9 @@ private:
     IModuleLinkSink* m_pSink;
     std::unique_ptr<CComPort> m_pPort;
     CModBus m_modbus;
+    // The code and reply length of a request whose reply did not come in time.
+    int m_nLateFunction = 0;
+    int m_nLateLength = 0;
 };
 
 // The run-mode network block (11 registers from 7256): the module's model,

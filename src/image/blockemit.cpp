@@ -355,6 +355,9 @@ bool CZorelCoreRule::EmitEntry(CBlockObj* b, BYTE* at)
         else
             e.Own();
     } else if (t == 810) {
+        // A text placed but never given a number would reach the module as 127.
+        if (e.X(3) < 0 || e.X(3) > 15)
+            e.Fail(u"a message text without a number (Priority) from 0 to 15");
         e.In(0), e.Byte((e.X(4) ? 0x80 : 0) + e.X(3)), e.Byte(m_nTextCounter), e.Own();
     } else if (mb && (t == 813 || t == 814)) {
         if (auto* mr = dynamic_cast<CBlockMR*>(b))

@@ -258,7 +258,8 @@ struct Decoder {
             const int cells = ItemWidth(item);
             auto* w = Add(s, line, col, cells, 1, kValueColor, text->m_nNumber);
             w->m_pBlock = text;
-            w->m_nKind = -1, w->m_nItem = item, w->m_strFace = ItemFace(item);
+            // The item's position in the text's own list, as the page gives it.
+            w->m_nKind = b[0] - MTI_ITEMS, w->m_nItem = item, w->m_strFace = ItemFace(item);
             return cells;
         }
         case 7: case 14: case 15: {
@@ -268,7 +269,7 @@ struct Decoder {
             const int item = ItemAt(type, MTI_ITEMS);
             const int cells = ItemWidth(item);
             auto* w = Add(s, line, col, cells, 1, kValueColor, number);
-            w->m_nKind = -1, w->m_nItem = item, w->m_strFace = ItemFace(item);
+            w->m_nKind = 0, w->m_nItem = item, w->m_strFace = ItemFace(item);
             return cells;
         }
         case 8: {
@@ -358,7 +359,7 @@ struct Decoder {
             if (l[0] < 2 || l[0] > 6)
                 continue;
             const int n = l[1];
-            int type = 810, item = -1, kind = -1, number = text->m_nNumber;
+            int type = 810, item = -1, kind = 0, number = text->m_nNumber;
             if (l[0] == 2) {
                 const int key = l[4];
                 type = TypeOfKey(static_cast<BYTE>(key));
@@ -370,6 +371,7 @@ struct Decoder {
                 number = 9000 + (l[2] | (l[3] << 8));
             } else {
                 item = ItemAt(810, l[0]);
+                kind = l[0] - MTI_ITEMS;
             }
             const int w = item >= 0 ? ItemWidth(item) : 0;
             if (n + w > 12)

@@ -86,6 +86,31 @@ TEST_F(CommConfigTest, FormsHideOrShowTheExternalModuleFields)
     }
 }
 
+TEST_F(CommConfigTest, TheExternalModuleFormTakesItsStationTimeOutAndBaudRate)
+{
+    PtyPair pair;
+    ASSERT_TRUE(pair.Ready());
+    m_dlg.m_comBindings[12] = CString(pair.a.c_str());
+    m_dlg.m_nComPort = 12;
+    m_dlg.m_nIoBaudIndex = 0;
+    const INT_PTR result = Run([this](CDialog& dlg) {
+        Choose(dlg, IDC_LINK_IO_BAUD, 7);
+        dlg.SetDlgItemText(IDC_LINK_DEVID, u"17");
+        dlg.SetDlgItemText(IDC_LINK_TIMEOUT, u"150"); // below 200: refused, the dialog stays
+        Click(dlg, IDC_LINK_CONNECT);
+        EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+        dlg.SetDlgItemText(IDC_LINK_TIMEOUT, u"300");
+        Click(dlg, IDC_LINK_CONNECT);
+    });
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_NE(BoxTexts()[0].Find(u"200"), -1) << BoxTexts()[0].ToUtf8();
+    EXPECT_EQ(m_dlg.m_nIoBaudIndex, 7); // 57600 Baud
+    EXPECT_EQ(m_dlg.m_nIoDeviceId, 17);
+    EXPECT_EQ(m_dlg.m_nIoReplyTimeout, 300);
+    EXPECT_EQ(m_dlg.m_nComPort, 12);
+}
+
 TEST_F(CommConfigTest, NoPortListed)
 {
     const INT_PTR result = Run([](CDialog& dlg) {

@@ -141,9 +141,10 @@ TEST_F(DownloadReportTest, ListsWhatLeadsNowhereAndRefusesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto doc = NewDoc(c.mode);
+        doc->SetTitle(c.mode == 2 ? u"Press7.qld" : u"Press7.qfb");
         const std::string lines = c.build(*this, doc.get());
         ReportSink sink;
-        EXPECT_EQ(CheckProgramConnections(doc.get(), sink, u"QuoltEditor - [Press7]", now), c.result);
+        EXPECT_EQ(CheckProgramConnections(doc.get(), sink, now), c.result);
         std::string want = c.log;
         if (!want.empty() && want[0] == '*')
             want = header + want.substr(1) + " ***\nPC->Device\n" + lines + failed;
@@ -152,20 +153,24 @@ TEST_F(DownloadReportTest, ListsWhatLeadsNowhereAndRefusesIt)
     }
 }
 
-TEST(ProgramNameOfCaption, TakesTheTextBetweenTheBrackets)
+TEST(ProgramNameOf, IsTheDocumentsTitleWithoutTheProgramExtension)
 {
     const struct {
-        const char16_t* caption;
+        const char16_t* title;
         const char16_t* name;
     } cases[] = {
-        {u"QuoltEditor - [Press7]", u"Press7"},
-        {u"Press7] - QuoltEditor", u"Press7"},
-        {u"QuoltEditor", u""},
-        {u"[a]b]", u"a"},
-        {u"[open", u""},
+        {u"Press7.qfb", u"Press7"},
+        {u"Press7.QLD", u"Press7"},
+        {u"Press7", u"Press7"},            // a new program's title
+        {u"line.v2.qfb", u"line.v2"},
+        {u"notes.txt", u"notes.txt"},      // not a program extension: kept
+        {u"[a]b]", u"[a]b]"},              // brackets are a name's own
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ProgramNameOfCaption(c.caption), CString(c.name)) << CString(c.caption).ToUtf8();
+    for (const auto& c : cases) {
+        CZorelDoc doc;
+        doc.SetTitle(c.title);
+        EXPECT_EQ(ProgramNameOf(doc), CString(c.name)) << CString(c.title).ToUtf8();
+    }
 }
 
 } // namespace

@@ -119,6 +119,42 @@ TEST(ModuleLinkTest, SilenceExceptionsAndDamagedReplies)
     }
 }
 
+// The external I/O module's frames: their length is not known before, the
+// line's silence of t3.5 ends them.
+TEST(ModuleLinkTest, FramesOfUnknownLengthEndAtTheLinesSilence)
+{
+    ModuleEmulator emulator(R"({"faults": {"delay_nth": {"n": 4, "ms": 400}}})");
+    ASSERT_TRUE(emulator.Running());
+    RecordingSink sink;
+    CModuleLink link(&sink);
+    ASSERT_TRUE(link.OpenSerialPort(Path(emulator), 1, 9600, 8, 0, 0));
+    EXPECT_EQ(link.GetT35(), 5u); // 35000 / 9600 rounded up is 4, raised to 5
+    struct Case {
+        WORD count;
+        int capacity;
+        int bytes;
+        int error;
+    } cases[] = {
+        {3, 256, 11, 0},
+        {40, 256, 85, 0},
+        {40, 10, 0, EMSGSIZE + CModuleLink::kSerialErrorBase}, // read to its end, dropped
+        {3, 256, 0, 0},                                        // the fourth answer comes after 200 ms
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        BYTE frame[16], reply[256];
+        const int length = CModBus::BuildRequest(210, c.count, frame, 3, 0);
+        int error = -1;
+        ASSERT_TRUE(link.SerialWrite(frame, length, &error));
+        EXPECT_EQ(link.SerialReadUntilIdle(reply, c.capacity, &error), c.bytes);
+        EXPECT_EQ(error, c.error);
+        if (c.bytes > 0) {
+            EXPECT_EQ(CModBus::CheckReadReply(reply, c.bytes, 3, 2 * c.count), 0);
+        }
+    }
+    EXPECT_TRUE(sink.log.IsEmpty());
+}
+
 TEST(ModuleLinkTest, DeadAndMissingPorts)
 {
     RecordingSink sink;
@@ -135,6 +171,10 @@ TEST(ModuleLinkTest, DeadAndMissingPorts)
     // times out, never succeeds.
     ModuleEmulator emulator;
     ASSERT_TRUE(emulator.Running());
+    // A pseudo-terminal keeps no parity: the device refuses the settings.
+    sink.log.Empty();
+    EXPECT_FALSE(link.OpenSerialPort(Path(emulator), 7, 115200, 8, 2, 0));
+    EXPECT_EQ(sink.log, CString(u"Communication Port Connection Error, Pease Check!\n"));
     ASSERT_TRUE(link.OpenSerialPort(Path(emulator), 7, 115200, 8, 0, 0));
     emulator.Stop();
     EXPECT_FALSE(link.ReadMachineType(0, reply, &error));

@@ -7,6 +7,8 @@
 #include "editor/blocktypes.h"
 #include "editor/viewbase.h"
 #include "image/uploadconvert.h"
+#include "blocks/kinds/msgtext.h"
+#include "lcd/widget.h"
 #include "platform/exceptions.h"
 #include "moduleemulator.h"
 
@@ -44,6 +46,7 @@ struct TestSink : ITransferSink {
     std::string log;
     std::vector<int> progress; // percents; -1 for a failure report
     std::vector<int> boxes;    // string ids, 0 for a formatted text
+    std::string boxTexts;      // the formatted texts
     std::vector<int> waits;
     std::string password = "AB";
     int promptAnswer = 1;
@@ -56,9 +59,11 @@ struct TestSink : ITransferSink {
 
     void Log(const CString& text) override { log += text.ToUtf8(); }
     void Progress(int kind, int percent) override { progress.push_back(kind == kFailure ? -1 : percent); }
-    int Box(int id, const CString&, UINT style) override
+    int Box(int id, const CString& text, UINT style) override
     {
         boxes.push_back(id);
+        if (id == 0)
+            boxTexts += text.ToUtf8() + "\n";
         return (style & MB_YESNO) ? confirm : IDOK;
     }
     int PromptPassword(BYTE pw[8]) override
@@ -150,6 +155,12 @@ protected:
         for (int i = 0; i < texts; ++i) {
             CBlockObj* t = Make(810);
             doc->AddBlock(t);
+            t->m_nPar[15 + 3] = i; // its number
+            // The text's own current time on its first line.
+            auto* w = new CWidget(0, 0, 160, 37, 0x808080);
+            w->m_nRow = 1, w->m_nCol = 1, w->m_nWidth = 8, w->m_nItem = 34, w->m_nKind = 0;
+            w->m_pBlock = t, w->m_nBlockNumber = t->m_nNumber;
+            static_cast<CBlockMSGTEXT*>(t)->GetWidgetVector(0).Add(w);
             t->m_nSource[0] = gate->m_nNumber;
         }
         if (texts)
@@ -251,7 +262,6 @@ TEST_F(TransferTest, ProgramsTravelToTheModuleAndBackOnBothLinks)
             if (round == 1)
                 emulator->Restart();
             TestSink up;
-            up.decode = c.texts == 0; // the decoder does not rebuild message texts yet
             EXPECT_EQ(Run(*emulator, c.link, Op::Upload, nullptr, up), 1);
             EXPECT_EQ(up.prompts, 1);
             EXPECT_TRUE(up.Has("UpLoad Succeeds\n")) << up.log;
@@ -265,9 +275,12 @@ TEST_F(TransferTest, ProgramsTravelToTheModuleAndBackOnBothLinks)
                 EXPECT_EQ(Bytes(up.settings, 2, 960), ReadTestData("logo/pil.lcd"));
                 EXPECT_EQ(up.settings[1022], 1);
             }
-            if (c.texts == 0) {
-                // Decoded into a program that compiles into the same image.
+            {
+                // Decoded into a program that compiles into the same image
+                // and opens again once saved.
                 ASSERT_TRUE(up.uploaded) << up.log;
+                CZorelDoc reopened;
+                EXPECT_NO_THROW(reopened.LoadProgram(up.uploaded->StoreProgram(), u"uploaded"));
                 EXPECT_TRUE(up.Has("It Draws completely!\n"));
                 CZorelCoreRule again;
                 int n = 0;
@@ -334,6 +347,22 @@ TEST_F(TransferTest, AFaultOfTheLibraryEndsTheDownloadAsFailed)
         EXPECT_EQ(sink.boxes, std::vector<int>{594});
         EXPECT_FALSE(sink.Has("Succeeds"));
     }
+}
+
+TEST_F(TransferTest, AProgramTheCompileRefusesIsToldWithItsReason)
+{
+    auto doc = Program(0x5388, 1);
+    for (CObject* o : doc->m_blockList)
+        if (static_cast<CBlockObj*>(o)->m_nType == 810)
+            static_cast<CBlockObj*>(o)->m_nPar[15 + 3] = -1; // placed, never numbered
+    TestSink sink;
+    CModuleLink link(&sink);
+    CModuleTransfer transfer(link, sink);
+    EXPECT_EQ(transfer.Download(doc.get(), doc->m_Machine.MachineType), 0);
+    // The reason in a box instead of "Internal error"; nothing was sent.
+    EXPECT_EQ(sink.boxes, std::vector<int>{0});
+    EXPECT_NE(sink.boxTexts.find(": a message text without a number"), std::string::npos) << sink.boxTexts;
+    EXPECT_TRUE(sink.progress.empty());
 }
 
 // Runs a command and gives its standard output.
@@ -421,30 +450,34 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
         {"wrong series", R"("faults": {"wrong_series": 82})", Op::Download, 3, 1,
          {"Machine type mismatch Error!\nDownLoad Suspend!\n"}, {631, 594}, {}},
         {"wrong version", R"("faults": {"wrong_version": 49152})", Op::Download, 1, 1,
-         {"RTU Function Code 100(0x64) Error->", "DownLoad Fails\n"}, {}, {0}},
+         {"RTU Function Code 100(0x64) Error->", "DownLoad Fails\n"}, {594}, {0}},
         {"wrong version over TCP", R"("faults": {"wrong_version": 49152})", Op::Download, 2, 1,
          {"Modbus TCP Function Code 100(0x64) Error->", "DownLoad Fails\nDownLoad Suspend!\n"}, {631, 594}, {0}},
         {"old memory card", R"("faults": {"memory_card": "old"})", Op::Download, 1, 1,
-         {"RTU Function Code 100(0x64) Error->", "DownLoad Fails\n"}, {}, {0}},
+         {"RTU Function Code 100(0x64) Error->", "DownLoad Fails\n"}, {594}, {0}},
         {"new memory card", R"("faults": {"memory_card": "new"})", Op::Download, 3, 1, {"DownLoad Succeeds\n"}, {},
          {1}},
         {"first write late", R"("faults": {"delay_first_area_write": {"address": 35840, "ms": 5000}})",
          Op::Download, 1, 1, {"DownLoad Succeeds\n"}, {}, {1}},
-        {"later write late", R"("faults": {"delay_nth": {"n": 5, "ms": 5000}})", Op::Download, 1, 1,
-         {"Time Out!", "Write Data Error!\n", "DownLoad Suspend!\n"}, {631, 594}, {0}},
-        {"later write late over TCP", R"("faults": {"delay_nth": {"n": 5, "ms": 5000}})", Op::Download, 2, 1,
-         {"Download Writing->Connection Error(Receive)", "Write Data Error!\nDownLoad Suspend!\n"}, {631, 594}, {}},
+        {"later write late", R"("faults": {"delay_nth": {"n": 5, "ms": 3300}})", Op::Download, 1, 1,
+         {"Time Out!", "Write Data Error!\n", "DownLoad Fails\nDownLoad Suspend!\n"}, {631, 594}, {0}},
+        {"later write late over TCP", R"("faults": {"delay_nth": {"n": 5, "ms": 3300}})", Op::Download, 2, 1,
+         {"Download Writing->Connection Error(Receive)", "wanna receive 12 bytes, but receive 0 bytes",
+          "Write Data Error!\nDownLoad Suspend!\n"}, {631, 594}, {}},
+        {"later read late over TCP", stored + R"("faults": {"delay_nth": {"n": 5, "ms": 3300}})", Op::Upload, 2, 0,
+         {"Upload Data->Connection Error(Receive)", "wanna receive 137 bytes, but receive 0 bytes",
+          "Read Data Error!\nUpLoad Suspend!\n"}, {631, 595}, {}},
         {"settings differ", R"("faults": {"readback_mismatch": 35940})", Op::Download, 3, 1,
-         {"PC and Device Data Mismatch!\nVerify Data Error!\n", "DownLoad Fails\n"}, {}, {0}},
+         {"PC and Device Data Mismatch!\nVerify Data Error!\n", "DownLoad Fails\n"}, {594}, {0}},
         {"code differs", R"("faults": {"readback_mismatch": 40963})", Op::Download, 3, 1,
-         {"PC and Device Data Mismatch!\nVerify Data Error!\n", "DownLoad Fails\n"}, {}, {0}},
+         {"PC and Device Data Mismatch!\nVerify Data Error!\n", "DownLoad Fails\n"}, {594}, {0}},
         {"text 1 differs", R"("faults": {"readback_mismatch": 3})", Op::Download, 3, 1,
          {"Data mismatch! The Block data's [6]th byte not match",
           "Message Text : PC and Device Data Mismatch!\nVerify Message Texts Data Error!\n", "DownLoad Fails\n"},
-         {}, {0}},
+         {594}, {0}},
         {"text 2 differs", R"("faults": {"readback_mismatch": 645})", Op::Download, 3, 1,
          {"\nMessage Text : PC and Device Data Mismatch!\nVerify Message Texts Data Error!\n", "DownLoad Fails\n"},
-         {}, {0}},
+         {594}, {0}},
         {"bad CRC", R"("faults": {"bad_crc_every": 5})", Op::Download, 1, 1,
          {"Check Sum Error!\nWrite Data Error!\nDownLoad Suspend!\n"}, {631, 594}, {}},
         {"exception 4 to writes", R"("faults": {"exception": {"code": 16, "exception": 4}})", Op::Download, 3, 1,
@@ -458,6 +491,8 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
          {"RTU Function Code 102->Invalid password Error!\nUpLoad Aborts\n"}, {631, 595}, {0}},
         {"length 17472", stored + R"("faults": {"reported_length": 17472})", Op::Upload, 3, 0,
          {"RTU Function Code 102->Invalid password Error!\nUpLoad Aborts\n"}, {631, 595}, {0}},
+        {"old memory card upload, image refused", stored + R"("faults": {"memory_card": "old"})", Op::Upload, 1, 0,
+         {"UpLoad Starts...\n", "names no series\nUpLoad Fails\n"}, {631, 595}, {1}},
         {"short start reply", stored + R"("faults": {"short_start": true})", Op::Upload, 1, 0,
          {"Time Out!", "UpLoad Aborts\nUpLoad Suspend!\n"}, {631, 595}, {0}},
         {"wrong password", locked + R"("series": 83)", Op::Upload, 3, 0, {"UpLoad Fails\n"}, {615}, {0}, "XY"},
@@ -492,6 +527,10 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
                     at = found;
             }
             EXPECT_FALSE(sink.Has("Succeeds") && c.endFlags != std::vector<int>{1}) << sink.log;
+            // A failure's box never follows a success in the log, and a late
+            // reply never passes for the end frame's.
+            EXPECT_FALSE(sink.Has("Succeeds") && !c.boxes.empty()) << sink.log;
+            EXPECT_FALSE(sink.Has("101(0x65) Error!")) << sink.log;
             EXPECT_EQ(sink.boxes, c.boxes) << sink.log;
             // A late reply may keep the module from the end frame for a moment.
             for (int i = 0; i < 20 && EndFlags(emulator.Log()).size() < c.endFlags.size(); ++i)

@@ -107,27 +107,23 @@ TEST(ProgramPassword, TypingAndEnter)
 {
     CRecordingMessageSink boxes;
     CScopedMessageSink sinkScope(&boxes);
-    // Lower case comes out upper case; the ninth letter is not taken; Enter is OK.
+    // Any character the program file can hold, as typed; the ninth is not
+    // taken; Enter is OK.
     PromptRun run = RunPrompt([](CDialog&, QWidget* edit) {
-        QTest::keyClicks(edit, "abcdEFGHX");
+        QTest::keyClicks(edit, "a1b2 E-hX");
         QTest::keyClick(edit, Qt::Key_Return);
     });
     EXPECT_EQ(run.result, IDOK);
     EXPECT_EQ(std::vector<BYTE>(run.bytes, run.bytes + 8),
-              (std::vector<BYTE>{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}));
+              (std::vector<BYTE>{'a', '1', 'b', '2', ' ', 'E', '-', 'h'}));
     EXPECT_TRUE(boxes.Boxes().empty());
 
-    // A digit empties the edit with a box; the caller's bytes stay after Cancel.
+    // The caller's bytes stay after Cancel.
     run = RunPrompt([](CDialog& dlg, QWidget* edit) {
         QTest::keyClicks(edit, "AB1");
-        CString text;
-        dlg.GetDlgItemText(IDC_LINK_PASSWORD, text);
-        EXPECT_TRUE(text.IsEmpty()) << text.ToUtf8();
         dlg.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(run.result, IDCANCEL);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"Every character of the password must be A - Z"));
     EXPECT_EQ(run.bytes[0], 0xFF);
 
     // A short password fills only its own bytes.

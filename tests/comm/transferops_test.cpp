@@ -65,7 +65,6 @@ struct TransferHost : IDeviceHost {
         return converted;
     }
     void CloseTemporaryProgram(CZorelDoc* doc) override { closed.push_back(doc); }
-    CString GetMainCaption() override { return u"QuoltEditor - [Lift]"; }
 };
 
 class TransferOpsTest : public DocTest {
@@ -168,6 +167,7 @@ TEST_F(TransferOpsTest, ALadderProgramGoesAsItsConvertedCopyWhichIsClosedWhateve
         ASSERT_TRUE(emulator.Running());
         auto ladder = Ladder();
         auto copy = Program(c.brokenCopy);
+        copy->SetTitle(u"Lift.qfb");
         TransferHost host;
         host.settings = Serial(emulator);
         host.active = ladder.get();

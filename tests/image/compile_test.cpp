@@ -255,6 +255,8 @@ TEST_F(CompileTest, Refusals)
         {"register range selector 4", [](CompileTest& t) { t.Add<CBlockARRMXIV>(844)->Par1Minor() = 4; },
          "selection"},
         {"remote server 8", [](CompileTest& t) { t.Add<CBlockTCPMR>(828)->m_nRemote = 7; }, "remote server"},
+        {"message text never numbered", [](CompileTest& t) { t.Add<CBlockMSGTEXT>(810); },
+         "B0002: a message text without a number"},
         {"factor not a number", [](CompileTest& t) { t.Add<CBlockSQRT>(865)->m_dPar = NAN; }, "real"},
         {"gain too large", [](CompileTest& t) { t.Add<CBlockAAMP>(805)->m_dGain = 1e9; }, "real"},
         {"time zone 25", [](CompileTest& t) { t.Add<CBlockAC>(412)->Par2Base() = 25; }, "zone"},
@@ -292,11 +294,13 @@ TEST_F(CompileTest, TextLimitsBySeries)
         {
             auto* text = MakeBlock<CBlockMSGTEXT>(810);
             text->m_nNumber = 9000 + i;
+            text->Par2Count() = i;
             doc->m_blockList.AddTail(text);
         }
         EXPECT_TRUE(Compile()) << rule.m_strError.ToUtf8();
         auto* extra = MakeBlock<CBlockMSGTEXT>(810);
         extra->m_nNumber = 9000 + limit;
+        extra->Par2Count() = 0;
         doc->m_blockList.AddTail(extra);
         EXPECT_FALSE(Compile());
         EXPECT_NE(rule.m_strError.ToUtf8().find("message texts"), std::string::npos);

@@ -47,6 +47,8 @@ public:
                     delete b;
                     continue;
                 }
+                if (type == 810)
+                    b->m_nPar[15 + 3] = 0; // its number
                 if (CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(type)) == 2 && HasCodeWord(type))
                     sources.push_back(b->m_nNumber);
             }

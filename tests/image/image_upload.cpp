@@ -6,6 +6,7 @@
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
 #include "blocks/kinds/datalog.h"
+#include "blocks/kinds/msgtext.h"
 #include "blocks/ladder.h"
 #include "blocks/msgtextitems.h"
 #include "document/doc_test_util.h"
@@ -18,6 +19,8 @@
 #include "image/imagecodes.h"
 #include "image/imagedecode.h"
 #include "image/uploadconvert.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
 #include "upload_kinds.h"
 
 #include <algorithm>
@@ -274,6 +277,22 @@ unsigned Seed()
     return seed;
 }
 
+// A message text's widgets as the program file stores them.
+std::vector<BYTE> WidgetBytes(CBlockMSGTEXT* text)
+{
+    CMemFile file(4096);
+    {
+        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+        for (int v = 0; v < 8; ++v) {
+            const CObArray& list = text->GetWidgetVector(v);
+            for (INT_PTR i = 0; i < list.GetSize(); ++i)
+                list[i]->Serialize(ar);
+        }
+        ar.Close();
+    }
+    return file.Detach();
+}
+
 // Word 10 of each serial-port record is not read back.
 void ClearPortWord10(std::vector<BYTE>& settings)
 {
@@ -360,6 +379,22 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
             auto again = Decode(b, &error);
             ASSERT_TRUE(again) << error.ToUtf8();
             EXPECT_EQ(back->StoreProgram(), again->StoreProgram());
+            // The uploaded program saves and opens again, its message texts
+            // as they were.
+            CZorelDoc reopened;
+            try {
+                reopened.LoadProgram(back->StoreProgram(), u"uploaded");
+            } catch (const CArchiveException&) {
+                ADD_FAILURE() << "the saved program does not open again";
+            }
+            for (CObject* o : back->m_blockList) {
+                auto* text = dynamic_cast<CBlockMSGTEXT*>(o);
+                if (!text)
+                    continue;
+                auto* opened = dynamic_cast<CBlockMSGTEXT*>(reopened.GetBlockByNumber(text->m_nNumber));
+                ASSERT_TRUE(opened) << text->m_nNumber;
+                EXPECT_EQ(WidgetBytes(opened), WidgetBytes(text)) << text->m_nNumber;
+            }
         }
     }
 }

@@ -63,6 +63,7 @@ public:
     {
         doc = NewDoc(1, machine);
         text = Add<CBlockMSGTEXT>(810, 9000);
+        text->Par2Count() = 0;
     }
     template <class T>
     T* Add(int type, int number)
@@ -367,13 +368,13 @@ TEST_F(MsgTextEncodeTest, EveryWidgetKindComesBackFromItsRecord)
     ASSERT_TRUE(ok) << error.ToUtf8();
 
     const std::vector<std::string> expected = {
-        "1/1/1 w8 kind-1 #9000 item34 block 0,0 160x37",                          // the text's current time
+        "1/1/1 w8 kind0 #9000 item34 block 0,0 160x37",                          // the text's current time
         "1/1/9 w6 kind1 #9005 item17 block 160,0 120x37",                         // a block's value
-        "1/1/15 w4 kind-1 #4000 item131 block 280,0 80x37",                       // AI
+        "1/1/15 w4 kind0 #4000 item131 block 280,0 80x37",                       // AI
         "1/1/19 w4 kind-99 #9005 item16 block vi0 300..-5 fmt0 360,0 80x37",      // bar graph
         "1/2/1 w12 kind-102 #9006 item29 block vi1 100..-20 fmt291 0,37 240x111", // scope
-        "1/2/13 w7 kind-1 #4289 item137 block 240,37 140x37",                     // AM
-        "1/3/13 w7 kind-1 #24002 item137 block 240,74 140x37",                    // RAM
+        "1/2/13 w7 kind0 #4289 item137 block 240,37 140x37",                     // AM
+        "1/3/13 w7 kind0 #24002 item137 block 240,74 140x37",                    // RAM
         "1/4/13 w8 kind-101 #9005 item16 block 240,111 160x37",                   // I/O status name
         "2/1/1 w12 kind-104 #0 item-1 vi0 0..0 fmt7 0,0 240x148",                 // graph
         "2/1/13 w12 kind-103 #9005 item16 block vi0 -1..2 fmt0 240,0 240x111",    // pointer
@@ -480,12 +481,12 @@ TEST_F(MsgTextEncodeTest, OlderSeriesLineFormsComeBack)
          {{2, 7, 6, 0, hours, 0, 0, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47}},
          "ABCDEFG.....", {"1/1/8 w5 kind0 #9006 item19 block 140,0 100x36"}},
         {"the current time after its text", {{3, 2, 0x41, 0x42}}, "AB........ZZ",
-         {"1/1/3 w8 kind-1 #9000 item34 block 40,0 160x36"}},
+         {"1/1/3 w8 kind0 #9000 item34 block 40,0 160x36"}},
         {"the message enable time at the line's end",
          {{5, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0x41, 0x42, 0x43, 0x44}}, "ABCD........",
-         {"1/1/5 w8 kind-1 #9000 item2 block 80,0 160x36"}},
+         {"1/1/5 w8 kind2 #9000 item2 block 80,0 160x36"}},
         {"the message enable date", {{6, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x59}}, "Y..........Z",
-         {"1/1/2 w10 kind-1 #9000 item3 block 20,0 200x36"}},
+         {"1/1/2 w10 kind3 #9000 item3 block 20,0 200x36"}},
         {"an unknown key takes the previous line's type",
          {{2, 0, 1, 0, 0x2B, 0}, {2, 0, 2, 0, 0xFE, 1}}, "......ZZZZZZ",
          {"1/1/1 w6 kind0 #9001 item16 block 0,0 120x36", "1/2/1 w6 kind1 #9002 item17 block 0,36 120x36"}},

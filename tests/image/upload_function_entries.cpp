@@ -34,6 +34,8 @@ public:
                 continue;
             b->m_size = CSize(40, 40);
             EXPECT_TRUE(doc->AddBlock(b));
+            if (type == 810)
+                b->m_nPar[15 + 3] = 0; // its number
             if (prepare)
                 prepare(b);
         }

@@ -111,6 +111,7 @@ void RandomMessageText(CBlockObj* text, const std::vector<CBlockObj*>& functions
     IBlockDocument* doc = text ? text->GetDocument() : nullptr;
     if (!t || !doc)
         return;
+    t->Par2Count() = Pick(rng, 0, 15);
     const bool newer = doc->GetSeriesByte() >= 0x51;
     if (!newer) {
         for (int line = 1; line <= 4; ++line) {
@@ -172,10 +173,11 @@ void RandomMessageText(CBlockObj* text, const std::vector<CBlockObj*>& functions
         CWidget* scope = Place(t, 1, 1, 13, Pick(rng, 0, 1) ? WK_SCOPE : WK_POINTER, b, 12, 3);
         scope->m_nValueIndex = p, scope->m_nMax = Pick(rng, -100, 30000), scope->m_nMin = Pick(rng, -30000, 100);
     }
-    const int own = FindMsgTextItemRow(810) ? FindMsgTextItemRow(810)[Pick(rng, 3, 6)] : -1;
+    const int position = Pick(rng, 0, 3);
+    const int own = FindMsgTextItemRow(810) ? FindMsgTextItemRow(810)[MTI_ITEMS + position] : -1;
     if (own >= 0 && own < MSG_TEXT_ITEM_IDS && MsgTextItemWidths[own] <= 12) {
         Clear(t, 1, 4, 13, 12 + MsgTextItemWidths[own]);
-        Place(t, 1, 4, 13, -1, t, MsgTextItemWidths[own], 1)->m_nItem = own;
+        Place(t, 1, 4, 13, position, t, MsgTextItemWidths[own], 1)->m_nItem = own;
     }
 }
 

@@ -86,9 +86,12 @@ void CComSetting::LoadFromDocument(const CZorelDoc& doc)
 void CComSetting::StoreToDocument(CZorelDoc& doc)
 {
     CommPortRecord& r = doc.m_ComPorts[m_nPort];
+    // A master uses no address: one stored with a master record stays, so
+    // that OK without a change changes nothing, though the page shows 0.
+    if (!(m_nModel == kModelMaster && r.nValues[0] == kModelMaster))
+        r.nValues[2] = m_nDeviceId;
     r.nValues[0] = m_nModel;
     r.nValues[1] = m_nProtocol;
-    r.nValues[2] = m_nDeviceId;
     // The older series know the first ten rates only.
     r.nValues[3] = m_nSeries < 0x51 && m_nBaudIndex > 9 ? 3 : m_nBaudIndex;
     r.nValues[4] = m_nFraming;
@@ -139,7 +142,7 @@ BOOL CComSetting::OnInitDialog()
     m_strFraming = CString::Formatted(u"%s,%s,%s", m_nParity == 0 ? u"None" : (m_nParity == 1 ? u"Odd" : u"Even"),
                                       m_bEightDataBits ? u"8" : u"7", m_bTwoStopBits ? u"2" : u"1");
     ApplyProtocolRule();
-    ApplyModelRule(TRUE);
+    ApplyModelRule();
 
     CComboBox* pc = Combo(IDC_COM_PC_PORT);
     pc->ResetContent();
@@ -175,7 +178,7 @@ BOOL CComSetting::PreTranslateMessage(MSG* pMsg)
 
 void CComSetting::OnModelChange() { ApplyModelRule(); }
 
-void CComSetting::ApplyModelRule(BOOL opening)
+void CComSetting::ApplyModelRule()
 {
     CComboBox* protocol = Combo(IDC_COM_PROTOCOL);
     const auto removeUdc = [&] {
@@ -195,9 +198,8 @@ void CComSetting::ApplyModelRule(BOOL opening)
         address->EnableWindow(TRUE);
         break;
     case kModelMaster:
-        // A master has no address; a stored one is kept, so that OK without a change changes nothing.
-        if (!opening)
-            SetEditNumber(this, IDC_COM_ADDRESS, 0);
+        // A master has no address of its own: it shows 0, also for a record that stored one.
+        SetEditNumber(this, IDC_COM_ADDRESS, 0);
         address->EnableWindow(FALSE);
         if (m_nSeries >= 0x51 && protocol->FindStringExact(-1, u"UDC") == CB_ERR)
             protocol->AddString(u"UDC");

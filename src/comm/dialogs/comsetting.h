@@ -62,8 +62,7 @@ protected:
     void OnAddressUpdate();
     void OnPcPortCloseUp();
 
-    // opening: the page shows the stored record, whose master address stays as stored.
-    void ApplyModelRule(BOOL opening = FALSE);
+    void ApplyModelRule();
     void ApplyProtocolRule();
     void FillFraming(int protocol);
     void TakeFraming();

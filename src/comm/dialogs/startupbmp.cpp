@@ -104,6 +104,10 @@ BOOL CStartUpBmp::OnInitDialog()
     CPropertyPage::OnInitDialog();
     m_wndPreview.SubclassDlgItem(IDC_LCD_PREVIEW, this);
     ShowControls(this, {IDC_LCD_UPLOADED}, m_bHasUploadedLogo);
+    if (auto* note = dynamic_cast<CStatic*>(GetDlgItem(IDC_LCD_UPLOADED))) {
+        note->SetWindowText(u"There are Bitmap data in this Document(from UpLoad).");
+        note->SetTextColor(RGB(255, 0, 0));
+    }
 
     if (!m_strLogoFile.IsEmpty()) {
         CString ext = m_strLogoFile.Right(4);

@@ -84,7 +84,6 @@ void CTransferProgressDlg::OnCancel()
 IMPLEMENT_DYNAMIC(CProgramPasswordDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CProgramPasswordDlg, CDialog)
-    ON_EN_CHANGE(IDC_LINK_PASSWORD, &CProgramPasswordDlg::OnChangePassword)
 END_MESSAGE_MAP()
 
 CProgramPasswordDlg::CProgramPasswordDlg(CWnd* pParentWnd) : CDialog(IDD_LINK_PASSWORD, pParentWnd) {}
@@ -93,21 +92,7 @@ void CProgramPasswordDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_LINK_PASSWORD, m_strPassword);
-    DDV_MaxChars(pDX, m_strPassword, 8); // also keeps a ninth letter from being typed
-}
-
-void CProgramPasswordDlg::OnChangePassword()
-{
-    CString text;
-    GetDlgItemText(IDC_LINK_PASSWORD, text);
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const char16_t c = text[i];
-        if (c < u'A' || c > u'Z') {
-            SetDlgItemText(IDC_LINK_PASSWORD, u"");
-            AfxMessageBox(LinkString(IDS_PASSWORD_LETTERS), MB_ICONINFORMATION);
-            return;
-        }
-    }
+    DDV_MaxChars(pDX, m_strPassword, 8); // also keeps a ninth character from being typed
 }
 
 BOOL CProgramPasswordDlg::PreTranslateMessage(MSG* pMsg)

@@ -31,11 +31,12 @@ class CProgramPasswordDlg : public CDialog {
 public:
     explicit CProgramPasswordDlg(CWnd* pParentWnd = nullptr);
 
-    CString m_strPassword; // at most 8 letters A-Z
+    // At most 8 characters, taken as typed: a program file may hold any
+    // characters in its password, and the module compares their low bytes.
+    CString m_strPassword;
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    void OnChangePassword();
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -86,9 +86,8 @@ CString BlockLabel(const CBlockObj* b)
 
 class Report {
 public:
-    Report(CZorelDoc* doc, ITransferSink& sink, const CString& caption, const SYSTEMTIME& now,
-           const ConnectionReportTexts& texts)
-        : m_pDoc(doc), m_sink(sink), m_caption(caption), m_now(now), m_texts(texts)
+    Report(CZorelDoc* doc, ITransferSink& sink, const SYSTEMTIME& now, const ConnectionReportTexts& texts)
+        : m_pDoc(doc), m_sink(sink), m_now(now), m_texts(texts)
     {
     }
 
@@ -100,7 +99,7 @@ public:
             const CString ext = m_pDoc->m_nMode == 2 ? u".qld" : u".qfb";
             header.Format(u"*** %04d-%02d-%02d %02d:%02d ", m_now.wYear, m_now.wMonth, m_now.wDay, m_now.wHour,
                           m_now.wMinute);
-            m_sink.Log(header + ProgramNameOfCaption(m_caption) + ext + u" ***\n" + u"PC->Device\n" +
+            m_sink.Log(header + ProgramNameOf(*m_pDoc) + ext + u" ***\n" + u"PC->Device\n" +
                        (section == 1 ? m_texts.noOutput : m_texts.noInputOrOutput));
             m_bListed = true;
         }
@@ -211,7 +210,6 @@ public:
 private:
     CZorelDoc* m_pDoc;
     ITransferSink& m_sink;
-    const CString& m_caption;
     const SYSTEMTIME& m_now;
     const ConnectionReportTexts& m_texts;
     int m_nEnding = 0;
@@ -220,25 +218,28 @@ private:
 
 } // namespace
 
-CString ProgramNameOfCaption(const CString& caption)
+CString ProgramNameOf(const CZorelDoc& doc)
 {
-    const int open = caption.Find(u'[');
-    const int close = caption.Find(u']');
-    if (close < 0 || close < open)
-        return CString();
-    if (open < 0)
-        return caption.Left(close);
-    return caption.Mid(open + 1, close - open - 1);
+    // The title is the file's name once saved; the header adds the extension itself.
+    CString name = doc.GetTitle();
+    const int dot = name.ReverseFind(u'.');
+    if (dot >= 0) {
+        CString ext = name.Mid(dot);
+        ext.MakeLower();
+        if (ext == u".qfb" || ext == u".qld")
+            name = name.Left(dot);
+    }
+    return name;
 }
 
-int CheckProgramConnections(CZorelDoc* doc, ITransferSink& sink, const CString& caption, const SYSTEMTIME& now,
+int CheckProgramConnections(CZorelDoc* doc, ITransferSink& sink, const SYSTEMTIME& now,
                             const ConnectionReportTexts& texts)
 {
     if (doc->CountBlocksExceptConnectors() < 1) {
         sink.Box(IDS_NOTHING_TO_DOWNLOAD, TransferBoxText(IDS_NOTHING_TO_DOWNLOAD), MB_ICONERROR);
         return 0;
     }
-    Report report(doc, sink, caption, now, texts);
+    Report report(doc, sink, now, texts);
     if (doc->m_nMode == 2)
         report.Ladder();
     else

@@ -19,10 +19,10 @@ struct ConnectionReportTexts {
 };
 
 // 1: the download may go on; 0: refused, the report and the failure shown.
-// caption is the main window's caption (the program's name stands between
-// its first "[" and "]"); now stamps the report's header.
-int CheckProgramConnections(CZorelDoc* doc, ITransferSink& sink, const CString& caption, const SYSTEMTIME& now,
+// now stamps the report's header, which names the program.
+int CheckProgramConnections(CZorelDoc* doc, ITransferSink& sink, const SYSTEMTIME& now,
                             const ConnectionReportTexts& texts = {});
 
-// The program's name in a main window caption.
-CString ProgramNameOfCaption(const CString& caption);
+// The program's name as the report's header gives it: the document's title
+// without the program extension.
+CString ProgramNameOf(const CZorelDoc& doc);

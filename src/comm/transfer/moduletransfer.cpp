@@ -132,8 +132,8 @@ BOOL CModuleTransfer::Exchange(const CString& step, const BYTE* frame, int lengt
     if (!Tcp())
         return m_link.Transact(frame, length, reply, expected, error, timeoutMs);
     int received = 0;
-    const BOOL ok =
-        m_link.TcpTransact(*m_pSocket, step, frame, length, reply, CModBus::kTcpFrameMax, &received, error);
+    const BOOL ok = m_link.TcpTransact(*m_pSocket, step, frame, length, reply, CModBus::kTcpFrameMax, &received,
+                                       error, *expected);
     *expected = received;
     return ok;
 }
@@ -186,7 +186,7 @@ BOOL CModuleTransfer::ReadRegs(const CString& step, WORD address, WORD count, BY
         return m_link.ReadRegisters(address, count, 0, reply, error);
     BYTE frame[CModBus::kTcpFrameMax];
     const int length = CModBus::BuildTcpReadRequest(address, count, frame, NextTransaction(), 3, 0);
-    int received = 0;
+    int received = 9 + 2 * count;
     if (!Exchange(step, frame, length, reply, &received, CModBus::kTcpReplyTimeoutMs, error))
         return FALSE;
     const int r = CModBus::CheckTcpReadReply(reply, received, 3, 2 * count);
@@ -244,7 +244,7 @@ BOOL CModuleTransfer::StartTransfer(int* error, int flags, CZorelDoc* doc, WORD 
     const CString starts = (flags & kClear) ? CString(u"Clear Program and Password Starts...\n")
                                             : CString(u"DownLoad Starts...\n");
     BYTE frame[CModBus::kTcpFrameMax], reply[CModBus::kTcpFrameMax];
-    int expected = series > 0x50 ? 19 : 17;
+    int expected = Tcp() ? 23 : series > 0x50 ? 19 : 17;
     int length;
     if (Tcp()) {
         length = m_link.GetModBus().BuildTcpStartTransfer(100, frame, NextTransaction());
@@ -256,7 +256,7 @@ BOOL CModuleTransfer::StartTransfer(int* error, int flags, CZorelDoc* doc, WORD 
         if (!m_link.SerialWrite(frame, length, error))
             return FALSE;
         Log(starts);
-        if (!m_link.SerialReadReply(reply, &expected, error, 3000))
+        if (!m_link.SerialReadReply(reply, &expected, error, 3000, 100))
             return FALSE;
     }
     const BYTE* at = Tcp() ? reply + 6 : reply;
@@ -432,7 +432,10 @@ BOOL CModuleTransfer::BuildDownloadImage(CZorelDoc* doc, CZorelCoreRule& rule, i
     }
 
     if (!rule.Compile()) {
+        // The reason, not "Internal error": the user can mend the program.
         Log(rule.m_strError + u"\n");
+        m_sink.Box(0, rule.m_strError, MB_ICONERROR);
+        m_bRefusalShown = true;
         return FALSE;
     }
     PlaceChecksum(rule.m_Settings.data(), rule.m_Code.data(), rule.m_nCodeSize);
@@ -446,16 +449,22 @@ int CModuleTransfer::DownloadProgram(CZorelDoc* doc, WORD machineType)
     m_wTransaction = 0;
     CZorelCoreRule rule;
     int msgTexts = 0;
+    m_bRefusalShown = false;
     if (!BuildDownloadImage(doc, rule, &msgTexts)) {
-        if (!Tcp())
+        if (!Tcp() && !m_bRefusalShown)
             m_sink.Box(IDS_INTERNAL_ERROR, TransferBoxText(IDS_INTERNAL_ERROR), MB_ICONERROR);
         return 0;
     }
     rule.MakeRegisterCopies();
+    m_bEndedUnconfirmed = false;
     if (RunDownloadSequence(rule, doc, machineType) == 0) {
         Report(ITransferSink::kFailure, 0);
         Log(u"DownLoad Suspend!\n");
         m_sink.Box(IDS_CHECK_CABLE, TransferBoxText(IDS_CHECK_CABLE), MB_ICONQUESTION);
+        m_sink.Box(IDS_DOWNLOAD_FAILED, TransferBoxText(IDS_DOWNLOAD_FAILED), MB_ICONERROR);
+    } else if (m_bEndedUnconfirmed) {
+        // The link works but the module did not take the program (a
+        // read-back that differs, a refused start): a box, not only a line.
         m_sink.Box(IDS_DOWNLOAD_FAILED, TransferBoxText(IDS_DOWNLOAD_FAILED), MB_ICONERROR);
     }
     return 1;
@@ -506,6 +515,7 @@ int CModuleTransfer::RunDownloadSequence(CZorelCoreRule& rule, CZorelDoc* doc, W
         Report(ITransferSink::kPercent, 100);
     } else {
         Report(ITransferSink::kFailure, 0);
+        m_bEndedUnconfirmed = true;
     }
     return result;
 }
@@ -576,7 +586,7 @@ int CModuleTransfer::StartUpload(CZorelCoreRule& rule, int* error, int* programB
     if (!ReadModuleState(error, &series, !Tcp()))
         return 0;
     BYTE frame[CModBus::kTcpFrameMax], reply[CModBus::kTcpFrameMax];
-    int expected = series > 0x50 ? 19 : 17;
+    int expected = Tcp() ? 23 : series > 0x50 ? 19 : 17;
     if (Tcp()) {
         const int length = m_link.GetModBus().BuildTcpStartTransfer(102, frame, NextTransaction());
         Log(u"UpLoad Starts...\n");
@@ -587,7 +597,7 @@ int CModuleTransfer::StartUpload(CZorelCoreRule& rule, int* error, int* programB
         if (!m_link.SerialWrite(frame, length, error))
             return 0;
         Log(u"UpLoad Starts...\n");
-        if (!m_link.SerialReadReply(reply, &expected, error, 3000))
+        if (!m_link.SerialReadReply(reply, &expected, error, 3000, 102))
             return 0;
     }
     BOOL password = FALSE;
@@ -687,12 +697,10 @@ BOOL CModuleTransfer::EndUpload(BYTE flag, int* error, const CZorelCoreRule& rul
         Log(u"RTU Function Code 103 Error!\n");
         return FALSE;
     }
-    if (flag)
-        Log(u"UpLoad Succeeds\n");
-    else if (rule.m_nCodeSize != 0 && rule.m_nCodeSize != -1)
-        Log(u"UpLoad Fails\n");
-    else
-        Log(u"UpLoad Aborts\n");
+    // A whole read is told a success only once its image is taken (UploadProgram).
+    m_bReadWhole = flag != 0;
+    if (!flag)
+        Log(rule.m_nCodeSize != 0 && rule.m_nCodeSize != -1 ? u"UpLoad Fails\n" : u"UpLoad Aborts\n");
     return TRUE;
 }
 
@@ -743,8 +751,16 @@ int CModuleTransfer::UploadProgram()
     m_wTransaction = 0;
     m_nPasswordPrompt = 1;
     m_nStartRefusal = 0;
+    m_bReadWhole = false;
     CZorelCoreRule rule;
     const int result = RunUploadSequence(rule);
+    // An image read whole that is not taken is a failed upload.
+    auto refused = [&](const CString& why) {
+        if (!why.IsEmpty())
+            Log(why + u"\n");
+        if (m_bReadWhole)
+            Log(u"UpLoad Fails\n");
+    };
     auto failed = [&]() {
         m_sink.Box(IDS_CHECK_CABLE, TransferBoxText(IDS_CHECK_CABLE), MB_ICONQUESTION);
         m_sink.Box(IDS_UPLOAD_FAILED, TransferBoxText(IDS_UPLOAD_FAILED), MB_ICONERROR);
@@ -768,15 +784,19 @@ int CModuleTransfer::UploadProgram()
     }
     if (m_nPasswordPrompt == 2)
         return result;
-    if (rule.m_Settings.size() != size_t(SETTINGS_BYTES))
+    if (rule.m_Settings.size() != size_t(SETTINGS_BYTES)) {
+        refused(CString());
         return failed();
+    }
     Log(u"It's Drawing Blocks and Lines(if any)\n");
     CString why;
     if (!m_sink.OpenUploadedProgram(rule, &why)) {
-        Log(why + u"\n");
+        refused(why);
         return failed();
     }
     Log(u"It Draws completely!\n");
+    if (m_bReadWhole)
+        Log(u"UpLoad Succeeds\n");
     return result;
 }
 

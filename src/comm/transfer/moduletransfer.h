@@ -120,4 +120,10 @@ private:
     ITransferSink& m_sink;
     CTcpClientSocket* m_pSocket;
     WORD m_wTransaction = 0;
+    // The image build has shown why it refused.
+    bool m_bRefusalShown = false;
+    // The download ended with the end frame's failure flag.
+    bool m_bEndedUnconfirmed = false;
+    // The upload's end frame confirmed a whole read.
+    bool m_bReadWhole = false;
 };

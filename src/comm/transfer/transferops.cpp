@@ -35,11 +35,11 @@ private:
     CDeviceSession& m_session;
 };
 
-BOOL ReportConnections(CDeviceSession& s, SessionSink& sink, CZorelDoc* doc)
+BOOL ReportConnections(SessionSink& sink, CZorelDoc* doc)
 {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    return CheckProgramConnections(doc, sink, s.Host().GetMainCaption(), now);
+    return CheckProgramConnections(doc, sink, now);
 }
 
 // A ladder output or flag that is driven and read may see its value a cycle
@@ -64,7 +64,7 @@ void RunDownload(CDeviceSession& s, LPARAM)
     SessionSink sink(s);
     CZorelDoc* converted = nullptr;
     if (doc->m_nMode == 2) {
-        if (!ReportConnections(s, sink, doc))
+        if (!ReportConnections(sink, doc))
             return;
         if (TimingMayDiffer(doc))
             host.MessageBox(u"Because of Blocks' sequence/timing, the result may be different from original "
@@ -76,7 +76,7 @@ void RunDownload(CDeviceSession& s, LPARAM)
             return;
         doc = converted;
     }
-    if (ReportConnections(s, sink, doc)) {
+    if (ReportConnections(sink, doc)) {
         const WORD machineType = host.GetMachineType();
         switch (s.ChooseLinkSeriesGated()) {
         case CDeviceSession::LinkPath::Serial:

@@ -907,6 +907,15 @@ QWidget* CStatic::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
     return l;
 }
 
+void CStatic::SetTextColor(COLORREF color)
+{
+    if (!m_pWidget)
+        return;
+    QPalette pal = m_pWidget->palette();
+    pal.setColor(QPalette::WindowText, ToQColor(color));
+    m_pWidget->setPalette(pal);
+}
+
 LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* l = qobject_cast<QLabel*>(m_pWidget);

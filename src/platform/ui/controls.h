@@ -113,6 +113,8 @@ class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 public:
     BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xFFFF);
+    // Shows the text in this colour instead of the dialog's (a note that must stand out).
+    void SetTextColor(COLORREF color);
 
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -83,7 +83,17 @@ void QfLineEdit::SetProgramText(const QString& text)
 QfTextEdit::QfTextEdit(QWidget* parent) : QPlainTextEdit(parent), m_rules(new QfEditValidator(this))
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] { OnContentsChanged(); });
+    SetDialogTabStops();
 }
+
+void QfTextEdit::changeEvent(QEvent* e)
+{
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        SetDialogTabStops();
+}
+
+void QfTextEdit::SetDialogTabStops() { setTabStopDistance(8 * fontMetrics().averageCharWidth()); }
 
 void QfTextEdit::SetProgramText(const QString& text)
 {

@@ -59,8 +59,14 @@ public:
     // Called after each change of the text (user or program).
     std::function<void()> onChanged;
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     void OnContentsChanged();
+    // Tab stops every 32 dialog units (eight average characters), as a
+    // multi-line edit has them, so that tabbed text lines up as laid out.
+    void SetDialogTabStops();
     QfEditValidator* m_rules;
     bool m_inFix = false;
 };

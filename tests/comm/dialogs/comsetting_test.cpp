@@ -66,8 +66,10 @@ TEST_F(ComPageTest, FramingFollowsTheProtocolAndIsStoredAsParityBitsAndStops)
     r.nValues[5] = 1;
     r.nValues[6] = 0;
     r.nValues[7] = 0;
+    r.nValues[2] = 7; // an address stored for a master
     CComSetting page(1);
     EXPECT_EQ(Run([&](CPropertySheet& sheet) {
+                  EXPECT_EQ(Text(&page, IDC_COM_ADDRESS), "0");
                   EXPECT_EQ(Chosen(&page, IDC_COM_FRAMING), "None,8,1");
                   EXPECT_EQ(Entries(&page, IDC_COM_FRAMING).size(), 6u);
                   Ok(sheet);
@@ -91,8 +93,8 @@ TEST_F(ComPageTest, FramingFollowsTheProtocolAndIsStoredAsParityBitsAndStops)
             Ok(sheet);
         },
         again);
-    // The record's model is master: its stored address stays.
-    EXPECT_EQ((std::vector<int>(r.nValues + 1, r.nValues + 8)), (std::vector<int>{0, 1, 3, 0, 0, 1, 0}));
+    // The record's model is master: it shows 0, its stored address stays.
+    EXPECT_EQ((std::vector<int>(r.nValues + 1, r.nValues + 8)), (std::vector<int>{0, 7, 3, 0, 0, 1, 0}));
 }
 
 TEST_F(ComPageTest, ModelRuleSwitchesProtocolsAddressAndControls)

@@ -9,6 +9,10 @@
 #include "document/kindseams.h"
 #include "resources/progprops_ids.h"
 
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
 #include <string>
 #include <vector>
 
@@ -173,6 +177,22 @@ TEST_F(HardwareTest, ChoosingASeriesShowsItsResourcesOrTheFirstBlockItCannotTake
             EXPECT_EQ(U8(page.m_tree.GetItemText(page.m_tree.GetParentItem(selected))), "Vaneo Series");
             EXPECT_EQ(U8(Text(&page, IDC_HW_RESOURCES)), resources);
             EXPECT_TRUE(OkEnabled(sheet));
+            // Each resource stands on its own line, its value at the same tab stop.
+            auto* edit = qobject_cast<QPlainTextEdit*>(page.GetDlgItem(IDC_HW_RESOURCES)->GetWidget());
+            ASSERT_NE(edit, nullptr);
+            std::vector<int> valueAt;
+            for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+                const QString line = b.text();
+                if (!line.contains(u'\t') || line.contains(u','))
+                    continue; // the lists of blocks wrap where they must
+                EXPECT_EQ(b.layout()->lineCount(), 1) << line.toStdString();
+                QTextCursor at(b);
+                at.setPosition(b.position() + int(line.lastIndexOf(u'\t')) + 1);
+                valueAt.push_back(edit->cursorRect(at).x());
+            }
+            ASSERT_EQ(valueAt.size(), 13u);
+            for (int x : valueAt)
+                EXPECT_EQ(x, valueAt.front());
 
             const struct {
                 int item;

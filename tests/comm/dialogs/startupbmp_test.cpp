@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "resources/netprops_ids.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <cstdlib>
 #include <fstream>
@@ -101,6 +102,15 @@ TEST_F(LcdPageTest, LcdSettingsFollowTheSeries)
     ASSERT_EQ(Run(
                   [&](CPropertySheet& sheet) {
                       EXPECT_TRUE(Shown(&page, IDC_LCD_UPLOADED));
+                      // Its note is drawn in red.
+                      const QImage note = page.GetDlgItem(IDC_LCD_UPLOADED)->GetWidget()->grab().toImage();
+                      int red = 0;
+                      for (int y = 0; y < note.height(); ++y)
+                          for (int x = 0; x < note.width(); ++x) {
+                              const QColor c = note.pixelColor(x, y);
+                              red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+                          }
+                      EXPECT_GT(red, 20);
                       EXPECT_EQ(Chosen(&page, IDC_LCD_LANGUAGE), "Traditional Chinese");
                       EXPECT_EQ(Chosen(&page, IDC_LCD_LOGO_TIME), "10 Seconds");
                       EXPECT_EQ(Chosen(&page, IDC_LCD_CONTRAST), "7");
