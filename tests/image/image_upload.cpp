@@ -311,6 +311,23 @@ public:
         }
         return doc;
     }
+    // The program compiled and converted back; null, with the failure told,
+    // when either step fails.
+    std::unique_ptr<CZorelDoc> Upload(CZorelDoc* doc)
+    {
+        doc->UpdateCodeLengths();
+        Compiled c;
+        Compile(doc, c);
+        if (!c.ok) {
+            ADD_FAILURE() << c.rule.m_strError.ToUtf8();
+            return nullptr;
+        }
+        CString error;
+        auto back = Decode(c, &error);
+        if (!back)
+            ADD_FAILURE() << error.ToUtf8();
+        return back;
+    }
 };
 
 unsigned Seed()
@@ -560,13 +577,8 @@ TEST_F(ImageUpload, AChainStandsOnOneRowRightToLeftAndEveryInputGetsItsLine)
     q->m_size = CSize(40, 40);
     ASSERT_TRUE(doc->AddBlock(q));
     q->m_nSource[0] = gates[2]->m_nNumber;
-    doc->UpdateCodeLengths();
-    Compiled c;
-    Compile(doc.get(), c);
-    ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
-    CString error;
-    auto back = Decode(c, &error);
-    ASSERT_TRUE(back) << error.ToUtf8();
+    auto back = Upload(doc.get());
+    ASSERT_TRUE(back);
     std::map<int, CPoint> at;
     for (CObject* o : back->m_blockList)
         at[static_cast<CBlockObj*>(o)->m_nNumber] = static_cast<CBlockObj*>(o)->m_ptPos;
@@ -610,13 +622,8 @@ TEST_F(ImageUpload, SourcesStandLeftOfWhatTheyFeedAndAnOpenConnectorBesideItsBlo
     CBlockObj* x = add(606, {f->m_nNumber});
     CBlockObj* idle = add(303, {});
     add(400, {in1->m_nNumber});
-    doc->UpdateCodeLengths();
-    Compiled c;
-    Compile(doc.get(), c);
-    ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
-    CString error;
-    auto back = Decode(c, &error);
-    ASSERT_TRUE(back) << error.ToUtf8();
+    auto back = Upload(doc.get());
+    ASSERT_TRUE(back);
     const auto at = [&](const CBlockObj* b) {
         CBlockObj* o = back->GetBlockByNumber(b->m_nNumber);
         return o ? o->m_ptPos : CPoint(-1, -1);
