@@ -6,8 +6,10 @@
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
 #include "editor/zoom.h"
+#include "platform/recording_dc.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -30,51 +32,158 @@ int InputCount(const CBlockObj* b) { return std::clamp(b->m_nInputs, 0, BLOCK_MA
 
 bool IsRootInput(const CBlockObj* b, int pin) { return b->m_nSource[pin] != SRC_UNWIRED && b->m_nSource[pin] != 55; }
 
+bool IsOpenConnector(const CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockOpenX)); }
+
+// Where a block's parameter texts go, relative to its top-left corner, as
+// the block draws them with the label font (6 x 12); empty when it shows none.
+CRect ParamTextArea(CBlockObj* b, CZorelDoc* doc)
+{
+    const int n = b->m_nInputs;
+    if (n < 1 || n > BLOCK_MAX_INPUTS || b->m_nPinKind[n - 1] != PIN_PARAMETER)
+        return CRect(0, 0, 0, 0);
+    CRecordingDC dc;
+    CFont font;
+    font.CreateFont(12, 6, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH, u"Arial");
+    dc.SelectObject(&font);
+    b->DrawParamTexts(doc, &dc, n - 1, b->m_size.cy / (n + 1), 6, 12);
+    CRect area(0, 0, 0, 0);
+    for (const CRecordingDC::Record& r : dc.RecordsOf(CRecordingDC::OpTextOut)) {
+        const CSize ext = dc.GetTextExtent(r.text);
+        const CRect t(r.pts[0].x, r.pts[0].y, r.pts[0].x + ext.cx, r.pts[0].y + ext.cy);
+        area = area.IsRectEmpty() ? t : CRect(std::min(area.left, t.left), std::min(area.top, t.top),
+                                              std::max(area.right, t.right), std::max(area.bottom, t.bottom));
+    }
+    if (!area.IsRectEmpty())
+        area.OffsetRect(-b->m_ptPos.x, -b->m_ptPos.y);
+    return area;
+}
+
+// The grid as tiles, relative to a block's own (columns leftwards, rows
+// downwards): each tile holds one block with its pin stubs and its label,
+// and the rest of the room up to the next column and row. The tiles that a
+// block's body and its parameter texts reach are its own; then no text runs
+// into another block or another block's texts.
+constexpr int kStub = 7, kLabel = 12;
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+std::vector<std::pair<int, int>> Tiles(const CRect& text, CSize largest)
+{
+    const int right = largest.cx + kStub; // a column's tile ends here
+    const auto column = [&](int x) { return FloorDiv(right - 1 - x, kColumnStep); };
+    const auto row = [&](int y) { return FloorDiv(y + kLabel, kRowStep); };
+    std::vector<std::pair<int, int>> tiles{{0, 0}};
+    const CRect body(-kStub, -kLabel, largest.cx + kStub, largest.cy);
+    for (const CRect& r : {body, text})
+        if (!r.IsRectEmpty())
+            for (int k = column(r.right - 1); k <= column(r.left); ++k)
+                for (int m = row(r.top); m <= row(r.bottom - 1); ++m)
+                    if (std::find(tiles.begin(), tiles.end(), std::make_pair(k, m)) == tiles.end())
+                        tiles.emplace_back(k, m);
+    return tiles;
+}
+
 struct Placer {
     std::unordered_map<int, CBlockObj*> byNumber;
+    std::unordered_map<const CBlockObj*, CRect> texts;
+    std::unordered_map<const CBlockObj*, std::vector<std::pair<int, int>>> tiles;
+    std::vector<std::pair<int, int>> plain;          // a block without texts
+    std::set<std::pair<int, int>> taken;             // (depth, row) of blocks and of their texts
     int maxDepth = 1;
     int rows = 0;
 
     static bool Placed(const CBlockObj* b) { return b->m_ptSaved.x > 0; }
-    static void Put(CBlockObj* b, int depth, int row)
-    {
-        b->m_ptPos = CPoint(depth, row);
-        b->m_ptSaved = b->m_ptPos;
-    }
     CBlockObj* Find(int number) const
     {
         auto it = byNumber.find(number);
         return it == byNumber.end() ? nullptr : it->second;
     }
+    // The sources a block's walk follows, in the walk's order: a root's
+    // inputs that are not unwired, or a source's first wired input and
+    // every later wired one; sinks end the walk.
+    std::vector<CBlockObj*> Sources(const CBlockObj* c, bool root) const
+    {
+        std::vector<CBlockObj*> out;
+        const int first = c->m_nFirstWiredInput;
+        if (first < 0 || first >= BLOCK_PIN_COUNT)
+            return out;
+        const auto add = [&](int i) {
+            if (CBlockObj* s = Find(c->m_nSource[i]); s && !EndsWalk(s))
+                out.push_back(s);
+        };
+        if (root) {
+            for (int i = first; i < InputCount(c); ++i)
+                if (IsRootInput(c, i))
+                    add(i);
+            return out;
+        }
+        add(first);
+        for (int j = first + 1; j < InputCount(c); ++j)
+            if (c->IsWiredSource(j))
+                add(j);
+        return out;
+    }
+    const std::vector<std::pair<int, int>>& TilesOf(const CBlockObj* b) const
+    {
+        auto it = tiles.find(b);
+        return it == tiles.end() ? plain : it->second;
+    }
+    bool Fits(const CBlockObj* b, int d, int row) const
+    {
+        if (row < 1)
+            return false;
+        for (auto [k, m] : TilesOf(b))
+            if (taken.count({d + k, row + m}))
+                return false;
+        return true;
+    }
+    void Put(CBlockObj* b, int d, int row)
+    {
+        b->m_ptPos = CPoint(d, row);
+        b->m_ptSaved = b->m_ptPos;
+        for (auto [k, m] : TilesOf(b))
+            taken.insert({d + k, row + m});
+        maxDepth = std::max(maxDepth, d);
+        rows = std::max(rows, row);
+    }
+    // The first row from `row` down where the block and its texts are clear.
+    int FreeRowFrom(const CBlockObj* b, int d, int row) const
+    {
+        while (!Fits(b, d, row))
+            ++row;
+        return row;
+    }
+    // The free row nearest to `row`, below first on a tie.
+    int FreeRowNear(const CBlockObj* b, int d, int row) const
+    {
+        for (int k = 0;; ++k) {
+            if (Fits(b, d, row + k))
+                return row + k;
+            if (Fits(b, d, row - k))
+                return row - k;
+        }
+    }
+
+    // In the walk's order, each source a column left of the block that
+    // reaches it first: the first source on that block's row, every further
+    // source on a new row, moved down where its cell or its texts' cells
+    // are taken.
     void PlaceRoot(CBlockObj* root)
     {
-        ++rows;
-        Put(root, 1, rows);
-        if (root->m_nFirstWiredInput < 0)
-            return;
-        for (int i = root->m_nFirstWiredInput; i < InputCount(root); ++i)
-            if (IsRootInput(root, i))
-                PlaceSource(root, i);
+        Put(root, 1, FreeRowFrom(root, 1, rows + 1));
+        PlaceSources(root, true);
     }
-    void PlaceSource(CBlockObj* c, int i)
+    void PlaceSources(CBlockObj* c, bool root)
     {
-        if (c->m_nFirstWiredInput < 0 || i < 0 || i >= BLOCK_PIN_COUNT)
-            return;
-        CBlockObj* s = Find(c->m_nSource[i]);
-        if (!s || EndsWalk(s) || Placed(s))
-            return;
-        const int first = c->m_nFirstWiredInput;
-        if (first < BLOCK_PIN_COUNT && s->m_nNumber == c->m_nSource[first]) {
-            Put(s, c->m_ptSaved.x + 1, c->m_ptSaved.y);
-        } else {
-            ++rows;
-            Put(s, c->m_ptSaved.x + 1, rows);
+        const std::vector<CBlockObj*> sources = Sources(c, root);
+        CBlockObj* first = nullptr;
+        if (const int f = c->m_nFirstWiredInput; f >= 0 && f < BLOCK_PIN_COUNT)
+            first = Find(c->m_nSource[f]);
+        for (CBlockObj* s : sources) {
+            if (Placed(s))
+                continue;
+            const int d = c->m_ptSaved.x + 1;
+            Put(s, d, FreeRowFrom(s, d, s == first ? c->m_ptSaved.y : rows + 1));
+            PlaceSources(s, false);
         }
-        maxDepth = std::max(maxDepth, s->m_ptSaved.x);
-        PlaceSource(s, s->m_nFirstWiredInput);
-        for (int j = s->m_nFirstWiredInput + 1; s->m_nFirstWiredInput >= 0 && j < InputCount(s); ++j)
-            if (s->IsWiredSource(j))
-                PlaceSource(s, j);
     }
 };
 
@@ -87,22 +196,99 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
         return;
     Placer p;
     std::vector<CBlockObj*> blocks;
+    CSize largest(0, 0);
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         b->m_ptPos = b->m_ptSaved = CPoint(kUnplaced, kUnplaced);
         p.byNumber.emplace(b->m_nNumber, b);
         blocks.push_back(b);
+        largest = CSize(std::max(largest.cx, b->m_size.cx), std::max(largest.cy, b->m_size.cy));
     }
-    for (CBlockObj* root : roots)
-        p.PlaceRoot(root);
-    // Blocks no sink reaches (an output that feeds nothing) become roots of
-    // their own rows, so that nothing stays off the page and their inputs get lines.
-    std::sort(blocks.begin(), blocks.end(), [](auto* a, auto* b) { return a->m_nNumber < b->m_nNumber; });
+    p.plain = Tiles(CRect(0, 0, 0, 0), largest);
     for (CBlockObj* b : blocks)
-        if (!Placer::Placed(b)) {
-            roots.push_back(b);
-            p.PlaceRoot(b);
+        if (const CRect text = ParamTextArea(b, doc); !text.IsRectEmpty()) {
+            p.texts.emplace(b, text);
+            p.tiles.emplace(b, Tiles(text, largest));
         }
+    std::sort(blocks.begin(), blocks.end(), [](auto* a, auto* b) { return a->m_nNumber < b->m_nNumber; });
+
+    // What the sinks reach, the open connectors left aside: an open
+    // connector stands beside the block whose output it closes.
+    std::unordered_set<const CBlockObj*> reached;
+    std::unordered_set<const CBlockObj*> fed; // blocks some walk takes as a source
+    const auto reach = [&](auto& self, const CBlockObj* c, bool root) -> void {
+        for (CBlockObj* s : p.Sources(c, root))
+            if (reached.insert(s).second)
+                self(self, s, false);
+    };
+    for (CBlockObj* r : roots)
+        if (!IsOpenConnector(r) && reached.insert(r).second)
+            reach(reach, r, true);
+    // Open connectors, in the sink list or not.
+    const auto closes = [&](const CBlockObj* x) -> CBlockObj* {
+        const int first = x->m_nFirstWiredInput;
+        CBlockObj* s = first >= 0 && first < BLOCK_PIN_COUNT ? p.Find(x->m_nSource[first]) : nullptr;
+        return IsOpenConnector(x) && s && !EndsWalk(s) && reached.count(s) ? s : nullptr;
+    };
+    std::vector<CBlockObj*> order, beside;
+    for (CBlockObj* b : blocks)
+        if (closes(b))
+            beside.push_back(b);
+    for (CBlockObj* b : beside)
+        reached.insert(b);
+    for (CBlockObj* r : roots)
+        if (!IsOpenConnector(r) || !reached.count(r) || !closes(r)) {
+            order.push_back(r);
+            if (reached.insert(r).second || IsOpenConnector(r))
+                reach(reach, r, true);
+        }
+    // Blocks no sink reaches: those that feed nothing become roots of their
+    // own rows (ascending numbers), so that their sources stand left of them;
+    // a block with neither sources nor consumers stands in the leftmost column.
+    for (CBlockObj* b : blocks)
+        for (CBlockObj* s : p.Sources(b, false))
+            fed.insert(s);
+    std::vector<CBlockObj*> alone;
+    for (CBlockObj* b : blocks)
+        if (!reached.count(b) && !fed.count(b)) {
+            if (p.Sources(b, true).empty()) {
+                alone.push_back(b);
+                reached.insert(b);
+            } else {
+                order.push_back(b);
+                reach(reach, b, true);
+                reached.insert(b);
+            }
+        }
+    // What is left lies on loops that nothing outside feeds or reads.
+    for (CBlockObj* b : blocks)
+        if (!reached.count(b)) {
+            order.push_back(b);
+            reached.insert(b);
+            reach(reach, b, true);
+        }
+
+    for (CBlockObj* r : order)
+        if (!Placer::Placed(r))
+            p.PlaceRoot(r);
+    for (CBlockObj* x : beside) {
+        const CBlockObj* s = closes(x);
+        const int d = std::max(1, s->m_ptSaved.x - 1);
+        p.Put(x, d, p.FreeRowNear(x, d, s->m_ptSaved.y));
+    }
+    const int leftmost = p.maxDepth;
+    for (CBlockObj* b : alone)
+        p.Put(b, leftmost, p.FreeRowFrom(b, leftmost, 1));
+    roots = order;
+    roots.insert(roots.end(), beside.begin(), beside.end());
+    roots.insert(roots.end(), alone.begin(), alone.end());
+
+    // Texts left of the leftmost blocks stay on the page: whole columns more.
+    int textLeft = 0;
+    for (auto [b, text] : p.texts)
+        textLeft = std::min(textLeft, static_cast<int>((p.maxDepth - b->m_ptSaved.x + 1) * kColumnStep + text.left));
+    const int extra = textLeft < 0 ? (-textLeft + kColumnStep - 1) / kColumnStep : 0;
+    p.maxDepth += extra;
 
     int right = 0, bottom = 0;
     for (CBlockObj* b : blocks) {

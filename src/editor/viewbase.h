@@ -343,9 +343,12 @@ public:
     int CutLinesCrossingBlocks();
     // ---- the upload's diagram (uploadlayout.cpp)
     // Every block on the 75 x 55 grid, the roots (output side, ascending
-    // numbers) rightmost and each source a column left of what it feeds;
-    // blocks no root reaches are appended to the roots on rows of their own.
-    // Then the page counts and scroll size.
+    // numbers) rightmost and each source a column left of what it feeds,
+    // moved down where its parameter texts would run into a neighbour; an
+    // open connector beside the block whose output it closes; blocks no root
+    // reaches that feed nothing as roots of their own rows, and blocks with
+    // neither sources nor consumers in the leftmost column. roots becomes
+    // the order the lines are drawn in. Then the page counts and scroll size.
     void AutoLayoutBlocks(std::vector<CBlockObj*>& roots);
     // Draws every wired input from the roots through the connect gesture and
     // cuts lines that cross blocks; returns the lines made.

@@ -7,6 +7,7 @@
 
 #include "image/imagelayout.h"
 #include "platform/afx.h"
+#include "platform/codepageencoder.h"
 #include "platform/timeutil.h"
 
 #include <functional>
@@ -59,6 +60,7 @@ public:
     int m_nNamedBlocks = 0;
     CString m_strError;               // why the last compile was refused
     int m_nErrorBlock = 0;            // the block it names, 0 for the program
+    CCodePageEncoder m_TextCodes;     // the message texts' pages, open for the whole compile
 
     static void SetMessageTextEncoder(MessageTextEncoder encoder);
     // The clock of the program identifier (tests set a fixed one; empty restores the local time).

@@ -142,7 +142,7 @@ struct Encoder {
                 if (HoldsCharacter(text->Cell(s, line, j + 2)))
                     return FailAt(s, line, j + 2, u"the cell is covered by the double-width character before it");
                 BOOL lost = FALSE;
-                const std::string bytes = UnicodeToMultiByte(setByte == 0x51 ? 950 : 936, CString(ch), &lost);
+                const std::string bytes = rule.m_TextCodes.Encode(setByte == 0x51 ? 950 : 936, CString(ch), &lost);
                 if (lost || bytes.size() != 2)
                     return FailAt(s, line, j + 1,
                                   setByte == 0x51 ? u"a character without a Big5 code"

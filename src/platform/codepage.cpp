@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "codepageencoder.h"
 
 #include "utf.h"
 
@@ -40,8 +41,10 @@ bool IsCp1252Hole(unsigned char b) { return b == 0x81 || b == 0x8D || b == 0x8F 
 
 UINT Resolve(UINT cp) { return cp == CP_ACP ? g_ansiCodePage.load() : cp; }
 
+} // namespace
+
 // RAII wrapper of one conversion descriptor.
-struct Converter {
+struct CCodePageEncoder::Converter {
     iconv_t cd;
     Converter(const std::string& to, const std::string& from) : cd(iconv_open(to.c_str(), from.c_str())) {}
     ~Converter()
@@ -51,7 +54,7 @@ struct Converter {
     }
     bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
 };
-} // namespace
+using Converter = CCodePageEncoder::Converter;
 
 UINT GetAnsiCodePage() { return g_ansiCodePage; }
 void SetAnsiCodePage(UINT codePage)
@@ -105,14 +108,26 @@ CString MultiByteToUnicode(UINT codePage, const char* bytes, size_t count)
     return CString(std::move(out));
 }
 
+CCodePageEncoder::CCodePageEncoder() = default;
+CCodePageEncoder::~CCodePageEncoder() = default;
+
 std::string UnicodeToMultiByte(UINT codePage, const CString& text, BOOL* usedDefault)
+{
+    CCodePageEncoder encoder;
+    return encoder.Encode(codePage, text, usedDefault);
+}
+
+std::string CCodePageEncoder::Encode(UINT codePage, const CString& text, BOOL* usedDefault)
 {
     if (usedDefault)
         *usedDefault = FALSE;
     const UINT cp = Resolve(codePage);
     if (cp == CP_UTF8)
         return text.ToUtf8();
-    Converter c(IconvName(cp), "UTF-16LE");
+    std::unique_ptr<Converter>& slot = m_converters[cp];
+    if (!slot)
+        slot = std::make_unique<Converter>(IconvName(cp), "UTF-16LE");
+    Converter& c = *slot;
     std::string out;
     const std::u16string& s = text.str();
     if (!c.ok()) {

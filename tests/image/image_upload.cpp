@@ -21,6 +21,7 @@
 #include "image/uploadconvert.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "platform/recording_dc.h"
 #include "upload_kinds.h"
 
 #include <algorithm>
@@ -59,6 +60,51 @@ std::string Overlap(CZorelDoc* doc)
             if (r.left < q.right && q.left < r.right && r.top < q.bottom && q.top < r.bottom)
                 return "block " + std::to_string(static_cast<CBlockObj*>(o)->m_nNumber) + " overlaps another";
         rects.push_back(r);
+    }
+    return "";
+}
+
+// The first block whose parameter texts run into another block's body, its
+// label above it, or another block's texts (the cut's connectors
+// aside: they go where the lines let them).
+std::string TextClash(CZorelDoc* doc)
+{
+    const auto connector = [](const CObject* o) {
+        return o->IsKindOf(RUNTIME_CLASS(CBlockMale)) || o->IsKindOf(RUNTIME_CLASS(CBlockFemale));
+    };
+    const auto meets = [](const CRect& a, const CRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    std::vector<std::pair<CBlockObj*, CRect>> bodies, texts;
+    for (CObject* o : doc->m_blockList) {
+        if (connector(o))
+            continue;
+        auto* b = static_cast<CBlockObj*>(o);
+        CRect r;
+        b->GetRect(&r);
+        r.top -= 12; // the label
+        bodies.emplace_back(b, r);
+        const int n = b->m_nInputs;
+        if (n < 1 || n > BLOCK_MAX_INPUTS || b->m_nPinKind[n - 1] != PIN_PARAMETER)
+            continue;
+        CRecordingDC dc;
+        CFont font;
+        font.CreateFont(12, 6, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH, u"Arial");
+        dc.SelectObject(&font);
+        b->DrawParamTexts(doc, &dc, n - 1, b->m_size.cy / (n + 1), 6, 12);
+        for (const CRecordingDC::Record& t : dc.RecordsOf(CRecordingDC::OpTextOut)) {
+            const CSize ext = dc.GetTextExtent(t.text);
+            texts.emplace_back(b, CRect(t.pts[0].x, t.pts[0].y, t.pts[0].x + ext.cx, t.pts[0].y + ext.cy));
+        }
+    }
+    for (const auto& [b, t] : texts) {
+        for (const auto& [other, r] : bodies)
+            if (other != b && meets(t, r))
+                return "the texts of " + std::to_string(b->m_nNumber) + " run into " + std::to_string(other->m_nNumber);
+        for (const auto& [other, r] : texts)
+            if (other != b && meets(t, r))
+                return "the texts of " + std::to_string(b->m_nNumber) + " meet those of " +
+                       std::to_string(other->m_nNumber);
     }
     return "";
 }
@@ -258,6 +304,7 @@ public:
         for (const std::string& bad : CheckDocumentInvariants(doc.get(), &view))
             ADD_FAILURE() << bad;
         EXPECT_EQ(Overlap(doc.get()), "");
+        EXPECT_EQ(TextClash(doc.get()), "");
         for (CObject* o : doc->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
             EXPECT_GT(b->m_ptPos.x, 0) << b->m_nNumber;
@@ -266,6 +313,23 @@ public:
             EXPECT_LE(b->m_ptPos.y, doc->m_sizeScreen.cy * doc->m_nPageLayout[1]) << b->m_nNumber;
         }
         return doc;
+    }
+    // The program compiled and converted back; null, with the failure told,
+    // when either step fails.
+    std::unique_ptr<CZorelDoc> Upload(CZorelDoc* doc)
+    {
+        doc->UpdateCodeLengths();
+        Compiled c;
+        Compile(doc, c);
+        if (!c.ok) {
+            ADD_FAILURE() << c.rule.m_strError.ToUtf8();
+            return nullptr;
+        }
+        CString error;
+        auto back = Decode(c, &error);
+        if (!back)
+            ADD_FAILURE() << error.ToUtf8();
+        return back;
     }
 };
 
@@ -548,13 +612,8 @@ TEST_F(ImageUpload, AChainStandsOnOneRowRightToLeftAndEveryInputGetsItsLine)
     q->m_size = CSize(40, 40);
     ASSERT_TRUE(doc->AddBlock(q));
     q->m_nSource[0] = gates[2]->m_nNumber;
-    doc->UpdateCodeLengths();
-    Compiled c;
-    Compile(doc.get(), c);
-    ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
-    CString error;
-    auto back = Decode(c, &error);
-    ASSERT_TRUE(back) << error.ToUtf8();
+    auto back = Upload(doc.get());
+    ASSERT_TRUE(back);
     std::map<int, CPoint> at;
     for (CObject* o : back->m_blockList)
         at[static_cast<CBlockObj*>(o)->m_nNumber] = static_cast<CBlockObj*>(o)->m_ptPos;
@@ -573,4 +632,59 @@ TEST_F(ImageUpload, AChainStandsOnOneRowRightToLeftAndEveryInputGetsItsLine)
     }
     EXPECT_EQ(wired, 5);
     EXPECT_EQ(back->m_lineList.GetCount(), 5);
+}
+
+TEST_F(ImageUpload, SourcesStandLeftOfWhatTheyFeedAndAnOpenConnectorBesideItsBlock)
+{
+    auto doc = NewDoc(1, 0x5388);
+    const auto add = [&](int type, std::initializer_list<int> sources) {
+        CBlockObj* b = type == 600 ? MakeBlock<CBlockIn>(600) : Factory(type);
+        if (type != 600)
+            b->m_size = CSize(40, 40);
+        EXPECT_TRUE(doc->AddBlock(b));
+        int pin = 0;
+        for (int s : sources)
+            b->m_nSource[pin++] = s;
+        return b;
+    };
+    // I1 - gate - Q1; I2 - F - gate - Q2, and F's output also closed by X;
+    // a gate with nothing wired that feeds nothing; a timer fed by I1 whose
+    // output goes nowhere.
+    CBlockObj* in1 = add(600, {});
+    CBlockObj* q1 = add(605, {add(300, {in1->m_nNumber})->m_nNumber});
+    CBlockObj* f = add(301, {add(600, {})->m_nNumber});
+    CBlockObj* q2 = add(605, {add(300, {f->m_nNumber})->m_nNumber});
+    CBlockObj* x = add(606, {f->m_nNumber});
+    CBlockObj* idle = add(303, {});
+    add(400, {in1->m_nNumber});
+    auto back = Upload(doc.get());
+    ASSERT_TRUE(back);
+    const auto at = [&](const CBlockObj* b) {
+        CBlockObj* o = back->GetBlockByNumber(b->m_nNumber);
+        return o ? o->m_ptPos : CPoint(-1, -1);
+    };
+    int left = at(q1).x;
+    for (CObject* o : back->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b->IsKindOf(RUNTIME_CLASS(CBlockMale)) || b->IsKindOf(RUNTIME_CLASS(CBlockFemale)))
+            continue;
+        EXPECT_EQ(b->m_ptPos.x % 75, 0) << b->m_nNumber;
+        EXPECT_EQ(b->m_ptPos.y % 55, 0) << b->m_nNumber;
+        left = std::min(left, static_cast<int>(b->m_ptPos.x));
+    }
+    // Every source stands left of every block it feeds here.
+    for (CObject* o : doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin) {
+            if (CBlockObj* s = b->IsWiredSource(pin) ? doc->GetBlockByNumber(b->m_nSource[pin]) : nullptr)
+            {
+                EXPECT_LT(at(s).x, at(b).x) << s->m_nNumber << " feeds " << b->m_nNumber;
+            }
+        }
+    }
+    // The open connector stands right of F, not among the outputs.
+    EXPECT_EQ(at(x).x, at(f).x + 75);
+    EXPECT_LT(at(x).x, at(q2).x);
+    // A block with neither sources nor consumers stands in the leftmost column.
+    EXPECT_EQ(at(idle).x, left);
 }

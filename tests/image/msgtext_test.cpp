@@ -166,6 +166,8 @@ TEST_F(MsgTextEncodeTest, CellsAndLineSettingsOfBothSets)
     text->m_nSettings[MSGSET_TICKER_MODE_SET2] = 1;
     text->m_nSettings[MSGSET_LINE3_TICKER_SET1] = 1;
     ASSERT_TRUE(Compile()) << rule.m_strError.ToUtf8();
+    // The compile's converters: one per page, not one per character.
+    EXPECT_EQ(rule.m_TextCodes.OpenConverters(), 2u);
 
     ASSERT_EQ(IconvHex("\xE4\xB8\xAD", "CP936"), "D6 D0");
     ASSERT_EQ(IconvHex("\xE5\x9C\x8B", "CP950"), "B0 EA");

@@ -1,4 +1,5 @@
 #include "platform/afx.h"
+#include "platform/codepageencoder.h"
 #include "platform/test_print.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,16 @@ TEST(CodePage, UnmappableAndUndecodableHaveADefinedOutcome)
         EXPECT_EQ(UnicodeToMultiByte(e.page, e.text, &used), e.bytes) << e.page;
         EXPECT_EQ(used, e.usedDefault) << e.page;
     }
+    // Kept-open converters, one per page, give the same bytes twice over:
+    // a refused character leaves nothing behind for the next text.
+    CCodePageEncoder encoder;
+    for (int round = 0; round < 2; ++round)
+        for (const Enc& e : enc) {
+            BOOL used = !e.usedDefault;
+            EXPECT_EQ(encoder.Encode(e.page, e.text, &used), e.bytes) << e.page;
+            EXPECT_EQ(used, e.usedDefault) << e.page;
+        }
+    EXPECT_EQ(encoder.OpenConverters(), 3u);
     struct Dec {
         UINT page;
         std::string bytes;
