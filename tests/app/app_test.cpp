@@ -364,6 +364,19 @@ TEST_F(AppTest, CommandLineOpensProgramFiles)
     POSITION pos = m_app->m_pFbdTemplate->GetFirstDocPosition();
     EXPECT_EQ(m_app->m_pFbdTemplate->GetNextDoc(pos)->GetPathName(), path);
     EXPECT_EQ(m_sink.Boxes().size(), 1u); // the missing one was reported
+    // The title names the program whose diagram is maximised, restored or not.
+    {
+        CMDIChildWnd* child = Frame()->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame()->GetWidget()->windowTitle(), QStringLiteral("QuoltEditor - [pump]"));
+        child->MDIRestore();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame()->GetWidget()->windowTitle(), QStringLiteral("QuoltEditor - pump"));
+        child->MDIMaximize();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame()->GetWidget()->windowTitle(), QStringLiteral("QuoltEditor - [pump]"));
+    }
     Stop();
 
     // Nothing could be opened: the program does not start.
