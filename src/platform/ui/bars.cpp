@@ -772,6 +772,19 @@ QWidget* CSizingControlBar::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
 
 QDockWidget* CSizingControlBar::GetDockWidget() const { return qobject_cast<QDockWidget*>(m_pWidget); }
 
+namespace {
+BOOL (*g_closeGuard)() = nullptr;
+} // namespace
+
+void CSizingControlBar::SetCloseGuard(BOOL (*guard)()) { g_closeGuard = guard; }
+
+void CSizingControlBar::OnClose()
+{
+    if (g_closeGuard && g_closeGuard())
+        return;
+    CControlBar::OnClose();
+}
+
 BOOL CSizingControlBar::Create(LPCTSTR lpszWindowName, CWnd* pParentWnd, CSize sizeDefault, BOOL, UINT nID, DWORD dwStyle)
 {
     m_szDefault = sizeDefault;

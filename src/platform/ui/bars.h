@@ -214,6 +214,9 @@ public:
                         DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP);
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
     QDockWidget* GetDockWidget() const;
+    // While the guard answers TRUE, the close buttons of all docking bars do nothing.
+    static void SetCloseGuard(BOOL (*guard)());
+    void OnClose() override;
     CSize m_szDefault{200, 100};
 };
 using CSizingControlBarG = CSizingControlBar;
