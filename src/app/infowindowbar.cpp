@@ -43,8 +43,7 @@ void CInfoWindowBar::Append(const CString& text)
 void CInfoWindowBar::OnNcLButtonUp(UINT nHitTest, CPoint point)
 {
     if (CMainFrame* frame = AfxGetMainFrame())
-        if (IDiagramViewState* view = frame->GetActiveViewState())
-            if (view->GetEditMode() == EDIT_MODE_SIMULATION && view->IsPowerButtonDown())
-                view->ResetSimValues();
+        if (IDiagramViewState* view = frame->GetPowerHeldView())
+            view->ResetSimValues();
     CSizingControlBarG::OnNcLButtonUp(nHitTest, point);
 }

@@ -150,6 +150,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     LoadBarState(kBarStateSection);
     if (m_wndInfoBar.GetSafeHwnd())
         ShowControlBar(&m_wndInfoBar, FALSE, FALSE);
+    // The bars' close buttons are ignored while Power is held, so releasing it restores the supply first.
+    CSizingControlBar::SetCloseGuard([] {
+        CMainFrame* frame = AfxGetMainFrame();
+        return frame && frame->GetPowerHeldView() ? TRUE : FALSE;
+    });
     return 0;
 }
 
@@ -179,6 +184,7 @@ void CMainFrame::InvalidatePalette(BOOL bAllPages)
 
 void CMainFrame::OnDestroy()
 {
+    CSizingControlBar::SetCloseGuard(nullptr);
     SaveBarState(kBarStateSection);
     CMDIFrameWnd::OnDestroy();
     DestroyDeviceWindows();
@@ -239,6 +245,12 @@ CView* CMainFrame::GetActiveDiagramView()
 IDiagramViewState* CMainFrame::GetActiveViewState()
 {
     return dynamic_cast<IDiagramViewState*>(GetActiveDiagramView());
+}
+
+IDiagramViewState* CMainFrame::GetPowerHeldView()
+{
+    IDiagramViewState* state = GetActiveViewState();
+    return state && state->GetEditMode() == EDIT_MODE_SIMULATION && state->IsPowerButtonDown() ? state : nullptr;
 }
 
 IDiagramFrameBars* CMainFrame::GetActiveFrameBars()
@@ -555,9 +567,8 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         if (msg == WM_KEYDOWN && key == VK_F1 && !KeyDown(VK_SHIFT) && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU))
             return TRUE;
         if (msg == WM_LBUTTONUP)
-            if (IDiagramViewState* state = GetActiveViewState())
-                if (state->GetEditMode() == EDIT_MODE_SIMULATION && state->IsPowerButtonDown())
-                    state->ResetSimValues();
+            if (IDiagramViewState* state = GetPowerHeldView())
+                state->ResetSimValues();
     }
     return CMDIFrameWnd::PreTranslateMessage(pMsg);
 }
@@ -648,9 +659,8 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 
 void CMainFrame::OnNcLButtonUp(UINT nHitTest, CPoint point)
 {
-    if (IDiagramViewState* state = GetActiveViewState())
-        if (state->GetEditMode() == EDIT_MODE_SIMULATION && state->IsPowerButtonDown())
-            state->ResetSimValues();
+    if (IDiagramViewState* state = GetPowerHeldView())
+        state->ResetSimValues();
     CMDIFrameWnd::OnNcLButtonUp(nHitTest, point);
 }
 

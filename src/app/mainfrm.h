@@ -110,6 +110,8 @@ public:
     CView* GetActiveDiagramView();
     IDiagramViewState* GetActiveViewState();
     IDiagramFrameBars* GetActiveFrameBars();
+    // The active view while it simulates with its Power button held down, else null.
+    IDiagramViewState* GetPowerHeldView();
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

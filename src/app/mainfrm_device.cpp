@@ -35,6 +35,8 @@ DeviceLinkSettings CFrameDeviceHost::GetLinkSettings()
     s.twoStopBits = m_pMain->m_nStopBits;
     s.linkMode = m_pMain->m_bUseTcpLink;
     s.moduleIp = g_dwModuleAddress;
+    s.moduleMask = g_dwModuleMask;
+    s.moduleGateway = g_dwModuleGateway;
     s.tcpPort = m_pMain->m_nModuleTcpPort;
     s.bindings = m_pMain->m_comBindings;
     s.deviceId = m_pMain->m_nDeviceId;

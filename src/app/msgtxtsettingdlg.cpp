@@ -97,7 +97,8 @@ BOOL CMsgTxtSettingDlg::OnInitDialog()
     SetDlgItemText(IDC_MTS_CS2_TEXT, Description(m_nCharSet2, chinese));
     if (chinese) {
         SetWindowText(ChineseTextOr(static_cast<WORD>(ID_FILE_MESSAGE_TEXT_SETTINGS), u"Message Text Setting"));
-        for (UINT id : {IDC_MTS_TICKER_GROUP, IDC_MTS_CHARSET1_LABEL, IDC_MTS_CHARSET2_LABEL, IDC_MTS_DEFAULT1,
+        // The text map's entry under the ticker group's id (1177) is the LCD page's logo time: the group keeps its text.
+        for (UINT id : {IDC_MTS_CHARSET1_LABEL, IDC_MTS_CHARSET2_LABEL, IDC_MTS_DEFAULT1,
                         IDC_MTS_CHAR_LABEL, IDC_MTS_LINE_LABEL, IDC_MTS_FILTER_LABEL, IDC_MTS_SCOPE_LABEL,
                         IDC_MTS_SCOPE_UNIT, IDC_MTS_COLOR_LABEL, static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL),
                         9u}) {

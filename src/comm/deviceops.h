@@ -30,6 +30,7 @@ struct DeviceLinkSettings {
     int twoStopBits = 0;
     int linkMode = 0;   // 0 COM port, 1 Modbus TCP
     DWORD moduleIp = 0; // first octet in the high byte; 0: none
+    DWORD moduleMask = 0, moduleGateway = 0;
     int tcpPort = 502;
     int deviceId = 0; // the module's Modbus slave address
     // COM numbers bound to device paths by the per-user settings.

@@ -14,17 +14,11 @@ namespace {
 
 #include "resources/app_images.inc"
 
-// Commands of the diagram view on the main toolbar.
-constexpr UINT kSelection = 32816;
-constexpr UINT kConnect = 32801;
-constexpr UINT kCutJoin = 32780;
-constexpr UINT kInsertComment = 32822;
-
 const UINT kButtons[] = {
     ID_FILE_NEW_FBD, ID_FILE_OPEN, ID_FILE_SAVE, 0,
     ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
     ID_FILE_PRINT, 0,
-    kSelection, kConnect, kCutJoin, kInsertComment, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, 0,
+    ID_EDIT_SELECTION, ID_EDIT_CONNECT, ID_EDIT_CUT_JOIN, ID_EDIT_INSERT_COMMENT, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, 0,
     ID_TOOLS_DOWNLOAD, ID_TOOLS_UPLOAD, ID_TOOLS_RUN_STOP, ID_TOOLS_SIMULATION, 0,
     ID_APP_ABOUT,
 };

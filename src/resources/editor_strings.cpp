@@ -172,6 +172,15 @@ struct Registrar {
         // Commands: "status-bar prompt\ntool tip".
         entries.push_back({ID_VIEW_ZOOM_IN, u"Enlarge the diagram\nZoom In"});
         entries.push_back({ID_VIEW_ZOOM_OUT, u"Reduce the diagram\nZoom Out"});
+        entries.push_back({ID_EDIT_SELECTION, u"Select and move blocks, lines and comments\nSelection  Escape"});
+        entries.push_back({ID_EDIT_CONNECT, u"Connect the pins of blocks with lines\nConnect F5"});
+        entries.push_back({ID_EDIT_CUT_JOIN, u"Cut a connection into a connector pair, or join a pair\nCut/Join Connection   F11"});
+        entries.push_back({ID_EDIT_SELECTION_MENU, u"Return to selecting\nSelection"});
+        entries.push_back({ID_VIEW_PAGE_LAYOUT, u"Lay out the diagram on the printed pages\nPage Layout"});
+        entries.push_back({ID_EDIT_GO_TO_PARTNER, u"Go to the other connector of the pair\nGo To Partner"});
+        entries.push_back({ID_EDIT_SEPARATE, u"Cut the connection into a connector pair\nSeperate"});
+        entries.push_back({ID_EDIT_JOIN, u"Join the connector pair into a connection\nJoin"});
+        entries.push_back({ID_EDIT_INSERT_COMMENT, u"Place a comment on the diagram\nInsert Comments F9"});
         AfxRegisterStringTable(LANG_ENGLISH_US, entries.data(), entries.size());
     }
 } g_registrar;

@@ -35,11 +35,11 @@ const DlgItemTemplate kSimControlItems[] = {
     LText(u"", IDC_SIM_COUNT, 88, 4, 40, 10, SS_SUNKEN).Hidden(),
     EditText(IDC_SIM_CYCLES, 88, 2, 32, 13, ES_RIGHT | ES_AUTOHSCROLL),
     EditText(IDC_SIM_TIME, 88, 2, 32, 13, ES_AUTOHSCROLL).Hidden(),
-    ComboBox(IDC_SIM_UNIT, 122, 2, 36, 60).Items(u"Cycles\ns\nm\nh"),
-    ImageCheck(IDC_SIM_SET_CLOCK, 160, 2, 15, 13),
-    LText(u"", IDC_SIM_TIME_OF_DAY, 178, 4, 60, 10),
+    ComboBox(IDC_SIM_UNIT, 122, 2, 46, 60).Items(u"Cycles\ns\nm\nh"),
+    ImageCheck(IDC_SIM_SET_CLOCK, 170, 2, 15, 13),
+    LText(u"", IDC_SIM_TIME_OF_DAY, 188, 4, 60, 10),
 };
-QF_DIALOG_TEMPLATE(kSimControl, {IDD_SIM_CONTROL, kBarStyle, 0, 0, 240, 17, u"Simulation Control", kSimControlItems,
+QF_DIALOG_TEMPLATE(kSimControl, {IDD_SIM_CONTROL, kBarStyle, 0, 0, 250, 17, u"Simulation Control", kSimControlItems,
                                  std::size(kSimControlItems)});
 
 const DlgItemTemplate kOutputBarItems[] = {PushButton(u"<<", IDC_BAR_MORE, 0, 0, 10, 24)};

@@ -124,6 +124,9 @@ int CChildFrame::CreateRunBars(int kind)
     CRect firstRect;
     (kind == 0 ? static_cast<CWnd*>(&m_pSimCtrlBar->m_dlg) : static_cast<CWnd*>(&m_pMonitorBar->m_dlg))
         ->GetWindowRect(&firstRect);
+    // The Outputs bar and the first bar keep room for all their controls and their captions.
+    m_pOutputBar->SetMinimumWidth(m_pOutputBar->m_dlg.GetContentWidth());
+    static_cast<CSizingControlBar*>(first)->SetMinimumWidth(firstRect.Width());
     ResizeControlBars({m_pOutputBar, first}, {std::max(m_pOutputBar->m_dlg.GetContentWidth(), 90), firstRect.Width()}, TRUE);
     return 1;
 }

@@ -151,6 +151,11 @@ IoBarItem* CIoBarDlg::ItemOfBlock(const CBlockObj* block)
     return nullptr;
 }
 
+BOOL CIoBarDlg::IsShowOnly() const
+{
+    return m_bInputs && m_pView && m_pView->GetEditMode() == EDIT_MODE_ONLINE_TEST;
+}
+
 CRect CIoBarDlg::NextRect(int cx) const
 {
     CRect client;
@@ -166,7 +171,7 @@ void CIoBarDlg::MakeLamp(IoBarItem& item, UINT id)
     if (!button->Create(item.caption, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r, this, id))
         return;
     button->SetAlignment(CImageButton::ST_ALIGN_VERT);
-    if (m_pView && m_pView->GetEditMode() == EDIT_MODE_ONLINE_TEST)
+    if (IsShowOnly())
         button->EnableWindow(FALSE);
     item.control = button.get();
     item.lamp = TRUE;
@@ -189,7 +194,7 @@ void CIoBarDlg::MakeValueField(IoBarItem& item, UINT id, int width, BOOL readOnl
         edit->ChangeFlags(NF_AUTO_DECIMAL_POINT, 0);
         if (readOnly)
             edit->SetReadOnly(TRUE);
-        if (m_pView && m_pView->GetEditMode() == EDIT_MODE_ONLINE_TEST)
+        if (IsShowOnly())
             edit->EnableWindow(FALSE);
         item.control = edit.get();
     }
@@ -224,7 +229,11 @@ void CIoBarDlg::SetValueText(IoBarItem& item, int value)
 
 // ------------------------------------------------------------------ inputs
 
-CInputBarDlg::CInputBarDlg() : CIoBarDlg(IDD_INPUT_BAR) { m_nFieldWidth = kInputFieldWidth; }
+CInputBarDlg::CInputBarDlg() : CIoBarDlg(IDD_INPUT_BAR)
+{
+    m_nFieldWidth = kInputFieldWidth;
+    m_bInputs = TRUE;
+}
 
 void CInputBarDlg::Collect(std::vector<IoBarItem>* items)
 {

@@ -59,6 +59,8 @@ protected:
     // A centred label in the lower half and the value field in the upper half.
     void MakeValueField(IoBarItem& item, UINT id, int width, BOOL readOnly);
     void MakeLamp(IoBarItem& item, UINT id);
+    // In the online test the module drives the inputs: their controls only show values.
+    BOOL IsShowOnly() const;
 
     CDiagramViewBase* m_pView = nullptr;
     std::vector<IoBarItem> m_items;
@@ -68,6 +70,7 @@ protected:
     int m_nFieldWidth = 0;
     int m_nLeft = 0;
     BOOL m_bRebuilding = FALSE;
+    BOOL m_bInputs = FALSE;
 };
 
 class CInputBarDlg : public CIoBarDlg {

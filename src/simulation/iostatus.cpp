@@ -68,6 +68,12 @@ std::vector<IoRequest> IoStatusRequests(int view, BOOL tcp)
     return out;
 }
 
+CString IoStatusLineFormat(int parity, int dataBits, int stopBits)
+{
+    const char16_t* name = parity == 1 ? u"Odd" : parity == 2 ? u"Even" : u"None";
+    return CString::Formatted(u"%s,%d,%d", name, dataBits, stopBits);
+}
+
 IoGridLayout IoStatusLayout(int view) { return view == kIoViewIq ? IoGridLayout{9, 61} : IoGridLayout{7, 101}; }
 
 CString IoStatusColumnHeader(int view, int col)

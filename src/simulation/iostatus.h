@@ -51,6 +51,9 @@ using IoStatusData = std::map<IoArea, std::vector<BYTE>>;
 // decimals for registers; red text for 1 and non-zero, black otherwise.
 std::vector<IoCell> IoStatusCells(int view, const IoStatusData& data);
 
+// The "Parity/Databit/Stopbit" text of a serial line format ("Odd,8,1").
+CString IoStatusLineFormat(int parity, int dataBits, int stopBits);
+
 // "%d:%d:%d" of the clock block's hour, minute and second (14 data bytes).
 CString FormatIoStatusClock(const BYTE* clock14);
 

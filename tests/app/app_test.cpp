@@ -5,8 +5,15 @@
 #include "app/settingsfile.h"
 #include "app/zorelapp.h"
 
+#include "blocks/blockfactory.h"
+#include "blocks/blockobj.h"
 #include "document/zoreldoc.h"
+#include "editor/blocktypes.h"
+#include "editor/viewbase.h"
 #include "editor/zorelview_ids.h"
+#include "simulation/childfrm.h"
+#include "simulation/simctrldlg.h"
+#include "simulation/simulation_ids.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
@@ -18,6 +25,7 @@
 #include "app_test_util.h"
 
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QTest>
 #include <QFontMetrics>
 #include <QImage>
@@ -364,6 +372,19 @@ TEST_F(AppTest, CommandLineOpensProgramFiles)
     POSITION pos = m_app->m_pFbdTemplate->GetFirstDocPosition();
     EXPECT_EQ(m_app->m_pFbdTemplate->GetNextDoc(pos)->GetPathName(), path);
     EXPECT_EQ(m_sink.Boxes().size(), 1u); // the missing one was reported
+    // The title names the program whose diagram is maximised, restored or not.
+    {
+        CMDIChildWnd* child = Frame()->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame()->GetWidget()->windowTitle(), QStringLiteral("QuoltEditor - [pump]"));
+        child->MDIRestore();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame()->GetWidget()->windowTitle(), QStringLiteral("QuoltEditor - pump"));
+        child->MDIMaximize();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame()->GetWidget()->windowTitle(), QStringLiteral("QuoltEditor - [pump]"));
+    }
     Stop();
 
     // Nothing could be opened: the program does not start.
@@ -471,4 +492,37 @@ TEST_F(AppTest, PropertiesOpenAtNewFileAndFromTheSeriesLabel)
     QTest::mouseClick(Frame()->m_pSeriesLabel->GetWidget(), Qt::LeftButton);
     Frame()->SendMessage(WM_COMMAND, ID_FILE_PROPERTIES);
     EXPECT_EQ(opened, (std::vector<std::string>{"General", "Hardware", "General"}));
+}
+
+// While a simulation's Power button is held, the close buttons of the
+// information window and of the run-time bars do nothing.
+TEST_F(AppTest, BarsStayOpenWhilePowerIsHeld)
+{
+    if (!DiagramViewClass() || !DiagramFrameClass())
+        GTEST_SKIP() << "the diagram editor is not linked in";
+    ASSERT_TRUE(Start());
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
+    IDiagramViewState* view = Frame()->GetActiveViewState();
+    ASSERT_NE(view, nullptr);
+    CBlockObj* in = CreateBlockOfClass(BlockClassNameOf(600), 600);
+    in->m_size = CSize(40, 40);
+    ASSERT_TRUE(view->GetDiagramDocument()->AddBlock(in));
+    Frame()->GetActiveDiagramView()->SendMessage(WM_COMMAND, ID_TOOLS_SIMULATION);
+    ASSERT_EQ(view->GetEditMode(), EDIT_MODE_SIMULATION);
+    auto* child = dynamic_cast<CChildFrame*>(Frame()->MDIGetActive());
+    ASSERT_TRUE(child && child->GetSimCtrlDlg());
+    QWidget* power = child->GetSimCtrlDlg()->GetDlgItem(IDC_SIM_POWER)->GetWidget();
+    CInfoWindowBar& info = Frame()->m_wndInfoBar;
+    Frame()->ShowControlBar(&info, TRUE, FALSE);
+
+    QTest::mousePress(power, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->IsPowerButtonDown());
+    info.GetDockWidget()->close();
+    EXPECT_TRUE(info.IsVisible());
+    QTest::mouseRelease(power, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    info.GetDockWidget()->close();
+    EXPECT_FALSE(info.IsVisible());
+    Frame()->GetActiveDiagramView()->SendMessage(WM_COMMAND, ID_TOOLS_SIMULATION);
 }

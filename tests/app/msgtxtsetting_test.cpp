@@ -223,6 +223,8 @@ TEST_F(MsgTxtSettingChineseTest, ChineseCaptionAndTextsFitTheirControls)
                   dlg.GetWindowText(caption);
                   EXPECT_EQ(caption, *g_ChineseTextMap.Find(static_cast<WORD>(ID_FILE_MESSAGE_TEXT_SETTINGS)));
                   EXPECT_EQ(Text(dlg, IDC_MTS_CHARSET1_LABEL), *g_ChineseTextMap.Find(1465));
+                  // Control id 1177 is the LCD page's logo time label there.
+                  EXPECT_EQ(Text(dlg, IDC_MTS_TICKER_GROUP), u"Ticker Timer Setting");
                   EXPECT_EQ(Text(dlg, IDC_MTS_DEFAULT2), Text(dlg, IDC_MTS_DEFAULT1));
                   EXPECT_EQ(Text(dlg, IDC_MTS_CS1_TEXT), u"SC:简体中文, 英文");
                   EXPECT_EQ(ClippedTexts(&dlg), std::vector<std::string>{});

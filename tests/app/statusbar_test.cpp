@@ -128,7 +128,11 @@ TEST_F(StatusBarTest, PanesAreAddedWithinTheBarOnlyAndControlsFollowTheDisabledS
 
 #include "platform/ui/menu.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QTimer>
 
 namespace {
@@ -153,8 +157,25 @@ TEST_F(StatusBarTest, ChineseRunSpeaksChineseInQtsOwnDialogsToo)
     EXPECT_EQ(AfxFirstLineOfString(AFX_IDS_IDLEMESSAGE), CString(u"就绪"));
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    // The file dialog's caption and its date column are Chinese too.
+    QString title, date, chineseDate;
+    QTimer::singleShot(300, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        title = dlg->windowTitle();
+        if (QAbstractProxyModel* proxy = dlg->proxyModel())
+            if (auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel())) {
+                const QModelIndex folder = files->index(dlg->directory().absolutePath(), 3);
+                date = proxy->mapFromSource(folder).data().toString();
+                chineseDate = QLocale(QStringLiteral("zh_CN")).toString(files->lastModified(folder), QLocale::ShortFormat);
+            }
+    });
     GrabNextDialog(QStringLiteral("filedialog-zh.png"));
     Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    EXPECT_EQ(title, QStringLiteral("打开"));
+    EXPECT_FALSE(date.isEmpty());
+    EXPECT_EQ(date, chineseDate);
     GrabNextDialog(QStringLiteral("colordialog-zh.png"));
     Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_FRAME_BGCOLOR);
     Stop();

@@ -50,6 +50,10 @@ TEST_F(WorkBoxTest, TabsFollowTheSeriesTheFrameStartsWith)
     EXPECT_EQ(titles, (std::vector<CString>{u"BSC", u"TMR", u"I/O", u"Misc", u"Aux", u"Math", u"Profile"}));
     EXPECT_EQ(Frame()->GetMainWindow()->dockWidgetArea(Bar().GetDockWidget()), Qt::LeftDockWidgetArea);
     EXPECT_EQ(Bar().GetDockWidget()->windowTitle(), QStringLiteral("WorkBox"));
+    // At its first width every tab's title shows, none behind the scroll arrows.
+    QCoreApplication::processEvents();
+    for (int i = 0; i < Bar().GetViewCount(); ++i)
+        EXPECT_LE(Bar().GetTabRect(i).right, Bar().GetTabBar()->geometry().right() + 1) << i;
     Stop();
 
     g_wCurrentMachineType = 0x1188;

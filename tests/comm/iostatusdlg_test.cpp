@@ -243,6 +243,52 @@ TEST(IoStatusDlg, StartsFromTheLinksDeviceAddressAndKeepsTheOneConnectedWith)
     EXPECT_EQ(session.m_bPortOpen, 0);
 }
 
+// Mask, gateway and line format start from the link settings; every view's
+// columns fit their texts, so the 100 flag columns are no wider than those.
+TEST(IoStatusDlg, StartsFromTheLinkSettingsWithColumnsFittingTheirTexts)
+{
+    ModuleEmulator emulator("{}");
+    Host host;
+    host.settings.bindings[7] = CString(emulator.Path().c_str());
+    host.settings.comPort = 7;
+    host.settings.parity = 2;
+    host.settings.twoStopBits = 1;
+    host.settings.moduleIp = 0xC0A80214;
+    host.settings.moduleMask = 0xFFFFFF00;
+    host.settings.moduleGateway = 0xC0A80201;
+    CDeviceSession session(&host);
+    const DeviceOperationFn* op = FindDeviceOperation(13);
+    ASSERT_NE(op, nullptr);
+    CScopedModalHook hook([&](CWnd* wnd) {
+        auto* dlg = dynamic_cast<CIOStatus*>(wnd);
+        ASSERT_NE(dlg, nullptr);
+        auto address = [&](UINT id) {
+            DWORD a = 0;
+            static_cast<CIPAddressCtrl*>(dlg->GetDlgItem(static_cast<int>(id)))->GetAddress(a);
+            return a;
+        };
+        EXPECT_EQ(address(IDC_IOS_MASK), 0xFFFFFF00u);
+        EXPECT_EQ(address(IDC_IOS_GATEWAY), 0xC0A80201u);
+        auto* format = static_cast<CComboBox*>(dlg->GetDlgItem(IDC_IOS_FORMAT));
+        CString chosen;
+        format->GetLBText(format->GetCurSel(), chosen);
+        EXPECT_EQ(chosen, CString(u"Even,8,2"));
+        for (UINT view : {IDC_IOS_SHOW_IQ, IDC_IOS_SHOW_FLAGS, IDC_IOS_SHOW_ANALOG_FLAGS}) {
+            dlg->CheckRadioButton(IDC_IOS_SHOW_IQ, IDC_IOS_SHOW_ANALOG_FLAGS, view);
+            Command(*dlg, view);
+            CGridCtrl& grid = dlg->Grid();
+            for (int col = 0; col < grid.GetColumnCount(); ++col) {
+                int widest = 0;
+                for (int row = 0; row < grid.GetRowCount(); ++row)
+                    widest = std::max(widest, static_cast<int>(grid.GetCellExtent(row, col).cx));
+                EXPECT_EQ(grid.GetColumnWidth(col), widest) << view << ", column " << col;
+            }
+        }
+        Command(*dlg, IDC_IOS_CLOSE);
+    });
+    (*op)(session, 0);
+}
+
 TEST(IoStatusDlg, ChineseCaptionAndLabelsFitTheirControls)
 {
     ModuleEmulator emulator("{}");

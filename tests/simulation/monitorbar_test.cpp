@@ -117,6 +117,9 @@ protected:
         EXPECT_EQ(LampIcon(u"Q0"), static_cast<int>(IDI_LAMP_ON));
         EXPECT_EQ(LampIcon(u"I0"), static_cast<int>(IDI_LAMP_ON));
         EXPECT_EQ(LampIcon(u"I1"), static_cast<int>(IDI_LAMP_OFF));
+        // The module drives the inputs; the output lamps stay lit, not greyed.
+        EXPECT_TRUE(frame->GetOutputBarDlg()->FindItem(u"Q0")->control->IsWindowEnabled());
+        EXPECT_FALSE(frame->GetInputBarDlg()->FindItem(u"I0")->control->IsWindowEnabled());
 
         // Online Test again: monitoring ends, its values go, the bars go.
         OnlineTestCommand();

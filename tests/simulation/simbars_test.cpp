@@ -4,6 +4,8 @@
 
 #include "blocks/kinds/runstate.h"
 
+#include <QDockWidget>
+
 #include <functional>
 #include <vector>
 
@@ -175,6 +177,15 @@ TEST_F(SimWindowTest, BarsShowTheFirstInputsAndOutputsAndFollowTheirBlocks)
     ASSERT_NE(q0, nullptr);
     auto* lamp = static_cast<CImageButton*>(q0);
     EXPECT_EQ(lamp->GetIconId(), static_cast<int>(IDI_LAMP_OFF));
+    // Docked beside the Inputs bar, the Outputs bar keeps room for its lamps
+    // and its caption, and the control bar's unit shows whole.
+    frame->GetWidget()->resize(800, 600);
+    QApplication::processEvents();
+    auto* outputsDock = static_cast<CSizingControlBar*>(frame->GetRunTimeBar(IDiagramFrameBars::Outputs))->GetDockWidget();
+    EXPECT_GE(outputsDock->widget()->width(), outputs->GetContentWidth());
+    EXPECT_GE(outputsDock->width(), outputsDock->fontMetrics().horizontalAdvance(outputsDock->windowTitle()) + 40);
+    QWidget* unit = ctrl->GetDlgItem(IDC_SIM_UNIT)->GetWidget();
+    EXPECT_GE(unit->width(), unit->fontMetrics().horizontalAdvance(QStringLiteral("Cycles")) + 24);
 
     QTest::mouseClick(i0->GetWidget(), Qt::LeftButton);
     EXPECT_EQ(Block(100)->Q(), 1);

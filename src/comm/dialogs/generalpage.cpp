@@ -59,9 +59,9 @@ BOOL CGeneral::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     m_tip.Create(this);
+    // The text map's entry under the version label's id (1177) is the LCD page's logo time: "Version:" stays.
     TranslateControlTexts(this, {IDC_GEN_CREATOR_LABEL, IDC_GEN_CREATOR_LABEL + 1, IDC_GEN_CREATOR_LABEL + 2,
-                                 IDC_GEN_CREATOR_LABEL + 3, IDC_GEN_CREATOR_LABEL + 4, IDC_GEN_CREATOR_LABEL + 5,
-                                 IDC_GEN_VERSION_LABEL});
+                                 IDC_GEN_CREATOR_LABEL + 3, IDC_GEN_CREATOR_LABEL + 4, IDC_GEN_CREATOR_LABEL + 5});
     if (CWnd* w = GetDlgItem(IDC_GEN_SHOW_AT_NEW); w && g_nLanguage == 1)
         w->SetWindowText(ChineseTextOr(182, u"Show at new file"));
     return TRUE;

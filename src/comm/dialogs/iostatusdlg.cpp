@@ -147,6 +147,8 @@ void CIOStatus::BuildGrid()
             m_grid.SetItemFgColour(row, col, 0x0000FF);
         }
     }
+    // Each column as wide as its heading, so the flag views' 100 columns can be read.
+    m_grid.AutoSize(GVS_BOTH);
     m_grid.Invalidate();
 }
 
@@ -407,6 +409,9 @@ void RunIoStatus(CDeviceSession& session, LPARAM)
     dlg.m_nDataBits = s.eightDataBits ? 8 : 7;
     dlg.m_nStopBits = s.twoStopBits ? 2 : 1;
     dlg.m_dwIp = s.moduleIp;
+    dlg.m_dwMask = s.moduleMask;
+    dlg.m_dwGateway = s.moduleGateway;
+    dlg.m_strLineFormat = IoStatusLineFormat(s.parity, s.eightDataBits ? 8 : 7, s.twoStopBits ? 2 : 1);
     dlg.m_nSeries = session.SeriesByte();
     dlg.DoModal();
 }

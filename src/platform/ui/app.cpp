@@ -925,6 +925,12 @@ BOOL AfxShellOpenFile(const CString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(path))) ? TRUE : FALSE;
 }
 
+namespace {
+std::unique_ptr<QLocale> g_dialogLocale;
+} // namespace
+
+QLocale AfxQtDialogLocale() { return g_dialogLocale ? *g_dialogLocale : QLocale::system(); }
+
 BOOL AfxLoadQtTranslations(const char* locale)
 {
     static std::unique_ptr<QTranslator> translator;
@@ -932,6 +938,7 @@ BOOL AfxLoadQtTranslations(const char* locale)
         QCoreApplication::removeTranslator(translator.get());
         translator.reset();
     }
+    g_dialogLocale.reset();
     if (!locale)
         return TRUE;
     auto t = std::make_unique<QTranslator>();
@@ -940,5 +947,6 @@ BOOL AfxLoadQtTranslations(const char* locale)
         return FALSE;
     QCoreApplication::installTranslator(t.get());
     translator = std::move(t);
+    g_dialogLocale = std::make_unique<QLocale>(QString::fromLatin1(locale));
     return TRUE;
 }

@@ -772,6 +772,31 @@ QWidget* CSizingControlBar::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
 
 QDockWidget* CSizingControlBar::GetDockWidget() const { return qobject_cast<QDockWidget*>(m_pWidget); }
 
+void CSizingControlBar::SetMinimumWidth(int cx)
+{
+    QDockWidget* dock = GetDockWidget();
+    QWidget* client = GetClientWidget();
+    if (!dock || !client)
+        return;
+    // The caption with the float and close buttons beside it.
+    const int button = dock->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, dock) + 8;
+    const int caption = dock->fontMetrics().horizontalAdvance(dock->windowTitle()) + 2 * button + 16;
+    client->setMinimumWidth(std::max(cx, caption));
+}
+
+namespace {
+BOOL (*g_closeGuard)() = nullptr;
+} // namespace
+
+void CSizingControlBar::SetCloseGuard(BOOL (*guard)()) { g_closeGuard = guard; }
+
+void CSizingControlBar::OnClose()
+{
+    if (g_closeGuard && g_closeGuard())
+        return;
+    CControlBar::OnClose();
+}
+
 BOOL CSizingControlBar::Create(LPCTSTR lpszWindowName, CWnd* pParentWnd, CSize sizeDefault, BOOL, UINT nID, DWORD dwStyle)
 {
     m_szDefault = sizeDefault;
@@ -852,6 +877,12 @@ CView* CCJTabCtrlBar::AddView(LPCTSTR lpszLabel, const CRuntimeClass* pViewClass
     {
         const QSignalBlocker block(m_pTabBar);
         m_pTabBar->addTab(icon, ToQString(lpszLabel));
+    }
+    // Docked at its default width the bar shows every tab's title.
+    if (auto* client = dynamic_cast<DockClient*>(GetClientWidget());
+        client && client->hint.width() < m_pTabBar->sizeHint().width()) {
+        client->hint.setWidth(m_pTabBar->sizeHint().width());
+        client->updateGeometry();
     }
     if (m_nActive < 0) {
         m_nActive = 0;

@@ -214,6 +214,11 @@ public:
                         DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP);
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
     QDockWidget* GetDockWidget() const;
+    // Keeps the bar at least cx wide, and wide enough to show its whole caption.
+    void SetMinimumWidth(int cx);
+    // While the guard answers TRUE, the close buttons of all docking bars do nothing.
+    static void SetCloseGuard(BOOL (*guard)());
+    void OnClose() override;
     CSize m_szDefault{200, 100};
 };
 using CSizingControlBarG = CSizingControlBar;

@@ -3,6 +3,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/qtconv.h"
+#include "platform/ui/qtglue_p.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLocale>
@@ -127,6 +130,22 @@ void CFileDialog::SetResult(const std::vector<CString>& paths, DWORD nFilterInde
     }
 }
 
+namespace {
+// The file list's date column in the language of the run, as the system's
+// dialogs show it (Qt's own model writes it in the system locale).
+class DialogLocaleDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+                return AfxQtDialogLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+} // namespace
+
 INT_PTR CFileDialog::DoModal()
 {
     QFileDialog dlg(ParentWidget(m_pParentWnd));
@@ -140,8 +159,10 @@ INT_PTR CFileDialog::DoModal()
         dlg.setFileMode(QFileDialog::AnyFile);
     }
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !(m_ofn.Flags & OFN_OVERWRITEPROMPT));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setProxyModel(new DialogLocaleDates(&dlg));
     dlg.setWindowTitle(m_ofn.lpstrTitle ? ToQString(m_ofn.lpstrTitle)
-                                        : (m_bOpenFileDialog ? QStringLiteral("Open") : QStringLiteral("Save As")));
+                                        : QCoreApplication::translate("QFileDialog", m_bOpenFileDialog ? "Open" : "Save As"));
     QStringList filters;
     for (const auto& [desc, patterns] : m_filters) {
         QString pat = ToQString(patterns);

@@ -870,10 +870,16 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CString docTitle;
     BOOL maximized = FALSE;
-    // A maximised child's name is added by the MDI area itself (" - [name]"), as the system does.
-    if (CMDIChildWnd* c = MDIGetActive(&maximized); c && bAddToTitle && !maximized)
+    CMDIChildWnd* c = MDIGetActive(&maximized);
+    if (c && bAddToTitle)
         c->GetWindowText(docTitle);
-    UpdateFrameTitleForDocument(docTitle.IsEmpty() ? nullptr : docTitle.GetString());
+    if (!maximized || docTitle.IsEmpty()) {
+        UpdateFrameTitleForDocument(docTitle.IsEmpty() ? nullptr : docTitle.GetString());
+        return;
+    }
+    // A maximised child has no caption of its own: the frame names it as "title - [name]".
+    if (m_pWidget)
+        m_pWidget->setWindowTitle(ToQString(m_strTitle + u" - [" + docTitle + u"]"));
 }
 
 void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
@@ -1003,6 +1009,12 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CDocument* doc = GetActiveDocument();
     CString title = doc ? doc->GetTitle() : m_strTitle;
+    // A saved document is named by its file's name without the extension, as the system shows files.
+    if (doc && !doc->GetPathName().IsEmpty()) {
+        const int dot = title.ReverseFind(u'.');
+        if (dot > 0)
+            title = title.Left(dot);
+    }
     if (bAddToTitle && m_nWindow > 0)
         title.AppendFormat(u":%d", m_nWindow);
     if (QMdiSubWindow* s = GetSubWindow())

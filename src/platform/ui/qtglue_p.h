@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QIcon>
+#include <QLocale>
 #include <QWidget>
 
 template <class Base>
@@ -85,4 +86,6 @@ QIcon AfxIconOf(HICON hIcon);
 void AfxSuppressCharOfEvent(const QEvent* e);
 // The main loop (CWinApp::Run) and the quit posted before it ran.
 void AfxSetMainLoopRunning(bool running);
+// The locale of the translations AfxLoadQtTranslations loaded (the system's without them).
+QLocale AfxQtDialogLocale();
 bool AfxTakePendingQuit(int* code);

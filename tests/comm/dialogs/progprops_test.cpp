@@ -5,6 +5,7 @@
 #include "progprops_fixture.h"
 
 #include "resources/progprops_ids.h"
+#include "resources/netprops_ids.h"
 
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ TEST_F(PropertiesSheetTest, PagesFollowTheSeriesAndTheLanguage)
         sheet.GetWindowText(caption);
         EXPECT_EQ(U8(caption), "属性...");
         EXPECT_EQ(U8(Text(&sheet.m_pageGeneral, IDC_GEN_SHOW_AT_NEW)), "新建文件时显示");
+        // Two pages use control id 1177: each shows its own label.
+        EXPECT_EQ(U8(Text(&sheet.m_pageGeneral, IDC_GEN_VERSION_LABEL)), "Version:");
+        sheet.SetActivePage(&sheet.m_pageLcd);
+        EXPECT_EQ(U8(Text(&sheet.m_pageLcd, IDC_LCD_LOGO_TIME_LABEL)), "标志显示时间:");
         Cancel(sheet);
     });
 }

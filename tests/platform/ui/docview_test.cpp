@@ -7,6 +7,7 @@
 #include "platform/ui/view.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrinter>
@@ -559,6 +560,14 @@ TEST_F(DocView, StatusBarPanesToolbarAndDockingBar)
     EXPECT_FALSE(bar.IsVisible());
     bar.SendMessage(WM_CLOSE);
     EXPECT_TRUE(IsWindow(bar.m_hWnd)) << "closing a bar hides it";
+    // While the guard holds, the close button does nothing.
+    m_main->ShowControlBar(&bar, TRUE, FALSE);
+    CSizingControlBar::SetCloseGuard([] { return TRUE; });
+    bar.GetDockWidget()->close();
+    EXPECT_TRUE(bar.IsVisible());
+    CSizingControlBar::SetCloseGuard(nullptr);
+    bar.GetDockWidget()->close();
+    EXPECT_FALSE(bar.IsVisible());
     bar.DestroyWindow();
 }
 
