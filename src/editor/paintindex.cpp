@@ -346,7 +346,7 @@ bool DiagramPaintIndex::Remeasure(int index, CDC* metrics, DrawFn draw, void* co
         m_bRegrid = true; // filed again before the next query
     *before = old;
     *after = now;
-    return oldHash != e.hash || old != now;
+    return oldHash != e.hash;
 }
 
 CRect DiagramPaintIndex::CoveredRect(int index) const

@@ -88,8 +88,8 @@ public:
     CRect CoveredRect(int index) const;
     int Count() const { return static_cast<int>(m_entries.size()); }
     CBlockObj* BlockAt(int index) const { return m_entries[static_cast<size_t>(index)].block; }
-    // Measures one block again; TRUE when its picture changed, with the
-    // rectangles before and after.
+    // Measures one block again; TRUE when its picture changed (what it draws,
+    // where and in which colours), with the rectangles before and after.
     bool Remeasure(int index, CDC* metrics, DrawFn draw, void* context, CRect* before, CRect* after);
 
 private:

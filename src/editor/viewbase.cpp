@@ -270,7 +270,8 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
         areas.push_back(clip);
     for (CRect& a : areas)
         a.InflateRect(2, 2);
-    m_paintIndex.Sync(doc, dc, &DrawOneBlock, &state);
+    // Measured as a tick measures, so that an unchanged block compares equal.
+    m_paintIndex.Sync(doc, GetMetricsDC(), &DrawOneBlock, &state);
     m_shownBlocks.clear();
     for (const CRect& a : areas) {
         m_paintIndex.Query(a, &m_queried);
