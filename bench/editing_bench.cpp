@@ -1,7 +1,11 @@
 // One mouse-move step of editing the largest program: a rubber band over
 // everything, and dragging everything. Reported as a share of a 16 ms frame.
+#include "bench_gui.h"
 #include "editor/viewbase.h"
 #include "largest_program.h"
+#include "platform/ui/qtdc.h"
+
+#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -75,5 +79,46 @@ void BM_DragStepOfEverything(benchmark::State& state)
     view.ClearSelection(0);
 }
 BENCHMARK(BM_DragStepOfEverything)->Unit(benchmark::kMillisecond);
+
+// The same drag step with the repaint it causes: a 1600 x 1000 window in the
+// middle of the blocks.
+void BM_DragStepWithWindowRepaint(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    CZorelDoc& doc = EditedProgram();
+    BenchView view(&doc);
+    CRect blocks;
+    for (CObject* o : doc.m_blockList) {
+        const auto* b = static_cast<CBlockObj*>(o);
+        const CRect rc(b->m_ptPos, b->m_size);
+        if (blocks.IsRectEmpty())
+            blocks = rc;
+        else
+            blocks.UnionRect(blocks, rc);
+    }
+    const CPoint mid = blocks.CenterPoint();
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    auto paint = [&] {
+        CQtDC dc(&image);
+        dc.SetViewportOrg(-(mid.x - 800), -(mid.y - 500));
+        view.PaintDiagram(&dc);
+    };
+    view.SelectAll();
+    view.m_nEditMode = EDIT_MODE_DRAG_BLOCKS;
+    paint();
+    view.m_ptLastMouse = CPoint(4000, 4000);
+    const CPoint points[2] = {{4001, 4001}, {4000, 4000}};
+    int k = 1;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const CPoint p = points[k ^= 1];
+        view.MouseMoveTo(MK_LBUTTON, p, p);
+        paint();
+    }
+    ReportFrames(state, std::chrono::steady_clock::now() - t0);
+    view.m_nEditMode = EDIT_MODE_SELECT;
+    view.ClearSelection(0);
+}
+BENCHMARK(BM_DragStepWithWindowRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace

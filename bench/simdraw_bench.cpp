@@ -78,12 +78,9 @@ CZorelDoc& KindsProgram()
     return *doc;
 }
 
-void BM_SimulationRepaintOfLargestProgram(benchmark::State& state)
+// Live values: inputs alternate, analog inputs carry a value, a few scans run.
+void SetLiveValues(CZorelDoc& doc, CDiagramViewBase& view)
 {
-    EnsureGuiApplication();
-    CZorelDoc& doc = KindsProgram();
-    SimulatingView view(&doc);
-    // Live values: inputs alternate, analog inputs carry a value, a few scans run.
     int k = 0;
     for (CObject* o : doc.m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
@@ -95,6 +92,15 @@ void BM_SimulationRepaintOfLargestProgram(benchmark::State& state)
     for (int scan = 0; scan < 3; ++scan)
         for (CObject* o : doc.m_blockList)
             static_cast<CBlockObj*>(o)->Simulate(&view);
+}
+
+// The full-diagram render, as the printed and captured picture is made.
+void BM_SimulationRepaintOfLargestProgram(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    CZorelDoc& doc = KindsProgram();
+    SimulatingView view(&doc);
+    SetLiveValues(doc, view);
 
     QImage image(doc.m_rectDiagram.Width(), doc.m_rectDiagram.Height(), QImage::Format_RGB32);
     const auto t0 = std::chrono::steady_clock::now();
@@ -109,6 +115,99 @@ void BM_SimulationRepaintOfLargestProgram(benchmark::State& state)
     state.counters["function_blocks"] = static_cast<double>(doc.CountFunctionBlocks());
 }
 BENCHMARK(BM_SimulationRepaintOfLargestProgram)->Unit(benchmark::kMillisecond);
+
+// A 1600 x 1000 window scrolled into the middle of the diagram, keeping what a tick repaints.
+class WindowView : public SimulatingView {
+public:
+    explicit WindowView(CZorelDoc* doc) : SimulatingView(doc)
+    {
+        const CPoint mid = doc->m_rectDiagram.CenterPoint();
+        m_window = CRect(mid.x - 800, mid.y - 500, mid.x + 800, mid.y + 500);
+    }
+    CRect GetVisibleScrollRect() const override { return m_window; }
+    void InvalidateDiagramRect(const CRect& rect) override { m_dirty.push_back(rect); }
+    void InvalidateWindow() override { m_bWhole = true; }
+
+    // Paints the parts into the window's back buffer, as the window's paint does.
+    void PaintWindow(QImage* image, const std::vector<CRect>& parts)
+    {
+        CQtDC dc(image);
+        dc.SetViewportOrg(-m_window.left, -m_window.top);
+        if (!parts.empty())
+            dc.SelectClipRects(parts);
+        m_paintAreas = parts;
+        PaintDiagram(&dc);
+        m_paintAreas.clear();
+    }
+
+    CRect m_window;
+    std::vector<CRect> m_dirty;
+    bool m_bWhole = false;
+};
+
+double SecondsPer(std::chrono::steady_clock::time_point t0, benchmark::State& state)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+           static_cast<double>(state.iterations());
+}
+
+// The window's repaint with live values, after the first paint measured the diagram.
+void BM_SimulationWindowRepaintOfLargestProgram(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    CZorelDoc& doc = KindsProgram();
+    WindowView view(&doc);
+    SetLiveValues(doc, view);
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    const auto first = std::chrono::steady_clock::now();
+    view.PaintWindow(&image, {});
+    const double firstPaint = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        view.PaintWindow(&image, {});
+    state.counters["x_50ms_tick"] = SecondsPer(t0, state) / 0.050;
+    state.counters["first_paint_x_50ms_tick"] = firstPaint / 0.050;
+    state.counters["blocks"] = static_cast<double>(doc.m_blockList.GetCount());
+}
+BENCHMARK(BM_SimulationWindowRepaintOfLargestProgram)->Unit(benchmark::kMillisecond);
+
+// A tick in which 1 % of the blocks change their output: the tick finds the
+// changed pictures in the window and repaints their rectangles.
+void BM_SimulationTickOfOnePercentChanged(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    CZorelDoc& doc = KindsProgram();
+    WindowView view(&doc);
+    SetLiveValues(doc, view);
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    view.PaintWindow(&image, {});
+    std::vector<CBlockObj*> changing;
+    int k = 0;
+    for (CObject* o : doc.m_blockList)
+        if (k++ % 100 == 0)
+            changing.push_back(static_cast<CBlockObj*>(o));
+    size_t rects = 0;
+    int whole = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (CBlockObj* b : changing)
+            b->Q() = b->Q() == 1 ? 0 : 1;
+        view.m_dirty.clear();
+        view.m_bWhole = false;
+        view.RefreshLiveValues();
+        rects += view.m_dirty.size();
+        if (view.m_bWhole) {
+            ++whole;
+            view.PaintWindow(&image, {});
+        } else if (!view.m_dirty.empty())
+            view.PaintWindow(&image, view.m_dirty);
+    }
+    state.counters["x_50ms_tick"] = SecondsPer(t0, state) / 0.050;
+    state.counters["changed_blocks"] = static_cast<double>(changing.size());
+    state.counters["rects_per_tick"] = static_cast<double>(rects) / static_cast<double>(state.iterations());
+    state.counters["whole_window_ticks"] = whole;
+}
+BENCHMARK(BM_SimulationTickOfOnePercentChanged)->Unit(benchmark::kMillisecond);
 
 // One scan of the same program on the simulation's run: the scan's own work
 // (run order, operand-table copies, every block's step) as a share of the

@@ -5,7 +5,10 @@
 #include "document/names.h"
 #include "document/zoreldoc.h"
 #include "editor/editorshell.h"
+#include "editor/paintindex.h"
 #include "editor/zoom.h"
+
+#include <algorithm>
 
 CStringArray g_ModuleNames;
 
@@ -148,80 +151,177 @@ void CDiagramViewBase::DrawPageFrame(CDC* dc, const CRect& diagram)
     dc->SelectObject(old);
 }
 
+// What one block's drawing depends on besides the block.
+struct CDiagramViewBase::BlockDrawState {
+    CDiagramViewBase* view;
+    CZorelDoc* doc;
+    BOOL screen;
+    bool simulating;
+    SimBarState bar;
+};
+
+void CDiagramViewBase::DrawOneBlock(void* context, CBlockObj* b, CDC* dc)
+{
+    const auto& s = *static_cast<const BlockDrawState*>(context);
+    if (!s.simulating) {
+        if (s.doc->m_bMonitoring)
+            b->DrawOnlineState(s.view, dc);
+        else
+            b->Draw(s.view, dc, s.screen, kBlack, FALSE);
+        return;
+    }
+    switch (s.bar.nState) {
+    case SIM_STATE_STOPPED:
+        if (s.bar.bStarted || !s.bar.bPowerChecked)
+            b->Draw(s.view, dc, s.screen, kBlack, TRUE);
+        else
+            b->Draw(s.view, dc, s.screen, kLiveBlue, FALSE);
+        break;
+    case SIM_STATE_PAUSED: b->DrawSimState(s.view, dc, TRUE); break;
+    default: b->DrawSimState(s.view, dc, FALSE); break;
+    }
+}
+
+CDiagramViewBase::BlockDrawState CDiagramViewBase::ReadDrawState(BOOL screen)
+{
+    BlockDrawState s{this, GetZorelDoc(), screen, m_nEditMode == EDIT_MODE_SIMULATION, {}};
+    if (!s.simulating)
+        return s;
+    if (IDiagramFrame* frame = GetDiagramFrame())
+        frame->ReadSimBar(&s.bar);
+    CSimClock& clock = ProcessSimClock();
+    if (s.bar.nState == SIM_STATE_PAUSED) {
+        clock.SetRunning(FALSE);
+        if (clock.GetPauseStamp() == 0)
+            clock.SetPauseStamp(clock.GetClockMs());
+    } else {
+        clock.SetPauseStamp(0);
+        clock.SetRunning(s.bar.nState == SIM_STATE_RUNNING && s.bar.nRunMarker == 0);
+    }
+    // A block's picture follows the mode and the bar: another one measures every block again.
+    const int key = (m_nEditMode * 8 + s.bar.nState) * 8 + (s.bar.bStarted ? 4 : 0) + (s.bar.bPowerChecked ? 2 : 0) +
+                    (s.doc && s.doc->m_bMonitoring ? 1 : 0);
+    if (key != m_nPictureKey) {
+        m_nPictureKey = key;
+        m_paintIndex.MarkStale();
+    }
+    return s;
+}
+
+COLORREF CDiagramViewBase::LineColor(const CConnectLineObj* line, const BlockDrawState& s) const
+{
+    if (!s.simulating && !(s.doc && s.doc->m_bMonitoring))
+        return m_crWire;
+    if (s.simulating && s.bar.nState == SIM_STATE_STOPPED)
+        return (!s.bar.bStarted && s.bar.bPowerChecked) ? kLiveBlue : kBlack;
+    return const_cast<CConnectLineObj*>(line)->GetOutputValue() == 1 ? kLiveRed : kLiveBlue;
+}
+
+CRect CDiagramViewBase::LineCover(const CConnectLineObj* line)
+{
+    CRect rc;
+    for (INT_PTR i = 0; i < line->m_route.GetSize(); ++i) {
+        const CPoint p = line->m_route[i];
+        const CRect dot(p.x, p.y, p.x + 1, p.y + 1);
+        if (i == 0)
+            rc = dot;
+        else
+            rc.UnionRect(rc, dot);
+    }
+    // Junction dots and the grips of a selected line reach 5 pixels out.
+    rc.InflateRect(8, 8);
+    return rc;
+}
+
+void CDiagramViewBase::InvalidateDiagram()
+{
+    switch (m_nEditMode) {
+    case EDIT_MODE_DRAG_BLOCKS:
+    case EDIT_MODE_DRAG_COMMENTS:
+    case EDIT_MODE_RUBBER_BAND:
+    case EDIT_MODE_CONNECT:
+    case EDIT_MODE_LINE_HELD:
+        // Gestures move things or draw their own marks: moved blocks are followed by position.
+        break;
+    default: m_paintIndex.MarkStale(); break;
+    }
+    InvalidateWindow();
+}
+
 void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
 {
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
         return;
-    const bool simulating = m_nEditMode == EDIT_MODE_SIMULATION;
+    BlockDrawState state = ReadDrawState(screen);
     IDiagramFrame* frame = GetDiagramFrame();
-    SimBarState bar;
     CSimClock& clock = ProcessSimClock();
-    if (simulating) {
-        if (frame)
-            frame->ReadSimBar(&bar);
-        if (bar.nState == SIM_STATE_PAUSED) {
-            clock.SetRunning(FALSE);
-            if (clock.GetPauseStamp() == 0)
-                clock.SetPauseStamp(clock.GetClockMs());
-        } else {
-            clock.SetPauseStamp(0);
-            clock.SetRunning(bar.nState == SIM_STATE_RUNNING && bar.nRunMarker == 0);
-        }
-    }
 
     const int oldBkMode = dc->SetBkMode(TRANSPARENT);
 
     // Blocks that draw their partners' names look them up by number.
     CBlockNumberIndex index(doc);
 
-    for (CObject* o : doc->m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (!simulating) {
-            if (doc->m_bMonitoring)
-                b->DrawOnlineState(this, dc);
-            else
-                b->Draw(this, dc, screen, kBlack, FALSE);
-            continue;
-        }
-        switch (bar.nState) {
-        case SIM_STATE_STOPPED:
+    CRect clip;
+    dc->GetClipBox(&clip);
+    // The parts of the paint (diagram units, a pixel wider for rounding at other zooms).
+    std::vector<CRect> areas = m_paintAreas;
+    if (areas.empty())
+        areas.push_back(clip);
+    for (CRect& a : areas)
+        a.InflateRect(2, 2);
+    // Measured as a tick measures, so that an unchanged block compares equal.
+    m_paintIndex.Sync(doc, GetMetricsDC(), &DrawOneBlock, &state);
+    m_shownBlocks.clear();
+    for (const CRect& a : areas) {
+        m_paintIndex.Query(a, &m_queried);
+        m_shownBlocks.insert(m_shownBlocks.end(), m_queried.begin(), m_queried.end());
+    }
+    if (areas.size() > 1) {
+        std::sort(m_shownBlocks.begin(), m_shownBlocks.end());
+        m_shownBlocks.erase(std::unique(m_shownBlocks.begin(), m_shownBlocks.end()), m_shownBlocks.end());
+    }
+    const auto meetsPaint = [&](const CRect& rc) {
+        CRect meet;
+        if (!meet.IntersectRect(rc, clip))
+            return false;
+        for (const CRect& a : areas)
+            if (meet.IntersectRect(rc, a))
+                return true;
+        return false;
+    };
+
+    if (state.simulating && state.bar.nState == SIM_STATE_STOPPED)
+        for (CObject* o : doc->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
             if (CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2 &&
-                (bar.bPowerChecked || b->m_bRetentive == 0)) {
+                (state.bar.bPowerChecked || b->m_bRetentive == 0)) {
                 b->m_llStart = clock.GetClockMs();
                 b->m_llStamp = clock.GetClockMs();
                 clock.SetPauseStamp(0);
             }
-            if (bar.bStarted || !bar.bPowerChecked)
-                b->Draw(this, dc, screen, kBlack, TRUE);
-            else
-                b->Draw(this, dc, screen, kLiveBlue, FALSE);
-            break;
-        case SIM_STATE_PAUSED: b->DrawSimState(this, dc, TRUE); break;
-        default: b->DrawSimState(this, dc, FALSE); break;
         }
-    }
+    for (int i : m_shownBlocks)
+        DrawOneBlock(&state, m_paintIndex.BlockAt(i), dc);
 
     if (frame)
         frame->ClearSimTimeSet();
 
-    const bool live = simulating || doc->m_bMonitoring;
+    m_lineColors.resize(static_cast<size_t>(doc->m_lineList.GetCount()));
+    size_t k = 0;
     for (CObject* o : doc->m_lineList) {
         auto* line = static_cast<CConnectLineObj*>(o);
-        COLORREF color = m_crWire;
-        if (live) {
-            if (simulating && bar.nState == SIM_STATE_STOPPED)
-                color = (!bar.bStarted && bar.bPowerChecked) ? kLiveBlue : kBlack;
-            else
-                color = line->GetOutputValue() == 1 ? kLiveRed : kLiveBlue;
-        }
+        const COLORREF color = LineColor(line, state);
+        m_lineColors[k++] = {line, color};
+        if (!meetsPaint(LineCover(line)))
+            continue;
         if (line->m_bSelected)
             line->DrawSelected(dc, color);
         else
             line->Draw(dc, color, screen);
     }
 
-    if (simulating && doc->m_nMode == DOC_MODE_LAD && !doc->m_ladderList.IsEmpty())
+    if (state.simulating && doc->m_nMode == DOC_MODE_LAD && !doc->m_ladderList.IsEmpty())
         static_cast<CBlockObj*>(doc->m_ladderList.GetHead())->Draw(this, dc, screen, kLiveRed, FALSE);
 
     for (CObject* o : doc->m_commentList)
@@ -236,6 +336,69 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
         DrawRubberConnection(dc);
     }
     dc->SetBkMode(oldBkMode);
+}
+
+CRect CDiagramViewBase::GetVisibleDiagramRect() const
+{
+    const CZorelDoc* doc = GetZorelDoc();
+    const double zoom = doc && doc->m_fZoom > 0 ? doc->m_fZoom : 1.0;
+    const CRect v = GetVisibleScrollRect();
+    return CRect(static_cast<int>(v.left / zoom) - 1, static_cast<int>(v.top / zoom) - 1,
+                 static_cast<int>(v.right / zoom) + 2, static_cast<int>(v.bottom / zoom) + 2);
+}
+
+void CDiagramViewBase::RefreshLiveValues()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return;
+    BlockDrawState state = ReadDrawState(TRUE);
+    CDC* metrics = GetMetricsDC();
+    CBlockNumberIndex index(doc);
+    if (m_paintIndex.Sync(doc, metrics, &DrawOneBlock, &state)) {
+        // Blocks came, went or moved, or the mode changed: everything shows again.
+        InvalidateWindow();
+        return;
+    }
+    const CRect visible = GetVisibleDiagramRect();
+    m_paintIndex.Query(visible, &m_shownBlocks);
+    m_liveMark.assign(static_cast<size_t>(m_paintIndex.Count()), 0);
+    for (int i : m_shownBlocks) {
+        m_liveMark[static_cast<size_t>(i)] = 1;
+        CRect before, after;
+        if (!m_paintIndex.Remeasure(i, metrics, &DrawOneBlock, &state, &before, &after))
+            continue;
+        before.UnionRect(before, after);
+        InvalidateDiagramRect(before);
+    }
+    // Blocks out of sight still feed the open sheets their live values.
+    CExtentDC idle(metrics);
+    for (int i = 0; i < m_paintIndex.Count(); ++i) {
+        CBlockObj* b = m_paintIndex.BlockAt(i);
+        if (m_liveMark[static_cast<size_t>(i)] || !(b->m_nType == kMessageTextsType || HasOpenParamSheet(b)))
+            continue;
+        idle.Reset();
+        DrawOneBlock(&state, b, &idle);
+    }
+    if (IDiagramFrame* frame = GetDiagramFrame())
+        frame->ClearSimTimeSet();
+
+    if (m_lineColors.size() != static_cast<size_t>(doc->m_lineList.GetCount())) {
+        InvalidateWindow();
+        return;
+    }
+    size_t k = 0;
+    for (CObject* o : doc->m_lineList) {
+        auto* line = static_cast<CConnectLineObj*>(o);
+        LineShown& shown = m_lineColors[k++];
+        const COLORREF color = LineColor(line, state);
+        if (shown.line == line && shown.color == color)
+            continue;
+        shown = {line, color};
+        CRect cover = LineCover(line), meet;
+        if (meet.IntersectRect(cover, visible))
+            InvalidateDiagramRect(cover);
+    }
 }
 
 void CDiagramViewBase::DrawRubberConnection(CDC* dc)

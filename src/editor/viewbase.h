@@ -8,6 +8,7 @@
 #include "blocks/connectline.h"
 #include "editor/diagramframe.h"
 #include "editor/labeltable.h"
+#include "editor/paintindex.h"
 
 #include <vector>
 
@@ -80,6 +81,10 @@ public:
     void DrawPowerRail(CDC* dc);
     void DrawDiagram(CDC* dc, BOOL screen);
     void DrawRubberConnection(CDC* dc);
+    // The parts of the window a paint covers (diagram units); empty: its clip box.
+    std::vector<CRect> m_paintAreas;
+    // Where the blocks' pictures lie, for painting only what a clip meets.
+    DiagramPaintIndex& PaintIndex() { return m_paintIndex; }
 
     // ---- first update, without the window's parts
     // Page counts and whole-page diagram size, label table, message-text slots,
@@ -107,8 +112,22 @@ public:
     void ClampZoom(float zoom);
 
     // ---- what the window adds (a view without one does nothing here)
-    // Repaints the whole client area from the back buffer, without erasing.
-    virtual void InvalidateDiagram() {}
+    // Repaints the whole client area; outside the gestures that only move
+    // things, every block's picture is measured again first (an edit may
+    // have changed its texts).
+    void InvalidateDiagram();
+    virtual void InvalidateWindow() {}
+    // Repaints the part of the window showing the rectangle (diagram units).
+    virtual void InvalidateDiagramRect(const CRect& rect) { (void)rect; }
+    // A surface with the window's fonts at its zoom, for measuring texts; null: estimates.
+    virtual CDC* GetMetricsDC() { return nullptr; }
+    // Does a modeless sheet show the block's live value?
+    virtual BOOL HasOpenParamSheet(const CBlockObj* block) const { (void)block; return FALSE; }
+    // A simulation tick: the visible blocks and lines whose pictures changed
+    // are repainted, not the window.
+    void RefreshLiveValues();
+    // The visible part of the diagram in diagram units.
+    CRect GetVisibleDiagramRect() const;
     virtual void CaptureMouse() {}
     virtual void ReleaseMouse() {}
     // Frees the cursor from any clipping rectangle.
@@ -475,4 +494,23 @@ public:
     // While many cuts run in a row, the junction dots of the lines they touch
     // are recomputed once at the end (a pin may hold hundreds of lines).
     std::vector<CConnectLineObj*>* m_pDeferredJunctionLines = nullptr;
+
+private:
+    struct BlockDrawState;
+    static void DrawOneBlock(void* context, CBlockObj* block, CDC* dc);
+    // The simulation bar's state (the clock follows it) and what the blocks' pictures depend on.
+    BlockDrawState ReadDrawState(BOOL screen);
+    COLORREF LineColor(const CConnectLineObj* line, const BlockDrawState& state) const;
+    static CRect LineCover(const CConnectLineObj* line);
+
+    DiagramPaintIndex m_paintIndex;
+    int m_nPictureKey = -1;
+    std::vector<int> m_shownBlocks, m_queried;
+    std::vector<char> m_liveMark;
+    // The colour each line was last drawn in.
+    struct LineShown {
+        CConnectLineObj* line;
+        COLORREF color;
+    };
+    std::vector<LineShown> m_lineColors;
 };

@@ -304,11 +304,19 @@ void CZorelView::OnPaint()
     CRect clip;
     if (dc.GetClipBox(&clip) == ERROR_REGION)
         return;
+    // A tick's changed blocks come as scattered rectangles: only they are drawn.
+    std::vector<CRect> parts;
+    dc.GetClipRects(&parts);
+    // Logical units round at other zooms: a pixel more each way, which the window's clip cuts.
+    for (CRect& r : parts)
+        r.InflateRect(1, 1);
     CBitmap* old = m_pMemDC->SelectObject(m_pBackBuffer);
-    m_pMemDC->SelectClipRect(nullptr);
-    m_pMemDC->IntersectClipRect(&clip);
+    m_pMemDC->SelectClipRects(parts);
+    m_paintAreas = parts;
     OnDraw(m_pMemDC);
-    dc.BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), m_pMemDC, clip.left, clip.top, SRCCOPY);
+    m_paintAreas.clear();
+    for (const CRect& r : parts)
+        dc.BitBlt(r.left, r.top, r.Width(), r.Height(), m_pMemDC, r.left, r.top, SRCCOPY);
     m_pMemDC->SelectObject(old);
 }
 

@@ -161,7 +161,10 @@ public:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
-    void InvalidateDiagram() override;
+    void InvalidateWindow() override;
+    void InvalidateDiagramRect(const CRect& rect) override;
+    CDC* GetMetricsDC() override { return m_bMemDCReady ? m_pMemDC : nullptr; }
+    BOOL HasOpenParamSheet(const CBlockObj* block) const override;
     void CaptureMouse() override;
     void ReleaseMouse() override;
     void ShowEditCursor(UINT cursor) override;

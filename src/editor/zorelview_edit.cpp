@@ -13,6 +13,7 @@
 #include "resources/app_ids.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 CPoint CZorelView::ClientToDiagram(CPoint client) const
@@ -25,7 +26,20 @@ CPoint CZorelView::ClientToDiagram(CPoint client) const
 
 // ------------------------------------------------------------------ what the core asks of the window
 
-void CZorelView::InvalidateDiagram() { Invalidate(FALSE); }
+void CZorelView::InvalidateWindow() { Invalidate(FALSE); }
+
+void CZorelView::InvalidateDiagramRect(const CRect& rect)
+{
+    const CZorelDoc* doc = GetDocument();
+    const double zoom = doc && doc->m_fZoom > 0 ? doc->m_fZoom : 1.0;
+    const CPoint scroll = GetScrollPosition();
+    // Whole pixels around the zoomed rectangle: a partly covered pixel repaints too.
+    CRect client(static_cast<int>(std::floor(rect.left * zoom)) - scroll.x - 1,
+                 static_cast<int>(std::floor(rect.top * zoom)) - scroll.y - 1,
+                 static_cast<int>(std::ceil(rect.right * zoom)) - scroll.x + 2,
+                 static_cast<int>(std::ceil(rect.bottom * zoom)) - scroll.y + 2);
+    InvalidateRect(&client, FALSE);
+}
 
 void CZorelView::CaptureMouse() { SetCapture(); }
 

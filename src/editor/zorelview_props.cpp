@@ -215,6 +215,14 @@ BOOL CZorelView::RenumberParamSheet(int oldNumber, int newNumber)
     return FALSE;
 }
 
+BOOL CZorelView::HasOpenParamSheet(const CBlockObj* block) const
+{
+    for (CAllPropertySheet* s : SheetsOf(m_modelessSheets))
+        if (s->m_nBlockNumber == block->m_nNumber)
+            return TRUE;
+    return FALSE;
+}
+
 void CZorelView::RefreshParamSheets(CBlockObj* block)
 {
     if (!block)

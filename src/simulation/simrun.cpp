@@ -237,7 +237,7 @@ void CSimulationRun::Redraw()
     m_bRedrawPending.store(false, std::memory_order_release);
     if (m_pView->m_nEditMode != EDIT_MODE_SIMULATION)
         return;
-    m_pView->InvalidateDiagram();
+    m_pView->RefreshLiveValues();
     CEditorShell& shell = GetEditorShell();
     if (m_nRedrawCount++ >= kRedrawsPerFlush) {
         m_nRedrawCount = 0;

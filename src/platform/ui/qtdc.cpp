@@ -872,6 +872,29 @@ int CQtDC::SelectClipRect(const RECT* r)
     return RegionKind(EffectiveClip());
 }
 
+int CQtDC::GetClipRects(std::vector<CRect>* out) const
+{
+    out->clear();
+    const QRegion clip = EffectiveClip();
+    for (const QRect& b : clip) {
+        POINT p[2] = {{b.left(), b.top()}, {b.left() + b.width(), b.top() + b.height()}};
+        DPtoLP(p, 2);
+        out->emplace_back(std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
+                          std::max(p[0].y, p[1].y));
+    }
+    return RegionKind(clip);
+}
+
+int CQtDC::SelectClipRects(const std::vector<CRect>& rects)
+{
+    QRegion region;
+    for (const CRect& r : rects)
+        region += DevRect(r.left, r.top, r.right, r.bottom);
+    m_appClip = region;
+    ApplyClip();
+    return RegionKind(EffectiveClip());
+}
+
 // ---------------------------------------------------------------- bitmaps
 
 BOOL CQtDC::Blt(const QRect& dst, CDC* src, const QRect& srcRect, DWORD rop)

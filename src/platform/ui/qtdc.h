@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QRegion>
 
+#include <vector>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +73,10 @@ public:
     int IntersectClipRect(int l, int t, int r, int b) override;
     using CDC::IntersectClipRect;
     int SelectClipRect(const RECT* r) override;
+    // The rectangles of the clipping region in logical units (a paint's
+    // update region keeps its parts), and a clip made of such rectangles.
+    int GetClipRects(std::vector<CRect>* out) const;
+    int SelectClipRects(const std::vector<CRect>& rects);
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop) override;
     BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) override;
     BOOL DrawBitmap(int x, int y, const CBitmap& bitmap) override;

@@ -1,0 +1,202 @@
+// The view paints only what meets its update region: a paint made of
+// parts must give the pixels of one whole paint, whatever the mode and zoom,
+// after moves, edits and undo; a simulation tick repaints only the visible
+// blocks whose pictures changed.
+#include "editor_fixture.h"
+
+#include "editor/zoom.h"
+#include "platform/ui/qtdc.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every function-block kind of the palette and some connectors, packed in a grid.
+const int kKinds[] = {300, 301, 302, 303, 304, 305, 306, 307, 400, 401, 402, 403, 404, 405, 406, 407,
+                      408, 409, 410, 411, 412, 413, 800, 801, 802, 803, 804, 805, 806, 807, 808, 809,
+                      812, 815, 816, 820, 822, 830, 840, 850, 860, 870, 887, 890, 100, 200, 600, 609};
+
+class PaintView : public TestView {
+public:
+    using TestView::TestView;
+    void InvalidateDiagramRect(const CRect& rect) override { m_dirty.push_back(rect); }
+    void InvalidateWindow() override { m_bWhole = true; }
+    std::vector<CRect> m_dirty;
+    bool m_bWhole = false;
+};
+
+class BoundedPaintTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        m_doc = NewDoc();
+        m_view = std::make_unique<PaintView>(m_doc.get());
+        int cell = 0;
+        CBlockObj* previous = nullptr;
+        for (int type : kKinds) {
+            CBlockObj* b = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type));
+            if (!b)
+                continue;
+            if (!m_doc->AddBlock(b)) {
+                delete b;
+                continue;
+            }
+            b->m_ptPos = CPoint(40 + (cell % 8) * 70, 60 + (cell / 8) * 80);
+            // Names above some blocks reach into their neighbours' cells.
+            if (cell % 3 == 0) {
+                b->m_bShowComment = 1;
+                b->m_strComment = u"A long name of this block";
+            }
+            if (previous && cell % 2 == 0) {
+                const CPoint from(previous->m_ptPos.x + previous->m_size.cx + 5, previous->m_ptPos.y + 10);
+                Wire(m_doc.get(), b, previous, CPoint(b->m_ptPos.x - 5, b->m_ptPos.y + 10), from);
+            }
+            previous = b;
+            ++cell;
+        }
+        m_doc->m_rectDiagram = CRect(0, 0, 640, 60 + (cell / 8 + 1) * 80);
+    }
+
+    // The diagram painted in one go at the zoom, or in tiles of the given size one after another.
+    QImage Paint(float zoom, int tileW = 0, int tileH = 0)
+    {
+        const CRect d = m_doc->m_rectDiagram;
+        QImage image(static_cast<int>(d.Width() * zoom) + 1, static_cast<int>(d.Height() * zoom) + 1, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        if (tileW == 0) {
+            CQtDC dc(&image);
+            PrepareZoomDC(&dc, zoom);
+            m_view->PaintDiagram(&dc);
+            return image;
+        }
+        for (int y = 0; y < image.height(); y += tileH)
+            for (int x = 0; x < image.width(); x += tileW) {
+                CQtDC dc(&image);
+                PrepareZoomDC(&dc, zoom);
+                std::vector<CRect> parts{CRect(x, y, x + tileW, y + tileH)};
+                dc.DPtoLP(&parts[0]);
+                dc.SelectClipRect(&parts[0]);
+                m_view->m_paintAreas = parts;
+                m_view->PaintDiagram(&dc);
+                m_view->m_paintAreas.clear();
+            }
+        return image;
+    }
+
+    void ExpectTilesMatchWhole(float zoom, const char* what)
+    {
+        const QImage whole = Paint(zoom);
+        // Odd tile sizes cut through blocks, names and lines.
+        const QImage tiled = Paint(zoom, 37, 29);
+        EXPECT_TRUE(whole == tiled) << what << " at zoom " << zoom;
+    }
+
+    std::unique_ptr<CZorelDoc> m_doc;
+    std::unique_ptr<PaintView> m_view;
+};
+
+TEST_F(BoundedPaintTest, APaintInPartsGivesThePixelsOfOneWholePaint)
+{
+    ASSERT_GT(m_doc->m_blockList.GetCount(), 30);
+    struct Case {
+        int mode;
+        float zoom;
+    };
+    const Case cases[] = {{EDIT_MODE_SELECT, 1.0f}, {EDIT_MODE_SELECT, 1.5f}, {EDIT_MODE_SELECT, 0.5f},
+                          {EDIT_MODE_SIMULATION, 1.0f}, {EDIT_MODE_SIMULATION, 2.0f}};
+    m_view->SelectBlock(static_cast<CBlockObj*>(m_doc->m_blockList.GetHead()));
+    for (const Case& c : cases) {
+        m_view->m_nEditMode = c.mode;
+        ExpectTilesMatchWhole(c.zoom, c.mode == EDIT_MODE_SIMULATION ? "simulation" : "editing");
+    }
+}
+
+TEST_F(BoundedPaintTest, TheIndexFollowsMovesEditsDeletionAndUndo)
+{
+    ExpectTilesMatchWhole(1.0f, "first paint");
+    auto* first = static_cast<CBlockObj*>(m_doc->m_blockList.GetHead());
+    auto* last = static_cast<CBlockObj*>(m_doc->m_blockList.GetTail());
+
+    // A drag moves the block across the diagram, step by step.
+    ASSERT_TRUE(m_view->SaveUndoSnapshot());
+    m_view->SelectBlock(first);
+    m_view->m_nEditMode = EDIT_MODE_DRAG_BLOCKS;
+    for (int step = 0; step < 3; ++step) {
+        first->m_ptPos.Offset(90, 70);
+        m_view->InvalidateDiagram();
+        ExpectTilesMatchWhole(1.0f, "dragged");
+    }
+    m_view->m_nEditMode = EDIT_MODE_SELECT;
+
+    ASSERT_TRUE(m_view->SaveUndoSnapshot());
+
+    // An edit that changes only a text.
+    last->m_bShowComment = 1;
+    last->m_strComment = u"A name far wider than the block it belongs to";
+    m_view->InvalidateDiagram();
+    ExpectTilesMatchWhole(1.0f, "renamed");
+
+    // Undo brings back other block objects at the old places.
+    m_view->UndoEdit();
+    ExpectTilesMatchWhole(1.0f, "undone");
+
+    ASSERT_GT(m_doc->m_blockList.GetCount(), 30);
+    m_view->ClearSelection(0);
+    int k = 0;
+    for (CObject* o : m_doc->m_blockList)
+        if (k++ == 5)
+            m_view->SelectBlock(static_cast<CBlockObj*>(o));
+    m_view->DeleteSelection();
+    ExpectTilesMatchWhole(1.0f, "deleted");
+}
+
+TEST_F(BoundedPaintTest, ATickRepaintsOnlyTheVisibleBlocksThatChanged)
+{
+    m_view->m_nEditMode = EDIT_MODE_SIMULATION;
+    // The window shows the upper half of the diagram.
+    const CRect d = m_doc->m_rectDiagram;
+    m_view->m_rectVisible = CRect(0, 0, d.Width(), d.Height() / 2);
+    QImage shown = Paint(1.0f);
+    m_view->RefreshLiveValues();
+    EXPECT_TRUE(m_view->m_dirty.empty()) << "nothing changed";
+
+    CBlockObj* seen = nullptr;
+    CBlockObj* unseen = nullptr;
+    for (CObject* o : m_doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b->m_nOutputs < 1)
+            continue;
+        if (!seen && b->m_ptPos.y + 80 < d.Height() / 2)
+            seen = b;
+        if (b->m_ptPos.y > d.Height() / 2 + 80)
+            unseen = b;
+    }
+    ASSERT_TRUE(seen && unseen);
+    seen->Q() = 1 - seen->Q();
+    unseen->Q() = 1 - unseen->Q();
+    m_view->RefreshLiveValues();
+    EXPECT_FALSE(m_view->m_bWhole);
+    ASSERT_FALSE(m_view->m_dirty.empty());
+    CRect seenRect(seen->m_ptPos, seen->m_size), meet;
+    bool covered = false;
+    for (const CRect& r : m_view->m_dirty) {
+        covered |= meet.IntersectRect(r, seenRect) && meet == seenRect;
+        EXPECT_FALSE(meet.IntersectRect(r, CRect(unseen->m_ptPos, unseen->m_size)));
+    }
+    EXPECT_TRUE(covered);
+
+    // Repainting only those rectangles over the last picture gives the new picture in the window.
+    {
+        CQtDC dc(&shown);
+        dc.SelectClipRects(m_view->m_dirty);
+        m_view->m_paintAreas = m_view->m_dirty;
+        m_view->PaintDiagram(&dc);
+        m_view->m_paintAreas.clear();
+    }
+    const QImage fresh = Paint(1.0f);
+    EXPECT_TRUE(shown.copy(0, 0, d.Width(), d.Height() / 2) == fresh.copy(0, 0, d.Width(), d.Height() / 2));
+}
+
+} // namespace
