@@ -35,6 +35,14 @@ extern int g_bShowPropertiesAtNewFile;
 class CZorelDoc;
 class CWnd;
 extern INT_PTR (*g_pfnProgramProperties)(CZorelDoc& doc, CWnd* parent, int startPage);
+// The main window's page at which the next program Properties sheet opens
+// (1 Hardware, 2 Parameter, else the first), as the pages that send its
+// command reach it.
+class IPropertiesStartPage {
+public:
+    virtual ~IPropertiesStartPage() = default;
+    virtual void SetPropertiesStartPage(int page) = 0;
+};
 // Machine type of the program last opened or converted; the high byte is the series.
 extern WORD g_wCurrentMachineType;
 // Clipboard format of the diagram's cut, copy and paste ("OvrinFABLogic"),

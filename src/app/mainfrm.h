@@ -3,6 +3,7 @@
 // the device operations keep between commands.
 #pragma once
 
+#include "app/appglobals.h"
 #include "app/ctrlstatusbar.h"
 #include "app/infowindowbar.h"
 
@@ -22,11 +23,12 @@ class IDiagramFrameBars;
 // item was clicked, 0 and 0 when its tab changed.
 constexpr UINT WM_PALETTE_ITEM = WM_USER + 55;
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public IPropertiesStartPage {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
     ~CMainFrame() override;
+    void SetPropertiesStartPage(int page) override { m_nPropertiesStartPage = page; }
 
     CCtrlStatusBar m_wndStatusBar;
     int m_nPropertiesStartPage = 0; // 0 first page, 1 Hardware, 2 Parameter

@@ -67,6 +67,13 @@ void CDiagramViewBase::LeftPress(UINT flags, CPoint pt)
         SaveUndoSnapshot();
         ClearCurrentObjects();
         InvalidateDiagram();
+        // A new ladder contact asks for its operand at once (break contacts are make contacts too).
+        if (block->IsKindOf(RUNTIME_CLASS(CBlockMake)) || block->IsKindOf(RUNTIME_CLASS(CBlockAContact))) {
+            ClearSelection(0);
+            m_pCurBlock = block;
+            ReleaseMouse();
+            RunBlockProperties();
+        }
         break;
     }
     case EDIT_MODE_CONNECT:

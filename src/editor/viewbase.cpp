@@ -419,7 +419,17 @@ void CDiagramViewBase::PrepareForDocument()
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
         return;
+    const CRect before = doc->m_rectDiagram;
+    const int across = doc->m_nPageLayout[0], down = doc->m_nPageLayout[1];
     FitDiagramToPages(&doc->m_rectDiagram, doc->m_sizeScreen, &doc->m_nPageLayout[0], &doc->m_nPageLayout[1]);
+    // A file made on another screen gets other whole pages here: the opening
+    // snapshot is taken again, so Undo back to it keeps them.
+    CUndoManager& undo = doc->m_UndoManager;
+    const bool refitted = before != doc->m_rectDiagram || across != doc->m_nPageLayout[0] || down != doc->m_nPageLayout[1];
+    if (refitted && undo.GetLevel() == 1 && undo.GetTop() == 1 && undo.GetLevelFile(0).IsEmpty()) {
+        undo.ResetToNothing();
+        undo.SaveSnapshot(doc);
+    }
     m_sizeScroll = ZoomedDiagramSize(doc->m_rectDiagram, doc->m_fZoom);
     LoadBlockLabelTable();
     MarkMessageTextSlots();

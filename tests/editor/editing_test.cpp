@@ -215,6 +215,36 @@ TEST_F(EditingTest, InsertModeAddsOneBlockPerClickWithOneSnapshot)
     EXPECT_EQ(Level(), level + 2);
 }
 
+TEST_F(EditingTest, ANewLadderContactAsksForItsOperandAtOnce)
+{
+    struct Case {
+        int type;
+        bool asks;
+    } cases[] = {{700, true}, {701, true}, {702, true}, {703, false}};
+    for (const Case& c : cases) {
+        auto lad = NewDoc(DOC_MODE_LAD);
+        lad->m_rectDiagram = CRect(0, 0, 800, 600);
+        TestView view(lad.get());
+        view.m_nEditMode = EDIT_MODE_INSERT;
+        view.m_nInsertType = c.type;
+        // Two placed one after the other: each one asks.
+        for (CPoint at : {CPoint(200, 200), CPoint(400, 200)}) {
+            view.LeftPress(MK_LBUTTON, at);
+            view.LeftRelease(0, at);
+        }
+        ASSERT_EQ(lad->m_blockList.GetCount(), 2) << c.type;
+        auto* second = static_cast<CBlockObj*>(lad->m_blockList.GetTail());
+        if (!c.asks) {
+            EXPECT_TRUE(view.m_propertiesOf.empty()) << c.type;
+            continue;
+        }
+        ASSERT_EQ(view.m_propertiesOf.size(), 2u) << c.type;
+        EXPECT_EQ(view.m_propertiesOf[0], lad->m_blockList.GetHead()) << c.type;
+        EXPECT_EQ(view.m_propertiesOf[1], second) << c.type;
+        EXPECT_EQ(view.m_nEditMode, EDIT_MODE_INSERT) << c.type;
+    }
+}
+
 TEST_F(EditingTest, InsertModeOnAFreePinInsertsNothing)
 {
     CBlockObj* gate = Gate(9000, 300, 100);

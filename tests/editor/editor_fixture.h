@@ -67,6 +67,7 @@ public:
         m_scrolls.push_back(step);
     }
     void CenterOnDevicePoint(CPoint pt) override { m_ptCentred = pt; }
+    void RunBlockProperties() override { m_propertiesOf.push_back(m_pCurBlock); }
 
     CZorelDoc* m_pDoc;
     IDiagramFrame* m_pFrame = nullptr;
@@ -79,6 +80,7 @@ public:
     CRect m_rectVisible{0, 0, 800, 600};
     std::vector<CSize> m_scrolls;
     CPoint m_ptCentred{-1, -1};
+    std::vector<CBlockObj*> m_propertiesOf; // the current block at each properties call
 };
 
 class EditorTest : public ::testing::Test {

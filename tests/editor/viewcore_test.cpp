@@ -3,6 +3,7 @@
 #include "blocks/simclock.h"
 #include "editor/zoom.h"
 #include "editor_fixture.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -155,6 +156,34 @@ TEST_F(ViewCoreTest, FirstUpdateWidensToWholePagesAndReadsTheSlots)
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ(view.m_bMsgTextSlotUsed[k], k == 3 ? 1 : 0) << k;
     EXPECT_EQ(view.m_strLabels[BlockLabelRow(810, false)][BLOCK_LABEL_NAME], CString(u"Message Texts(En,P,Par)"));
+}
+
+// A file whose pages were laid out on another screen: Undo back to the
+// program as opened keeps the pages the view fitted (2 x 2, not 1 x 1).
+TEST_F(ViewCoreTest, UndoToTheOpenedProgramKeepsTheFittedPages)
+{
+    docShell.m_screen = CSize(640, 480);
+    CPrivateTempFolder folder{"viewcore"};
+    const CString path = folder.FilePath(u"other.qfb");
+    {
+        auto made = NewDoc();
+        made->m_rectDiagram = CRect(0, 0, 1000, 900);
+        made->m_nPageLayout[0] = made->m_nPageLayout[1] = 1;
+        Place(made.get(), new CBlockLogic(300), 9000);
+        ASSERT_TRUE(made->OnSaveDocument(path));
+    }
+    auto doc = NewDoc();
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    TestView view(doc.get());
+    view.PrepareForDocument();
+    ASSERT_EQ(doc->m_rectDiagram, CRect(0, 0, 1280, 960));
+    static_cast<CBlockObj*>(doc->m_blockList.GetHead())->m_ptPos.Offset(20, 0);
+    ASSERT_TRUE(view.SaveUndoSnapshot());
+    ASSERT_TRUE(doc->m_UndoManager.Undo());
+    EXPECT_EQ(doc->m_UndoManager.GetLevel(), 1);
+    EXPECT_EQ(doc->m_rectDiagram, CRect(0, 0, 1280, 960));
+    EXPECT_EQ(doc->m_nPageLayout[0], 2);
+    EXPECT_EQ(doc->m_nPageLayout[1], 2);
 }
 
 TEST_F(ViewCoreTest, LadderFirstUpdateReportsEachLoopingContactOnce)

@@ -2,9 +2,11 @@
 // block's own, by module and series), the label parsed back into the block
 // number, "High Speed" only for the fast inputs, the flag page's note and
 // value, the Simulation page of the inputs, and modal OK against Apply.
+#include "app/appglobals.h"
 #include "blocks/connectors.h"
 #include "editor/paramrecords.h"
 #include "properties/pages/connectorpages.h"
+#include "resources/app_ids.h"
 #include "resources/property_ids.h"
 #include "sheet_harness.h"
 #include "simulation/simpage.h"
@@ -400,6 +402,48 @@ TEST_F(ConnectorPageTest, IoPageShowsTheModulePicture)
             sheet.PressButton(PSBTN_CANCEL);
         });
     }
+}
+
+} // namespace
+
+namespace {
+
+// A main window that records the start page each Properties command finds.
+class CStartPageMain : public CFrameWnd, public IPropertiesStartPage {
+public:
+    void SetPropertiesStartPage(int page) override { m_nPage = page; }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) != ID_FILE_PROPERTIES)
+            return CFrameWnd::OnCommand(wParam, lParam);
+        m_opened.push_back(m_nPage);
+        m_nPage = 0;
+        return TRUE;
+    }
+    int m_nPage = 0;
+    std::vector<int> m_opened;
+};
+
+// Both analog-output buttons open the program Properties on its Parameter page.
+TEST_F(ConnectorPageTest, AnalogOutputButtonsOpenPropertiesOnTheParameterPage)
+{
+    SetSeries(0x53);
+    CBlockObj* aq = CDiagramViewBase::CreateBlockByType(609);
+    aq->m_ptPos = CPoint(500, 380);
+    ASSERT_TRUE(m_pDoc->AddBlock(aq));
+    auto* main = new CStartPageMain;
+    ASSERT_TRUE(main->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
+    CWnd* oldMain = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = main;
+    OpenModal(aq, [&](CPropertySheet& sheet) {
+        for (UINT id : {IDC_IO_AQ_STOP_MODE, IDC_IO_AQ_RANGE_TYPE})
+            Page(sheet)->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(Item(Page(sheet), id)->GetSafeHwnd()));
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    AfxGetApp()->m_pMainWnd = oldMain;
+    EXPECT_EQ(main->m_opened, (std::vector<int>{2, 2}));
+    main->DestroyWindow();
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "platform/ui/app.h"
 
 #include "platform/ui/commondlg.h"
+#include "platform/ui/controls_defs.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/propsheet.h"
 #include "platform/ui/qtclipboard.h"
 #include "platform/ui/qtconv.h"
 #include "platform/ui/qtglue_p.h"
@@ -333,10 +336,58 @@ void CWinApp::RunIdle()
 
 BOOL CWinApp::IsIdleMessage(MSG* pMsg) { return pMsg->message != WM_TIMER && pMsg->message != WM_PAINT; }
 
+// The outermost dialog (dialog, page or property sheet) around the window a
+// key was typed in, when the key is one that dialog uses: it goes to the
+// focused control and never to the frame's accelerators. Null for other keys
+// and for windows outside any dialog.
+static CWnd* DialogUsingKey(const MSG* pMsg, const CWnd* main)
+{
+    const UINT m = pMsg->message;
+    if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_CHAR && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP)
+        return nullptr;
+    CWnd* target = CWnd::FromHandle(pMsg->hwnd);
+    CWnd* dialog = nullptr;
+    for (CWnd* w = target; w && w != main && IsWindow(w->m_hWnd); w = w->GetParent()) {
+        if (w->IsKindOf(RUNTIME_CLASS(CDialog)) || w->IsKindOf(RUNTIME_CLASS(CPropertySheet)))
+            dialog = w;
+        if (!(w->GetStyle() & WS_CHILD))
+            break;
+    }
+    if (!dialog)
+        return nullptr;
+    const UINT key = static_cast<UINT>(pMsg->wParam);
+    const UINT code = target != dialog ? static_cast<UINT>(target->SendMessage(WM_GETDLGCODE, pMsg->wParam,
+                                                                             reinterpret_cast<LPARAM>(pMsg)))
+                                       : 0;
+    if (code & DLGC_WANTALLKEYS)
+        return dialog;
+    if (m == WM_CHAR)
+        return (code & DLGC_WANTCHARS) ? dialog : nullptr;
+    if (m == WM_SYSKEYDOWN || m == WM_SYSKEYUP || GetKeyState(VK_MENU) < 0)
+        return nullptr; // menus and mnemonics
+    // Moving about and editing in a dialog.
+    switch (key) {
+    case VK_TAB: case VK_RETURN: case VK_ESCAPE: case VK_SPACE:
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+    case VK_INSERT: case VK_DELETE: case VK_BACK:
+        return dialog;
+    default: break;
+    }
+    if (key >= VK_F1 && key < VK_F1 + 24)
+        return nullptr;
+    // Letters, digits and their Ctrl forms (select all, copy, paste, undo) edit text.
+    return (code & DLGC_WANTCHARS) ? dialog : nullptr;
+}
+
 BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
 {
     CWnd* main = m_pMainWnd;
     const HWND stop = main ? main->m_hWnd : nullptr;
+    // A key a dialog uses passes the dialog's windows only, as the original
+    // platform's dialog loop does, not the frame's accelerators.
+    if (CWnd* dialog = DialogUsingKey(pMsg, main))
+        return CWnd::WalkPreTranslateTree(dialog->m_hWnd, pMsg);
     if (CWnd::WalkPreTranslateTree(stop, pMsg))
         return TRUE;
     // A window outside the main window (a modeless dialog) still gets the

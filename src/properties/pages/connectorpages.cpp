@@ -324,9 +324,13 @@ void CConstantsIOPar::OnNumberChange()
 
 void CConstantsIOPar::OnAnalogOutputSettings()
 {
-    // The analog outputs' settings live on the program's Properties sheet.
-    if (CWnd* main = AfxGetMainWnd())
-        main->SendMessage(WM_COMMAND, ID_FILE_PROPERTIES, 0);
+    // The analog outputs' settings live on the program's Properties sheet, on its Parameter page.
+    CWnd* main = AfxGetMainWnd();
+    if (!main)
+        return;
+    if (auto* start = dynamic_cast<IPropertiesStartPage*>(main))
+        start->SetPropertiesStartPage(2);
+    main->SendMessage(WM_COMMAND, ID_FILE_PROPERTIES, 0);
 }
 
 void CConstantsIOPar::UpdateHighSpeedCheck()

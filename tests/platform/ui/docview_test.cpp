@@ -3,6 +3,9 @@
 // question; the recent-file list and the command line.
 #include "platform/ui/app.h"
 #include "platform/ui/bars.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/propsheet.h"
 #include "platform/ui/qtconv.h"
 #include "platform/ui/view.h"
 
@@ -10,6 +13,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QMainWindow>
 #include <QMenu>
@@ -189,7 +193,13 @@ const MenuTemplateItem kDocMenu[] = {
     {MF_STRING, ID_WINDOW_CASCADE, u"&Cascade"},
     {MF_END, 0, nullptr},
 };
-const ACCEL kMainAccel[] = {{FVIRTKEY | FCONTROL, 'D', kCmdMain}, {FVIRTKEY, VK_F5, kCmdView}};
+const ACCEL kMainAccel[] = {
+    {FVIRTKEY | FCONTROL, 'D', kCmdMain}, {FVIRTKEY, VK_F5, kCmdView},
+    // The frame's editing keys, which a dialog's own controls must keep.
+    {FVIRTKEY, VK_DELETE, kCmdMain}, {FVIRTKEY | FCONTROL, 'A', kCmdMain}, {FVIRTKEY | FCONTROL, 'C', kCmdMain},
+    {FVIRTKEY | FCONTROL, 'V', kCmdMain}, {FVIRTKEY | FCONTROL, 'Z', kCmdMain}, {FVIRTKEY, VK_ESCAPE, kCmdMain},
+    {FVIRTKEY, VK_LEFT, kCmdMain}, {FVIRTKEY, VK_RIGHT, kCmdMain}, {FVIRTKEY, VK_UP, kCmdMain},
+    {FVIRTKEY, VK_DOWN, kCmdMain}, {FVIRTKEY, VK_F2, kCmdMain}};
 const UINT kToolbar[] = {kCmdApp, 0, kCmdNone};
 const StringTableEntry kStrings[] = {
     {128, u"QuoltEditor"},
@@ -204,6 +214,14 @@ AfxResourceRegistrar g_resources([] {
     AfxRegisterToolBar(128, 16, 15, kToolbar, std::size(kToolbar));
     AfxRegisterStringTable(LANG_ENGLISH_US, kStrings, std::size(kStrings));
 });
+
+// A dialog, a property page and a dialog docked inside the frame, each with one edit box.
+constexpr UINT IDD_KEYS = 61401, IDD_KEYS_PAGE = 61402, IDD_KEYS_CHILD = 61403, IDC_KEYS_EDIT = 1001;
+const DlgItemTemplate kKeyItems[] = {dlg::EditText(IDC_KEYS_EDIT, 5, 5, 80, 14, ES_AUTOHSCROLL)};
+QF_DIALOG_TEMPLATE(kKeysDlg, {IDD_KEYS, dlg::kDialogStyle, 0, 0, 100, 40, u"Clock", kKeyItems, std::size(kKeyItems)});
+QF_DIALOG_TEMPLATE(kKeysPage,
+                   {IDD_KEYS_PAGE, dlg::kPageStyle, 0, 0, 100, 40, u"Page", kKeyItems, std::size(kKeyItems)});
+QF_DIALOG_TEMPLATE(kKeysChild, {IDD_KEYS_CHILD, dlg::kChild, 0, 0, 100, 40, u"", kKeyItems, std::size(kKeyItems)});
 
 void Pump(int ms = 0)
 {
@@ -609,3 +627,78 @@ TEST(CommandLine, FilesAndStandardSwitches)
 }
 
 } // namespace
+
+// A key typed in a dialog's edit box edits the box; only a key no dialog
+// uses (F2 here) reaches the frame's accelerators.
+TEST_F(DocView, KeysTypedInADialogStayInTheDialog)
+{
+    enum Where { TopLevel, SheetPage, DockedChild };
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        QString text; // from "1234" with the cursor after "12"
+        bool frameGetsIt;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Case cases[] = {
+        {"Delete", {{Qt::Key_Delete}}, "124", false},
+        {"Ctrl+A", {{Qt::Key_A, ctrl}, {Qt::Key_9}}, "9", false},
+        {"Ctrl+C, Ctrl+V", {{Qt::Key_A, ctrl}, {Qt::Key_C, ctrl}, {Qt::Key_End}, {Qt::Key_V, ctrl}}, "12341234", false},
+        {"Ctrl+Z", {{Qt::Key_5}, {Qt::Key_Z, ctrl}}, "1234", false},
+        {"Left", {{Qt::Key_Left}, {Qt::Key_9}}, "19234", false},
+        {"Right", {{Qt::Key_Right}, {Qt::Key_9}}, "12394", false},
+        {"Up", {{Qt::Key_Up}, {Qt::Key_9}}, "12934", false},
+        {"Down", {{Qt::Key_Down}, {Qt::Key_9}}, "12934", false},
+        {"Esc", {{Qt::Key_Escape}}, "1234", false},
+        {"F2", {{Qt::Key_F2}}, "1234", true},
+    };
+    for (Where where : {TopLevel, SheetPage, DockedChild}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in window " + std::to_string(where));
+            CDialog dlg(IDD_KEYS);
+            CPropertyPage page(IDD_KEYS_PAGE);
+            CPropertySheet sheet(u"Sheet");
+            CDialog child(IDD_KEYS_CHILD);
+            CWnd* holder = nullptr;
+            if (where == TopLevel) {
+                ASSERT_TRUE(dlg.Create(IDD_KEYS, m_main));
+                holder = &dlg;
+            } else if (where == SheetPage) {
+                sheet.AddPage(&page);
+                ASSERT_TRUE(sheet.Create(m_main));
+                holder = &page;
+            } else {
+                ASSERT_TRUE(child.Create(IDD_KEYS_CHILD, m_main));
+                holder = &child;
+            }
+            holder->ShowWindow(SW_SHOW);
+            CWnd* edit = holder->GetDlgItem(IDC_KEYS_EDIT);
+            ASSERT_NE(edit, nullptr);
+            auto* line = edit->GetWidget()->findChild<QLineEdit*>();
+            if (!line)
+                line = qobject_cast<QLineEdit*>(edit->GetWidget());
+            ASSERT_NE(line, nullptr);
+            line->setText("1234");
+            line->setCursorPosition(2);
+            line->setFocus();
+            g_log.clear();
+            for (const Key& k : c.keys)
+                QTest::keyClick(line, k.key, k.mods);
+            Pump();
+            EXPECT_EQ(!g_log.empty(), c.frameGetsIt);
+            if (c.keys[0].key != Qt::Key_Escape || where == DockedChild) {
+                EXPECT_EQ(line->text(), c.text);
+            }
+            if (sheet.GetSafeHwnd())
+                sheet.DestroyWindow();
+            if (dlg.GetSafeHwnd())
+                dlg.DestroyWindow();
+            if (child.GetSafeHwnd())
+                child.DestroyWindow();
+        }
+    }
+}
