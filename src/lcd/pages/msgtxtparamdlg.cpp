@@ -19,19 +19,6 @@ namespace {
 constexpr int kTopGap = 7;
 constexpr int kBottomGap = 4;
 
-int IndexInLine(CGridCtrl* grid, CWidget* widget)
-{
-    if (!grid || !widget || widget->m_nRow < 1 || widget->m_nRow > GRID_LCD_LINES)
-        return 0;
-    int index = 0;
-    for (CWidget* w : grid->m_LineWidgets[widget->m_nRow - 1]) {
-        if (w == widget)
-            return index;
-        ++index;
-    }
-    return 0;
-}
-
 const bool kInstalled = (SetGridParamEditorFactory(&CreateMsgTxtParamEditor), true);
 
 } // namespace
@@ -90,7 +77,7 @@ BOOL CMsgTxtParamDlg::OnInitDialog()
     const BYTE series = doc ? doc->GetSeriesByte() : 0;
     if (m_pWidget && m_pWidget->m_pBlock)
         m_pForm = std::make_unique<CParamEditorForm>(m_pWidget->m_pBlock, m_pWidget->m_nItem,
-                                                     IndexInLine(m_pGrid, m_pWidget), series);
+                                                     m_pWidget->m_nKind, series);
     PlaceOverWidget();
     CreateControls();
     if (!m_controls.empty())

@@ -455,4 +455,80 @@ TEST_F(EditorValuesTest, EveryFieldOpensWithTheBlocksValueAndEnterKeepsIt)
     }
 }
 
+// The cam an edit changes is the item's place in the weekly timer's item list
+// (three to a cam), wherever the widget sits in its line.
+TEST_F(EditorValuesTest, AWeeklyTimeChangesItsOwnCamOnly)
+{
+    auto* timer = static_cast<CBlockTime*>(Block(410));
+    ASSERT_NE(timer, nullptr);
+    const int on[3][2] = {{8, 5}, {17, 30}, {20, 0}};
+    for (int cam = 0; cam < 3; ++cam) {
+        timer->m_nOnTime[cam][0] = on[cam][0], timer->m_nOnTime[cam][1] = on[cam][1], timer->m_bOnUnset[cam] = 0;
+        timer->m_nOffTime[cam][0] = 21 + cam, timer->m_nOffTime[cam][1] = 10 * cam, timer->m_bOffUnset[cam] = 0;
+    }
+    // Line 2 holds On Time2, Off Time3, Weekday1, On Time1: not in item order.
+    const struct {
+        int item, listPosition;
+    } shown[] = {{45, 4}, {49, 8}, {15, 0}, {42, 1}};
+    int column = 1;
+    for (const auto& s : shown) {
+        auto* w = new CWidget;
+        w->m_nRow = 2, w->m_nCol = column, w->m_nWidth = 6, w->m_nItem = s.item, w->m_nKind = s.listPosition;
+        w->m_pBlock = timer, w->m_nBlockNumber = timer->m_nNumber;
+        m_text->GetWidgetVector(1).Add(w);
+        column += 6;
+    }
+    Reshow();
+    ASSERT_EQ(Grid().m_LineWidgets[1].GetCount(), 4);
+    auto openAt = [&](int index) {
+        int i = 0;
+        for (CWidget* w : Grid().m_LineWidgets[1])
+            if (i++ == index)
+                Grid().m_pCurWidget = w;
+        Grid().m_bDisplayMode = TRUE;
+        m_page->OnDisplayModeDblClk(&Grid());
+        return Editor();
+    };
+    auto onTimes = [&] {
+        std::vector<int> out;
+        for (int cam = 0; cam < 3; ++cam)
+            out.insert(out.end(), {timer->m_nOnTime[cam][0], timer->m_nOnTime[cam][1], timer->m_nOffTime[cam][0],
+                                   timer->m_nOffTime[cam][1]});
+        return out;
+    };
+    const struct {
+        const char* name;
+        int index;
+        const char16_t *hour, *minute; // shown on opening
+        int cam;
+        bool onTime;
+    } rows[] = {
+        {"On Time2", 0, u"17", u"30", 1, true},
+        {"Off Time3", 1, u"23", u"20", 2, false},
+        {"On Time1", 3, u"8", u"5", 0, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(openAt(row.index), nullptr);
+        EXPECT_EQ(Shown(PED_EDIT_A), CString(row.hour));
+        EXPECT_EQ(Shown(PED_EDIT_B), CString(row.minute));
+        std::vector<int> expected = onTimes();
+        expected[static_cast<size_t>(row.cam * 4 + (row.onTime ? 0 : 2))] = 18;
+        expected[static_cast<size_t>(row.cam * 4 + (row.onTime ? 1 : 3))] = 0;
+        Editor()->GetDlgItem(PED_EDIT_A)->SetWindowText(u"18");
+        Editor()->GetDlgItem(PED_EDIT_B)->SetWindowText(u"0");
+        Enter();
+        EXPECT_EQ(onTimes(), expected);
+    }
+    // Weekday1 shows and changes cam 1's days.
+    timer->m_bWeekDay[0][1] = 1; // Monday
+    ASSERT_NE(openAt(2), nullptr);
+    EXPECT_EQ(Shown(PED_CHECK_FIRST), CString(u"1"));
+    EXPECT_EQ(Shown(PED_CHECK_FIRST + 1), CString(u"0"));
+    static_cast<CButton*>(Editor()->GetDlgItem(PED_CHECK_FIRST + 1))->SetCheck(BST_CHECKED);
+    Enter();
+    EXPECT_EQ(timer->m_bWeekDay[0][2], 1);
+    EXPECT_EQ(timer->m_bWeekDay[1][2] + timer->m_bWeekDay[2][2], 0);
+}
+
 } // namespace
