@@ -102,7 +102,17 @@ void CMsgTxtParamDlg::CreateControls()
     const int unit = std::max(1, m_pWidget->m_rect.Width() / cells);
     const int height = m_pWidget->m_rect.Height();
     for (const ParamEditorControl& c : m_pForm->m_controls) {
-        CRect r(c.cell * unit, 0, (c.cell + c.cells) * unit, height);
+        int span = c.cells;
+        if (c.type == ParamCtl::Combo) {
+            // A drop-down list needs room for its text beside its arrow: it takes
+            // the free cells up to the next control or the widget's end.
+            int next = cells;
+            for (const ParamEditorControl& o : m_pForm->m_controls)
+                if (o.cell > c.cell)
+                    next = std::min(next, o.cell);
+            span = std::max(span, next - c.cell);
+        }
+        CRect r(c.cell * unit, 0, (c.cell + span) * unit, height);
         r.top += std::min(kTopGap, height / 3);
         r.bottom -= std::min(kBottomGap, height / 4);
         const DWORD visible = WS_CHILD | WS_VISIBLE | (c.enabled ? 0 : WS_DISABLED);

@@ -286,6 +286,14 @@ TEST_F(DisplayPageTest, TheEditorsEditsAndSpinsSitSideBySide)
         EXPECT_GT(e.Width(), s.Width() / 2) << edit;
         EXPECT_LE(e.right, s.left) << edit;
     }
+    // The time base takes the free cells after the last spin, so "h", "m" or "s" shows.
+    CRect spin, base, widget;
+    Editor()->GetDlgItem(PED_SPIN_B)->GetWindowRect(&spin);
+    Editor()->GetDlgItem(PED_COMBO)->GetWindowRect(&base);
+    Editor()->GetWindowRect(&widget);
+    EXPECT_GE(base.left, spin.right);
+    EXPECT_GE(base.Width(), 3 * spin.Width());
+    EXPECT_GE(base.right, widget.right - spin.Width());
 }
 
 } // namespace
