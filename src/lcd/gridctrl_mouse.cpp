@@ -4,6 +4,7 @@
 #include "lcd/gridctrl.h"
 
 #include "lcd/widget.h"
+#include "platform/docbase.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls_defs.h"
 
@@ -148,7 +149,13 @@ void CGridCtrl::OnFixedRowClick(CCellID& cell)
 {
     if (!IsValid(cell))
         return;
-    // Sorting on a header click is never turned on by the LCD owners.
+    if (m_bSortOnClick) {
+        CWaitCursor wait;
+        // A second click on the sorted column turns the order round.
+        const BOOL ascending = !(cell.col == m_nSortColumn && m_bAscending);
+        SortItems(cell.col, ascending);
+        Invalidate();
+    }
     if (m_bFixedRowSelection) {
         m_MouseMode = cell.col < GetFixedColumnCount() ? MOUSE_SELECT_ALL : MOUSE_SELECT_COL;
         OnSelecting(cell);
