@@ -473,6 +473,26 @@ TEST_F(GridCtrlTest, ColumnDividerDragResizesTheColumn)
     EXPECT_EQ(grid->GetMouseMode(), MOUSE_NOTHING);
 }
 
+// While a column is resized the pointer stays right of the column's left edge
+// and within the client width less the fixed column.
+TEST_F(GridCtrlTest, ColumnResizeKeepsThePointerInItsBand)
+{
+    CRect client;
+    grid->GetClientRect(&client);
+    const int divider = X(4) - 1;
+    Grid()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(divider, 5));
+    Press(divider, 5);
+    CRect band(X(3) + 1, client.top, X(3) + 1 + client.Width() - kFixedWidth, client.bottom);
+    grid->ClientToScreen(&band);
+    EXPECT_EQ(grid->GetCursorConfinement(), band);
+    // Released far right: the column ends where the band does.
+    Release(client.right + 300, 5);
+    EXPECT_EQ(grid->GetColumnWidth(3), client.Width() - kFixedWidth);
+    EXPECT_TRUE(grid->GetCursorConfinement().IsRectEmpty());
+    // Free again: a move outside the client is left alone.
+    EXPECT_EQ(grid->KeepInConfinement(CPoint(-40, 500)), CPoint(-40, 500));
+}
+
 // With sorting on a header click, the first click sorts a column up, the
 // next on the same column down; the header row stays on top.
 TEST_F(GridCtrlTest, HeaderClickSortsTheRowsWhenAsked)
