@@ -208,6 +208,11 @@ public:
     void SetSelectionStart(const CCellID& cell) { m_SelectionStartCell = cell; }
     int GetMouseMode() const { return m_MouseMode; }
     void SetMouseMode(int nMode) { m_MouseMode = nMode; }
+    // The pointer band of a resize; null frees the pointer.
+    void ConfineCursor(const CRect* band);
+    CRect GetCursorConfinement() const { return m_rcCursorClip; }
+    // The client point moved into the band (and the pointer with it).
+    CPoint KeepInConfinement(CPoint point);
     virtual void OnFixedRowClick(CCellID& cell);
     virtual void OnFixedColumnClick(CCellID& cell);
     virtual void OnEditSelectAll();
@@ -358,6 +363,9 @@ protected:
     CCellID m_idTopLeftCell;
     int m_MouseMode = MOUSE_NOTHING;
     int m_nResizeLine = -1; // client x (column) or y (row) of the resize line, -1 none
+    // While a column or row is resized the pointer stays in this band (screen
+    // coordinates); empty when it is free.
+    CRect m_rcCursorClip;
     BOOL m_bInSizing = FALSE;
     BOOL m_bInAttach = FALSE;
     BOOL m_bDestroying = FALSE;

@@ -4,6 +4,7 @@
 #include "lcd/gridctrl.h"
 
 #include "lcd/widget.h"
+#include "platform/docbase.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls_defs.h"
 
@@ -148,7 +149,13 @@ void CGridCtrl::OnFixedRowClick(CCellID& cell)
 {
     if (!IsValid(cell))
         return;
-    // Sorting on a header click is never turned on by the LCD owners.
+    if (m_bSortOnClick) {
+        CWaitCursor wait;
+        // A second click on the sorted column turns the order round.
+        const BOOL ascending = !(cell.col == m_nSortColumn && m_bAscending);
+        SortItems(cell.col, ascending);
+        Invalidate();
+    }
     if (m_bFixedRowSelection) {
         m_MouseMode = cell.col < GetFixedColumnCount() ? MOUSE_SELECT_ALL : MOUSE_SELECT_COL;
         OnSelecting(cell);
@@ -265,6 +272,15 @@ void CGridCtrl::OnLButtonDown(UINT nFlags, CPoint point)
             c.col = col;
         }
         m_nResizeLine = point.x;
+        // The pointer cannot pass the column's left edge nor leave the grid.
+        CPoint origin;
+        if (GetCellOrigin(0, c.col, &origin)) {
+            CRect client;
+            GetClientRect(&client);
+            CRect band(origin.x + 1, client.top, origin.x + 1 + client.Width() - GetFixedColumnWidth(), client.bottom);
+            ClientToScreen(&band);
+            ConfineCursor(&band);
+        }
         Invalidate(FALSE);
     } else if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
         m_MouseMode = MOUSE_SIZING_ROW;
@@ -276,6 +292,14 @@ void CGridCtrl::OnLButtonDown(UINT nFlags, CPoint point)
             c.row = row;
         }
         m_nResizeLine = point.y;
+        CPoint origin;
+        if (GetCellOrigin(c.row, 0, &origin)) {
+            CRect client;
+            GetClientRect(&client);
+            CRect band(client.left, origin.y + 1, client.right, origin.y + 1 + client.Height() - GetFixedRowHeight());
+            ClientToScreen(&band);
+            ConfineCursor(&band);
+        }
         Invalidate(FALSE);
     } else if (m_MouseMode != MOUSE_PREPARE_DRAG) {
         SendMessageToParent(c.row, c.col, static_cast<int>(LVN_ITEMCHANGING));
@@ -300,8 +324,30 @@ void CGridCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     m_LastMousePoint = point;
 }
 
+void CGridCtrl::ConfineCursor(const CRect* band)
+{
+    m_rcCursorClip = band ? *band : CRect();
+}
+
+CPoint CGridCtrl::KeepInConfinement(CPoint point)
+{
+    if (m_rcCursorClip.IsRectEmpty())
+        return point;
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    const CPoint kept(std::clamp(static_cast<int>(screen.x), static_cast<int>(m_rcCursorClip.left),
+                                 static_cast<int>(m_rcCursorClip.right) - 1),
+                      std::clamp(static_cast<int>(screen.y), static_cast<int>(m_rcCursorClip.top),
+                                 static_cast<int>(m_rcCursorClip.bottom) - 1));
+    if (kept == screen)
+        return point;
+    SetCursorPos(kept.x, kept.y);
+    return point + (kept - screen);
+}
+
 void CGridCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
+    point = KeepInConfinement(point);
     CRect client;
     GetClientRect(&client);
     if (m_MouseMode != MOUSE_DRAGGING && !client.PtInRect(point))
@@ -384,6 +430,8 @@ void CGridCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 {
     CWnd::OnLButtonUp(nFlags, point);
     m_bLMouseButtonDown = FALSE;
+    point = KeepInConfinement(point);
+    ConfineCursor(nullptr);
     if (GetCapture() == this) {
         ReleaseCapture();
         KillTimer(GRID_DRAG_SCROLL_TIMER);
@@ -476,6 +524,7 @@ void CGridCtrl::OnCaptureChanged(CWnd* pWnd)
 {
     if (pWnd == this)
         return;
+    ConfineCursor(nullptr);
     if (m_nTimerID) {
         KillTimer(GRID_DRAG_SCROLL_TIMER);
         m_nTimerID = 0;

@@ -3,7 +3,12 @@
 #include "lcd/widget.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
+
+IMPLEMENT_DYNCREATE(CGridCellBase, CObject)
+IMPLEMENT_DYNCREATE(CGridCell, CGridCellBase)
+IMPLEMENT_DYNCREATE(CGridDefaultCell, CGridCell)
 
 CGridCell& CGridCell::operator=(const CGridCell& o)
 {
@@ -143,6 +148,7 @@ BOOL CGridModel::SetRowCount(int nRows)
             it = it->first.row >= nRows ? m_SelectedCellMap.erase(it) : std::next(it);
         m_RowData.resize(nRows);
         m_arRowHeights.resize(nRows);
+        std::erase_if(m_arRowOrder, [nRows](int r) { return r >= nRows; });
         m_nRows = nRows;
     } else {
         try {
@@ -151,11 +157,12 @@ BOOL CGridModel::SetRowCount(int nRows)
                 std::vector<std::unique_ptr<CGridCell>> row;
                 row.reserve(m_nCols);
                 for (int c = 0; c < m_nCols; ++c) {
-                    row.push_back(std::make_unique<CGridCell>());
+                    row.push_back(NewCell());
                     row.back()->m_pOwnerGrid = this;
                 }
                 m_arRowHeights.push_back(height);
                 m_RowData.push_back(std::move(row));
+                m_arRowOrder.push_back(m_nRows);
                 ++m_nRows;
                 for (int c = 0; c < m_nCols; ++c)
                     FixCellState(m_nRows - 1, c);
@@ -163,6 +170,7 @@ BOOL CGridModel::SetRowCount(int nRows)
         } catch (const std::bad_alloc&) {
             m_arRowHeights.resize(m_nRows);
             m_RowData.resize(m_nRows);
+            std::erase_if(m_arRowOrder, [this](int r) { return r >= m_nRows; });
             ok = FALSE;
         }
     }
@@ -196,7 +204,7 @@ BOOL CGridModel::SetColumnCount(int nCols)
                 for (auto& row : m_RowData)
                     row.reserve(m_nCols + 1);
                 for (auto& row : m_RowData) {
-                    row.push_back(std::make_unique<CGridCell>());
+                    row.push_back(NewCell());
                     row.back()->m_pOwnerGrid = this;
                 }
                 m_arColWidths.push_back(width);
@@ -468,6 +476,7 @@ void CGridModel::DeleteAllCells()
     m_arRowHeights.clear();
     m_arColWidths.clear();
     m_arColOrder.clear();
+    m_arRowOrder.clear();
     m_nRows = m_nCols = m_nFixedRows = m_nFixedCols = 0;
 }
 
@@ -498,4 +507,121 @@ void CGridModel::SetModified(BOOL bModified)
     for (auto& row : m_RowData)
         for (auto& cell : row)
             cell->m_nCellState &= ~CELL_MODIFIED;
+}
+
+std::unique_ptr<CGridCell> CGridModel::NewCell()
+{
+    CObject* made = m_pRtcDefault ? m_pRtcDefault->CreateObject() : nullptr;
+    if (auto* cell = dynamic_cast<CGridCell*>(made))
+        return std::unique_ptr<CGridCell>(cell);
+    delete made;
+    return std::make_unique<CGridCell>();
+}
+
+void CGridModel::SetDefaultCellType(const CRuntimeClass* pRuntimeClass)
+{
+    if (pRuntimeClass && pRuntimeClass->IsDerivedFrom(RUNTIME_CLASS(CGridCell)))
+        m_pRtcDefault = pRuntimeClass;
+}
+
+BOOL CGridModel::SetCellType(int row, int col, const CRuntimeClass* pRuntimeClass)
+{
+    if (m_bVirtualMode || !IsValid(row, col) || !pRuntimeClass ||
+        !pRuntimeClass->IsDerivedFrom(RUNTIME_CLASS(CGridCellBase)))
+        return FALSE;
+    // The store holds cells with contents: a bare base cell could not keep them.
+    CObject* made = pRuntimeClass->CreateObject();
+    auto* cell = dynamic_cast<CGridCell*>(made);
+    if (!cell) {
+        delete made;
+        return FALSE;
+    }
+    std::unique_ptr<CGridCell> fresh(cell);
+    *fresh = *m_RowData[row][col];
+    m_RowData[row][col] = std::move(fresh);
+    OnCellChanged(row, col);
+    return TRUE;
+}
+
+// ------------------------------------------------------------------ sorting
+
+int CGridModel::pfnCellTextCompare(LPARAM lParam1, LPARAM lParam2, LPARAM)
+{
+    auto* a = dynamic_cast<const CGridCell*>(reinterpret_cast<const CGridCellBase*>(lParam1));
+    auto* b = dynamic_cast<const CGridCell*>(reinterpret_cast<const CGridCellBase*>(lParam2));
+    if (!a || !b)
+        return 0;
+    return a->m_strContent.Compare(b->m_strContent);
+}
+
+int CGridModel::pfnCellNumericCompare(LPARAM lParam1, LPARAM lParam2, LPARAM)
+{
+    auto* a = dynamic_cast<const CGridCell*>(reinterpret_cast<const CGridCellBase*>(lParam1));
+    auto* b = dynamic_cast<const CGridCell*>(reinterpret_cast<const CGridCellBase*>(lParam2));
+    if (!a || !b)
+        return 0;
+    const auto number = [](const CString& text) { return std::strtoll(text.ToUtf8().c_str(), nullptr, 10); };
+    const long long x = number(a->m_strContent), y = number(b->m_strContent);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+void CGridModel::SetSortColumn(int col)
+{
+    const int old = m_nSortColumn;
+    m_nSortColumn = col;
+    // The header cells show the sort mark.
+    if (old >= 0 && old < m_nCols && m_nRows > 0)
+        OnCellChanged(0, old);
+    if (col >= 0 && col < m_nCols && m_nRows > 0)
+        OnCellChanged(0, col);
+}
+
+BOOL CGridModel::SortItems(int col, BOOL bAscending, LPARAM data)
+{
+    return SortItems(m_pfnCompare ? m_pfnCompare : &pfnCellTextCompare, col, bAscending, data);
+}
+
+BOOL CGridModel::SortItems(PFNLVCOMPARE pfnCompare, int col, BOOL bAscending, LPARAM data)
+{
+    if (col < 0 || col >= m_nCols)
+        return FALSE;
+    SetSortColumn(col);
+    m_bAscending = bAscending;
+    ResetSelectedRange();
+    if (m_bVirtualMode) {
+        if (m_pfnVirtualCompare && m_nFixedRows < static_cast<int>(m_arRowOrder.size())) {
+            auto less = m_pfnVirtualCompare;
+            std::stable_sort(m_arRowOrder.begin() + m_nFixedRows, m_arRowOrder.end(),
+                             [&](int a, int b) { return bAscending ? less(a, b) : less(b, a); });
+        }
+    } else if (pfnCompare && m_nFixedRows < m_nRows) {
+        // Whole rows move; rows that compare equal keep their order.
+        std::stable_sort(m_RowData.begin() + m_nFixedRows, m_RowData.end(), [&](const auto& a, const auto& b) {
+            const auto p = reinterpret_cast<LPARAM>(static_cast<CGridCellBase*>(a[col].get()));
+            const auto q = reinterpret_cast<LPARAM>(static_cast<CGridCellBase*>(b[col].get()));
+            const int order = pfnCompare(p, q, data);
+            return bAscending ? order < 0 : order > 0;
+        });
+    }
+    OnLayoutChanged();
+    return TRUE;
+}
+
+void CGridModel::ResetVirtualOrder()
+{
+    m_arRowOrder.resize(m_nRows);
+    for (int r = 0; r < m_nRows; ++r)
+        m_arRowOrder[r] = r;
+}
+
+void CGridModel::Reorder(int nFrom, int nTo)
+{
+    const int n = static_cast<int>(m_arRowOrder.size());
+    if (nFrom < 0 || nFrom >= n || nTo < 0 || nTo >= n || nFrom == nTo)
+        return;
+    const int moved = m_arRowOrder[nFrom];
+    m_arRowOrder.erase(m_arRowOrder.begin() + nFrom);
+    // Behind entry nTo, which moved one place up when nFrom lay before it.
+    const int at = nFrom < nTo ? nTo : nTo + 1;
+    m_arRowOrder.insert(m_arRowOrder.begin() + at, moved);
 }

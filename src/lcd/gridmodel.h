@@ -79,11 +79,22 @@ struct GridItem {
     CString strText;
 };
 
-class CGridCell {
+// Cell classes are runtime classes, so an owner can give one cell another class.
+class CGridCellBase : public CObject {
+    DECLARE_DYNCREATE(CGridCellBase)
+public:
+    CGridCellBase() = default;
+    CGridCellBase(const CGridCellBase&) = default;
+    CGridCellBase& operator=(const CGridCellBase&) = default;
+
+    UINT m_nCellState = 0;
+};
+
+class CGridCell : public CGridCellBase {
+    DECLARE_DYNCREATE(CGridCell)
 public:
     CGridCell() = default;
-    virtual ~CGridCell() = default;
-    CGridCell(const CGridCell& o) { *this = o; }
+    CGridCell(const CGridCell& o) : CGridCellBase() { *this = o; }
     // Copies contents and state; the font description is copied, never shared.
     CGridCell& operator=(const CGridCell& o);
     // Empty text, image -1, data 0, no grid, not editing, default format,
@@ -92,7 +103,6 @@ public:
     void SetFont(const LOGFONT* lf);
     const LOGFONT* GetFont() const { return m_pFontDesc.get(); }
 
-    UINT m_nCellState = 0;
     CString m_strContent;
     int m_nUserData = 0;
     int m_nImageIndex = -1;
@@ -109,6 +119,7 @@ private:
 };
 
 class CGridDefaultCell : public CGridCell {
+    DECLARE_DYNCREATE(CGridDefaultCell)
 public:
     // Left, vertically centred, single line, no prefix, end ellipsis.
     static constexpr UINT kDefaultFormat = 0x8824;
@@ -116,6 +127,10 @@ public:
     CSize m_sizeDefault{30, 10};
     DWORD m_dwCellStyle = 0;
 };
+
+// Sorting compares two cells (passed as CGridCellBase pointers) with the
+// caller's data: below 0, 0 or above 0.
+using PFNLVCOMPARE = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 
 class CGridModel {
 public:
@@ -185,6 +200,32 @@ public:
     void ClearPreviousSelection() { m_PrevSelectedCellMap.clear(); }
     const std::map<CCellID, DWORD>& GetPreviousSelection() const { return m_PrevSelectedCellMap; }
 
+    // Replaces the cell by a new one of the class (derived from CGridCell),
+    // keeping its contents; FALSE in virtual mode, for an invalid cell or another class.
+    BOOL SetCellType(int row, int col, const CRuntimeClass* pRuntimeClass);
+    // The class new cells are made of.
+    void SetDefaultCellType(const CRuntimeClass* pRuntimeClass);
+
+    // Sorting: the callback (null: the cells' texts compared), the column
+    // marked as sorted, and the non-fixed rows sorted as whole rows by the
+    // column's cells. The selection and the focus cell are cleared first.
+    void SetCompareFunction(PFNLVCOMPARE pfnCompare) { m_pfnCompare = pfnCompare; }
+    PFNLVCOMPARE GetCompareFunction() const { return m_pfnCompare; }
+    void SetSortColumn(int col);
+    BOOL SortItems(int col, BOOL bAscending, LPARAM data = 0);
+    BOOL SortItems(PFNLVCOMPARE pfnCompare, int col, BOOL bAscending, LPARAM data = 0);
+    static int pfnCellTextCompare(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+    // The texts read as integers.
+    static int pfnCellNumericCompare(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+
+    // The row order of virtual mode: identity unless reordered.
+    const std::vector<int>& GetRowOrder() const { return m_arRowOrder; }
+    void ResetVirtualOrder();
+    // Moves order entry nFrom behind entry nTo.
+    void Reorder(int nFrom, int nTo);
+    // Virtual mode sorts the row order with this less-than of two row indices.
+    bool (*m_pfnVirtualCompare)(int, int) = nullptr;
+
     // Only turning it off is used: it empties the grid.
     void SetVirtualMode(BOOL bVirtual);
     BOOL GetVirtualMode() const { return m_bVirtualMode; }
@@ -246,6 +287,7 @@ protected:
     virtual void OnLayoutChanged() {}
 
 private:
+    std::unique_ptr<CGridCell> NewCell();
     void FixCellState(int row, int col);
     void DeleteAllCells();
 
@@ -257,6 +299,9 @@ private:
     std::vector<int> m_arRowHeights;
     std::vector<int> m_arColWidths;
     std::vector<int> m_arColOrder;
+    std::vector<int> m_arRowOrder;
+    const CRuntimeClass* m_pRtcDefault = RUNTIME_CLASS(CGridCell);
+    PFNLVCOMPARE m_pfnCompare = nullptr;
     CGridDefaultCell m_DefaultCells[4];
     CCellID m_idCurrentCell;
     std::map<CCellID, DWORD> m_SelectedCellMap;

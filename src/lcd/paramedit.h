@@ -54,7 +54,8 @@ BOOL ParamEditorOpensFor(const CBlockObj* block, int item, BYTE series, BOOL dia
 class CParamEditorForm {
 public:
     // The controls for the block's item with their first values; listPosition
-    // is the widget's place in its line (a weekly timer's cam is it / 3).
+    // is the item's place in its kind's item list, the widget's kind (a weekly
+    // timer's cam is it / 3).
     CParamEditorForm(CBlockObj* block, int item, int listPosition, BYTE series);
 
     ParamEditorControl* Find(int id);

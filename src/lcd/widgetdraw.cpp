@@ -109,13 +109,14 @@ CString BlockLabel(const CBlockObj& b, int number, const CString& face)
 }
 
 // How many characters of text fit in room pixels (the per-character width
-// taken from the whole text, at least 1).
+// taken from the whole text, at least 1); may pass the text's length, so a
+// cut below it spares a short text.
 int FittingCount(CDC* dc, const CString& text, int room)
 {
     if (text.IsEmpty() || room <= 0)
         return 0;
     const int perChar = std::max(1, static_cast<int>(dc->GetTextExtent(text).cx / text.GetLength()));
-    return std::min(text.GetLength(), room / perChar);
+    return room / perChar;
 }
 
 // Short names of the symbol box by type code.

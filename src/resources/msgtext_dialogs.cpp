@@ -1,7 +1,7 @@
 // Templates of the message-text dialogs: Message Text Setting (File >
 // Message Text Settings), Bar Graph Setting (bar graph, scope and pointer),
-// Scale time setting and the special-character picker, with the colour
-// button's icon.
+// Scale time setting and the special-character picker, with the scope
+// picture of the colour button and the scope button.
 #include "resources/msgtext_ids.h"
 
 #include "platform/ui/dialog_template.h"
@@ -14,37 +14,34 @@ using namespace dlg;
 
 namespace {
 
-// A painter's palette for "Modify scope color".
-const char kXpmScopeColor[] = "/* XPM */\n"
-                              "static const char* image[] = {\n"
-                              "\"16 16 7 1\",\n"
-                              "\". c None\",\n"
-                              "\"k c #404040\",\n"
-                              "\"w c #F0E0C0\",\n"
-                              "\"r c #E00000\",\n"
-                              "\"g c #00A000\",\n"
-                              "\"b c #0000C0\",\n"
-                              "\"y c #F0C000\",\n"
-                              "\"................\",\n"
-                              "\".....kkkkkk.....\",\n"
-                              "\"...kkwwwwwwkk...\",\n"
-                              "\"..kwwrrwwggwwk..\",\n"
-                              "\".kwwwrrwwggwwwk.\",\n"
-                              "\".kwwwwwwwwwwwwk.\",\n"
-                              "\"kwbbwwwwwwwwwwwk\",\n"
-                              "\"kwbbwwwwkkwwwwwk\",\n"
-                              "\"kwwwwwwk..kwwwwk\",\n"
-                              "\"kwyywwwk..kwwwk.\",\n"
-                              "\".kyywwwwkkwwwwk.\",\n"
-                              "\".kwwwwwwwwwwkk..\",\n"
-                              "\"..kwwwwwwwwk....\",\n"
-                              "\"...kkkwwwwk.....\",\n"
-                              "\"......kkkk......\",\n"
-                              "\"................\",\n"
-                              "};\n";
+// A scope: a screen with its trace, for the scope button and its colour.
+const char kXpmScope[] = "/* XPM */\n"
+                         "static const char* image[] = {\n"
+                         "\"16 16 5 1\",\n"
+                         "\". c None\",\n"
+                         "\"k c #303030\",\n"
+                         "\"s c #102010\",\n"
+                         "\"d c #305030\",\n"
+                         "\"g c #40FF40\",\n"
+                         "\"................\",\n"
+                         "\"kkkkkkkkkkkkkkkk\",\n"
+                         "\"kssssssssssssssk\",\n"
+                         "\"ksssssssdssssssk\",\n"
+                         "\"kssggssssssssggk\",\n"
+                         "\"kssgsgssdsssgssk\",\n"
+                         "\"ksgsssgsssssgssk\",\n"
+                         "\"kdgdsdgdddsgsdsk\",\n"
+                         "\"kgsssssgsssgsssk\",\n"
+                         "\"kssssssgdsgssssk\",\n"
+                         "\"ksssssssggsssssk\",\n"
+                         "\"ksssssssdssssssk\",\n"
+                         "\"kssssssssssssssk\",\n"
+                         "\"kkkkkkkkkkkkkkkk\",\n"
+                         "\"....k......k....\",\n"
+                         "\"..kkkkkkkkkkkk..\",\n"
+                         "};\n";
 const AfxResourceRegistrar g_icon([] {
-    AfxRegisterImage(kImageIcon, IDI_MTS_COLOR, reinterpret_cast<const BYTE*>(kXpmScopeColor),
-                     std::strlen(kXpmScopeColor));
+    AfxRegisterImage(kImageIcon, IDI_MTS_COLOR, reinterpret_cast<const BYTE*>(kXpmScope), std::strlen(kXpmScope));
 });
 
 const DlgItemTemplate kMsgTxtSetting[] = {

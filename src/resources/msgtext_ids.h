@@ -120,6 +120,6 @@ constexpr UINT IDC_MT_POINTER = 1401;
 constexpr UINT IDC_MT_GRAPH = 1402;
 constexpr UINT IDC_MT_RAM = 1403;
 constexpr UINT IDC_MT_PARAM_GROUP = 1423;
-// The scope button shows the scope colour button's picture; the pointer its own.
+// The scope button and the scope colour button show the same scope picture.
 constexpr UINT IDI_MT_SCOPE = IDI_MTS_COLOR;
 constexpr UINT IDI_MT_POINTER = 448;

@@ -473,6 +473,64 @@ TEST_F(GridCtrlTest, ColumnDividerDragResizesTheColumn)
     EXPECT_EQ(grid->GetMouseMode(), MOUSE_NOTHING);
 }
 
+// While a column is resized the pointer stays right of the column's left edge
+// and within the client width less the fixed column.
+TEST_F(GridCtrlTest, ColumnResizeKeepsThePointerInItsBand)
+{
+    CRect client;
+    grid->GetClientRect(&client);
+    const int divider = X(4) - 1;
+    Grid()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(divider, 5));
+    Press(divider, 5);
+    CRect band(X(3) + 1, client.top, X(3) + 1 + client.Width() - kFixedWidth, client.bottom);
+    grid->ClientToScreen(&band);
+    EXPECT_EQ(grid->GetCursorConfinement(), band);
+    // Released far right: the column ends where the band does.
+    Release(client.right + 300, 5);
+    EXPECT_EQ(grid->GetColumnWidth(3), client.Width() - kFixedWidth);
+    EXPECT_TRUE(grid->GetCursorConfinement().IsRectEmpty());
+    // Free again: a move outside the client is left alone.
+    EXPECT_EQ(grid->KeepInConfinement(CPoint(-40, 500)), CPoint(-40, 500));
+}
+
+// With sorting on a header click, the first click sorts a column up, the
+// next on the same column down; the header row stays on top.
+TEST_F(GridCtrlTest, HeaderClickSortsTheRowsWhenAsked)
+{
+    grid->m_bSortOnClick = TRUE;
+    const char16_t* texts[] = {u"C", u"A", u"D", u"B"};
+    for (int r = 1; r <= 4; ++r) {
+        grid->SetItemText(r, 2, texts[r - 1]);
+        grid->SetItemText(r, 3, CString::Formatted(u"%d", r));
+    }
+    grid->SetItemText(0, 2, u"H");
+    auto column = [&](int col) {
+        CString all;
+        for (int r = 0; r <= 4; ++r)
+            all += grid->GetItemText(r, col);
+        return all;
+    };
+    Press(X(2) + 5, 5);
+    Release(X(2) + 5, 5);
+    EXPECT_EQ(column(2), CString(u"HABCD"));
+    EXPECT_EQ(column(3), CString(u"2413")) << "whole rows move";
+    EXPECT_EQ(grid->m_nSortColumn, 2);
+    Press(X(2) + 5, 5);
+    Release(X(2) + 5, 5);
+    EXPECT_EQ(column(2), CString(u"HDCBA"));
+    EXPECT_FALSE(grid->m_bAscending);
+    // Another column starts ascending again.
+    Press(X(3) + 5, 5);
+    Release(X(3) + 5, 5);
+    EXPECT_EQ(column(3), CString(u"1234"));
+    EXPECT_TRUE(grid->m_bAscending);
+    // Off, as the LCD owners leave it: a header click only selects.
+    grid->m_bSortOnClick = FALSE;
+    Press(X(2) + 5, 5);
+    Release(X(2) + 5, 5);
+    EXPECT_EQ(column(3), CString(u"1234"));
+}
+
 TEST_F(GridCtrlTest, ScrollBarsOnlyWhenTheCellsDoNotFit)
 {
     EXPECT_EQ(grid->GetShownScrollBars() & 1, 0);

@@ -1,6 +1,6 @@
 // The LCD grid's cell store without a window: counts and fixed headers, the
 // state word with its double-width bits, focus and selection, invalid cells,
-// and the widget lists the grid owns.
+// the widget lists the grid owns, cell classes, sorting and the row order.
 #include "lcd/gridmodel.h"
 #include "lcd/widget.h"
 
@@ -257,6 +257,158 @@ TEST(GridModel, DestructionDeletesEveryOwnedWidgetAndVirtualModeOffEmpties)
         EXPECT_EQ(CountedWidget::deleted, 0);
     }
     EXPECT_EQ(CountedWidget::deleted, 3);
+}
+
+// A cell class of an owner's own, as a grid could be given.
+class CMarkedCell : public CGridCell {
+    DECLARE_DYNCREATE(CMarkedCell)
+};
+IMPLEMENT_DYNCREATE(CMarkedCell, CGridCell)
+
+TEST_F(LcdGrid, SetCellTypeKeepsTheContentsInTheNewClass)
+{
+    LOGFONT lf{};
+    lf.lfHeight = 17;
+    grid.SetItemText(2, 3, u"K");
+    grid.SetItemState(2, 3, CELL_WIDE_FIRST | CELL_SELECTED);
+    grid.SetItemFont(2, 3, &lf);
+    const struct {
+        const char* name;
+        int row, col;
+        const CRuntimeClass* cls;
+        BOOL ok;
+    } rows[] = {
+        {"cell class", 2, 3, RUNTIME_CLASS(CMarkedCell), TRUE},
+        {"back to the plain cell", 2, 3, RUNTIME_CLASS(CGridCell), TRUE},
+        {"a base cell holds no contents", 2, 3, RUNTIME_CLASS(CGridCellBase), FALSE},
+        {"not a cell", 2, 3, RUNTIME_CLASS(CObject), FALSE},
+        {"no class", 2, 3, nullptr, FALSE},
+        {"outside the grid", 5, 3, RUNTIME_CLASS(CMarkedCell), FALSE},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CGridCell* before = grid.GetCell(2, 3);
+        EXPECT_EQ(grid.SetCellType(row.row, row.col, row.cls), row.ok);
+        const CGridCell* cell = grid.GetCell(2, 3);
+        ASSERT_NE(cell, nullptr);
+        if (row.ok)
+            EXPECT_EQ(cell->GetRuntimeClass(), row.cls);
+        else
+            EXPECT_EQ(cell, before);
+        EXPECT_EQ(cell->m_strContent, CString(u"K"));
+        EXPECT_EQ(cell->m_nCellState, CELL_WIDE_FIRST | CELL_SELECTED);
+        ASSERT_NE(cell->GetFont(), nullptr);
+        EXPECT_EQ(cell->GetFont()->lfHeight, 17);
+    }
+    EXPECT_TRUE(grid.IsCellSelected(2, 3));
+    // New cells are made of the grid's cell class.
+    grid.SetDefaultCellType(RUNTIME_CLASS(CMarkedCell));
+    ASSERT_TRUE(grid.SetRowCount(6));
+    EXPECT_EQ(grid.GetCell(5, 4)->GetRuntimeClass(), RUNTIME_CLASS(CMarkedCell));
+    EXPECT_EQ(grid.GetCell(4, 4)->GetRuntimeClass(), RUNTIME_CLASS(CGridCell));
+    // Virtual mode has no cells to replace.
+    grid.SetVirtualMode(TRUE);
+    grid.SetRowCount(3);
+    grid.SetColumnCount(3);
+    EXPECT_FALSE(grid.SetCellType(1, 1, RUNTIME_CLASS(CMarkedCell)));
+    grid.SetVirtualMode(FALSE);
+}
+
+// Rows of a column, top to bottom (header row included).
+CString Column(const CGridModel& grid, int col)
+{
+    CString all;
+    for (int r = 0; r < grid.GetRowCount(); ++r)
+        all += grid.GetItemText(r, col) + u" ";
+    return all;
+}
+
+int ByLength(LPARAM a, LPARAM b, LPARAM)
+{
+    return reinterpret_cast<const CGridCell*>(a)->m_strContent.GetLength() -
+           reinterpret_cast<const CGridCell*>(b)->m_strContent.GetLength();
+}
+
+TEST_F(LcdGrid, SortingMovesWholeNonFixedRowsByTheColumnsCells)
+{
+    const char16_t* texts[] = {u"10", u"9", u"100", u"9"};
+    for (int r = 1; r <= 4; ++r) {
+        grid.SetItemText(r, 1, texts[r - 1]);
+        grid.SetItemText(r, 2, CString::Formatted(u"%c", u'a' + r - 1));
+    }
+    grid.SetItemText(0, 1, u"h");
+    grid.SetFocusCell(2, 2);
+    grid.SetSelectedRange(1, 1, 2, 2);
+    const struct {
+        const char* name;
+        PFNLVCOMPARE compare; // set as the grid's callback; null: texts
+        BOOL ascending;
+        const char16_t* col1;
+        const char16_t* col2;
+    } rows[] = {
+        {"texts", nullptr, TRUE, u"h 10 100 9 9 ", u" a c b d "},
+        {"texts down, equal rows keep their order", nullptr, FALSE, u"h 9 9 100 10 ", u" b d c a "},
+        {"numbers", &CGridModel::pfnCellNumericCompare, TRUE, u"h 9 9 10 100 ", u" b d a c "},
+        {"numbers down", &CGridModel::pfnCellNumericCompare, FALSE, u"h 100 10 9 9 ", u" c a b d "},
+        {"the owner's own", &ByLength, TRUE, u"h 9 9 10 100 ", u" b d a c "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each case starts from the same order: rows sorted by column 2.
+        grid.SortItems(&CGridModel::pfnCellTextCompare, 2, TRUE);
+        grid.SetCompareFunction(row.compare);
+        EXPECT_TRUE(grid.SortItems(1, row.ascending));
+        EXPECT_EQ(Column(grid, 1), CString(row.col1));
+        EXPECT_EQ(Column(grid, 2), CString(row.col2));
+        EXPECT_EQ(grid.m_nSortColumn, 1);
+        EXPECT_EQ(grid.m_bAscending, row.ascending);
+    }
+    grid.SetCompareFunction(nullptr);
+    EXPECT_EQ(grid.GetSelectedCount(), 0);
+    EXPECT_EQ(grid.GetFocusCell(), CCellID());
+    EXPECT_FALSE(grid.SortItems(25, TRUE));
+    EXPECT_EQ(grid.m_nSortColumn, 1);
+}
+
+TEST_F(LcdGrid, ReorderMovesAnEntryBehindAnotherAndResetRestoresTheOrder)
+{
+    const struct {
+        int from, to;
+        std::vector<int> order;
+    } rows[] = {
+        {0, 2, {1, 2, 0, 3, 4}}, {3, 0, {0, 3, 1, 2, 4}}, {4, 3, {0, 1, 2, 3, 4}},
+        {1, 1, {0, 1, 2, 3, 4}}, {0, 5, {0, 1, 2, 3, 4}}, {-1, 2, {0, 1, 2, 3, 4}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.from << " behind " << row.to);
+        grid.ResetVirtualOrder();
+        grid.Reorder(row.from, row.to);
+        EXPECT_EQ(grid.GetRowOrder(), row.order);
+    }
+    // The order follows the row count.
+    grid.Reorder(0, 4);
+    ASSERT_TRUE(grid.SetRowCount(3));
+    EXPECT_EQ(grid.GetRowOrder(), (std::vector<int>{1, 2, 0}));
+    ASSERT_TRUE(grid.SetRowCount(4));
+    EXPECT_EQ(grid.GetRowOrder(), (std::vector<int>{1, 2, 0, 3}));
+    grid.ResetVirtualOrder();
+    EXPECT_EQ(grid.GetRowOrder(), (std::vector<int>{0, 1, 2, 3}));
+}
+
+bool Greater(int a, int b) { return a > b; }
+
+TEST(GridModel, VirtualModeSortsTheRowOrderBelowTheFixedRows)
+{
+    CGridModel grid;
+    grid.SetVirtualMode(TRUE);
+    ASSERT_TRUE(grid.SetRowCount(5));
+    ASSERT_TRUE(grid.SetColumnCount(2));
+    ASSERT_TRUE(grid.SetFixedRowCount(1));
+    grid.m_pfnVirtualCompare = &Greater;
+    EXPECT_TRUE(grid.SortItems(1, TRUE));
+    EXPECT_EQ(grid.GetRowOrder(), (std::vector<int>{0, 4, 3, 2, 1}));
+    EXPECT_TRUE(grid.SortItems(1, FALSE));
+    EXPECT_EQ(grid.GetRowOrder(), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 } // namespace

@@ -327,6 +327,37 @@ TEST_F(WidgetDrawTest, LabelsAreCutToTheTileAndEmptyOnesDrawNothing)
     SUCCEED();
 }
 
+// The value line is cut two characters short of what fits, never short of
+// its own length: a one-character "0" still shows.
+TEST_F(WidgetDrawTest, TheValueLineKeepsShortValuesWhole)
+{
+    // The value font is 12 high, so 6 wide on the recording surface.
+    const struct {
+        const char16_t* value;
+        int width; // of the tile
+        const char16_t* shown;
+    } rows[] = {
+        {u"0", 300, u"0"},
+        {u"12", 300, u"12"},
+        {u"123", 300, u"123"},
+        {u"123456", 25 + 6 * 6, u"1234"},    // as many characters as fit
+        {u"123456789", 25 + 6 * 6, u"1234"}, // more than fit
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << CString(row.value).ToUtf8() << " in " << row.width);
+        auto w = Widget(0, 12, counter);
+        w->m_rect = CRect(0, 0, row.width, 36);
+        counter->m_strValueText = row.value;
+        CRecordingDC dc;
+        w->Draw(view.get(), &dc, 1);
+        CString shown;
+        for (const auto& r : dc.RecordsOf(CRecordingDC::OpTextOut))
+            if (r.pts[0] == CPoint(25, 18))
+                shown = r.text;
+        EXPECT_EQ(shown.ToUtf8(), CString(row.shown).ToUtf8());
+    }
+}
+
 TEST_F(WidgetDrawTest, AnalogOutputOnAmShowsAmInItsBoxAndSelectionIsRed)
 {
     auto* aout = new CBlockObj(705, 1);

@@ -25,19 +25,6 @@ constexpr COLORREF kValueColour = 0x808080;
 constexpr COLORREF kElementColour = 0xFF8080;
 constexpr COLORREF kScaleTimeColour = 0xC0C080;
 
-// Items whose widget shows a short face instead of the parameter's name.
-CString FaceOf(int item)
-{
-    static const std::pair<int, const char16_t*> kFaces[] = {
-        {12, u"Pre-warning time"}, {13, u"Pre-warning period"}, {19, u"Maintenance..."},
-        {30, u"Ax(Amplified) - Ay..."}, {33, u"..."}, {37, u"On..."}, {38, u"Off..."}, {77, u"Time Z"},
-    };
-    for (const auto& [id, face] : kFaces)
-        if (id == item)
-            return face;
-    return item >= 0 && item < g_ParameterNames.GetSize() ? g_ParameterNames[item] : CString();
-}
-
 int WidthOf(int item) { return item >= 0 && item < MSG_TEXT_ITEM_IDS ? MsgTextItemWidths[item] : 0; }
 
 // The first item of a kind's list, -1 without a row.
@@ -151,7 +138,7 @@ BOOL CMessageTexts_New::InsertObjectAtCursor()
     w->m_pBlock = block;
     w->m_nBlockNumber = block ? block->m_nNumber : m_nMsgBlock;
     w->m_nItem = item;
-    w->m_strFace = FaceOf(item);
+    w->m_strFace = CMsgTextPageBase::FaceOf(item);
     w->m_nKind = position;
     return TRUE;
 }
@@ -204,7 +191,7 @@ BOOL CMessageTexts_New::InsertAnalogItem(int mode)
     w->m_pBlock = block;
     w->m_nBlockNumber = block ? block->m_nNumber : dlg.m_nNumber;
     w->m_nItem = item;
-    w->m_strFace = FaceOf(item);
+    w->m_strFace = CMsgTextPageBase::FaceOf(item);
     w->m_nKind = 0;
     return TRUE;
 }
@@ -278,7 +265,7 @@ BOOL CMessageTexts_New::InsertGraphicItem(int kind)
     w->m_pBlock = dlg.m_pBlock;
     w->m_nBlockNumber = dlg.m_nBlockNumber;
     w->m_nItem = GraphItemOf(dlg.m_pBlock, dlg.m_nValueIndex);
-    w->m_strFace = FaceOf(w->m_nItem);
+    w->m_strFace = CMsgTextPageBase::FaceOf(w->m_nItem);
     w->m_nKind = kind;
     w->m_nValueIndex = dlg.m_nValueIndex;
     w->m_nMin = dlg.m_nMin;
@@ -306,7 +293,7 @@ BOOL CMessageTexts_New::InsertScaleTime()
     w->m_pBlock = dlg.m_pBlock;
     w->m_nBlockNumber = dlg.m_nBlockNumber;
     w->m_nItem = GraphItemOf(dlg.m_pBlock, dlg.m_nValueIndex);
-    w->m_strFace = FaceOf(w->m_nItem);
+    w->m_strFace = CMsgTextPageBase::FaceOf(w->m_nItem);
     w->m_nKind = WK_SCALETIME;
     w->m_nFormat = dlg.m_nTimeBase;
     w->m_nValueIndex = dlg.m_nValueIndex;

@@ -15,6 +15,8 @@
 #include "platform/ui/ddx.h"
 #include "resources/msgtext_ids.h"
 
+#include <utility>
+
 IMPLEMENT_DYNAMIC(CMsgTextPageBase, CParamPage)
 
 BEGIN_MESSAGE_MAP(CMsgTextPageBase, CParamPage)
@@ -55,6 +57,18 @@ CMsgTextPageBase::~CMsgTextPageBase() = default;
 CBlockMSGTEXT* CMsgTextPageBase::GetMessageBlock() const
 {
     return m_pDoc ? dynamic_cast<CBlockMSGTEXT*>(m_pDoc->GetBlockByNumber(m_nMsgBlock)) : nullptr;
+}
+
+CString CMsgTextPageBase::FaceOf(int item)
+{
+    static const std::pair<int, const char16_t*> kFaces[] = {
+        {12, u"Pre-warning time"}, {13, u"Pre-warning period"}, {19, u"Maintenance..."},
+        {30, u"Ax(Amplified) - Ay..."}, {33, u"..."}, {37, u"On..."}, {38, u"Off..."}, {77, u"Time Z"},
+    };
+    for (const auto& [id, face] : kFaces)
+        if (id == item)
+            return face;
+    return item >= 0 && item < g_ParameterNames.GetSize() ? g_ParameterNames[item] : CString();
 }
 
 IBlockView* CMsgTextPageBase::GetGridView() const { return m_pView; }

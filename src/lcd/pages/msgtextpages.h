@@ -57,6 +57,8 @@ public:
     void RefusePlacement();
     // The message-text block edited, or null.
     CBlockMSGTEXT* GetMessageBlock() const;
+    // The face a value widget of the item shows: the parameter's name, or a shorter one.
+    static CString FaceOf(int item);
     // The item lists' value item at the cursor (Insert, double click): FALSE when nothing was inserted.
     virtual BOOL InsertObjectAtCursor() = 0;
 

@@ -159,7 +159,7 @@ BOOL CMessageTexts::InsertObjectAtCursor()
     w->m_pBlock = block;
     w->m_nBlockNumber = block ? block->m_nNumber : m_nMsgBlock;
     w->m_nItem = item;
-    w->m_strFace = item < g_ParameterNames.GetSize() ? g_ParameterNames[item] : CString();
+    w->m_strFace = FaceOf(item);
     w->m_nKind = position;
     w->m_bSelected = 1;
     m_Grid.m_LineWidgets[r - 1].AddTail(w);

@@ -19,19 +19,6 @@ namespace {
 constexpr int kTopGap = 7;
 constexpr int kBottomGap = 4;
 
-int IndexInLine(CGridCtrl* grid, CWidget* widget)
-{
-    if (!grid || !widget || widget->m_nRow < 1 || widget->m_nRow > GRID_LCD_LINES)
-        return 0;
-    int index = 0;
-    for (CWidget* w : grid->m_LineWidgets[widget->m_nRow - 1]) {
-        if (w == widget)
-            return index;
-        ++index;
-    }
-    return 0;
-}
-
 const bool kInstalled = (SetGridParamEditorFactory(&CreateMsgTxtParamEditor), true);
 
 } // namespace
@@ -90,7 +77,7 @@ BOOL CMsgTxtParamDlg::OnInitDialog()
     const BYTE series = doc ? doc->GetSeriesByte() : 0;
     if (m_pWidget && m_pWidget->m_pBlock)
         m_pForm = std::make_unique<CParamEditorForm>(m_pWidget->m_pBlock, m_pWidget->m_nItem,
-                                                     IndexInLine(m_pGrid, m_pWidget), series);
+                                                     m_pWidget->m_nKind, series);
     PlaceOverWidget();
     CreateControls();
     if (!m_controls.empty())
@@ -115,7 +102,17 @@ void CMsgTxtParamDlg::CreateControls()
     const int unit = std::max(1, m_pWidget->m_rect.Width() / cells);
     const int height = m_pWidget->m_rect.Height();
     for (const ParamEditorControl& c : m_pForm->m_controls) {
-        CRect r(c.cell * unit, 0, (c.cell + c.cells) * unit, height);
+        int span = c.cells;
+        if (c.type == ParamCtl::Combo) {
+            // A drop-down list needs room for its text beside its arrow: it takes
+            // the free cells up to the next control or the widget's end.
+            int next = cells;
+            for (const ParamEditorControl& o : m_pForm->m_controls)
+                if (o.cell > c.cell)
+                    next = std::min(next, o.cell);
+            span = std::max(span, next - c.cell);
+        }
+        CRect r(c.cell * unit, 0, (c.cell + span) * unit, height);
         r.top += std::min(kTopGap, height / 3);
         r.bottom -= std::min(kBottomGap, height / 4);
         const DWORD visible = WS_CHILD | WS_VISIBLE | (c.enabled ? 0 : WS_DISABLED);

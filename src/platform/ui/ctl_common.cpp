@@ -142,7 +142,11 @@ CWnd* CSpinButtonCtrl::SetBuddy(CWnd* pWndBuddy)
         }
         b->setGeometry(r);
     }
-    if (style & UDS_SETBUDDYINT)
+    // A buddy that already holds a text keeps it: its owner may have put a value there that the
+    // position does not know yet.
+    CString text;
+    pWndBuddy->GetWindowText(text);
+    if ((style & UDS_SETBUDDYINT) && text.IsEmpty())
         ShowInBuddy();
     return old;
 }

@@ -53,3 +53,40 @@ TEST_F(OlderPageTest, OneItemALineWithinTwelveCellsAndOnlyWidgetsThatShowABlock)
     EXPECT_EQ(Stored(0)[0]->m_nCol, 13 - w);
     EXPECT_EQ(Stored(2).size(), 1u);
 }
+
+namespace {
+
+// A threshold trigger beside the usual program.
+class OlderFacesTest : public OlderPageTest {
+protected:
+    std::vector<HarnessBlock> Program() const override
+    {
+        std::vector<HarnessBlock> blocks = OlderPageTest::Program();
+        blocks.push_back({802, 100, 360});
+        return blocks;
+    }
+};
+
+} // namespace
+
+// Items with a long name show a short face, as on the newer page.
+TEST_F(OlderFacesTest, InsertedItemsShowTheirShortFace)
+{
+    CBlockObj* trigger = FirstOfType(802);
+    ASSERT_NE(trigger, nullptr);
+    const int* row = FindMsgTextItemRow(802);
+    ASSERT_EQ(row[MTI_ITEMS + 1], 37);
+    ASSERT_EQ(row[MTI_ITEMS + 2], 38);
+    Open([&](CPropertySheet& sheet, CMsgTextPageBase& page) {
+        InsertItem(page, trigger, 1, 1, 1);
+        InsertItem(page, trigger, 2, 2, 1);
+        InsertItem(page, delay, 1, 3, 1);
+        ASSERT_EQ(Line(page, 1).size(), 1u);
+        ASSERT_EQ(Line(page, 2).size(), 1u);
+        ASSERT_EQ(Line(page, 3).size(), 1u);
+        EXPECT_EQ(Line(page, 1)[0]->m_strFace, u"On...");
+        EXPECT_EQ(Line(page, 2)[0]->m_strFace, u"Off...");
+        EXPECT_EQ(Line(page, 3)[0]->m_strFace, g_ParameterNames[FindMsgTextItemRow(400)[MTI_ITEMS + 1]]);
+        Cancel(sheet);
+    });
+}

@@ -5,7 +5,9 @@
 
 #include "editcommands.h"
 
+#include "blocks/kinds/analog.h"
 #include "blocks/kinds/msgtext.h"
+#include "blocks/kinds/timebase.h"
 #include "lcd/gridctrl_param.h"
 #include "lcd/pages/msgtxtdisplay.h"
 #include "lcd/pages/msgtxtparamdlg.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -282,6 +286,257 @@ TEST_F(DisplayPageTest, TheEditorsEditsAndSpinsSitSideBySide)
         EXPECT_GT(e.Width(), s.Width() / 2) << edit;
         EXPECT_LE(e.right, s.left) << edit;
     }
+    // The time base takes the free cells after the last spin, so "h", "m" or "s" shows.
+    CRect spin, base, widget;
+    Editor()->GetDlgItem(PED_SPIN_B)->GetWindowRect(&spin);
+    Editor()->GetDlgItem(PED_COMBO)->GetWindowRect(&base);
+    Editor()->GetWindowRect(&widget);
+    EXPECT_GE(base.left, spin.right);
+    EXPECT_GE(base.Width(), 3 * spin.Width());
+    EXPECT_GE(base.right, widget.right - spin.Width());
+}
+
+} // namespace
+
+namespace {
+
+// A program with one block of each kind the editor edits, beside the message text.
+class EditorValuesTest : public DisplayPageTest {
+protected:
+    static const std::vector<int>& Kinds()
+    {
+        static const std::vector<int> kinds = {
+            400, 401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 413, 800, 801, 802, 803, 804, 806, 807,
+            815, 816, 817, 818, 819, 820, 821, 822, 834, 835, 836, 837, 838, 839, 841, 842, 843, 844, 845, 846, 848,
+            849, 850, 851, 852, 854, 862, 863, 864, 865, 869, 870, 871, 872, 873, 874, 875, 876, 877, 878, 879};
+        return kinds;
+    }
+    std::vector<HarnessBlock> Program() const override
+    {
+        std::vector<HarnessBlock> blocks = DisplayPageTest::Program();
+        int n = 0;
+        for (int type : Kinds()) {
+            blocks.push_back({type, 100 + (n % 8) * 60, 200 + (n / 8) * 60});
+            ++n;
+        }
+        return blocks;
+    }
+    CBlockObj* Block(int type)
+    {
+        for (CObject* o : m_pDoc->m_blockList)
+            if (static_cast<CBlockObj*>(o)->m_nType == type)
+                return static_cast<CBlockObj*>(o);
+        return nullptr;
+    }
+    // The shown widget of line 1 now shows item of the block (listPosition: the
+    // item's place in the kind's item list); a double click opens the editor.
+    CMsgTxtParamDlg* Open(CBlockObj* block, int item, int listPosition = 0)
+    {
+        CWidget* w = Grid().m_LineWidgets[0].GetHead();
+        w->m_pBlock = block, w->m_nBlockNumber = block->m_nNumber, w->m_nItem = item, w->m_nKind = listPosition;
+        DoubleClickValue();
+        return Editor();
+    }
+    // What a control of the open editor shows: an edit's text, a combo box's
+    // chosen entry, "1" or "0" for a check box.
+    CString Shown(int id)
+    {
+        CWnd* wnd = Editor()->GetDlgItem(id);
+        if (!wnd)
+            return u"(none)";
+        CString text;
+        if (auto* combo = dynamic_cast<CComboBox*>(wnd)) {
+            if (combo->GetCurSel() >= 0)
+                combo->GetLBText(combo->GetCurSel(), text);
+        } else if (auto* check = dynamic_cast<CButton*>(wnd)) {
+            text = check->GetCheck() == BST_CHECKED ? u"1" : u"0";
+        } else {
+            wnd->GetWindowText(text);
+        }
+        return text;
+    }
+    void Enter() { Key(Editor()->GetDlgItem(PED_EDIT_A) ? Editor()->GetDlgItem(PED_EDIT_A) : Editor(), VK_RETURN); }
+};
+
+CBlockAnalog& Analog(CBlockObj& b) { return static_cast<CBlockAnalog&>(b); }
+
+// Each field opens with the running block's own value, and Enter on it
+// unchanged writes nothing and leaves the program unmodified.
+TEST_F(EditorValuesTest, EveryFieldOpensWithTheBlocksValueAndEnterKeepsIt)
+{
+    using Setup = std::function<void(CBlockObj&)>;
+    const struct {
+        const char* name;
+        std::vector<int> kinds;
+        int item;
+        Setup setup;
+        std::vector<std::pair<int, const char16_t*>> shown;
+    } rows[] = {
+        {"first time", {400, 403}, 4, [](CBlockObj& b) { b.m_nPar[7] = 12, b.m_nPar[6] = 34, b.m_nPar[8] = 1; },
+         {{PED_EDIT_A, u"12"}, {PED_EDIT_B, u"34"}, {PED_COMBO, u"m"}}},
+        {"off-delay time", {401}, 5, [](CBlockObj& b) { b.m_nPar[7] = 12, b.m_nPar[6] = 34, b.m_nPar[8] = 1; },
+         {{PED_EDIT_A, u"12"}, {PED_EDIT_B, u"34"}, {PED_COMBO, u"m"}}},
+        {"one time", {404}, 7, [](CBlockObj& b) { b.m_nPar[7] = 8, b.m_nPar[6] = 5, b.m_nPar[8] = 2; },
+         {{PED_EDIT_A, u"8"}, {PED_EDIT_B, u"5"}, {PED_COMBO, u"s"}}},
+        {"PWM period", {819}, 116, [](CBlockObj& b) { b.m_nPar[7] = 8, b.m_nPar[6] = 5, b.m_nPar[8] = 2; },
+         {{PED_EDIT_A, u"8"}, {PED_EDIT_B, u"5"}, {PED_COMBO, u"s"}}},
+        {"TL", {402}, 7, [](CBlockObj& b) { b.m_nPar[16] = 17, b.m_nPar[15] = 25, b.m_nPar[17] = 0; },
+         {{PED_EDIT_A, u"17"}, {PED_EDIT_B, u"25"}, {PED_COMBO, u"h"}}},
+        {"interpulse", {405, 406}, 39, [](CBlockObj& b) { b.m_nPar[16] = 3, b.m_nPar[15] = 50, b.m_nPar[17] = 2; },
+         {{PED_EDIT_A, u"3"}, {PED_EDIT_B, u"50"}, {PED_COMBO, u"s"}}},
+        {"max on delay", {407}, 10, [](CBlockObj& b) { b.m_nPar[7] = 40, b.m_nPar[6] = 1, b.m_nPar[8] = 1; },
+         {{PED_EDIT_A, u"40"}, {PED_EDIT_B, u"1"}, {PED_COMBO, u"m"}}},
+        {"second time", {408}, 5, [](CBlockObj& b) { b.m_nPar[16] = 2, b.m_nPar[15] = 30, b.m_nPar[17] = 2; },
+         {{PED_EDIT_A, u"2"}, {PED_EDIT_B, u"30"}, {PED_COMBO, u"s"}}},
+        {"permanent light", {409}, 14, [](CBlockObj& b) { b.m_nPar[7] = 15, b.m_nPar[6] = 0, b.m_nPar[8] = 1; },
+         {{PED_EDIT_A, u"15"}, {PED_EDIT_B, u"0"}, {PED_COMBO, u"m"}}},
+        {"yearly off", {411}, 36, [](CBlockObj& b) { b.m_nPar[16] = 11, b.m_nPar[15] = 30; },
+         {{PED_MONTH, u"11"}, {PED_DAY, u"30"}}},
+        {"longitude", {412}, 75, [](CBlockObj& b) { b.m_nPar[7] = 1, b.m_nPar[16] = 123, b.m_nPar[21] = 45, b.m_nPar[23] = 6; },
+         {{PED_COMBO, u"W"}, {PED_EDIT_A, u"123"}, {PED_EDIT_B, u"45"}, {PED_EDIT_C, u"6"}}},
+        {"latitude", {412}, 76, [](CBlockObj& b) { b.m_nPar[6] = 1, b.m_nPar[15] = 48, b.m_nPar[20] = 8, b.m_nPar[22] = 59; },
+         {{PED_COMBO, u"S"}, {PED_EDIT_A, u"48"}, {PED_EDIT_B, u"8"}, {PED_EDIT_C, u"59"}}},
+        {"time zone", {412}, 77, [](CBlockObj& b) { b.m_nPar[17] = 14; }, {{PED_COMBO, u"GMT(-2)"}}},
+        {"stopwatch base", {413}, 80, [](CBlockObj& b) { b.m_nPar[8] = 3; }, {{PED_COMBO, u"10 milliseconds"}}},
+        {"counter", {800}, 16, [](CBlockObj& b) { b.m_llRun = 1234; }, {{PED_EDIT_A, u"1234"}}},
+        {"off threshold", {800}, 18, [](CBlockObj& b) { b.m_nPar[16] = 777; }, {{PED_EDIT_A, u"777"}}},
+        {"maintenance interval", {801}, 65, [](CBlockObj& b) { b.m_nPar[7] = 1200, b.m_nPar[6] = 30; },
+         {{PED_EDIT_A, u"1200"}, {PED_EDIT_B, u"30"}, {PED_COMBO, u"h"}}},
+        {"frequency on", {802}, 37, [](CBlockObj& b) { b.m_nPar[7] = 150; }, {{PED_EDIT_A, u"150"}}},
+        {"analog on", {803, 804, 806}, 24, [](CBlockObj& b) { Analog(b).m_nThreshold1 = -1500; }, {{PED_EDIT_A, u"-1500"}}},
+        {"differential", {807}, 31, [](CBlockObj& b) { Analog(b).m_nThreshold2 = 250; }, {{PED_EDIT_A, u"250"}}},
+        {"comparator V3", {815, 816}, 73, [](CBlockObj& b) { b.m_nPar[21] = -300; }, {{PED_EDIT_A, u"-300"}}},
+        {"ramp largest", {817}, 105, [](CBlockObj& b) { b.m_nPar[16] = 5000; }, {{PED_EDIT_A, u"5000"}}},
+        {"ramp speed", {817}, 107, [](CBlockObj& b) { b.m_nPar[7] = 250; }, {{PED_EDIT_A, u"250"}}},
+        {"PI SP", {818}, 110, [](CBlockObj& b) { Analog(b).m_nThreshold1 = 3000; }, {{PED_EDIT_A, u"3000"}}},
+        {"PI Mq", {818}, 113, [](CBlockObj& b) { Analog(b).m_nThreshold2 = 4000; }, {{PED_EDIT_A, u"4000"}}},
+        {"PI TI", {818}, 112,
+         [](CBlockObj& b) { Analog(b).m_nPiSetting = 6, Analog(b).m_nTiMinutes = 5, Analog(b).m_nTiSeconds = 30; },
+         {{PED_EDIT_A, u"5"}, {PED_EDIT_B, u"30"}}},
+        {"PI KC", {818}, 111, [](CBlockObj& b) { Analog(b).m_nPiSetting = 6, Analog(b).m_dKc = 2.5; }, {{PED_EDIT_A, u"2.5"}}},
+        {"filter samples", {820}, 88, [](CBlockObj& b) { b.m_nPar[8] = 3; }, {{PED_COMBO, u"64"}}},
+        {"max/min mode", {821}, 95, [](CBlockObj& b) { b.m_nPar[7] = 2; }, {{PED_EDIT_A, u"2"}}},
+        {"sampling time", {822}, 91, [](CBlockObj& b) { b.m_nPar[7] = 12, b.m_nPar[8] = 1; },
+         {{PED_EDIT_A, u"12"}, {PED_COMBO, u"Hours"}}},
+        {"samples", {822}, 92, [](CBlockObj& b) { b.m_nPar[7] = 12, b.m_nPar[8] = 1, b.m_nPar[6] = 500; }, {{PED_EDIT_A, u"500"}}},
+        {"shift", {834, 835, 836, 837, 854}, 118, [](CBlockObj& b) { b.m_nPar[7] = 9; }, {{PED_EDIT_A, u"9"}}},
+        {"random", {846}, 118, [](CBlockObj& b) { b.m_nPar[7] = 1234; }, {{PED_EDIT_A, u"1234"}}},
+        {"mask", {838, 839, 841, 842, 843}, 118, [](CBlockObj& b) { b.m_nPar[7] = 0x1A2B; }, {{PED_EDIT_A, u"1A2B"}}},
+        {"data mode", {844, 845}, 95, [](CBlockObj& b) { b.m_nPar[7] = 2; }, {{PED_COMBO, u"Average"}}},
+        {"data number", {844}, 121, [](CBlockObj& b) { b.m_nPar[16] = 17; }, {{PED_EDIT_A, u"17"}}},
+        {"encoder source", {848}, 130, [](CBlockObj& b) { b.m_nPar[21] = 1; }, {{PED_COMBO, u"I2&I3"}}},
+        {"encoder on", {848}, 141, [](CBlockObj& b) { b.m_nPar[7] = -4321; }, {{PED_EDIT_A, u"-4321"}}},
+        {"encoder counter", {848}, 144, [](CBlockObj& b) { b.m_llRun = 98765; }, {{PED_EDIT_A, u"98765"}}},
+        {"steps", {849, 850}, 127, [](CBlockObj& b) { b.m_nPar[21] = 5000; }, {{PED_EDIT_A, u"5000"}}},
+        {"pulse width", {851, 852}, 138, [](CBlockObj& b) { b.m_nPar[16] = 70; }, {{PED_EDIT_A, u"70"}}},
+        {"modulo", {862, 863}, 118, [](CBlockObj& b) { b.m_nPar[7] = -25; }, {{PED_EDIT_A, u"-25"}}},
+        {"logarithm base", {864}, 122, [](CBlockObj& b) { b.m_nPar[8] = 2; }, {{PED_COMBO, u"10"}}},
+        {"logarithm amplified", {864}, 123, [](CBlockObj& b) { b.m_dPar = -12.5; }, {{PED_EDIT_A, u"-12.5"}}},
+        {"real", {865, 869, 870, 873, 874, 875, 876, 877, 878, 879}, 118, [](CBlockObj& b) { b.m_dPar = 3.25; },
+         {{PED_EDIT_A, u"3.25"}}},
+        {"fixed point", {871, 872}, 118, [](CBlockObj& b) { b.m_nPar[8] = 4; }, {{PED_COMBO, u"4"}}},
+    };
+    for (const auto& row : rows) {
+        for (int type : row.kinds) {
+            SCOPED_TRACE(testing::Message() << row.name << " " << type);
+            CBlockObj* block = Block(type);
+            ASSERT_NE(block, nullptr);
+            row.setup(*block);
+            const std::vector<BYTE> before = SavedBytes();
+            const LONGLONG run = block->m_llRun;
+            const double real = block->m_dPar;
+            const int state = block->m_nDisplayState;
+            const size_t boxes = m_boxes.Boxes().size();
+            m_pDoc->SetModifiedFlag(FALSE);
+            ASSERT_NE(Open(block, row.item), nullptr);
+            for (const auto& [id, text] : row.shown)
+                EXPECT_EQ(Shown(id), CString(text)) << id;
+            Enter();
+            EXPECT_EQ(Grid().m_pParamEditor, nullptr);
+            EXPECT_EQ(m_boxes.Boxes().size(), boxes);
+            EXPECT_TRUE(SavedBytes() == before);
+            EXPECT_EQ(block->m_llRun, run);
+            EXPECT_EQ(block->m_dPar, real);
+            EXPECT_EQ(block->m_nDisplayState, state);
+            EXPECT_FALSE(m_pDoc->IsModified());
+        }
+    }
+}
+
+// The cam an edit changes is the item's place in the weekly timer's item list
+// (three to a cam), wherever the widget sits in its line.
+TEST_F(EditorValuesTest, AWeeklyTimeChangesItsOwnCamOnly)
+{
+    auto* timer = static_cast<CBlockTime*>(Block(410));
+    ASSERT_NE(timer, nullptr);
+    const int on[3][2] = {{8, 5}, {17, 30}, {20, 0}};
+    for (int cam = 0; cam < 3; ++cam) {
+        timer->m_nOnTime[cam][0] = on[cam][0], timer->m_nOnTime[cam][1] = on[cam][1], timer->m_bOnUnset[cam] = 0;
+        timer->m_nOffTime[cam][0] = 21 + cam, timer->m_nOffTime[cam][1] = 10 * cam, timer->m_bOffUnset[cam] = 0;
+    }
+    // Line 2 holds On Time2, Off Time3, Weekday1, On Time1: not in item order.
+    const struct {
+        int item, listPosition;
+    } shown[] = {{45, 4}, {49, 8}, {15, 0}, {42, 1}};
+    int column = 1;
+    for (const auto& s : shown) {
+        auto* w = new CWidget;
+        w->m_nRow = 2, w->m_nCol = column, w->m_nWidth = 6, w->m_nItem = s.item, w->m_nKind = s.listPosition;
+        w->m_pBlock = timer, w->m_nBlockNumber = timer->m_nNumber;
+        m_text->GetWidgetVector(1).Add(w);
+        column += 6;
+    }
+    Reshow();
+    ASSERT_EQ(Grid().m_LineWidgets[1].GetCount(), 4);
+    auto openAt = [&](int index) {
+        int i = 0;
+        for (CWidget* w : Grid().m_LineWidgets[1])
+            if (i++ == index)
+                Grid().m_pCurWidget = w;
+        Grid().m_bDisplayMode = TRUE;
+        m_page->OnDisplayModeDblClk(&Grid());
+        return Editor();
+    };
+    auto onTimes = [&] {
+        std::vector<int> out;
+        for (int cam = 0; cam < 3; ++cam)
+            out.insert(out.end(), {timer->m_nOnTime[cam][0], timer->m_nOnTime[cam][1], timer->m_nOffTime[cam][0],
+                                   timer->m_nOffTime[cam][1]});
+        return out;
+    };
+    const struct {
+        const char* name;
+        int index;
+        const char16_t *hour, *minute; // shown on opening
+        int cam;
+        bool onTime;
+    } rows[] = {
+        {"On Time2", 0, u"17", u"30", 1, true},
+        {"Off Time3", 1, u"23", u"20", 2, false},
+        {"On Time1", 3, u"8", u"5", 0, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(openAt(row.index), nullptr);
+        EXPECT_EQ(Shown(PED_EDIT_A), CString(row.hour));
+        EXPECT_EQ(Shown(PED_EDIT_B), CString(row.minute));
+        std::vector<int> expected = onTimes();
+        expected[static_cast<size_t>(row.cam * 4 + (row.onTime ? 0 : 2))] = 18;
+        expected[static_cast<size_t>(row.cam * 4 + (row.onTime ? 1 : 3))] = 0;
+        Editor()->GetDlgItem(PED_EDIT_A)->SetWindowText(u"18");
+        Editor()->GetDlgItem(PED_EDIT_B)->SetWindowText(u"0");
+        Enter();
+        EXPECT_EQ(onTimes(), expected);
+    }
+    // Weekday1 shows and changes cam 1's days.
+    timer->m_bWeekDay[0][1] = 1; // Monday
+    ASSERT_NE(openAt(2), nullptr);
+    EXPECT_EQ(Shown(PED_CHECK_FIRST), CString(u"1"));
+    EXPECT_EQ(Shown(PED_CHECK_FIRST + 1), CString(u"0"));
+    static_cast<CButton*>(Editor()->GetDlgItem(PED_CHECK_FIRST + 1))->SetCheck(BST_CHECKED);
+    Enter();
+    EXPECT_EQ(timer->m_bWeekDay[0][2], 1);
+    EXPECT_EQ(timer->m_bWeekDay[1][2] + timer->m_bWeekDay[2][2], 0);
 }
 
 } // namespace

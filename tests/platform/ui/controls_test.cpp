@@ -245,6 +245,10 @@ TEST(Controls, SpinButtonStepsItsBuddyAndAsksItsParentFirst)
     buddy2->setFocus();
     QTest::keyClick(buddy2, Qt::Key_Up);
     EXPECT_EQ(Text(o.dlg, IDC_EDIT2), CString(u"1"));
+    // Attaching keeps a value its owner already put into the buddy.
+    o.dlg.SetDlgItemText(IDC_EDIT2, u"1200");
+    spin2->SetBuddy(o.dlg.GetDlgItem(IDC_EDIT2));
+    EXPECT_EQ(Text(o.dlg, IDC_EDIT2), CString(u"1200"));
 }
 
 TEST(Controls, ListControlCheckBoxesReportTheirChanges)
