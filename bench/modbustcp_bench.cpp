@@ -5,6 +5,7 @@
 // and the ratio ours / libmodbus.
 #include "comm/modbusslave.h"
 #include "simulation/modbustcpserver.h"
+#include "simulation/simticker.h"
 
 #include <benchmark/benchmark.h>
 #include <modbus.h>
@@ -77,7 +78,11 @@ double RunOurs(int clients)
 {
     Registers data;
     CModbusTcpServer server;
-    if (server.Start(&data, 0, kLoopback) != 0 || server.GetPort() == 0)
+    // Started as the simulation starts it: from a thread with raised priority.
+    RaiseCurrentThreadPriority();
+    const int started = server.Start(&data, 0, kLoopback);
+    RestoreCurrentThreadPriority();
+    if (started != 0 || server.GetPort() == 0)
         return 0;
     const double rate = DriveClients(server.GetPort(), clients);
     server.Stop();

@@ -13,7 +13,8 @@ BOOL CSaveAllDlg::AddDocument(const CString& title)
 {
     if (static_cast<int>(m_entries.size()) >= kSaveAllMaxEntries)
         return FALSE;
-    m_entries.push_back({title, FALSE});
+    // Ticked, so that OK (the default button) keeps the user's work.
+    m_entries.push_back({title, TRUE});
     return TRUE;
 }
 
@@ -34,8 +35,9 @@ BOOL CSaveAllDlg::OnInitDialog()
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const int row = list->InsertItem(static_cast<int>(i), u"");
         list->SetItemText(row, 1, m_entries[i].title);
-        list->SetCheck(row, FALSE);
+        list->SetCheck(row, m_entries[i].save);
     }
+    CheckDlgButton(IDC_SAVEALL_SELECT_ALL, m_bAll ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
 }
 

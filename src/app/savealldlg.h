@@ -14,7 +14,8 @@ public:
     BOOL AddDocument(const CString& title);
 
     std::vector<SaveAllEntry> m_entries;
-    BOOL m_bAll = FALSE;
+    // Every entry starts ticked, so the all-flag starts set.
+    BOOL m_bAll = TRUE;
 
 protected:
     BOOL OnInitDialog() override;

@@ -159,6 +159,11 @@ void CZorelDoc::Serialize(CArchive& ar)
     try {
         SerializeHeader(ar, &lc);
         SerializeObjects(ar, &lc);
+        // Bytes past the last record mean the records were read in another
+        // layout than they were written in (or the file was damaged): what
+        // was read is not the user's program, and saving it would lose it.
+        if (ar.BytesLeft() != 0)
+            BadFormat(ar);
     } catch (...) {
         m_pLoadIndex = nullptr;
         DeleteObjects(m_blockList, m_lineList, m_commentList, m_ladderList);

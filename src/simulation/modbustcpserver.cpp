@@ -12,7 +12,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 BOOL CSimTablesSlaveData::ReadBit(UINT n, BOOL* bit) const { return m_pTables->ReadBit(n, bit); }
@@ -34,7 +36,58 @@ long long NowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A thread is born with its creator's priority. The simulation raises the
+// user-interface thread's, which would starve the rest of the desktop and
+// gains the server nothing: its threads are started at normal priority.
+class CNormalPriorityForNewThreads {
+public:
+    CNormalPriorityForNewThreads() : m_tid(static_cast<id_t>(syscall(SYS_gettid)))
+    {
+        errno = 0;
+        m_nNice = getpriority(PRIO_PROCESS, m_tid);
+        m_bChanged = errno == 0 && m_nNice != 0 && setpriority(PRIO_PROCESS, m_tid, 0) == 0;
+    }
+    ~CNormalPriorityForNewThreads()
+    {
+        if (m_bChanged)
+            (void)setpriority(PRIO_PROCESS, m_tid, m_nNice);
+    }
+    CNormalPriorityForNewThreads(const CNormalPriorityForNewThreads&) = delete;
+    CNormalPriorityForNewThreads& operator=(const CNormalPriorityForNewThreads&) = delete;
+
+private:
+    id_t m_tid;
+    int m_nNice = 0;
+    bool m_bChanged = false;
+};
+
 } // namespace
+
+std::string CModbusTcpServer::ListenerFailureText(int port, int error)
+{
+    char text[320];
+    const char* head = "The simulated module's Modbus TCP server cannot listen on port";
+    if (error == EADDRINUSE)
+        std::snprintf(text, sizeof text,
+                      "%s %d: another program uses that port. Close that program, or choose another port on "
+                      "the Ethernet page of the program's Properties.\n",
+                      head, port);
+    else if (error == EACCES && port < 1024)
+        std::snprintf(text, sizeof text,
+                      "%s %d: ports below 1024 need administrator rights. Choose a port of 1024 or above on "
+                      "the Ethernet page of the program's Properties.\n",
+                      head, port);
+    else if (error == EINVAL && (port < 1 || port > 65535))
+        std::snprintf(text, sizeof text,
+                      "%s %d: a port is a number from 1 to 65535. Set the port on the Ethernet page of the "
+                      "program's Properties.\n",
+                      head, port);
+    else
+        std::snprintf(text, sizeof text,
+                      "%s %d: %s. Check the port on the Ethernet page of the program's Properties.\n", head,
+                      port, std::strerror(error));
+    return text;
+}
 
 struct CModbusTcpServer::Conn {
     // Held by the thread that has the connection's event. EPOLLONESHOT
@@ -45,6 +98,12 @@ struct CModbusTcpServer::Conn {
     int inLen = 0;
     int outLen = 0;
     int outSent = 0;
+    // The last time the peer sent or was answered: the longest-idle
+    // connection makes room when the server is full.
+    std::atomic<long long> lastActiveMs{0};
+    // Shut down to make room; counted in m_nEvicting until it is closed.
+    // Guarded by m_connLock.
+    bool evicted = false;
     // Since when the first or current request has been incomplete; 0 when
     // no part of a request is waiting.
     std::atomic<long long> incompleteSinceMs{0};
@@ -94,6 +153,7 @@ int CModbusTcpServer::Start(IModbusSlaveData* data, WORD port, DWORD bindAddress
     CreateListener(port, bindAddress);
     unsigned n = std::thread::hardware_concurrency();
     n = n == 0 ? 1 : (n > kMaxThreads ? kMaxThreads : n);
+    CNormalPriorityForNewThreads normal;
     for (unsigned k = 0; k < n; ++k) {
         try {
             m_threads.emplace_back([this] { ThreadProc(); });
@@ -123,11 +183,15 @@ BOOL CModbusTcpServer::CreateListener(WORD port, DWORD bindAddress)
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(bindAddress);
     const char* failed = nullptr;
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        failed = "bind failed: %d\n";
-    else if (listen(m_listen, kBacklog) != 0)
-        failed = "listen failed: %d\n";
-    if (!failed) {
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(m_listen, kBacklog) != 0) {
+        const int error = errno;
+        if (m_log)
+            m_log(ListenerFailureText(port, error));
+        close(m_listen);
+        m_listen = -1;
+        return FALSE;
+    }
+    {
         epoll_event ev{};
         ev.events = EPOLLIN | EPOLLONESHOT;
         ev.data.ptr = nullptr; // the listener
@@ -164,6 +228,7 @@ void CModbusTcpServer::Stop()
             m_free.push_back(c);
         }
         m_conns.clear();
+        m_nEvicting = 0;
     }
     if (m_listen >= 0)
         close(m_listen);
@@ -211,8 +276,19 @@ CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd)
     Conn* c = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_connLock);
-        if (static_cast<int>(m_conns.size()) >= kMaxConnections)
-            return nullptr;
+        // Full: the longest-idle connection is shut down to let this one in,
+        // so idle peers cannot lock new clients out. Its own thread closes it.
+        if (static_cast<int>(m_conns.size()) - m_nEvicting >= kMaxConnections) {
+            Conn* idlest = nullptr;
+            for (Conn* o : m_conns)
+                if (!o->evicted && (!idlest || o->lastActiveMs < idlest->lastActiveMs))
+                    idlest = o;
+            if (!idlest)
+                return nullptr;
+            idlest->evicted = true;
+            ++m_nEvicting;
+            shutdown(idlest->fd, SHUT_RDWR);
+        }
         if (!m_free.empty()) {
             c = m_free.back();
             m_free.pop_back();
@@ -226,8 +302,10 @@ CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd)
         c->fd = fd;
         c->inLen = c->outLen = c->outSent = 0;
         c->incompleteSinceMs = NowMs();
+        c->lastActiveMs = NowMs();
     }
     std::lock_guard<std::mutex> lock(m_connLock);
+    c->evicted = false;
     m_conns.insert(c);
     return c;
 }
@@ -335,6 +413,7 @@ void CModbusTcpServer::OnConnection(Conn* c, uint32_t events)
             break;
         const ssize_t n = recv(c->fd, c->in + c->inLen, sizeof c->in - size_t(c->inLen), 0);
         if (n > 0) {
+            c->lastActiveMs = NowMs();
             if (c->inLen == 0)
                 c->incompleteSinceMs = NowMs();
             c->inLen += static_cast<int>(n);
@@ -356,7 +435,10 @@ void CModbusTcpServer::OnConnection(Conn* c, uint32_t events)
         CloseConn(c, FALSE);
         return;
     }
-    Rearm(c, EPOLLIN);
+    // Out of turn with requests still waiting: ask for the socket's
+    // writability, which is there at once, so the connection comes round
+    // again after the others without the client sending more.
+    Rearm(c, answered >= kAnswersPerTurn && c->inLen > 0 ? EPOLLIN | EPOLLOUT : EPOLLIN);
 }
 
 void CModbusTcpServer::CloseConn(Conn* c, BOOL reset)
@@ -364,6 +446,8 @@ void CModbusTcpServer::CloseConn(Conn* c, BOOL reset)
     {
         std::lock_guard<std::mutex> lock(m_connLock);
         m_conns.erase(c);
+        if (c->evicted)
+            --m_nEvicting;
         epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->fd, nullptr);
         if (reset) {
             linger lg{1, 0};

@@ -46,7 +46,11 @@ public:
     CModbusTcpServer(const CModbusTcpServer&) = delete;
     CModbusTcpServer& operator=(const CModbusTcpServer&) = delete;
 
-    // Log lines ("bind failed: 98\n" ...) go here, from any thread; the sink
+    // What the user reads when the listener cannot be set up on port: the
+    // reason in words and what to change.
+    static std::string ListenerFailureText(int port, int error);
+
+    // Log lines (a port that cannot be listened on ...) go here, from any thread; the sink
     // must not wait for the user-interface thread.
     void SetLogSink(LogSink sink) { m_log = std::move(sink); }
     // How long a connection's first or current request may stay incomplete.
@@ -96,6 +100,7 @@ private:
     mutable std::mutex m_connLock;    // m_conns and m_free
     std::unordered_set<Conn*> m_conns;
     std::vector<Conn*> m_free;
+    int m_nEvicting = 0;
     std::mutex m_sweepLock;
     std::atomic<long long> m_nLastSweepMs{0};
 };

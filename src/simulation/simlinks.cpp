@@ -106,7 +106,7 @@ void CSimModbusLinks::StartLinks(CDiagramViewBase*, CZorelDoc* doc)
     // module unreachable, as a taken port does.
     const int port = net.nLead[7];
     if (port < 1 || port > 65535) {
-        QueueLog("bind failed: " + std::to_string(EINVAL) + "\n");
+        QueueLog(CModbusTcpServer::ListenerFailureText(port, EINVAL));
         ShowLog();
         return;
     }

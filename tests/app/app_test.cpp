@@ -327,9 +327,9 @@ TEST_F(AppTest, CloseAllListsModifiedDocumentsAndSavesOnlyTickedOnes)
         ASSERT_NE(list, nullptr);
         for (int i = 0; i < list->GetItemCount(); ++i) {
             listed.push_back(list->GetItemText(i, 1));
-            EXPECT_FALSE(list->GetCheck(i));
+            EXPECT_TRUE(list->GetCheck(i));
         }
-        list->SetCheck(1, TRUE);
+        list->SetCheck(0, FALSE);
         dlg->SendMessage(WM_COMMAND, IDOK);
     });
     m_sink.QueueAnswer(IDNO); // the save question of C
@@ -341,6 +341,24 @@ TEST_F(AppTest, CloseAllListsModifiedDocumentsAndSavesOnlyTickedOnes)
     (void)c;
 }
 
+TEST_F(AppTest, CloseAllOkAsItOpensKeepsEveryChangedProgram)
+{
+    ASSERT_TRUE(Start());
+    NewWindowlessDoc(u"A.qfb", TRUE);
+    NewWindowlessDoc(u"B.qld", TRUE);
+    CScopedModalHook hook([&](CWnd* wnd) {
+        auto* dlg = dynamic_cast<CSaveAllDlg*>(wnd);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->IsDlgButtonChecked(IDC_SAVEALL_SELECT_ALL), UINT(BST_CHECKED));
+        dlg->SendMessage(WM_COMMAND, IDOK); // Enter: OK is the default button
+    });
+    // Both go on to their save question instead of being dropped.
+    m_sink.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(m_app->SaveAllModified());
+    ASSERT_EQ(m_sink.Boxes().size(), 1u);
+    EXPECT_EQ(m_sink.Boxes()[0].text, CString(u"Save changes to A.qfb?"));
+}
+
 TEST_F(AppTest, CloseAllSelectAllTicksEveryRowAndCancelKeepsTheProgram)
 {
     ASSERT_TRUE(Start());
@@ -349,8 +367,11 @@ TEST_F(AppTest, CloseAllSelectAllTicksEveryRowAndCancelKeepsTheProgram)
     CScopedModalHook hook([&](CWnd* wnd) {
         auto* dlg = dynamic_cast<CSaveAllDlg*>(wnd);
         ASSERT_NE(dlg, nullptr);
-        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAVEALL_SELECT_ALL, BN_CLICKED));
         auto* list = DYNAMIC_DOWNCAST(CListCtrl, dlg->GetDlgItem(IDC_SAVEALL_LIST));
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAVEALL_SELECT_ALL, BN_CLICKED));
+        EXPECT_FALSE(list->GetCheck(0) || list->GetCheck(1));
+        EXPECT_FALSE(dlg->m_entries[0].save || dlg->m_entries[1].save);
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAVEALL_SELECT_ALL, BN_CLICKED));
         EXPECT_TRUE(list->GetCheck(0) && list->GetCheck(1));
         EXPECT_TRUE(dlg->m_entries[0].save && dlg->m_entries[1].save);
         dlg->SendMessage(WM_COMMAND, IDCANCEL);

@@ -391,6 +391,78 @@ TEST_F(DocTest, DamagedFilesOpenNothingAndLeaveTheFileAlone)
     EXPECT_EQ(ReadFileBytes(good), original);
 }
 
+TEST_F(DocTest, EveryWrittenProgramIsReadToItsLastByte)
+{
+    // Older series leave sections out; each must read back all it wrote.
+    for (WORD machine : {WORD(0x0000), WORD(0x0088), WORD(0x1188), WORD(0x2188), WORD(0x5188), WORD(0x5288),
+                         WORD(0x5388), WORD(0x6188)})
+        for (int mode : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << std::hex << machine << " mode " << mode);
+            auto doc = NewDoc(mode, machine);
+            FillWithEveryClass(*doc);
+            const std::vector<BYTE> bytes = doc->StoreProgram();
+            CZorelDoc again;
+            EXPECT_NO_THROW(again.LoadProgram(bytes, u"again"));
+            EXPECT_EQ(again.m_blockList.GetCount(), doc->m_blockList.GetCount());
+        }
+    for (const char* fixture : {"document/empty_fbd.qfb", "document/empty_lad.qld"}) {
+        SCOPED_TRACE(fixture);
+        CZorelDoc doc;
+        EXPECT_NO_THROW(doc.LoadProgram(ReadTestData(fixture), CString::FromUtf8(fixture)));
+    }
+}
+
+TEST_F(DocTest, ProgramsWithBytesLeftOverOrCutShortAreRefusedWhole)
+{
+    auto newer = NewDoc(1, 0x5388);
+    FillWithEveryClass(*newer);
+    const std::vector<BYTE> program = newer->StoreProgram();
+    // Where the machine-type word sits: the first byte that a different type changes.
+    newer->m_Machine.MachineType = 0x5288;
+    const std::vector<BYTE> other = newer->StoreProgram();
+    const size_t machineAt = static_cast<size_t>(
+        std::mismatch(program.begin(), program.end(), other.begin()).first - program.begin() - 1);
+    ASSERT_EQ(program[machineAt], 0x88);
+    ASSERT_EQ(program[machineAt + 1], 0x53);
+
+    struct Row {
+        const char* what;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<Row> rows;
+    for (WORD older : {WORD(0x1188), WORD(0x2188), WORD(0x0088), WORD(0x0000)}) {
+        std::vector<BYTE> b = program;
+        b[machineAt] = BYTE(older), b[machineAt + 1] = BYTE(older >> 8);
+        rows.push_back({"older machine type, newer records", b});
+    }
+    std::vector<BYTE> appended = program;
+    for (int i = 0; i < 64; ++i)
+        appended.push_back(BYTE(i * 37 + 11));
+    rows.push_back({"64 bytes appended", appended});
+    std::vector<BYTE> oneMore = NewDoc(2)->StoreProgram();
+    oneMore.push_back(0);
+    rows.push_back({"one zero byte appended to an empty ladder", oneMore});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const CString path = WriteFile(u"kept.qfb", row.bytes);
+        sink.Clear();
+        auto doc = std::make_unique<CZorelDoc>();
+        EXPECT_FALSE(doc->OnOpenDocument(path));
+        EXPECT_TRUE(doc->m_blockList.IsEmpty() && doc->m_lineList.IsEmpty());
+        EXPECT_EQ(ReadFileBytes(path), row.bytes);
+        ASSERT_EQ(sink.Boxes().size(), 1u);
+        EXPECT_EQ(sink.Boxes()[0].caption, u"ERROR");
+    }
+
+    // Cut at every length, and so at every record boundary: never a program.
+    for (size_t len = 0; len < program.size(); ++len) {
+        CZorelDoc doc;
+        EXPECT_THROW(doc.LoadProgram(std::vector<BYTE>(program.begin(), program.begin() + std::ptrdiff_t(len)), u"cut"),
+                     CException)
+            << "cut at " << len;
+    }
+}
+
 TEST_F(DocTest, ObjectsThatAppearTwiceOrInTheWrongListAreRefused)
 {
     // A block list whose second element refers back to the first object.

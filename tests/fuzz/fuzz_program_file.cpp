@@ -2,7 +2,8 @@
 // in a program or in an exception of the class library's kinds that leaves
 // the document as it was; never in a crash, a leak, a huge allocation or a
 // sanitizer report. A program that was read is written, read again and
-// written again to the same bytes.
+// written again to the same bytes, and an accepted file was read to its
+// last byte.
 //
 // With QF_WRITE_SEEDS=<folder> in the environment the binary writes its seed
 // programs there and exits.
@@ -14,6 +15,8 @@
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
+#include "platform/archive.h"
+#include "platform/file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,8 +78,37 @@ void WriteSeeds(const char* folder)
         comment->m_strText = u"seed";
         doc.AddComment(comment);
         Write(folder, mode == 1 ? "blocks-fbd" : "blocks-lad", doc.StoreProgram());
+        const std::vector<BYTE> newer = doc.StoreProgram();
         doc.m_Machine.MachineType = 0x1188;
         Write(folder, mode == 1 ? "older-fbd" : "older-lad", doc.StoreProgram());
+        if (mode != 1)
+            continue;
+        // Damaged on purpose: an older machine type over the newer layout,
+        // bytes past the end, and cuts at a few places.
+        doc.m_Machine.MachineType = 0x5288;
+        const std::vector<BYTE> other = doc.StoreProgram();
+        size_t at = 0;
+        while (at < newer.size() && newer[at] == other[at])
+            ++at;
+        --at; // the low byte of the type is the same
+        const struct {
+            WORD type;
+            const char* name;
+        } older[] = {{0x1188, "older-type-newer-1188"}, {0x2188, "older-type-newer-2188"},
+                     {0x0088, "older-type-newer-0088"}, {0x0000, "older-type-newer-0000"}};
+        for (const auto& o : older) {
+            std::vector<BYTE> b = newer;
+            b[at] = BYTE(o.type), b[at + 1] = BYTE(o.type >> 8);
+            Write(folder, o.name, b);
+        }
+        std::vector<BYTE> appended = newer;
+        for (int i = 0; i < 64; ++i)
+            appended.push_back(BYTE(i * 37 + 11));
+        Write(folder, "appended-64", appended);
+        for (size_t cut : {size_t(100), at, newer.size() / 2, newer.size() - 1}) {
+            const std::string name = "cut-at-" + std::to_string(cut);
+            Write(folder, name.c_str(), std::vector<BYTE>(newer.begin(), newer.begin() + std::ptrdiff_t(cut)));
+        }
     }
 }
 } // namespace
@@ -103,6 +135,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             !doc.m_ladderList.IsEmpty())
             __builtin_trap();
         return 0;
+    }
+    // Accepted: the same bytes read through an archive of our own leave
+    // nothing unread.
+    {
+        CZorelDoc whole;
+        CMemFile file(std::vector<BYTE>(data, data + size));
+        CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+        ar.m_pDocument = &whole;
+        try {
+            whole.Serialize(ar);
+        } catch (const CException&) {
+            __builtin_trap(); // accepted once, refused now
+        }
+        if (ar.BytesLeft() != 0)
+            __builtin_trap();
+        ar.Close();
     }
     // What the rest of the program does with a loaded document.
     for (CObject* o : doc.m_blockList) {

@@ -7,14 +7,18 @@
 #include <gtest/gtest.h>
 #include <modbus.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -368,8 +372,121 @@ TEST_F(TcpServerTest, TakenPortIsLoggedAndTheRunGoesOn)
     ASSERT_EQ(second.Start(&m_data, m_server.GetPort(), kLoopback), 0);
     EXPECT_TRUE(second.IsRunning());
     EXPECT_EQ(second.GetPort(), 0);
-    EXPECT_EQ(log, "bind failed: " + std::to_string(EADDRINUSE) + "\n");
+    EXPECT_EQ(log, CModbusTcpServer::ListenerFailureText(m_server.GetPort(), EADDRINUSE));
     second.Stop();
+}
+
+TEST(TcpServerTextTest, AListenerFailureSaysWhyInWordsAndWhatToChange)
+{
+    struct Row {
+        int port, error;
+        const char* reason;
+    } rows[] = {{502, EADDRINUSE, "port 502: another program uses that port"},
+                {502, EACCES, "port 502: ports below 1024 need administrator rights"},
+                {0, EINVAL, "port 0: a port is a number from 1 to 65535"},
+                {1502, EADDRNOTAVAIL, "port 1502: Cannot assign requested address"}};
+    for (const Row& row : rows) {
+        const std::string text = CModbusTcpServer::ListenerFailureText(row.port, row.error);
+        EXPECT_NE(text.find(row.reason), std::string::npos) << text;
+        EXPECT_NE(text.find("Ethernet page"), std::string::npos) << text;
+        EXPECT_EQ(text.find(std::to_string(row.error) + "\n"), std::string::npos) << text;
+    }
+}
+
+// 64 requests in one write are all answered without the client sending again,
+// although the server answers a few per turn.
+TEST_F(TcpServerTest, PipelinedRequestsAreAllAnsweredWithoutMoreBytes)
+{
+    m_tables.Write(SIM_TABLE_RAM, 0, 0x0102);
+    Scan();
+    std::vector<BYTE> requests, answers;
+    for (int k = 0; k < 64; ++k) {
+        const std::vector<BYTE> q = {0, BYTE(k), 0, 0, 0, 6, 1, 3, 0x1B, 0x58, 0, 1};
+        const std::vector<BYTE> a = {0, BYTE(k), 0, 0, 0, 5, 1, 3, 2, 0x01, 0x02};
+        requests.insert(requests.end(), q.begin(), q.end());
+        answers.insert(answers.end(), a.begin(), a.end());
+    }
+    const int fd = Raw();
+    SendAll(fd, requests);
+    EXPECT_EQ(Receive(fd, answers.size(), nullptr, 1000), answers);
+    close(fd);
+}
+
+// Idle peers beyond the limit: the longest-idle makes room, and a new client
+// is answered.
+TEST_F(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
+{
+    constexpr int kIdle = 1200;
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit saved = limit;
+    const rlim_t need = 2 * kIdle + 256; // both ends live in this process
+    if (limit.rlim_cur < need) {
+        if (limit.rlim_max < need)
+            GTEST_SKIP() << "needs " << need << " file descriptors";
+        limit.rlim_cur = need;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    // libmodbus waits with select(), which takes descriptors below 1024 only:
+    // hold one back for the client.
+    const int keep = dup(0);
+    ASSERT_GE(keep, 0);
+    ASSERT_LT(keep, 1024);
+    std::vector<int> idle;
+    // In steps the accept queue holds, so no connect waits on a SYN retry.
+    while (static_cast<int>(idle.size()) < kIdle) {
+        for (int k = 0; k < 100; ++k)
+            idle.push_back(Raw());
+        const int want = std::min(static_cast<int>(idle.size()), CModbusTcpServer::kMaxConnections);
+        for (int k = 0; k < 500 && m_server.GetConnectionCount() < want; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    close(keep);
+    modbus_t* ctx = Client();
+    uint16_t reg = 0;
+    EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
+    EXPECT_EQ(reg, 4242);
+    modbus_close(ctx);
+    modbus_free(ctx);
+    // The first ones made room; the last ones are still served.
+    bool closed = false;
+    Receive(idle.front(), 1, &closed, 1000);
+    EXPECT_TRUE(closed);
+    SendAll(idle.back(), {0, 9, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1});
+    EXPECT_EQ(Receive(idle.back(), 11), (std::vector<BYTE>{0, 9, 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92}));
+    m_server.Stop();
+    for (int fd : idle)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+// The server's threads run at normal priority although the simulation raises
+// the priority of the thread that starts it.
+TEST_F(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
+{
+    const auto self = static_cast<id_t>(syscall(SYS_gettid));
+    if (setpriority(PRIO_PROCESS, self, -10) != 0)
+        GTEST_SKIP() << "cannot raise a thread's priority here";
+    std::vector<id_t> before;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        before.push_back(static_cast<id_t>(std::stoi(e.path().filename().string())));
+    CModbusTcpServer raised;
+    ASSERT_EQ(raised.Start(&m_data, 0, kLoopback), 0);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, self), -10);
+    int seen = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+        const auto tid = static_cast<id_t>(std::stoi(e.path().filename().string()));
+        if (std::find(before.begin(), before.end(), tid) != before.end())
+            continue;
+        ++seen;
+        errno = 0;
+        EXPECT_EQ(getpriority(PRIO_PROCESS, tid), 0) << "thread " << tid;
+    }
+    EXPECT_GT(seen, 0);
+    raised.Stop();
+    setpriority(PRIO_PROCESS, self, 0);
 }
 
 // mbpoll, a second independent client: reads an analog flag written before.
@@ -507,7 +624,7 @@ TEST_F(SimServerRunTest, NoServerWithoutADeviceIdAndATakenPortIsLogged)
     CSimulationRun run(&view, &window);
     ASSERT_TRUE(run.Start());
     run.Scan();
-    const std::string expected = "bind failed: " + std::to_string(EADDRINUSE) + "\n";
+    const std::string expected = CModbusTcpServer::ListenerFailureText(port, EADDRINUSE);
     EXPECT_GE(editorShell.m_strInfo.Find(CString(expected.c_str())), 0);
     run.Stop();
     taken.Stop();
