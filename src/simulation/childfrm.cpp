@@ -124,9 +124,11 @@ int CChildFrame::CreateRunBars(int kind)
     CRect firstRect;
     (kind == 0 ? static_cast<CWnd*>(&m_pSimCtrlBar->m_dlg) : static_cast<CWnd*>(&m_pMonitorBar->m_dlg))
         ->GetWindowRect(&firstRect);
-    // The Outputs bar and the first bar keep room for all their controls and their captions.
+    // The Outputs bar and the first bar keep room for all their controls and their captions,
+    // the Inputs bar at least for its caption.
     m_pOutputBar->SetMinimumWidth(m_pOutputBar->m_dlg.GetContentWidth());
     static_cast<CSizingControlBar*>(first)->SetMinimumWidth(firstRect.Width());
+    m_pInputBar->SetMinimumWidth(0);
     ResizeControlBars({m_pOutputBar, first}, {std::max(m_pOutputBar->m_dlg.GetContentWidth(), 90), firstRect.Width()}, TRUE);
     return 1;
 }
