@@ -118,7 +118,7 @@ TEST_F(AnalogPagesTest, PiParameterSets)
 
     // 99:59 typed under "User defined" is no integration; "Full level 1" keeps it.
     for (auto [set, integrating] : {std::pair{kPiUserDefined, 0}, std::pair{4, 1}}) {
-        Modal(818, [&](CParamPage* page) {
+        Modal(818, [&, set = set](CParamPage* page) {
             Choose(page, IDC_PI_PARAMETER_SET, set);
             SetText(page, IDC_PI_TI_MINUTES, u"99");
             SetText(page, IDC_PI_TI_SECONDS, u"59");

@@ -236,7 +236,7 @@ TEST_F(ConnectorPageTest, OtherConnectorsOfferTheirFreeNumbers)
     // Shift register bits: S0.0 to S0.15 below series 0x51, S3.15 from it.
     for (auto [series, last] : {std::pair{BYTE(0x50), u"S0.15"}, std::pair{BYTE(0x51), u"S3.15"}}) {
         SetSeries(series);
-        OpenModal(FirstOfType(602), [&](CPropertySheet& sheet) {
+        OpenModal(FirstOfType(602), [&, last = last](CPropertySheet& sheet) {
             EXPECT_EQ(Entries(Page(sheet), IDC_CONNECTOR_NUMBER).back(), CString(last));
             sheet.PressButton(PSBTN_CANCEL);
         });

@@ -221,7 +221,7 @@ TEST_F(LadderSheetTest, HighSpeedForTheFastInputs)
     for (auto [series, entry, shown] : {std::tuple{BYTE(0x53), u"I006", true}, std::tuple{BYTE(0x52), u"I006", false},
                                          std::tuple{BYTE(0x52), u"I003", true}, std::tuple{BYTE(0x53), u"I100", false}}) {
         SetSeries(series);
-        OpenModal(make, [&](CPropertySheet& sheet) {
+        OpenModal(make, [&, entry = entry, shown = shown](CPropertySheet& sheet) {
             CWnd* page = Lad(sheet).m_pLadIOPage;
             Choose(page, entry);
             EXPECT_EQ(Item(page, IDC_CONNECTOR_HIGH_SPEED)->IsWindowVisible(), shown) << CString(entry).ToUtf8();

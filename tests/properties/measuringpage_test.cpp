@@ -127,7 +127,7 @@ TEST_F(ComparatorPageTest, ScalingExamples)
     // A maximum that is no whole number of hundredths of gain snaps to the rounded gain.
     for (auto [typed, gain, settled] : {std::tuple{u"1234", 1.23, 1230}, std::tuple{u"1235", 1.24, 1240}}) {
         SetRange(Analog(803), kVolt10, 0, 1000, 1.0, 0);
-        CBlockAnalog* a = RunModal([&](CParamPage* page) {
+        CBlockAnalog* a = RunModal([&, typed = typed, gain = gain](CParamPage* page) {
             Type(page, IDC_ANALOG_MAX, typed);
             EXPECT_DOUBLE_EQ(FacesOf(page).gain, gain);
         });

@@ -71,7 +71,7 @@ TEST_F(TimePageTest, ShowsTheBlocksTimeAndOkWritesItBackAsOneStep)
 
     // The group's caption follows the kind.
     for (auto [type, caption] : {std::pair{401, u"Off-Delay"}, std::pair{404, u"Off Time(TL)"}}) {
-        OpenModal(FirstOfType(type), [&](CPropertySheet& sheet) {
+        OpenModal(FirstOfType(type), [&, type = type, caption = caption](CPropertySheet& sheet) {
             EXPECT_EQ(Text(Page(sheet), IDC_TIME_GROUP), CString(caption)) << type;
             sheet.PressButton(PSBTN_CANCEL);
         });
@@ -213,7 +213,7 @@ TEST_F(TimePageTest, SeriesRuleAndChineseLists)
 {
     m_pDoc->m_Machine.MachineType = 0x2188;
     for (auto [type, shown] : {std::pair{404, FALSE}, std::pair{400, TRUE}}) {
-        OpenModal(FirstOfType(type), [&](CPropertySheet& sheet) {
+        OpenModal(FirstOfType(type), [&, type = type, shown = shown](CPropertySheet& sheet) {
             EXPECT_EQ(Item(Page(sheet), IDC_TIME_REFERENCE)->IsWindowVisible(), shown) << type;
             // Every time base fits beside the list's arrow.
             CComboBox* bases = List(Page(sheet), IDC_TIME_BASE);

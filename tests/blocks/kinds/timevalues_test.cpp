@@ -17,7 +17,7 @@ TEST(TimeKindValues, ReferencedValuesFollowTheSourcesClassAndBase)
         int selector; // the reader's Par1Minor
         double expected;
     };
-    auto time = [&rig](auto* b, LONGLONG run, int base1, int base2) {
+    auto time = [](auto* b, LONGLONG run, int base1, int base2) {
         b->m_llRun = run;
         b->Par1Base() = base1;
         b->Par2Base() = base2;

@@ -148,7 +148,7 @@ TEST_F(ParameterTest, PageValuesReachTheProgramOnOk)
     for (const auto& [text, accepted] : {std::pair{u"999", false}, {u"1000", true}, {u"3600000", true},
                                          {u"3600001", false}}) {
         m_boxes.Clear();
-        const INT_PTR result = Run([&](CPropertiesPropSh& sheet) {
+        const INT_PTR result = Run([&, text = text](CPropertiesPropSh& sheet) {
             CParameter& page = Page(sheet);
             SetText(&page, IDC_PAR_SYNC_TIME, text);
             sheet.PressButton(PSBTN_OK);
