@@ -63,6 +63,8 @@ protected:
                     delete b;
                     continue;
                 }
+                if (type == 810)
+                    b->m_nPar[15 + 3] = 0; // its number
                 functions.push_back(b);
                 sources.push_back(b->m_nNumber);
             }

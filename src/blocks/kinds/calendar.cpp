@@ -257,11 +257,13 @@ BOOL SunEventMinutes(int year, int month, int day, double latitude, double longi
     double first, second;
     if (!event(jd, &first) || !event(jd + first / 1440.0, &second))
         return FALSE;
-    int local = static_cast<int>(std::trunc(second + zoneHours * 60 + 0.5));
-    while (local < 0)
+    const double total = std::trunc(second + zoneHours * 60 + 0.5);
+    if (!std::isfinite(total))
+        return FALSE;
+    // Wrapped to the day before it becomes an int: extreme coordinates put it far outside one.
+    int local = static_cast<int>(std::fmod(total, 1440.0));
+    if (local < 0)
         local += 1440;
-    while (local >= 1440)
-        local -= 1440;
     *minutes = local;
     return TRUE;
 }
