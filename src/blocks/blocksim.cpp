@@ -6,7 +6,15 @@
 #include "blocks/simclock.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+
+// An hours counter's minutes as the module's int holds them; damaged
+// parameters can give counts far beyond one.
+static int HoursCounterMinutes(double h)
+{
+    return static_cast<int>(std::clamp(h, double(INT_MIN), double(INT_MAX)));
+}
 
 namespace {
 
@@ -314,7 +322,7 @@ void CBlockObj::GetValue(int sel, double* out)
     } else if (t == 801) {
         double h;
         if (GetKindValue(sel == 0 ? KindValue::H1 : KindValue::H2, &h)) {
-            const int minutes = static_cast<int>(h);
+            const int minutes = HoursCounterMinutes(h);
             *out = sel == 0 ? std::ceil(minutes / 60.0) : static_cast<double>(minutes / 60);
         }
     } else if (t == 802) {
@@ -409,7 +417,7 @@ void ReferencedValue(CBlockObj* reader, CBlockObj* src, double* out, BOOL conver
     } else if (is("CBlockHCOUNTER")) {
         double h;
         if (src->GetKindValue(sel == 0 || sel == 2 ? KindValue::H1 : KindValue::H2, &h))
-            *out = (sel == 0 || sel == 1) ? static_cast<double>(static_cast<int>(h) / 60) : h;
+            *out = (sel == 0 || sel == 1) ? static_cast<double>(HoursCounterMinutes(h) / 60) : h;
     } else if (is("CBlockACOMP")) {
         kv(mem ? (sel == 0 ? KindValue::R2 : sel == 1 ? KindValue::R3 : KindValue::R0) : KindValue::R0);
     } else if (is("CBlockATHTRG") || is("CBlockAAMP")) {
