@@ -189,6 +189,43 @@ private:
     std::unordered_map<int, CBlockObj*> m_index;
 };
 
+class CConnectLineObj;
+
+// While it lives, the document finds the lines at a pin, and a line in its
+// list, through an index that AddLine and RemoveLine keep current: for a pass
+// of many edits that changes the line list only through them and moves no
+// line end to another block. Lists each pin's lines in list order. The
+// document falls back to its scans when the list's count no longer matches.
+// Does nothing while another index is in use.
+class CLinePinIndex {
+public:
+    explicit CLinePinIndex(CZorelDoc* doc);
+    ~CLinePinIndex();
+    CLinePinIndex(const CLinePinIndex&) = delete;
+    CLinePinIndex& operator=(const CLinePinIndex&) = delete;
+
+private:
+    friend class CZorelDoc;
+    struct Pin {
+        const CBlockObj* block;
+        int pin;
+        bool operator==(const Pin&) const = default;
+    };
+    struct PinHash {
+        size_t operator()(const Pin& p) const
+        {
+            return std::hash<const void*>()(p.block) * 31 + static_cast<size_t>(p.pin);
+        }
+    };
+    void Add(CConnectLineObj* line, POSITION pos);
+    void Remove(CConnectLineObj* line);
+    bool Current() const;
+
+    CZorelDoc* m_pDoc = nullptr;
+    std::unordered_map<Pin, std::vector<CConnectLineObj*>, PinHash> m_atPin;
+    std::unordered_map<const CConnectLineObj*, POSITION> m_where;
+};
+
 class CZorelDoc : public CDocument, public CZorelDocStored, public IBlockDocument {
     DECLARE_DYNCREATE(CZorelDoc)
 public:
@@ -263,6 +300,12 @@ public:
     // ---- lines
     void AddLine(CConnectLineObj* line);
     void RemoveLine(CConnectLineObj* line);
+    // Where the line stands in the line list; null when it is not there.
+    POSITION FindLine(const CConnectLineObj* line) const;
+    // The lines with an end at the block's pin, in list order (out may be null).
+    int LinesAtPin(const CBlockObj* block, int pin, CLineList* out) const;
+    // Does a line other than the given one end at the block's pin?
+    BOOL IsPinTakenByOtherLine(const CBlockObj* block, const CConnectLineObj* line, int pin) const;
     CConnectLineObj* LineFromPoint(int x, int y);
     BOOL LineExists(CConnectLineObj* line, CBlockObj* block, int pin);
     void MoveLineEnd(CConnectLineObj* line, int x, int y, BOOL endA, int side);
@@ -330,6 +373,8 @@ private:
     // While a stream is read or the view draws: the first block of each number.
     std::unordered_map<int, CBlockObj*>* m_pLoadIndex = nullptr;
     friend class CBlockNumberIndex;
+    CLinePinIndex* m_pPinIndex = nullptr;
+    friend class CLinePinIndex;
 };
 
 // The code length of a Yearly Timer, Shift Register or Modbus Write block in

@@ -254,7 +254,7 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
     std::vector<CRect> areas;
     INT_PTR areasOf = -1;
     for (CConnectLineObj* line : lines) {
-        if (!doc->m_lineList.Find(line))
+        if (!doc->FindLine(line))
             continue;
         if (doc->m_blockList.GetCount() != areasOf) {
             areas.clear();

@@ -386,6 +386,7 @@ int CDiagramViewBase::DrawConnectionLines(const std::vector<CBlockObj*>& roots)
         lb.byNumber.emplace(static_cast<CBlockObj*>(o)->m_nNumber, static_cast<CBlockObj*>(o));
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
+    const CLinePinIndex pins(doc);
     for (CBlockObj* root : roots) {
         if (lb.drawnRoots.count(root) || root->m_nFirstWiredInput < 0)
             continue;
@@ -409,6 +410,7 @@ int CDiagramViewBase::CutUploadedCrossings()
     // The conversion's cuts are no user's steps to undo one by one.
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
+    const CLinePinIndex pins(doc);
     const int cuts = CutLinesCrossingBlocks();
     m_bUndoOnConnect = wasUndo;
     return cuts;
