@@ -175,8 +175,9 @@ constexpr LPARAM HINT_PROGRAM_RESTORED = 0x5A01; // Undo/Redo replaced the progr
 constexpr LPARAM HINT_REPAINT = 0x5A02;          // a save finished: repaint
 
 // While it lives, the document looks blocks up by number in an index of its
-// block list: for a pass that adds, removes and renumbers nothing, such as
-// drawing. Does nothing while another index is in use.
+// block list: for a pass that renumbers nothing and adds and removes blocks
+// only through AppendBlock and RemoveBlockFromList, such as drawing or the
+// upload's cuts. Does nothing while another index is in use.
 class CBlockNumberIndex {
 public:
     explicit CBlockNumberIndex(CZorelDoc* doc);
@@ -296,6 +297,12 @@ public:
     // objects read so far are in the list.
     static void ReadOwnedObjectList(CArchive& ar, CObList& list, const CRuntimeClass* cls,
                                     std::unordered_set<CObject*>& owned);
+
+    // The block, numbered already, joins the end of the block list; the
+    // number index in use follows, so a pass that adds and removes blocks
+    // through these two may keep one.
+    void AppendBlock(CBlockObj* block);
+    void RemoveBlockFromList(CBlockObj* block);
 
     // ---- lines
     void AddLine(CConnectLineObj* line);

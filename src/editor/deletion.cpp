@@ -177,8 +177,7 @@ void CDiagramViewBase::DeleteSelection()
     // Blocks.
     bool functionBlockWent = false;
     for (CBlockObj* b : blocks) {
-        if (POSITION pos = doc->m_blockList.Find(b))
-            doc->m_blockList.RemoveAt(pos);
+        doc->RemoveBlockFromList(b);
         if (IsFunctionBlock(b)) {
             ClearReferencesTo(b);
             RemoveMsgTextRefs(b);

@@ -411,6 +411,7 @@ int CDiagramViewBase::CutUploadedCrossings()
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
     const CLinePinIndex pins(doc);
+    const CBlockNumberIndex numbers(doc); // cuts add connectors and renumber nothing
     const int cuts = CutLinesCrossingBlocks();
     m_bUndoOnConnect = wasUndo;
     return cuts;
