@@ -371,6 +371,8 @@ struct LineBuilder {
 
 int CDiagramViewBase::RebuildConnectionLines(const std::vector<CBlockObj*>& roots)
 {
+    // Each line drawn asks for the lines at its pins: look them up, not walk the list.
+    const CLinePinIndex pins(GetZorelDoc());
     const int made = DrawConnectionLines(roots);
     CutUploadedCrossings();
     return made;
@@ -386,7 +388,6 @@ int CDiagramViewBase::DrawConnectionLines(const std::vector<CBlockObj*>& roots)
         lb.byNumber.emplace(static_cast<CBlockObj*>(o)->m_nNumber, static_cast<CBlockObj*>(o));
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
-    const CLinePinIndex pins(doc);
     for (CBlockObj* root : roots) {
         if (lb.drawnRoots.count(root) || root->m_nFirstWiredInput < 0)
             continue;
