@@ -3,7 +3,8 @@
 // 256 names, a 32-item data log, 16 message texts with GBK and Big5 cells
 // and widgets of every kind) into the module's image, as a multiple of
 // the time loading the same program from its bytes takes (ceiling 1); and
-// that image converted back into a laid-out diagram (ceiling 50).
+// that image converted back into a laid-out diagram (ceiling 10), its
+// jump-connector cuts reported on their own.
 #include "largest_program.h"
 
 #include "blocks/blockfactory.h"
@@ -206,7 +207,7 @@ public:
 
 // The upload's conversion of the same program's image: decoding, layout
 // with its lines, and the cuts, each reported, as a multiple of loading the
-// program from its bytes (ceiling 50).
+// program from its bytes (ceiling 10; cuts_to_load is the cut pass alone).
 void BM_ConvertLargestImage(benchmark::State& state)
 {
     static CQuietSink sink;
@@ -255,7 +256,10 @@ void BM_ConvertLargestImage(benchmark::State& state)
         const auto t1 = clock::now();
         std::vector<CBlockObj*> roots = decoder.m_Sinks;
         view.AutoLayoutBlocks(roots);
-        view.DrawConnectionLines(roots);
+        {
+            const CLinePinIndex pins(target.get()); // as the conversion draws them
+            view.DrawConnectionLines(roots);
+        }
         const auto t2 = clock::now();
         view.CutUploadedCrossings();
         const auto t3 = clock::now();

@@ -12,15 +12,103 @@ void CZorelDoc::AddLine(CConnectLineObj* line)
     if (!line)
         return;
     line->m_pDoc = this;
-    m_lineList.AddTail(line);
+    const POSITION pos = m_lineList.AddTail(line);
+    if (m_pPinIndex)
+        m_pPinIndex->Add(line, pos);
     SetModifiedFlag();
 }
 
 void CZorelDoc::RemoveLine(CConnectLineObj* line)
 {
-    if (POSITION pos = m_lineList.Find(line))
+    if (POSITION pos = FindLine(line)) {
+        if (m_pPinIndex)
+            m_pPinIndex->Remove(line);
         m_lineList.RemoveAt(pos);
+    }
     SetModifiedFlag();
+}
+
+POSITION CZorelDoc::FindLine(const CConnectLineObj* line) const
+{
+    if (m_pPinIndex && m_pPinIndex->Current()) {
+        const auto it = m_pPinIndex->m_where.find(line);
+        return it == m_pPinIndex->m_where.end() ? nullptr : it->second;
+    }
+    return m_lineList.Find(const_cast<CConnectLineObj*>(line));
+}
+
+int CZorelDoc::LinesAtPin(const CBlockObj* block, int pin, CLineList* out) const
+{
+    if (!m_pPinIndex || !m_pPinIndex->Current())
+        return CollectLinesAtPin(m_lineList, block, pin, out);
+    if (out)
+        out->RemoveAll();
+    const auto it = m_pPinIndex->m_atPin.find({block, pin});
+    if (it == m_pPinIndex->m_atPin.end())
+        return 0;
+    if (out)
+        for (CConnectLineObj* l : it->second)
+            out->AddTail(l);
+    return static_cast<int>(it->second.size());
+}
+
+BOOL CZorelDoc::IsPinTakenByOtherLine(const CBlockObj* block, const CConnectLineObj* line, int pin) const
+{
+    if (!m_pPinIndex || !m_pPinIndex->Current()) {
+        for (CObject* o : m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            if (l != line && ((l->m_pBlock1 == block && l->m_nPin1 == pin) || (l->m_pBlock2 == block && l->m_nPin2 == pin)))
+                return TRUE;
+        }
+        return FALSE;
+    }
+    const auto it = m_pPinIndex->m_atPin.find({block, pin});
+    return it != m_pPinIndex->m_atPin.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [line](const CConnectLineObj* l) { return l != line; });
+}
+
+CLinePinIndex::CLinePinIndex(CZorelDoc* doc)
+{
+    if (!doc || doc->m_pPinIndex)
+        return;
+    m_pDoc = doc;
+    for (POSITION pos = doc->m_lineList.GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        Add(static_cast<CConnectLineObj*>(doc->m_lineList.GetNext(pos)), at);
+    }
+    doc->m_pPinIndex = this;
+}
+
+CLinePinIndex::~CLinePinIndex()
+{
+    if (m_pDoc)
+        m_pDoc->m_pPinIndex = nullptr;
+}
+
+void CLinePinIndex::Add(CConnectLineObj* line, POSITION pos)
+{
+    m_where.emplace(line, pos);
+    m_atPin[{line->m_pBlock1, line->m_nPin1}].push_back(line);
+    // A line from a pin back to the same pin is listed there once.
+    if (line->m_pBlock2 != line->m_pBlock1 || line->m_nPin2 != line->m_nPin1)
+        m_atPin[{line->m_pBlock2, line->m_nPin2}].push_back(line);
+}
+
+void CLinePinIndex::Remove(CConnectLineObj* line)
+{
+    m_where.erase(line);
+    for (const Pin key : {Pin{line->m_pBlock1, line->m_nPin1}, Pin{line->m_pBlock2, line->m_nPin2}})
+        if (auto it = m_atPin.find(key); it != m_atPin.end()) {
+            auto& v = it->second;
+            v.erase(std::remove(v.begin(), v.end(), line), v.end());
+            if (v.empty())
+                m_atPin.erase(it);
+        }
+}
+
+bool CLinePinIndex::Current() const
+{
+    return static_cast<INT_PTR>(m_where.size()) == m_pDoc->m_lineList.GetCount();
 }
 
 CConnectLineObj* CZorelDoc::LineFromPoint(int x, int y) { return FindLineAt(this, x, y); }

@@ -201,10 +201,34 @@ BOOL CZorelDoc::AddNumberedBlock(CBlockObj* block, BOOL pasted)
         return FALSE;
     if (!NumberBlock(block, pasted))
         return FALSE;
-    block->SetOwnerDocument(this);
-    m_blockList.AddTail(block);
+    AppendBlock(block);
     SetModifiedFlag();
     return TRUE;
+}
+
+void CZorelDoc::AppendBlock(CBlockObj* block)
+{
+    block->SetOwnerDocument(this);
+    m_blockList.AddTail(block);
+    if (m_pLoadIndex)
+        m_pLoadIndex->emplace(block->m_nNumber, block); // an earlier block of the number stays first
+}
+
+void CZorelDoc::RemoveBlockFromList(CBlockObj* block)
+{
+    if (POSITION pos = m_blockList.Find(block))
+        m_blockList.RemoveAt(pos);
+    if (!m_pLoadIndex)
+        return;
+    const auto it = m_pLoadIndex->find(block->m_nNumber);
+    if (it == m_pLoadIndex->end() || it->second != block)
+        return;
+    m_pLoadIndex->erase(it);
+    for (CObject* o : m_blockList) // a later block of the same number takes its place
+        if (static_cast<CBlockObj*>(o)->m_nNumber == block->m_nNumber) {
+            m_pLoadIndex->emplace(block->m_nNumber, static_cast<CBlockObj*>(o));
+            break;
+        }
 }
 
 BOOL CZorelDoc::AddBlock(CBlockObj* block) { return AddNumberedBlock(block, FALSE); }

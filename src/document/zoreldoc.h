@@ -175,8 +175,9 @@ constexpr LPARAM HINT_PROGRAM_RESTORED = 0x5A01; // Undo/Redo replaced the progr
 constexpr LPARAM HINT_REPAINT = 0x5A02;          // a save finished: repaint
 
 // While it lives, the document looks blocks up by number in an index of its
-// block list: for a pass that adds, removes and renumbers nothing, such as
-// drawing. Does nothing while another index is in use.
+// block list: for a pass that renumbers nothing and adds and removes blocks
+// only through AppendBlock and RemoveBlockFromList, such as drawing or the
+// upload's cuts. Does nothing while another index is in use.
 class CBlockNumberIndex {
 public:
     explicit CBlockNumberIndex(CZorelDoc* doc);
@@ -187,6 +188,43 @@ public:
 private:
     CZorelDoc* m_pDoc = nullptr;
     std::unordered_map<int, CBlockObj*> m_index;
+};
+
+class CConnectLineObj;
+
+// While it lives, the document finds the lines at a pin, and a line in its
+// list, through an index that AddLine and RemoveLine keep current: for a pass
+// of many edits that changes the line list only through them and moves no
+// line end to another block. Lists each pin's lines in list order. The
+// document falls back to its scans when the list's count no longer matches.
+// Does nothing while another index is in use.
+class CLinePinIndex {
+public:
+    explicit CLinePinIndex(CZorelDoc* doc);
+    ~CLinePinIndex();
+    CLinePinIndex(const CLinePinIndex&) = delete;
+    CLinePinIndex& operator=(const CLinePinIndex&) = delete;
+
+private:
+    friend class CZorelDoc;
+    struct Pin {
+        const CBlockObj* block;
+        int pin;
+        bool operator==(const Pin&) const = default;
+    };
+    struct PinHash {
+        size_t operator()(const Pin& p) const
+        {
+            return std::hash<const void*>()(p.block) * 31 + static_cast<size_t>(p.pin);
+        }
+    };
+    void Add(CConnectLineObj* line, POSITION pos);
+    void Remove(CConnectLineObj* line);
+    bool Current() const;
+
+    CZorelDoc* m_pDoc = nullptr;
+    std::unordered_map<Pin, std::vector<CConnectLineObj*>, PinHash> m_atPin;
+    std::unordered_map<const CConnectLineObj*, POSITION> m_where;
 };
 
 class CZorelDoc : public CDocument, public CZorelDocStored, public IBlockDocument {
@@ -260,9 +298,21 @@ public:
     static void ReadOwnedObjectList(CArchive& ar, CObList& list, const CRuntimeClass* cls,
                                     std::unordered_set<CObject*>& owned);
 
+    // The block, numbered already, joins the end of the block list; the
+    // number index in use follows, so a pass that adds and removes blocks
+    // through these two may keep one.
+    void AppendBlock(CBlockObj* block);
+    void RemoveBlockFromList(CBlockObj* block);
+
     // ---- lines
     void AddLine(CConnectLineObj* line);
     void RemoveLine(CConnectLineObj* line);
+    // Where the line stands in the line list; null when it is not there.
+    POSITION FindLine(const CConnectLineObj* line) const;
+    // The lines with an end at the block's pin, in list order (out may be null).
+    int LinesAtPin(const CBlockObj* block, int pin, CLineList* out) const;
+    // Does a line other than the given one end at the block's pin?
+    BOOL IsPinTakenByOtherLine(const CBlockObj* block, const CConnectLineObj* line, int pin) const;
     CConnectLineObj* LineFromPoint(int x, int y);
     BOOL LineExists(CConnectLineObj* line, CBlockObj* block, int pin);
     void MoveLineEnd(CConnectLineObj* line, int x, int y, BOOL endA, int side);
@@ -330,6 +380,8 @@ private:
     // While a stream is read or the view draws: the first block of each number.
     std::unordered_map<int, CBlockObj*>* m_pLoadIndex = nullptr;
     friend class CBlockNumberIndex;
+    CLinePinIndex* m_pPinIndex = nullptr;
+    friend class CLinePinIndex;
 };
 
 // The code length of a Yearly Timer, Shift Register or Modbus Write block in

@@ -443,14 +443,7 @@ CPoint CDiagramViewBase::ElbowPoint(int x1, int y1, int x2, int y2)
 
 BOOL CDiagramViewBase::IsPinTakenByOtherLine(CZorelDoc* doc, CBlockObj* block, CConnectLineObj* line, int pin)
 {
-    if (!doc)
-        return FALSE;
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        if (l != line && ((l->m_pBlock1 == block && l->m_nPin1 == pin) || (l->m_pBlock2 == block && l->m_nPin2 == pin)))
-            return TRUE;
-    }
-    return FALSE;
+    return doc && doc->IsPinTakenByOtherLine(block, line, pin);
 }
 
 CString CDiagramViewBase::CheckConnectTarget(int x, int y, int clientX, int clientY)

@@ -143,7 +143,7 @@ void CDiagramViewBase::DeleteSelection()
             for (int e = 0; e < 2; ++e) {
                 CLineList atPin;
                 if (ends[e])
-                    CollectLinesAtPin(doc->m_lineList, ends[e], pins[e], &atPin);
+                    doc->LinesAtPin(ends[e], pins[e], &atPin);
                 for (CConnectLineObj* other : atPin)
                     if (other != l && inJunctionLines.insert(other).second)
                         junctionLines.push_back(other);
@@ -153,13 +153,12 @@ void CDiagramViewBase::DeleteSelection()
             if (!ends[e])
                 continue;
             CLineList atPin;
-            if (CollectLinesAtPin(doc->m_lineList, ends[e], pins[e], &atPin) == 2)
+            if (doc->LinesAtPin(ends[e], pins[e], &atPin) == 2)
                 for (CConnectLineObj* other : atPin)
                     if (other != l)
                         StoreLinkNumbers(other);
         }
-        if (POSITION pos = doc->m_lineList.Find(l))
-            doc->m_lineList.RemoveAt(pos);
+        doc->RemoveLine(l);
         if (m_pCurLine == l)
             m_pCurLine = nullptr;
         delete l;
@@ -178,8 +177,7 @@ void CDiagramViewBase::DeleteSelection()
     // Blocks.
     bool functionBlockWent = false;
     for (CBlockObj* b : blocks) {
-        if (POSITION pos = doc->m_blockList.Find(b))
-            doc->m_blockList.RemoveAt(pos);
+        doc->RemoveBlockFromList(b);
         if (IsFunctionBlock(b)) {
             ClearReferencesTo(b);
             RemoveMsgTextRefs(b);

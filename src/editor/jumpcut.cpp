@@ -217,8 +217,7 @@ BOOL CDiagramViewBase::CutConnection()
     // The pair keeps the distance of 2000.
     if (!doc->GetBlockByNumber(f->m_nNumber - 2000)) {
         male->m_nNumber = f->m_nNumber - 2000;
-        male->SetOwnerDocument(doc);
-        doc->m_blockList.AddTail(male.get());
+        doc->AppendBlock(male.get());
     } else if (!doc->AddBlock(male.get())) {
         return FALSE;
     }
@@ -254,7 +253,7 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
     std::vector<CRect> areas;
     INT_PTR areasOf = -1;
     for (CConnectLineObj* line : lines) {
-        if (!doc->m_lineList.Find(line))
+        if (!doc->FindLine(line))
             continue;
         if (doc->m_blockList.GetCount() != areasOf) {
             areas.clear();

@@ -371,6 +371,8 @@ struct LineBuilder {
 
 int CDiagramViewBase::RebuildConnectionLines(const std::vector<CBlockObj*>& roots)
 {
+    // Each line drawn asks for the lines at its pins: look them up, not walk the list.
+    const CLinePinIndex pins(GetZorelDoc());
     const int made = DrawConnectionLines(roots);
     CutUploadedCrossings();
     return made;
@@ -409,6 +411,8 @@ int CDiagramViewBase::CutUploadedCrossings()
     // The conversion's cuts are no user's steps to undo one by one.
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
+    const CLinePinIndex pins(doc);
+    const CBlockNumberIndex numbers(doc); // cuts add connectors and renumber nothing
     const int cuts = CutLinesCrossingBlocks();
     m_bUndoOnConnect = wasUndo;
     return cuts;

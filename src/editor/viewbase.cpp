@@ -49,13 +49,13 @@ int CDiagramViewBase::GetLinesAtPin(CLineList& out, CBlockObj* block, int pin)
         out.RemoveAll();
         return 0;
     }
-    return CollectLinesAtPin(doc->m_lineList, block, pin, &out);
+    return doc->LinesAtPin(block, pin, &out);
 }
 
 int CDiagramViewBase::CountLinesAtPin(CBlockObj* block, int pin)
 {
     CZorelDoc* doc = GetZorelDoc();
-    return doc ? CollectLinesAtPin(doc->m_lineList, block, pin, nullptr) : 0;
+    return doc ? doc->LinesAtPin(block, pin, nullptr) : 0;
 }
 
 BOOL CDiagramViewBase::FormatSimDateTime(CString* out, int style, BOOL shortForm)

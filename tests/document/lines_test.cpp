@@ -118,3 +118,61 @@ TEST_F(DocTest, LineExistsInEitherDirection)
     delete existing;
     EXPECT_FALSE(doc->LineExists(&drawn, a, 10));
 }
+
+// While the indexes live, the document's answers (lines at a pin, a line's
+// place, blocks by number) follow the lines and blocks added and removed,
+// exactly as the whole-list walks answer.
+TEST_F(DocTest, TheIndexesFollowEditsAndAnswerAsTheWalks)
+{
+    auto doc = NewDoc();
+    auto* a = MakeBlock<CBlockIn>(600);
+    auto* b = MakeBlock<CBlockIn>(600);
+    ASSERT_TRUE(doc->AddBlock(a));
+    ASSERT_TRUE(doc->AddBlock(b));
+    const auto line = [&](CBlockObj* from, CBlockObj* to, int pin) {
+        auto* l = new CConnectLineObj;
+        l->m_pBlock1 = from;
+        l->m_nPin1 = 10;
+        l->m_pBlock2 = to;
+        l->m_nPin2 = pin;
+        doc->AddLine(l);
+        return l;
+    };
+    const auto answers = [&] {
+        std::vector<std::string> out;
+        for (CBlockObj* blk : {a, b})
+            for (int pin : {0, 1, 10}) {
+                CLineList at;
+                std::string s = std::to_string(doc->LinesAtPin(blk, pin, &at)) + ":";
+                for (CConnectLineObj* l : at)
+                    s += std::to_string(l->m_nPin2) + (doc->FindLine(l) ? "+" : "?");
+                s += doc->IsPinTakenByOtherLine(blk, at.IsEmpty() ? nullptr : at.GetHead(), pin) ? "T" : "F";
+                out.push_back(s);
+            }
+        for (int n = 100; n < 104; ++n)
+            out.push_back(std::to_string(n) + (doc->GetBlockByNumber(n) ? "y" : "n"));
+        return out;
+    };
+    // Hand-made lines: pin numbers tell them apart.
+    CConnectLineObj* first = line(a, b, 0);
+    line(a, b, 1);
+    std::vector<std::string> indexed;
+    {
+        const CLinePinIndex pins(doc.get());
+        const CBlockNumberIndex numbers(doc.get());
+        CConnectLineObj* third = line(a, b, 0);
+        auto* c = MakeBlock<CBlockIn>(600);
+        ASSERT_TRUE(doc->AddBlock(c));
+        line(b, c, 1);
+        doc->RemoveLine(first);
+        delete first;
+        doc->RemoveBlockFromList(b);
+        indexed = answers();
+        EXPECT_EQ(indexed[2], "2:1+0+T"); // a's output: the second line, then the third
+        EXPECT_NE(doc->FindLine(third), nullptr);
+        EXPECT_EQ(doc->GetBlockByNumber(c->m_nNumber), c);
+        EXPECT_EQ(doc->GetBlockByNumber(b->m_nNumber), nullptr);
+    }
+    EXPECT_EQ(indexed, answers()); // the same questions with the lists walked
+    doc->AppendBlock(b); // the document frees it
+}

@@ -688,3 +688,82 @@ TEST_F(ImageUpload, SourcesStandLeftOfWhatTheyFeedAndAnOpenConnectorBesideItsBlo
     // A block with neither sources nor consumers stands in the leftmost column.
     EXPECT_EQ(at(idle).x, left);
 }
+
+namespace {
+
+// Everything the line drawing and the cuts decide: blocks with their numbers,
+// places and pin sources, lines with their ends, routes and dots, in list order.
+std::string Structure(CZorelDoc* doc)
+{
+    std::string s;
+    const auto num = [](const CBlockObj* b) { return b ? std::to_string(b->m_nNumber) : std::string("-"); };
+    for (CObject* o : doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        s += "B" + num(b) + " " + std::to_string(b->m_nType) + " " + std::to_string(b->m_ptPos.x) + "," +
+             std::to_string(b->m_ptPos.y) + ":";
+        for (int i = 0; i < BLOCK_PIN_COUNT; ++i)
+            s += " " + std::to_string(b->m_nSource[i]);
+        s += "\n";
+    }
+    for (CObject* o : doc->m_lineList) {
+        auto* l = static_cast<CConnectLineObj*>(o);
+        s += "L" + num(l->m_pBlock1) + "." + std::to_string(l->m_nPin1) + " " + num(l->m_pBlock2) + "." +
+             std::to_string(l->m_nPin2) + ":";
+        for (const CPoint& p : l->m_route)
+            s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        s += " |";
+        for (const CPoint& p : l->m_junctions)
+            s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        s += "\n";
+    }
+    return s;
+}
+
+} // namespace
+
+// The conversion's passes keep indexes (lines by pin, blocks by number) while
+// they edit: they must decide exactly as the editor's own whole-list scans.
+TEST_F(ImageUpload, TheIndexedLineDrawingAndCutsDecideAsTheEditorsScansDo)
+{
+    std::mt19937 rng(Seed());
+    std::vector<int> kinds = kDecodedKinds;
+    for (int k : upload_kinds::FunctionKinds(0x5388))
+        kinds.push_back(k);
+    for (int i = 0; i < 3; ++i) // denser wiring, more crossings
+        kinds.insert(kinds.end(), kDecodedKinds.begin(), kDecodedKinds.end());
+    std::shuffle(kinds.begin(), kinds.end(), rng);
+    auto source = Generate(0x5388, kinds, rng);
+    Compiled c;
+    Compile(source.get(), c);
+    ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
+
+    std::string made[2];
+    for (int indexed = 0; indexed < 2; ++indexed) {
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        c.rule.m_pDoc = doc.get();
+        CImageDecoder decoder(c.rule, Factory);
+        ASSERT_TRUE(decoder.Decode()) << decoder.m_strError.ToUtf8();
+        std::vector<CBlockObj*> roots = decoder.m_Sinks;
+        view.AutoLayoutBlocks(roots);
+        if (indexed) {
+            view.RebuildConnectionLines(roots);
+        } else {
+            // The same steps, each routine finding lines and blocks by walking the lists.
+            view.m_bUndoOnConnect = 0;
+            view.DrawConnectionLines(roots);
+            for (CObject* o : doc->m_blockList)
+                static_cast<CBlockObj*>(o)->m_bSelected = 0;
+            view.ClearSelection(0);
+            view.CutLinesCrossingBlocks();
+        }
+        made[indexed] = Structure(doc.get());
+        if (indexed) {
+            int pairs = 0;
+            for (CObject* o : doc->m_blockList)
+                pairs += static_cast<CBlockObj*>(o)->m_nType == 901;
+            EXPECT_GT(pairs, 5) << "the program should need cuts";
+        }
+    }
+    EXPECT_EQ(made[0], made[1]);
+}
