@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <malloc.h>
+
 #include <algorithm>
 
 // ---------------------------------------------------------------- CPrintInfo
@@ -607,6 +609,8 @@ void CView::OnFilePrintPreview()
         dlg.End();
         g_openPreviews.erase(std::find(g_openPreviews.begin(), g_openPreviews.end(), &dlg));
     }
+    // The pages' memory goes back to the system, not only to the heap's free lists.
+    ::malloc_trim(0);
     // Print in the preview closes it and prints as the Print command does.
     if (result == QfPrintPreview::PrintAsked && ::IsWindow(m_hWnd))
         SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
