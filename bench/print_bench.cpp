@@ -21,14 +21,6 @@
 
 namespace {
 
-class PrintingView : public CDiagramViewBase {
-public:
-    explicit PrintingView(CZorelDoc* doc) : m_pDoc(doc) {}
-    CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
-    BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
-    CZorelDoc* m_pDoc;
-};
-
 constexpr int kScreenW = 1920, kScreenH = 1080;
 constexpr int kAcross = 10, kDown = 10;
 
@@ -100,7 +92,7 @@ private:
 
 // Page n as the preview shows it: its tile drawn and stretched onto an A4
 // landscape page of a 1200 dpi printer, shown 1000 pixels wide.
-void PreviewPage(PrintingView& view, const CCapBitmap& picture, UINT n, QImage* shown)
+void PreviewPage(WindowlessView& view, const CCapBitmap& picture, UINT n, QImage* shown)
 {
     constexpr int kPaperW = 14031, kPaperH = 9921, kDpi = 1200;
     CBitmap tile;
@@ -117,28 +109,43 @@ void PreviewPage(PrintingView& view, const CCapBitmap& picture, UINT n, QImage* 
     picture.PrintPage(&dc, tile, &info, &view.m_pDoc->m_rectMargins);
 }
 
-// The preview's first page: the picture taken and page 1 drawn and shown.
-// The view has painted before, as the window has when the command comes.
-void BM_PrintPreviewFirstPageOfLargestProgram(benchmark::State& state)
+// Pages 1 to `last` shown one after the other; the time of one walk and the
+// memory the walks added at their peak. The view has painted before, as the
+// window has when the command comes.
+struct Walk {
+    double seconds = 0;
+    double peakMB = 0;
+};
+
+Walk ShowPages(benchmark::State& state, HundredPages& pages, UINT last)
 {
-    EnsureGuiApplication();
-    HundredPages pages;
-    PrintingView view(&pages.m_doc);
+    WindowlessView view(&pages.m_doc);
     QImage shown(1000, 707, QImage::Format_RGB32);
     PreviewPage(view, pages.Picture(), 1, &shown);
-    double seconds = 0;
+    Walk walk;
     const PeakMemory peak;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const CCapBitmap picture = pages.Picture();
-        PreviewPage(view, picture, 1, &shown);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        for (UINT n = 1; n <= last; ++n)
+            PreviewPage(view, picture, n, &shown);
+        walk.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    seconds /= static_cast<double>(state.iterations());
-    state.counters["first_page_s"] = seconds;
-    state.counters["first_page_x_1s_goal"] = seconds / 1.0;
-    state.counters["peak_added_MB"] = peak.AddedMB();
+    walk.seconds /= static_cast<double>(state.iterations());
+    walk.peakMB = peak.AddedMB();
+    state.counters["peak_added_MB"] = walk.peakMB;
     state.counters["whole_picture_MB"] = pages.WholePictureMB();
+    return walk;
+}
+
+// The preview's first page: the picture taken and page 1 drawn and shown.
+void BM_PrintPreviewFirstPageOfLargestProgram(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    HundredPages pages;
+    const Walk walk = ShowPages(state, pages, 1);
+    state.counters["first_page_s"] = walk.seconds;
+    state.counters["first_page_x_1s_goal"] = walk.seconds / 1.0;
     state.counters["blocks"] = static_cast<double>(pages.m_doc.m_blockList.GetCount());
 }
 BENCHMARK(BM_PrintPreviewFirstPageOfLargestProgram)->Unit(benchmark::kMillisecond);
@@ -148,23 +155,9 @@ void BM_PrintAllPagesOfLargestProgram(benchmark::State& state)
 {
     EnsureGuiApplication();
     HundredPages pages;
-    PrintingView view(&pages.m_doc);
-    QImage shown(1000, 707, QImage::Format_RGB32);
-    PreviewPage(view, pages.Picture(), 1, &shown);
-    double seconds = 0;
-    const PeakMemory peak;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const CCapBitmap picture = pages.Picture();
-        for (UINT n = 1; n <= kAcross * kDown; ++n)
-            PreviewPage(view, picture, n, &shown);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    seconds /= static_cast<double>(state.iterations());
-    state.counters["all_pages_s"] = seconds;
-    state.counters["per_page_ms"] = seconds * 1000 / (kAcross * kDown);
-    state.counters["peak_added_MB"] = peak.AddedMB();
-    state.counters["whole_picture_MB"] = pages.WholePictureMB();
+    const Walk walk = ShowPages(state, pages, kAcross * kDown);
+    state.counters["all_pages_s"] = walk.seconds;
+    state.counters["per_page_ms"] = walk.seconds * 1000 / (kAcross * kDown);
 }
 BENCHMARK(BM_PrintAllPagesOfLargestProgram)->Unit(benchmark::kSecond)->Iterations(2);
 
