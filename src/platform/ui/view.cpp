@@ -304,12 +304,7 @@ BOOL RunPrintLoop(CView* view, CPrintInfo& info, QPrinter* printer)
         view->OnPrint(&dc, &info);
         dc.RestoreDC(saved);
     }
-    if (progress) {
-        // A Cancel during the last page still counts: the page in hand was the last one sent.
-        QCoreApplication::processEvents();
-        cancelled = cancelled || (info.m_nCurPage <= to && progress->Cancelled());
-        progress.reset();
-    }
+    progress.reset(); // a Cancel during the last page comes too late: every page was sent
     if (viewAlive())
         view->OnEndPrinting(&dc, &info);
     if (cancelled)
@@ -401,7 +396,7 @@ public:
         QObject::connect(&m_resized, &QTimer::timeout, this, [this] { Show(); });
     }
 
-    // Begins the job on the view and shows its first page.
+    // Begins the job on the view; its first page is drawn once the window has its size.
     bool Begin()
     {
         CView* view = View();
@@ -416,8 +411,7 @@ public:
         m_bBegun = true;
         m_nLast = m_info.GetMaxPage() == 0xFFFF ? m_info.GetMinPage() : m_info.GetMaxPage();
         m_info.m_nCurPage = m_info.GetMinPage();
-        return true; // the first page is drawn once the window has its size
-
+        return true;
     }
 
     void End()
@@ -443,7 +437,7 @@ protected:
     {
         QDialog::resizeEvent(e);
         if (m_bBegun)
-            m_resized.start(0); // once the layout has settled
+            m_resized.start(0); // drawn again once the layout has settled
     }
 
 private:
