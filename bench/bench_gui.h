@@ -1,5 +1,6 @@
 // What the benchmarks that draw need: an offscreen application, and a view
-// of a document in the simulation mode, so the drawing shows live values.
+// of a document without a window, also in the simulation mode, so that the
+// drawing shows live values.
 #pragma once
 
 #include "editor/viewbase.h"
@@ -19,10 +20,16 @@ inline void EnsureGuiApplication()
     static QApplication app(argc, argv);
 }
 
-class SimulatingView : public CDiagramViewBase {
+// A view of a document without a window, in the selection mode.
+class WindowlessView : public CDiagramViewBase {
 public:
-    explicit SimulatingView(CZorelDoc* doc) : m_pDoc(doc) { m_nEditMode = EDIT_MODE_SIMULATION; }
+    explicit WindowlessView(CZorelDoc* doc) : m_pDoc(doc) {}
     CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
     BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
     CZorelDoc* m_pDoc;
+};
+
+class SimulatingView : public WindowlessView {
+public:
+    explicit SimulatingView(CZorelDoc* doc) : WindowlessView(doc) { m_nEditMode = EDIT_MODE_SIMULATION; }
 };

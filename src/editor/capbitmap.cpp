@@ -1,131 +1,131 @@
 #include "editor/capbitmap.h"
 
-#include "platform/exceptions.h"
-#include "platform/file.h"
+#include "blocks/comment.h"
+#include "document/zoreldoc.h"
+#include "editor/viewbase.h"
+#include "editor/zoom.h"
 #include "platform/ui/qtdc.h"
 #include "platform/ui/view.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
-IMPLEMENT_DYNAMIC(CCapBitmap, CBitmap)
+IMPLEMENT_DYNAMIC(CCapBitmap, CObject)
+
+CRect CCapBitmap::TileRect(UINT nPage) const
+{
+    if (m_nPagesAcross <= 0 || m_nPagesDown <= 0)
+        return CRect();
+    const int tileW = m_nCapWidth / m_nPagesAcross;
+    const int tileH = m_nCapHeight / m_nPagesDown;
+    const long long n = static_cast<long long>(nPage) - 1;
+    if (tileW <= 0 || tileH <= 0 || n < 0 || n >= static_cast<long long>(m_nPagesAcross) * m_nPagesDown)
+        return CRect();
+    const int left = tileW * static_cast<int>(n % m_nPagesAcross);
+    const int top = tileH * static_cast<int>(n / m_nPagesAcross);
+    return CRect(left, top, left + tileW, top + tileH);
+}
 
 namespace {
 
-// The run's folder for the capture file; made at the first capture, removed at exit.
-CPrivateTempFolder* CaptureFolder()
+// Draws the part `area` of the picture (pixels of the whole picture) into a bitmap of its size.
+BOOL DrawPictureArea(CDiagramViewBase& view, CDC* pCompatible, float zoom, const CRect& area, CBitmap* pOut)
 {
-    static std::unique_ptr<CPrivateTempFolder> folder;
-    if (!folder) {
-        try {
-            folder = std::make_unique<CPrivateTempFolder>("QuoltPrint");
-        } catch (const CException&) {
-            return nullptr;
-        }
+    CQtDC mem;
+    mem.CreateCompatibleDC(pCompatible);
+    try {
+        if (!pOut->CreateCompatibleBitmap(&mem, area.Width(), area.Height()))
+            return FALSE;
+    } catch (const std::bad_alloc&) {
+        *pOut = CBitmap();
+        return FALSE;
     }
-    return folder.get();
+    CBitmap* old = mem.SelectObject(pOut);
+    mem.FillSolidRect(0, 0, area.Width(), area.Height(), RGB(255, 255, 255));
+    // The picture's origin moved to the area's corner: the bitmap shows that part of it only.
+    const int oldMode = ::PrepareZoomDC(&mem, zoom);
+    mem.SetViewportOrg(-area.left, -area.top);
+    view.DrawPowerRail(&mem);
+    view.DrawDiagram(&mem, FALSE);
+    mem.SetMapMode(oldMode);
+    mem.SelectObject(old);
+    return TRUE;
 }
 
-void PutLE(std::vector<BYTE>& out, size_t at, uint32_t v, int bytes)
+// The picture's pixels that the blocks and comments meeting the tile cover,
+// with the tile: a shape cut by the edge of the surface it is drawn on loses
+// pixels at its corners, so the shapes across a tile's edge are drawn whole.
+CRect ReachOfShapes(CDiagramViewBase& view, CZorelDoc* doc, const CRect& tile)
 {
-    for (int i = 0; i < bytes; ++i)
-        out[at + static_cast<size_t>(i)] = static_cast<BYTE>(v >> (8 * i));
+    const double z = doc->m_fZoom > 0 ? doc->m_fZoom : 1.0;
+    const CRect logical(static_cast<int>(std::floor(tile.left / z)) - 2, static_cast<int>(std::floor(tile.top / z)) - 2,
+                        static_cast<int>(std::ceil(tile.right / z)) + 2, static_cast<int>(std::ceil(tile.bottom / z)) + 2);
+    CRect reach = logical;
+    std::vector<int> blocks;
+    DiagramPaintIndex& index = view.PaintIndex();
+    index.Query(logical, &blocks);
+    for (int i : blocks)
+        reach.UnionRect(reach, index.CoveredRect(i));
+    for (CObject* o : doc->m_commentList) {
+        CRect r = static_cast<CBlockComment*>(o)->GetRect();
+        r.InflateRect(4, 4);
+        CRect meet;
+        if (meet.IntersectRect(r, logical))
+            reach.UnionRect(reach, r);
+    }
+    CRect pixels(static_cast<int>(std::floor(reach.left * z)) - 2, static_cast<int>(std::floor(reach.top * z)) - 2,
+                 static_cast<int>(std::ceil(reach.right * z)) + 2, static_cast<int>(std::ceil(reach.bottom * z)) + 2);
+    pixels.UnionRect(pixels, tile);
+    return pixels;
 }
 
 } // namespace
 
-CString CCapBitmap::GetCaptureFilePath()
+BOOL CCapBitmap::DrawTile(CDiagramViewBase& view, CDC* pCompatible, UINT nPage, CBitmap* pTile) const
 {
-    CPrivateTempFolder* folder = CaptureFolder();
-    return folder ? folder->FilePath(u"123.bmp") : CString();
-}
-
-BOOL CCapBitmap::Capture(CDC* pSource, const CRect* pRect)
-{
-    static_cast<CBitmap&>(*this) = CBitmap(); // the previous picture's memory goes first
-    m_nCapWidth = pRect->Width();
-    m_nCapHeight = pRect->Height();
-    try {
-        if (!CreateCompatibleBitmap(pSource, m_nCapWidth, m_nCapHeight)) {
-            m_nCapWidth = m_nCapHeight = 0;
-            return FALSE;
-        }
-    } catch (const std::bad_alloc&) {
-        static_cast<CBitmap&>(*this) = CBitmap();
-        m_nCapWidth = m_nCapHeight = 0;
+    CZorelDoc* doc = view.GetZorelDoc();
+    const CRect tile = TileRect(nPage);
+    if (!doc || tile.IsRectEmpty())
         return FALSE;
-    }
+    // A drawing of one pixel brings the view's index of block pictures up to
+    // date, so that the shapes across the tile's edges are known.
     {
-        CQtDC mem;
-        mem.CreateCompatibleDC(pSource);
-        CBitmap* old = mem.SelectObject(this);
-        mem.BitBlt(0, 0, m_nCapWidth, m_nCapHeight, pSource, pRect->left, pRect->top, SRCCOPY);
-        mem.SelectObject(old);
+        CBitmap pixel;
+        if (!DrawPictureArea(view, pCompatible, doc->m_fZoom, CRect(tile.TopLeft(), CSize(1, 1)), &pixel))
+            return FALSE;
     }
-    const CString path = GetCaptureFilePath();
-    if (path.IsEmpty() || !SaveBitmapFile(*this, path))
-        AfxMessageBox(u"Save print bitmap failed!", MB_ICONSTOP);
-    return TRUE;
-}
-
-BOOL CCapBitmap::SaveBitmapFile(const CBitmap& bitmap, const CString& path)
-{
-    const int w = bitmap.Width();
-    const int h = bitmap.Height();
-    const size_t stride = (static_cast<size_t>(w) * 24 + 31) / 32 * 4;
-    const size_t image = stride * static_cast<size_t>(h);
-    constexpr size_t kHeaders = 14 + 40;
-    if (image > 0xFFFFFFFFu - kHeaders)
+    CRect area;
+    area.IntersectRect(ReachOfShapes(view, doc, tile), CRect(0, 0, m_nCapWidth, m_nCapHeight));
+    if (area == tile)
+        return DrawPictureArea(view, pCompatible, doc->m_fZoom, tile, pTile);
+    CBitmap wider;
+    if (!DrawPictureArea(view, pCompatible, doc->m_fZoom, area, &wider))
         return FALSE;
     try {
-        std::vector<BYTE> out(kHeaders + image, 0);
-        out[0] = 'B';
-        out[1] = 'M';
-        PutLE(out, 2, static_cast<uint32_t>(kHeaders + image), 4);
-        PutLE(out, 10, kHeaders, 4);
-        PutLE(out, 14, 40, 4);
-        PutLE(out, 18, static_cast<uint32_t>(w), 4);
-        PutLE(out, 22, static_cast<uint32_t>(h), 4);
-        PutLE(out, 26, 1, 2);
-        PutLE(out, 28, 24, 2);
-        // Rows bottom up, pixels blue, green, red.
-        const uint32_t* bits = bitmap.Bits();
-        for (int y = 0; y < h; ++y) {
-            BYTE* row = out.data() + kHeaders + stride * static_cast<size_t>(h - 1 - y);
-            const uint32_t* src = bits + static_cast<size_t>(y) * static_cast<size_t>(w);
-            for (int x = 0; x < w; ++x) {
-                row[3 * x] = static_cast<BYTE>(src[x]);
-                row[3 * x + 1] = static_cast<BYTE>(src[x] >> 8);
-                row[3 * x + 2] = static_cast<BYTE>(src[x] >> 16);
-            }
-        }
-        WriteFileAtomically(path, out.data(), out.size());
-    } catch (const CException&) {
-        return FALSE;
+        if (!pTile->CreateBitmap(tile.Width(), tile.Height()))
+            return FALSE;
     } catch (const std::bad_alloc&) {
+        *pTile = CBitmap();
         return FALSE;
     }
+    const int dx = tile.left - area.left, dy = tile.top - area.top;
+    for (int y = 0; y < tile.Height(); ++y)
+        std::copy_n(wider.Bits() + static_cast<size_t>(y + dy) * static_cast<size_t>(area.Width()) + static_cast<size_t>(dx),
+                    static_cast<size_t>(tile.Width()), pTile->Bits() + static_cast<size_t>(y) * static_cast<size_t>(tile.Width()));
     return TRUE;
 }
 
-void CCapBitmap::PrintPage(CDC* pPrinter, const CRect* pImageRect, CPrintInfo* pInfo, const CRect* pMargins)
+void CCapBitmap::PrintPage(CDC* pPrinter, const CBitmap& tile, CPrintInfo* pInfo, const CRect* pMargins) const
 {
-    if (!pInfo || m_nPagesAcross <= 0 || m_nPagesDown <= 0 || Width() == 0 || Height() == 0)
+    const int tileW = tile.Width();
+    const int tileH = tile.Height();
+    if (!pInfo || tileW <= 0 || tileH <= 0)
         return;
     const int dpiX = pPrinter->GetDeviceCaps(LOGPIXELSX);
     const int dpiY = pPrinter->GetDeviceCaps(LOGPIXELSY);
     const int pageW = pPrinter->GetDeviceCaps(HORZRES);
     const int pageH = pPrinter->GetDeviceCaps(VERTRES);
-
-    const int tileW = pImageRect->Width() / m_nPagesAcross;
-    const int tileH = pImageRect->Height() / m_nPagesDown;
-    const int n = static_cast<int>(pInfo->m_nCurPage) - 1;
-    if (tileW <= 0 || tileH <= 0 || n < 0 || n >= m_nPagesAcross * m_nPagesDown)
-        return;
-    const int srcX = pImageRect->left + tileW * (n % m_nPagesAcross);
-    const int srcY = pImageRect->top + tileH * (n / m_nPagesAcross);
 
     // The margin rectangle in printer pixels; the tile fills it as far as its proportions allow.
     const CRect m = pMargins ? *pMargins : CRect();
@@ -142,10 +142,10 @@ void CCapBitmap::PrintPage(CDC* pPrinter, const CRect* pImageRect, CPrintInfo* p
 
     CQtDC mem;
     mem.CreateCompatibleDC(nullptr);
-    CBitmap* old = mem.SelectObject(this);
+    CBitmap* old = mem.SelectObject(const_cast<CBitmap*>(&tile)); // only read from
     auto* printer = dynamic_cast<CQtDC*>(pPrinter);
     const int oldMode = printer ? printer->SetStretchBltMode(HALFTONE) : 0;
-    pPrinter->StretchBlt(area.left, area.top, dstW, dstH, &mem, srcX, srcY, tileW, tileH, SRCCOPY);
+    pPrinter->StretchBlt(area.left, area.top, dstW, dstH, &mem, 0, 0, tileW, tileH, SRCCOPY);
     if (printer)
         printer->SetStretchBltMode(oldMode);
     mem.SelectObject(old);

@@ -1,30 +1,30 @@
-// The printed picture of a diagram: a copy of the whole drawing taken once
-// per Print or Print Preview, cut into one tile per page of the document's
-// page layout. Each capture is also kept as "123.bmp" in a private folder of
-// the run, for the user to pick up while the program runs.
+// The printed picture of a diagram: its size, taken once per Print or Print
+// Preview, and the page grid of the document's layout that cuts it into one
+// tile per page. The tiles are drawn one at a time, when their page is shown
+// or sent, so a long layout never holds more than the page in hand.
 #pragma once
 
 #include "platform/afx.h"
 
+class CDiagramViewBase;
 struct CPrintInfo;
 
-class CCapBitmap : public CBitmap {
+class CCapBitmap : public CObject {
     DECLARE_DYNAMIC(CCapBitmap)
 public:
     CCapBitmap() = default;
 
-    // Copies the rectangle of the source DC and saves the copy. FALSE when
-    // the picture cannot be made (then nothing is held).
-    BOOL Capture(CDC* pSource, const CRect* pRect);
-    // Prints the tile of the current page (1 is the top left, pages run left
-    // to right, then down) inside the margins, in thousandths of a millimetre,
-    // scaled to fit with its proportions kept. Nothing without print info.
-    void PrintPage(CDC* pPrinter, const CRect* pImageRect, CPrintInfo* pInfo, const CRect* pMargins);
-    // Writes a 24-bit BMP without colour table; FALSE when the file cannot be written.
-    static BOOL SaveBitmapFile(const CBitmap& bitmap, const CString& path);
-    // Where Capture keeps its file: "123.bmp" in a folder of this run (mode
-    // 0700, removed at exit). Empty when that folder cannot be made.
-    static CString GetCaptureFilePath();
+    // The tile of page n (1 is the top left, pages run left to right, then
+    // down) in the picture of m_nCapWidth x m_nCapHeight; empty outside the grid.
+    CRect TileRect(UINT nPage) const;
+    // Draws the tile of page n as the view draws its diagram, pixel for pixel
+    // as the whole picture drawn at once would show it, on a bitmap made
+    // compatible with pCompatible (null: the screen). FALSE when it cannot be made.
+    BOOL DrawTile(CDiagramViewBase& view, CDC* pCompatible, UINT nPage, CBitmap* pTile) const;
+    // Prints the drawn tile of the current page inside the margins, in
+    // thousandths of a millimetre, scaled to fit with its proportions kept.
+    // Nothing without print info.
+    void PrintPage(CDC* pPrinter, const CBitmap& tile, CPrintInfo* pInfo, const CRect* pMargins) const;
 
     int m_nCapWidth = 0;
     int m_nCapHeight = 0;

@@ -499,8 +499,7 @@ void CZorelView::PostNcDestroy()
 
 namespace {
 
-constexpr const char16_t* kPictureTooLarge =
-    u"The diagram is too large to be printed at this zoom. Choose a smaller zoom or fewer pages.";
+constexpr const char16_t* kPictureTooLarge = u"The diagram is too large to be printed at this zoom. Choose a smaller zoom.";
 
 } // namespace
 
@@ -517,43 +516,41 @@ BOOL CZorelView::RunPrintSetup()
     return TRUE;
 }
 
-BOOL CZorelView::RenderPrintPicture()
+BOOL CZorelView::PreparePrintPicture()
 {
     CZorelDoc* doc = GetDocument();
     if (!doc)
         return FALSE;
-    const CSize extent = m_sizeScroll;
-    CQtDC mem;
+    m_capBitmap.m_nCapWidth = m_sizeScroll.cx;
+    m_capBitmap.m_nCapHeight = m_sizeScroll.cy;
+    m_capBitmap.m_nPagesAcross = std::max(1, doc->m_nPageLayout[0]);
+    m_capBitmap.m_nPagesDown = std::max(1, doc->m_nPageLayout[1]);
+    // Every tile has the size of the first: when it can be made, all can.
+    const CRect first = m_capBitmap.TileRect(1);
+    CBitmap probe;
+    BOOL fits = FALSE;
+    try {
+        fits = !first.IsRectEmpty() && probe.CreateBitmap(first.Width(), first.Height());
+    } catch (const std::bad_alloc&) {
+        fits = FALSE;
+    }
+    if (!fits)
+        AfxMessageBox(kPictureTooLarge, MB_ICONSTOP);
+    return fits;
+}
+
+BOOL CZorelView::DrawPrintPage(UINT nPage, CBitmap* pTile)
+{
+    BOOL drawn = FALSE;
     if (GetSafeHwnd()) {
         CClientDC screen(this);
-        mem.CreateCompatibleDC(&screen);
+        drawn = m_capBitmap.DrawTile(*this, &screen, nPage, pTile);
     } else {
-        mem.CreateCompatibleDC(nullptr);
+        drawn = m_capBitmap.DrawTile(*this, nullptr, nPage, pTile);
     }
-    // The picture is held twice for a moment (drawing and capture): both must fit.
-    CBitmap picture;
-    BOOL made = FALSE;
-    try {
-        made = extent.cx > 0 && extent.cy > 0 && picture.CreateCompatibleBitmap(&mem, extent.cx, extent.cy);
-    } catch (const std::bad_alloc&) {
-        made = FALSE;
-    }
-    if (!made) {
-        AfxMessageBox(kPictureTooLarge, MB_ICONSTOP);
-        return FALSE;
-    }
-    CBitmap* old = mem.SelectObject(&picture);
-    mem.FillSolidRect(0, 0, extent.cx, extent.cy, RGB(255, 255, 255));
-    const int oldMode = ::PrepareZoomDC(&mem, doc->m_fZoom);
-    DrawPowerRail(&mem);
-    DrawDiagram(&mem, FALSE);
-    mem.SetMapMode(oldMode);
-    const CRect all(0, 0, extent.cx, extent.cy);
-    const BOOL captured = m_capBitmap.Capture(&mem, &all);
-    mem.SelectObject(old);
-    if (!captured)
-        AfxMessageBox(kPictureTooLarge, MB_ICONSTOP);
-    return captured;
+    if (drawn && m_onPrintPageDrawn)
+        m_onPrintPageDrawn(nPage, *pTile);
+    return drawn;
 }
 
 void CZorelView::OnFilePrint()
@@ -572,7 +569,7 @@ void CZorelView::OnFilePrint()
     } else {
         m_bAskPrintSetup = TRUE;
     }
-    if (RenderPrintPicture())
+    if (PreparePrintPicture())
         CScrollView::OnFilePrint();
 }
 
@@ -590,14 +587,14 @@ void CZorelView::OnFilePrintPreview()
     if (!RunPrintSetup())
         return;
     m_bAskPrintSetup = FALSE;
-    if (RenderPrintPicture())
+    if (PreparePrintPicture())
         CScrollView::OnFilePrintPreview();
 }
 
 void CZorelView::OnFilePrintDirect()
 {
     ClearAllSelections(); // no selection marks on paper
-    if (RenderPrintPicture())
+    if (PreparePrintPicture())
         CScrollView::OnFilePrintDirect();
 }
 
@@ -628,9 +625,12 @@ void CZorelView::OnBeginPrinting(CDC*, CPrintInfo* pInfo)
 
 void CZorelView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
+    // Only the page in hand is drawn, and it goes with the page.
+    CBitmap tile;
+    if (!pInfo || !DrawPrintPage(pInfo->m_nCurPage, &tile))
+        return;
     CZorelDoc* doc = GetDocument();
-    const CRect picture(0, 0, m_capBitmap.m_nCapWidth, m_capBitmap.m_nCapHeight);
-    m_capBitmap.PrintPage(pDC, &picture, pInfo, doc ? &doc->m_rectMargins : nullptr);
+    m_capBitmap.PrintPage(pDC, tile, pInfo, doc ? &doc->m_rectMargins : nullptr);
 }
 
 void CZorelView::OnEndPrinting(CDC*, CPrintInfo*) {}

@@ -246,9 +246,13 @@ public:
     void OnUpdatePageLayout(CCmdUI* pCmdUI);
     // Print Setup; on OK its choices become the print settings. FALSE when cancelled.
     BOOL RunPrintSetup();
-    // Draws the whole diagram at the current zoom and captures it for the
-    // pages; FALSE, after a message, when the picture cannot be made.
-    BOOL RenderPrintPicture();
+    // Takes the size of the whole diagram at the current zoom as the printed
+    // picture; FALSE, after a message, when a page of it cannot be drawn.
+    BOOL PreparePrintPicture();
+    // Draws the tile of page n of the picture; FALSE when it cannot be made.
+    BOOL DrawPrintPage(UINT nPage, CBitmap* pTile);
+    // Told of every page drawn for the printer or the preview.
+    std::function<void(UINT nPage, const CBitmap& tile)> m_onPrintPageDrawn;
 
     // ---- members of the window side
     CQtDC* m_pMemDC = nullptr;
@@ -283,7 +287,7 @@ public:
     // Pin hints and refused connections, at the cursor.
     CBalloonTip m_tip;
 
-    // The printed picture with the print settings of the last Print Setup.
+    // The printed picture's size and page grid with the print settings of the last Print Setup.
     CCapBitmap m_capBitmap;
     int m_nPrintParameters = 0;
     // Print asks for the print setup, except right after a preview.

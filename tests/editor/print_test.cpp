@@ -2,10 +2,12 @@
 // poppler (page count, size, the rendered pages) and ImageMagick (ink per
 // page, the capture file); the Print Setup and Page Layout dialogs driven by
 // control id.
+#include "blocks/connectline.h"
 #include "blocks/connectors.h"
 #include "editor/capbitmap.h"
 #include "editor/print_ids.h"
 #include "editor/printdlgs.h"
+#include "editor/zoom.h"
 #include "editor/zorelview.h"
 #include "diagram_window.h"
 #include "editor_fixture.h"
@@ -21,17 +23,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QLabel>
+#include <QPushButton>
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -131,6 +133,22 @@ public:
 // Marks of a layout: a block in every page cell, at an offset that says which cell.
 CPoint MarkOffset(int page) { return CPoint(40 + 40 * (page - 1), 60); }
 
+// The print preview while it is open, or null.
+QWidget* OpenPreview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "printPreview" && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void ClickIn(QWidget* window, const char* button)
+{
+    auto* b = window->findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
+}
+
 class PrintTest : public ::testing::Test, protected DiagramWindowHost {
 protected:
     void SetUp() override
@@ -210,7 +228,7 @@ TEST_F(PrintTest, EachPageShowsItsTileInsideTheMargins)
         CZorelView* view = NewDiagram(c.across, c.down);
         ASSERT_NE(view, nullptr);
         view->GetDocument()->m_rectMargins = margins;
-        ASSERT_TRUE(view->RenderPrintPicture());
+        ASSERT_TRUE(view->PreparePrintPicture());
 
         const CString pdf = Pdf(u"tiles.pdf");
         int hooked = 0;
@@ -271,92 +289,211 @@ TEST_F(PrintTest, EachPageShowsItsTileInsideTheMargins)
 }
 
 
-// ---- the capture file
+// ---- pages drawn on demand
 
-std::string RunToolWithErrors(const std::string& command)
+// What the view drew for the printer or the preview, page by page.
+struct DrawnPages {
+    std::vector<UINT> pages;
+    std::map<UINT, CBitmap> kept; // copies of the pages asked for
+    std::vector<UINT> keep;
+    void Watch(CZorelView* view)
+    {
+        view->m_onPrintPageDrawn = [this](UINT page, const CBitmap& tile) {
+            pages.push_back(page);
+            if (std::find(keep.begin(), keep.end(), page) != keep.end())
+                kept[page] = tile;
+        };
+    }
+};
+
+// The whole picture drawn at once at the view's zoom, as printing drew it
+// before the pages were drawn one by one.
+void DrawWholePicture(CZorelView* view, CBitmap* out)
 {
-    return RunTool("{ " + command + " 2>&1; }");
+    const CSize extent(view->m_capBitmap.m_nCapWidth, view->m_capBitmap.m_nCapHeight);
+    CClientDC screen(view);
+    CQtDC mem;
+    mem.CreateCompatibleDC(&screen);
+    ASSERT_TRUE(out->CreateBitmap(extent.cx, extent.cy));
+    CBitmap* old = mem.SelectObject(out);
+    mem.FillSolidRect(0, 0, extent.cx, extent.cy, RGB(255, 255, 255));
+    const int oldMode = ::PrepareZoomDC(&mem, view->GetDocument()->m_fZoom);
+    view->DrawPowerRail(&mem);
+    view->DrawDiagram(&mem, FALSE);
+    mem.SetMapMode(oldMode);
+    mem.SelectObject(old);
 }
 
-// The capture is written as "123.bmp": 24 bits, no colour table, rows padded
-// to four bytes (widths 1 to 4 give the four paddings), in a 0700 folder of
-// the run and never in the working folder.
-TEST_F(PrintTest, CaptureWritesA24BitBmpIntoAPrivateFolder)
+// Pixels of the page that differ from its tile of the whole picture; -1 for a size that differs.
+int DifferingPixels(const CBitmap& page, const CBitmap& whole, const CRect& tile)
 {
-    if (!HaveTools())
-        GTEST_SKIP() << "poppler-utils or ImageMagick missing";
-    // The working folder is an empty one for the time of the test.
-    char cwd[4096];
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    const CString work = PathJoin(folder.Path(), u"work");
-    ASSERT_TRUE(CreateDirectories(work));
-    ASSERT_EQ(::chdir(work.ToUtf8().c_str()), 0);
-    constexpr int kHeight = 3;
-    for (int width = 1; width <= 4; ++width) {
-        SCOPED_TRACE(width);
-        CBitmap source;
-        ASSERT_TRUE(source.CreateBitmap(width, kHeight));
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < width; ++x)
-                source.SetPixel(x, y, RGB(10 + 60 * x, 20 + 90 * y, 250 - 50 * x - 20 * y));
-        CQtDC dc;
-        dc.CreateCompatibleDC(nullptr);
-        CBitmap* old = dc.SelectObject(&source);
-        CCapBitmap cap;
-        const CRect all(0, 0, width, kHeight);
-        ASSERT_TRUE(cap.Capture(&dc, &all));
-        dc.SelectObject(old);
-        EXPECT_EQ(cap.m_nCapWidth, width);
-        EXPECT_EQ(cap.m_nCapHeight, kHeight);
+    if (page.Width() != tile.Width() || page.Height() != tile.Height())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < tile.Height(); ++y)
+        for (int x = 0; x < tile.Width(); ++x)
+            differing += page.GetPixel(x, y) != whole.GetPixel(tile.left + x, tile.top + y);
+    return differing;
+}
 
-        const CString bmp = CCapBitmap::GetCaptureFilePath();
-        ASSERT_FALSE(bmp.IsEmpty());
-        EXPECT_EQ(PathFindFileName(bmp), CString(u"123.bmp"));
-        struct stat st{};
-        ASSERT_EQ(::stat(PathFolder(bmp).ToUtf8().c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0700u);
+int InkOf(const CBitmap& page)
+{
+    int ink = 0;
+    for (int y = 0; y < page.Height(); ++y)
+        for (int x = 0; x < page.Width(); ++x)
+            ink += page.GetPixel(x, y) != RGB(255, 255, 255);
+    return ink;
+}
 
-        // The headers, byte by byte.
-        std::vector<BYTE> bytes = ReadFileBytes(bmp);
-        const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-        ASSERT_EQ(bytes.size(), 54 + stride * kHeight);
-        const auto le = [&](size_t at, int n) {
-            uint32_t v = 0;
-            for (int i = n - 1; i >= 0; --i)
-                v = v << 8 | bytes[at + static_cast<size_t>(i)];
-            return v;
-        };
-        EXPECT_EQ(bytes[0], 'B');
-        EXPECT_EQ(bytes[1], 'M');
-        EXPECT_EQ(le(2, 4), bytes.size());
-        EXPECT_EQ(le(10, 4), 54u); // no colour table
-        EXPECT_EQ(le(14, 4), 40u);
-        EXPECT_EQ(le(18, 4), static_cast<uint32_t>(width));
-        EXPECT_EQ(le(22, 4), static_cast<uint32_t>(kHeight)); // bottom up
-        EXPECT_EQ(le(26, 2), 1u);
-        EXPECT_EQ(le(28, 2), 24u);
-        EXPECT_EQ(le(30, 4), 0u); // no compression
-        for (size_t row = 0; row < kHeight; ++row)
-            for (size_t pad = static_cast<size_t>(width) * 3; pad < stride; ++pad)
-                EXPECT_EQ(bytes[54 + row * stride + pad], 0) << "padding of row " << row;
+// Across the page edges: a block on the corner of four pages and a line from
+// page 1 to a gate on page 2.
+void AddCrossingParts(CZorelDoc* doc)
+{
+    auto* corner = new CBlockIn(600);
+    corner->m_ptPos = CPoint(385, 285);
+    corner->m_size = CSize(25, 36);
+    ASSERT_TRUE(doc->AddBlock(corner));
+    auto* gate = new CBlockLogic(300);
+    gate->m_ptPos = CPoint(560, 120);
+    gate->m_size = CSize(40, 40);
+    ASSERT_TRUE(doc->AddBlock(gate));
+    auto* line = new CConnectLineObj;
+    line->m_nBlock1 = corner->m_nNumber;
+    line->m_nPin1 = 10;
+    line->m_nBlock2 = gate->m_nNumber;
+    line->m_nPin2 = 0;
+    line->m_ptStart = CPoint(410, 300);
+    line->m_ptEnd = CPoint(560, 128);
+    for (const CPoint p : {line->m_ptStart, CPoint(480, 300), CPoint(480, 128), line->m_ptEnd})
+        line->m_route.Add(p);
+    doc->AddLine(line);
+}
 
-        // ImageMagick reads the same picture as the capture holds.
-        EXPECT_EQ(RunTool("identify -format '%m %wx%h %[channels]' " + Quote(bmp)),
-                  "BMP3 " + std::to_string(width) + "x" + std::to_string(kHeight) + " srgb");
-        QImage expected(width, kHeight, QImage::Format_RGB32);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < width; ++x) {
-                const COLORREF c = source.GetPixel(x, y);
-                expected.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-            }
-        const CString png = PathJoin(folder.Path(), u"expected.png");
-        ASSERT_TRUE(expected.save(ToQString(png)));
-        EXPECT_EQ(RunToolWithErrors("compare -metric AE " + Quote(bmp) + " " + Quote(png) + " null:"), "0");
-        ::unlink(png.ToUtf8().c_str());
+// Each page drawn on its own has the pixels of its tile of the whole picture,
+// at the preview's zoom and at another.
+TEST_F(PrintTest, APageDrawnAloneIsItsTileOfTheWholePicture)
+{
+    CZorelView* view = NewDiagram(3, 2);
+    ASSERT_NE(view, nullptr);
+    AddCrossingParts(view->GetDocument());
+    for (const float zoom : {1.0f, 1.5f}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoom(zoom);
+        ASSERT_TRUE(view->PreparePrintPicture());
+        CBitmap whole;
+        DrawWholePicture(view, &whole);
+        for (UINT page = 1; page <= 6; ++page) {
+            SCOPED_TRACE(page);
+            CBitmap drawn;
+            ASSERT_TRUE(view->DrawPrintPage(page, &drawn));
+            EXPECT_GT(InkOf(drawn), 0);
+            EXPECT_EQ(DifferingPixels(drawn, whole, view->m_capBitmap.TileRect(page)), 0);
+        }
     }
-    EXPECT_TRUE(ListFiles(work).empty()) << "a file appeared in the working folder";
-    ASSERT_EQ(::chdir(cwd), 0);
-    ::rmdir(work.ToUtf8().c_str());
+    view->SetZoom(1.0f);
+}
+
+// A preview of 100 pages draws the page shown and no other; moving on draws
+// the next one, two pages draw two; closing it leaves no page drawn behind.
+TEST_F(PrintTest, PreviewDrawsOnlyThePagesItShows)
+{
+    CZorelView* view = NewDiagram(10, 10);
+    ASSERT_NE(view, nullptr);
+    CScopedModalHook modal([&](CWnd* dlg) {
+        if (dynamic_cast<CPrintSetupDlg*>(dlg))
+            dlg->SendMessage(WM_COMMAND, IDOK);
+    });
+    DrawnPages drawn;
+    drawn.keep = {3};
+    drawn.Watch(view);
+    struct Step {
+        std::vector<UINT> drawn;
+        int held;
+        CString status;
+    };
+    std::vector<Step> steps;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* preview = OpenPreview();
+        if (!preview || AfxPrintPreviewPagesHeld() == 0)
+            return;
+        driver.stop();
+        auto* status = preview->findChild<QLabel*>("previewPage");
+        const auto note = [&] { steps.push_back({drawn.pages, AfxPrintPreviewPagesHeld(), FromQString(status->text())}); };
+        note();
+        ClickIn(preview, "previewNext");
+        ClickIn(preview, "previewNext");
+        note();
+        ClickIn(preview, "previewTwo");
+        note();
+        ClickIn(preview, "previewClose");
+    });
+    driver.start(10);
+    Command(view, ID_FILE_PRINT_PREVIEW);
+    view->m_onPrintPageDrawn = nullptr;
+
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].drawn, (std::vector<UINT>{1}));
+    EXPECT_EQ(steps[0].held, 1);
+    EXPECT_EQ(steps[0].status, CString(u"Page 1"));
+    EXPECT_EQ(steps[1].drawn, (std::vector<UINT>{1, 2, 3}));
+    EXPECT_EQ(steps[1].held, 1);
+    EXPECT_EQ(steps[1].status, CString(u"Page 3"));
+    EXPECT_EQ(steps[2].drawn, (std::vector<UINT>{1, 2, 3, 3, 4}));
+    EXPECT_EQ(steps[2].held, 2);
+    EXPECT_EQ(steps[2].status, CString(u"Pages 3-4"));
+    EXPECT_EQ(AfxPrintPreviewPagesHeld(), 0);
+    EXPECT_EQ(OpenPreview(), nullptr);
+
+    // Page 3 as the preview drew it is page 3 of the whole picture.
+    ASSERT_EQ(drawn.kept.count(3), 1u);
+    CBitmap whole;
+    DrawWholePicture(view, &whole);
+    EXPECT_GT(InkOf(drawn.kept[3]), 0);
+    EXPECT_EQ(DifferingPixels(drawn.kept[3], whole, view->m_capBitmap.TileRect(3)), 0);
+}
+
+// Cancel in the "Printing" window ends the job after the page in hand: the
+// later pages are neither drawn nor sent.
+TEST_F(PrintTest, CancellingAPrintStopsAfterThePageInHand)
+{
+    CZorelView* view = NewDiagram(2, 2);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->PreparePrintPicture());
+    const CString pdf = Pdf(u"cancelled.pdf");
+    CScopedCommonDialogHook hook([&](CCommonDialog* d) {
+        auto* pd = dynamic_cast<CPrintDialog*>(d);
+        if (!pd || !pd->GetPrinter())
+            return static_cast<INT_PTR>(IDCANCEL);
+        pd->GetPrinter()->setOutputFormat(QPrinter::PdfFormat);
+        pd->GetPrinter()->setOutputFileName(ToQString(pdf));
+        return static_cast<INT_PTR>(IDOK);
+    });
+    DrawnPages drawn;
+    drawn.Watch(view);
+    std::vector<CString> shown;
+    view->m_onPrintPageDrawn = [&, watch = view->m_onPrintPageDrawn](UINT page, const CBitmap& tile) {
+        watch(page, tile);
+        QWidget* printing = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "printing" && w->isVisible())
+                printing = w;
+        ASSERT_NE(printing, nullptr);
+        shown.push_back(FromQString(printing->findChild<QLabel*>("printingPage")->text()));
+        if (page == 2)
+            ClickIn(printing, "printingCancel");
+    };
+    view->CScrollView::OnFilePrint();
+    view->m_onPrintPageDrawn = nullptr;
+    EXPECT_EQ(drawn.pages, (std::vector<UINT>{1, 2}));
+    EXPECT_EQ(shown, (std::vector<CString>{u"Page 1 of 4", u"Page 2 of 4"}));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == "printing" && w->isVisible());
+    // What reached the output is at most the pages before the cancel.
+    if (HaveTools() && PathFileExists(pdf))
+        EXPECT_LE(ReadPdfInfo(pdf).pages, 2);
+    ::unlink(pdf.ToUtf8().c_str());
 }
 
 // ---- refusals and the order of the dialogs
@@ -392,7 +529,7 @@ TEST_F(PrintTest, APictureTooLargeToMakeIsRefusedWithAMessage)
         Command(view, command);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text,
-                  CString(u"The diagram is too large to be printed at this zoom. Choose a smaller zoom or fewer pages."));
+                  CString(u"The diagram is too large to be printed at this zoom. Choose a smaller zoom."));
         EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, MB_ICONSTOP);
     }
     EXPECT_EQ(seen.setup, 2);
@@ -419,25 +556,26 @@ TEST_F(PrintTest, PrintRightAfterPreviewDoesNotAskForThePrintSetup)
             ++seen.print;
         return static_cast<INT_PTR>(IDCANCEL);
     });
-    int previewPages = -1;
+    CString previewStatus;
     bool escapeClosed = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w); preview && preview->isVisible()) {
-                closer.stop();
-                if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
-                    previewPages = pages->pageCount();
-                // The preview's keys are its own: the frame's Ctrl+P does not print from behind it.
-                QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
-                QTest::keyClick(preview, Qt::Key_Escape);
-                escapeClosed = !preview->isVisible();
-                preview->reject();
-            }
+        QWidget* preview = OpenPreview();
+        if (!preview || AfxPrintPreviewPagesHeld() == 0)
+            return;
+        closer.stop();
+        ClickIn(preview, "previewTwo");
+        previewStatus = FromQString(preview->findChild<QLabel*>("previewPage")->text());
+        // The preview's keys are its own: the frame's Ctrl+P does not print from behind it.
+        QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(preview, Qt::Key_Escape);
+        escapeClosed = !preview->isVisible();
+        if (!escapeClosed)
+            ClickIn(preview, "previewClose");
     });
     closer.start(10);
     Command(view, ID_FILE_PRINT_PREVIEW);
-    EXPECT_EQ(previewPages, 4);
+    EXPECT_EQ(previewStatus, CString(u"Pages 1-2"));
     EXPECT_TRUE(escapeClosed);
     EXPECT_EQ(seen.setup, 1);
     EXPECT_EQ(seen.print, 0);
@@ -455,11 +593,11 @@ TEST_F(PrintTest, PrintRightAfterPreviewDoesNotAskForThePrintSetup)
     EXPECT_EQ(seen.print, 2);
     // Cancelling the setup before a preview previews nothing.
     setupOk = false;
-    previewPages = -1;
+    previewStatus.Empty();
     closer.start(10);
     Command(view, ID_FILE_PRINT_PREVIEW);
     closer.stop();
-    EXPECT_EQ(previewPages, -1);
+    EXPECT_TRUE(previewStatus.IsEmpty());
     EXPECT_EQ(seen.setup, 4);
 }
 

@@ -11,10 +11,22 @@
 #include <QPainter>
 #include <QPageLayout>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <malloc.h>
+
+#include <algorithm>
 
 // ---------------------------------------------------------------- CPrintInfo
 
@@ -215,7 +227,42 @@ void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 namespace {
 constexpr const char16_t* kPrintJobFailed = u"The print job could not be started.";
 
-// Runs the pages of a print job on a printer.
+// The "Printing" window of a print job: the page being sent, and Cancel,
+// which ends the job after that page.
+class QfPrintingDialog : public QDialog {
+public:
+    QfPrintingDialog(const QString& document, const QString& printer, QWidget* parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("printing"));
+        setWindowTitle(QStringLiteral("Printing"));
+        setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(document, this), 0, Qt::AlignHCenter);
+        if (!printer.isEmpty())
+            layout->addWidget(new QLabel(QStringLiteral("on ") + printer, this), 0, Qt::AlignHCenter);
+        m_page = new QLabel(this);
+        m_page->setObjectName(QStringLiteral("printingPage"));
+        layout->addWidget(m_page, 0, Qt::AlignHCenter);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        cancel->setObjectName(QStringLiteral("printingCancel"));
+        layout->addWidget(cancel, 0, Qt::AlignHCenter);
+        QObject::connect(cancel, &QPushButton::clicked, this, [this] { m_bCancelled = true; });
+    }
+    void ShowPage(UINT page, UINT last)
+    {
+        m_page->setText(QStringLiteral("Page %1 of %2").arg(page).arg(last));
+    }
+    bool Cancelled() const { return m_bCancelled; }
+    // Escape and the close box cancel as the button does; the loop closes the window.
+    void reject() override { m_bCancelled = true; }
+
+private:
+    QLabel* m_page = nullptr;
+    bool m_bCancelled = false;
+};
+
+// Runs the pages of a print job on a printer, one at a time, with the
+// "Printing" window between them.
 BOOL RunPrintLoop(CView* view, CPrintInfo& info, QPrinter* printer)
 {
     QPainter painter;
@@ -228,8 +275,23 @@ BOOL RunPrintLoop(CView* view, CPrintInfo& info, QPrinter* printer)
     view->OnBeginPrinting(&dc, &info);
     const UINT from = std::max(info.m_nFromPage, info.GetMinPage());
     const UINT to = std::min(info.m_nToPage, info.GetMaxPage());
+    const HWND h = view->m_hWnd;
+    const auto viewAlive = [h, view] { return !h || CWnd::FromHandle(h) == view; };
+    std::unique_ptr<QfPrintingDialog> progress;
+    if (!info.m_bPreview) {
+        progress = std::make_unique<QfPrintingDialog>(printer->docName(), printer->printerName(),
+                                                      view->GetWidget() ? view->GetWidget()->window() : nullptr);
+        progress->show();
+    }
+    bool cancelled = false;
     bool first = true;
     for (info.m_nCurPage = from; info.m_nCurPage <= to; ++info.m_nCurPage) {
+        if (progress) {
+            progress->ShowPage(info.m_nCurPage, to == 0xFFFF ? from : to);
+            QCoreApplication::processEvents();
+            if ((cancelled = progress->Cancelled() || !viewAlive()))
+                break;
+        }
         info.m_bContinuePrinting = TRUE;
         view->OnPrepareDC(&dc, &info);
         if (!info.m_bContinuePrinting)
@@ -242,11 +304,253 @@ BOOL RunPrintLoop(CView* view, CPrintInfo& info, QPrinter* printer)
         view->OnPrint(&dc, &info);
         dc.RestoreDC(saved);
     }
-    view->OnEndPrinting(&dc, &info);
-    painter.end();
+    progress.reset(); // a Cancel during the last page comes too late: every page was sent
+    if (viewAlive())
+        view->OnEndPrinting(&dc, &info);
+    if (cancelled)
+        printer->abort();
+    if (painter.isActive())
+        painter.end();
     return TRUE;
 }
+
+// The preview's pages side by side on the dark ground, each with a black edge.
+class QfPreviewCanvas : public QWidget {
+public:
+    QfPreviewCanvas(const std::vector<QImage>& pages, int gap) : m_pages(pages), m_gap(gap) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Dark));
+        painter.setPen(Qt::black);
+        int x = m_gap;
+        for (const QImage& image : m_pages) {
+            painter.drawImage(x, m_gap, image);
+            painter.drawRect(x - 1, m_gap - 1, image.width() + 1, image.height() + 1);
+            x += image.width() + m_gap;
+        }
+    }
+
+private:
+    const std::vector<QImage>& m_pages;
+    int m_gap;
+};
+
+// The print preview: the page or the two pages asked for, each drawn when
+// it comes into view at the size it is shown; no other page is kept.
+class QfPrintPreview : public QDialog {
+public:
+    enum { PrintAsked = 2 };
+    static constexpr int kGap = 16;
+
+    QfPrintPreview(CView* view, CPrintInfo& info, QPrinter* printer, QWidget* parent)
+        : QDialog(parent), m_hView(view->m_hWnd), m_info(info), m_printer(printer)
+    {
+        setObjectName(QStringLiteral("printPreview"));
+        setWindowTitle(QStringLiteral("Print Preview"));
+        resize(900, 700);
+        auto* layout = new QVBoxLayout(this);
+        auto* bar = new QHBoxLayout;
+        const auto button = [&](const char* name, const QString& text) {
+            auto* b = new QPushButton(text, this);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setAutoDefault(false);
+            bar->addWidget(b);
+            return b;
+        };
+        QObject::connect(button("previewPrint", QStringLiteral("&Print...")), &QPushButton::clicked, this,
+                         [this] { done(PrintAsked); });
+        m_next = button("previewNext", QStringLiteral("&Next Page"));
+        m_prev = button("previewPrev", QStringLiteral("Pr&ev Page"));
+        m_two = button("previewTwo", QStringLiteral("&Two Page"));
+        m_zoomIn = button("previewZoomIn", QStringLiteral("Zoom &In"));
+        m_zoomOut = button("previewZoomOut", QStringLiteral("Zoom &Out"));
+        QObject::connect(button("previewClose", QStringLiteral("&Close")), &QPushButton::clicked, this, &QDialog::reject);
+        bar->addStretch(1);
+        m_status = new QLabel(this);
+        m_status->setObjectName(QStringLiteral("previewPage"));
+        bar->addWidget(m_status);
+        layout->addLayout(bar);
+        m_area = new QScrollArea(this);
+        m_area->setAlignment(Qt::AlignCenter);
+        m_area->setBackgroundRole(QPalette::Dark);
+        m_canvas = new QfPreviewCanvas(m_pages, kGap);
+        m_area->setWidget(m_canvas);
+        m_area->setWidgetResizable(false);
+        layout->addWidget(m_area, 1);
+        QObject::connect(m_next, &QPushButton::clicked, this, [this] { Move(static_cast<int>(m_info.m_nNumPreviewPages)); });
+        QObject::connect(m_prev, &QPushButton::clicked, this, [this] { Move(-static_cast<int>(m_info.m_nNumPreviewPages)); });
+        QObject::connect(m_two, &QPushButton::clicked, this, [this] {
+            m_info.m_nNumPreviewPages = m_info.m_nNumPreviewPages == 1 ? 2 : 1;
+            Show();
+        });
+        QObject::connect(m_zoomIn, &QPushButton::clicked, this, [this] { Zoom(+1); });
+        QObject::connect(m_zoomOut, &QPushButton::clicked, this, [this] { Zoom(-1); });
+        auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+        QObject::connect(pageDown, &QShortcut::activated, m_next, &QPushButton::click);
+        auto* pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
+        QObject::connect(pageUp, &QShortcut::activated, m_prev, &QPushButton::click);
+        m_resized.setSingleShot(true);
+        QObject::connect(&m_resized, &QTimer::timeout, this, [this] { Show(); });
+    }
+
+    // Begins the job on the view; its first page is drawn once the window has its size.
+    bool Begin()
+    {
+        CView* view = View();
+        if (!view)
+            return false;
+        const int res = m_printer->resolution();
+        const QRect paint = m_printer->pageLayout().paintRectPixels(res);
+        CQtDC metrics(nullptr, nullptr);
+        metrics.SetDeviceMetrics(paint.width(), paint.height(), res, res);
+        metrics.SetPrinting(TRUE);
+        view->OnBeginPrinting(&metrics, &m_info);
+        m_bBegun = true;
+        m_nLast = m_info.GetMaxPage() == 0xFFFF ? m_info.GetMinPage() : m_info.GetMaxPage();
+        m_info.m_nCurPage = m_info.GetMinPage();
+        return true;
+    }
+
+    void End()
+    {
+        m_pages.clear();
+        m_canvas->update();
+        if (CView* view = m_bBegun ? View() : nullptr) {
+            CQtDC metrics(nullptr, nullptr);
+            metrics.SetPrinting(TRUE);
+            view->OnEndPrinting(&metrics, &m_info);
+        }
+        m_bBegun = false;
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        if (m_bBegun)
+            m_resized.start(0);
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QDialog::resizeEvent(e);
+        if (m_bBegun)
+            m_resized.start(0); // drawn again once the layout has settled
+    }
+
+private:
+    CView* View() const { return DYNAMIC_DOWNCAST(CView, CWnd::FromHandle(m_hView)); }
+
+    void Move(int by)
+    {
+        const long long page = static_cast<long long>(m_info.m_nCurPage) + by;
+        if (page < static_cast<long long>(m_info.GetMinPage()) || page > static_cast<long long>(m_nLast))
+            return;
+        m_info.m_nCurPage = static_cast<UINT>(page);
+        Show();
+    }
+
+    void Zoom(int by)
+    {
+        m_nZoom = std::clamp(m_nZoom + by, 0, 2);
+        Show();
+    }
+
+    // Draws the pages now asked for at the size they are shown, and drops the ones shown before.
+    void Show()
+    {
+        CView* view = View();
+        if (!view)
+            return;
+        const int res = m_printer->resolution();
+        const QRect paper = m_printer->pageLayout().fullRectPixels(res);
+        const QRect paint = m_printer->pageLayout().paintRectPixels(res);
+        const UINT first = m_info.m_nCurPage;
+        const UINT count = std::min<UINT>(m_info.m_nNumPreviewPages, m_nLast - first + 1);
+        // The pages side by side fill the window at zoom 0; each zoom step doubles them.
+        const QSize room = m_area->viewport()->size() - QSize(2 * kGap, 2 * kGap);
+        const double fitW = (room.width() - kGap * (static_cast<int>(count) - 1)) / static_cast<double>(count) / paper.width();
+        const double fitH = static_cast<double>(room.height()) / paper.height();
+        const double scale = std::max(0.02, std::min(fitW, fitH)) * (1 << m_nZoom);
+        const QSize shown(std::max(1, static_cast<int>(paper.width() * scale)), std::max(1, static_cast<int>(paper.height() * scale)));
+
+        m_pages.clear();
+        for (UINT page = first; page < first + count; ++page) {
+            QImage image(shown, QImage::Format_RGB32);
+            if (image.isNull())
+                break;
+            image.fill(Qt::white);
+            m_info.m_nCurPage = page;
+            m_info.m_bContinuePrinting = TRUE;
+            {
+                QPainter painter(&image);
+                painter.scale(scale, scale);
+                painter.translate(paint.topLeft());
+                CQtDC dc(&painter, nullptr);
+                dc.SetDeviceMetrics(paint.width(), paint.height(), res, res);
+                dc.SetPrinting(TRUE);
+                view->OnPrepareDC(&dc, &m_info);
+                m_info.m_rectDraw = CRect(0, 0, paint.width(), paint.height());
+                if (m_info.m_bContinuePrinting) {
+                    const int saved = dc.SaveDC();
+                    view->OnPrint(&dc, &m_info);
+                    dc.RestoreDC(saved);
+                }
+            }
+            m_pages.push_back(std::move(image));
+            if (!(view = View()))
+                return;
+        }
+        m_info.m_nCurPage = first;
+
+        m_canvas->resize(kGap + static_cast<int>(m_pages.size()) * (shown.width() + kGap), shown.height() + 2 * kGap);
+        m_canvas->update();
+        m_status->setText(count > 1 ? QStringLiteral("Pages %1-%2").arg(first).arg(first + count - 1)
+                                    : QStringLiteral("Page %1").arg(first));
+        m_prev->setEnabled(first > m_info.GetMinPage());
+        m_next->setEnabled(first + count <= m_nLast);
+        m_two->setText(m_info.m_nNumPreviewPages == 1 ? QStringLiteral("&Two Page") : QStringLiteral("&One Page"));
+        m_two->setEnabled(m_nLast > m_info.GetMinPage());
+        m_zoomIn->setEnabled(m_nZoom < 2);
+        m_zoomOut->setEnabled(m_nZoom > 0);
+    }
+
+public:
+    // The pages drawn for the window at this moment.
+    const std::vector<QImage>& Pages() const { return m_pages; }
+
+private:
+    HWND m_hView;
+    CPrintInfo& m_info;
+    QPrinter* m_printer;
+    UINT m_nLast = 1;
+    int m_nZoom = 0;
+    bool m_bBegun = false;
+    std::vector<QImage> m_pages;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_prev = nullptr;
+    QPushButton* m_two = nullptr;
+    QPushButton* m_zoomIn = nullptr;
+    QPushButton* m_zoomOut = nullptr;
+    QLabel* m_status = nullptr;
+    QScrollArea* m_area = nullptr;
+    QfPreviewCanvas* m_canvas = nullptr;
+    QTimer m_resized;
+};
+
+// Previews open at this moment, for the count of the pages they hold.
+std::vector<QfPrintPreview*> g_openPreviews;
 } // namespace
+
+int AfxPrintPreviewPagesHeld()
+{
+    size_t n = 0;
+    for (const QfPrintPreview* p : g_openPreviews)
+        n += p->Pages().size();
+    return static_cast<int>(n);
+}
 
 BOOL CView::PrintTo(QPrinter* printer, BOOL bPreview)
 {
@@ -290,18 +594,20 @@ void CView::OnFilePrintPreview()
     info.m_bPreview = TRUE;
     if (!OnPreparePrinting(&info) || !info.m_pPrinter)
         return;
-    QPrintPreviewDialog dlg(info.m_pPrinter.get(), m_pWidget);
-    const HWND h = m_hWnd;
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [h](QPrinter* printer) {
-        auto* view = DYNAMIC_DOWNCAST(CView, CWnd::FromHandle(h));
-        if (!view)
-            return;
-        CPrintInfo pi;
-        pi.m_bPreview = TRUE;
-        if (view->OnPreparePrinting(&pi))
-            RunPrintLoop(view, pi, printer);
-    });
-    dlg.exec();
+    int result = QDialog::Rejected;
+    {
+        QfPrintPreview dlg(this, info, info.m_pPrinter.get(), m_pWidget);
+        g_openPreviews.push_back(&dlg);
+        if (dlg.Begin())
+            result = dlg.exec();
+        dlg.End();
+        g_openPreviews.erase(std::find(g_openPreviews.begin(), g_openPreviews.end(), &dlg));
+    }
+    // The pages' memory goes back to the system, not only to the heap's free lists.
+    ::malloc_trim(0);
+    // Print in the preview closes it and prints as the Print command does.
+    if (result == QfPrintPreview::PrintAsked && ::IsWindow(m_hWnd))
+        SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
 }
 
 // ---------------------------------------------------------------- CScrollView

@@ -32,6 +32,10 @@ struct CPrintInfo {
     std::unique_ptr<QPrinter> m_pPrinter;
 };
 
+// The pages that open print previews hold drawn at this moment: a preview
+// keeps only the page or two it shows, and nothing once it is closed.
+int AfxPrintPreviewPagesHeld();
+
 class CView : public CWnd, public IDocumentView {
     DECLARE_DYNAMIC(CView)
 public:
@@ -62,6 +66,8 @@ public:
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
     void OnFilePrint();
     void OnFilePrintDirect();
+    // The preview draws the page or two it shows when they come into view;
+    // its Print closes it and sends the Print command to the view.
     void OnFilePrintPreview();
     // Runs the print loop on a printer already chosen (tests print to a file).
     BOOL PrintTo(QPrinter* printer, BOOL bPreview = FALSE);
