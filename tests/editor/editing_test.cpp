@@ -9,7 +9,6 @@
 #include "editor/blocktypes.h"
 #include "editor_fixture.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -61,14 +60,13 @@ const CString kOutside = u"ERROR: Block can not be placed out side of the FBD ba
 
 // ------------------------------------------------------------------ factory
 
-TEST_F(EditingTest, FactoryMakesEveryListedCodeOfItsClassAndNamesTheMissingOnes)
+TEST_F(EditingTest, FactoryMakesEveryListedCodeOfItsClass)
 {
     std::string missing;
-    int built = 0;
     for (const BlockClassEntry& e : BlockClassTable()) {
         std::unique_ptr<CBlockObj> b(CDiagramViewBase::CreateBlockByType(static_cast<UINT>(e.type)));
         if (!HasBlockCreator(e.className)) {
-            // Not built in yet: null, never a stand-in.
+            // A class without a maker gives null, never a stand-in.
             EXPECT_EQ(b, nullptr) << e.type;
             missing += " " + std::to_string(e.type) + ":" + e.className;
             continue;
@@ -77,11 +75,8 @@ TEST_F(EditingTest, FactoryMakesEveryListedCodeOfItsClassAndNamesTheMissingOnes)
         EXPECT_TRUE(b->IsKindOfName(e.className)) << e.type << " " << e.className;
         EXPECT_EQ(b->m_nType, e.type);
         EXPECT_EQ(b->m_size, CSize(25, b->m_nInputs == 4 ? 40 : 36)) << e.type;
-        ++built;
     }
-    if (!missing.empty())
-        std::printf("Block classes not built yet:%s\n", missing.c_str());
-    EXPECT_GT(built, 20);
+    EXPECT_EQ(missing, "") << "listed codes whose class has no maker";
 
     // Codes without a class of their own are plain 4-input blocks.
     for (UINT type : {601u, 811u, 885u, 886u, 900u, 901u}) {
