@@ -342,20 +342,31 @@ TEST_F(EditingTest, RubberBandTakesWhatItOverlapsButNotWhatOnlySharesAnEdge)
 
 TEST_F(EditingTest, ADragSavesASnapshotFromTenUnitsOn)
 {
+    // 10 units in x or in y is enough on its own.
     const struct {
-        int distance;
+        int dx, dy;
         bool snapshot;
-    } cases[] = {{9, false}, {10, true}};
-    for (const auto& c : cases) {
-        CBlockObj* b = Gate(9000, 100, 100);
-        const int level = Level();
-        Drag({110, 110}, {110 + c.distance, 110 + c.distance});
-        EXPECT_EQ(b->m_ptPos, CPoint(100 + c.distance, 100 + c.distance));
-        EXPECT_EQ(Level(), level + (c.snapshot ? 1 : 0)) << c.distance;
-        EXPECT_TRUE(m_doc->IsModified());
-        m_view->ClearSelection(0);
-        m_doc->ClearProgram();
-    }
+    } cases[] = {{9, 9, false}, {-9, -9, false}, {10, 0, true}, {-10, 0, true}, {0, 10, true}, {0, -10, true}};
+    for (bool comment : {false, true})
+        for (const auto& c : cases) {
+            CPoint* pos = nullptr;
+            if (comment) {
+                auto* k = new CBlockComment;
+                k->m_ptPos = CPoint(100, 100);
+                k->m_size = CSize(40, 16);
+                m_doc->m_commentList.AddTail(k);
+                pos = &k->m_ptPos;
+            } else {
+                pos = &Gate(9000, 100, 100)->m_ptPos;
+            }
+            const int level = Level();
+            Drag({110, 110}, {110 + c.dx, 110 + c.dy});
+            EXPECT_EQ(*pos, CPoint(100 + c.dx, 100 + c.dy));
+            EXPECT_EQ(Level(), level + (c.snapshot ? 1 : 0)) << (comment ? "comment " : "block ") << c.dx << "," << c.dy;
+            EXPECT_TRUE(m_doc->IsModified());
+            m_view->ClearSelection(0);
+            m_doc->ClearProgram();
+        }
 }
 
 TEST_F(EditingTest, ADropOutsideTheAreaPutsTheSelectionBackWhereTheDragStarted)
