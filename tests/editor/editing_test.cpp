@@ -362,7 +362,8 @@ TEST_F(EditingTest, ADragSavesASnapshotFromTenUnitsOn)
             const int level = Level();
             Drag({110, 110}, {110 + c.dx, 110 + c.dy});
             EXPECT_EQ(*pos, CPoint(100 + c.dx, 100 + c.dy));
-            EXPECT_EQ(Level(), level + (c.snapshot ? 1 : 0)) << (comment ? "comment " : "block ") << c.dx << "," << c.dy;
+            EXPECT_EQ(Level(), level + (c.snapshot ? 1 : 0))
+                << (comment ? "comment " : "block ") << c.dx << "," << c.dy;
             EXPECT_TRUE(m_doc->IsModified());
             m_view->ClearSelection(0);
             m_doc->ClearProgram();
