@@ -58,7 +58,7 @@ TEST_F(DocTest, SimplifyRemovesCollinearPointsAndCutsLongRoutes)
     EXPECT_EQ(Route(*straight), (std::vector<P>{P(0, 0), P(0, 30)}));
 
     // Stairs without loops: six points stay; seven or more are cut back to six,
-    // the fourth point joining the third's level to the far end.
+    // the fourth point joining the third's level to the far end without a slant.
     const struct {
         std::vector<P> route, expected;
     } stairs[] = {
@@ -66,6 +66,8 @@ TEST_F(DocTest, SimplifyRemovesCollinearPointsAndCutsLongRoutes)
          {P(0, 0), P(0, 10), P(10, 10), P(10, 20), P(20, 20), P(20, 30)}},
         {{P(0, 0), P(0, 10), P(10, 10), P(10, 20), P(20, 20), P(20, 30), P(30, 30)},
          {P(0, 0), P(0, 10), P(10, 10), P(20, 10), P(20, 30), P(30, 30)}},
+        {{P(0, 0), P(10, 0), P(10, 10), P(20, 10), P(20, 20), P(30, 20), P(30, 30)},
+         {P(0, 0), P(10, 0), P(10, 10), P(30, 10), P(30, 20), P(30, 30)}},
         {{P(0, 0), P(10, 0), P(10, 10), P(20, 10), P(20, 20), P(30, 20), P(30, 30), P(40, 30)},
          {P(0, 0), P(10, 0), P(10, 10), P(30, 10), P(30, 30), P(40, 30)}},
     };
