@@ -217,8 +217,10 @@ void CZorelDoc::SimplifyLine(CConnectLineObj* line)
             ++i;
     }
     const size_t n = r.size();
+    // The joining point takes the x of the point it runs to (the same as P[n-3]'s
+    // when that segment is vertical), so the cut never leaves a slanted segment.
     if (n > 6)
-        r = {r[0], r[1], r[2], CPoint(r[n - 3].x, r[2].y), r[n - 2], r[n - 1]};
+        r = {r[0], r[1], r[2], CPoint(r[n - 2].x, r[2].y), r[n - 2], r[n - 1]};
     if (r.size() >= 5) {
         for (size_t i = 0; i + 4 <= r.size(); ++i) {
             const CPoint w[4] = {r[i], r[i + 1], r[i + 2], r[i + 3]};

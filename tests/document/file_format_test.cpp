@@ -27,6 +27,7 @@ struct FileBuilder {
         Raw(s, n * 2);
     }
     void Count(WORD n) { U16(n); }
+    const char16_t* ports[3] = {u"COM1", u"COM1", u"COM3"};
 
     std::vector<BYTE> Build(unsigned flags, int mode, WORD machine)
     {
@@ -53,7 +54,7 @@ struct FileBuilder {
         for (int v : {1, 1, 6000, 80, -10})
             I32(v);
         if (flags & (1u << 5))
-            for (const char16_t* port : {u"COM1", u"COM1", u"COM3"}) {
+            for (const char16_t* port : ports) {
                 for (int i = 0; i < 12; ++i)
                     I32(100 + i);
                 Text(port);
@@ -232,6 +233,30 @@ TEST_F(DocTest, HeaderFlagsSeriesAndModeDecideTheSections)
                     EXPECT_EQ(doc->StoreProgram(), builder.Build(flags, mode, machine));
                 }
             }
+}
+
+TEST_F(DocTest, PortTextsAreMadeUniqueOnLoad)
+{
+    const struct {
+        const char16_t* stored[3];
+        const char16_t* read[3];
+    } cases[] = {
+        {{u"COM1", u"COM1", u"COM3"}, {u"COM1", u"", u"COM3"}},
+        {{u"COM1", u"COM2", u"COM1"}, {u"COM1", u"COM2", u""}},
+        {{u"COM1", u"COM2", u"COM2"}, {u"COM1", u"COM2", u""}},
+        {{u"COM1", u"COM1", u"COM1"}, {u"COM1", u"", u""}},
+        {{u"", u"COM2", u"COM2"}, {u"", u"COM2", u""}},
+        {{u"", u"", u""}, {u"", u"", u""}},
+        {{u"COM1", u"COM2", u"COM3"}, {u"COM1", u"COM2", u"COM3"}},
+    };
+    FileBuilder builder;
+    for (const auto& c : cases) {
+        std::copy(std::begin(c.stored), std::end(c.stored), builder.ports);
+        auto doc = Load(builder.Build(kAllFlags, 1, 0x5388));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(doc->m_ComPorts[i].strPort.ToUtf8(), CString(c.read[i]).ToUtf8())
+                << "case " << &c - cases << ", port " << i + 1;
+    }
 }
 
 TEST_F(DocTest, FileWithoutOptionalSectionsReadsDefaultsAndGetsAllFlagsOnOpen)

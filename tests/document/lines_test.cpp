@@ -32,11 +32,19 @@ TEST_F(DocTest, MovingAnEndKeepsTheRouteOrthogonal)
     doc->MoveLineEnd(out, 0, 10, TRUE, 1);
     EXPECT_EQ(Route(*out), (std::vector<P>{P(0, 10), P(50, 10), P(50, 40), P(100, 40)}));
 
-    // An output end right of its neighbour leaves its pin by 10 units and detours below...
-    auto* back = NewLine(*doc, {P(70, 0), P(50, 0), P(50, 40), P(100, 40)});
-    doc->RouteLineEnd(back, TRUE, 1);
-    EXPECT_EQ(Route(*back), (std::vector<P>{P(70, 0), P(80, 0), P(80, 90), P(50, 90), P(50, 40), P(100, 40)}));
-    // ... and when that detour folds back on itself the route is rebuilt.
+    // An output end right of its neighbour leaves its pin by 10 units and turns
+    // to the level halfway to the other end from 80 units apart, else 50 below both.
+    const struct {
+        int otherY, level;
+    } detours[] = {{40, 90}, {79, 129}, {80, 40}, {81, 40}, {-79, 50}, {-80, -40}};
+    for (const auto& d : detours) {
+        auto* back = NewLine(*doc, {P(70, 0), P(50, 0), P(50, d.otherY), P(100, d.otherY)});
+        doc->RouteLineEnd(back, TRUE, 1);
+        EXPECT_EQ(Route(*back), (std::vector<P>{P(70, 0), P(80, 0), P(80, d.level), P(50, d.level), P(50, d.otherY),
+                                                P(100, d.otherY)}))
+            << d.otherY;
+    }
+    // When that detour folds back on itself the route is rebuilt.
     auto* moved = NewLine(*doc, {P(0, 0), P(50, 0), P(50, 40), P(100, 40)});
     doc->MoveLineEnd(moved, 70, 0, TRUE, 1);
     EXPECT_EQ(Route(*moved), (std::vector<P>{P(70, 0), P(85, 0), P(85, 40), P(100, 40)}));
@@ -49,12 +57,25 @@ TEST_F(DocTest, SimplifyRemovesCollinearPointsAndCutsLongRoutes)
     doc->SimplifyLine(straight);
     EXPECT_EQ(Route(*straight), (std::vector<P>{P(0, 0), P(0, 30)}));
 
-    auto* stairs = NewLine(*doc, {P(0, 0), P(10, 0), P(10, 10), P(20, 10), P(20, 20), P(30, 20), P(30, 30), P(40, 30)});
-    doc->SimplifyLine(stairs);
-    const auto r = Route(*stairs);
-    ASSERT_EQ(r.size(), 6u);
-    EXPECT_EQ(r[2].y, r[3].y);
-    EXPECT_EQ(r, (std::vector<P>{P(0, 0), P(10, 0), P(10, 10), P(30, 10), P(30, 30), P(40, 30)}));
+    // Stairs without loops: six points stay; seven or more are cut back to six,
+    // the fourth point joining the third's level to the far end without a slant.
+    const struct {
+        std::vector<P> route, expected;
+    } stairs[] = {
+        {{P(0, 0), P(0, 10), P(10, 10), P(10, 20), P(20, 20), P(20, 30)},
+         {P(0, 0), P(0, 10), P(10, 10), P(10, 20), P(20, 20), P(20, 30)}},
+        {{P(0, 0), P(0, 10), P(10, 10), P(10, 20), P(20, 20), P(20, 30), P(30, 30)},
+         {P(0, 0), P(0, 10), P(10, 10), P(20, 10), P(20, 30), P(30, 30)}},
+        {{P(0, 0), P(10, 0), P(10, 10), P(20, 10), P(20, 20), P(30, 20), P(30, 30)},
+         {P(0, 0), P(10, 0), P(10, 10), P(30, 10), P(30, 20), P(30, 30)}},
+        {{P(0, 0), P(10, 0), P(10, 10), P(20, 10), P(20, 20), P(30, 20), P(30, 30), P(40, 30)},
+         {P(0, 0), P(10, 0), P(10, 10), P(30, 10), P(30, 30), P(40, 30)}},
+    };
+    for (const auto& s : stairs) {
+        auto* l = NewLine(*doc, s.route);
+        doc->SimplifyLine(l);
+        EXPECT_EQ(Route(*l), s.expected) << s.route.size() << " points";
+    }
 }
 
 TEST_F(DocTest, LoopsAreDetectedAndRebuilt)

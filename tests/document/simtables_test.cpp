@@ -3,6 +3,7 @@
 #include "doc_test_util.h"
 #include "document/kindseams.h"
 
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -27,33 +28,48 @@ public:
 TEST_F(DocTest, SimTablesBindBlocksAndDefaultCells)
 {
     auto doc = NewDoc();
-    auto* in = MakeBlock<CBlockIn>(600);
-    auto* flag = MakeBlock<CBlockFlag>(607);
-    auto* rm = MakeBlock<CBlockRM>(612);
-    auto* am = MakeBlock<CBlockAnalogFlag>(610);
-    auto* ram = MakeBlock<CBlockRAM>(613);
     auto* counter = new CCountingBlock;
-    ASSERT_TRUE(doc->AddBlock(new CBlockLogic(300)));
-    for (CBlockObj* b : std::initializer_list<CBlockObj*>{in, flag, rm, am, ram, counter})
-        ASSERT_TRUE(doc->AddBlock(b));
-    ASSERT_EQ(counter->m_nNumber, 9001);
+    // The first block of each kind, with the entry its number maps to.
+    const struct {
+        CBlockObj* block;
+        int number, table, index;
+        SimBinding binding;
+    } rows[] = {
+        {new CBlockLogic(300), 9000, SIM_TABLE_FUNCTION, 0, SimBinding::BlockQ},
+        {MakeBlock<CBlockIn>(600), 100, SIM_TABLE_BITS, 0, SimBinding::BlockQ},
+        {MakeBlock<CBlockOut>(605), 600, SIM_TABLE_BITS, 256, SimBinding::BlockQ},
+        {MakeBlock<CBlockFlag>(607), 1316, SIM_TABLE_BITS, 384, SimBinding::BlockQ},
+        {MakeBlock<CBlockShift>(602), 1000, SIM_TABLE_BITS, 896, SimBinding::BlockQ},
+        {MakeBlock<CBlockFKey>(611), 1300, SIM_TABLE_FKEYS, 0, SimBinding::BlockQ},
+        {MakeBlock<CBlockRM>(612), 23000, SIM_TABLE_RM, 0, SimBinding::BlockQ},
+        {MakeBlock<CBlockAnalogIn>(608), 4000, SIM_TABLE_ANALOG, 0, SimBinding::BlockAnalog},
+        {MakeBlock<CBlockAnalogOut>(609), 4230, SIM_TABLE_ANALOG, 64, SimBinding::BlockAnalog},
+        {MakeBlock<CBlockAnalogFlag>(610), 4288, SIM_TABLE_ANALOG, 96, SimBinding::BlockAnalog},
+        {MakeBlock<CBlockRAM>(613), 24000, SIM_TABLE_RAM, 0, SimBinding::BlockAnalog},
+        {counter, 9001, SIM_TABLE_FUNCTION, 4, SimBinding::BlockQ},
+    };
+    for (const auto& r : rows) {
+        ASSERT_TRUE(doc->AddBlock(r.block));
+        ASSERT_EQ(r.block->m_nNumber, r.number);
+    }
     doc->BuildSimTables();
     CSimOperandTables& t = doc->GetSimTables();
-    CBlockObj* bound = nullptr;
-    EXPECT_EQ(t.GetBinding(SIM_TABLE_BITS, 0, &bound), SimBinding::BlockQ);
-    EXPECT_EQ(bound, in);
-    EXPECT_EQ(t.GetBinding(SIM_TABLE_BITS, 384, &bound), SimBinding::BlockQ);
-    EXPECT_EQ(bound, flag);
+    for (const auto& r : rows) {
+        CBlockObj* bound = nullptr;
+        EXPECT_EQ(t.GetBinding(r.table, r.index, &bound), r.binding) << r.number;
+        EXPECT_EQ(bound, r.block) << r.number;
+    }
+    // No block is bound anywhere else: its neighbours keep their defaults or stay null.
+    int blockEntries = 0;
+    for (int table = 0; table < SIM_TABLE_COUNT; ++table)
+        for (int i = 0; i < t.GetSize(table); ++i) {
+            CBlockObj* bound = nullptr;
+            t.GetBinding(table, i, &bound);
+            blockEntries += bound != nullptr;
+        }
+    EXPECT_EQ(blockEntries, static_cast<int>(std::size(rows)) + 2); // the counter's slots 2 and 3
     EXPECT_EQ(t.GetBinding(SIM_TABLE_BITS, 385), SimBinding::Default);
-    EXPECT_EQ(t.GetBinding(SIM_TABLE_BITS, 256), SimBinding::None);
-    EXPECT_EQ(t.GetBinding(SIM_TABLE_RM, 0, &bound), SimBinding::BlockQ);
-    EXPECT_EQ(bound, rm);
-    EXPECT_EQ(t.GetBinding(SIM_TABLE_ANALOG, 96, &bound), SimBinding::BlockAnalog);
-    EXPECT_EQ(bound, am);
-    EXPECT_EQ(t.GetBinding(SIM_TABLE_RAM, 0, &bound), SimBinding::BlockAnalog);
-    EXPECT_EQ(bound, ram);
-    EXPECT_EQ(t.GetBinding(SIM_TABLE_FUNCTION, 4, &bound), SimBinding::BlockQ);
-    EXPECT_EQ(bound, counter);
+    EXPECT_EQ(t.GetBinding(SIM_TABLE_BITS, 257), SimBinding::None);
     EXPECT_EQ(t.GetBinding(SIM_TABLE_FUNCTION, 5), SimBinding::None);
     EXPECT_EQ(t.GetBinding(SIM_TABLE_FUNCTION, 6), SimBinding::KindSlot);
 

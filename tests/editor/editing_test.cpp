@@ -9,7 +9,6 @@
 #include "editor/blocktypes.h"
 #include "editor_fixture.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -61,14 +60,13 @@ const CString kOutside = u"ERROR: Block can not be placed out side of the FBD ba
 
 // ------------------------------------------------------------------ factory
 
-TEST_F(EditingTest, FactoryMakesEveryListedCodeOfItsClassAndNamesTheMissingOnes)
+TEST_F(EditingTest, FactoryMakesEveryListedCodeOfItsClass)
 {
     std::string missing;
-    int built = 0;
     for (const BlockClassEntry& e : BlockClassTable()) {
         std::unique_ptr<CBlockObj> b(CDiagramViewBase::CreateBlockByType(static_cast<UINT>(e.type)));
         if (!HasBlockCreator(e.className)) {
-            // Not built in yet: null, never a stand-in.
+            // A class without a maker gives null, never a stand-in.
             EXPECT_EQ(b, nullptr) << e.type;
             missing += " " + std::to_string(e.type) + ":" + e.className;
             continue;
@@ -77,11 +75,8 @@ TEST_F(EditingTest, FactoryMakesEveryListedCodeOfItsClassAndNamesTheMissingOnes)
         EXPECT_TRUE(b->IsKindOfName(e.className)) << e.type << " " << e.className;
         EXPECT_EQ(b->m_nType, e.type);
         EXPECT_EQ(b->m_size, CSize(25, b->m_nInputs == 4 ? 40 : 36)) << e.type;
-        ++built;
     }
-    if (!missing.empty())
-        std::printf("Block classes not built yet:%s\n", missing.c_str());
-    EXPECT_GT(built, 20);
+    EXPECT_EQ(missing, "") << "listed codes whose class has no maker";
 
     // Codes without a class of their own are plain 4-input blocks.
     for (UINT type : {601u, 811u, 885u, 886u, 900u, 901u}) {
@@ -347,20 +342,32 @@ TEST_F(EditingTest, RubberBandTakesWhatItOverlapsButNotWhatOnlySharesAnEdge)
 
 TEST_F(EditingTest, ADragSavesASnapshotFromTenUnitsOn)
 {
+    // 10 units in x or in y is enough on its own.
     const struct {
-        int distance;
+        int dx, dy;
         bool snapshot;
-    } cases[] = {{9, false}, {10, true}};
-    for (const auto& c : cases) {
-        CBlockObj* b = Gate(9000, 100, 100);
-        const int level = Level();
-        Drag({110, 110}, {110 + c.distance, 110 + c.distance});
-        EXPECT_EQ(b->m_ptPos, CPoint(100 + c.distance, 100 + c.distance));
-        EXPECT_EQ(Level(), level + (c.snapshot ? 1 : 0)) << c.distance;
-        EXPECT_TRUE(m_doc->IsModified());
-        m_view->ClearSelection(0);
-        m_doc->ClearProgram();
-    }
+    } cases[] = {{9, 9, false}, {-9, -9, false}, {10, 0, true}, {-10, 0, true}, {0, 10, true}, {0, -10, true}};
+    for (bool comment : {false, true})
+        for (const auto& c : cases) {
+            CPoint* pos = nullptr;
+            if (comment) {
+                auto* k = new CBlockComment;
+                k->m_ptPos = CPoint(100, 100);
+                k->m_size = CSize(40, 16);
+                m_doc->m_commentList.AddTail(k);
+                pos = &k->m_ptPos;
+            } else {
+                pos = &Gate(9000, 100, 100)->m_ptPos;
+            }
+            const int level = Level();
+            Drag({110, 110}, {110 + c.dx, 110 + c.dy});
+            EXPECT_EQ(*pos, CPoint(100 + c.dx, 100 + c.dy));
+            EXPECT_EQ(Level(), level + (c.snapshot ? 1 : 0))
+                << (comment ? "comment " : "block ") << c.dx << "," << c.dy;
+            EXPECT_TRUE(m_doc->IsModified());
+            m_view->ClearSelection(0);
+            m_doc->ClearProgram();
+        }
 }
 
 TEST_F(EditingTest, ADropOutsideTheAreaPutsTheSelectionBackWhereTheDragStarted)

@@ -66,6 +66,17 @@ TEST_F(MathMuxPageTest, PrioritiesStayAPermutation)
         Choose(page, IDC_MUX_PRIORITY3, 2);
         EXPECT_EQ(Selected(page, IDC_MUX_PRIORITY1), CString(u"L"));
         EXPECT_EQ(Selected(page, IDC_MUX_PRIORITY3), CString(u"H"));
+        EXPECT_EQ(page->m_nPriority[0], 0);
+        // An invalid value above the lists stops the exchange before it reaches them,
+        // yet the swapped list's member still follows it.
+        SetText(page, IDC_MUX_V1, u"40000");
+        m_boxes.Clear();
+        Choose(page, IDC_MUX_PRIORITY2, 0);
+        EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(Selected(page, IDC_MUX_PRIORITY1), CString(u"M"));
+        EXPECT_EQ(page->m_nPriority[0], 1);
+        EXPECT_EQ(page->m_nPriority[1], 0);
+        SetText(page, IDC_MUX_V1, u"0");
         std::mt19937 random(24);
         for (int step = 0; step < 300; ++step) {
             const int k = static_cast<int>(random() % 3);

@@ -61,7 +61,8 @@ TEST(SheetTables, FactoryByTypeCode)
         EXPECT_EQ(CreateMainPage(type), nullptr) << type;
     }
     // Kinds whose pages are not built get no sheet (a Comment-only stand-in would send an empty record).
-    for (int type : {299, 308, 810, 885, 886, 900})
+    // The message text's pages come with their own library (checked where it is linked).
+    for (int type : {299, 308, 885, 886, 900})
         EXPECT_FALSE(HasBlockSheet(type)) << type;
     // The communication kinds: the TCP masters' page is the RTU page's twin, not the RTU page.
     const struct {

@@ -6,6 +6,8 @@
 
 #include "blocks/msgtextitems.h"
 #include "document/names.h"
+#include "properties/allpropsheet.h"
+#include "properties/pages/pagetable.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -307,6 +309,23 @@ TEST_F(MsgTextPageTest, ASheetTallerThanTheScreenPutsItsButtonsInAColumnAtTheRig
         EXPECT_LE(ok.right, window.right);
         Cancel(sheet);
     });
+}
+
+// The program links these pages, so the sheet tables give the message text a
+// sheet: the older page below series 0x51, the newer one from there on.
+TEST(SheetTables, TheMessageTextHasThePageOfItsSeries)
+{
+    ASSERT_TRUE(HasBlockSheet(810));
+    const struct {
+        BYTE series;
+        bool newer;
+    } rows[] = {{0x11, false}, {0x42, false}, {0x50, false}, {0x51, true}, {0x53, true}};
+    for (const auto& r : rows) {
+        std::unique_ptr<CParamPage> page(CreateMainPage(810, r.series));
+        ASSERT_NE(page, nullptr) << int(r.series);
+        EXPECT_EQ(dynamic_cast<CMessageTexts_New*>(page.get()) != nullptr, r.newer) << int(r.series);
+        EXPECT_EQ(dynamic_cast<CMessageTexts*>(page.get()) != nullptr, !r.newer) << int(r.series);
+    }
 }
 
 TEST_F(MsgTextPageTest, ADoubleClickOpensThePageWhoseTextsFitInBothLanguages)
