@@ -5,6 +5,7 @@
 // the same images as seeds of the upload fuzz target.
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
+#include "blocks/kinds/analog.h"
 #include "blocks/kinds/datalog.h"
 #include "blocks/kinds/msgtext.h"
 #include "blocks/ladder.h"
@@ -109,6 +110,24 @@ std::string TextClash(CZorelDoc* doc)
     return "";
 }
 
+// Whether the kind's page lets a user take parameter k from another block
+// on the series (the timers' and analog comparators' pages; the others'
+// references go through unchanged).
+bool PageOffersReference(int type, int k, int series)
+{
+    const bool newer = series >= NEWER_SERIES;
+    switch (type) {
+    case 400: case 401: case 403: return k == 0;
+    case 800: return k < 2;
+    case 404: case 801: case 802: return newer && k == 0;
+    case 402: case 405: case 406: case 407: case 803: case 804: case 806: return newer && k < 2;
+    case 408: return newer && k > 0;
+    case 409: return newer;
+    case 805: case 807: return false;
+    default: return true;
+    }
+}
+
 class ImageUpload : public DocTest {
 public:
     struct Compiled {
@@ -174,6 +193,9 @@ public:
             if (coin(rng))
                 b->m_strName = u"N1";
             RandomParameters(b, functions, rng);
+            for (int k = 0; k < 4; ++k)
+                if (!PageOffersReference(b->m_nType, k, machine >> 8))
+                    b->m_nPar[11 + k] = 0, b->m_nRefBlock[k] = -1;
         }
         std::uniform_int_distribution<size_t> pickFn(0, functions.size() - 1);
         for (int type : {605, 605, 607, 612}) {
@@ -357,6 +379,17 @@ std::vector<BYTE> WidgetBytes(CBlockMSGTEXT* text)
     return file.Detach();
 }
 
+// Where two saved programs first differ, empty when they are equal.
+std::string FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b)
+{
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (x == a.end() && y == b.end())
+        return "";
+    char at[96];
+    std::snprintf(at, sizeof at, "byte %zu of %zu and %zu", static_cast<size_t>(x - a.begin()), a.size(), b.size());
+    return at;
+}
+
 // Word 10 of each serial-port record is not read back.
 void ClearPortWord10(std::vector<BYTE>& settings)
 {
@@ -444,13 +477,15 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
             ASSERT_TRUE(again) << error.ToUtf8();
             EXPECT_EQ(back->StoreProgram(), again->StoreProgram());
             // The uploaded program saves and opens again, its message texts
-            // as they were.
+            // as they were, and saves again to the same bytes.
             CZorelDoc reopened;
+            const std::vector<BYTE> saved = back->StoreProgram();
             try {
-                reopened.LoadProgram(back->StoreProgram(), u"uploaded");
+                reopened.LoadProgram(saved, u"uploaded");
             } catch (const CArchiveException&) {
                 ADD_FAILURE() << "the saved program does not open again";
             }
+            EXPECT_EQ(FirstDifference(reopened.StoreProgram(), saved), "");
             for (CObject* o : back->m_blockList) {
                 auto* text = dynamic_cast<CBlockMSGTEXT*>(o);
                 if (!text)
@@ -460,6 +495,73 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
                 EXPECT_EQ(WidgetBytes(opened), WidgetBytes(text)) << text->m_nNumber;
             }
         }
+    }
+}
+
+namespace {
+
+struct ReferenceRow {
+    const char* name;
+    WORD machine;
+    int type;
+    int k;         // the parameter taken from the counter
+    bool kept;     // the uploaded block still points to the counter
+    int threshold; // the first threshold read back (analog kinds), when not kept
+};
+
+} // namespace
+
+// A parameter flag set in the image comes back as a reference only when its
+// entry names the block and a program file keeps that reference; otherwise
+// the block takes no reference and reopens as it was saved.
+TEST_F(ImageUpload, ReferencesComeBackOnlyWhereTheEntryNamesTheBlockAndTheFileKeepsThem)
+{
+    const ReferenceRow rows[] = {
+        {"on-delay, older series", 0x2188, 400, 0, true, 0},
+        {"pulse timer, older series: the file keeps none", 0x2188, 402, 0, false, 0},
+        {"stairway switch: its entry has no first time", 0x5388, 408, 0, false, 0},
+        {"stairway switch, third time", 0x5388, 408, 2, true, 0},
+        {"threshold trigger, second: no word", 0x5388, 802, 1, false, 0},
+        {"analog comparator, off threshold", 0x5388, 803, 1, true, 0},
+        {"analog comparator, older series: no reference word", 0x2188, 803, 0, false, 0},
+        {"analog amplifier: no threshold", 0x5388, 805, 0, false, 0},
+        {"differential trigger: the file keeps none, the word is the value", 0x5388, 807, 0, false, 1},
+        {"CRC16, count", 0x5388, 856, 1, true, 0},
+    };
+    for (const ReferenceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto doc = NewDoc(1, row.machine);
+        CBlockObj* counter = nullptr; // entry 1, after another counter
+        for (int i = 0; i < 2; ++i) {
+            counter = CreateBlockOfClass(BlockClassNameOf(800), 800);
+            counter->m_size = CSize(40, 40);
+            ASSERT_TRUE(doc->AddBlock(counter));
+        }
+        CBlockObj* b = CreateBlockOfClass(BlockClassNameOf(row.type), row.type);
+        ASSERT_TRUE(b);
+        b->m_size = CSize(40, 40);
+        ASSERT_TRUE(doc->AddBlock(b));
+        b->m_nPar[11 + row.k] = 1;
+        b->m_nRefBlock[row.k] = counter->m_nNumber;
+        b->m_pRefBlock[row.k] = counter;
+        auto back = Upload(doc.get());
+        ASSERT_TRUE(back);
+        CBlockObj* up = back->GetBlockByNumber(b->m_nNumber);
+        ASSERT_TRUE(up);
+        EXPECT_EQ(up->m_nPar[11 + row.k] != 0, row.kept);
+        EXPECT_EQ(up->m_pRefBlock[row.k], row.kept ? back->GetBlockByNumber(counter->m_nNumber) : nullptr);
+        for (int k = 0; k < 4; ++k)
+            if (k != row.k)
+                EXPECT_FALSE(up->m_nPar[11 + k]) << k;
+        if (auto* an = dynamic_cast<CBlockAnalog*>(up); an && !row.kept)
+            EXPECT_EQ(an->m_nThreshold1, row.threshold);
+        const std::vector<BYTE> saved = back->StoreProgram();
+        CZorelDoc reopened;
+        reopened.LoadProgram(saved, u"uploaded");
+        EXPECT_EQ(FirstDifference(reopened.StoreProgram(), saved), "");
+        CBlockObj* opened = reopened.GetBlockByNumber(b->m_nNumber);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->m_pRefBlock[row.k] != nullptr, row.kept);
     }
 }
 
