@@ -3,6 +3,7 @@
 // and leave no blocks behind. QF_WRITE_IMAGES=<folder> writes one decodable
 // image per series (settings, code, texts in a row), QF_WRITE_SEEDS=<folder>
 // the same images as seeds of the upload fuzz target.
+#include "../../bench/largest_image_program.h"
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
 #include "blocks/kinds/analog.h"
@@ -496,6 +497,37 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
             }
         }
     }
+}
+
+// The largest program the image holds comes back from the module as a
+// program of the same image that saves, reopens and saves again to the same
+// bytes.
+TEST_F(ImageUpload, TheLargestProgramComesBackAndSavesByteForByte)
+{
+    auto doc = LargestImageProgram();
+    doc->UpdateCodeLengths();
+    Compiled a;
+    Compile(doc.get(), a);
+    ASSERT_TRUE(a.ok) << a.rule.m_strError.ToUtf8();
+    CString error;
+    auto back = Decode(a, &error);
+    ASSERT_TRUE(back) << error.ToUtf8();
+    Compiled b;
+    Compile(back.get(), b);
+    ASSERT_TRUE(b.ok) << b.rule.m_strError.ToUtf8();
+    EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
+    EXPECT_EQ(a.rule.m_MsgText, b.rule.m_MsgText);
+    ClearPortWord10(a.rule.m_Settings);
+    ClearPortWord10(b.rule.m_Settings);
+    EXPECT_EQ(a.rule.m_Settings, b.rule.m_Settings);
+    const std::vector<BYTE> saved = back->StoreProgram();
+    CZorelDoc reopened;
+    try {
+        reopened.LoadProgram(saved, u"uploaded");
+    } catch (const CArchiveException&) {
+        FAIL() << "the saved program does not open again";
+    }
+    EXPECT_EQ(FirstDifference(reopened.StoreProgram(), saved), "");
 }
 
 namespace {
