@@ -178,12 +178,15 @@ TEST_F(SimWindowTest, BarsShowTheFirstInputsAndOutputsAndFollowTheirBlocks)
     auto* lamp = static_cast<CImageButton*>(q0);
     EXPECT_EQ(lamp->GetIconId(), static_cast<int>(IDI_LAMP_OFF));
     // Docked beside the Inputs bar, the Outputs bar keeps room for its lamps
-    // and its caption, and the control bar's unit shows whole.
+    // and its caption, the Inputs bar for its caption, and the control bar's
+    // unit shows whole.
     frame->GetWidget()->resize(800, 600);
     QApplication::processEvents();
     auto* outputsDock = static_cast<CSizingControlBar*>(frame->GetRunTimeBar(IDiagramFrameBars::Outputs))->GetDockWidget();
     EXPECT_GE(outputsDock->widget()->width(), outputs->GetContentWidth());
     EXPECT_GE(outputsDock->width(), outputsDock->fontMetrics().horizontalAdvance(outputsDock->windowTitle()) + 40);
+    auto* inputsDock = static_cast<CSizingControlBar*>(frame->GetRunTimeBar(IDiagramFrameBars::Inputs))->GetDockWidget();
+    EXPECT_GE(inputsDock->width(), inputsDock->fontMetrics().horizontalAdvance(inputsDock->windowTitle()) + 40);
     QWidget* unit = ctrl->GetDlgItem(IDC_SIM_UNIT)->GetWidget();
     EXPECT_GE(unit->width(), unit->fontMetrics().horizontalAdvance(QStringLiteral("Cycles")) + 24);
 
