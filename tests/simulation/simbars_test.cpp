@@ -205,6 +205,29 @@ TEST_F(SimWindowTest, BarsShowTheFirstInputsAndOutputsAndFollowTheirBlocks)
     EXPECT_FALSE(view->GetSimControlState(nullptr));
 }
 
+// The Inputs bar shows every input of a program whose bars leave it room:
+// the first bar keeps its own width, not the row's it is docked into.
+TEST_F(SimWindowTest, TheInputsBarShowsEveryInputWhereTheRowHasRoom)
+{
+    CZorelDoc program;
+    program.OnNewDocument();
+    for (int i = 0; i < 4; ++i) {
+        auto* in = new CBlockIn(600);
+        in->m_ptPos = CPoint(100, 60 + 50 * i);
+        in->m_size = CSize(25, 36);
+        program.AddBlock(in);
+    }
+    const CString path = folder.FilePath(u"inputs.qfb");
+    ASSERT_TRUE(program.OnSaveDocument(path));
+    OpenWithBars(path);
+    frame->GetWidget()->resize(1200, 600);
+    QApplication::processEvents();
+    CInputBarDlg* inputs = frame->GetInputBarDlg();
+    ASSERT_EQ(inputs->GetItems().size(), 4u);
+    auto* inputsDock = static_cast<CSizingControlBar*>(frame->GetRunTimeBar(IDiagramFrameBars::Inputs))->GetDockWidget();
+    EXPECT_GE(inputsDock->widget()->width(), inputs->GetContentWidth());
+}
+
 TEST_F(SimWindowTest, MomentaryAndFrequencyInputsGetTheirOwnControls)
 {
     OpenWithBars(SaveAndProgram());
