@@ -380,14 +380,23 @@ std::vector<BYTE> WidgetBytes(CBlockMSGTEXT* text)
     return file.Detach();
 }
 
-// Where two saved programs first differ, empty when they are equal.
-std::string FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b)
+// The program saved and opened into reopened; empty when saving that again
+// gives the same bytes, else where they first differ.
+std::string ReopenDifference(CZorelDoc* doc, CZorelDoc* reopened)
 {
-    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    if (x == a.end() && y == b.end())
+    const std::vector<BYTE> saved = doc->StoreProgram();
+    try {
+        reopened->LoadProgram(saved, u"uploaded");
+    } catch (const CArchiveException&) {
+        return "the saved program does not open again";
+    }
+    const std::vector<BYTE> again = reopened->StoreProgram();
+    const auto [x, y] = std::mismatch(saved.begin(), saved.end(), again.begin(), again.end());
+    if (x == saved.end() && y == again.end())
         return "";
     char at[96];
-    std::snprintf(at, sizeof at, "byte %zu of %zu and %zu", static_cast<size_t>(x - a.begin()), a.size(), b.size());
+    std::snprintf(at, sizeof at, "byte %zu of %zu and %zu", static_cast<size_t>(x - saved.begin()), saved.size(),
+                  again.size());
     return at;
 }
 
@@ -480,13 +489,7 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
             // The uploaded program saves and opens again, its message texts
             // as they were, and saves again to the same bytes.
             CZorelDoc reopened;
-            const std::vector<BYTE> saved = back->StoreProgram();
-            try {
-                reopened.LoadProgram(saved, u"uploaded");
-            } catch (const CArchiveException&) {
-                ADD_FAILURE() << "the saved program does not open again";
-            }
-            EXPECT_EQ(FirstDifference(reopened.StoreProgram(), saved), "");
+            EXPECT_EQ(ReopenDifference(back.get(), &reopened), "");
             for (CObject* o : back->m_blockList) {
                 auto* text = dynamic_cast<CBlockMSGTEXT*>(o);
                 if (!text)
@@ -520,14 +523,8 @@ TEST_F(ImageUpload, TheLargestProgramComesBackAndSavesByteForByte)
     ClearPortWord10(a.rule.m_Settings);
     ClearPortWord10(b.rule.m_Settings);
     EXPECT_EQ(a.rule.m_Settings, b.rule.m_Settings);
-    const std::vector<BYTE> saved = back->StoreProgram();
     CZorelDoc reopened;
-    try {
-        reopened.LoadProgram(saved, u"uploaded");
-    } catch (const CArchiveException&) {
-        FAIL() << "the saved program does not open again";
-    }
-    EXPECT_EQ(FirstDifference(reopened.StoreProgram(), saved), "");
+    EXPECT_EQ(ReopenDifference(back.get(), &reopened), "");
 }
 
 namespace {
@@ -587,10 +584,8 @@ TEST_F(ImageUpload, ReferencesComeBackOnlyWhereTheEntryNamesTheBlockAndTheFileKe
                 EXPECT_FALSE(up->m_nPar[11 + k]) << k;
         if (auto* an = dynamic_cast<CBlockAnalog*>(up); an && !row.kept)
             EXPECT_EQ(an->m_nThreshold1, row.threshold);
-        const std::vector<BYTE> saved = back->StoreProgram();
         CZorelDoc reopened;
-        reopened.LoadProgram(saved, u"uploaded");
-        EXPECT_EQ(FirstDifference(reopened.StoreProgram(), saved), "");
+        ASSERT_EQ(ReopenDifference(back.get(), &reopened), "");
         CBlockObj* opened = reopened.GetBlockByNumber(b->m_nNumber);
         ASSERT_TRUE(opened);
         EXPECT_EQ(opened->m_pRefBlock[row.k] != nullptr, row.kept);
