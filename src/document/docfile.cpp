@@ -73,7 +73,7 @@ const char* const kReferenceClasses[] = {
     "CBlockNOTM",  "CBlockNANDM",  "CBlockNORM",    "CBlockXORM",     "CBlockARRMXIV", "CBlockACMXIV",
     "CBlockRAND",  "CBlockMOD",    "CBlockREM",     "CBlockLOG",      "CBlockFIX",    "CBlockROUND",
     "CBlockENCODER", "CBlockWORD2BIT", "CBlockSMC", "CBlockSMCE",     "CBlockPTO",    "CBlockPTOE",
-    "CBlockMEM",
+    "CBlockMEM",   "CBlockCRC16",
 };
 const char* const kReferenceExcluded[] = {"CBlockAAMP", "CBlockADTRG", "CBlockAFILTER", "CBlockAVGVAL"};
 
@@ -411,6 +411,15 @@ void CZorelDoc::ResolveReferences(CBlockObj* b, int count)
     }
 }
 
+int CZorelDoc::StoredReferenceCount(const CBlockObj* b, BYTE series)
+{
+    if (series >= 0x51)
+        return ResolvesReferences(b) ? 4 : 0;
+    if (b->IsKindOfName("CBlockDPR") || b->IsKindOfName("CBlockDDR") || b->IsKindOfName("CBlockPLR"))
+        return 1;
+    return b->IsKindOfName("CBlockCOUNTER") ? 2 : 0;
+}
+
 void CZorelDoc::FixUpAfterLoad(CArchive& ar, LoadContext& lc)
 {
     const bool newer = lc.series >= 0x51;
@@ -473,18 +482,16 @@ void CZorelDoc::FixUpAfterLoad(CArchive& ar, LoadContext& lc)
                                                  : nullptr);
                     }
                 }
-            } else if (ResolvesReferences(b)) {
-                ResolveReferences(b, 4);
+            } else if (const int kept = StoredReferenceCount(b, lc.series)) {
+                ResolveReferences(b, kept);
             } else if (b->IsKindOf(RUNTIME_CLASS(CBlockIn))) {
                 highSpeed(b);
             }
         } else {
             if (b->IsKindOfName("CBlockMSGTEXT"))
                 readWidgets(b);
-            else if (b->IsKindOfName("CBlockDPR") || b->IsKindOfName("CBlockDDR") || b->IsKindOfName("CBlockPLR"))
-                ResolveReferences(b, 1);
-            else if (b->IsKindOfName("CBlockCOUNTER"))
-                ResolveReferences(b, 2);
+            else if (const int kept = StoredReferenceCount(b, lc.series))
+                ResolveReferences(b, kept);
             else if (b->IsKindOf(RUNTIME_CLASS(CBlockIn)))
                 highSpeed(b);
         }

@@ -280,6 +280,9 @@ public:
     int CountNamedFunctionBlocks();
     int CountReferenceBlocks(int exceptNumber);
     static int ClassifyTypeCode(unsigned typeCode);
+    // How many of a block's references (from the first) a program file of
+    // the series keeps: the reader resolves these and drops the others.
+    static int StoredReferenceCount(const CBlockObj* block, BYTE series);
     int GetTotalCodeLength();
     void UpdateCodeLengths();
     CBlockObj* FindBlockByConnectorNumber(int connectorNumber, int typeCode);

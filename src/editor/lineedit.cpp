@@ -296,7 +296,8 @@ int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line
     };
     int marks = 0;
     const auto decide = [&](size_t j, int d1, int d2) {
-        if (d1 * d2 > 0) {
+        // The same direction: a product of two coordinates of a large diagram would overflow.
+        if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) {
             if (std::abs(d1) < std::abs(d2)) {
                 mark(line1, r1[j + 1]);
                 ++marks;

@@ -469,6 +469,10 @@ bool CImageDecoder::DecodeEntry(int t, int entry, int pos, BYTE f, int length)
         b->m_bRetentive = (f & 0x40) ? 0 : 1;
         break;
     }
+    // A reference the program file would drop is read as the plain value its
+    // word holds, so that the uploaded program saves and opens unchanged.
+    for (int k = CZorelDoc::StoredReferenceCount(b, Series()); k < 4; ++k)
+        b->m_nPar[11 + k] = 0;
     Entry e{*this, b, m_rule.m_Code.data() + pos + 2, pos + 2, f};
     e.type = t, e.entry = entry, e.start = pos;
 
@@ -533,9 +537,16 @@ void CImageDecoder::ResolveBlockReferences()
         auto* b = static_cast<CBlockObj*>(o);
         if (CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) != 2)
             continue;
-        for (int k = 0; k < 4; ++k)
-            if (b->m_nPar[11 + k])
-                b->m_pRefBlock[k] = FindBlock(b->m_nRefBlock[k]);
+        for (int k = 0; k < 4; ++k) {
+            if (!b->m_nPar[11 + k])
+                continue;
+            b->m_pRefBlock[k] = FindBlock(b->m_nRefBlock[k]);
+            // A flag whose entry carries no block number (the first of a
+            // stairway switch, a second the kind's entry has no word for)
+            // names nothing.
+            if (!b->m_pRefBlock[k])
+                b->m_nPar[11 + k] = 0;
+        }
     }
 }
 

@@ -116,14 +116,15 @@ int CChildFrame::CreateRunBars(int kind)
             return bar->m_dlg.Create(bar, view);
         }))
         return -1;
+    // The first bar's own width, before docking stretches it over the row.
+    CRect firstRect;
+    (kind == 0 ? static_cast<CWnd*>(&m_pSimCtrlBar->m_dlg) : static_cast<CWnd*>(&m_pMonitorBar->m_dlg))
+        ->GetWindowRect(&firstRect);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(m_pInputBar, AFX_IDW_DOCKBAR_BOTTOM);
     DockBarBeside(m_pOutputBar, m_pInputBar);
     DockBarBeside(first, m_pOutputBar);
     // Each bar as wide as its controls, the Inputs bar taking what is left.
-    CRect firstRect;
-    (kind == 0 ? static_cast<CWnd*>(&m_pSimCtrlBar->m_dlg) : static_cast<CWnd*>(&m_pMonitorBar->m_dlg))
-        ->GetWindowRect(&firstRect);
     // The Outputs bar and the first bar keep room for all their controls and their captions,
     // the Inputs bar at least for its caption.
     m_pOutputBar->SetMinimumWidth(m_pOutputBar->m_dlg.GetContentWidth());

@@ -3,8 +3,10 @@
 // and leave no blocks behind. QF_WRITE_IMAGES=<folder> writes one decodable
 // image per series (settings, code, texts in a row), QF_WRITE_SEEDS=<folder>
 // the same images as seeds of the upload fuzz target.
+#include "../../bench/largest_image_program.h"
 #include "blocks/blockfactory.h"
 #include "blocks/connectors.h"
+#include "blocks/kinds/analog.h"
 #include "blocks/kinds/datalog.h"
 #include "blocks/kinds/msgtext.h"
 #include "blocks/ladder.h"
@@ -109,6 +111,24 @@ std::string TextClash(CZorelDoc* doc)
     return "";
 }
 
+// Whether the kind's page lets a user take parameter k from another block
+// on the series (the timers' and analog comparators' pages; the others'
+// references go through unchanged).
+bool PageOffersReference(int type, int k, int series)
+{
+    const bool newer = series >= NEWER_SERIES;
+    switch (type) {
+    case 400: case 401: case 403: return k == 0;
+    case 800: return k < 2;
+    case 404: case 801: case 802: return newer && k == 0;
+    case 402: case 405: case 406: case 407: case 803: case 804: case 806: return newer && k < 2;
+    case 408: return newer && k > 0;
+    case 409: return newer;
+    case 805: case 807: return false;
+    default: return true;
+    }
+}
+
 class ImageUpload : public DocTest {
 public:
     struct Compiled {
@@ -174,6 +194,9 @@ public:
             if (coin(rng))
                 b->m_strName = u"N1";
             RandomParameters(b, functions, rng);
+            for (int k = 0; k < 4; ++k)
+                if (!PageOffersReference(b->m_nType, k, machine >> 8))
+                    b->m_nPar[11 + k] = 0, b->m_nRefBlock[k] = -1;
         }
         std::uniform_int_distribution<size_t> pickFn(0, functions.size() - 1);
         for (int type : {605, 605, 607, 612}) {
@@ -357,6 +380,26 @@ std::vector<BYTE> WidgetBytes(CBlockMSGTEXT* text)
     return file.Detach();
 }
 
+// The program saved and opened into reopened; empty when saving that again
+// gives the same bytes, else where they first differ.
+std::string ReopenDifference(CZorelDoc* doc, CZorelDoc* reopened)
+{
+    const std::vector<BYTE> saved = doc->StoreProgram();
+    try {
+        reopened->LoadProgram(saved, u"uploaded");
+    } catch (const CArchiveException&) {
+        return "the saved program does not open again";
+    }
+    const std::vector<BYTE> again = reopened->StoreProgram();
+    const auto [x, y] = std::mismatch(saved.begin(), saved.end(), again.begin(), again.end());
+    if (x == saved.end() && y == again.end())
+        return "";
+    char at[96];
+    std::snprintf(at, sizeof at, "byte %zu of %zu and %zu", static_cast<size_t>(x - saved.begin()), saved.size(),
+                  again.size());
+    return at;
+}
+
 // Word 10 of each serial-port record is not read back.
 void ClearPortWord10(std::vector<BYTE>& settings)
 {
@@ -444,13 +487,9 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
             ASSERT_TRUE(again) << error.ToUtf8();
             EXPECT_EQ(back->StoreProgram(), again->StoreProgram());
             // The uploaded program saves and opens again, its message texts
-            // as they were.
+            // as they were, and saves again to the same bytes.
             CZorelDoc reopened;
-            try {
-                reopened.LoadProgram(back->StoreProgram(), u"uploaded");
-            } catch (const CArchiveException&) {
-                ADD_FAILURE() << "the saved program does not open again";
-            }
+            EXPECT_EQ(ReopenDifference(back.get(), &reopened), "");
             for (CObject* o : back->m_blockList) {
                 auto* text = dynamic_cast<CBlockMSGTEXT*>(o);
                 if (!text)
@@ -460,6 +499,96 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
                 EXPECT_EQ(WidgetBytes(opened), WidgetBytes(text)) << text->m_nNumber;
             }
         }
+    }
+}
+
+// The largest program the image holds comes back from the module as a
+// program of the same image that saves, reopens and saves again to the same
+// bytes.
+TEST_F(ImageUpload, TheLargestProgramComesBackAndSavesByteForByte)
+{
+    auto doc = LargestImageProgram();
+    doc->UpdateCodeLengths();
+    Compiled a;
+    Compile(doc.get(), a);
+    ASSERT_TRUE(a.ok) << a.rule.m_strError.ToUtf8();
+    CString error;
+    auto back = Decode(a, &error);
+    ASSERT_TRUE(back) << error.ToUtf8();
+    Compiled b;
+    Compile(back.get(), b);
+    ASSERT_TRUE(b.ok) << b.rule.m_strError.ToUtf8();
+    EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
+    EXPECT_EQ(a.rule.m_MsgText, b.rule.m_MsgText);
+    ClearPortWord10(a.rule.m_Settings);
+    ClearPortWord10(b.rule.m_Settings);
+    EXPECT_EQ(a.rule.m_Settings, b.rule.m_Settings);
+    CZorelDoc reopened;
+    EXPECT_EQ(ReopenDifference(back.get(), &reopened), "");
+}
+
+namespace {
+
+struct ReferenceRow {
+    const char* name;
+    WORD machine;
+    int type;
+    int k;         // the parameter taken from the counter
+    bool kept;     // the uploaded block still points to the counter
+    int threshold; // the first threshold read back (analog kinds), when not kept
+};
+
+} // namespace
+
+// A parameter flag set in the image comes back as a reference only when its
+// entry names the block and a program file keeps that reference; otherwise
+// the block takes no reference and reopens as it was saved.
+TEST_F(ImageUpload, ReferencesComeBackOnlyWhereTheEntryNamesTheBlockAndTheFileKeepsThem)
+{
+    const ReferenceRow rows[] = {
+        {"on-delay, older series", 0x2188, 400, 0, true, 0},
+        {"pulse timer, older series: the file keeps none", 0x2188, 402, 0, false, 0},
+        {"stairway switch: its entry has no first time", 0x5388, 408, 0, false, 0},
+        {"stairway switch, third time", 0x5388, 408, 2, true, 0},
+        {"threshold trigger, second: no word", 0x5388, 802, 1, false, 0},
+        {"analog comparator, off threshold", 0x5388, 803, 1, true, 0},
+        {"analog comparator, older series: no reference word", 0x2188, 803, 0, false, 0},
+        {"analog amplifier: no threshold", 0x5388, 805, 0, false, 0},
+        {"differential trigger: the file keeps none, the word is the value", 0x5388, 807, 0, false, 1},
+        {"CRC16, count", 0x5388, 856, 1, true, 0},
+    };
+    for (const ReferenceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto doc = NewDoc(1, row.machine);
+        CBlockObj* counter = nullptr; // entry 1, after another counter
+        for (int i = 0; i < 2; ++i) {
+            counter = CreateBlockOfClass(BlockClassNameOf(800), 800);
+            counter->m_size = CSize(40, 40);
+            ASSERT_TRUE(doc->AddBlock(counter));
+        }
+        CBlockObj* b = CreateBlockOfClass(BlockClassNameOf(row.type), row.type);
+        ASSERT_TRUE(b);
+        b->m_size = CSize(40, 40);
+        ASSERT_TRUE(doc->AddBlock(b));
+        b->m_nPar[11 + row.k] = 1;
+        b->m_nRefBlock[row.k] = counter->m_nNumber;
+        b->m_pRefBlock[row.k] = counter;
+        auto back = Upload(doc.get());
+        ASSERT_TRUE(back);
+        CBlockObj* up = back->GetBlockByNumber(b->m_nNumber);
+        ASSERT_TRUE(up);
+        EXPECT_EQ(up->m_nPar[11 + row.k] != 0, row.kept);
+        EXPECT_EQ(up->m_pRefBlock[row.k], row.kept ? back->GetBlockByNumber(counter->m_nNumber) : nullptr);
+        for (int k = 0; k < 4; ++k)
+            if (k != row.k)
+                EXPECT_FALSE(up->m_nPar[11 + k]) << k;
+        if (auto* an = dynamic_cast<CBlockAnalog*>(up); an && !row.kept)
+            EXPECT_EQ(an->m_nThreshold1, row.threshold);
+        CZorelDoc reopened;
+        ASSERT_EQ(ReopenDifference(back.get(), &reopened), "");
+        CBlockObj* opened = reopened.GetBlockByNumber(b->m_nNumber);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->m_pRefBlock[row.k] != nullptr, row.kept);
     }
 }
 

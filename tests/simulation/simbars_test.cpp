@@ -178,12 +178,15 @@ TEST_F(SimWindowTest, BarsShowTheFirstInputsAndOutputsAndFollowTheirBlocks)
     auto* lamp = static_cast<CImageButton*>(q0);
     EXPECT_EQ(lamp->GetIconId(), static_cast<int>(IDI_LAMP_OFF));
     // Docked beside the Inputs bar, the Outputs bar keeps room for its lamps
-    // and its caption, and the control bar's unit shows whole.
+    // and its caption, the Inputs bar for its caption, and the control bar's
+    // unit shows whole.
     frame->GetWidget()->resize(800, 600);
     QApplication::processEvents();
     auto* outputsDock = static_cast<CSizingControlBar*>(frame->GetRunTimeBar(IDiagramFrameBars::Outputs))->GetDockWidget();
     EXPECT_GE(outputsDock->widget()->width(), outputs->GetContentWidth());
     EXPECT_GE(outputsDock->width(), outputsDock->fontMetrics().horizontalAdvance(outputsDock->windowTitle()) + 40);
+    auto* inputsDock = static_cast<CSizingControlBar*>(frame->GetRunTimeBar(IDiagramFrameBars::Inputs))->GetDockWidget();
+    EXPECT_GE(inputsDock->width(), inputsDock->fontMetrics().horizontalAdvance(inputsDock->windowTitle()) + 40);
     QWidget* unit = ctrl->GetDlgItem(IDC_SIM_UNIT)->GetWidget();
     EXPECT_GE(unit->width(), unit->fontMetrics().horizontalAdvance(QStringLiteral("Cycles")) + 24);
 
@@ -200,6 +203,29 @@ TEST_F(SimWindowTest, BarsShowTheFirstInputsAndOutputsAndFollowTheirBlocks)
     frame->CloseRunBars();
     EXPECT_EQ(frame->GetRunTimeBar(IDiagramFrameBars::Inputs), nullptr);
     EXPECT_FALSE(view->GetSimControlState(nullptr));
+}
+
+// The Inputs bar shows every input of a program whose bars leave it room:
+// the first bar keeps its own width, not the row's it is docked into.
+TEST_F(SimWindowTest, TheInputsBarShowsEveryInputWhereTheRowHasRoom)
+{
+    CZorelDoc program;
+    program.OnNewDocument();
+    for (int i = 0; i < 4; ++i) {
+        auto* in = new CBlockIn(600);
+        in->m_ptPos = CPoint(100, 60 + 50 * i);
+        in->m_size = CSize(25, 36);
+        program.AddBlock(in);
+    }
+    const CString path = folder.FilePath(u"inputs.qfb");
+    ASSERT_TRUE(program.OnSaveDocument(path));
+    OpenWithBars(path);
+    frame->GetWidget()->resize(1200, 600);
+    QApplication::processEvents();
+    CInputBarDlg* inputs = frame->GetInputBarDlg();
+    ASSERT_EQ(inputs->GetItems().size(), 4u);
+    auto* inputsDock = static_cast<CSizingControlBar*>(frame->GetRunTimeBar(IDiagramFrameBars::Inputs))->GetDockWidget();
+    EXPECT_GE(inputsDock->widget()->width(), inputs->GetContentWidth());
 }
 
 TEST_F(SimWindowTest, MomentaryAndFrequencyInputsGetTheirOwnControls)
