@@ -279,7 +279,7 @@ void CAllPropertySheet::RenewConnectorCaption(const IoParamRecord& record)
         const bool byModule = type == 600 || type == 605 || type == 608 || type == 609;
         const CString label =
             byModule ? ConnectorCaptionLabel(record.m_strNumber, record.m_strModule) : record.m_strNumber;
-        SetWindowText(label + u" " + name);
+        SetWindowText(label + name);
         return;
     }
 }

@@ -206,7 +206,7 @@ TEST_F(ConnectorPageTest, HighSpeedOnlyForTheFastInputsOfTheMainModule)
     EXPECT_EQ(static_cast<CBlockIn*>(input)->m_bHighSpeed, 1);
     CString caption;
     sheet->GetWindowText(caption);
-    EXPECT_EQ(caption, CString(u"I001 [Input]"));
+    EXPECT_EQ(caption, CString(u"I001[Input]"));
 }
 
 TEST_F(ConnectorPageTest, OtherConnectorsOfferTheirFreeNumbers)
