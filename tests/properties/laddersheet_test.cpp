@@ -324,6 +324,24 @@ TEST_F(LadderSheetTest, TextsFitInEnglishAndChinese)
     }
 }
 
+// The refusal of an operand another sheet took meanwhile speaks Chinese in a
+// Chinese session.
+TEST_F(LadderSheetTest, AnOperandTakenMeanwhileIsToldInChinese)
+{
+    SetLanguage(1);
+    CScopedResourceLanguage tables(1);
+    CPropShLadIO* first = OpenLadModeless(Nth(703, 0));
+    CPropShLadIO* second = OpenLadModeless(Nth(703, 1));
+    ASSERT_TRUE(first && second);
+    Choose(first->m_pLadIOPage, u"M201");
+    Choose(second->m_pLadIOPage, u"M201");
+    first->PressButton(PSBTN_APPLYNOW);
+    m_boxes.Clear();
+    second->PressButton(PSBTN_APPLYNOW);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, CString(u"另一个元件已使用此操作数。该元件保留原来的操作数。"));
+}
+
 // The operand list keeps rows 20 pixels high in Arial 20 high and 16 wide,
 // and every entry fits its row and, scrolled, the list's width in both languages.
 TEST_F(LadderSheetTest, OperandListRowsAndFont)
