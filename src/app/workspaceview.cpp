@@ -48,7 +48,9 @@ void CWorkspaceView::OnInitialUpdate()
 
 BOOL CWorkspaceView::HitTestPaletteItem(int* pbFlag, int* pKind, int x, int y) const
 {
-    return HitTestPalette(GetActivePaletteContext(), m_nTabIndex, x, y, pbFlag, pKind);
+    CClientDC dc(const_cast<CWorkspaceView*>(this));
+    return HitTestPalette(GetActivePaletteContext(), m_nTabIndex, x, y, pbFlag, pKind,
+                          [&](int type) { return MeasurePaletteCaption(&dc, type, g_nLanguage); });
 }
 
 void CWorkspaceView::OnTabSelected(int nTabIndex)

@@ -431,10 +431,10 @@ CString ParamTextBuilder::Time(int which) const
     switch (which) {
     case 1: return ClockText(Par(7), Par(6), FirstBase());
     case 2: return ClockText(Par(16), Par(15), SecondBase());
-    default: {
-        const int base = m_b.m_nType == 408 ? FirstBase() : SecondBase();
-        return which == 3 ? ClockText(Par(21), Par(20), base) : ClockText(Par(23), Par(22), base);
-    }
+    // The pre-warning times of the lighting switches run in the base of
+    // their off-delay T, time 2, as their pages and simulation take them.
+    case 3: return ClockText(Par(21), Par(20), SecondBase());
+    default: return ClockText(Par(23), Par(22), SecondBase());
     }
 }
 
@@ -512,9 +512,8 @@ void ParamTextBuilder::PrepareNewer(ValueTexts& t) const
         }
     }
     if (type == 408 || type == 409) {
-        const int base = type == 408 ? FirstBase() : SecondBase();
-        t.v[2] = HasRef(2) ? RefText(2, base) : Time(3);
-        t.v[3] = HasRef(3) ? RefText(3, base) : Time(4);
+        t.v[2] = HasRef(2) ? RefText(2, SecondBase()) : Time(3);
+        t.v[3] = HasRef(3) ? RefText(3, SecondBase()) : Time(4);
     } else if (type == 815 || type == 816) {
         t.v[2] = HasRef(2) ? Named(u"V3=B%d", 2) : CString::Formatted(u"V3=%d", Par(21));
         t.v[3] = HasRef(3) ? Named(u"V4=B%d", 3) : CString::Formatted(u"V4=%d", Par(23));
@@ -586,9 +585,10 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
         out.Add(2, t.v[1]);
         break;
     case 408:
+        // Its off-delay T is time 2; time 1 is not used.
         at(8);
         out.Add(1, r);
-        out.Add(2, t.v[0] + p);
+        out.Add(2, t.v[1] + p);
         out.Add(3, t.v[2]);
         out.Add(4, t.v[3]);
         break;

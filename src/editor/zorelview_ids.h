@@ -62,6 +62,10 @@ constexpr UINT IDS_LIMIT_ANALOG_FILTERS = 23022;
 constexpr UINT IDS_LIMIT_MQTT_PUBLISH = 23023;
 constexpr UINT IDS_LIMIT_MQTT_SUBSCRIBE = 23024;
 constexpr UINT IDS_LIMIT_DATA_LOG = 23025;
+// A running sheet's number or operand that another block took meanwhile.
+constexpr UINT IDS_NUMBER_TAKEN = 23026;
+constexpr UINT IDS_NUMBER_INVALID = 23027;
+constexpr UINT IDS_OPERAND_TAKEN = 23028;
 
 // Posted to the main window with a module operation code in wParam.
 constexpr UINT WM_DEVICE_OPERATION = WM_USER + 0x35;

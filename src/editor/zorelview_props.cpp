@@ -322,8 +322,7 @@ void CZorelView::RunLadderSheet(CBlockObj* element)
     const BOOL kept = sheet.CopyToElement();
     SaveUndoSnapshot();
     if (!kept)
-        AfxMessageBox(u"Another element already stands for this operand. The element keeps its operand.",
-                      MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OPERAND_TAKEN, MB_ICONEXCLAMATION);
 }
 
 BOOL CZorelView::IsLadSheetOpen()

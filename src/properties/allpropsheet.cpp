@@ -8,6 +8,7 @@
 #include "document/zoreldoc.h"
 #include "editor/editorshell.h"
 #include "editor/viewbase.h"
+#include "editor/zorelview_ids.h"
 #include "platform/ui/app.h"
 #include "platform/ui/qtdc.h"
 #include "properties/inputsimpage.h"
@@ -230,9 +231,7 @@ BOOL CAllPropertySheet::OnApplyNow()
         m_pView->SaveSheetSnapshot();
     if (result != CDiagramViewBase::APPLY_DONE) {
         // The other values are in the block; the number stays as it was.
-        AfxMessageBox(result == CDiagramViewBase::APPLY_NUMBER_TAKEN
-                          ? u"Another block already has this number. The block keeps its number."
-                          : u"The number is not valid for this block. The block keeps its number.",
+        AfxMessageBox(result == CDiagramViewBase::APPLY_NUMBER_TAKEN ? IDS_NUMBER_TAKEN : IDS_NUMBER_INVALID,
                       MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -279,7 +278,7 @@ void CAllPropertySheet::RenewConnectorCaption(const IoParamRecord& record)
         const bool byModule = type == 600 || type == 605 || type == 608 || type == 609;
         const CString label =
             byModule ? ConnectorCaptionLabel(record.m_strNumber, record.m_strModule) : record.m_strNumber;
-        SetWindowText(label + u" " + name);
+        SetWindowText(label + name);
         return;
     }
 }

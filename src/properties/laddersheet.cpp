@@ -4,6 +4,7 @@
 #include "blocks/blockobj.h"
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
+#include "editor/zorelview_ids.h"
 #include "platform/ui/app.h"
 #include "properties/inputsimpage.h"
 
@@ -20,7 +21,6 @@ BOOL g_bFirstLadSheet = TRUE;
 namespace {
 
 const UINT kSheetButtons[] = {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP};
-const char16_t* const kOperandTaken = u"Another element already stands for this operand. The element keeps its operand.";
 
 bool IsContactKind(int type) { return type >= 700 && type <= 702; }
 bool HasSimOperand(int op) { return IsLadderInputOperand(op) || IsLadderKeyOperand(op) || IsLadderAnalogInputOperand(op); }
@@ -285,7 +285,7 @@ BOOL CPropShLadIO::OnApplyNow()
         m_pView->SaveSheetSnapshot();
     if (result == CDiagramViewBase::APPLY_NUMBER_TAKEN) {
         // The list was made when the sheet opened; another sheet took the operand since.
-        AfxMessageBox(kOperandTaken, MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_OPERAND_TAKEN, MB_ICONEXCLAMATION);
         return FALSE;
     }
     return TRUE;

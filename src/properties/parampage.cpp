@@ -123,13 +123,15 @@ void CParamPage::CreateCurrentValueBox(int margin)
     m_pValueBox = box;
     m_rcValueText = CRect(L + margin / 2, H + 5, R - 2 * margin, H + margin - 7);
     CClientDC dc(this);
-    CFont* old = dc.SelectObject(GetFont());
+    CFont* old = dc.SelectObject(ValueFont());
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     dc.SelectObject(old);
     m_nValueCharWidth = tm.tmAveCharWidth;
     m_nValueTextHeight = tm.tmHeight - tm.tmDescent;
 }
+
+CFont* CParamPage::ValueFont() const { return GetFont() ? GetFont() : CDC::StockFontObject(DEFAULT_GUI_FONT); }
 
 void CParamPage::ShowCurrentValue(const CString& text)
 {
@@ -150,7 +152,7 @@ void CParamPage::OnPaint()
         SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)), 0);
     if (!m_pValueBox)
         return;
-    CFont* old = dc.SelectObject(GetFont());
+    CFont* old = dc.SelectObject(ValueFont());
     dc.SetBkColor(kValueBackground);
     dc.FillSolidRect(&m_rcValueText, kValueBackground);
     const int x = m_rcValueText.left + m_nValueCharWidth;

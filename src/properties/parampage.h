@@ -60,6 +60,9 @@ public:
 
     // ---- the simulation's current value
     void CreateCurrentValueBox(int margin);
+    // The font the live value is measured and written in: the page's own, and
+    // for a page of a dialog template the dialog's, "MS Shell Dlg" 8.
+    CFont* ValueFont() const;
     // Shows the text in the value box on the next paint.
     void ShowCurrentValue(const CString& text);
     const CString& GetCurrentValueText() const { return m_strValueText; }

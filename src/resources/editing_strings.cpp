@@ -1,5 +1,6 @@
-// Texts of the diagram editing: a placement outside the diagram area and the
-// limits of the program and of each block kind.
+// Texts of the diagram editing: a placement outside the diagram area, the
+// limits of the program and of each block kind, and a number or operand that
+// a running sheet asked for but another block holds.
 #include "editor/zorelview_ids.h"
 #include "platform/stringtable.h"
 
@@ -35,10 +36,24 @@ const StringTableEntry kEnglish[] = {
     {IDS_LIMIT_MQTT_PUBLISH, u"All available MQTT Publish Blocks are in use!"},
     {IDS_LIMIT_MQTT_SUBSCRIBE, u"All available MQTT Subscribe Blocks are in use!"},
     {IDS_LIMIT_DATA_LOG, u"All available Data Log Block is in use!"},
+    {IDS_NUMBER_TAKEN, u"Another block already has this number. The block keeps its number."},
+    {IDS_NUMBER_INVALID, u"The number is not valid for this block. The block keeps its number."},
+    {IDS_OPERAND_TAKEN, u"Another element already stands for this operand. The element keeps its operand."},
+};
+
+// The editor's own texts in Chinese; the others fall back to English.
+const StringTableEntry kChinese[] = {
+    {IDS_NUMBER_TAKEN, u"另一个功能块已使用此编号。该功能块保留原来的编号。"},
+    {IDS_NUMBER_INVALID, u"此编号对该功能块无效。该功能块保留原来的编号。"},
+    {IDS_OPERAND_TAKEN, u"另一个元件已使用此操作数。该元件保留原来的操作数。"},
 };
 
 struct Registrar {
-    Registrar() { AfxRegisterStringTable(LANG_ENGLISH_US, kEnglish, std::size(kEnglish)); }
+    Registrar()
+    {
+        AfxRegisterStringTable(LANG_ENGLISH_US, kEnglish, std::size(kEnglish));
+        AfxRegisterStringTable(LANG_CHINESE_SIMPLIFIED, kChinese, std::size(kChinese));
+    }
 } g_registrar;
 
 } // namespace

@@ -144,12 +144,12 @@ QF_DIALOG_TEMPLATE(kMemoryPage, {IDD_PAGE_MEMORY, kPageStyle, 0, 0, 270, 90, u"P
 
 const DlgItemTemplate kQuadratic[] = {
     QF_NAME_ROW,
-    LText(u"y=Ax  + Bx + C", IDC_STATIC, 10, 30, 120, 9),
-    LText(u"2", IDC_STATIC, 27, 27, 6, 8),
-    LText(u"x = ( -B + sqrt(B  -4A(C-y)) ) / 2A  ( while dir = 0 )", IDC_STATIC, 10, 42, 280, 9),
-    LText(u"2", IDC_STATIC, 64, 39, 6, 8),
-    LText(u"x = ( -B - sqrt(B  -4A(C-y)) ) / 2A  ( while dir = 1 )", IDC_STATIC, 10, 54, 280, 9),
-    LText(u"2", IDC_STATIC, 64, 51, 6, 8),
+    LText(u"y=Ax  + Bx + C", IDC_QUAD_FORMULA_Y, 10, 30, 120, 9),
+    LText(u"2", IDC_QUAD_SQUARE_Y, 27, 27, 6, 8),
+    LText(u"x = ( -B + sqrt(B  -4A(C-y)) ) / 2A  ( while dir = 0 )", IDC_QUAD_FORMULA_DIR0, 10, 42, 280, 9),
+    LText(u"2", IDC_QUAD_SQUARE_DIR0, 64, 39, 6, 8),
+    LText(u"x = ( -B - sqrt(B  -4A(C-y)) ) / 2A  ( while dir = 1 )", IDC_QUAD_FORMULA_DIR1, 10, 54, 280, 9),
+    LText(u"2", IDC_QUAD_SQUARE_DIR1, 64, 51, 6, 8),
     LText(u"A", IDC_STATIC, 10, 72, 10, 9),
     EditText(IDC_QUAD_A, 22, 70, 50, 13, kNumberEdit),
     Spin(IDC_QUAD_A_SPIN, 62, 70, 10, 13),

@@ -448,6 +448,13 @@ constexpr UINT IDC_QUAD_B_SPIN = 1294;
 constexpr UINT IDC_QUAD_C = 1295;
 constexpr UINT IDC_QUAD_C_SPIN = 1296;
 constexpr UINT IDC_QUAD_DIR = 1277;
+// The three formula lines and the raised 2 beside each.
+constexpr UINT IDC_QUAD_FORMULA_Y = 1600;
+constexpr UINT IDC_QUAD_FORMULA_DIR0 = 1601;
+constexpr UINT IDC_QUAD_FORMULA_DIR1 = 1602;
+constexpr UINT IDC_QUAD_SQUARE_Y = 1603;
+constexpr UINT IDC_QUAD_SQUARE_DIR0 = 1604;
+constexpr UINT IDC_QUAD_SQUARE_DIR1 = 1605;
 constexpr UINT IDC_ARR_MODE = 1317;
 constexpr UINT IDC_ARR_ADDRESS = 1318;
 constexpr UINT IDC_ARR_ADDRESS_TYPE = 1319;

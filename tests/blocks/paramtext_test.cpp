@@ -118,13 +118,21 @@ TEST(ParamTexts, TimersInBothSeries)
         {"random generator", 407, 0x53,
          [](CBlockObj& b, CBlockObj*) { b.m_nPar[7] = 1; b.m_nPar[6] = 2; b.m_nPar[8] = 1; b.m_nPar[17] = 1; }, 8,
          {{1, u"01:02m+"}, {2, u"00:00m"}}},
-        {"stairway: values 3 and 4 in the first base", 408, 0x53,
-         [](CBlockObj& b, CBlockObj*) { b.m_nPar[8] = 1; b.m_nPar[17] = 2; b.m_nPar[21] = 3; b.m_nPar[20] = 4;
-                                        b.m_nPar[23] = 5; b.m_nPar[22] = 6; }, 8,
-         {{1, u"Rem=off"}, {2, u"00:00m+"}, {3, u"03:04m"}, {4, u"05:06m"}}},
-        {"stairway references follow the first base", 408, 0x53,
-         [](CBlockObj& b, CBlockObj* r) { Refer(b, r, 0, 9001); b.m_nPar[9] = 0; Refer(b, r, 3, 9003); b.m_nPar[8] = 1; }, 8,
-         {{1, u"Rem=off"}, {2, u"B1m+"}, {3, u"00:00h"}, {4, u"B3m"}}},
+        // Time 1 of a stairway switch is not used: T is time 2, and T! and T!L
+        // run in T's base, as its page shows them.
+        {"stairway: T and the pre-warning in T's base", 408, 0x53,
+         [](CBlockObj& b, CBlockObj*) { b.m_nPar[7] = 9; b.m_nPar[6] = 8; b.m_nPar[8] = 1;
+                                        b.m_nPar[16] = 1; b.m_nPar[15] = 2; b.m_nPar[17] = 2;
+                                        b.m_nPar[21] = 0; b.m_nPar[20] = 75; b.m_nPar[23] = 0; b.m_nPar[22] = 5; }, 8,
+         {{1, u"Rem=off"}, {2, u"01:02s+"}, {3, u"00:75s"}, {4, u"00:05s"}}},
+        {"stairway: older series alike", 408, 0x21,
+         [](CBlockObj& b, CBlockObj*) { b.m_nPar[8] = 1; b.m_nPar[17] = 0; b.m_nPar[16] = 3; b.m_nPar[21] = 4;
+                                        b.m_nPar[22] = 6; }, 8,
+         {{1, u"Rem=off"}, {2, u"03:00h+"}, {3, u"04:00h"}, {4, u"00:06h"}}},
+        {"stairway references follow T's referenced base", 408, 0x53,
+         [](CBlockObj& b, CBlockObj* r) { Refer(b, r, 1, 9001); b.m_nPar[10] = 1; Refer(b, r, 3, 9003);
+                                          b.m_nPar[8] = 0; b.m_nPar[9] = 2; b.m_nPar[17] = 2; }, 8,
+         {{1, u"Rem=off"}, {2, u"B1s+"}, {3, u"00:00m"}, {4, u"B3s"}}},
         {"multiple function switch: values 3 and 4 in the second base", 409, 0x53,
          [](CBlockObj& b, CBlockObj* r) { b.m_nPar[17] = 2; Refer(b, r, 2, 9020); b.m_nPar[23] = 7; }, 8,
          {{1, u"Rem=off"}, {2, u"00:00h+"}, {3, u"00:00s"}, {4, u"B20ms"}, {5, u"07:00s"}}},

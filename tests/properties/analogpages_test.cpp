@@ -11,8 +11,11 @@
 #include "properties/pages/ramppage.h"
 #include "resources/property_ids.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -340,6 +343,45 @@ TEST_F(AnalogPagesTest, TextsFitInEnglishAndChinese)
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The PWM's live text at its widest shows whole in its running sheet's value
+// box: its last dark pixel lies clear of the clip at the box's right end.
+TEST_F(AnalogPagesTest, PwmLiveTextShowsWhole)
+{
+    for (int language : {0, 1}) {
+        SetLanguage(language);
+        auto* pwm = dynamic_cast<CBlockPWM*>(Analog(819));
+        ASSERT_NE(pwm, nullptr);
+        CAllPropertySheet* sheet = OpenModeless(pwm);
+        ASSERT_NE(sheet, nullptr);
+        pwm->m_strPeriod = u"Period_T=99:59m";
+        pwm->m_strValueText = u"AX_T=-32768";
+        pwm->m_strRangeMin = u"RangeMin_T=-32767";
+        pwm->m_strRangeMax = u"RangeMax_T=-32767";
+        m_pView->RefreshParamSheets(pwm);
+        CParamPage* page = sheet->m_pMainPage;
+        ASSERT_EQ(page->GetCurrentValueText(),
+                  CString(u"Period_T=99:59m / AX_T=-32768 / RangeMin_T=-32767 / RangeMax_T=-32767"));
+        const QImage shot = page->GetWidget()->grab().toImage();
+        const CRect& r = page->m_rcValueText;
+        ASSERT_LE(r.right, shot.width());
+        int last = -1;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (qGray(shot.pixel(x, y)) < 128)
+                    last = std::max(last, x);
+        EXPECT_GT(last, r.left) << language;
+        EXPECT_LT(last, r.right - 3) << language;
+        SaveShot(*sheet, language ? "819_live_zh" : "819_live_en");
+        sheet->PressButton(PSBTN_CANCEL);
+        Simulate(FALSE);
+    }
+    SetLanguage(0);
 }
 
 } // namespace

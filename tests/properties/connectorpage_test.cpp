@@ -206,7 +206,7 @@ TEST_F(ConnectorPageTest, HighSpeedOnlyForTheFastInputsOfTheMainModule)
     EXPECT_EQ(static_cast<CBlockIn*>(input)->m_bHighSpeed, 1);
     CString caption;
     sheet->GetWindowText(caption);
-    EXPECT_EQ(caption, CString(u"I001 [Input]"));
+    EXPECT_EQ(caption, CString(u"I001[Input]"));
 }
 
 TEST_F(ConnectorPageTest, OtherConnectorsOfferTheirFreeNumbers)
@@ -249,6 +249,37 @@ TEST_F(ConnectorPageTest, OtherConnectorsOfferTheirFreeNumbers)
         sheet.PressButton(PSBTN_OK);
     });
     EXPECT_EQ(FirstOfType(601)->m_nNumber, keyNumber);
+}
+
+// Two running sheets chose one flag number: the second Apply keeps its block's
+// number and says so in the session's language.
+TEST_F(ConnectorPageTest, ANumberTakenMeanwhileIsToldInTheSessionsLanguage)
+{
+    struct Row {
+        int language;
+        const char16_t* number;
+        const char16_t* message;
+    } rows[] = {
+        {0, u"M5", u"Another block already has this number. The block keeps its number."},
+        {1, u"M6", u"另一个功能块已使用此编号。该功能块保留原来的编号。"},
+    };
+    for (const Row& r : rows) {
+        SetLanguage(r.language);
+        CScopedResourceLanguage tables(r.language);
+        CAllPropertySheet* first = OpenModeless(NthOfType(607, 0));
+        CAllPropertySheet* second = OpenModeless(NthOfType(607, 1));
+        ASSERT_TRUE(first && second);
+        Choose(first->m_pMainPage, IDC_CONNECTOR_NUMBER, r.number);
+        Choose(second->m_pMainPage, IDC_CONNECTOR_NUMBER, r.number);
+        first->PressButton(PSBTN_APPLYNOW);
+        const int before = NthOfType(607, 1)->m_nNumber;
+        m_boxes.Clear();
+        second->PressButton(PSBTN_APPLYNOW);
+        EXPECT_EQ(NthOfType(607, 1)->m_nNumber, before);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u) << r.language;
+        EXPECT_EQ(m_boxes.Boxes()[0].text, CString(r.message));
+        m_pView->CloseParamSheets();
+    }
 }
 
 // An unwired analog flag takes its value from the page in simulation only.

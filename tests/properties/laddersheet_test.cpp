@@ -324,8 +324,27 @@ TEST_F(LadderSheetTest, TextsFitInEnglishAndChinese)
     }
 }
 
-// The operand list keeps rows 20 pixels high in Arial 20 high and 16 wide,
-// and every entry fits its row and, scrolled, the list's width in both languages.
+// The refusal of an operand another sheet took meanwhile speaks Chinese in a
+// Chinese session.
+TEST_F(LadderSheetTest, AnOperandTakenMeanwhileIsToldInChinese)
+{
+    SetLanguage(1);
+    CScopedResourceLanguage tables(1);
+    CPropShLadIO* first = OpenLadModeless(Nth(703, 0));
+    CPropShLadIO* second = OpenLadModeless(Nth(703, 1));
+    ASSERT_TRUE(first && second);
+    Choose(first->m_pLadIOPage, u"M201");
+    Choose(second->m_pLadIOPage, u"M201");
+    first->PressButton(PSBTN_APPLYNOW);
+    m_boxes.Clear();
+    second->PressButton(PSBTN_APPLYNOW);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, CString(u"另一个元件已使用此操作数。该元件保留原来的操作数。"));
+}
+
+// The operand list keeps rows 20 pixels high in the dialog's font, as its
+// search edit has it, and every entry fits its row and, scrolled, the list's
+// width in both languages.
 TEST_F(LadderSheetTest, OperandListRowsAndFont)
 {
     for (int language : {0, 1}) {
@@ -337,17 +356,11 @@ TEST_F(LadderSheetTest, OperandListRowsAndFont)
                 ASSERT_NE(list, nullptr);
                 ASSERT_GT(list->GetCount(), 0);
                 EXPECT_EQ(list->GetItemHeight(0), 20);
-                CFont* font = list->GetFont();
-                ASSERT_NE(font, nullptr);
-                const LOGFONT& lf = font->Log();
-                EXPECT_EQ(lf.lfHeight, 20);
-                EXPECT_EQ(lf.lfWidth, 16);
-                EXPECT_EQ(lf.lfWeight, FW_NORMAL);
-                EXPECT_EQ(lf.FaceName(), CString(u"Arial"));
                 auto* w = qobject_cast<QListWidget*>(list->GetWidget());
                 ASSERT_NE(w, nullptr);
-                EXPECT_EQ(w->font(), CQtDC::MakeFont(lf, 1.0, 1.0));
-                EXPECT_EQ(w->font().weight(), QFont::Normal);
+                const std::string font = w->font().toString().toStdString();
+                EXPECT_EQ(font, Item(page, IDC_LADDER_SEARCH)->GetWidget()->font().toString().toStdString());
+                EXPECT_EQ(font, page->GetWidget()->font().toString().toStdString());
                 const QFontMetrics fm(w->font());
                 EXPECT_LE(fm.height(), 20) << language;
                 for (int i = 0; i < w->count(); ++i) {

@@ -7,7 +7,11 @@
 #include "resources/property_ids.h"
 #include "support/test_locales.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -143,6 +147,34 @@ TEST_F(MathPagesTest, MemoryListsTheChosenBlocksValues)
     });
     EXPECT_EQ(mem->m_pRefBlock[0], nullptr);
     EXPECT_EQ(mem->RefInUse(0), 0);
+}
+
+// Each raised 2 stands in the two blanks after the x or B it squares, above
+// the line, and covers nothing of its formula (the minus after B included).
+TEST_F(MathPagesTest, QuadraticSquaresCoverNothingOfTheFormula)
+{
+    OpenModal(FirstOfType(879), [&](CPropertySheet& sheet) {
+        CWnd* page = Page(sheet);
+        for (auto [lineId, squareId] : {std::pair{IDC_QUAD_FORMULA_Y, IDC_QUAD_SQUARE_Y},
+                                        std::pair{IDC_QUAD_FORMULA_DIR0, IDC_QUAD_SQUARE_DIR0},
+                                        std::pair{IDC_QUAD_FORMULA_DIR1, IDC_QUAD_SQUARE_DIR1}}) {
+            auto* line = qobject_cast<QLabel*>(Item(page, lineId)->GetWidget());
+            auto* square = qobject_cast<QLabel*>(Item(page, squareId)->GetWidget());
+            ASSERT_TRUE(line && square) << lineId;
+            EXPECT_EQ(square->text(), QStringLiteral("2"));
+            const QString text = line->text();
+            const qsizetype blanks = text.indexOf(QStringLiteral("  "));
+            ASSERT_GT(blanks, 0) << text.toStdString();
+            const QFontMetrics fm(line->font());
+            const int squared = line->x() + fm.horizontalAdvance(text.left(blanks));
+            const int next = line->x() + fm.horizontalAdvance(text.left(blanks + 2));
+            const int two = QFontMetrics(square->font()).horizontalAdvance(QStringLiteral("2"));
+            EXPECT_GE(square->x(), squared) << text.toStdString();
+            EXPECT_LE(square->x() + two, next) << text.toStdString();
+            EXPECT_LT(square->y(), line->y());
+        }
+        sheet.PressButton(PSBTN_CANCEL);
+    });
 }
 
 TEST_F(MathPagesTest, QuadraticChecksItsCoefficients)

@@ -13,6 +13,7 @@
 #include "editor/editor_fixture.h"
 #include "platform/file.h"
 #include "platform/msgsink.h"
+#include "platform/stringtable.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/dialog.h"
 #include "properties/allpropsheet.h"
@@ -39,6 +40,22 @@ public:
     }
     std::vector<WORD> m_topics;
     std::vector<CString> m_pages;
+};
+
+// The string tables of a session in that language (1 Chinese), for the
+// scope; the ones before come back at its end.
+class CScopedResourceLanguage {
+public:
+    explicit CScopedResourceLanguage(int language) : m_nSaved(AfxGetResourceLanguage())
+    {
+        AfxSetResourceLanguage(language == 1 ? LANG_CHINESE_SIMPLIFIED : LANG_ENGLISH_US);
+    }
+    ~CScopedResourceLanguage() { AfxSetResourceLanguage(m_nSaved); }
+    CScopedResourceLanguage(const CScopedResourceLanguage&) = delete;
+    CScopedResourceLanguage& operator=(const CScopedResourceLanguage&) = delete;
+
+private:
+    int m_nSaved;
 };
 
 // One block of the program the harness opens.

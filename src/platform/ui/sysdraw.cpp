@@ -5,6 +5,7 @@
 #include "platform/ui/qtglue_p.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -291,6 +292,15 @@ void SetWindowToolTip(CWnd* pWnd, const CString& text)
 {
     if (QWidget* w = pWnd ? pWnd->GetWidget() : nullptr)
         w->setToolTip(ToQString(text));
+}
+
+CSize GetControlTextExtent(const CWnd* pWnd, const CString& text)
+{
+    QWidget* w = pWnd ? pWnd->GetWidget() : nullptr;
+    if (!w)
+        return CSize(0, 0);
+    const QFontMetrics fm(w->font());
+    return CSize(fm.horizontalAdvance(ToQString(text)), fm.height());
 }
 
 int SetWindowRgn(CWnd* pWnd, const CRgn* pRgn, BOOL bRedraw)

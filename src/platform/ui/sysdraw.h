@@ -111,5 +111,8 @@ CWnd* ChildWindowFromPointEx(CWnd* pParent, POINT pt, UINT flags);
 void AfxGetScreenRect(POINT pt, RECT* pRect);
 // The window's tool-tip, shown by the desktop while the mouse rests on it; empty: none.
 void SetWindowToolTip(CWnd* pWnd, const CString& text);
+// The width and height of a text in the font a control draws it with (a
+// dialog's controls draw in the dialog's font); empty without a window.
+CSize GetControlTextExtent(const CWnd* pWnd, const CString& text);
 // Gives a window the shape of a region (nullptr: rectangular again); the window keeps a copy.
 int SetWindowRgn(CWnd* pWnd, const CRgn* pRgn, BOOL bRedraw);

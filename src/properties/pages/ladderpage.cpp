@@ -321,11 +321,10 @@ BOOL CPropPageLadIO::OnInitDialog()
         GetDlgItem(id)->ShowWindow(SW_HIDE);
     CListBox* list = List();
     list->ResetContent();
+    // Rows 20 high in the dialog's own font: on the original platform the
+    // wide Arial was only selected into a device context of the list and
+    // never reached its painting.
     list->SetItemHeight(0, 20);
-    if (!m_fontList.IsCreated())
-        m_fontList.CreateFont(20, 16, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                              DEFAULT_QUALITY, DEFAULT_PITCH, u"Arial");
-    list->SetFont(&m_fontList);
     if (m_pDoc)
         for (const CString& entry : BuildLadderOperandList(m_pDoc, m_pView, m_pElement, m_nKind, m_nOperand))
             list->AddString(entry);

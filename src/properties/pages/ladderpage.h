@@ -49,8 +49,6 @@ public:
     // The element the page edits (not owned).
     CBlockObj* m_pElement = nullptr;
     CCtrlTipWnd m_wndTip;
-    // The operand list's font, selected into the list while the page exists.
-    CFont m_fontList;
 
 protected:
     void OnSelectionChange();

@@ -5,11 +5,13 @@
 #include "document/names.h"
 #include "document/zoreldoc.h"
 #include "platform/ui/ddx.h"
+#include "platform/ui/sysdraw.h"
 #include "properties/pages/pagetext.h"
 #include "properties/pages/refchoice.h"
 #include "resources/property_ids.h"
 
 #include <charconv>
+#include <utility>
 #include <cmath>
 #include <string>
 
@@ -507,6 +509,7 @@ void CQUAD::DoDataExchange(CDataExchange* pDX)
 BOOL CQUAD::OnInitDialog()
 {
     CParamPage::OnInitDialog();
+    PlaceSquares();
     m_editAmplification.SetWholeDigits(5);
     m_editAmplification.SetDecimalPlaces(2);
     m_editAmplification.SetNegativeAllowed(true);
@@ -529,6 +532,34 @@ BOOL CQUAD::OnInitDialog()
     }
     SetModified(FALSE);
     return TRUE;
+}
+
+void CQUAD::PlaceSquares()
+{
+    // Measured in the font the lines are drawn in: a place in dialog units
+    // fits one font only, and elsewhere the 2 hid the minus after it.
+    const std::pair<UINT, UINT> squares[] = {{IDC_QUAD_FORMULA_Y, IDC_QUAD_SQUARE_Y},
+                                             {IDC_QUAD_FORMULA_DIR0, IDC_QUAD_SQUARE_DIR0},
+                                             {IDC_QUAD_FORMULA_DIR1, IDC_QUAD_SQUARE_DIR1}};
+    for (const auto& [lineId, squareId] : squares) {
+        CWnd* line = GetDlgItem(lineId);
+        CWnd* square = GetDlgItem(squareId);
+        if (!line || !square)
+            continue;
+        CString text, two;
+        line->GetWindowText(text);
+        square->GetWindowText(two);
+        const int blanks = text.Find(u"  ");
+        if (blanks < 0)
+            continue;
+        CRect lineRect, squareRect;
+        line->GetWindowRect(&lineRect);
+        ScreenToClient(&lineRect);
+        square->GetWindowRect(&squareRect);
+        ScreenToClient(&squareRect);
+        square->MoveWindow(lineRect.left + GetControlTextExtent(line, text.Left(blanks)).cx, squareRect.top,
+                           GetControlTextExtent(square, two).cx, squareRect.Height());
+    }
 }
 
 void CQUAD::OnAmplificationUpdate()

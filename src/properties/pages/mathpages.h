@@ -119,6 +119,8 @@ public:
 
 protected:
     void OnAmplificationUpdate();
+    // Each raised 2 into the blanks its formula leaves after the x or B it squares.
+    void PlaceSquares();
 
     BOOL m_bFilling = FALSE;
 

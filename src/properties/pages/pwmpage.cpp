@@ -93,6 +93,14 @@ BOOL CPWM::OnInitDialog()
     AddGroupHints();
     m_time.AddHints(this, m_wndTip);
     LayoutForSensor();
+    // The live text joins four values: it may take the value box's width up
+    // to the box's inner margin, which it keeps on the left as well.
+    if (m_pValueBox) {
+        CRect box;
+        m_pValueBox->GetWindowRect(&box);
+        ScreenToClient(&box);
+        m_rcValueText.right = box.right - (m_rcValueText.left - box.left);
+    }
     return TRUE;
 }
 

@@ -164,7 +164,7 @@ BOOL CMiscRelay::OnInitDialog()
         m_pValueBox->MoveWindow(&box);
         m_rcValueText.bottom -= 5;
         CClientDC dc(this);
-        CFont* old = dc.SelectObject(GetFont());
+        CFont* old = dc.SelectObject(ValueFont());
         TEXTMETRIC tm{};
         dc.GetTextMetrics(&tm);
         dc.SelectObject(old);

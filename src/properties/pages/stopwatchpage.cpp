@@ -136,7 +136,7 @@ BOOL CStopWatch::OnInitDialog()
     // This page measures the value text with the font's full height.
     if (m_pValueBox) {
         CClientDC dc(this);
-        CFont* old = dc.SelectObject(GetFont());
+        CFont* old = dc.SelectObject(ValueFont());
         TEXTMETRIC tm{};
         dc.GetTextMetrics(&tm);
         dc.SelectObject(old);
