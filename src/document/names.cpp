@@ -77,15 +77,6 @@ const ChineseName kChineseNames[] = {
     {814, 1632, u"Modbus 写"},
 };
 
-CString ChineseText(const ChineseName& c)
-{
-    const char16_t* text = AfxLookupString(c.id, LANG_CHINESE_SIMPLIFIED);
-    return text ? text : c.text;
-}
-
-// " [" + the text + "]": unlike the English names it begins with a blank.
-CString ChineseKindName(const ChineseName& c) { return CString(u" [") + ChineseText(c) + u"]"; }
-
 const char16_t* const kParameterNames[155] = {
     u"Current Time", u"Current Date", u"Message Enable Time", u"Message Enable Date", u"On-Delay", u"Off-Delay",
     u"On Time(TH)", u"Off Time(TL)", u"Interpulse Width", u"Pulse Width", u"Max. On Delay(TH)",
@@ -125,8 +116,10 @@ void BuildKindNameTable(int language)
             g_BlockKindNames[k.type] = k.name;
         return;
     }
-    for (const ChineseName& c : kChineseNames)
-        g_BlockKindNames[c.type] = ChineseKindName(c);
+    for (const ChineseName& c : kChineseNames) {
+        const char16_t* text = AfxLookupString(c.id, LANG_CHINESE_SIMPLIFIED);
+        g_BlockKindNames[c.type] = CString(u" [") + (text ? text : c.text) + u"]";
+    }
     g_BlockKindNames[824] = u"[WIFI Input]";
     g_BlockKindNames[825] = u"[WIFI Output]";
     g_BlockKindNames[826] = u"[WIFI Analog Input]";
@@ -144,8 +137,10 @@ void BuildKindNameTable(int language)
 CString GetChineseKindText(UINT id)
 {
     for (const ChineseName& c : kChineseNames) {
-        if (c.id == id)
-            return ChineseText(c);
+        if (c.id == id) {
+            const char16_t* text = AfxLookupString(c.id, LANG_CHINESE_SIMPLIFIED);
+            return text ? text : c.text;
+        }
     }
     return CString();
 }
@@ -333,18 +328,6 @@ CString TitledEntry(const CBlockObj* b)
     return CString::Formatted(u"B%04d%s", b->m_nNumber - 9000,
                               GetDocumentShell().GetBlockTitle(b->m_nType).GetString());
 }
-
-// In Chinese a kind that the Chinese string table names shows that name;
-// the others keep their English title.
-CString ReferenceEntry(const CBlockObj* b)
-{
-    if (GetDocumentShell().GetLanguage() == 1) {
-        for (const ChineseName& c : kChineseNames)
-            if (c.type == b->m_nType)
-                return CString::Formatted(u"B%04d%s", b->m_nNumber - 9000, ChineseKindName(c).GetString());
-    }
-    return TitledEntry(b);
-}
 } // namespace
 
 void CZorelDoc::FillReferenceBlockCombo(int excludeNumber, IListFiller* combo)
@@ -354,7 +337,7 @@ void CZorelDoc::FillReferenceBlockCombo(int excludeNumber, IListFiller* combo)
     for (CObject* o : m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         if (b->m_nNumber != excludeNumber && OffersAsReference(b))
-            combo->AddString(ReferenceEntry(b), static_cast<DWORD_PTR>(b->m_nNumber));
+            combo->AddString(TitledEntry(b), static_cast<DWORD_PTR>(b->m_nNumber));
     }
 }
 

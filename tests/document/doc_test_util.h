@@ -39,10 +39,7 @@ public:
     void ToggleInfoWindow() override { m_bInfoVisible = !m_bInfoVisible; }
     BOOL IsInfoWindowVisible() const override { return m_bInfoVisible; }
     void ShowSeriesName(const CString& name) override { m_strShownSeries = name; }
-    CString GetBlockTitle(int type) const override
-    {
-        return type == 800 ? CString(u"[Up/Down Counter]") : type == 817 ? CString(u"[Analog Ramp]") : CString();
-    }
+    CString GetBlockTitle(int type) const override { return type == 800 ? CString(u"[Up/Down Counter]") : CString(); }
     void SetMachineType(WORD type) { m_wCurrentMachineType = type; }
     void SetLanguage(int language) { m_nLanguage = language; }
 

@@ -89,9 +89,7 @@ TEST_F(DocTest, BlockListFillers)
     auto* valueOnly = Block(815, 9005, 0);
     valueOnly->m_byFlags = 0x08;
     auto* input = Block(600, 100, 0);
-    auto* ramp = Block(817, 9006, 0);
-    ramp->m_byFlags = 0x01;
-    for (CBlockObj* b : {input, counter, static_cast<CBlockObj*>(gate), valueOnly, ramp})
+    for (CBlockObj* b : {input, counter, static_cast<CBlockObj*>(gate), valueOnly})
         doc->m_blockList.AddTail(b);
 
     CRecordingList numbers, refs, values;
@@ -99,28 +97,16 @@ TEST_F(DocTest, BlockListFillers)
     doc->FillReferenceBlockCombo(0, &refs);
     doc->FillValueBlockList(9002, &values);
     doc->FillValueBlockCombo(0, nullptr);
-    ASSERT_EQ(numbers.items.size(), 3u);
+    ASSERT_EQ(numbers.items.size(), 2u);
     EXPECT_EQ(numbers.items[0].first, u"B0002");
     EXPECT_EQ(numbers.items[1].first, u"B0003");
-    EXPECT_EQ(numbers.items[2].first, u"B0006");
-    ASSERT_EQ(refs.items.size(), 2u);
+    ASSERT_EQ(refs.items.size(), 1u);
     EXPECT_EQ(refs.items[0].first, u"B0002[Up/Down Counter]");
     EXPECT_EQ(refs.items[0].second, 9002u);
-    EXPECT_EQ(refs.items[1].first, u"B0006[Analog Ramp]");
     ASSERT_EQ(values.items.size(), 1u);
     EXPECT_EQ(values.items[0].first, u"B0005");
-    EXPECT_EQ(doc->CountReferenceBlocks(0), 2);
-    EXPECT_EQ(doc->CountReferenceBlocks(9002), 1);
-
-    // In Chinese a kind named by the Chinese string table shows that name,
-    // the others their English title.
-    shell.SetLanguage(1);
-    CRecordingList chinese;
-    doc->FillReferenceBlockCombo(0, &chinese);
-    shell.SetLanguage(0);
-    ASSERT_EQ(chinese.items.size(), 2u);
-    EXPECT_EQ(chinese.items[0].first, u"B0002 [加/减计数器]");
-    EXPECT_EQ(chinese.items[1].first, u"B0006[Analog Ramp]");
+    EXPECT_EQ(doc->CountReferenceBlocks(0), 1);
+    EXPECT_EQ(doc->CountReferenceBlocks(9002), 0);
 
     // The older series offers counters and the analog comparator, trigger and amplifier by kind.
     doc->m_Machine.MachineType = 0x2188;
