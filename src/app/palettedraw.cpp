@@ -14,19 +14,14 @@ constexpr FontSpec kFonts[kFontCount] = {
     {20, 12, 400}, {11, 7, 400}, {9, 4, 400}, {11, 4, 400}, {11, 4, 900},
 };
 
-void CreatePaletteFont(CFont& font, FontId id)
-{
-    const FontSpec& f = kFonts[id];
-    font.CreateFont(f.height, f.width, 0, 0, f.weight, 0, 0, 0, 0, 0, 0, 0, 0x20 /* FF_SWISS */, u"Arial");
-}
-
 // One paint's fonts, made at its start and deleted at its end.
 class Painter {
 public:
     Painter(CDC* dc, int language) : m_dc(dc), m_language(language)
     {
         for (int i = 0; i < kFontCount; ++i)
-            CreatePaletteFont(m_fonts[i], static_cast<FontId>(i));
+            m_fonts[i].CreateFont(kFonts[i].height, kFonts[i].width, 0, 0, kFonts[i].weight, 0, 0, 0, 0, 0, 0, 0,
+                                  0x20 /* FF_SWISS */, u"Arial");
         m_oldFont = m_dc->SelectObject(&m_fonts[F14x8]);
         m_oldMode = m_dc->SetBkMode(TRANSPARENT);
     }
@@ -442,16 +437,6 @@ void DrawMath(Painter& p, const CRect& rc, int type)
 void DrawPaletteItemBox(CDC* pDC, const CRect& rc)
 {
     pDC->FillSolidRect(rc.left + 1, rc.top + 1, rc.Width() - 1, rc.Height() - 1, kPaletteBoxColor);
-}
-
-int MeasurePaletteCaption(CDC* pDC, int typeCode, int language)
-{
-    CFont font;
-    CreatePaletteFont(font, F14x8);
-    CFont* old = pDC->SelectObject(&font);
-    const int width = static_cast<int>(pDC->GetTextExtent(PaletteCaption(typeCode, language)).cx);
-    pDC->SelectObject(old);
-    return width;
 }
 
 void DrawPaletteItems(CDC* pDC, int tab, int mode, int series, int chosenKind, int language)

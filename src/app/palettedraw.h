@@ -16,5 +16,3 @@ void DrawPaletteItemBox(CDC* pDC, const CRect& rc);
 // Paints the items of a tab (content coordinates) for a document mode and
 // series; language 1 shows the Chinese captions.
 void DrawPaletteItems(CDC* pDC, int tab, int mode, int series, int chosenKind, int language);
-// The width of a kind's caption in the font the palette paints it with.
-int MeasurePaletteCaption(CDC* pDC, int typeCode, int language);

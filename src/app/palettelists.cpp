@@ -242,26 +242,20 @@ CString PaletteCaption(int typeCode, int language)
 
 CRect PaletteItemRect(int i) { return CRect(10, 15 + 46 * i, 35, 51 + 46 * i); }
 
-int PaletteItemAt(const std::vector<int>& items, CPoint pt, const PaletteCaptionWidth& captionWidth)
+int PaletteItemAt(const std::vector<int>& items, CPoint pt)
 {
-    for (size_t i = 0; i < items.size(); ++i) {
-        CRect item = PaletteItemRect(static_cast<int>(i));
-        // The caption names the kind as the icon shows it: a click on it chooses as well.
-        if (captionWidth)
-            item.right += 5 + captionWidth(items[i]);
-        if (item.PtInRect(pt))
+    for (size_t i = 0; i < items.size(); ++i)
+        if (PaletteItemRect(static_cast<int>(i)).PtInRect(pt))
             return items[i];
-    }
     return 0;
 }
 
-BOOL HitTestPalette(const PaletteContext& ctx, int tab, int x, int y, int* pbFlag, int* pKind,
-                    const PaletteCaptionWidth& captionWidth)
+BOOL HitTestPalette(const PaletteContext& ctx, int tab, int x, int y, int* pbFlag, int* pKind)
 {
     if (ctx.bHasDocument && ctx.wMachineType < 0x5188 && tab >= kPaletteTabAux)
         return FALSE;
     *pbFlag = 1;
-    const int kind = PaletteItemAt(PaletteItemsFor(tab, ctx.nMode, ctx.Series()), CPoint(x, y), captionWidth);
+    const int kind = PaletteItemAt(PaletteItemsFor(tab, ctx.nMode, ctx.Series()), CPoint(x, y));
     if (!kind)
         return FALSE;
     *pKind = kind;

@@ -1,12 +1,11 @@
 // The block palette's lists: which block kinds each WorkBox tab offers for a
 // document mode (1 FBD, 2 LAD) and module series, their captions, where each
-// item box lies and which item a point hits. Without windows, so the palette
+// item box lies and which box a point hits. Without windows, so the palette
 // view and the tests share it.
 #pragma once
 
 #include "platform/afx.h"
 
-#include <functional>
 #include <vector>
 
 // The thirteen lists, filled once by BuildToolboxLists.
@@ -43,14 +42,9 @@ CString PaletteCaption(int typeCode, int language);
 // Item i's icon box in content coordinates: 25 by 36 pixels, one every 46 down.
 CRect PaletteItemRect(int i);
 
-// The width of a kind's caption as the palette paints it, 5 pixels right of its box.
-using PaletteCaptionWidth = std::function<int(int typeCode)>;
-
-// The kind of the item at pt (content coordinates) among the items shown:
-// its box, or, given the captions' widths, the caption beside it from the
-// box's right edge to the caption's end, as high as the box; 0 when no item
-// holds it. Left and top edges are inside, right and bottom not.
-int PaletteItemAt(const std::vector<int>& items, CPoint pt, const PaletteCaptionWidth& captionWidth = {});
+// The kind of the box at pt (content coordinates) among the items shown;
+// 0 when no box holds it. Left and top edges are inside, right and bottom not.
+int PaletteItemAt(const std::vector<int>& items, CPoint pt);
 
 // What the palette knows of the active diagram: a document exists, its mode
 // and its machine type (the application's current type without one).
@@ -63,5 +57,4 @@ struct PaletteContext {
 
 // The hit test of a palette view on its tab: *pbFlag is set to 1 once the
 // machine-type check passes; on a hit *pKind gets the kind.
-BOOL HitTestPalette(const PaletteContext& ctx, int tab, int x, int y, int* pbFlag, int* pKind,
-                    const PaletteCaptionWidth& captionWidth = {});
+BOOL HitTestPalette(const PaletteContext& ctx, int tab, int x, int y, int* pbFlag, int* pKind);

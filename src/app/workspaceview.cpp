@@ -48,9 +48,7 @@ void CWorkspaceView::OnInitialUpdate()
 
 BOOL CWorkspaceView::HitTestPaletteItem(int* pbFlag, int* pKind, int x, int y) const
 {
-    CClientDC dc(const_cast<CWorkspaceView*>(this));
-    return HitTestPalette(GetActivePaletteContext(), m_nTabIndex, x, y, pbFlag, pKind,
-                          [&](int type) { return MeasurePaletteCaption(&dc, type, g_nLanguage); });
+    return HitTestPalette(GetActivePaletteContext(), m_nTabIndex, x, y, pbFlag, pKind);
 }
 
 void CWorkspaceView::OnTabSelected(int nTabIndex)

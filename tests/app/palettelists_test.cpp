@@ -81,15 +81,12 @@ TEST_F(PaletteListsTest, CaptionsInBothLanguages)
     }
 }
 
-TEST_F(PaletteListsTest, HitTestFindsTheBoxOrCaptionUnderThePoint)
+TEST_F(PaletteListsTest, HitTestFindsTheBoxUnderThePoint)
 {
     const PaletteContext fbd53{TRUE, 1, 0x5388};
     const PaletteContext lad53{TRUE, 2, 0x5388};
     const PaletteContext old11{TRUE, 1, 0x1188};
     const PaletteContext none{FALSE, 1, 0x1188}; // no document: the application's type
-    // Every caption 50 wide here; the view measures them in the palette's font.
-    constexpr int kCaption = 50;
-    const auto captions = [](int) { return kCaption; };
     const struct {
         const char* name;
         PaletteContext ctx;
@@ -99,12 +96,8 @@ TEST_F(PaletteListsTest, HitTestFindsTheBoxOrCaptionUnderThePoint)
         int flag;
     } rows[] = {
         {"first box top left", fbd53, kPaletteTabBSC, 10, 15, TRUE, 300, 1},
-        {"left of the box", fbd53, kPaletteTabBSC, 9, 20, FALSE, 0, 1},
-        {"between box and caption", fbd53, kPaletteTabBSC, 37, 20, TRUE, 300, 1},
-        {"the caption", fbd53, kPaletteTabBSC, 60, 20, TRUE, 300, 1},
-        {"the caption's last pixel", fbd53, kPaletteTabBSC, 35 + 5 + kCaption - 1, 50, TRUE, 300, 1},
-        {"past the caption", fbd53, kPaletteTabBSC, 35 + 5 + kCaption, 20, FALSE, 0, 1},
-        {"the second caption", fbd53, kPaletteTabBSC, 60, 61, TRUE, 301, 1},
+        {"right edge is outside", fbd53, kPaletteTabBSC, 35, 20, FALSE, 0, 1},
+        {"the caption is no hit", fbd53, kPaletteTabBSC, 60, 20, FALSE, 0, 1},
         {"between boxes", fbd53, kPaletteTabBSC, 20, 51, FALSE, 0, 1},
         {"second box from y 61", fbd53, kPaletteTabBSC, 20, 61, TRUE, 301, 1},
         {"OR box", fbd53, kPaletteTabBSC, 34, 235 - 1, TRUE, 304, 1},
@@ -120,7 +113,7 @@ TEST_F(PaletteListsTest, HitTestFindsTheBoxOrCaptionUnderThePoint)
     };
     for (const auto& r : rows) {
         int flag = 0, kind = -1;
-        EXPECT_EQ(HitTestPalette(r.ctx, r.tab, r.x, r.y, &flag, &kind, captions), r.hit) << r.name;
+        EXPECT_EQ(HitTestPalette(r.ctx, r.tab, r.x, r.y, &flag, &kind), r.hit) << r.name;
         EXPECT_EQ(flag, r.flag) << r.name;
         EXPECT_EQ(kind, r.hit ? r.kind : -1) << r.name;
     }

@@ -78,13 +78,8 @@ TEST_F(WorkBoxTest, ClicksPutTheActiveDiagramIntoInsertMode)
     EXPECT_EQ(Diagram()->m_nEditMode, EDIT_MODE_INSERT);
     EXPECT_EQ(Diagram()->m_nInsertType, 400);
     EXPECT_EQ(page->m_nChosenKind, 400);
-    // A caption chooses its kind as its box does; right of it nothing changes.
-    ClickPage(60, 66); // "Off-Delay"
-    EXPECT_EQ(Diagram()->m_nInsertType, 401);
-    EXPECT_EQ(page->m_nChosenKind, 401);
-    ASSERT_GT(page->GetClientWidget()->width(), 140);
-    ClickPage(140, 20);
-    EXPECT_EQ(page->m_nChosenKind, 401);
+    ClickPage(60, 20); // its caption: nothing changes
+    EXPECT_EQ(page->m_nChosenKind, 400);
 
     // Another tab: the diagram goes back to selection and the page forgets its choice.
     ChooseTab(kPaletteTabMisc);
