@@ -3,6 +3,9 @@
 // simulation, and the Simulation Control bar. Each key edits the focused box
 // and leaves the program's blocks as they were; Esc closes the window and
 // stops no simulation (the Simulation Control bar's Esc ends it by design).
+// A sheet opened in a simulation takes the keyboard when it is shown; on a
+// private X server without a window manager, where nothing else hands it
+// the focus, Esc typed through X closes it and the run goes on.
 #include "app/framedevicehost.h"
 #include "app/mainfrm.h"
 
@@ -24,6 +27,8 @@
 #include "simulation/simulation_ids.h"
 
 #include "app_fixture.h"
+#include "support/private_x.h"
+#include "support/x_peers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -265,3 +270,62 @@ TEST_F(ModelessKeysTest, KeysTypedInAModelessWindowStayInIt)
     }
 }
 
+namespace {
+
+// F3, a double-click on the gate, Esc where the keyboard then is.
+class RunningSheetFocusTest : public ModelessKeysTest {
+protected:
+    void EscClosesTheSheetItTookTheKeysFor(bool onX)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenProgram());
+        ASSERT_NO_FATAL_FAILURE(SetSimulation(true));
+        QWidget* main = Frame()->GetWidget()->window();
+        if (onX) {
+            // The main window has the X focus, as after the user's click on it.
+            ASSERT_TRUE(WaitFor([main] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+            ASSERT_EQ(RunProgram({"xdotool", "windowfocus", "--sync", std::to_string(main->winId())}), 0);
+            ASSERT_TRUE(WaitFor([main] { return QApplication::activeWindow() == main; }));
+        }
+        CBlockObj* gate = Block(300);
+        const float zoom = m_pDoc->m_fZoom > 0 ? m_pDoc->m_fZoom : 1.0f;
+        const CPoint scroll = m_pView->GetScrollPosition();
+        const QPoint at(static_cast<int>((gate->m_ptPos.x + gate->m_size.cx / 2) * zoom) - scroll.x,
+                        static_cast<int>((gate->m_ptPos.y + gate->m_size.cy / 2) * zoom) - scroll.y);
+        QTest::mouseDClick(m_pView->GetClientWidget(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(WaitFor([this] { return !m_pView->m_modelessSheets.IsEmpty(); }, 1000));
+        auto* sheet = static_cast<CPropertySheet*>(m_pView->m_modelessSheets.GetHead());
+        QWidget* window = sheet->GetWidget()->window();
+        EXPECT_TRUE(WaitFor([window] { return QApplication::activeWindow() == window; }, 3000))
+            << "the shown sheet did not become the active window";
+        EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == window);
+
+        if (onX)
+            ASSERT_EQ(RunProgram({"xdotool", "key", "Escape"}), 0);
+        else
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        EXPECT_TRUE(WaitFor([this] { return m_pView->m_modelessSheets.IsEmpty(); }, 3000)) << "Esc left the sheet open";
+        EXPECT_TRUE(Simulates()) << "Esc ended the simulation";
+        SetSimulation(false);
+    }
+};
+
+TEST_F(RunningSheetFocusTest, EscClosesTheSheetAndTheRunGoesOn) { EscClosesTheSheetItTookTheKeysFor(false); }
+
+// Run by the test below on an X server of its own.
+class SheetOnX : public RunningSheetFocusTest {};
+TEST_F(SheetOnX, DISABLED_EscTypedThroughXClosesTheSheet) { EscClosesTheSheetItTookTheKeysFor(true); }
+
+} // namespace
+
+// Offscreen windows are active as soon as they are shown; on an X server
+// without a window manager only the program's own activation moves the keys.
+TEST(RunningSheetOnXServer, EscTypedThroughXClosesTheSheetAndTheRunGoesOn)
+{
+    if (::access("/usr/bin/xdotool", X_OK) != 0)
+        GTEST_SKIP() << "xdotool is not installed";
+    const PrivateXRun run = RunTestsOnPrivateX("app_tests", "SheetOnX.DISABLED_*", {{"QF_APP_ON_X", "1"}});
+    if (!run.skipReason.empty())
+        GTEST_SKIP() << run.skipReason;
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << "the sheet check on the X server failed (see its output above)";
+}
