@@ -10,7 +10,8 @@
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The keyboard focus checks run again on an X server of their own.
+    ::setenv("QT_QPA_PLATFORM", std::getenv("QF_APP_ON_X") ? "xcb" : "offscreen", 1);
     char runtime[] = "/tmp/app-tests-run-XXXXXX";
     const bool ownRuntime = !std::getenv("XDG_RUNTIME_DIR") && ::mkdtemp(runtime);
     if (ownRuntime)

@@ -1068,6 +1068,16 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         m_pWidget->show();
         break;
     }
+    // Showing a top-level window with a command that activates gives it the
+    // keyboard, as on the original platform: without a window manager, or
+    // with one that keeps the focus where it was, its keys would go elsewhere.
+    const bool activates = nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOW || nCmdShow == SW_SHOWMAXIMIZED ||
+                           nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWDEFAULT;
+    const Qt::WindowType type = m_pWidget->windowType();
+    if (activates && m_pWidget->isWindow() && type != Qt::ToolTip && type != Qt::Popup &&
+        !(m_pWidget->windowFlags() & Qt::WindowDoesNotAcceptFocus) &&
+        !m_pWidget->testAttribute(Qt::WA_ShowWithoutActivating))
+        m_pWidget->activateWindow();
     return wasVisible;
 }
 
