@@ -13,16 +13,20 @@ void CZorelDoc::AddLine(CConnectLineObj* line)
         return;
     line->m_pDoc = this;
     const POSITION pos = m_lineList.AddTail(line);
-    if (m_pPinIndex)
+    if (m_pPinIndex) {
         m_pPinIndex->Add(line, pos);
+        m_pPinIndex->m_changes.emplace_back(line, true);
+    }
     SetModifiedFlag();
 }
 
 void CZorelDoc::RemoveLine(CConnectLineObj* line)
 {
     if (POSITION pos = FindLine(line)) {
-        if (m_pPinIndex)
+        if (m_pPinIndex) {
             m_pPinIndex->Remove(line);
+            m_pPinIndex->m_changes.emplace_back(line, false);
+        }
         m_lineList.RemoveAt(pos);
     }
     SetModifiedFlag();
@@ -65,6 +69,11 @@ BOOL CZorelDoc::IsPinTakenByOtherLine(const CBlockObj* block, const CConnectLine
     const auto it = m_pPinIndex->m_atPin.find({block, pin});
     return it != m_pPinIndex->m_atPin.end() &&
            std::any_of(it->second.begin(), it->second.end(), [line](const CConnectLineObj* l) { return l != line; });
+}
+
+const std::vector<std::pair<CConnectLineObj*, bool>>* CZorelDoc::LineChangesUnderIndex() const
+{
+    return m_pPinIndex ? &m_pPinIndex->m_changes : nullptr;
 }
 
 CLinePinIndex::CLinePinIndex(CZorelDoc* doc)
