@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -21,12 +22,16 @@ int SideOf(int pin) { return IsInput(pin) ? 2 : 1; }
 bool Within(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 
 // CountLinesAt for many points of one unchanging set of lines: each line is
-// filed under the grid cells its segments' hit bands can reach, and a point
-// asks only the lines of its cell, with the same hit test.
+// filed under the grid cells its segments' hit bands can reach (only those
+// of the points to be asked), and a point asks only the lines of its cell,
+// with the same hit test.
 class LineHitIndex {
 public:
-    explicit LineHitIndex(CZorelDoc* doc)
+    LineHitIndex(CZorelDoc* doc, const std::vector<CPoint>& points)
     {
+        std::unordered_set<long long> wanted;
+        for (const CPoint& p : points)
+            wanted.insert(Key(Cell(p.x), Cell(p.y)));
         for (CObject* o : doc->m_lineList) {
             auto* line = static_cast<CConnectLineObj*>(o);
             const INT_PTR index = static_cast<INT_PTR>(m_lines.size());
@@ -40,6 +45,8 @@ public:
                 const int y0 = Cell(std::min(a.y, b.y) - 2), y1 = Cell(std::max(a.y, b.y) + 2);
                 for (int cx = x0; cx <= x1; ++cx)
                     for (int cy = y0; cy <= y1; ++cy) {
+                        if (!wanted.count(Key(cx, cy)))
+                            continue;
                         auto& filed = m_cells[Key(cx, cy)];
                         if (filed.empty() || filed.back() != index)
                             filed.push_back(index);
@@ -246,13 +253,20 @@ void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines)
         return;
     if (m_pDeferredJunctionLines) {
         for (CConnectLineObj* line : lines)
-            m_pDeferredJunctionLines->push_back(line);
+            if (m_pDeferredJunctionLines->listed.insert(line).second)
+                m_pDeferredJunctionLines->lines.push_back(line);
         return;
     }
     // Many lines at one pin ask many points: index the lines once.
     std::unique_ptr<LineHitIndex> index;
-    if (lines.GetCount() > 4)
-        index = std::make_unique<LineHitIndex>(doc);
+    if (lines.GetCount() > 4) {
+        std::vector<CPoint> asked;
+        for (CConnectLineObj* line : lines)
+            for (INT_PTR i = 0; i < std::min(line->m_junctions.GetSize(), line->m_route.GetSize()); ++i)
+                if (line->m_junctions[i] != kUnset)
+                    asked.push_back(line->m_route[i]);
+        index = std::make_unique<LineHitIndex>(doc, asked);
+    }
     for (CConnectLineObj* line : lines) {
         const INT_PTR n = std::min(line->m_junctions.GetSize(), line->m_route.GetSize());
         for (INT_PTR i = 0; i < line->m_junctions.GetSize(); ++i) {
@@ -273,18 +287,23 @@ int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line
 {
     if (!line1 || !line2)
         return 0;
-    // Each route read from the shared pin outwards, with the stored index of every point.
-    const auto oriented = [&](CConnectLineObj* l) {
-        std::vector<std::pair<CPoint, INT_PTR>> out;
-        const INT_PTR n = l->m_route.GetSize();
-        const bool fromA = l->m_pBlock1 == block && l->m_nPin1 == pin;
-        for (INT_PTR k = 0; k < n; ++k) {
-            const INT_PTR i = fromA ? k : n - 1 - k;
-            out.emplace_back(l->m_route[i], i);
+    // Each route read from the shared pin outwards, with the stored index of
+    // every point (a pin may hold hundreds of lines: nothing is copied).
+    struct Oriented {
+        const CConnectLineObj* l;
+        INT_PTR n;
+        bool fromA;
+        size_t size() const { return static_cast<size_t>(n); }
+        std::pair<CPoint, INT_PTR> operator[](size_t k) const
+        {
+            const INT_PTR i = fromA ? static_cast<INT_PTR>(k) : n - 1 - static_cast<INT_PTR>(k);
+            return {l->m_route[i], i};
         }
-        return out;
     };
-    const auto r1 = oriented(line1), r2 = oriented(line2);
+    const auto oriented = [&](const CConnectLineObj* l) {
+        return Oriented{l, l->m_route.GetSize(), l->m_pBlock1 == block && l->m_nPin1 == pin};
+    };
+    const Oriented r1 = oriented(line1), r2 = oriented(line2);
     const auto mark = [](CConnectLineObj* l, const std::pair<CPoint, INT_PTR>& at) {
         if (l->m_junctions.GetSize() < l->m_route.GetSize()) {
             const INT_PTR old = l->m_junctions.GetSize();
