@@ -155,7 +155,7 @@ void CDiagramViewBase::DeleteSelection()
                 if (ends[e])
                     doc->LinesAtPin(ends[e], pins[e], &atPin);
                 for (CConnectLineObj* other : atPin)
-                    if (other != l && inJunctionLines.insert(other).second)
+                    if (other != l && (lineOnly || inJunctionLines.insert(other).second))
                         junctionLines.push_back(other);
             }
         }
@@ -163,7 +163,7 @@ void CDiagramViewBase::DeleteSelection()
             if (!ends[e])
                 continue;
             CLineList atPin;
-            if (doc->LinesAtPin(ends[e], pins[e], &atPin) == 2)
+            if (doc->LinesAtPin(ends[e], pins[e], nullptr) == 2 && doc->LinesAtPin(ends[e], pins[e], &atPin))
                 for (CConnectLineObj* other : atPin)
                     if (other != l)
                         StoreLinkNumbers(other);
@@ -174,7 +174,10 @@ void CDiagramViewBase::DeleteSelection()
         delete l;
     }
     CLineList refresh;
-    if (doc->LineChangesUnderIndex()) { // the line index answers each directly
+    if (lineOnly) { // every other line stays; the cuts' deferred refresh lists each once
+        for (CConnectLineObj* l : junctionLines)
+            refresh.AddTail(l);
+    } else if (doc->LineChangesUnderIndex()) { // the line index answers each directly
         for (CConnectLineObj* l : junctionLines)
             if (doc->FindLine(l))
                 refresh.AddTail(l);

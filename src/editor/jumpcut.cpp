@@ -66,6 +66,7 @@ CRect BlockArea(const CBlockObj* b)
 // area meets each item filed in its cells once, nearest cells or not.
 class CellGrid {
 public:
+    explicit CellGrid(int cell) : m_nCell(cell) {}
     void Clear() { m_cells.clear(); }
     void File(const CRect& r, int item)
     {
@@ -93,9 +94,9 @@ public:
     }
 
 private:
-    static constexpr int kCell = 128;
-    static int Cell(int v) { return FloorDiv(v, kCell); }
+    int Cell(int v) const { return FloorDiv(v, m_nCell); }
     static long long Key(int cx, int cy) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
+    int m_nCell;
     std::unordered_map<long long, std::vector<int>> m_cells;
     std::vector<unsigned> m_seen;
     unsigned m_stamp = 0;
@@ -214,7 +215,7 @@ private:
 
     std::vector<CBlockObj*> blocks;
     bool blocksChanged = false;
-    CellGrid blockGrid;
+    CellGrid blockGrid{128};
     std::vector<CConnectLineObj*> lines;
     std::vector<bool> alive;
     std::unordered_map<const CConnectLineObj*, int> itemOf; // of the lines listed
@@ -223,7 +224,7 @@ private:
         CRect area;
     };
     std::vector<Segment> segments;
-    CellGrid segmentGrid;
+    CellGrid segmentGrid{256}; // routes run long
     bool filedAny = false;
     size_t changesSeen = 0;
 };
@@ -318,7 +319,7 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
         bool taken[kSide][kSide] = {};
         const CPoint at = connector->m_ptPos;
         const auto ruleOut = [&](const CRect& a) {
-            if (a.left >= a.right || a.top >= a.bottom)
+            if (!Meets(reach, a))
                 return;
             const int x0 = std::max(-kSearchReach, FloorDiv(a.left - at.x - kConnectorWidth, kGrid) + 1);
             const int x1 = std::min(kSearchReach, FloorDiv(a.right - at.x - 1, kGrid));
