@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -29,9 +28,27 @@ class LineHitIndex {
 public:
     LineHitIndex(CZorelDoc* doc, const std::vector<CPoint>& points)
     {
-        std::unordered_set<long long> wanted;
-        for (const CPoint& p : points)
-            wanted.insert(Key(Cell(p.x), Cell(p.y)));
+        // The asked cells by column and by row, each list ascending: a long
+        // segment looks up only the asked cells along it.
+        std::unordered_map<int, std::vector<int>> byColumn, byRow;
+        for (const CPoint& p : points) {
+            byColumn[Cell(p.x)].push_back(Cell(p.y));
+            byRow[Cell(p.y)].push_back(Cell(p.x));
+        }
+        for (auto* lists : {&byColumn, &byRow})
+            for (auto& [at, cells] : *lists) {
+                std::sort(cells.begin(), cells.end());
+                cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+            }
+        const auto along = [](const std::unordered_map<int, std::vector<int>>& lists, int at, int from, int to,
+                              auto&& file) {
+            const auto it = lists.find(at);
+            if (it == lists.end())
+                return;
+            for (auto c = std::lower_bound(it->second.begin(), it->second.end(), from);
+                 c != it->second.end() && *c <= to; ++c)
+                file(*c);
+        };
         for (CObject* o : doc->m_lineList) {
             auto* line = static_cast<CConnectLineObj*>(o);
             const INT_PTR index = static_cast<INT_PTR>(m_lines.size());
@@ -43,14 +60,17 @@ public:
                 // The band reaches the tolerance and one more beyond the segment.
                 const int x0 = Cell(std::min(a.x, b.x) - 2), x1 = Cell(std::max(a.x, b.x) + 2);
                 const int y0 = Cell(std::min(a.y, b.y) - 2), y1 = Cell(std::max(a.y, b.y) + 2);
-                for (int cx = x0; cx <= x1; ++cx)
-                    for (int cy = y0; cy <= y1; ++cy) {
-                        if (!wanted.count(Key(cx, cy)))
-                            continue;
-                        auto& filed = m_cells[Key(cx, cy)];
-                        if (filed.empty() || filed.back() != index)
-                            filed.push_back(index);
-                    }
+                const auto file = [&](int cx, int cy) {
+                    auto& filed = m_cells[Key(cx, cy)];
+                    if (filed.empty() || filed.back() != index)
+                        filed.push_back(index);
+                };
+                if (x1 - x0 <= y1 - y0)
+                    for (int cx = x0; cx <= x1; ++cx)
+                        along(byColumn, cx, y0, y1, [&](int cy) { file(cx, cy); });
+                else
+                    for (int cy = y0; cy <= y1; ++cy)
+                        along(byRow, cy, x0, x1, [&](int cx) { file(cx, cy); });
             }
         }
     }
