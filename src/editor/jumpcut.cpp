@@ -62,59 +62,42 @@ CRect BlockArea(const CBlockObj* b)
     return CRect(b->m_ptPos.x, b->m_ptPos.y, b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
 }
 
-// Items filed under the square cells their rectangles reach; a visit of an
-// area meets each item filed in its cells once, nearest cells or not.
-class CellGrid {
+// Items filed under the square cells their rectangles reach, each cell's
+// items side by side; a visit of an area meets every item filed in its
+// cells, an item that spans cells once for each (the callers' tests do not
+// mind repeats).
+template <class T> class CellGrid {
 public:
     explicit CellGrid(int cell) : m_nCell(cell) {}
     void Clear() { m_cells.clear(); }
-    void File(const CRect& r, int item)
+    void File(const CRect& r, const T& item)
     {
         for (int cx = Cell(r.left); cx <= Cell(r.right); ++cx)
             for (int cy = Cell(r.top); cy <= Cell(r.bottom); ++cy)
                 m_cells[Key(cx, cy)].push_back(item);
     }
-    template <class F> void Visit(const CRect& area, F&& visit)
+    template <class F> void Visit(const CRect& area, F&& visit) const
     {
-        ++m_stamp;
         for (int cx = Cell(area.left); cx <= Cell(area.right); ++cx)
-            for (int cy = Cell(area.top); cy <= Cell(area.bottom); ++cy) {
-                const auto it = m_cells.find(Key(cx, cy));
-                if (it == m_cells.end())
-                    continue;
-                for (int item : it->second) {
-                    if (static_cast<size_t>(item) >= m_seen.size())
-                        m_seen.resize(static_cast<size_t>(item) + 1, 0);
-                    if (m_seen[static_cast<size_t>(item)] != m_stamp) {
-                        m_seen[static_cast<size_t>(item)] = m_stamp;
+            for (int cy = Cell(area.top); cy <= Cell(area.bottom); ++cy)
+                if (const auto it = m_cells.find(Key(cx, cy)); it != m_cells.end())
+                    for (const T& item : it->second)
                         visit(item);
-                    }
-                }
-            }
     }
 
 private:
     int Cell(int v) const { return FloorDiv(v, m_nCell); }
     static long long Key(int cx, int cy) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
     int m_nCell;
-    std::unordered_map<long long, std::vector<int>> m_cells;
-    std::vector<unsigned> m_seen;
-    unsigned m_stamp = 0;
+    std::unordered_map<long long, std::vector<T>> m_cells;
 };
 
-// Every area test below grows a block by at most 5 to a side and the top.
-CRect ReachOf(const CBlockObj* b)
+// A block's area as the tests below see it: grown by side to the left and
+// right and by 5 upwards; a line whose segment meets it grown by 2 crosses
+// the block.
+CRect Grown(CRect r, int side)
 {
-    CRect r = BlockArea(b);
-    r.left -= 5, r.right += 5, r.top -= 5;
-    return r;
-}
-
-// A line whose segment meets this area crosses the block.
-CRect CrossingArea(const CBlockObj* b)
-{
-    CRect r = BlockArea(b);
-    r.left -= 2, r.right += 2, r.top -= 5;
+    r.left -= side, r.right += side, r.top -= 5;
     return r;
 }
 
@@ -129,10 +112,10 @@ struct CDiagramViewBase::CutPassAreas {
 
     void SyncBlocks()
     {
-        if (!blocksChanged && doc->m_blockList.GetCount() == static_cast<INT_PTR>(blocks.size()))
+        if (!blocksChanged && doc->m_blockList.GetCount() == filedBlocks)
             return;
         blocksChanged = false;
-        blocks.clear();
+        filedBlocks = 0;
         blockGrid.Clear();
         for (CObject* o : doc->m_blockList)
             File(static_cast<CBlockObj*>(o));
@@ -140,7 +123,7 @@ struct CDiagramViewBase::CutPassAreas {
     // Right after the block joined the list.
     void BlockAdded(CBlockObj* b)
     {
-        if (!blocksChanged && doc->m_blockList.GetCount() == static_cast<INT_PTR>(blocks.size()) + 1)
+        if (!blocksChanged && doc->m_blockList.GetCount() == filedBlocks + 1)
             File(b);
         else
             blocksChanged = true; // others went meanwhile
@@ -173,16 +156,17 @@ struct CDiagramViewBase::CutPassAreas {
             if (alive[static_cast<size_t>(item)])
                 FileRoute(item);
     }
+    // The blocks filed near the area, with their rectangles.
     template <class F> void VisitBlocks(const CRect& area, F&& visit)
     {
-        blockGrid.Visit(area, [&](int i) { visit(blocks[static_cast<size_t>(i)]); });
+        blockGrid.Visit(area, [&](const FiledBlock& b) { visit(b.block, b.area); });
     }
     // The areas of the segments of listed lines filed near the area.
     template <class F> void VisitSegments(const CRect& area, F&& visit)
     {
-        segmentGrid.Visit(area, [&](int i) {
-            if (alive[static_cast<size_t>(segments[static_cast<size_t>(i)].line)])
-                visit(segments[static_cast<size_t>(i)].area);
+        segmentGrid.Visit(area, [&](const Segment& seg) {
+            if (alive[static_cast<size_t>(seg.line)])
+                visit(seg.area);
         });
     }
 
@@ -191,8 +175,8 @@ struct CDiagramViewBase::CutPassAreas {
 private:
     void File(CBlockObj* b)
     {
-        blockGrid.File(ReachOf(b), static_cast<int>(blocks.size()));
-        blocks.push_back(b);
+        blockGrid.File(Grown(BlockArea(b), 5), {b, BlockArea(b)}); // the most any test grows it
+        ++filedBlocks;
     }
     void File(CConnectLineObj* l)
     {
@@ -206,16 +190,18 @@ private:
         const auto& route = lines[static_cast<size_t>(item)]->m_route.Vector();
         for (size_t i = 0; i + 1 < route.size(); ++i) {
             CRect seg;
-            if (SegmentArea(route[i], route[i + 1], &seg)) {
-                segmentGrid.File(seg, static_cast<int>(segments.size()));
-                segments.push_back({item, seg});
-            }
+            if (SegmentArea(route[i], route[i + 1], &seg))
+                segmentGrid.File(seg, {item, seg});
         }
     }
 
-    std::vector<CBlockObj*> blocks;
+    struct FiledBlock {
+        CBlockObj* block;
+        CRect area;
+    };
+    INT_PTR filedBlocks = 0;
     bool blocksChanged = false;
-    CellGrid blockGrid{128};
+    CellGrid<FiledBlock> blockGrid{128};
     std::vector<CConnectLineObj*> lines;
     std::vector<bool> alive;
     std::unordered_map<const CConnectLineObj*, int> itemOf; // of the lines listed
@@ -223,8 +209,7 @@ private:
         int line;
         CRect area;
     };
-    std::vector<Segment> segments;
-    CellGrid segmentGrid{256}; // routes run long
+    CellGrid<Segment> segmentGrid{256}; // routes run long
     bool filedAny = false;
     size_t changesSeen = 0;
 };
@@ -261,10 +246,7 @@ BOOL CDiagramViewBase::IsPlaceOccupied(const CBlockObj* connector, CPoint offset
         auto* b = static_cast<CBlockObj*>(o);
         if (b == connector)
             continue;
-        CRect area = BlockArea(b);
-        const int side = IsJumpConnector(b) ? 2 : 5;
-        area.left -= side, area.right += side, area.top -= 5;
-        if (Meets(r, area))
+        if (Meets(r, Grown(BlockArea(b), IsJumpConnector(b) ? 2 : 5)))
             return TRUE;
     }
     for (CObject* o : doc->m_lineList) {
@@ -292,13 +274,9 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
         reach = step == 0 ? r : CRect(std::min(reach.left, r.left), std::min(reach.top, r.top),
                                       std::max(reach.right, r.right), std::max(reach.bottom, r.bottom));
     }
-    const auto nearBlock = [connector](CBlockObj* b, auto&& use) {
-        if (b == connector)
-            return;
-        CRect area = ReachOf(b);
-        if (IsJumpConnector(b))
-            area.left += 3, area.right -= 3;
-        use(area);
+    const auto nearBlock = [connector](CBlockObj* b, const CRect& area, auto&& use) {
+        if (b != connector)
+            use(Grown(area, IsJumpConnector(b) ? 2 : 5));
     };
     const int ew = m_sizeScroll.cx, eh = m_sizeScroll.cy;
     const auto place = [&](auto&& free) {
@@ -330,7 +308,7 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
                     taken[ox + kSearchReach][oy + kSearchReach] = true;
         };
         m_pCutAreas->SyncBlocks();
-        m_pCutAreas->VisitBlocks(reach, [&](CBlockObj* b) { nearBlock(b, ruleOut); });
+        m_pCutAreas->VisitBlocks(reach, [&](CBlockObj* b, const CRect& area) { nearBlock(b, area, ruleOut); });
         m_pCutAreas->SyncLines();
         m_pCutAreas->VisitSegments(reach, ruleOut);
         place([&](CPoint offset, const CRect&) { return !taken[offset.x + kSearchReach][offset.y + kSearchReach]; });
@@ -341,7 +319,7 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
                 near.push_back(a);
         };
         for (CObject* o : doc->m_blockList)
-            nearBlock(static_cast<CBlockObj*>(o), keepNear);
+            nearBlock(static_cast<CBlockObj*>(o), BlockArea(static_cast<CBlockObj*>(o)), keepNear);
         for (CObject* o : doc->m_lineList) {
             const auto& route = static_cast<CConnectLineObj*>(o)->m_route.Vector();
             for (size_t i = 0; i + 1 < route.size(); ++i)
@@ -463,7 +441,7 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
         if (!byPlace && doc->m_blockList.GetCount() != areasOf) {
             areas.clear();
             for (CObject* o : doc->m_blockList)
-                areas.push_back(CrossingArea(static_cast<CBlockObj*>(o)));
+                areas.push_back(Grown(BlockArea(static_cast<CBlockObj*>(o)), 2));
             areasOf = doc->m_blockList.GetCount();
         }
         if (byPlace)
@@ -475,7 +453,9 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
             if (!SegmentArea(route[i], route[i + 1], &seg))
                 continue;
             if (byPlace)
-                byPlace->VisitBlocks(seg, [&](const CBlockObj* b) { crosses = crosses || Meets(seg, CrossingArea(b)); });
+                byPlace->VisitBlocks(seg, [&](const CBlockObj*, const CRect& area) {
+                    crosses = crosses || Meets(seg, Grown(area, 2));
+                });
             else
                 crosses = std::any_of(areas.begin(), areas.end(), [&seg](const CRect& a) { return Meets(seg, a); });
         }
