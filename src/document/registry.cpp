@@ -565,6 +565,15 @@ CBlockNumberIndex::CBlockNumberIndex(CZorelDoc* doc)
     doc->m_pNumberIndex = this;
 }
 
+CBlockNumberIndex::CBlockNumberIndex(CZorelDoc* doc, std::unordered_map<int, CBlockObj*>* lent)
+{
+    if (!doc || !lent || doc->m_pLoadIndex)
+        return;
+    m_pDoc = doc;
+    doc->m_pLoadIndex = lent;
+    doc->m_pNumberIndex = this;
+}
+
 CBlockNumberIndex::~CBlockNumberIndex()
 {
     if (m_pDoc)

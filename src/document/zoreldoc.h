@@ -182,6 +182,9 @@ constexpr LPARAM HINT_REPAINT = 0x5A02;          // a save finished: repaint
 class CBlockNumberIndex {
 public:
     explicit CBlockNumberIndex(CZorelDoc* doc);
+    // Lends the document a map the caller keeps: the first block of each
+    // number of the block list as it stands (it follows the same edits).
+    CBlockNumberIndex(CZorelDoc* doc, std::unordered_map<int, CBlockObj*>* lent);
     ~CBlockNumberIndex();
     CBlockNumberIndex(const CBlockNumberIndex&) = delete;
     CBlockNumberIndex& operator=(const CBlockNumberIndex&) = delete;
