@@ -56,6 +56,15 @@ int CZorelDoc::LinesAtPin(const CBlockObj* block, int pin, CLineList* out) const
     return static_cast<int>(it->second.size());
 }
 
+const std::vector<CConnectLineObj*>* CZorelDoc::IndexedLinesAtPin(const CBlockObj* block, int pin) const
+{
+    static const std::vector<CConnectLineObj*> none;
+    if (!m_pPinIndex || !m_pPinIndex->Current())
+        return nullptr;
+    const auto it = m_pPinIndex->m_atPin.find({block, pin});
+    return it == m_pPinIndex->m_atPin.end() ? &none : &it->second;
+}
+
 BOOL CZorelDoc::IsPinTakenByOtherLine(const CBlockObj* block, const CConnectLineObj* line, int pin) const
 {
     if (!m_pPinIndex || !m_pPinIndex->Current()) {

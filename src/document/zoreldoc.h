@@ -328,6 +328,9 @@ public:
     POSITION FindLine(const CConnectLineObj* line) const;
     // The lines with an end at the block's pin, in list order (out may be null).
     int LinesAtPin(const CBlockObj* block, int pin, CLineList* out) const;
+    // The same lines straight from the pin index while one answers (valid
+    // until the line list changes); else null.
+    const std::vector<CConnectLineObj*>* IndexedLinesAtPin(const CBlockObj* block, int pin) const;
     // Does a line other than the given one end at the block's pin?
     BOOL IsPinTakenByOtherLine(const CBlockObj* block, const CConnectLineObj* line, int pin) const;
     // While a pin index lives: the lines AddLine added (true) and RemoveLine

@@ -257,6 +257,14 @@ void CDiagramViewBase::UpdateJunctionsAtPin(CConnectLineObj* line, CBlockObj* bl
     line->m_junctions.SetSize(line->m_route.GetSize());
     for (INT_PTR i = old; i < line->m_junctions.GetSize(); ++i)
         line->m_junctions[i] = CPoint(0, 0);
+    // A pin may hold hundreds of lines: read the index's list, not a copy.
+    CZorelDoc* doc = GetZorelDoc();
+    if (const auto* indexed = refresh || !doc ? nullptr : doc->IndexedLinesAtPin(block, pin)) {
+        for (CConnectLineObj* other : *indexed)
+            if (other != line)
+                FindJunction(other, line, block, pin);
+        return;
+    }
     CLineList lines;
     GetLinesAtPin(lines, block, pin);
     for (CConnectLineObj* other : lines)
