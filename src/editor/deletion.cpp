@@ -150,13 +150,21 @@ void CDiagramViewBase::DeleteSelection()
         if (sharesPin) {
             if (inJunctionLines.erase(l))
                 junctionLines.erase(std::remove(junctionLines.begin(), junctionLines.end(), l), junctionLines.end());
+            const auto take = [&](CConnectLineObj* other) {
+                if (other != l && (lineOnly || inJunctionLines.insert(other).second))
+                    junctionLines.push_back(other);
+            };
             for (int e = 0; e < 2; ++e) {
+                if (!ends[e])
+                    continue;
+                if (const auto* indexed = doc->IndexedLinesAtPin(ends[e], pins[e])) {
+                    std::for_each(indexed->begin(), indexed->end(), take);
+                    continue;
+                }
                 CLineList atPin;
-                if (ends[e])
-                    doc->LinesAtPin(ends[e], pins[e], &atPin);
+                doc->LinesAtPin(ends[e], pins[e], &atPin);
                 for (CConnectLineObj* other : atPin)
-                    if (other != l && (lineOnly || inJunctionLines.insert(other).second))
-                        junctionLines.push_back(other);
+                    take(other);
             }
         }
         for (int e = 0; e < 2; ++e) {
