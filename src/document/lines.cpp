@@ -13,16 +13,20 @@ void CZorelDoc::AddLine(CConnectLineObj* line)
         return;
     line->m_pDoc = this;
     const POSITION pos = m_lineList.AddTail(line);
-    if (m_pPinIndex)
+    if (m_pPinIndex) {
         m_pPinIndex->Add(line, pos);
+        m_pPinIndex->m_changes.emplace_back(line, true);
+    }
     SetModifiedFlag();
 }
 
 void CZorelDoc::RemoveLine(CConnectLineObj* line)
 {
     if (POSITION pos = FindLine(line)) {
-        if (m_pPinIndex)
+        if (m_pPinIndex) {
             m_pPinIndex->Remove(line);
+            m_pPinIndex->m_changes.emplace_back(line, false);
+        }
         m_lineList.RemoveAt(pos);
     }
     SetModifiedFlag();
@@ -52,6 +56,15 @@ int CZorelDoc::LinesAtPin(const CBlockObj* block, int pin, CLineList* out) const
     return static_cast<int>(it->second.size());
 }
 
+const std::vector<CConnectLineObj*>* CZorelDoc::IndexedLinesAtPin(const CBlockObj* block, int pin) const
+{
+    static const std::vector<CConnectLineObj*> none;
+    if (!m_pPinIndex || !m_pPinIndex->Current())
+        return nullptr;
+    const auto it = m_pPinIndex->m_atPin.find({block, pin});
+    return it == m_pPinIndex->m_atPin.end() ? &none : &it->second;
+}
+
 BOOL CZorelDoc::IsPinTakenByOtherLine(const CBlockObj* block, const CConnectLineObj* line, int pin) const
 {
     if (!m_pPinIndex || !m_pPinIndex->Current()) {
@@ -65,6 +78,11 @@ BOOL CZorelDoc::IsPinTakenByOtherLine(const CBlockObj* block, const CConnectLine
     const auto it = m_pPinIndex->m_atPin.find({block, pin});
     return it != m_pPinIndex->m_atPin.end() &&
            std::any_of(it->second.begin(), it->second.end(), [line](const CConnectLineObj* l) { return l != line; });
+}
+
+const std::vector<std::pair<CConnectLineObj*, bool>>* CZorelDoc::LineChangesUnderIndex() const
+{
+    return m_pPinIndex ? &m_pPinIndex->m_changes : nullptr;
 }
 
 CLinePinIndex::CLinePinIndex(CZorelDoc* doc)

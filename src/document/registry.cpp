@@ -113,6 +113,20 @@ BOOL CZorelDoc::NumberBlock(CBlockObj* block, BOOL pasted)
     }
 
     const Range r = RangeOf(block->m_nType, series);
+    const bool connector = block->IsKindOf(RUNTIME_CLASS(CBlockMale)) || block->IsKindOf(RUNTIME_CLASS(CBlockFemale));
+    if (m_pNumberIndex && connector && (block->m_nType == 900 || block->m_nType == 901)) {
+        // The lowest number no connector of the type holds, as the walk below finds it.
+        m_pNumberIndex->KnowConnectors();
+        const auto& taken = block->m_nType == 900 ? m_pNumberIndex->m_maleNumbers : m_pNumberIndex->m_femaleNumbers;
+        int next = r.first;
+        for (auto it = taken.lower_bound(r.first); it != taken.end() && *it <= next; ++it)
+            next = std::max(next, *it + 1);
+        if (next >= r.first + r.size)
+            return FALSE;
+        block->m_nNumber = next;
+        block->m_nRefNumber = next - r.first;
+        return TRUE;
+    }
     std::vector<bool> used(static_cast<size_t>(r.size), false);
     const bool isIn = block->IsKindOf(RUNTIME_CLASS(CBlockIn));
     const bool isOut = block->IsKindOf(RUNTIME_CLASS(CBlockOut));
@@ -212,12 +226,17 @@ void CZorelDoc::AppendBlock(CBlockObj* block)
     m_blockList.AddTail(block);
     if (m_pLoadIndex)
         m_pLoadIndex->emplace(block->m_nNumber, block); // an earlier block of the number stays first
+    if (m_pNumberIndex)
+        m_pNumberIndex->Added(block);
 }
 
 void CZorelDoc::RemoveBlockFromList(CBlockObj* block)
 {
-    if (POSITION pos = m_blockList.Find(block))
+    if (POSITION pos = m_blockList.Find(block)) {
         m_blockList.RemoveAt(pos);
+        if (m_pNumberIndex)
+            m_pNumberIndex->Removed(block);
+    }
     if (!m_pLoadIndex)
         return;
     const auto it = m_pLoadIndex->find(block->m_nNumber);
@@ -229,6 +248,17 @@ void CZorelDoc::RemoveBlockFromList(CBlockObj* block)
             m_pLoadIndex->emplace(block->m_nNumber, static_cast<CBlockObj*>(o));
             break;
         }
+}
+
+BOOL CZorelDoc::ListsBlock(const CBlockObj* block) const
+{
+    if (m_pNumberIndex && block)
+        if (const auto it = m_pLoadIndex->find(block->m_nNumber); it != m_pLoadIndex->end() && it->second == block)
+            return TRUE;
+    for (CObject* o : m_blockList)
+        if (o == block)
+            return TRUE;
+    return FALSE;
 }
 
 BOOL CZorelDoc::AddBlock(CBlockObj* block) { return AddNumberedBlock(block, FALSE); }
@@ -305,6 +335,10 @@ BOOL CZorelDoc::CanAddBlockOfType(int typeCode, BlockAddRequest* request)
     case 901: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFemale)); }; limit = 1900; break;
     case 911: counted = [](CBlockObj* b) { return IsDataLog(b); }; limit = 1; break;
     default: return FALSE;
+    }
+    if (m_pNumberIndex && !request && (typeCode == 900 || typeCode == 901)) {
+        m_pNumberIndex->KnowConnectors();
+        return (typeCode == 900 ? m_pNumberIndex->m_nMales : m_pNumberIndex->m_nFemales) < limit;
     }
     int count = 0;
     for (CObject* o : m_blockList) {
@@ -528,10 +562,53 @@ CBlockNumberIndex::CBlockNumberIndex(CZorelDoc* doc)
     for (CObject* o : doc->m_blockList)
         m_index.emplace(static_cast<CBlockObj*>(o)->m_nNumber, static_cast<CBlockObj*>(o));
     doc->m_pLoadIndex = &m_index;
+    doc->m_pNumberIndex = this;
+}
+
+CBlockNumberIndex::CBlockNumberIndex(CZorelDoc* doc, std::unordered_map<int, CBlockObj*>* lent)
+{
+    if (!doc || !lent || doc->m_pLoadIndex)
+        return;
+    m_pDoc = doc;
+    doc->m_pLoadIndex = lent;
+    doc->m_pNumberIndex = this;
 }
 
 CBlockNumberIndex::~CBlockNumberIndex()
 {
     if (m_pDoc)
-        m_pDoc->m_pLoadIndex = nullptr;
+        m_pDoc->m_pLoadIndex = nullptr, m_pDoc->m_pNumberIndex = nullptr;
+}
+
+void CBlockNumberIndex::KnowConnectors()
+{
+    if (m_bConnectors)
+        return;
+    m_bConnectors = true;
+    for (CObject* o : m_pDoc->m_blockList)
+        Added(static_cast<CBlockObj*>(o));
+}
+
+void CBlockNumberIndex::Added(CBlockObj* block)
+{
+    if (!m_bConnectors)
+        return;
+    m_nMales += block->IsKindOf(RUNTIME_CLASS(CBlockMale));
+    m_nFemales += block->IsKindOf(RUNTIME_CLASS(CBlockFemale));
+    if (block->m_nType == 900)
+        m_maleNumbers.insert(block->m_nNumber);
+    else if (block->m_nType == 901)
+        m_femaleNumbers.insert(block->m_nNumber);
+}
+
+void CBlockNumberIndex::Removed(CBlockObj* block)
+{
+    if (!m_bConnectors)
+        return;
+    m_nMales -= block->IsKindOf(RUNTIME_CLASS(CBlockMale));
+    m_nFemales -= block->IsKindOf(RUNTIME_CLASS(CBlockFemale));
+    auto& numbers = block->m_nType == 900 ? m_maleNumbers : m_femaleNumbers;
+    if (block->m_nType == 900 || block->m_nType == 901)
+        if (const auto it = numbers.find(block->m_nNumber); it != numbers.end())
+            numbers.erase(it);
 }

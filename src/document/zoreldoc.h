@@ -12,6 +12,7 @@
 #include "platform/docbase.h"
 
 #include <cstring>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -181,13 +182,26 @@ constexpr LPARAM HINT_REPAINT = 0x5A02;          // a save finished: repaint
 class CBlockNumberIndex {
 public:
     explicit CBlockNumberIndex(CZorelDoc* doc);
+    // Lends the document a map the caller keeps: the first block of each
+    // number of the block list as it stands (it follows the same edits).
+    CBlockNumberIndex(CZorelDoc* doc, std::unordered_map<int, CBlockObj*>* lent);
     ~CBlockNumberIndex();
     CBlockNumberIndex(const CBlockNumberIndex&) = delete;
     CBlockNumberIndex& operator=(const CBlockNumberIndex&) = delete;
 
 private:
+    friend class CZorelDoc;
+    void Added(CBlockObj* block);
+    void Removed(CBlockObj* block);
+    // The jump connectors, for their limits and numbers: gathered at the
+    // first question, then kept by Added and Removed.
+    void KnowConnectors();
+
     CZorelDoc* m_pDoc = nullptr;
     std::unordered_map<int, CBlockObj*> m_index;
+    bool m_bConnectors = false;
+    int m_nMales = 0, m_nFemales = 0;
+    std::multiset<int> m_maleNumbers, m_femaleNumbers; // of the blocks of type 900 and 901
 };
 
 class CConnectLineObj;
@@ -225,6 +239,7 @@ private:
     CZorelDoc* m_pDoc = nullptr;
     std::unordered_map<Pin, std::vector<CConnectLineObj*>, PinHash> m_atPin;
     std::unordered_map<const CConnectLineObj*, POSITION> m_where;
+    std::vector<std::pair<CConnectLineObj*, bool>> m_changes;
 };
 
 class CZorelDoc : public CDocument, public CZorelDocStored, public IBlockDocument {
@@ -306,6 +321,8 @@ public:
     // through these two may keep one.
     void AppendBlock(CBlockObj* block);
     void RemoveBlockFromList(CBlockObj* block);
+    // Does the block list hold the block? Asks the number index first while one lives.
+    BOOL ListsBlock(const CBlockObj* block) const;
 
     // ---- lines
     void AddLine(CConnectLineObj* line);
@@ -314,8 +331,14 @@ public:
     POSITION FindLine(const CConnectLineObj* line) const;
     // The lines with an end at the block's pin, in list order (out may be null).
     int LinesAtPin(const CBlockObj* block, int pin, CLineList* out) const;
+    // The same lines straight from the pin index while one answers (valid
+    // until the line list changes); else null.
+    const std::vector<CConnectLineObj*>* IndexedLinesAtPin(const CBlockObj* block, int pin) const;
     // Does a line other than the given one end at the block's pin?
     BOOL IsPinTakenByOtherLine(const CBlockObj* block, const CConnectLineObj* line, int pin) const;
+    // While a pin index lives: the lines AddLine added (true) and RemoveLine
+    // removed (false) since, in order (an address may come back); else null.
+    const std::vector<std::pair<CConnectLineObj*, bool>>* LineChangesUnderIndex() const;
     CConnectLineObj* LineFromPoint(int x, int y);
     BOOL LineExists(CConnectLineObj* line, CBlockObj* block, int pin);
     void MoveLineEnd(CConnectLineObj* line, int x, int y, BOOL endA, int side);
@@ -382,6 +405,7 @@ private:
     BOOL m_bTearingDown = FALSE;
     // While a stream is read or the view draws: the first block of each number.
     std::unordered_map<int, CBlockObj*>* m_pLoadIndex = nullptr;
+    CBlockNumberIndex* m_pNumberIndex = nullptr;
     friend class CBlockNumberIndex;
     CLinePinIndex* m_pPinIndex = nullptr;
     friend class CLinePinIndex;

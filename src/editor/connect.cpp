@@ -17,14 +17,6 @@ bool IsInput(int pin) { return pin >= 0 && pin < BLOCK_FIRST_OUTPUT; }
 bool IsOutput(int pin) { return pin >= BLOCK_FIRST_OUTPUT && pin < BLOCK_PIN_COUNT; }
 int SideOf(int pin) { return IsInput(pin) ? 2 : 1; }
 
-bool InList(const CObList& list, const CObject* o)
-{
-    for (CObject* x : list)
-        if (x == o)
-            return true;
-    return false;
-}
-
 int OutputClass(int type)
 {
     switch (type) {
@@ -209,7 +201,7 @@ void CDiagramViewBase::DragConnection(int x, int y, CBlockObj* given, int givenP
             ReleaseMouse();
         }
     };
-    const bool aPresent = a && (InList(doc->m_blockList, a) || (lad && a == rail));
+    const bool aPresent = a && (doc->ListsBlock(a) || (lad && a == rail));
     bool refused = false;
     bool toRail = false;
     CBlockObj* target = nullptr;
@@ -490,7 +482,7 @@ CString CDiagramViewBase::CheckConnectTarget(int x, int y, int clientX, int clie
         s = line->m_nDragEnd == 1 ? line->m_nPin1 : line->m_nPin2;
     }
     if ((gesture || endDrag) && !(p == BLOCK_HIT_BODY && block != rail) && fixed &&
-        (InList(doc->m_blockList, fixed) || fixed == rail)) {
+        (doc->ListsBlock(fixed) || fixed == rail)) {
         bool refused = (IsInput(s) && IsInput(pin)) || (IsOutput(s) && IsOutput(pin));
         const bool wired = IsInput(pin) && (lad ? block->m_nPinKind[pin] == PIN_PARAMETER && IsInputTaken(block, pin)
                                                 : IsInputTaken(block, pin));

@@ -71,51 +71,61 @@ void CDiagramViewBase::DeleteSelection()
         return nullptr;
     };
 
-    // Blocks, with the partners of jump connectors.
-    for (CObject* o : doc->m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (!b->m_bSelected)
-            continue;
-        collectBlock(b);
-        if (IsConnector(b))
-            collectBlock(partnerOf(b));
-    }
-    // Ladder contacts of a deleted element go with it.
-    if (ladder)
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            const CBlockObj* b = blocks[i];
-            if (IsConnector(b) || IsContactType(b->m_nType))
+    // A cut of the upload's pass has selected only its line: when that ends
+    // on no connector, nothing goes with it (the walks below would find the same).
+    CConnectLineObj* cut = m_pCurLine;
+    const bool lineOnly = m_pCutAreas && cut && cut->m_bSelected && m_selLines.GetCount() == 1 &&
+                          m_selLines.GetHead() == cut && m_selBlocks.IsEmpty() && m_selComments.IsEmpty() &&
+                          !IsConnector(cut->m_pBlock1) && !IsConnector(cut->m_pBlock2);
+    if (lineOnly) {
+        lines.push_back(cut);
+    } else {
+        // Blocks, with the partners of jump connectors.
+        for (CObject* o : doc->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            if (!b->m_bSelected)
                 continue;
-            for (CObject* o : doc->m_blockList) {
-                auto* c = static_cast<CBlockObj*>(o);
-                if (IsContactType(c->m_nType) && c->m_nRefNumber == b->m_nNumber)
-                    collectBlock(c);
+            collectBlock(b);
+            if (IsConnector(b))
+                collectBlock(partnerOf(b));
+        }
+        // Ladder contacts of a deleted element go with it.
+        if (ladder)
+            for (size_t i = 0; i < blocks.size(); ++i) {
+                const CBlockObj* b = blocks[i];
+                if (IsConnector(b) || IsContactType(b->m_nType))
+                    continue;
+                for (CObject* o : doc->m_blockList) {
+                    auto* c = static_cast<CBlockObj*>(o);
+                    if (IsContactType(c->m_nType) && c->m_nRefNumber == b->m_nNumber)
+                        collectBlock(c);
+                }
+            }
+
+        // Lines that are selected or lose an end; a cut line takes its connector pair along.
+        const auto collectLine = [&](CConnectLineObj* l) {
+            if (l && !Contains(lines, l))
+                lines.push_back(l);
+        };
+        for (CObject* o : doc->m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            if (!l->m_bSelected && !Contains(blocks, l->m_pBlock1) && !Contains(blocks, l->m_pBlock2))
+                continue;
+            collectLine(l);
+            if (IsConnector(l->m_pBlock2) && !l->m_pBlock2->m_bSelected) {
+                CBlockObj* partner = partnerOf(l->m_pBlock2);
+                collectBlock(l->m_pBlock2);
+                collectBlock(partner);
+                if (partner)
+                    collectLine(FindLineForConnectorIn(doc->m_lineList, partner));
             }
         }
-
-    // Lines that are selected or lose an end; a cut line takes its connector pair along.
-    const auto collectLine = [&](CConnectLineObj* l) {
-        if (l && !Contains(lines, l))
-            lines.push_back(l);
-    };
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        if (!l->m_bSelected && !Contains(blocks, l->m_pBlock1) && !Contains(blocks, l->m_pBlock2))
-            continue;
-        collectLine(l);
-        if (IsConnector(l->m_pBlock2) && !l->m_pBlock2->m_bSelected) {
-            CBlockObj* partner = partnerOf(l->m_pBlock2);
-            collectBlock(l->m_pBlock2);
-            collectBlock(partner);
-            if (partner)
-                collectLine(FindLineForConnectorIn(doc->m_lineList, partner));
+        // Lines reached through a connector pair above may end on blocks collected later.
+        for (CObject* o : doc->m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            if (Contains(blocks, l->m_pBlock1) || Contains(blocks, l->m_pBlock2))
+                collectLine(l);
         }
-    }
-    // Lines reached through a connector pair above may end on blocks collected later.
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        if (Contains(blocks, l->m_pBlock1) || Contains(blocks, l->m_pBlock2))
-            collectLine(l);
     }
 
     const bool removedAny = !blocks.empty() || !lines.empty() || !m_selComments.IsEmpty();
@@ -140,20 +150,28 @@ void CDiagramViewBase::DeleteSelection()
         if (sharesPin) {
             if (inJunctionLines.erase(l))
                 junctionLines.erase(std::remove(junctionLines.begin(), junctionLines.end(), l), junctionLines.end());
+            const auto take = [&](CConnectLineObj* other) {
+                if (other != l && (lineOnly || inJunctionLines.insert(other).second))
+                    junctionLines.push_back(other);
+            };
             for (int e = 0; e < 2; ++e) {
+                if (!ends[e])
+                    continue;
+                if (const auto* indexed = doc->IndexedLinesAtPin(ends[e], pins[e])) {
+                    std::for_each(indexed->begin(), indexed->end(), take);
+                    continue;
+                }
                 CLineList atPin;
-                if (ends[e])
-                    doc->LinesAtPin(ends[e], pins[e], &atPin);
+                doc->LinesAtPin(ends[e], pins[e], &atPin);
                 for (CConnectLineObj* other : atPin)
-                    if (other != l && inJunctionLines.insert(other).second)
-                        junctionLines.push_back(other);
+                    take(other);
             }
         }
         for (int e = 0; e < 2; ++e) {
             if (!ends[e])
                 continue;
             CLineList atPin;
-            if (doc->LinesAtPin(ends[e], pins[e], &atPin) == 2)
+            if (doc->LinesAtPin(ends[e], pins[e], nullptr) == 2 && doc->LinesAtPin(ends[e], pins[e], &atPin))
                 for (CConnectLineObj* other : atPin)
                     if (other != l)
                         StoreLinkNumbers(other);
@@ -164,7 +182,14 @@ void CDiagramViewBase::DeleteSelection()
         delete l;
     }
     CLineList refresh;
-    if (!junctionLines.empty()) {
+    if (lineOnly) { // every other line stays; the cuts' deferred refresh lists each once
+        for (CConnectLineObj* l : junctionLines)
+            refresh.AddTail(l);
+    } else if (doc->LineChangesUnderIndex()) { // the line index answers each directly
+        for (CConnectLineObj* l : junctionLines)
+            if (doc->FindLine(l))
+                refresh.AddTail(l);
+    } else if (!junctionLines.empty()) {
         std::unordered_set<const CObject*> kept;
         for (CObject* o : doc->m_lineList)
             kept.insert(o);

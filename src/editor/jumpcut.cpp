@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,7 +34,10 @@ namespace {
 constexpr int kConnectorWidth = 15;
 constexpr int kConnectorHeight = 10;
 constexpr int kSearchSteps = 136;
+constexpr int kSearchReach = 8; // grid steps of the search, either way
 constexpr int kGrid = 20;
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 bool Meets(const CRect& a, const CRect& b)
 {
@@ -58,18 +62,168 @@ CRect BlockArea(const CBlockObj* b)
     return CRect(b->m_ptPos.x, b->m_ptPos.y, b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
 }
 
+// Items filed under the square cells their rectangles reach, each cell's
+// items side by side; a visit of an area meets every item filed in its
+// cells, an item that spans cells once for each (the callers' tests do not
+// mind repeats).
+template <class T> class CellGrid {
+public:
+    explicit CellGrid(int cell) : m_nCell(cell) {}
+    void Clear() { m_cells.clear(); }
+    void File(const CRect& r, const T& item)
+    {
+        for (int cx = Cell(r.left); cx <= Cell(r.right); ++cx)
+            for (int cy = Cell(r.top); cy <= Cell(r.bottom); ++cy)
+                m_cells[Key(cx, cy)].push_back(item);
+    }
+    template <class F> void Visit(const CRect& area, F&& visit) const
+    {
+        for (int cx = Cell(area.left); cx <= Cell(area.right); ++cx)
+            for (int cy = Cell(area.top); cy <= Cell(area.bottom); ++cy)
+                if (const auto it = m_cells.find(Key(cx, cy)); it != m_cells.end())
+                    for (const T& item : it->second)
+                        visit(item);
+    }
+
+private:
+    int Cell(int v) const { return FloorDiv(v, m_nCell); }
+    static long long Key(int cx, int cy) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
+    int m_nCell;
+    std::unordered_map<long long, std::vector<T>> m_cells;
+};
+
+// A block's area as the tests below see it: grown by side to the left and
+// right and by 5 upwards; a line whose segment meets it grown by 2 crosses
+// the block.
+CRect Grown(CRect r, int side)
+{
+    r.left -= side, r.right += side, r.top -= 5;
+    return r;
+}
+
 } // namespace
+
+// The blocks are filed again whenever the list changed other than by the
+// connectors the cuts add. The lines follow AddLine and RemoveLine; a new
+// line's route is filed when first asked after it came (final by then: a
+// cut changes no route of an older line).
+struct CDiagramViewBase::CutPassAreas {
+    explicit CutPassAreas(CZorelDoc* d) : doc(d) {}
+
+    void SyncBlocks()
+    {
+        if (!blocksChanged && doc->m_blockList.GetCount() == filedBlocks)
+            return;
+        blocksChanged = false;
+        filedBlocks = 0;
+        blockGrid.Clear();
+        for (CObject* o : doc->m_blockList)
+            File(static_cast<CBlockObj*>(o));
+    }
+    // Right after the block joined the list.
+    void BlockAdded(CBlockObj* b)
+    {
+        if (!blocksChanged && doc->m_blockList.GetCount() == filedBlocks + 1)
+            File(b);
+        else
+            blocksChanged = true; // others went meanwhile
+    }
+    // Replays the line list's changes since the last call, then files the
+    // routes of the lines that came.
+    void SyncLines()
+    {
+        const auto& changes = *doc->LineChangesUnderIndex();
+        if (!filedAny) {
+            for (CObject* o : doc->m_lineList)
+                File(static_cast<CConnectLineObj*>(o));
+            filedAny = true;
+            changesSeen = changes.size();
+        }
+        std::vector<int> came;
+        for (; changesSeen < changes.size(); ++changesSeen) {
+            const auto [line, added] = changes[changesSeen];
+            if (added) {
+                itemOf[line] = static_cast<int>(lines.size());
+                came.push_back(static_cast<int>(lines.size()));
+                lines.push_back(line);
+                alive.push_back(true);
+            } else if (const auto it = itemOf.find(line); it != itemOf.end()) {
+                alive[static_cast<size_t>(it->second)] = false;
+                itemOf.erase(it);
+            }
+        }
+        for (int item : came)
+            if (alive[static_cast<size_t>(item)])
+                FileRoute(item);
+    }
+    // The blocks filed near the area, with their rectangles.
+    template <class F> void VisitBlocks(const CRect& area, F&& visit)
+    {
+        blockGrid.Visit(area, [&](const FiledBlock& b) { visit(b.block, b.area); });
+    }
+    // The areas of the segments of listed lines filed near the area.
+    template <class F> void VisitSegments(const CRect& area, F&& visit)
+    {
+        segmentGrid.Visit(area, [&](const Segment& seg) {
+            if (alive[static_cast<size_t>(seg.line)])
+                visit(seg.area);
+        });
+    }
+
+    CZorelDoc* doc;
+
+private:
+    void File(CBlockObj* b)
+    {
+        blockGrid.File(Grown(BlockArea(b), 5), {b, BlockArea(b)}); // the most any test grows it
+        ++filedBlocks;
+    }
+    void File(CConnectLineObj* l)
+    {
+        itemOf[l] = static_cast<int>(lines.size());
+        lines.push_back(l);
+        alive.push_back(true);
+        FileRoute(static_cast<int>(lines.size()) - 1);
+    }
+    void FileRoute(int item)
+    {
+        const auto& route = lines[static_cast<size_t>(item)]->m_route.Vector();
+        for (size_t i = 0; i + 1 < route.size(); ++i) {
+            CRect seg;
+            if (SegmentArea(route[i], route[i + 1], &seg))
+                segmentGrid.File(seg, {item, seg});
+        }
+    }
+
+    struct FiledBlock {
+        CBlockObj* block;
+        CRect area;
+    };
+    INT_PTR filedBlocks = 0;
+    bool blocksChanged = false;
+    CellGrid<FiledBlock> blockGrid{128};
+    std::vector<CConnectLineObj*> lines;
+    std::vector<bool> alive;
+    std::unordered_map<const CConnectLineObj*, int> itemOf; // of the lines listed
+    struct Segment {
+        int line;
+        CRect area;
+    };
+    CellGrid<Segment> segmentGrid{256}; // routes run long
+    bool filedAny = false;
+    size_t changesSeen = 0;
+};
 
 CPoint CDiagramViewBase::GetSearchOffset(const CBlockObj* connector, int step)
 {
     static const std::vector<CPoint> offsets = [] {
         std::vector<CPoint> o{{0, 0}};
-        for (int n = 1; n <= 8; ++n) {
+        for (int n = 1; n <= kSearchReach; ++n) {
             for (int c = 0; c <= n - 2; ++c)
                 o.insert(o.end(), {CPoint(c, -n), CPoint(c, n)});
             for (int k = 1; k <= n; ++k)
                 o.insert(o.end(), {CPoint(n - 1, -k), CPoint(n - 1, k)});
-            if (n < 8)
+            if (n < kSearchReach)
                 o.emplace_back(n, 0);
         }
         return o;
@@ -92,10 +246,7 @@ BOOL CDiagramViewBase::IsPlaceOccupied(const CBlockObj* connector, CPoint offset
         auto* b = static_cast<CBlockObj*>(o);
         if (b == connector)
             continue;
-        CRect area = BlockArea(b);
-        const int side = IsJumpConnector(b) ? 2 : 5;
-        area.left -= side, area.right += side, area.top -= 5;
-        if (Meets(r, area))
+        if (Meets(r, Grown(BlockArea(b), IsJumpConnector(b) ? 2 : 5)))
             return TRUE;
     }
     for (CObject* o : doc->m_lineList) {
@@ -123,38 +274,61 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
         reach = step == 0 ? r : CRect(std::min(reach.left, r.left), std::min(reach.top, r.top),
                                       std::max(reach.right, r.right), std::max(reach.bottom, r.bottom));
     }
-    std::vector<CRect> near;
-    for (CObject* o : doc->m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (b == connector)
-            continue;
-        CRect area = BlockArea(b);
-        area.left -= 5, area.right += 5, area.top -= 5;
-        if (!Meets(reach, area))
-            continue;
-        if (IsJumpConnector(b))
-            area.left += 3, area.right -= 3;
-        near.push_back(area);
-    }
-    for (CObject* o : doc->m_lineList) {
-        const auto& route = static_cast<CConnectLineObj*>(o)->m_route.Vector();
-        for (size_t i = 0; i + 1 < route.size(); ++i) {
-            CRect seg;
-            if (SegmentArea(route[i], route[i + 1], &seg) && Meets(reach, seg))
-                near.push_back(seg);
-        }
-    }
+    const auto nearBlock = [connector](CBlockObj* b, const CRect& area, auto&& use) {
+        if (b != connector)
+            use(Grown(area, IsJumpConnector(b) ? 2 : 5));
+    };
     const int ew = m_sizeScroll.cx, eh = m_sizeScroll.cy;
-    for (int step = 0; step < kSearchSteps; ++step) {
-        const CPoint offset = GetSearchOffset(connector, step);
-        const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
-        if (x <= 0 || x >= ew || y <= 0 || y >= eh || x + kConnectorWidth >= ew || y + kConnectorHeight >= eh)
-            continue;
-        const CRect r(x, y, x + kConnectorWidth, y + kConnectorHeight);
-        if (std::none_of(near.begin(), near.end(), [&r](const CRect& a) { return Meets(r, a); })) {
-            connector->m_ptPos += CSize(kGrid * offset.x, kGrid * offset.y);
-            break;
+    const auto place = [&](auto&& free) {
+        for (int step = 0; step < kSearchSteps; ++step) {
+            const CPoint offset = GetSearchOffset(connector, step);
+            const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
+            if (x <= 0 || x >= ew || y <= 0 || y >= eh || x + kConnectorWidth >= ew || y + kConnectorHeight >= eh)
+                continue;
+            if (free(offset, CRect(x, y, x + kConnectorWidth, y + kConnectorHeight))) {
+                connector->m_ptPos += CSize(kGrid * offset.x, kGrid * offset.y);
+                break;
+            }
         }
+    };
+    if (m_pCutAreas) {
+        // Each area near marks at once the places it rules out.
+        constexpr int kSide = 2 * kSearchReach + 1;
+        bool taken[kSide][kSide] = {};
+        const CPoint at = connector->m_ptPos;
+        const auto ruleOut = [&](const CRect& a) {
+            if (!Meets(reach, a))
+                return;
+            const int x0 = std::max(-kSearchReach, FloorDiv(a.left - at.x - kConnectorWidth, kGrid) + 1);
+            const int x1 = std::min(kSearchReach, FloorDiv(a.right - at.x - 1, kGrid));
+            const int y0 = std::max(-kSearchReach, FloorDiv(a.top - at.y - kConnectorHeight, kGrid) + 1);
+            const int y1 = std::min(kSearchReach, FloorDiv(a.bottom - at.y - 1, kGrid));
+            for (int ox = x0; ox <= x1; ++ox)
+                for (int oy = y0; oy <= y1; ++oy)
+                    taken[ox + kSearchReach][oy + kSearchReach] = true;
+        };
+        m_pCutAreas->SyncBlocks();
+        m_pCutAreas->VisitBlocks(reach, [&](CBlockObj* b, const CRect& area) { nearBlock(b, area, ruleOut); });
+        m_pCutAreas->SyncLines();
+        m_pCutAreas->VisitSegments(reach, ruleOut);
+        place([&](CPoint offset, const CRect&) { return !taken[offset.x + kSearchReach][offset.y + kSearchReach]; });
+    } else {
+        std::vector<CRect> near;
+        const auto keepNear = [&](const CRect& a) {
+            if (Meets(reach, a))
+                near.push_back(a);
+        };
+        for (CObject* o : doc->m_blockList)
+            nearBlock(static_cast<CBlockObj*>(o), BlockArea(static_cast<CBlockObj*>(o)), keepNear);
+        for (CObject* o : doc->m_lineList) {
+            const auto& route = static_cast<CConnectLineObj*>(o)->m_route.Vector();
+            for (size_t i = 0; i + 1 < route.size(); ++i)
+                if (CRect seg; SegmentArea(route[i], route[i + 1], &seg))
+                    keepNear(seg);
+        }
+        place([&](CPoint, const CRect& r) {
+            return std::none_of(near.begin(), near.end(), [&r](const CRect& a) { return Meets(r, a); });
+        });
     }
     connector->m_ptSaved = connector->m_ptPos;
 }
@@ -213,6 +387,8 @@ BOOL CDiagramViewBase::CutConnection()
     if (!doc->AddBlock(female.get()))
         return FALSE; // cannot be: the limits were checked
     CBlockObj* f = female.release();
+    if (m_pCutAreas)
+        m_pCutAreas->BlockAdded(f);
     PlaceConnectorFree(male.get());
     // The pair keeps the distance of 2000.
     if (!doc->GetBlockByNumber(f->m_nNumber - 2000)) {
@@ -222,6 +398,8 @@ BOOL CDiagramViewBase::CutConnection()
         return FALSE;
     }
     CBlockObj* m = male.release();
+    if (m_pCutAreas)
+        m_pCutAreas->BlockAdded(m);
 
     const int undo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
@@ -246,8 +424,13 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
     std::vector<CConnectLineObj*> lines;
     for (CObject* o : doc->m_lineList)
         lines.push_back(static_cast<CConnectLineObj*>(o));
-    std::vector<CConnectLineObj*> junctionLines;
+    DeferredJunctions junctionLines;
     m_pDeferredJunctionLines = &junctionLines;
+    // With the document's line index the blocks and lines are looked up by place.
+    std::unique_ptr<CutPassAreas> byPlace;
+    if (doc->LineChangesUnderIndex())
+        byPlace = std::make_unique<CutPassAreas>(doc);
+    m_pCutAreas = byPlace.get();
     // The blocks' areas, read again only when a cut has added its connectors
     // (a cut moves no block and deletes only the line it cuts).
     std::vector<CRect> areas;
@@ -255,20 +438,25 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
     for (CConnectLineObj* line : lines) {
         if (!doc->FindLine(line))
             continue;
-        if (doc->m_blockList.GetCount() != areasOf) {
+        if (!byPlace && doc->m_blockList.GetCount() != areasOf) {
             areas.clear();
-            for (CObject* o : doc->m_blockList) {
-                CRect area = BlockArea(static_cast<CBlockObj*>(o));
-                area.left -= 2, area.right += 2, area.top -= 5;
-                areas.push_back(area);
-            }
+            for (CObject* o : doc->m_blockList)
+                areas.push_back(Grown(BlockArea(static_cast<CBlockObj*>(o)), 2));
             areasOf = doc->m_blockList.GetCount();
         }
+        if (byPlace)
+            byPlace->SyncBlocks();
         bool crosses = false;
         const auto& route = line->m_route.Vector();
         for (size_t i = 0; i + 1 < route.size() && !crosses; ++i) {
             CRect seg;
-            if (SegmentArea(route[i], route[i + 1], &seg))
+            if (!SegmentArea(route[i], route[i + 1], &seg))
+                continue;
+            if (byPlace)
+                byPlace->VisitBlocks(seg, [&](const CBlockObj*, const CRect& area) {
+                    crosses = crosses || Meets(seg, Grown(area, 2));
+                });
+            else
                 crosses = std::any_of(areas.begin(), areas.end(), [&seg](const CRect& a) { return Meets(seg, a); });
         }
         if (!crosses)
@@ -279,14 +467,15 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
             m_selLines.AddTail(line);
         CutConnection();
     }
+    m_pCutAreas = nullptr;
     m_pDeferredJunctionLines = nullptr;
     // The dots of the lines the cuts left at shared pins, once.
-    std::unordered_set<const CObject*> kept, listed;
+    std::unordered_set<const CObject*> kept;
     for (CObject* o : doc->m_lineList)
         kept.insert(o);
     CLineList refresh;
-    for (CConnectLineObj* l : junctionLines)
-        if (kept.count(l) && listed.insert(l).second)
+    for (CConnectLineObj* l : junctionLines.lines)
+        if (kept.count(l))
             refresh.AddTail(l);
     RefreshJunctionMarks(refresh);
     return 0;

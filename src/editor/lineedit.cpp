@@ -21,12 +21,34 @@ int SideOf(int pin) { return IsInput(pin) ? 2 : 1; }
 bool Within(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 
 // CountLinesAt for many points of one unchanging set of lines: each line is
-// filed under the grid cells its segments' hit bands can reach, and a point
-// asks only the lines of its cell, with the same hit test.
+// filed under the grid cells its segments' hit bands can reach (only those
+// of the points to be asked), and a point asks only the lines of its cell,
+// with the same hit test.
 class LineHitIndex {
 public:
-    explicit LineHitIndex(CZorelDoc* doc)
+    LineHitIndex(CZorelDoc* doc, const std::vector<CPoint>& points)
     {
+        // The asked cells by column and by row, each list ascending: a long
+        // segment looks up only the asked cells along it.
+        std::unordered_map<int, std::vector<int>> byColumn, byRow;
+        for (const CPoint& p : points) {
+            byColumn[Cell(p.x)].push_back(Cell(p.y));
+            byRow[Cell(p.y)].push_back(Cell(p.x));
+        }
+        for (auto* lists : {&byColumn, &byRow})
+            for (auto& [at, cells] : *lists) {
+                std::sort(cells.begin(), cells.end());
+                cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+            }
+        const auto along = [](const std::unordered_map<int, std::vector<int>>& lists, int at, int from, int to,
+                              auto&& file) {
+            const auto it = lists.find(at);
+            if (it == lists.end())
+                return;
+            for (auto c = std::lower_bound(it->second.begin(), it->second.end(), from);
+                 c != it->second.end() && *c <= to; ++c)
+                file(*c);
+        };
         for (CObject* o : doc->m_lineList) {
             auto* line = static_cast<CConnectLineObj*>(o);
             const INT_PTR index = static_cast<INT_PTR>(m_lines.size());
@@ -38,12 +60,17 @@ public:
                 // The band reaches the tolerance and one more beyond the segment.
                 const int x0 = Cell(std::min(a.x, b.x) - 2), x1 = Cell(std::max(a.x, b.x) + 2);
                 const int y0 = Cell(std::min(a.y, b.y) - 2), y1 = Cell(std::max(a.y, b.y) + 2);
-                for (int cx = x0; cx <= x1; ++cx)
-                    for (int cy = y0; cy <= y1; ++cy) {
-                        auto& filed = m_cells[Key(cx, cy)];
-                        if (filed.empty() || filed.back() != index)
-                            filed.push_back(index);
-                    }
+                const auto file = [&](int cx, int cy) {
+                    auto& filed = m_cells[Key(cx, cy)];
+                    if (filed.empty() || filed.back() != index)
+                        filed.push_back(index);
+                };
+                if (x1 - x0 <= y1 - y0)
+                    for (int cx = x0; cx <= x1; ++cx)
+                        along(byColumn, cx, y0, y1, [&](int cy) { file(cx, cy); });
+                else
+                    for (int cy = y0; cy <= y1; ++cy)
+                        along(byRow, cy, x0, x1, [&](int cx) { file(cx, cy); });
             }
         }
     }
@@ -230,6 +257,14 @@ void CDiagramViewBase::UpdateJunctionsAtPin(CConnectLineObj* line, CBlockObj* bl
     line->m_junctions.SetSize(line->m_route.GetSize());
     for (INT_PTR i = old; i < line->m_junctions.GetSize(); ++i)
         line->m_junctions[i] = CPoint(0, 0);
+    // A pin may hold hundreds of lines: read the index's list, not a copy.
+    CZorelDoc* doc = GetZorelDoc();
+    if (const auto* indexed = refresh || !doc ? nullptr : doc->IndexedLinesAtPin(block, pin)) {
+        for (CConnectLineObj* other : *indexed)
+            if (other != line)
+                FindJunction(other, line, block, pin);
+        return;
+    }
     CLineList lines;
     GetLinesAtPin(lines, block, pin);
     for (CConnectLineObj* other : lines)
@@ -246,13 +281,20 @@ void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines)
         return;
     if (m_pDeferredJunctionLines) {
         for (CConnectLineObj* line : lines)
-            m_pDeferredJunctionLines->push_back(line);
+            if (m_pDeferredJunctionLines->listed.insert(line).second)
+                m_pDeferredJunctionLines->lines.push_back(line);
         return;
     }
     // Many lines at one pin ask many points: index the lines once.
     std::unique_ptr<LineHitIndex> index;
-    if (lines.GetCount() > 4)
-        index = std::make_unique<LineHitIndex>(doc);
+    if (lines.GetCount() > 4) {
+        std::vector<CPoint> asked;
+        for (CConnectLineObj* line : lines)
+            for (INT_PTR i = 0; i < std::min(line->m_junctions.GetSize(), line->m_route.GetSize()); ++i)
+                if (line->m_junctions[i] != kUnset)
+                    asked.push_back(line->m_route[i]);
+        index = std::make_unique<LineHitIndex>(doc, asked);
+    }
     for (CConnectLineObj* line : lines) {
         const INT_PTR n = std::min(line->m_junctions.GetSize(), line->m_route.GetSize());
         for (INT_PTR i = 0; i < line->m_junctions.GetSize(); ++i) {
@@ -273,18 +315,23 @@ int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line
 {
     if (!line1 || !line2)
         return 0;
-    // Each route read from the shared pin outwards, with the stored index of every point.
-    const auto oriented = [&](CConnectLineObj* l) {
-        std::vector<std::pair<CPoint, INT_PTR>> out;
-        const INT_PTR n = l->m_route.GetSize();
-        const bool fromA = l->m_pBlock1 == block && l->m_nPin1 == pin;
-        for (INT_PTR k = 0; k < n; ++k) {
-            const INT_PTR i = fromA ? k : n - 1 - k;
-            out.emplace_back(l->m_route[i], i);
+    // Each route read from the shared pin outwards, with the stored index of
+    // every point (a pin may hold hundreds of lines: nothing is copied).
+    struct Oriented {
+        const CConnectLineObj* l;
+        INT_PTR n;
+        bool fromA;
+        size_t size() const { return static_cast<size_t>(n); }
+        std::pair<CPoint, INT_PTR> operator[](size_t k) const
+        {
+            const INT_PTR i = fromA ? static_cast<INT_PTR>(k) : n - 1 - static_cast<INT_PTR>(k);
+            return {l->m_route[i], i};
         }
-        return out;
     };
-    const auto r1 = oriented(line1), r2 = oriented(line2);
+    const auto oriented = [&](const CConnectLineObj* l) {
+        return Oriented{l, l->m_route.GetSize(), l->m_pBlock1 == block && l->m_nPin1 == pin};
+    };
+    const Oriented r1 = oriented(line1), r2 = oriented(line2);
     const auto mark = [](CConnectLineObj* l, const std::pair<CPoint, INT_PTR>& at) {
         if (l->m_junctions.GetSize() < l->m_route.GetSize()) {
             const INT_PTR old = l->m_junctions.GetSize();

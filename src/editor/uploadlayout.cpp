@@ -371,8 +371,10 @@ struct LineBuilder {
 
 int CDiagramViewBase::RebuildConnectionLines(const std::vector<CBlockObj*>& roots)
 {
-    // Each line drawn asks for the lines at its pins: look them up, not walk the list.
+    // Each line drawn asks for the lines at its pins and whether its blocks
+    // are listed: look them up, not walk the lists (drawing adds no block).
     const CLinePinIndex pins(GetZorelDoc());
+    const CBlockNumberIndex numbers(GetZorelDoc());
     const int made = DrawConnectionLines(roots);
     CutUploadedCrossings();
     return made;

@@ -260,7 +260,7 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
     const int oldBkMode = dc->SetBkMode(TRANSPARENT);
 
     // Blocks that draw their partners' names look them up by number.
-    CBlockNumberIndex index(doc);
+    CBlockNumberIndex index(doc, m_paintIndex.NumberMap(doc));
 
     CRect clip;
     dc->GetClipBox(&clip);
@@ -354,7 +354,7 @@ void CDiagramViewBase::RefreshLiveValues()
         return;
     BlockDrawState state = ReadDrawState(TRUE);
     CDC* metrics = GetMetricsDC();
-    CBlockNumberIndex index(doc);
+    CBlockNumberIndex index(doc, m_paintIndex.NumberMap(doc));
     if (m_paintIndex.Sync(doc, metrics, &DrawOneBlock, &state)) {
         // Blocks came, went or moved, or the mode changed: everything shows again.
         InvalidateWindow();

@@ -10,6 +10,7 @@
 #include "editor/labeltable.h"
 #include "editor/paintindex.h"
 
+#include <unordered_set>
 #include <vector>
 
 class CZorelDoc;
@@ -492,8 +493,17 @@ public:
     // A connect gesture started from insert mode; the connect state.
     int m_bConnectFromInsert = 0, m_nConnectState = 0;
     // While many cuts run in a row, the junction dots of the lines they touch
-    // are recomputed once at the end (a pin may hold hundreds of lines).
-    std::vector<CConnectLineObj*>* m_pDeferredJunctionLines = nullptr;
+    // are recomputed once at the end (a pin may hold hundreds of lines): each
+    // line listed once, where it first came.
+    struct DeferredJunctions {
+        std::vector<CConnectLineObj*> lines;
+        std::unordered_set<const CConnectLineObj*> listed;
+    };
+    DeferredJunctions* m_pDeferredJunctionLines = nullptr;
+    // While the cuts run with the document's line index: the blocks and line
+    // segments by place, so that a cut looks only at its neighbourhood.
+    struct CutPassAreas;
+    CutPassAreas* m_pCutAreas = nullptr;
 
 private:
     struct BlockDrawState;

@@ -172,7 +172,17 @@ TEST_F(DocTest, TheIndexesFollowEditsAndAnswerAsTheWalks)
             }
         for (int n = 100; n < 104; ++n)
             out.push_back(std::to_string(n) + (doc->GetBlockByNumber(n) ? "y" : "n"));
+        for (CBlockObj* blk : {a, b})
+            out.push_back(doc->ListsBlock(blk) ? "listed" : "gone");
         return out;
+    };
+    // Connectors: the lowest number free of the type, whatever went before.
+    std::vector<CBlockObj*> males;
+    const auto male = [&] {
+        males.push_back(MakeBlock<CBlockMale>(900));
+        EXPECT_TRUE(doc->AddBlock(males.back()));
+        EXPECT_TRUE(doc->CanAddBlockOfType(900));
+        return males.back()->m_nNumber;
     };
     // Hand-made lines: pin numbers tell them apart.
     CConnectLineObj* first = line(a, b, 0);
@@ -184,16 +194,31 @@ TEST_F(DocTest, TheIndexesFollowEditsAndAnswerAsTheWalks)
         CConnectLineObj* third = line(a, b, 0);
         auto* c = MakeBlock<CBlockIn>(600);
         ASSERT_TRUE(doc->AddBlock(c));
-        line(b, c, 1);
+        CConnectLineObj* fourth = line(b, c, 1);
         doc->RemoveLine(first);
+        const std::vector<std::pair<CConnectLineObj*, bool>> changes = {{third, true}, {fourth, true}, {first, false}};
+        EXPECT_EQ(*doc->LineChangesUnderIndex(), changes);
         delete first;
         doc->RemoveBlockFromList(b);
         indexed = answers();
+        male(), male(), male();
+        auto* female = MakeBlock<CBlockFemale>(901);
+        ASSERT_TRUE(doc->AddBlock(female));
+        EXPECT_EQ(female->m_nNumber, 7000);
+        doc->RemoveBlockFromList(males[1]);
+        EXPECT_EQ(male(), 5001);
+        EXPECT_EQ(male(), 5003);
+        doc->AppendBlock(males[1]); // a second block of a number: the next is past it
+        EXPECT_EQ(male(), 5004);
         EXPECT_EQ(indexed[2], "2:1+0+T"); // a's output: the second line, then the third
         EXPECT_NE(doc->FindLine(third), nullptr);
         EXPECT_EQ(doc->GetBlockByNumber(c->m_nNumber), c);
         EXPECT_EQ(doc->GetBlockByNumber(b->m_nNumber), nullptr);
     }
     EXPECT_EQ(indexed, answers()); // the same questions with the lists walked
+    EXPECT_EQ(doc->LineChangesUnderIndex(), nullptr);
+    doc->RemoveBlockFromList(males[2]);
+    delete males[2];
+    EXPECT_EQ(male(), 5002); // as the walk numbers it
     doc->AppendBlock(b); // the document frees it
 }

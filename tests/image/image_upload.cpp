@@ -896,3 +896,44 @@ TEST_F(ImageUpload, TheIndexedLineDrawingAndCutsDecideAsTheEditorsScansDo)
     }
     EXPECT_EQ(made[0], made[1]);
 }
+
+// Short lines over a block, row above row: each cut's connectors stand where
+// the previous cuts' connectors and lines leave room, the male beside its
+// own female. The indexed pass places and numbers them as the scans do.
+TEST_F(ImageUpload, CloseCutsPlaceTheirConnectorsAsTheScansDo)
+{
+    std::string made[2];
+    for (int indexed = 0; indexed < 2; ++indexed) {
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.m_sizeScroll = CSize(2000, 2000);
+        view.m_bUndoOnConnect = 0;
+        const auto put = [&](int type, int x, int y, CSize size) {
+            CBlockObj* b = Factory(type);
+            b->m_size = size;
+            b->m_ptPos = b->m_ptSaved = CPoint(x, y);
+            EXPECT_TRUE(doc->AddBlock(b));
+            return b;
+        };
+        for (int row = 0; row < 12; ++row) {
+            const int x = 100 + (row % 3) * 20, y = 100 + row * 25;
+            CBlockObj* source = put(300, x, y, CSize(40, 20));
+            CBlockObj* consumer = put(300, x + 100, y, CSize(40, 20));
+            put(300, x + 55, y, CSize(30, 20)); // in the line's way
+            const CPoint out = view.PinPoint(source, BLOCK_FIRST_OUTPUT, 0), in = view.PinPoint(consumer, 0, 0);
+            ASSERT_TRUE(view.CreateConnection(out.x, out.y, source, BLOCK_FIRST_OUTPUT, in.x, in.y, consumer, 0));
+        }
+        if (indexed) {
+            view.CutUploadedCrossings();
+        } else {
+            view.ClearSelection(0);
+            view.CutLinesCrossingBlocks();
+        }
+        made[indexed] = Structure(doc.get());
+        int pairs = 0;
+        for (CObject* o : doc->m_blockList)
+            pairs += static_cast<CBlockObj*>(o)->m_nType == 901;
+        EXPECT_EQ(pairs, 12);
+    }
+    EXPECT_EQ(made[0], made[1]);
+}
