@@ -6,6 +6,7 @@
 
 #include "blocks/msgtextitems.h"
 #include "document/names.h"
+#include "support/overlapping_controls.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -309,7 +310,7 @@ TEST_F(MsgTextPageTest, ASheetTallerThanTheScreenPutsItsButtonsInAColumnAtTheRig
     });
 }
 
-TEST_F(MsgTextPageTest, ADoubleClickOpensThePageWhoseTextsFitInBothLanguages)
+TEST_F(MsgTextPageTest, ADoubleClickOpensThePageWhoseTextsFitAndControlsStandApartInBothLanguages)
 {
     for (int language : {0, 1}) {
         for (WORD machine : {WORD(0x5388), WORD(0x5288), WORD(0x4188)}) {
@@ -327,6 +328,10 @@ TEST_F(MsgTextPageTest, ADoubleClickOpensThePageWhoseTextsFitInBothLanguages)
                     EXPECT_EQ(Item(page, IDC_MT_RAM)->IsWindowVisible(), machine >= 0x5300) << machine;
                 }
                 EXPECT_EQ(ClippedTexts(sheet), std::vector<std::string>{}) << language << " " << machine;
+                for (int tab = 0; tab < sheet->GetPageCount(); ++tab) {
+                    sheet->SetActivePage(tab);
+                    EXPECT_EQ(OverlappingControls(sheet), std::vector<std::string>{}) << language << " " << machine;
+                }
                 sheet->PressButton(PSBTN_CANCEL);
             });
             m_pView->LeftDoubleClick(0, text->m_ptPos + CPoint(5, 5));
