@@ -15,6 +15,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -90,10 +91,14 @@ protected:
 TEST_P(SheetLayoutTest, NoControlIsCoveredOrCutOnAnyPage)
 {
     const Layout layout = GetParam();
+    // The kinds whose checks the value box covered are among them.
+    const std::vector<int> kinds = KindsWithSheets();
+    for (int kind : {411, 800, 802, 806, 817, 818, 819, 848})
+        ASSERT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << kind;
     m_pDoc->m_Machine.MachineType = static_cast<WORD>(layout.series << 8 | 0x88);
     m_shell.SetCurrentMachineType(m_pDoc->m_Machine.MachineType);
     SetLanguage(layout.language);
-    for (int kind : KindsWithSheets()) {
+    for (int kind : kinds) {
         std::ostringstream name;
         name << kind << "_" << std::hex << int(layout.series) << (layout.language ? "_zh" : "_en");
         EXPECT_EQ(OpenModal(FirstOfType(kind), [&](CPropertySheet& sheet) {
