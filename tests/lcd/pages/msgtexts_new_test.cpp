@@ -3,10 +3,10 @@
 // copy beside a running simulation and the special characters.
 #include "editcommands.h"
 #include "msgtextpage_fixture.h"
+#include "support/overlapping_controls.h"
 
 #include "blocks/msgtextitems.h"
 #include "document/names.h"
-#include "support/overlapping_controls.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -310,7 +310,7 @@ TEST_F(MsgTextPageTest, ASheetTallerThanTheScreenPutsItsButtonsInAColumnAtTheRig
     });
 }
 
-TEST_F(MsgTextPageTest, ADoubleClickOpensThePageWhoseTextsFitAndControlsStandApartInBothLanguages)
+TEST_F(MsgTextPageTest, ADoubleClickOpensThePageWhoseTextsFitInBothLanguages)
 {
     for (int language : {0, 1}) {
         for (WORD machine : {WORD(0x5388), WORD(0x5288), WORD(0x4188)}) {
@@ -328,6 +328,7 @@ TEST_F(MsgTextPageTest, ADoubleClickOpensThePageWhoseTextsFitAndControlsStandApa
                     EXPECT_EQ(Item(page, IDC_MT_RAM)->IsWindowVisible(), machine >= 0x5300) << machine;
                 }
                 EXPECT_EQ(ClippedTexts(sheet), std::vector<std::string>{}) << language << " " << machine;
+                // No control of either tab covers another or leaves its page.
                 for (int tab = 0; tab < sheet->GetPageCount(); ++tab) {
                     sheet->SetActivePage(tab);
                     EXPECT_EQ(OverlappingControls(sheet), std::vector<std::string>{}) << language << " " << machine;
