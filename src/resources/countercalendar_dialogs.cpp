@@ -1,6 +1,8 @@
 // Templates of the threshold trigger and up/down counter pages, the weekly
 // timer's general and cam pages, the yearly timer page and the date
 // selection dialog, and the day prompt of the yearly timer.
+// Pages with a live value keep their lowest 16 units free: the running
+// sheet's "Current Parameter Value" box reaches 20 pixels up into the page.
 #include "resources/property_ids.h"
 
 #include "platform/stringtable.h"
@@ -38,7 +40,7 @@ const DlgItemTemplate kThresholdTrigger[] = {
     PushButton(u"Reference", IDC_THTRG_REFERENCE, 118, 68, 48, 14),
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 92, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kThresholdTriggerPage, {IDD_PAGE_THRESHOLD_TRIGGER, kPageStyle, 0, 0, 220, 110, u"Parameter",
+QF_DIALOG_TEMPLATE(kThresholdTriggerPage, {IDD_PAGE_THRESHOLD_TRIGGER, kPageStyle, 0, 0, 220, 118, u"Parameter",
                                            kThresholdTrigger, std::size(kThresholdTrigger)});
 
 const DlgItemTemplate kUpDownCounter[] = {
@@ -60,7 +62,7 @@ const DlgItemTemplate kUpDownCounter[] = {
     CheckBox(u"Retentivity", IDC_PAGE_RETENTIVITY, 10, 110, 80, 10),
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 100, 110, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kUpDownCounterPage, {IDD_PAGE_UPDOWN_COUNTER, kPageStyle, 0, 0, 220, 126, u"Parameter",
+QF_DIALOG_TEMPLATE(kUpDownCounterPage, {IDD_PAGE_UPDOWN_COUNTER, kPageStyle, 0, 0, 220, 136, u"Parameter",
                                         kUpDownCounter, std::size(kUpDownCounter)});
 
 const DlgItemTemplate kWeeklyGeneral[] = {
@@ -96,7 +98,7 @@ const DlgItemTemplate kWeeklyCams[] = {
     Spin(IDC_WEEKLY_OFF_MINUTE_SPIN, 175, 71, 10, 13),
     CheckBox(u"Disable", IDC_WEEKLY_OFF_DISABLE, 99, 90, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kWeeklyCamsPage, {IDD_PAGE_WEEKLY_CAMS, kPageStyle, 0, 0, 220, 110, u"Cams", kWeeklyCams,
+QF_DIALOG_TEMPLATE(kWeeklyCamsPage, {IDD_PAGE_WEEKLY_CAMS, kPageStyle, 0, 0, 220, 122, u"Cams", kWeeklyCams,
                                      std::size(kWeeklyCams)});
 
 const DlgItemTemplate kYearlyTimer[] = {
@@ -131,7 +133,7 @@ const DlgItemTemplate kYearlyTimer[] = {
     CheckBox(u"Pulse Output", IDC_YEARLY_PULSE, 140, 110, 75, 10),
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 124, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kYearlyTimerPage, {IDD_PAGE_YEARLY_TIMER, kPageStyle, 0, 0, 220, 140, u"Parameter", kYearlyTimer,
+QF_DIALOG_TEMPLATE(kYearlyTimerPage, {IDD_PAGE_YEARLY_TIMER, kPageStyle, 0, 0, 220, 150, u"Parameter", kYearlyTimer,
                                       std::size(kYearlyTimer)});
 
 // Twelve month buttons in two rows of six, thirty-one day buttons in rows of seven.

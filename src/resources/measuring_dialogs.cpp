@@ -1,5 +1,7 @@
 // Templates of the analog pages that share the measuring-range group: the
 // analog comparator family, the analog ramp, the PI controller and the PWM.
+// Pages with a live value keep their lowest 16 units free: the running
+// sheet's "Current Parameter Value" box reaches 20 pixels up into the page.
 #include "resources/property_ids.h"
 
 #include "platform/ui/dialog_template.h"
@@ -65,7 +67,7 @@ const DlgItemTemplate kAnalogComparator[] = {
     CheckBox(u"Retentivity", IDC_PAGE_RETENTIVITY, 10, 178, 100, 10),
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 192, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kAnalogComparatorPage, {IDD_PAGE_ANALOG_COMPARATOR, kPageStyle, 0, 0, 300, 208, u"Parameter",
+QF_DIALOG_TEMPLATE(kAnalogComparatorPage, {IDD_PAGE_ANALOG_COMPARATOR, kPageStyle, 0, 0, 300, 218, u"Parameter",
                                            kAnalogComparator, std::size(kAnalogComparator)});
 
 // The ramp: the two levels in an untitled group, then its own three values.
@@ -94,7 +96,7 @@ const DlgItemTemplate kAnalogRamp[] = {
     QF_DECIMALS_ROW(210),
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 230, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kAnalogRampPage, {IDD_PAGE_ANALOG_RAMP, kPageStyle, 0, 0, 300, 246, u"Parameter", kAnalogRamp,
+QF_DIALOG_TEMPLATE(kAnalogRampPage, {IDD_PAGE_ANALOG_RAMP, kPageStyle, 0, 0, 300, 256, u"Parameter", kAnalogRamp,
                                      std::size(kAnalogRamp)});
 
 // The PI controller: set value and manual output, the parameter set with KC,
@@ -129,7 +131,7 @@ const DlgItemTemplate kPI[] = {
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 230, 100, 10),
     CheckBox(u"Retentivity", IDC_PAGE_RETENTIVITY, 134, 230, 100, 10).Disabled(),
 };
-QF_DIALOG_TEMPLATE(kPIPage, {IDD_PAGE_PI, kPageStyle, 0, 0, 300, 246, u"Parameter", kPI, std::size(kPI)});
+QF_DIALOG_TEMPLATE(kPIPage, {IDD_PAGE_PI, kPageStyle, 0, 0, 300, 256, u"Parameter", kPI, std::size(kPI)});
 
 // The PWM: the input range of the pulse width, the high-speed output and the
 // periodic time, typed or taken from another block.
@@ -155,6 +157,6 @@ const DlgItemTemplate kPWM[] = {
     QF_DECIMALS_ROW(194),
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 214, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kPWMPage, {IDD_PAGE_PWM, kPageStyle, 0, 0, 300, 230, u"Parameter", kPWM, std::size(kPWM)});
+QF_DIALOG_TEMPLATE(kPWMPage, {IDD_PAGE_PWM, kPageStyle, 0, 0, 300, 240, u"Parameter", kPWM, std::size(kPWM)});
 
 } // namespace

@@ -80,9 +80,10 @@ const DlgItemTemplate kNewPage[] = {
     CheckBox(u"Line2", IDC_MT_LINE2, 368, 333, 42, 10),
     CheckBox(u"Line3", IDC_MT_LINE3, 413, 333, 42, 10),
     CheckBox(u"Line4", IDC_MT_LINE4, 458, 333, 42, 10),
-    Placeholder(IDC_MT_SIZE_GRIP, 521, 360, 10, 10).Hidden(),
+    // The grip keeps to the corner below the ticker group.
+    Placeholder(IDC_MT_SIZE_GRIP, 521, 364, 10, 10).Hidden(),
 };
-QF_DIALOG_TEMPLATE(kMsgTextPageNew, {IDD_MSGTEXT_PAGE_NEW, kPageStyle, 0, 0, 531, 370, u"Parameter", kNewPage,
+QF_DIALOG_TEMPLATE(kMsgTextPageNew, {IDD_MSGTEXT_PAGE_NEW, kPageStyle, 0, 0, 531, 374, u"Parameter", kNewPage,
                                      std::size(kNewPage)});
 
 const DlgItemTemplate kOldPage[] = {

@@ -28,8 +28,9 @@ const AfxResourceRegistrar g_graphIcons([] {
                          reinterpret_cast<const BYTE*>(pictures[i]), std::strlen(pictures[i]));
 });
 
+// Alone in its sheet the edit grows by 120 pixels: it is narrow enough to stay on the page then.
 const DlgItemTemplate kComment[] = {
-    EditText(IDC_PAGE_COMMENT_TEXT, 7, 7, 200, 92, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL),
+    EditText(IDC_PAGE_COMMENT_TEXT, 7, 7, 120, 92, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL),
 };
 QF_DIALOG_TEMPLATE(kCommentPage, {IDD_PAGE_COMMENT, kPageStyle, 0, 0, 220, 110, u"Comment", kComment,
                                   std::size(kComment)});

@@ -1,6 +1,8 @@
 // Templates of the timer pages with two to four times (the two-time timers,
 // the stairway lighting switch, the multiple function switch) and of the
 // page the stopwatch shares with the analog filter and the function kinds.
+// Pages with a live value keep their lowest 16 units free: the running
+// sheet's "Current Parameter Value" box reaches 20 pixels up into the page.
 #include "resources/property_ids.h"
 
 #include "platform/ui/dialog_template.h"
@@ -36,7 +38,7 @@ const DlgItemTemplate kTwoTimes[] = {
     CheckBox(u"Retentivity", IDC_PAGE_RETENTIVITY, 10, 130, 90, 10),
     CheckBox(u"Protection Active", IDC_PAGE_PROTECTION, 10, 144, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kTwoTimesPage, {IDD_PAGE_TWO_TIMES, kPageStyle, 0, 0, 236, 158, u"Parameter", kTwoTimes,
+QF_DIALOG_TEMPLATE(kTwoTimesPage, {IDD_PAGE_TWO_TIMES, kPageStyle, 0, 0, 236, 170, u"Parameter", kTwoTimes,
                                    std::size(kTwoTimes)});
 
 // The pre-warning time and period of the lighting switches, from the top y.
@@ -97,7 +99,7 @@ const DlgItemTemplate kStopWatch[] = {
     CheckBox(u"Retentivity", IDC_STOPWATCH_RETENTIVITY, 10, 74, 90, 10),
     CheckBox(u"Protection Active", IDC_STOPWATCH_PROTECTION, 10, 88, 100, 10),
 };
-QF_DIALOG_TEMPLATE(kStopWatchPage, {IDD_PAGE_STOPWATCH, kPageStyle, 0, 0, 220, 110, u"Parameter", kStopWatch,
+QF_DIALOG_TEMPLATE(kStopWatchPage, {IDD_PAGE_STOPWATCH, kPageStyle, 0, 0, 220, 114, u"Parameter", kStopWatch,
                                     std::size(kStopWatch)});
 
 } // namespace

@@ -155,7 +155,7 @@ TEST_F(CommentTest, TheCommentTabTakesThePagesSize)
                 EXPECT_EQ(r.Height(), all.m_pageComment.m_rcParamPage.Height() - 20);
             } else {
                 EXPECT_TRUE(all.m_pageComment.m_rcParamPage.IsRectEmpty());
-                const CRect dlu = AfxMapDialogRect(CRect(0, 0, 200, 92), all.m_pageComment.GetBaseUnits());
+                const CRect dlu = AfxMapDialogRect(CRect(0, 0, 120, 92), all.m_pageComment.GetBaseUnits());
                 EXPECT_EQ(r.Width(), dlu.Width() + 120);
             }
             sheet.PressButton(PSBTN_CANCEL);

@@ -3,6 +3,7 @@
 // copy beside a running simulation and the special characters.
 #include "editcommands.h"
 #include "msgtextpage_fixture.h"
+#include "support/overlapping_controls.h"
 
 #include "blocks/msgtextitems.h"
 #include "document/names.h"
@@ -346,6 +347,11 @@ TEST_F(MsgTextPageTest, ADoubleClickOpensThePageWhoseTextsFitInBothLanguages)
                     EXPECT_EQ(Item(page, IDC_MT_RAM)->IsWindowVisible(), machine >= 0x5300) << machine;
                 }
                 EXPECT_EQ(ClippedTexts(sheet), std::vector<std::string>{}) << language << " " << machine;
+                // No control of either tab covers another or leaves its page.
+                for (int tab = 0; tab < sheet->GetPageCount(); ++tab) {
+                    sheet->SetActivePage(tab);
+                    EXPECT_EQ(OverlappingControls(sheet), std::vector<std::string>{}) << language << " " << machine;
+                }
                 sheet->PressButton(PSBTN_CANCEL);
             });
             m_pView->LeftDoubleClick(0, text->m_ptPos + CPoint(5, 5));
