@@ -88,8 +88,10 @@ TEST(ComPortTest, FramesEndAtTheGapAndOversizedOnesAreDropped)
     PtyPair pair;
     ASSERT_TRUE(pair.Ready());
     CComPort port(CString(pair.a.c_str()));
-    // 1200 baud: a gap of 30 ms, wide enough for a loaded machine.
-    ASSERT_TRUE(port.Open(1200, 8, 0, 0));
+    // 150 baud: a gap of 234 ms, so a sender thread held up on a busy
+    // machine still keeps its two pieces within one frame.
+    ASSERT_TRUE(port.Open(150, 8, 0, 0));
+    ASSERT_EQ(port.GetGap(), 234u);
     Peer peer(pair.b);
     BYTE buf[256];
     int error = -1;
@@ -106,7 +108,7 @@ TEST(ComPortTest, FramesEndAtTheGapAndOversizedOnesAreDropped)
         peer.Send({1, 3, 0});
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         peer.Send({0, 0, 1, 0x84, 0x0A});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
         peer.Send({9, 9});
     });
     EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 8);
