@@ -210,6 +210,23 @@ TEST_F(AppTest, NewOpensADiagramWindowWhenTheEditorIsThere)
         Frame()->GetWidget()->grab().save(QString::fromUtf8(shot) + QStringLiteral("/mainframe-new.png"));
 }
 
+// The document window's accelerators reach the commands of the main frame and
+// the application too, not only those of the view and the document.
+TEST_F(AppTest, CtrlNTypedInADiagramOpensANewDiagram)
+{
+    if (!DiagramViewClass() || !DiagramFrameClass())
+        GTEST_SKIP() << "the diagram editor is not linked in";
+    ASSERT_TRUE(Start());
+    QTest::keyClick(Frame()->GetWidget(), Qt::Key_N, Qt::ControlModifier);
+    CView* first = Frame()->GetActiveDiagramView();
+    ASSERT_NE(first, nullptr) << "Ctrl+N in the start window";
+    ASSERT_EQ(m_app->GetOpenDocumentCount(), 1);
+    QTest::keyClick(first->GetWidget(), Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_app->GetOpenDocumentCount(), 2);
+    EXPECT_NE(Frame()->GetActiveDiagramView(), first);
+}
+
 TEST_F(AppTest, PaletteChoiceReachesTheActiveDiagramView)
 {
     if (!DiagramViewClass() || !DiagramFrameClass())

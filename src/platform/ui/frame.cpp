@@ -592,7 +592,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     return FALSE;
 }
 
-BOOL CFrameWnd::TranslateAccelerator(MSG* pMsg)
+BOOL CFrameWnd::TranslateAccelerator(MSG* pMsg, CWnd* pTarget)
 {
     if (!IsKeyMessage(pMsg->message) || m_accel.empty())
         return FALSE;
@@ -607,7 +607,7 @@ BOOL CFrameWnd::TranslateAccelerator(MSG* pMsg)
             match = pMsg->message == WM_CHAR && a.key == pMsg->wParam && ((a.fVirt & FALT) != 0) == alt;
         }
         if (match) {
-            SendMessage(WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
+            (pTarget ? pTarget : this)->SendMessage(WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
             return TRUE;
         }
     }
@@ -848,7 +848,7 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
     if (!IsKeyMessage(pMsg->message))
         return FALSE;
-    if (CMDIChildWnd* c = MDIGetActive(); c && c->TranslateAccelerator(pMsg))
+    if (CMDIChildWnd* c = MDIGetActive(); c && c->TranslateAccelerator(pMsg, this))
         return TRUE;
     return TranslateAccelerator(pMsg);
 }
@@ -1037,6 +1037,14 @@ void CMDIChildWnd::OnNcDestroy()
         mdi->OnChildActivated(nullptr, true);
     }
     CFrameWnd::OnNcDestroy();
+}
+
+BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (!IsKeyMessage(pMsg->message))
+        return FALSE;
+    CMDIFrameWnd* frame = GetMDIFrame();
+    return TranslateAccelerator(pMsg, frame ? static_cast<CWnd*>(frame) : this);
 }
 
 BOOL CMDIChildWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

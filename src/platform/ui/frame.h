@@ -119,8 +119,9 @@ public:
     // ---- routing and the loop
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // A key message matching an accelerator sends its command to this frame.
-    BOOL TranslateAccelerator(MSG* pMsg);
+    // A key message matching an accelerator sends its command to this frame,
+    // or to the given one.
+    BOOL TranslateAccelerator(MSG* pMsg, CWnd* pTarget = nullptr);
     // Idle: bars and the visible menu items update their state.
     virtual void OnIdleUpdateCmdUI();
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
@@ -217,6 +218,9 @@ public:
     HMENU m_hMenuShared = nullptr;
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo = nullptr) override;
+    // The child's accelerators send their commands to the main frame, which
+    // routes them to the view, the document, itself and the application.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
