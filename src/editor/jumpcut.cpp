@@ -84,6 +84,20 @@ public:
                     for (const T& item : it->second)
                         visit(item);
     }
+    // As Visit, but each item once: in the first of the area's cells that
+    // its rectangle reaches (rect gives an item's rectangle as filed).
+    template <class R, class F> void VisitOnce(const CRect& area, R&& rect, F&& visit) const
+    {
+        const int left = Cell(area.left), top = Cell(area.top);
+        for (int cx = left; cx <= Cell(area.right); ++cx)
+            for (int cy = top; cy <= Cell(area.bottom); ++cy)
+                if (const auto it = m_cells.find(Key(cx, cy)); it != m_cells.end())
+                    for (const T& item : it->second) {
+                        const CRect& r = rect(item);
+                        if (std::max(Cell(r.left), left) == cx && std::max(Cell(r.top), top) == cy)
+                            visit(item);
+                    }
+    }
 
 private:
     int Cell(int v) const { return FloorDiv(v, m_nCell); }
@@ -148,7 +162,11 @@ struct CDiagramViewBase::CutPassAreas {
                 lines.push_back(line);
                 alive.push_back(true);
             } else if (const auto it = itemOf.find(line); it != itemOf.end()) {
-                alive[static_cast<size_t>(it->second)] = false;
+                const size_t item = static_cast<size_t>(it->second);
+                if (item < segmentsOf.size()) // else it went before its route was filed
+                    for (int k : segmentsOf[item])
+                        --segments[static_cast<size_t>(k)].lines;
+                alive[item] = false;
                 itemOf.erase(it);
             }
         }
@@ -161,13 +179,16 @@ struct CDiagramViewBase::CutPassAreas {
     {
         blockGrid.Visit(area, [&](const FiledBlock& b) { visit(b.block, b.area); });
     }
-    // The areas of the segments of listed lines filed near the area.
+    // The areas of the segments of listed lines filed near the area, each
+    // area once however many lines share it.
     template <class F> void VisitSegments(const CRect& area, F&& visit)
     {
-        segmentGrid.Visit(area, [&](const Segment& seg) {
-            if (alive[static_cast<size_t>(seg.line)])
-                visit(seg.area);
-        });
+        segmentGrid.VisitOnce(
+            area, [&](int k) -> const CRect& { return segments[static_cast<size_t>(k)].area; },
+            [&](int k) {
+                if (segments[static_cast<size_t>(k)].lines > 0)
+                    visit(segments[static_cast<size_t>(k)].area);
+            });
     }
 
     CZorelDoc* doc;
@@ -185,13 +206,24 @@ private:
         alive.push_back(true);
         FileRoute(static_cast<int>(lines.size()) - 1);
     }
+    // Lines share many segment areas (a source's lines run together): each
+    // area is filed once and counts the listed lines that hold it.
     void FileRoute(int item)
     {
         const auto& route = lines[static_cast<size_t>(item)]->m_route.Vector();
+        segmentsOf.resize(lines.size());
+        std::vector<int>& mine = segmentsOf[static_cast<size_t>(item)];
         for (size_t i = 0; i + 1 < route.size(); ++i) {
             CRect seg;
-            if (SegmentArea(route[i], route[i + 1], &seg))
-                segmentGrid.File(seg, {item, seg});
+            if (!SegmentArea(route[i], route[i + 1], &seg))
+                continue;
+            const auto [at, added] = segmentOf.try_emplace(seg, static_cast<int>(segments.size()));
+            if (added) {
+                segments.push_back({seg, 0});
+                segmentGrid.File(seg, at->second);
+            }
+            ++segments[static_cast<size_t>(at->second)].lines;
+            mine.push_back(at->second);
         }
     }
 
@@ -206,10 +238,22 @@ private:
     std::vector<bool> alive;
     std::unordered_map<const CConnectLineObj*, int> itemOf; // of the lines listed
     struct Segment {
-        int line;
         CRect area;
+        int lines; // listed lines holding it
     };
-    CellGrid<Segment> segmentGrid{256}; // routes run long
+    struct AreaHash {
+        size_t operator()(const CRect& r) const
+        {
+            size_t h = 0;
+            for (int v : {r.left, r.top, r.right, r.bottom})
+                h = h * 1000003u ^ static_cast<unsigned>(v);
+            return h;
+        }
+    };
+    std::vector<Segment> segments;
+    std::unordered_map<CRect, int, AreaHash> segmentOf;
+    std::vector<std::vector<int>> segmentsOf; // of each line, as filed
+    CellGrid<int> segmentGrid{256}; // routes run long
     bool filedAny = false;
     size_t changesSeen = 0;
 };
