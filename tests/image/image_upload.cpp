@@ -916,13 +916,19 @@ TEST_F(ImageUpload, CloseCutsPlaceTheirConnectorsAsTheScansDo)
             return b;
         };
         for (int row = 0; row < 12; ++row) {
-            const int x = 100 + (row % 3) * 20, y = 100 + row * 25;
+            const int x = 600 + (row % 3) * 20, y = 100 + row * 25;
             CBlockObj* source = put(300, x, y, CSize(40, 20));
             CBlockObj* consumer = put(300, x + 100, y, CSize(40, 20));
             put(300, x + 55, y, CSize(30, 20)); // in the line's way
             const CPoint out = view.PinPoint(source, BLOCK_FIRST_OUTPUT, 0), in = view.PinPoint(consumer, 0, 0);
             ASSERT_TRUE(view.CreateConnection(out.x, out.y, source, BLOCK_FIRST_OUTPUT, in.x, in.y, consumer, 0));
         }
+        // A long line through the rows, cut last: its segments, filed from
+        // far left of where the connectors search, rule out places until then.
+        CBlockObj* far = put(300, 40, 150, CSize(40, 20));
+        CBlockObj* farEnd = put(300, 1200, 180, CSize(40, 20));
+        const CPoint out = view.PinPoint(far, BLOCK_FIRST_OUTPUT, 0), in = view.PinPoint(farEnd, 0, 0);
+        ASSERT_TRUE(view.CreateConnection(out.x, out.y, far, BLOCK_FIRST_OUTPUT, in.x, in.y, farEnd, 0));
         if (indexed) {
             view.CutUploadedCrossings();
         } else {
@@ -933,7 +939,7 @@ TEST_F(ImageUpload, CloseCutsPlaceTheirConnectorsAsTheScansDo)
         int pairs = 0;
         for (CObject* o : doc->m_blockList)
             pairs += static_cast<CBlockObj*>(o)->m_nType == 901;
-        EXPECT_EQ(pairs, 12);
+        EXPECT_EQ(pairs, 13);
     }
     EXPECT_EQ(made[0], made[1]);
 }
