@@ -115,6 +115,9 @@ CRect Grown(CRect r, int side)
     return r;
 }
 
+// How far the connector placement keeps clear of a block sideways.
+int PlacementSide(const CBlockObj* b) { return CDiagramViewBase::IsJumpConnector(b) ? 2 : 5; }
+
 } // namespace
 
 // The blocks are filed again whenever the list changed other than by the
@@ -174,10 +177,11 @@ struct CDiagramViewBase::CutPassAreas {
             if (alive[static_cast<size_t>(item)])
                 FileRoute(item);
     }
-    // The blocks filed near the area, with their rectangles.
+    // The blocks filed near the area, with their rectangles and how far the
+    // connector placement grows them sideways.
     template <class F> void VisitBlocks(const CRect& area, F&& visit)
     {
-        blockGrid.Visit(area, [&](const FiledBlock& b) { visit(b.block, b.area); });
+        blockGrid.Visit(area, [&](const FiledBlock& b) { visit(b.block, b.area, b.side); });
     }
     // The areas of the segments of listed lines filed near the area, each
     // area once however many lines share it.
@@ -196,7 +200,8 @@ struct CDiagramViewBase::CutPassAreas {
 private:
     void File(CBlockObj* b)
     {
-        blockGrid.File(Grown(BlockArea(b), 5), {b, BlockArea(b)}); // the most any test grows it
+        // Its class is read once here, not at every search that meets it.
+        blockGrid.File(Grown(BlockArea(b), 5), {b, BlockArea(b), PlacementSide(b)}); // the most any test grows it
         ++filedBlocks;
     }
     void File(CConnectLineObj* l)
@@ -230,6 +235,7 @@ private:
     struct FiledBlock {
         CBlockObj* block;
         CRect area;
+        int side;
     };
     INT_PTR filedBlocks = 0;
     bool blocksChanged = false;
@@ -290,7 +296,7 @@ BOOL CDiagramViewBase::IsPlaceOccupied(const CBlockObj* connector, CPoint offset
         auto* b = static_cast<CBlockObj*>(o);
         if (b == connector)
             continue;
-        if (Meets(r, Grown(BlockArea(b), IsJumpConnector(b) ? 2 : 5)))
+        if (Meets(r, Grown(BlockArea(b), PlacementSide(b))))
             return TRUE;
     }
     for (CObject* o : doc->m_lineList) {
@@ -318,9 +324,9 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
         reach = step == 0 ? r : CRect(std::min(reach.left, r.left), std::min(reach.top, r.top),
                                       std::max(reach.right, r.right), std::max(reach.bottom, r.bottom));
     }
-    const auto nearBlock = [connector](CBlockObj* b, const CRect& area, auto&& use) {
+    const auto nearBlock = [connector](CBlockObj* b, const CRect& area, int side, auto&& use) {
         if (b != connector)
-            use(Grown(area, IsJumpConnector(b) ? 2 : 5));
+            use(Grown(area, side));
     };
     const int ew = m_sizeScroll.cx, eh = m_sizeScroll.cy;
     const auto place = [&](auto&& free) {
@@ -352,7 +358,8 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
                     taken[ox + kSearchReach][oy + kSearchReach] = true;
         };
         m_pCutAreas->SyncBlocks();
-        m_pCutAreas->VisitBlocks(reach, [&](CBlockObj* b, const CRect& area) { nearBlock(b, area, ruleOut); });
+        m_pCutAreas->VisitBlocks(reach,
+                                 [&](CBlockObj* b, const CRect& area, int side) { nearBlock(b, area, side, ruleOut); });
         m_pCutAreas->SyncLines();
         m_pCutAreas->VisitSegments(reach, ruleOut);
         place([&](CPoint offset, const CRect&) { return !taken[offset.x + kSearchReach][offset.y + kSearchReach]; });
@@ -363,7 +370,8 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
                 near.push_back(a);
         };
         for (CObject* o : doc->m_blockList)
-            nearBlock(static_cast<CBlockObj*>(o), BlockArea(static_cast<CBlockObj*>(o)), keepNear);
+            nearBlock(static_cast<CBlockObj*>(o), BlockArea(static_cast<CBlockObj*>(o)),
+                      PlacementSide(static_cast<CBlockObj*>(o)), keepNear);
         for (CObject* o : doc->m_lineList) {
             const auto& route = static_cast<CConnectLineObj*>(o)->m_route.Vector();
             for (size_t i = 0; i + 1 < route.size(); ++i)
@@ -497,7 +505,7 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
             if (!SegmentArea(route[i], route[i + 1], &seg))
                 continue;
             if (byPlace)
-                byPlace->VisitBlocks(seg, [&](const CBlockObj*, const CRect& area) {
+                byPlace->VisitBlocks(seg, [&](const CBlockObj*, const CRect& area, int) {
                     crosses = crosses || Meets(seg, Grown(area, 2));
                 });
             else
