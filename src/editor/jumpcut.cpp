@@ -264,7 +264,10 @@ private:
     size_t changesSeen = 0;
 };
 
-CPoint CDiagramViewBase::GetSearchOffset(const CBlockObj* connector, int step)
+namespace {
+
+// The male's search steps; the female's mirror them left to right.
+const std::vector<CPoint>& MaleSearchOffsets()
 {
     static const std::vector<CPoint> offsets = [] {
         std::vector<CPoint> o{{0, 0}};
@@ -278,7 +281,14 @@ CPoint CDiagramViewBase::GetSearchOffset(const CBlockObj* connector, int step)
         }
         return o;
     }();
-    CPoint p = offsets[static_cast<size_t>(std::clamp(step, 0, kSearchSteps - 1))];
+    return offsets;
+}
+
+} // namespace
+
+CPoint CDiagramViewBase::GetSearchOffset(const CBlockObj* connector, int step)
+{
+    CPoint p = MaleSearchOffsets()[static_cast<size_t>(std::clamp(step, 0, kSearchSteps - 1))];
     if (IsFemaleConnector(connector))
         p.x = -p.x;
     return p;
@@ -316,9 +326,16 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
     // segments that can meet one of the places searched: the search stays
     // within 8 grid steps of where the connector stands.
     CZorelDoc* doc = GetZorelDoc();
+    // The steps in order, read once: the connector's class decides their side.
+    const int side = IsFemaleConnector(connector) ? -1 : 1;
+    const std::vector<CPoint>& steps = MaleSearchOffsets();
+    const auto offsetAt = [&](int step) {
+        const CPoint p = steps[static_cast<size_t>(step)];
+        return CPoint(side * p.x, p.y);
+    };
     CRect reach;
     for (int step = 0; step < kSearchSteps; ++step) {
-        const CPoint offset = GetSearchOffset(connector, step);
+        const CPoint offset = offsetAt(step);
         const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
         const CRect r(x, y, x + kConnectorWidth, y + kConnectorHeight);
         reach = step == 0 ? r : CRect(std::min(reach.left, r.left), std::min(reach.top, r.top),
@@ -331,7 +348,7 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
     const int ew = m_sizeScroll.cx, eh = m_sizeScroll.cy;
     const auto place = [&](auto&& free) {
         for (int step = 0; step < kSearchSteps; ++step) {
-            const CPoint offset = GetSearchOffset(connector, step);
+            const CPoint offset = offsetAt(step);
             const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
             if (x <= 0 || x >= ew || y <= 0 || y >= eh || x + kConnectorWidth >= ew || y + kConnectorHeight >= eh)
                 continue;
