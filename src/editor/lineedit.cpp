@@ -281,8 +281,7 @@ void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines)
         return;
     if (m_pDeferredJunctionLines) {
         for (CConnectLineObj* line : lines)
-            if (m_pDeferredJunctionLines->listed.insert(line).second)
-                m_pDeferredJunctionLines->lines.push_back(line);
+            m_pDeferredJunctionLines->List(line);
         return;
     }
     // Many lines at one pin ask many points: index the lines once.
