@@ -182,7 +182,10 @@ void CDiagramViewBase::DeleteSelection()
         delete l;
     }
     CLineList refresh;
-    if (lineOnly) { // every other line stays; the cuts' deferred refresh lists each once
+    if (lineOnly && m_pDeferredJunctionLines) { // every other line stays; the cuts' refresh lists each once
+        for (CConnectLineObj* l : junctionLines)
+            m_pDeferredJunctionLines->List(l);
+    } else if (lineOnly) {
         for (CConnectLineObj* l : junctionLines)
             refresh.AddTail(l);
     } else if (doc->LineChangesUnderIndex()) { // the line index answers each directly

@@ -84,6 +84,20 @@ public:
                     for (const T& item : it->second)
                         visit(item);
     }
+    // As Visit, but each item once: in the first of the area's cells that
+    // its rectangle reaches (rect gives an item's rectangle as filed).
+    template <class R, class F> void VisitOnce(const CRect& area, R&& rect, F&& visit) const
+    {
+        const int left = Cell(area.left), top = Cell(area.top);
+        for (int cx = left; cx <= Cell(area.right); ++cx)
+            for (int cy = top; cy <= Cell(area.bottom); ++cy)
+                if (const auto it = m_cells.find(Key(cx, cy)); it != m_cells.end())
+                    for (const T& item : it->second) {
+                        const CRect& r = rect(item);
+                        if (std::max(Cell(r.left), left) == cx && std::max(Cell(r.top), top) == cy)
+                            visit(item);
+                    }
+    }
 
 private:
     int Cell(int v) const { return FloorDiv(v, m_nCell); }
@@ -100,6 +114,9 @@ CRect Grown(CRect r, int side)
     r.left -= side, r.right += side, r.top -= 5;
     return r;
 }
+
+// How far the connector placement keeps clear of a block sideways.
+int PlacementSide(const CBlockObj* b) { return CDiagramViewBase::IsJumpConnector(b) ? 2 : 5; }
 
 } // namespace
 
@@ -148,7 +165,11 @@ struct CDiagramViewBase::CutPassAreas {
                 lines.push_back(line);
                 alive.push_back(true);
             } else if (const auto it = itemOf.find(line); it != itemOf.end()) {
-                alive[static_cast<size_t>(it->second)] = false;
+                const size_t item = static_cast<size_t>(it->second);
+                if (item < segmentsOf.size()) // else it went before its route was filed
+                    for (int k : segmentsOf[item])
+                        --segments[static_cast<size_t>(k)].lines;
+                alive[item] = false;
                 itemOf.erase(it);
             }
         }
@@ -156,18 +177,22 @@ struct CDiagramViewBase::CutPassAreas {
             if (alive[static_cast<size_t>(item)])
                 FileRoute(item);
     }
-    // The blocks filed near the area, with their rectangles.
+    // The blocks filed near the area, with their rectangles and how far the
+    // connector placement grows them sideways.
     template <class F> void VisitBlocks(const CRect& area, F&& visit)
     {
-        blockGrid.Visit(area, [&](const FiledBlock& b) { visit(b.block, b.area); });
+        blockGrid.Visit(area, [&](const FiledBlock& b) { visit(b.block, b.area, b.side); });
     }
-    // The areas of the segments of listed lines filed near the area.
+    // The areas of the segments of listed lines filed near the area, each
+    // area once however many lines share it.
     template <class F> void VisitSegments(const CRect& area, F&& visit)
     {
-        segmentGrid.Visit(area, [&](const Segment& seg) {
-            if (alive[static_cast<size_t>(seg.line)])
-                visit(seg.area);
-        });
+        segmentGrid.VisitOnce(
+            area, [&](int k) -> const CRect& { return segments[static_cast<size_t>(k)].area; },
+            [&](int k) {
+                if (segments[static_cast<size_t>(k)].lines > 0)
+                    visit(segments[static_cast<size_t>(k)].area);
+            });
     }
 
     CZorelDoc* doc;
@@ -175,7 +200,8 @@ struct CDiagramViewBase::CutPassAreas {
 private:
     void File(CBlockObj* b)
     {
-        blockGrid.File(Grown(BlockArea(b), 5), {b, BlockArea(b)}); // the most any test grows it
+        // Its class is read once here, not at every search that meets it.
+        blockGrid.File(Grown(BlockArea(b), 5), {b, BlockArea(b), PlacementSide(b)}); // the most any test grows it
         ++filedBlocks;
     }
     void File(CConnectLineObj* l)
@@ -185,19 +211,31 @@ private:
         alive.push_back(true);
         FileRoute(static_cast<int>(lines.size()) - 1);
     }
+    // Lines share many segment areas (a source's lines run together): each
+    // area is filed once and counts the listed lines that hold it.
     void FileRoute(int item)
     {
         const auto& route = lines[static_cast<size_t>(item)]->m_route.Vector();
+        segmentsOf.resize(lines.size());
+        std::vector<int>& mine = segmentsOf[static_cast<size_t>(item)];
         for (size_t i = 0; i + 1 < route.size(); ++i) {
             CRect seg;
-            if (SegmentArea(route[i], route[i + 1], &seg))
-                segmentGrid.File(seg, {item, seg});
+            if (!SegmentArea(route[i], route[i + 1], &seg))
+                continue;
+            const auto [at, added] = segmentOf.try_emplace(seg, static_cast<int>(segments.size()));
+            if (added) {
+                segments.push_back({seg, 0});
+                segmentGrid.File(seg, at->second);
+            }
+            ++segments[static_cast<size_t>(at->second)].lines;
+            mine.push_back(at->second);
         }
     }
 
     struct FiledBlock {
         CBlockObj* block;
         CRect area;
+        int side;
     };
     INT_PTR filedBlocks = 0;
     bool blocksChanged = false;
@@ -206,15 +244,30 @@ private:
     std::vector<bool> alive;
     std::unordered_map<const CConnectLineObj*, int> itemOf; // of the lines listed
     struct Segment {
-        int line;
         CRect area;
+        int lines; // listed lines holding it
     };
-    CellGrid<Segment> segmentGrid{256}; // routes run long
+    struct AreaHash {
+        size_t operator()(const CRect& r) const
+        {
+            size_t h = 0;
+            for (int v : {r.left, r.top, r.right, r.bottom})
+                h = h * 1000003u ^ static_cast<unsigned>(v);
+            return h;
+        }
+    };
+    std::vector<Segment> segments;
+    std::unordered_map<CRect, int, AreaHash> segmentOf;
+    std::vector<std::vector<int>> segmentsOf; // of each line, as filed
+    CellGrid<int> segmentGrid{256}; // routes run long
     bool filedAny = false;
     size_t changesSeen = 0;
 };
 
-CPoint CDiagramViewBase::GetSearchOffset(const CBlockObj* connector, int step)
+namespace {
+
+// The male's search steps; the female's mirror them left to right.
+const std::vector<CPoint>& MaleSearchOffsets()
 {
     static const std::vector<CPoint> offsets = [] {
         std::vector<CPoint> o{{0, 0}};
@@ -228,7 +281,14 @@ CPoint CDiagramViewBase::GetSearchOffset(const CBlockObj* connector, int step)
         }
         return o;
     }();
-    CPoint p = offsets[static_cast<size_t>(std::clamp(step, 0, kSearchSteps - 1))];
+    return offsets;
+}
+
+} // namespace
+
+CPoint CDiagramViewBase::GetSearchOffset(const CBlockObj* connector, int step)
+{
+    CPoint p = MaleSearchOffsets()[static_cast<size_t>(std::clamp(step, 0, kSearchSteps - 1))];
     if (IsFemaleConnector(connector))
         p.x = -p.x;
     return p;
@@ -246,7 +306,7 @@ BOOL CDiagramViewBase::IsPlaceOccupied(const CBlockObj* connector, CPoint offset
         auto* b = static_cast<CBlockObj*>(o);
         if (b == connector)
             continue;
-        if (Meets(r, Grown(BlockArea(b), IsJumpConnector(b) ? 2 : 5)))
+        if (Meets(r, Grown(BlockArea(b), PlacementSide(b))))
             return TRUE;
     }
     for (CObject* o : doc->m_lineList) {
@@ -266,22 +326,29 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
     // segments that can meet one of the places searched: the search stays
     // within 8 grid steps of where the connector stands.
     CZorelDoc* doc = GetZorelDoc();
+    // The steps in order, read once: the connector's class decides their side.
+    const int side = IsFemaleConnector(connector) ? -1 : 1;
+    const std::vector<CPoint>& steps = MaleSearchOffsets();
+    const auto offsetAt = [&](int step) {
+        const CPoint p = steps[static_cast<size_t>(step)];
+        return CPoint(side * p.x, p.y);
+    };
     CRect reach;
     for (int step = 0; step < kSearchSteps; ++step) {
-        const CPoint offset = GetSearchOffset(connector, step);
+        const CPoint offset = offsetAt(step);
         const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
         const CRect r(x, y, x + kConnectorWidth, y + kConnectorHeight);
         reach = step == 0 ? r : CRect(std::min(reach.left, r.left), std::min(reach.top, r.top),
                                       std::max(reach.right, r.right), std::max(reach.bottom, r.bottom));
     }
-    const auto nearBlock = [connector](CBlockObj* b, const CRect& area, auto&& use) {
+    const auto nearBlock = [connector](CBlockObj* b, const CRect& area, int side, auto&& use) {
         if (b != connector)
-            use(Grown(area, IsJumpConnector(b) ? 2 : 5));
+            use(Grown(area, side));
     };
     const int ew = m_sizeScroll.cx, eh = m_sizeScroll.cy;
     const auto place = [&](auto&& free) {
         for (int step = 0; step < kSearchSteps; ++step) {
-            const CPoint offset = GetSearchOffset(connector, step);
+            const CPoint offset = offsetAt(step);
             const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
             if (x <= 0 || x >= ew || y <= 0 || y >= eh || x + kConnectorWidth >= ew || y + kConnectorHeight >= eh)
                 continue;
@@ -308,7 +375,8 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
                     taken[ox + kSearchReach][oy + kSearchReach] = true;
         };
         m_pCutAreas->SyncBlocks();
-        m_pCutAreas->VisitBlocks(reach, [&](CBlockObj* b, const CRect& area) { nearBlock(b, area, ruleOut); });
+        m_pCutAreas->VisitBlocks(reach,
+                                 [&](CBlockObj* b, const CRect& area, int side) { nearBlock(b, area, side, ruleOut); });
         m_pCutAreas->SyncLines();
         m_pCutAreas->VisitSegments(reach, ruleOut);
         place([&](CPoint offset, const CRect&) { return !taken[offset.x + kSearchReach][offset.y + kSearchReach]; });
@@ -319,7 +387,8 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
                 near.push_back(a);
         };
         for (CObject* o : doc->m_blockList)
-            nearBlock(static_cast<CBlockObj*>(o), BlockArea(static_cast<CBlockObj*>(o)), keepNear);
+            nearBlock(static_cast<CBlockObj*>(o), BlockArea(static_cast<CBlockObj*>(o)),
+                      PlacementSide(static_cast<CBlockObj*>(o)), keepNear);
         for (CObject* o : doc->m_lineList) {
             const auto& route = static_cast<CConnectLineObj*>(o)->m_route.Vector();
             for (size_t i = 0; i + 1 < route.size(); ++i)
@@ -453,7 +522,7 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
             if (!SegmentArea(route[i], route[i + 1], &seg))
                 continue;
             if (byPlace)
-                byPlace->VisitBlocks(seg, [&](const CBlockObj*, const CRect& area) {
+                byPlace->VisitBlocks(seg, [&](const CBlockObj*, const CRect& area, int) {
                     crosses = crosses || Meets(seg, Grown(area, 2));
                 });
             else

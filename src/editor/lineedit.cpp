@@ -281,8 +281,7 @@ void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines)
         return;
     if (m_pDeferredJunctionLines) {
         for (CConnectLineObj* line : lines)
-            if (m_pDeferredJunctionLines->listed.insert(line).second)
-                m_pDeferredJunctionLines->lines.push_back(line);
+            m_pDeferredJunctionLines->List(line);
         return;
     }
     // Many lines at one pin ask many points: index the lines once.
@@ -317,19 +316,20 @@ int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line
         return 0;
     // Each route read from the shared pin outwards, with the stored index of
     // every point (a pin may hold hundreds of lines: nothing is copied).
+    // The walk stays within both routes: their points are read unchecked.
     struct Oriented {
-        const CConnectLineObj* l;
+        const CPoint* points;
         INT_PTR n;
         bool fromA;
         size_t size() const { return static_cast<size_t>(n); }
         std::pair<CPoint, INT_PTR> operator[](size_t k) const
         {
             const INT_PTR i = fromA ? static_cast<INT_PTR>(k) : n - 1 - static_cast<INT_PTR>(k);
-            return {l->m_route[i], i};
+            return {points[i], i};
         }
     };
     const auto oriented = [&](const CConnectLineObj* l) {
-        return Oriented{l, l->m_route.GetSize(), l->m_pBlock1 == block && l->m_nPin1 == pin};
+        return Oriented{l->m_route.GetData(), l->m_route.GetSize(), l->m_pBlock1 == block && l->m_nPin1 == pin};
     };
     const Oriented r1 = oriented(line1), r2 = oriented(line2);
     const auto mark = [](CConnectLineObj* l, const std::pair<CPoint, INT_PTR>& at) {

@@ -498,6 +498,11 @@ public:
     struct DeferredJunctions {
         std::vector<CConnectLineObj*> lines;
         std::unordered_set<const CConnectLineObj*> listed;
+        void List(CConnectLineObj* line)
+        {
+            if (listed.insert(line).second)
+                lines.push_back(line);
+        }
     };
     DeferredJunctions* m_pDeferredJunctionLines = nullptr;
     // While the cuts run with the document's line index: the blocks and line

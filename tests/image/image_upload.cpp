@@ -916,13 +916,31 @@ TEST_F(ImageUpload, CloseCutsPlaceTheirConnectorsAsTheScansDo)
             return b;
         };
         for (int row = 0; row < 12; ++row) {
-            const int x = 100 + (row % 3) * 20, y = 100 + row * 25;
+            const int x = 600 + (row % 3) * 20, y = 100 + row * 25;
             CBlockObj* source = put(300, x, y, CSize(40, 20));
             CBlockObj* consumer = put(300, x + 100, y, CSize(40, 20));
             put(300, x + 55, y, CSize(30, 20)); // in the line's way
             const CPoint out = view.PinPoint(source, BLOCK_FIRST_OUTPUT, 0), in = view.PinPoint(consumer, 0, 0);
             ASSERT_TRUE(view.CreateConnection(out.x, out.y, source, BLOCK_FIRST_OUTPUT, in.x, in.y, consumer, 0));
         }
+        // A long line through the rows, cut last: its segments, filed from
+        // far left of where the connectors search, rule out places until then.
+        CBlockObj* far = put(300, 40, 150, CSize(40, 20));
+        CBlockObj* farEnd = put(300, 1200, 180, CSize(40, 20));
+        const CPoint out = view.PinPoint(far, BLOCK_FIRST_OUTPUT, 0), in = view.PinPoint(farEnd, 0, 0);
+        ASSERT_TRUE(view.CreateConnection(out.x, out.y, far, BLOCK_FIRST_OUTPUT, in.x, in.y, farEnd, 0));
+        // A connector keeps only 2 clear sideways, not 5: the cut's female fits
+        // left of one that stands 3 away.
+        CBlockObj* lone = put(300, 100, 700, CSize(40, 20));
+        CBlockObj* loneEnd = put(300, 250, 700, CSize(40, 20));
+        put(300, 155, 700, CSize(30, 20));
+        const CPoint loneOut = view.PinPoint(lone, BLOCK_FIRST_OUTPUT, 0), loneIn = view.PinPoint(loneEnd, 0, 0);
+        ASSERT_TRUE(
+            view.CreateConnection(loneOut.x, loneOut.y, lone, BLOCK_FIRST_OUTPUT, loneIn.x, loneIn.y, loneEnd, 0));
+        auto* near = new CBlockMale(900);
+        near->m_size = CSize(15, 10);
+        near->m_ptPos = near->m_ptSaved = CPoint(loneIn.x - 17, loneIn.y - 5);
+        EXPECT_TRUE(doc->AddBlock(near));
         if (indexed) {
             view.CutUploadedCrossings();
         } else {
@@ -933,7 +951,7 @@ TEST_F(ImageUpload, CloseCutsPlaceTheirConnectorsAsTheScansDo)
         int pairs = 0;
         for (CObject* o : doc->m_blockList)
             pairs += static_cast<CBlockObj*>(o)->m_nType == 901;
-        EXPECT_EQ(pairs, 12);
+        EXPECT_EQ(pairs, 14);
     }
     EXPECT_EQ(made[0], made[1]);
 }
