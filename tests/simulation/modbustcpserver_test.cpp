@@ -443,8 +443,14 @@ TEST_F(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
         for (int k = 0; k < 500 && m_server.GetConnectionCount() < want; ++k)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // Every waiting connection taken: the first ones made room. Until then an
+    // accept could take the descriptor held back for the client.
+    bool made = false;
+    Receive(idle[kIdle - CModbusTcpServer::kMaxConnections - 1], 1, &made, 5000);
+    ASSERT_TRUE(made);
     close(keep);
     modbus_t* ctx = Client();
+    ASSERT_LT(modbus_get_socket(ctx), 1024);
     uint16_t reg = 0;
     EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
     EXPECT_EQ(reg, 4242);
