@@ -61,12 +61,14 @@ void BM_RubberBandStepOverLargestProgram(benchmark::State& state)
 }
 BENCHMARK(BM_RubberBandStepOverLargestProgram)->Unit(benchmark::kMillisecond);
 
-void BM_DragStepOfEverything(benchmark::State& state)
+// Drags every block one unit there and back, each step followed by `after`
+// (which also runs once before the timing, to warm what it draws).
+template <class After>
+void DragEverything(benchmark::State& state, BenchView& view, After after)
 {
-    CZorelDoc& doc = EditedProgram();
-    BenchView view(&doc);
     view.SelectAll();
     view.m_nEditMode = EDIT_MODE_DRAG_BLOCKS;
+    after();
     view.m_ptLastMouse = CPoint(4000, 4000);
     const CPoint points[2] = {{4001, 4001}, {4000, 4000}};
     int k = 1;
@@ -74,9 +76,18 @@ void BM_DragStepOfEverything(benchmark::State& state)
     for (auto _ : state) {
         const CPoint p = points[k ^= 1];
         view.MouseMoveTo(MK_LBUTTON, p, p);
+        after();
     }
     ReportFrames(state, std::chrono::steady_clock::now() - t0);
+    view.m_nEditMode = EDIT_MODE_SELECT;
     view.ClearSelection(0);
+}
+
+void BM_DragStepOfEverything(benchmark::State& state)
+{
+    CZorelDoc& doc = EditedProgram();
+    BenchView view(&doc);
+    DragEverything(state, view, [] {});
 }
 BENCHMARK(BM_DragStepOfEverything)->Unit(benchmark::kMillisecond);
 
@@ -103,21 +114,7 @@ void BM_DragStepWithWindowRepaint(benchmark::State& state)
         dc.SetViewportOrg(-(mid.x - 800), -(mid.y - 500));
         view.PaintDiagram(&dc);
     };
-    view.SelectAll();
-    view.m_nEditMode = EDIT_MODE_DRAG_BLOCKS;
-    paint();
-    view.m_ptLastMouse = CPoint(4000, 4000);
-    const CPoint points[2] = {{4001, 4001}, {4000, 4000}};
-    int k = 1;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const CPoint p = points[k ^= 1];
-        view.MouseMoveTo(MK_LBUTTON, p, p);
-        paint();
-    }
-    ReportFrames(state, std::chrono::steady_clock::now() - t0);
-    view.m_nEditMode = EDIT_MODE_SELECT;
-    view.ClearSelection(0);
+    DragEverything(state, view, paint);
 }
 BENCHMARK(BM_DragStepWithWindowRepaint)->Unit(benchmark::kMillisecond);
 
