@@ -3,6 +3,7 @@
 #include "blocks/comment.h"
 #include "blocks/connectline.h"
 #include "blocks/connectors.h"
+#include "blocks/storedranges.h"
 #include "editor/blocktypes.h"
 
 #include <algorithm>
@@ -39,6 +40,13 @@ void DeleteAll(CObList& list)
 }
 
 bool IsContact(const CBlockObj* b) { return b->m_nType >= 700 && b->m_nType <= 702; }
+
+// A diagram's area starts at the origin and ends where a file can hold it;
+// a copy never places an object outside it.
+bool InDiagramArea(CPoint pos)
+{
+    return pos.x >= 0 && pos.y >= 0 && pos.x <= kMaxDiagramCoord && pos.y <= kMaxDiagramCoord;
+}
 
 } // namespace
 
@@ -124,14 +132,14 @@ void ReadClip(const std::vector<BYTE>& bytes, CObList& blocks, CObList& lines, C
         for (CObject* o : b) {
             auto* block = static_cast<CBlockObj*>(o);
             if (!IsExactly(block, FactoryClassOf(block->m_nType)) || block->m_nNumber < BLOCK_NUMBER_FIRST ||
-                !numbers.insert(block->m_nNumber).second)
+                !numbers.insert(block->m_nNumber).second || !InDiagramArea(block->m_ptPos))
                 Refuse(ar);
         }
         for (CObject* o : l)
             if (!IsExactly(o, "CConnectLineObj"))
                 Refuse(ar);
         for (CObject* o : c)
-            if (!IsExactly(o, "CBlockComment"))
+            if (!IsExactly(o, "CBlockComment") || !InDiagramArea(static_cast<CBlockComment*>(o)->m_ptPos))
                 Refuse(ar);
         ar.Close();
     } catch (...) {

@@ -346,6 +346,8 @@ protected:
     void SetDefaultFonts(const LOGFONT& lf);
     void ApplySystemColours();
     void DrawWidgets(CDC* pDC);
+    // The sorted column's mark in its header cell; the right end left for the text.
+    int DrawSortMark(CDC* pDC, const CRect& rect, COLORREF colour) const;
     // The inverted line shown while a row or column is resized.
     void DrawResizeLine(CDC* pDC);
 

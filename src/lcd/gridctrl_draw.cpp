@@ -7,6 +7,8 @@
 #include "platform/ui/qtdc.h"
 #include "platform/ui/sysdraw.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- drawing
 
 void CGridCtrl::Refresh()
@@ -174,6 +176,8 @@ BOOL CGridCtrl::DrawCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBk
     rect.DeflateRect(margin, margin);
     rect.right++;
     rect.bottom++;
+    if (nRow == 0 && nCol == m_nSortColumn)
+        rect.right = DrawSortMark(pDC, rect, pDC->GetTextColor());
     CRect textRect(rect);
     textRect.right++;
     textRect.bottom++;
@@ -184,6 +188,29 @@ BOOL CGridCtrl::DrawCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBk
     pDC->SelectObject(oldFont);
     pDC->RestoreDC(saved);
     return TRUE;
+}
+
+// A small triangle at the right end of the sorted column's header, its point
+// up for an ascending order; returns where the text must end to keep clear.
+int CGridCtrl::DrawSortMark(CDC* pDC, const CRect& rect, COLORREF colour) const
+{
+    const int width = std::clamp(rect.Height() / 2, 4, 10) & ~1;
+    const int height = width / 2;
+    const int right = rect.right - 3, left = right - width;
+    if (left <= rect.left)
+        return rect.right;
+    const int middle = (rect.top + rect.bottom) / 2;
+    const int base = m_bAscending ? middle + height / 2 : middle - height / 2;
+    const int tip = m_bAscending ? base - height : base + height;
+    const POINT points[3] = {{left, base}, {right, base}, {left + width / 2, tip}};
+    CPen pen(PS_SOLID, 1, colour);
+    CBrush brush(colour);
+    CPen* oldPen = pDC->SelectObject(&pen);
+    CBrush* oldBrush = pDC->SelectObject(&brush);
+    pDC->Polygon(points, 3);
+    pDC->SelectObject(oldBrush);
+    pDC->SelectObject(oldPen);
+    return left - 2;
 }
 
 void CGridCtrl::OnDraw(CDC* pDC)

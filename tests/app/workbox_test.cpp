@@ -265,6 +265,32 @@ TEST_F(WorkBoxTest, HelpOpensThePageOfTheRunsLanguage)
     ASSERT_EQ(m_sink.Boxes().size(), 1u);
     EXPECT_EQ(m_sink.Boxes()[0].text,
               CString(u"Can't Find ") + PathJoin(zh, u"IO/Open connectors.html") + u", Please Check!");
+
+    // A desktop that cannot open the page (its handler has no "open" to call):
+    // the box says what to install, in the run's language.
+    QObject noOpener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &noOpener, "open");
+    const struct {
+        int language;
+        CString page;
+        const char16_t* text;
+    } refused[] = {
+        {1, PathJoin(zh, u"IO/Inputs.html"), u"没有可以显示帮助页 %s 的程序。\n请安装 xdg-utils 和网页浏览器。"},
+        {0, PathJoin(en, u"IO/Inputs.htm"),
+         u"No program is set up to show the help page %s.\nInstall xdg-utils and a web browser."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.language);
+        g_nLanguage = r.language;
+        BuildHelpTopicMap();
+        m_sink.Clear();
+        OpenHelpFile(r.language ? 45 : 44);
+        ASSERT_EQ(m_sink.Boxes().size(), 1u);
+        EXPECT_EQ(m_sink.Boxes()[0].text, CString::Formatted(r.text, r.page.GetString()));
+        EXPECT_EQ(m_sink.Boxes()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    }
+    g_nLanguage = 1; // as this run started
+    BuildHelpTopicMap();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     if (!hadHelp)
         std::filesystem::remove_all(PathFolder(en).ToUtf8());

@@ -266,6 +266,16 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
         b.AddTail(block(new CBlockLogic(900), 5000)); // a gate posing as a jump connector
     });
 
+    // The chain with its input far above the diagram.
+    auto far = Chain();
+    far->GetBlockByNumber(100)->m_ptPos.y = -1900000;
+    {
+        TestView farView(far.get());
+        SelectEverything(farView);
+        ASSERT_TRUE(farView.CopySelection());
+    }
+    const std::vector<BYTE> farAbove = ClipOf(DiagramClipFormat());
+
     const struct {
         const char* name;
         std::vector<BYTE> clip;
@@ -285,6 +295,15 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
          }),
          record},
         {"class and type code disagree", forgedClass, record},
+        {"block far above the diagram", farAbove, record},
+        {"comment left of the diagram", clipOf([&](CObList& b, CObList&, CObList& c) {
+             b.AddTail(block(new CBlockIn(600), 100));
+             static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
+             auto* comment = new CBlockComment;
+             comment->m_ptPos = CPoint(-3, 100), comment->m_size = CSize(40, 16);
+             c.AddTail(comment);
+         }),
+         record},
         {"no source record", good, {}},
         {"damaged source record", good, std::vector<BYTE>(record.begin(), record.end() - 3)},
     };
@@ -512,9 +531,10 @@ namespace {
 
 TEST_F(ClipTest, LinesStayOnTheirPinsWhenTheClipMovesFromNegativeCoordinates)
 {
+    // A gate at the diagram's left edge has its input pin left of the edge.
     auto source = NewDoc();
-    auto* in = Place(source.get(), new CBlockIn(600), 100, -33, -41);
-    auto* gate = Place(source.get(), new CBlockLogic(300), 9000, 47, -17, 40);
+    auto* in = Place(source.get(), new CBlockIn(600), 100, 63, 7);
+    auto* gate = Place(source.get(), new CBlockLogic(300), 9000, 0, 0, 41);
     Link(source.get(), gate, 0, in);
     TestView from(source.get());
     from.SelectAll();

@@ -33,6 +33,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -185,6 +186,25 @@ protected:
 
     CString Pdf(const char16_t* name) { return folder.FilePath(name); }
     void Command(CZorelView* view, UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
+    // Runs Print Preview, its Print Setup answered with OK, and the script on
+    // the preview once it shows its first page; the script closes it.
+    void Preview(CZorelView* view, const std::function<void(QWidget*)>& script)
+    {
+        CScopedModalHook modal([&](CWnd* dlg) {
+            if (dynamic_cast<CPrintSetupDlg*>(dlg))
+                dlg->SendMessage(WM_COMMAND, IDOK);
+        });
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* preview = OpenPreview();
+            if (!preview || AfxPrintPreviewPagesHeld() == 0)
+                return;
+            driver.stop();
+            script(preview);
+        });
+        driver.start(10);
+        Command(view, ID_FILE_PRINT_PREVIEW);
+    }
 
     TestDocShell docShell;
     CScopedDocumentShell docShellScope{&docShell};
@@ -399,10 +419,6 @@ TEST_F(PrintTest, PreviewDrawsOnlyThePagesItShows)
 {
     CZorelView* view = NewDiagram(10, 10);
     ASSERT_NE(view, nullptr);
-    CScopedModalHook modal([&](CWnd* dlg) {
-        if (dynamic_cast<CPrintSetupDlg*>(dlg))
-            dlg->SendMessage(WM_COMMAND, IDOK);
-    });
     DrawnPages drawn;
     drawn.keep = {3};
     drawn.Watch(view);
@@ -412,12 +428,7 @@ TEST_F(PrintTest, PreviewDrawsOnlyThePagesItShows)
         CString status;
     };
     std::vector<Step> steps;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QWidget* preview = OpenPreview();
-        if (!preview || AfxPrintPreviewPagesHeld() == 0)
-            return;
-        driver.stop();
+    Preview(view, [&](QWidget* preview) {
         auto* status = preview->findChild<QLabel*>("previewPage");
         const auto note = [&] { steps.push_back({drawn.pages, AfxPrintPreviewPagesHeld(), FromQString(status->text())}); };
         note();
@@ -428,8 +439,6 @@ TEST_F(PrintTest, PreviewDrawsOnlyThePagesItShows)
         note();
         ClickIn(preview, "previewClose");
     });
-    driver.start(10);
-    Command(view, ID_FILE_PRINT_PREVIEW);
     view->m_onPrintPageDrawn = nullptr;
 
     ASSERT_EQ(steps.size(), 3u);
@@ -451,6 +460,52 @@ TEST_F(PrintTest, PreviewDrawsOnlyThePagesItShows)
     DrawWholePicture(view, &whole);
     EXPECT_GT(InkOf(drawn.kept[3]), 0);
     EXPECT_EQ(DifferingPixels(drawn.kept[3], whole, view->m_capBitmap.TileRect(3)), 0);
+}
+
+// Zoomed in, the preview shows one page and Two Page waits; Next moves by
+// that page; zoomed out again, the two pages come back.
+TEST_F(PrintTest, ZoomedInThePreviewShowsOnePage)
+{
+    CZorelView* view = NewDiagram(2, 2);
+    ASSERT_NE(view, nullptr);
+    struct Step {
+        int held;
+        CString status;
+        bool twoEnabled;
+        CString twoText;
+    };
+    std::vector<Step> steps;
+    Preview(view, [&](QWidget* preview) {
+        auto* status = preview->findChild<QLabel*>("previewPage");
+        auto* two = preview->findChild<QPushButton*>("previewTwo");
+        const auto note = [&] {
+            steps.push_back({AfxPrintPreviewPagesHeld(), FromQString(status->text()), two->isEnabled(),
+                             FromQString(two->text())});
+        };
+        ClickIn(preview, "previewTwo");
+        note();
+        ClickIn(preview, "previewZoomIn");
+        note();
+        ClickIn(preview, "previewNext");
+        note();
+        ClickIn(preview, "previewZoomOut");
+        note();
+        ClickIn(preview, "previewClose");
+    });
+    const std::vector<Step> expected = {
+        {2, u"Pages 1-2", true, u"&One Page"},
+        {1, u"Page 1", false, u"&One Page"},
+        {1, u"Page 2", false, u"&One Page"},
+        {2, u"Pages 2-3", true, u"&One Page"},
+    };
+    ASSERT_EQ(steps.size(), expected.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i].held, expected[i].held);
+        EXPECT_EQ(steps[i].status, expected[i].status);
+        EXPECT_EQ(steps[i].twoEnabled, expected[i].twoEnabled);
+        EXPECT_EQ(steps[i].twoText, expected[i].twoText);
+    }
 }
 
 // Cancel in the "Printing" window ends the job after the page in hand: the

@@ -531,6 +531,59 @@ TEST_F(GridCtrlTest, HeaderClickSortsTheRowsWhenAsked)
     EXPECT_EQ(column(3), CString(u"1234"));
 }
 
+// The sorted column's header shows a triangle at its right end, its point up
+// for an ascending order and down for a descending one; no other header does,
+// and none once no column is sorted.
+TEST_F(GridCtrlTest, TheSortedColumnsHeaderShowsItsOrder)
+{
+    constexpr int kWide = 60;
+    for (int c = 1; c <= 3; ++c)
+        grid->SetColumnWidth(c, kWide);
+    // The ink's width in each pixel row of a header cell, inside its raised edges.
+    const auto rows = [&](const QImage& img, int col) {
+        std::vector<int> widths;
+        const int left = kFixedWidth + (col - 1) * kWide;
+        for (int y = 2; y < kRowHeight - 3; ++y) {
+            const int n = Dark(img, QRect(left + 2, y, kWide - 5, 1));
+            if (n > 0)
+                widths.push_back(n);
+        }
+        return widths;
+    };
+    const auto inRightHalf = [&](const QImage& img, int col) {
+        const int left = kFixedWidth + (col - 1) * kWide;
+        return Dark(img, QRect(left + kWide / 2, 2, kWide / 2 - 3, kRowHeight - 5)) ==
+               Dark(img, QRect(left + 2, 2, kWide - 5, kRowHeight - 5));
+    };
+    const struct {
+        BOOL ascending;
+        bool pointUp;
+    } cases[] = {{TRUE, true}, {FALSE, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ascending);
+        ASSERT_TRUE(grid->SortItems(2, c.ascending));
+        const QImage img = Render();
+        const std::vector<int> mark = rows(img, 2);
+        ASSERT_GE(mark.size(), 2u);
+        EXPECT_TRUE(inRightHalf(img, 2));
+        EXPECT_EQ(mark.front() < mark.back(), c.pointUp);
+        EXPECT_EQ(mark.front() > mark.back(), !c.pointUp);
+        EXPECT_TRUE(rows(img, 1).empty());
+        EXPECT_TRUE(rows(img, 3).empty());
+    }
+    // A header's text too long for the cell ends before the mark.
+    const int right = kFixedWidth + 2 * kWide - 3;
+    const QRect markArea(right - kRowHeight / 2 - 3, 2, kRowHeight / 2 + 3, kRowHeight - 5);
+    const QImage bare = Render().copy(markArea);
+    grid->SetItemText(0, 2, u"WWWWWWWWWWWW");
+    const QImage withText = Render();
+    grid->SetItemText(0, 2, u"");
+    EXPECT_GT(Dark(withText, QRect(kFixedWidth + kWide + 2, 2, kWide / 2, kRowHeight - 5)), 10);
+    EXPECT_EQ(withText.copy(markArea), bare);
+    grid->SetSortColumn(-1);
+    EXPECT_TRUE(rows(Render(), 2).empty());
+}
+
 TEST_F(GridCtrlTest, ScrollBarsOnlyWhenTheCellsDoNotFit)
 {
     EXPECT_EQ(grid->GetShownScrollBars() & 1, 0);

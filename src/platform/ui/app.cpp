@@ -982,6 +982,8 @@ std::unique_ptr<QLocale> g_dialogLocale;
 
 QLocale AfxQtDialogLocale() { return g_dialogLocale ? *g_dialogLocale : QLocale::system(); }
 
+bool AfxQtDialogsTranslated() { return g_dialogLocale != nullptr; }
+
 BOOL AfxLoadQtTranslations(const char* locale)
 {
     static std::unique_ptr<QTranslator> translator;

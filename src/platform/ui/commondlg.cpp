@@ -15,12 +15,14 @@
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -131,19 +133,39 @@ void CFileDialog::SetResult(const std::vector<CString>& paths, DWORD nFilterInde
 }
 
 namespace {
-// The file list's date column in the language of the run, as the system's
-// dialogs show it (Qt's own model writes it in the system locale).
-class DialogLocaleDates : public QIdentityProxyModel {
+// The file list's type and date columns in the language of the run, as the
+// system's dialogs show them: Qt's own model writes the date in the system's
+// locale and the type from the system's file types, in the system's language.
+class DialogLanguageColumns : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole && index.column() == 3)
-            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
-                return AfxQtDialogLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        if (index.column() == 3)
+            return AfxQtDialogLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        if (index.column() == 2 && AfxQtDialogsTranslated()) {
+            const QFileInfo info = files->fileInfo(mapToSource(index));
+            if (info.isDir())
+                return QCoreApplication::translate("QFileDialog", "Folder");
+            if (info.suffix().isEmpty())
+                return QCoreApplication::translate("QFileDialog", "File");
+            return QCoreApplication::translate("QFileDialog", "%1 File").arg(info.suffix());
+        }
         return QIdentityProxyModel::data(index, role);
     }
 };
+
+// The list's size, type and date columns as wide as what they show, in any
+// language; the name column keeps the width the user gives it.
+void FitFileColumns(QFileDialog& dlg)
+{
+    if (auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int column = 1; column <= 3; ++column)
+            list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
 } // namespace
 
 INT_PTR CFileDialog::DoModal()
@@ -160,7 +182,8 @@ INT_PTR CFileDialog::DoModal()
     }
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !(m_ofn.Flags & OFN_OVERWRITEPROMPT));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setProxyModel(new DialogLocaleDates(&dlg));
+    dlg.setProxyModel(new DialogLanguageColumns(&dlg));
+    FitFileColumns(dlg);
     dlg.setWindowTitle(m_ofn.lpstrTitle ? ToQString(m_ofn.lpstrTitle)
                                         : QCoreApplication::translate("QFileDialog", m_bOpenFileDialog ? "Open" : "Save As"));
     QStringList filters;

@@ -88,4 +88,6 @@ void AfxSuppressCharOfEvent(const QEvent* e);
 void AfxSetMainLoopRunning(bool running);
 // The locale of the translations AfxLoadQtTranslations loaded (the system's without them).
 QLocale AfxQtDialogLocale();
+// Whether AfxLoadQtTranslations loaded translations.
+bool AfxQtDialogsTranslated();
 bool AfxTakePendingQuit(int* code);

@@ -380,8 +380,8 @@ public:
         m_area->setWidget(m_canvas);
         m_area->setWidgetResizable(false);
         layout->addWidget(m_area, 1);
-        QObject::connect(m_next, &QPushButton::clicked, this, [this] { Move(static_cast<int>(m_info.m_nNumPreviewPages)); });
-        QObject::connect(m_prev, &QPushButton::clicked, this, [this] { Move(-static_cast<int>(m_info.m_nNumPreviewPages)); });
+        QObject::connect(m_next, &QPushButton::clicked, this, [this] { Move(static_cast<int>(PagesShown())); });
+        QObject::connect(m_prev, &QPushButton::clicked, this, [this] { Move(-static_cast<int>(PagesShown())); });
         QObject::connect(m_two, &QPushButton::clicked, this, [this] {
             m_info.m_nNumPreviewPages = m_info.m_nNumPreviewPages == 1 ? 2 : 1;
             Show();
@@ -452,6 +452,9 @@ private:
         Show();
     }
 
+    // Zoomed in, one page fills the window; the page count chosen returns when zoomed out.
+    UINT PagesShown() const { return m_nZoom > 0 ? 1 : m_info.m_nNumPreviewPages; }
+
     void Zoom(int by)
     {
         m_nZoom = std::clamp(m_nZoom + by, 0, 2);
@@ -468,7 +471,7 @@ private:
         const QRect paper = m_printer->pageLayout().fullRectPixels(res);
         const QRect paint = m_printer->pageLayout().paintRectPixels(res);
         const UINT first = m_info.m_nCurPage;
-        const UINT count = std::min<UINT>(m_info.m_nNumPreviewPages, m_nLast - first + 1);
+        const UINT count = std::min<UINT>(PagesShown(), m_nLast - first + 1);
         // The pages side by side fill the window at zoom 0; each zoom step doubles them.
         const QSize room = m_area->viewport()->size() - QSize(2 * kGap, 2 * kGap);
         const double fitW = (room.width() - kGap * (static_cast<int>(count) - 1)) / static_cast<double>(count) / paper.width();
@@ -512,7 +515,7 @@ private:
         m_prev->setEnabled(first > m_info.GetMinPage());
         m_next->setEnabled(first + count <= m_nLast);
         m_two->setText(m_info.m_nNumPreviewPages == 1 ? QStringLiteral("&Two Page") : QStringLiteral("&One Page"));
-        m_two->setEnabled(m_nLast > m_info.GetMinPage());
+        m_two->setEnabled(m_nZoom == 0 && m_nLast > m_info.GetMinPage());
         m_zoomIn->setEnabled(m_nZoom < 2);
         m_zoomOut->setEnabled(m_nZoom > 0);
     }

@@ -161,3 +161,78 @@ TEST(CommonDialogs, SeveralFilesCancelColourAndFont)
     EXPECT_EQ(out.lfHeight, -27);
     EXPECT_EQ(out.FaceName(), CString(u"Liberation Sans"));
 }
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+// In a Chinese run the file list's type column speaks Chinese, and its size,
+// type and date columns are as wide as what they show.
+TEST(CommonDialogs, ChineseFileListShowsItsColumnsWholeAndItsTypesInChinese)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    QFile file(folder.filePath(QStringLiteral("pump.qfb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(123456, 'x'));
+    file.close();
+    // The dialog keeps its layout in Qt's own settings: a fresh one here, none left behind.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    ASSERT_TRUE(AfxLoadQtTranslations("zh_CN"));
+    const CString initial = CString::FromUtf8(folder.path().toStdString());
+
+    CFileDialog dlg(TRUE, u"qfb", nullptr, OFN_FILEMUSTEXIST, u"Function Block Files (*.qfb)|*.qfb||");
+    dlg.m_ofn.lpstrInitialDir = initial.GetString();
+    std::map<QString, QString> types;
+    std::vector<int> short_; // columns narrower than what they show
+    CScopedCommonDialogHook hook([&](CCommonDialog*) {
+        QFileDialog* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<QFileDialog*>(w))
+                shown = f;
+        if (!shown)
+            return static_cast<INT_PTR>(IDCANCEL);
+        shown->show();
+        auto* list = shown->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractItemModel* model = list->model();
+        const auto text = [&](int row, int column) {
+            return model->index(row, column, list->rootIndex()).data().toString();
+        };
+        // Listed once both entries are there with their sizes and types, and the columns laid out.
+        const auto fits = [&](int column) {
+            const int needed = static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column);
+            return list->columnWidth(column) >= std::max(needed, list->header()->sectionSizeHint(column));
+        };
+        const auto listed = [&] {
+            const int rows = model->rowCount(list->rootIndex());
+            for (int row = 0; row < rows; ++row)
+                if (text(row, 0) == QStringLiteral("pump.qfb") && !text(row, 1).isEmpty())
+                    return rows == 2 && fits(1) && fits(2) && fits(3);
+            return false;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(listed, 10000));
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+            types[text(row, 0)] = text(row, 2);
+        for (int column = 1; column <= 3; ++column)
+            if (!fits(column))
+                short_.push_back(column);
+        shown->hide();
+        return static_cast<INT_PTR>(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    AfxLoadQtTranslations(nullptr);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    EXPECT_EQ(types[QStringLiteral("pump.qfb")], QStringLiteral("qfb 文件"));
+    EXPECT_EQ(types[QStringLiteral("sub")], QStringLiteral("文件夹"));
+    EXPECT_EQ(short_, std::vector<int>{});
+}
