@@ -79,7 +79,7 @@ QF_DIALOG_TEMPLATE(kProgressDlg, {IDD_LINK_PROGRESS, kDialogStyle | WS_VISIBLE, 
 
 const DlgItemTemplate kPassword[] = {
     LText(u"Passowrd", IDC_LINK_PASSWORD_LABEL, 13, 15, 37, 10),
-    EditText(IDC_LINK_PASSWORD, 49, 13, 74, 14, ES_PASSWORD | ES_AUTOHSCROLL),
+    EditText(IDC_LINK_PASSWORD, 49, 13, 74, 14, ES_PASSWORD | ES_UPPERCASE | ES_AUTOHSCROLL),
     DefPushButton(u"OK", IDOK, 34, 37, 25, 14),
     PushButton(u"Cancel", IDCANCEL, 76, 37, 25, 14),
 };

@@ -36,31 +36,6 @@ long long NowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// A thread is born with its creator's priority. The simulation raises the
-// user-interface thread's, which would starve the rest of the desktop and
-// gains the server nothing: its threads are started at normal priority.
-class CNormalPriorityForNewThreads {
-public:
-    CNormalPriorityForNewThreads() : m_tid(static_cast<id_t>(syscall(SYS_gettid)))
-    {
-        errno = 0;
-        m_nNice = getpriority(PRIO_PROCESS, m_tid);
-        m_bChanged = errno == 0 && m_nNice != 0 && setpriority(PRIO_PROCESS, m_tid, 0) == 0;
-    }
-    ~CNormalPriorityForNewThreads()
-    {
-        if (m_bChanged)
-            (void)setpriority(PRIO_PROCESS, m_tid, m_nNice);
-    }
-    CNormalPriorityForNewThreads(const CNormalPriorityForNewThreads&) = delete;
-    CNormalPriorityForNewThreads& operator=(const CNormalPriorityForNewThreads&) = delete;
-
-private:
-    id_t m_tid;
-    int m_nNice = 0;
-    bool m_bChanged = false;
-};
-
 } // namespace
 
 std::string CModbusTcpServer::ListenerFailureText(int port, int error)
@@ -153,7 +128,6 @@ int CModbusTcpServer::Start(IModbusSlaveData* data, WORD port, DWORD bindAddress
     CreateListener(port, bindAddress);
     unsigned n = std::thread::hardware_concurrency();
     n = n == 0 ? 1 : (n > kMaxThreads ? kMaxThreads : n);
-    CNormalPriorityForNewThreads normal;
     for (unsigned k = 0; k < n; ++k) {
         try {
             m_threads.emplace_back([this] { ThreadProc(); });
@@ -250,6 +224,10 @@ int CModbusTcpServer::GetConnectionCount() const
 
 void CModbusTcpServer::ThreadProc()
 {
+    // A thread is born with its creator's priority. The simulation raises the
+    // user-interface thread's, which would starve the rest of the desktop and
+    // gains the server nothing. Lowering its own priority needs no rights.
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), m_nThreadNice);
     epoll_event events[16];
     for (;;) {
         const int n = epoll_wait(m_epoll, events, 16, kSweepEveryMs);
@@ -278,7 +256,7 @@ CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd)
         std::lock_guard<std::mutex> lock(m_connLock);
         // Full: the longest-idle connection is shut down to let this one in,
         // so idle peers cannot lock new clients out. Its own thread closes it.
-        if (static_cast<int>(m_conns.size()) - m_nEvicting >= kMaxConnections) {
+        if (static_cast<int>(m_conns.size()) - m_nEvicting >= m_nMaxConnections) {
             Conn* idlest = nullptr;
             for (Conn* o : m_conns)
                 if (!o->evicted && (!idlest || o->lastActiveMs < idlest->lastActiveMs))

@@ -55,6 +55,15 @@ public:
     void SetLogSink(LogSink sink) { m_log = std::move(sink); }
     // How long a connection's first or current request may stay incomplete.
     void SetIncompleteLimitMs(int ms) { m_nIncompleteLimitMs = ms; }
+    // The connections held at once (kMaxConnections unless a test lowers it).
+    void SetMaxConnections(int n)
+    {
+        std::lock_guard<std::mutex> lock(m_connLock);
+        m_nMaxConnections = n;
+    }
+    // The nice value the threads run at, whatever their starter's: 0, the
+    // normal priority, unless a test sets a lower priority. Before Start.
+    void SetThreadNice(int nice) { m_nThreadNice = nice; }
 
     // Starts the threads and the listener on port (0: any free port) of the
     // IPv4 address bindAddress (host order; INADDR_ANY = every address).
@@ -91,16 +100,18 @@ private:
     IModbusSlaveData* m_pData = nullptr;
     LogSink m_log;
     int m_nIncompleteLimitMs = kIncompleteLimitMs;
+    int m_nThreadNice = 0;
     int m_epoll = -1;
     int m_listen = -1;
     WORD m_nPort = 0;
     CManualEvent* m_pStop = nullptr;
     std::vector<std::thread> m_threads;
 
-    mutable std::mutex m_connLock;    // m_conns and m_free
+    mutable std::mutex m_connLock;    // m_conns, m_free and the limit
     std::unordered_set<Conn*> m_conns;
     std::vector<Conn*> m_free;
     int m_nEvicting = 0;
+    int m_nMaxConnections = kMaxConnections;
     std::mutex m_sweepLock;
     std::atomic<long long> m_nLastSweepMs{0};
 };

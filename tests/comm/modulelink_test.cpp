@@ -1,18 +1,23 @@
 // The serial module link against the module emulator on a pseudo-terminal:
 // identity and run-mode queries at stations 0 and 1, the replies it admits,
 // and what it reports for silence, exceptions, damaged replies and a dead port;
-// over Modbus TCP the same queries and a peer that keeps sending other answers.
+// a late reply passed over ahead of the next; over Modbus TCP the same
+// queries, a peer that keeps sending other answers and one of another unit.
 #include "comm/modulelink.h"
 #include "moduleemulator.h"
+#include "ptypair.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -26,6 +31,60 @@ struct RecordingSink : IModuleLinkSink {
 };
 
 CString Path(const ModuleEmulator& e) { return CString(e.Path().c_str()); }
+
+// Reads n bytes from fd within 2 s; fewer when they do not come.
+std::vector<BYTE> ReadBytes(int fd, size_t n)
+{
+    std::vector<BYTE> got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (got.size() < n && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0)
+            continue;
+        BYTE buf[256];
+        const ssize_t r = read(fd, buf, std::min(sizeof buf, n - got.size()));
+        if (r <= 0)
+            break;
+        got.insert(got.end(), buf, buf + r);
+    }
+    return got;
+}
+
+// The machine type read at unit from a loopback peer of our own on an
+// ephemeral port, which answers the request as answer says.
+BOOL ReadMachineTypeFromPeer(RecordingSink& sink, BYTE unit, const std::function<void(int, const BYTE*)>& answer,
+                             BYTE* reply, int* error)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        close(listener);
+        return FALSE;
+    }
+    std::thread peer([&] {
+        const int fd = accept(listener, nullptr, nullptr);
+        BYTE request[12];
+        if (fd >= 0 && recv(fd, request, sizeof request, MSG_WAITALL) == sizeof request)
+            answer(fd, request);
+        if (fd >= 0)
+            close(fd);
+    });
+    CModuleLink link(&sink);
+    CTcpClientSocket client;
+    BOOL ok = FALSE;
+    if (client.Connect(0x7F000001, ntohs(a.sin_port), 1000))
+        ok = link.ReadMachineTypeTcp(client, unit, reply, error);
+    else
+        shutdown(listener, SHUT_RDWR); // the peer waits for no one
+    client.Close();
+    peer.join();
+    close(listener);
+    return ok;
+}
 
 TEST(ModuleLinkTest, QueriesTheEmulatorAtStationsZeroAndOne)
 {
@@ -117,6 +176,65 @@ TEST(ModuleLinkTest, SilenceExceptionsAndDamagedReplies)
         EXPECT_EQ(sink.log, CString(c.logged)) << c.state;
         EXPECT_TRUE(sink.progress.empty());
     }
+}
+
+// A reply that comes after its request timed out arrives ahead of the next
+// request's: it is passed over by its own length, shorter or longer than the
+// reply awaited now, and the next reply is read whole.
+TEST(ModuleLinkTest, ALateReplyIsPassedOverByItsOwnLength)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ready());
+    const int module = open(pty.b.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(module, 0);
+    // A write of 40 registers answered in 8 bytes; a read of 40 answered in 85.
+    BYTE data[80];
+    for (int i = 0; i < 80; ++i)
+        data[i] = BYTE(i + 1);
+    BYTE writeFrame[CModBus::kRtuFrameMax], writeReply[8], readFrame[8], readReply[85];
+    const int writeLength = CModBus::BuildWriteMultiple(40960, 40, data, writeFrame, 16, 0);
+    CModBus::BuildRequest(40960, 40, writeReply, 16, 0);
+    CModBus::BuildRequest(40960, 40, readFrame, 3, 0);
+    readReply[0] = 0;
+    readReply[1] = 3;
+    readReply[2] = 80;
+    std::copy(data, data + 80, readReply + 3);
+    CModBus::AppendCrc16(readReply, 83);
+    struct Exchange {
+        const BYTE* request;
+        int length;
+        const BYTE* reply;
+        int replyLength;
+    };
+    const Exchange writing{writeFrame, writeLength, writeReply, 8}, reading{readFrame, 8, readReply, 85};
+    const struct {
+        const char* name;
+        Exchange late, now;
+    } cases[] = {{"late reply shorter", writing, reading}, {"late reply longer", reading, writing}};
+    RecordingSink sink;
+    CModuleLink link(&sink);
+    ASSERT_TRUE(link.OpenSerialPort(CString(pty.a.c_str()), 1, 115200, 8, 0, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BYTE reply[CModBus::kRtuFrameMax];
+        int error = 0;
+        int expected = c.late.replyLength;
+        ASSERT_TRUE(link.SerialWrite(c.late.request, c.late.length, &error));
+        ASSERT_EQ(ReadBytes(module, size_t(c.late.length)).size(), size_t(c.late.length));
+        EXPECT_FALSE(link.SerialReadReply(reply, &expected, &error, 150, c.late.request[1]));
+        EXPECT_EQ(error, CModuleLink::kTimeOut);
+        ASSERT_TRUE(link.SerialWrite(c.now.request, c.now.length, &error));
+        ASSERT_EQ(ReadBytes(module, size_t(c.now.length)).size(), size_t(c.now.length));
+        std::vector<BYTE> line(c.late.reply, c.late.reply + c.late.replyLength);
+        line.insert(line.end(), c.now.reply, c.now.reply + c.now.replyLength);
+        ASSERT_EQ(::write(module, line.data(), line.size()), ssize_t(line.size()));
+        expected = c.now.replyLength;
+        EXPECT_TRUE(link.SerialReadReply(reply, &expected, &error, 1000, c.now.request[1])) << error;
+        EXPECT_EQ(std::vector<BYTE>(reply, reply + expected),
+                  std::vector<BYTE>(c.now.reply, c.now.reply + c.now.replyLength));
+    }
+    link.CloseSerialPort();
+    close(module);
 }
 
 // The external I/O module's frames: their length is not known before, the
@@ -237,41 +355,49 @@ TEST(ModuleLinkTest, OtherAnswersOverTcpShareTheOneTimeOut)
     // A loopback peer answers the request with another transaction id every
     // 700 ms and with its own id only after 4200 ms: the exchange has ended
     // at its time-out and never takes that answer.
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    socklen_t len = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    std::thread peer([listener] {
-        const int fd = accept(listener, nullptr, nullptr);
-        BYTE request[12];
-        if (fd < 0 || recv(fd, request, sizeof request, MSG_WAITALL) != sizeof request)
-            return;
-        // Register 210..212 of a series 0x53 module.
-        BYTE answer[15] = {request[0], request[1], 0, 0, 0, 9, request[6], 3, 6, 0, 0x53, 0, 0, 0, 0};
-        for (int i = 0; i <= 6; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            answer[1] = BYTE(request[1] + (i < 6 ? 1 : 0));
-            if (send(fd, answer, sizeof answer, MSG_NOSIGNAL) != sizeof answer)
-                break;
-        }
-        close(fd);
-    });
     RecordingSink sink;
-    CModuleLink link(&sink);
-    CTcpClientSocket client;
-    ASSERT_TRUE(client.Connect(0x7F000001, ntohs(a.sin_port), 1000));
     BYTE reply[CModBus::kTcpFrameMax];
     int error = 0;
-    EXPECT_FALSE(link.ReadMachineTypeTcp(client, 0, reply, &error));
+    EXPECT_FALSE(ReadMachineTypeFromPeer(
+        sink, 0,
+        [](int fd, const BYTE* request) {
+            // Register 210..212 of a series 0x53 module.
+            BYTE answer[15] = {request[0], request[1], 0, 0, 0, 9, request[6], 3, 6, 0, 0x53, 0, 0, 0, 0};
+            for (int i = 0; i <= 6; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                answer[1] = BYTE(request[1] + (i < 6 ? 1 : 0));
+                if (send(fd, answer, sizeof answer, MSG_NOSIGNAL) != sizeof answer)
+                    break;
+            }
+        },
+        reply, &error));
     EXPECT_EQ(error, ETIMEDOUT + CModuleLink::kSocketErrorBase);
     EXPECT_EQ(sink.log.Find(u"Get Machine type1/version1->Connection Error(Receive) : "), 0) << sink.log.ToUtf8();
-    client.Close();
-    peer.join();
-    close(listener);
+}
+
+// An answer with the request's transaction id but from another unit is not
+// the module's: it is passed over and the unit's own answer taken.
+TEST(ModuleLinkTest, AnAnswerFromAnotherUnitIsPassedOver)
+{
+    RecordingSink sink;
+    BYTE reply[CModBus::kTcpFrameMax];
+    int error = -1;
+    EXPECT_TRUE(ReadMachineTypeFromPeer(
+        sink, 1,
+        [](int fd, const BYTE* request) {
+            // Registers 210..212: a series 0x21 module at the next unit, then the asked unit's 0x53.
+            const BYTE other[15] = {request[0], request[1], 0, 0, 0, 9, BYTE(request[6] + 1), 3, 6, 0x21, 0x88};
+            const BYTE own[15] = {request[0], request[1], 0, 0, 0, 9, request[6], 3, 6, 0x53, 0x88};
+            send(fd, other, sizeof other, MSG_NOSIGNAL);
+            send(fd, own, sizeof own, MSG_NOSIGNAL);
+            BYTE end;
+            recv(fd, &end, 1, 0); // until the client closes
+        },
+        reply, &error))
+        << sink.log.ToUtf8();
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(reply[6], 1);
+    EXPECT_EQ(reply[9], 0x53);
 }
 
 TEST(ModuleLinkTest, BaudTable)

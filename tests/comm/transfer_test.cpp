@@ -281,7 +281,7 @@ TEST_F(TransferTest, ProgramsTravelToTheModuleAndBackOnBothLinks)
                 ASSERT_TRUE(up.uploaded) << up.log;
                 CZorelDoc reopened;
                 EXPECT_NO_THROW(reopened.LoadProgram(up.uploaded->StoreProgram(), u"uploaded"));
-                EXPECT_TRUE(up.Has("It Draws completely!\n"));
+                EXPECT_TRUE(up.Has("It's Drawing Blocks and Lines(if any)\nIt Draws completely!\n")) << up.log;
                 CZorelCoreRule again;
                 int n = 0;
                 ASSERT_TRUE(builder.BuildDownloadImage(up.uploaded.get(), again, &n)) << quiet.log;
@@ -531,6 +531,8 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
             // reply never passes for the end frame's.
             EXPECT_FALSE(sink.Has("Succeeds") && !c.boxes.empty()) << sink.log;
             EXPECT_FALSE(sink.Has("101(0x65) Error!")) << sink.log;
+            // Nothing is drawn, so nothing is said about drawing.
+            EXPECT_FALSE(sink.Has("Drawing")) << sink.log;
             EXPECT_EQ(sink.boxes, c.boxes) << sink.log;
             // A late reply may keep the module from the end frame for a moment.
             for (int i = 0; i < 20 && EndFlags(emulator.Log()).size() < c.endFlags.size(); ++i)

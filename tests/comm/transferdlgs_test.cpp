@@ -1,5 +1,6 @@
 // The transfer progress window as the operations drive it, and the program
-// password prompt: letters only, upper case, at most eight, Enter is OK.
+// password prompt: letters turned to upper case as typed, other characters
+// as typed, at most eight, Enter is OK.
 #include "comm/dialogs/devicehost.h"
 #include "comm/dialogs/transferdlgs.h"
 #include "resources/link_ids.h"
@@ -107,15 +108,20 @@ TEST(ProgramPassword, TypingAndEnter)
 {
     CRecordingMessageSink boxes;
     CScopedMessageSink sinkScope(&boxes);
-    // Any character the program file can hold, as typed; the ninth is not
-    // taken; Enter is OK.
-    PromptRun run = RunPrompt([](CDialog&, QWidget* edit) {
-        QTest::keyClicks(edit, "a1b2 E-hX");
+    // Letters turn to upper case as they are typed, so "abc" opens a module
+    // whose password is "ABC"; any other character the program file can hold
+    // stays as typed; the ninth is not taken; Enter is OK.
+    PromptRun run = RunPrompt([](CDialog& dlg, QWidget* edit) {
+        QTest::keyClicks(edit, "abc");
+        CString text;
+        dlg.GetDlgItemText(IDC_LINK_PASSWORD, text);
+        EXPECT_EQ(text.ToUtf8(), "ABC");
+        QTest::keyClicks(edit, "1 e-hX");
         QTest::keyClick(edit, Qt::Key_Return);
     });
     EXPECT_EQ(run.result, IDOK);
     EXPECT_EQ(std::vector<BYTE>(run.bytes, run.bytes + 8),
-              (std::vector<BYTE>{'a', '1', 'b', '2', ' ', 'E', '-', 'h'}));
+              (std::vector<BYTE>{'A', 'B', 'C', '1', ' ', 'E', '-', 'H'}));
     EXPECT_TRUE(boxes.Boxes().empty());
 
     // The caller's bytes stay after Cancel.

@@ -315,16 +315,29 @@ TEST_F(WidgetDrawTest, LabelsAreCutToTheTileAndEmptyOnesDrawNothing)
                 labelLength = r.text.GetLength();
         EXPECT_EQ(labelLength, (width - 25) / 4);
     }
-    // A narrow tile, an empty label and an empty face: nothing divides by zero.
+    // A narrow tile, an empty label and an empty face: nothing divides by
+    // zero, and no text is drawn where none is left. An I/O status name
+    // without a name (number 5) shows only its two state lines of blank cells.
     auto empty = Widget(WK_IOSTATUS, 8, nullptr);
     empty->m_nBlockNumber = 5;
     empty->m_rect = CRect(0, 0, 0, 0);
     CRecordingDC dc;
     empty->Draw(view.get(), &dc, 1);
+    std::vector<std::string> texts;
+    for (const CString& t : dc.Texts())
+        texts.push_back(t.ToUtf8());
+    EXPECT_EQ(texts, (std::vector<std::string>{"0:        ", "1:        "}));
+    // A scale time 10 wide: the name "I005" and the sample are cut to nothing.
     auto scale = Widget(WK_SCALETIME, 1, nullptr);
+    scale->m_nBlockNumber = 105;
     scale->m_rect = CRect(0, 0, 10, 10);
+    dc.Clear();
     scale->Draw(view.get(), &dc, 1);
-    SUCCEED();
+    EXPECT_TRUE(dc.Texts().empty()) << dc.Dump();
+    // In the device look an I/O status name without a block draws nothing at all.
+    dc.Clear();
+    empty->Draw(view.get(), &dc, 0);
+    EXPECT_TRUE(dc.Records().empty()) << dc.Dump();
 }
 
 // The value line is cut two characters short of what fits, never short of

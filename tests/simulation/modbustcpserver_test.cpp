@@ -412,87 +412,81 @@ TEST_F(TcpServerTest, PipelinedRequestsAreAllAnsweredWithoutMoreBytes)
     close(fd);
 }
 
-// Idle peers beyond the limit: the longest-idle makes room, and a new client
-// is answered.
+// Idle peers beyond the limit (lowered here, so that few descriptors serve):
+// the longest-idle make room, the last ones are still served, and a new
+// client is answered.
 TEST_F(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
 {
-    constexpr int kIdle = 1200;
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-    const rlimit saved = limit;
-    const rlim_t need = 2 * kIdle + 256; // both ends live in this process
-    if (limit.rlim_cur < need) {
-        if (limit.rlim_max < need)
-            GTEST_SKIP() << "needs " << need << " file descriptors";
-        limit.rlim_cur = need;
-        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
-    }
+    constexpr int kLimit = 12;
+    m_server.SetMaxConnections(kLimit);
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
-    // libmodbus waits with select(), which takes descriptors below 1024 only:
-    // hold one back for the client.
-    const int keep = dup(0);
-    ASSERT_GE(keep, 0);
-    ASSERT_LT(keep, 1024);
     std::vector<int> idle;
-    // In steps the accept queue holds, so no connect waits on a SYN retry.
-    while (static_cast<int>(idle.size()) < kIdle) {
-        for (int k = 0; k < 100; ++k)
+    const auto connect = [&] {
+        for (int k = 0; k < kLimit; ++k)
             idle.push_back(Raw());
-        const int want = std::min(static_cast<int>(idle.size()), CModbusTcpServer::kMaxConnections);
-        for (int k = 0; k < 500 && m_server.GetConnectionCount() < want; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    connect();
+    for (int k = 0; k < 500 && m_server.GetConnectionCount() < kLimit; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(m_server.GetConnectionCount(), kLimit);
+    // The server keeps whole milliseconds: the next peers are younger.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    connect();
+    for (int k = 0; k < kLimit; ++k) {
+        bool closed = false;
+        Receive(idle[k], 1, &closed);
+        EXPECT_TRUE(closed) << k;
     }
-    // Every waiting connection taken: the first ones made room. Until then an
-    // accept could take the descriptor held back for the client.
-    bool made = false;
-    Receive(idle[kIdle - CModbusTcpServer::kMaxConnections - 1], 1, &made, 5000);
-    ASSERT_TRUE(made);
-    close(keep);
+    SendAll(idle.back(), {0, 9, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1});
+    EXPECT_EQ(Receive(idle.back(), 11), (std::vector<BYTE>{0, 9, 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92}));
     modbus_t* ctx = Client();
-    ASSERT_LT(modbus_get_socket(ctx), 1024);
     uint16_t reg = 0;
     EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
     EXPECT_EQ(reg, 4242);
     modbus_close(ctx);
     modbus_free(ctx);
-    // The first ones made room; the last ones are still served.
-    bool closed = false;
-    Receive(idle.front(), 1, &closed, 1000);
-    EXPECT_TRUE(closed);
-    SendAll(idle.back(), {0, 9, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1});
-    EXPECT_EQ(Receive(idle.back(), 11), (std::vector<BYTE>{0, 9, 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92}));
+    EXPECT_LE(m_server.GetConnectionCount(), kLimit);
     m_server.Stop();
     for (int fd : idle)
         close(fd);
-    setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 // The server's threads run at normal priority although the simulation raises
-// the priority of the thread that starts it.
+// the priority of the thread that starts it. Any user may lower priorities:
+// here the server's normal lies below the caller's.
 TEST_F(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
 {
     const auto self = static_cast<id_t>(syscall(SYS_gettid));
-    if (setpriority(PRIO_PROCESS, self, -10) != 0)
-        GTEST_SKIP() << "cannot raise a thread's priority here";
+    errno = 0;
+    const int own = getpriority(PRIO_PROCESS, self);
+    ASSERT_EQ(errno, 0);
+    const int normal = std::min(own + 5, 19);
+    ASSERT_GT(normal, own) << "the caller already runs at the lowest priority";
     std::vector<id_t> before;
     for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
         before.push_back(static_cast<id_t>(std::stoi(e.path().filename().string())));
-    CModbusTcpServer raised;
-    ASSERT_EQ(raised.Start(&m_data, 0, kLoopback), 0);
-    EXPECT_EQ(getpriority(PRIO_PROCESS, self), -10);
-    int seen = 0;
+    CModbusTcpServer server;
+    server.SetThreadNice(normal);
+    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, self), own);
+    std::vector<id_t> threads;
     for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
         const auto tid = static_cast<id_t>(std::stoi(e.path().filename().string()));
-        if (std::find(before.begin(), before.end(), tid) != before.end())
-            continue;
-        ++seen;
-        errno = 0;
-        EXPECT_EQ(getpriority(PRIO_PROCESS, tid), 0) << "thread " << tid;
+        if (std::find(before.begin(), before.end(), tid) == before.end())
+            threads.push_back(tid);
     }
-    EXPECT_GT(seen, 0);
-    raised.Stop();
-    setpriority(PRIO_PROCESS, self, 0);
+    EXPECT_FALSE(threads.empty());
+    // Each thread sets its priority as it starts.
+    const auto atNormal = [&] {
+        return std::all_of(threads.begin(), threads.end(),
+                           [&](id_t tid) { return getpriority(PRIO_PROCESS, tid) == normal; });
+    };
+    for (int k = 0; k < 500 && !atNormal(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (id_t tid : threads)
+        EXPECT_EQ(getpriority(PRIO_PROCESS, tid), normal) << "thread " << tid;
+    server.Stop();
 }
 
 // mbpoll, a second independent client: reads an analog flag written before.

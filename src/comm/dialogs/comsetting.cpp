@@ -86,12 +86,9 @@ void CComSetting::LoadFromDocument(const CZorelDoc& doc)
 void CComSetting::StoreToDocument(CZorelDoc& doc)
 {
     CommPortRecord& r = doc.m_ComPorts[m_nPort];
-    // A master uses no address: one stored with a master record stays, so
-    // that OK without a change changes nothing, though the page shows 0.
-    if (!(m_nModel == kModelMaster && r.nValues[0] == kModelMaster))
-        r.nValues[2] = m_nDeviceId;
     r.nValues[0] = m_nModel;
     r.nValues[1] = m_nProtocol;
+    r.nValues[2] = m_nDeviceId;
     // The older series know the first ten rates only.
     r.nValues[3] = m_nSeries < 0x51 && m_nBaudIndex > 9 ? 3 : m_nBaudIndex;
     r.nValues[4] = m_nFraming;
@@ -198,7 +195,7 @@ void CComSetting::ApplyModelRule()
         address->EnableWindow(TRUE);
         break;
     case kModelMaster:
-        // A master has no address of its own: it shows 0, also for a record that stored one.
+        // A master has no address of its own: 0, also for a record that stored one.
         SetEditNumber(this, IDC_COM_ADDRESS, 0);
         address->EnableWindow(FALSE);
         if (m_nSeries >= 0x51 && protocol->FindStringExact(-1, u"UDC") == CB_ERR)

@@ -31,8 +31,10 @@ class CProgramPasswordDlg : public CDialog {
 public:
     explicit CProgramPasswordDlg(CWnd* pParentWnd = nullptr);
 
-    // At most 8 characters, taken as typed: a program file may hold any
-    // characters in its password, and the module compares their low bytes.
+    // At most 8 characters, letters turned to upper case as they are typed
+    // (the Parameter page keeps passwords in upper case); any other
+    // character a program file may hold is taken as typed, and the module
+    // compares their low bytes.
     CString m_strPassword;
 
     void DoDataExchange(CDataExchange* pDX) override;

@@ -788,12 +788,13 @@ int CModuleTransfer::UploadProgram()
         refused(CString());
         return failed();
     }
-    Log(u"It's Drawing Blocks and Lines(if any)\n");
     CString why;
     if (!m_sink.OpenUploadedProgram(rule, &why)) {
         refused(why);
         return failed();
     }
+    // Told only of an image that was taken: a refused one draws nothing.
+    Log(u"It's Drawing Blocks and Lines(if any)\n");
     Log(u"It Draws completely!\n");
     if (m_bReadWhole)
         Log(u"UpLoad Succeeds\n");

@@ -93,8 +93,8 @@ TEST_F(ComPageTest, FramingFollowsTheProtocolAndIsStoredAsParityBitsAndStops)
             Ok(sheet);
         },
         again);
-    // The record's model is master: it shows 0, its stored address stays.
-    EXPECT_EQ((std::vector<int>(r.nValues + 1, r.nValues + 8)), (std::vector<int>{0, 7, 3, 0, 0, 1, 0}));
+    // The record's model is master: it shows 0 and stores 0.
+    EXPECT_EQ((std::vector<int>(r.nValues + 1, r.nValues + 8)), (std::vector<int>{0, 0, 3, 0, 0, 1, 0}));
 }
 
 TEST_F(ComPageTest, ModelRuleSwitchesProtocolsAddressAndControls)

@@ -4,6 +4,7 @@
 // Parameter pages' own rules.
 #include "progprops_fixture.h"
 
+#include "image/corerule.h"
 #include "resources/progprops_ids.h"
 #include "resources/netprops_ids.h"
 
@@ -92,6 +93,8 @@ TEST_F(PropertiesSheetTest, OkWithoutChangeAndCancelKeepTheSavedBytes)
 {
     m_doc->m_Settings.strTexts[0] = u"Ann";
     m_doc->m_strProgramPassword = u"SECRET";
+    for (CommPortRecord& port : m_doc->m_ComPorts)
+        port.nValues[2] = 0; // as the pages show a master's address
     const std::vector<BYTE> before = Bytes();
     const int level = Level();
 
@@ -149,6 +152,37 @@ TEST_F(PropertiesSheetTest, OneChangeMarksTheProgramAndUndoesInOneStep)
     EXPECT_EQ(Level(), level + 1);
     ASSERT_TRUE(m_doc->m_UndoManager.Undo());
     EXPECT_EQ(Bytes(), before);
+}
+
+// A master port has no address of its own: its page shows 0, and OK stores
+// that 0 over an address stored earlier, in the program file and in the
+// image's serial-port region.
+TEST_F(PropertiesSheetTest, AMasterPortStoresAddressZero)
+{
+    CommPortRecord& com1 = m_doc->m_ComPorts[1];
+    com1.nValues[0] = 1; // master
+    com1.nValues[2] = 7;
+    Run([&](CPropertiesPropSh& sheet) {
+        sheet.SetActivePage(&sheet.m_pageCom[1]);
+        EXPECT_EQ(U8(Text(&sheet.m_pageCom[1], IDC_COM_ADDRESS)), "0");
+        Ok(sheet);
+    });
+    EXPECT_EQ(com1.nValues[2], 0);
+    EXPECT_TRUE(m_doc->IsModified());
+
+    CZorelDoc reopened;
+    ASSERT_TRUE(reopened.OnNewDocument());
+    reopened.LoadProgram(Bytes(), u"program.qfb");
+    EXPECT_EQ(reopened.m_ComPorts[1].nValues[0], 1);
+    EXPECT_EQ(reopened.m_ComPorts[1].nValues[2], 0);
+
+    // Region CM, COM1's record from byte 22: model, protocol, address, as 16-bit words.
+    CZorelCoreRule rule;
+    rule.m_pDoc = &reopened;
+    rule.AllocateImage(CZorelCoreRule::ALLOCATE_COMPILE, 0);
+    ASSERT_TRUE(rule.Compile()) << U8(rule.m_strError);
+    const BYTE* cm = rule.Region("CM") + 22;
+    EXPECT_EQ((std::vector<BYTE>(cm, cm + 6)), (std::vector<BYTE>{1, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(PropertiesSheetTest, GeneralTextsAndShowAtNewFile)
