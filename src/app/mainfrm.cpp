@@ -784,6 +784,15 @@ void CAppEditorShell::RefreshPalettePage()
             page->Invalidate(FALSE);
 }
 
+void CAppEditorShell::ShowPaletteChoice(int kind)
+{
+    CMainFrame* f = Frame();
+    if (auto* page = f && f->m_pWorkBox ? DYNAMIC_DOWNCAST(CWorkspaceView, f->m_wndWorkBox.GetActiveView()) : nullptr) {
+        page->m_nChosenKind = kind;
+        page->Invalidate(FALSE);
+    }
+}
+
 int CAppEditorShell::GetPaletteMode() const { return Frame() ? Frame()->m_bPaletteHit : 0; }
 
 int CAppEditorShell::GetPaletteKind() const { return Frame() ? Frame()->m_nPaletteKind : 0; }

@@ -210,6 +210,7 @@ public:
     void InfoWindowClear() override;
     int InfoWindowLineCount() const override;
     void RefreshPalettePage() override;
+    void ShowPaletteChoice(int kind) override;
     int GetPaletteMode() const override;
     int GetPaletteKind() const override;
     CString LocalText(WORD id, const CString& english) const override;

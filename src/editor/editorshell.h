@@ -21,6 +21,9 @@ public:
     virtual int InfoWindowLineCount() const { return 0; }
     // Redraws the block palette's current page.
     virtual void RefreshPalettePage() {}
+    // An activated diagram view: the palette's current page frames the kind
+    // it inserts (0: none) and is redrawn.
+    virtual void ShowPaletteChoice(int kind) { (void)kind; }
     // What the palette chose last: the mode for the view (1 insert) and the block kind.
     virtual int GetPaletteMode() const { return 0; }
     virtual int GetPaletteKind() const { return 0; }

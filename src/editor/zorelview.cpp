@@ -263,7 +263,8 @@ void CZorelView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
         SetActiveBlockView(this);
         if (CZorelDoc* doc = GetDocument())
             GetDocumentShell().ShowSeriesName(doc->m_Machine.strSeriesName);
-        GetEditorShell().RefreshPalettePage();
+        // The palette's choice is the activated window's, not the one left.
+        GetEditorShell().ShowPaletteChoice(m_nEditMode == EDIT_MODE_INSERT ? m_nInsertType : 0);
     }
     CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }

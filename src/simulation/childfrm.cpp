@@ -43,6 +43,15 @@ BOOL MakeBar(CChildFrame* frame, Holder* bar, const char16_t* title, UINT id, Ma
     bar->EnableDocking(CBRS_ALIGN_BOTTOM);
     return TRUE;
 }
+
+// The width a bar dialog's template gives it.
+int TemplateWidth(const CDialog& dlg)
+{
+    const DlgTemplate* t = dlg.GetTemplate();
+    CRect rc(0, 0, t ? t->cx : 0, 0);
+    dlg.MapDialogRect(&rc);
+    return rc.Width();
+}
 } // namespace
 
 CChildFrame::CChildFrame() = default;
@@ -95,8 +104,8 @@ int CChildFrame::CreateRunBars(int kind)
     CDiagramViewBase* view = nullptr;
     CWnd* viewWnd = nullptr;
     BarTargets(&view, &viewWnd);
-    CControlBar* first =
-        kind == 0 ? static_cast<CControlBar*>(m_pSimCtrlBar) : static_cast<CControlBar*>(m_pMonitorBar);
+    CSizingControlBar* first =
+        kind == 0 ? static_cast<CSizingControlBar*>(m_pSimCtrlBar) : static_cast<CSizingControlBar*>(m_pMonitorBar);
     if (kind == 0) {
         if (!m_pSimCtrlBar ||
             !MakeBar(this, m_pSimCtrlBar, u"Simulation", kFirstBarId,
@@ -116,21 +125,24 @@ int CChildFrame::CreateRunBars(int kind)
             return bar->m_dlg.Create(bar, view);
         }))
         return -1;
-    // The first bar's own width, before docking stretches it over the row.
-    CRect firstRect;
-    (kind == 0 ? static_cast<CWnd*>(&m_pSimCtrlBar->m_dlg) : static_cast<CWnd*>(&m_pMonitorBar->m_dlg))
-        ->GetWindowRect(&firstRect);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(m_pInputBar, AFX_IDW_DOCKBAR_BOTTOM);
     DockBarBeside(m_pOutputBar, m_pInputBar);
     DockBarBeside(first, m_pOutputBar);
-    // Each bar as wide as its controls, the Inputs bar taking what is left.
-    // The Outputs bar and the first bar keep room for all their controls and their captions,
-    // the Inputs bar at least for its caption.
+    // The Outputs bar and the first bar as wide as their controls (and their
+    // captions), the Inputs bar at least as wide as its caption and taking
+    // what the row has left. The first bar's width is its template's: a shown
+    // window's dock has stretched its dialog over the row by now.
+    const int outputsWidth = std::max(m_pOutputBar->m_dlg.GetContentWidth(), 90);
+    const int firstWidth = TemplateWidth(kind == 0 ? static_cast<CDialog&>(m_pSimCtrlBar->m_dlg)
+                                                   : static_cast<CDialog&>(m_pMonitorBar->m_dlg));
     m_pOutputBar->SetMinimumWidth(m_pOutputBar->m_dlg.GetContentWidth());
-    static_cast<CSizingControlBar*>(first)->SetMinimumWidth(firstRect.Width());
+    first->SetMinimumWidth(firstWidth);
     m_pInputBar->SetMinimumWidth(0);
-    ResizeControlBars({m_pOutputBar, first}, {std::max(m_pOutputBar->m_dlg.GetContentWidth(), 90), firstRect.Width()}, TRUE);
+    m_pOutputBar->SetTakesSpareRoom(FALSE);
+    first->SetTakesSpareRoom(FALSE);
+    m_pInputBar->SetTakesSpareRoom(TRUE);
+    ResizeControlBars({m_pOutputBar, first}, {outputsWidth, firstWidth}, TRUE);
     return 1;
 }
 

@@ -429,6 +429,30 @@ TEST_F(AppTest, CommandLineOpensProgramFiles)
     EXPECT_FALSE(Start({PathJoin(CString(m_dir.c_str()), u"missing.qfb")}));
 }
 
+// Diagram windows stay maximised, as the system keeps its document windows:
+// closing the active one (as a refused upload closes the window it opened)
+// leaves the next one maximised, and every other one shows so when activated.
+TEST_F(AppTest, ClosingADiagramWindowLeavesTheOthersMaximised)
+{
+    if (!DiagramViewClass() || !DiagramFrameClass())
+        GTEST_SKIP() << "the diagram editor is not linked in";
+    ASSERT_TRUE(Start());
+    for (int i = 0; i < 3; ++i)
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
+    QCoreApplication::processEvents();
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    QCoreApplication::processEvents();
+    const std::vector<CMDIChildWnd*> children = Frame()->GetChildFrames();
+    ASSERT_EQ(children.size(), 2u);
+    BOOL maximized = FALSE;
+    EXPECT_EQ(Frame()->MDIGetActive(&maximized), children[1]);
+    EXPECT_TRUE(maximized);
+    Frame()->MDIActivate(children[0]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame()->MDIGetActive(&maximized), children[0]);
+    EXPECT_TRUE(maximized);
+}
+
 TEST_F(AppTest, OpenTakesProgramFilesAndReportsOtherEndings)
 {
     const CString path = PathJoin(CString(m_dir.c_str()), u"PUMP.QFB");

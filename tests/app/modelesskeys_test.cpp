@@ -27,7 +27,6 @@
 #include "simulation/simulation_ids.h"
 
 #include "app_fixture.h"
-#include "support/private_x.h"
 #include "support/x_peers.h"
 
 #include <QApplication>
@@ -311,21 +310,10 @@ protected:
 
 TEST_F(RunningSheetFocusTest, EscClosesTheSheetAndTheRunGoesOn) { EscClosesTheSheetItTookTheKeysFor(false); }
 
-// Run by the test below on an X server of its own.
+// Run on an X server of its own (onx_test.cpp). Offscreen windows are active
+// as soon as they are shown; on an X server without a window manager only the
+// program's own activation moves the keys.
 class SheetOnX : public RunningSheetFocusTest {};
 TEST_F(SheetOnX, DISABLED_EscTypedThroughXClosesTheSheet) { EscClosesTheSheetItTookTheKeysFor(true); }
 
 } // namespace
-
-// Offscreen windows are active as soon as they are shown; on an X server
-// without a window manager only the program's own activation moves the keys.
-TEST(RunningSheetOnXServer, EscTypedThroughXClosesTheSheetAndTheRunGoesOn)
-{
-    if (::access("/usr/bin/xdotool", X_OK) != 0)
-        GTEST_SKIP() << "xdotool is not installed";
-    const PrivateXRun run = RunTestsOnPrivateX("app_tests", "SheetOnX.DISABLED_*", {{"QF_APP_ON_X", "1"}});
-    if (!run.skipReason.empty())
-        GTEST_SKIP() << run.skipReason;
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.exitCode, 0) << "the sheet check on the X server failed (see its output above)";
-}

@@ -103,6 +103,33 @@ TEST_F(WorkBoxTest, ClicksPutTheActiveDiagramIntoInsertMode)
     EXPECT_TRUE(m_sink.Boxes().empty());
 }
 
+// The palette frames what the active diagram window inserts: a ladder window
+// opened from a function block window in insert mode shows no choice, and
+// back in the first window its choice shows again.
+TEST_F(WorkBoxTest, TheChoiceFollowsTheActivatedDiagramWindow)
+{
+    if (!DiagramViewClass())
+        GTEST_SKIP() << "the diagram editor is not linked in";
+    ASSERT_TRUE(Start());
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
+    CZorelView* fbd = Diagram();
+    ASSERT_NE(fbd, nullptr);
+    ChooseTab(kPaletteTabMisc);
+    auto* page = DYNAMIC_DOWNCAST(CWorkspaceView, Bar().GetActiveView());
+    ASSERT_NE(page, nullptr);
+    ClickPage(20, 71); // "Hours Counter"
+    ASSERT_EQ(fbd->m_nEditMode, EDIT_MODE_INSERT);
+    ASSERT_EQ(page->m_nChosenKind, 801);
+
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_LAD);
+    ASSERT_NE(Diagram(), fbd);
+    EXPECT_EQ(Diagram()->m_nEditMode, EDIT_MODE_SELECT);
+    EXPECT_EQ(page->m_nChosenKind, 0);
+    Frame()->MDIActivate(fbd->GetParentFrame());
+    ASSERT_EQ(Diagram(), fbd);
+    EXPECT_EQ(page->m_nChosenKind, 801);
+}
+
 TEST_F(WorkBoxTest, ChosenKindHasTheRedFrameAndNoOtherBoxHasOne)
 {
     BuildToolboxLists();

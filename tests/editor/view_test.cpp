@@ -26,7 +26,7 @@ public:
     explicit LoggingEditorShell(Log* log) : m_log(log) {}
     void InfoWindowClear() override { m_log->push_back("InfoWindowClear"); }
     void CloseDevicePort() override { m_log->push_back("CloseDevicePort"); }
-    void RefreshPalettePage() override { m_log->push_back("RefreshPalettePage"); }
+    void ShowPaletteChoice(int kind) override { m_log->push_back("ShowPaletteChoice " + std::to_string(kind)); }
     int GetPaletteMode() const override { return 1; }
     int GetPaletteKind() const override { return 400; }
     Log* m_log;
@@ -241,13 +241,17 @@ TEST_F(ViewWindowTest, ActivationShowsTheSeriesAndPaletteInsertTakesTheChosenKin
     CZorelView* view = ViewOf(m_pTemplate->OpenDocumentFile(SaveProgram(), TRUE));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(shell.m_strShown, view->GetDocument()->m_Machine.strSeriesName);
-    EXPECT_NE(std::find(log.begin(), log.end(), "RefreshPalettePage"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "ShowPaletteChoice 0"), log.end());
 
     view->m_nConnectPoints = 1;
     Command(ID_PALETTE_INSERT_BLOCK);
     EXPECT_EQ(view->m_nEditMode, EDIT_MODE_INSERT);
     EXPECT_EQ(view->m_nInsertType, 400);
     EXPECT_EQ(view->m_nConnectPoints, 0);
+    // Activated again, the palette frames the kind it inserts.
+    log.clear();
+    view->OnActivateView(TRUE, view, view);
+    EXPECT_NE(std::find(log.begin(), log.end(), "ShowPaletteChoice 400"), log.end());
 }
 
 TEST_F(ViewWindowTest, ClosingStopsWhatTheSimulationLeftInOrder)

@@ -205,8 +205,9 @@ TEST_F(SimWindowTest, BarsShowTheFirstInputsAndOutputsAndFollowTheirBlocks)
     EXPECT_FALSE(view->GetSimControlState(nullptr));
 }
 
-// The Inputs bar shows every input of a program whose bars leave it room:
-// the first bar keeps its own width, not the row's it is docked into.
+// The Inputs bar shows every input of a program whose bars leave it room,
+// and takes what the row has to spare when the window grows: the other two
+// keep the widths of their controls.
 TEST_F(SimWindowTest, TheInputsBarShowsEveryInputWhereTheRowHasRoom)
 {
     CZorelDoc program;
@@ -220,12 +221,23 @@ TEST_F(SimWindowTest, TheInputsBarShowsEveryInputWhereTheRowHasRoom)
     const CString path = folder.FilePath(u"inputs.qfb");
     ASSERT_TRUE(program.OnSaveDocument(path));
     OpenWithBars(path);
-    frame->GetWidget()->resize(1200, 600);
+    frame->GetWidget()->resize(800, 600);
     QApplication::processEvents();
     CInputBarDlg* inputs = frame->GetInputBarDlg();
     ASSERT_EQ(inputs->GetItems().size(), 4u);
-    auto* inputsDock = static_cast<CSizingControlBar*>(frame->GetRunTimeBar(IDiagramFrameBars::Inputs))->GetDockWidget();
+    auto dock = [this](IDiagramFrameBars::Bar bar) {
+        return static_cast<CSizingControlBar*>(frame->GetRunTimeBar(bar))->GetDockWidget();
+    };
+    QDockWidget* inputsDock = dock(IDiagramFrameBars::Inputs);
     EXPECT_GE(inputsDock->widget()->width(), inputs->GetContentWidth());
+    const int inputsWidth = inputsDock->width();
+    const int outputsWidth = dock(IDiagramFrameBars::Outputs)->width();
+    const int controlWidth = dock(IDiagramFrameBars::SimulationControl)->width();
+    frame->GetWidget()->resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(inputsDock->width(), inputsWidth + 200);
+    EXPECT_EQ(dock(IDiagramFrameBars::Outputs)->width(), outputsWidth);
+    EXPECT_EQ(dock(IDiagramFrameBars::SimulationControl)->width(), controlWidth);
 }
 
 TEST_F(SimWindowTest, MomentaryAndFrequencyInputsGetTheirOwnControls)

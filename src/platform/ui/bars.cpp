@@ -784,6 +784,14 @@ void CSizingControlBar::SetMinimumWidth(int cx)
     client->setMinimumWidth(std::max(cx, caption));
 }
 
+void CSizingControlBar::SetTakesSpareRoom(BOOL bTakes)
+{
+    // The dock layout grows only its expanding docks when it has one.
+    if (QDockWidget* dock = GetDockWidget())
+        dock->setSizePolicy(bTakes ? QSizePolicy::Expanding : QSizePolicy::Maximum,
+                            dock->sizePolicy().verticalPolicy());
+}
+
 namespace {
 BOOL (*g_closeGuard)() = nullptr;
 } // namespace

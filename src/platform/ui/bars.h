@@ -216,6 +216,9 @@ public:
     QDockWidget* GetDockWidget() const;
     // Keeps the bar at least cx wide, and wide enough to show its whole caption.
     void SetMinimumWidth(int cx);
+    // Whether the bar takes the room its dock row has to spare; the others of
+    // the row keep the widths they were given.
+    void SetTakesSpareRoom(BOOL bTakes);
     // While the guard answers TRUE, the close buttons of all docking bars do nothing.
     static void SetCloseGuard(BOOL (*guard)());
     void OnClose() override;

@@ -21,6 +21,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <utility>
+
 namespace {
 Qt::DockWidgetArea AreaOfStyle(DWORD style)
 {
@@ -769,11 +771,14 @@ void CMDIFrameWnd::OnChildActivated(QMdiSubWindow* sub, bool bRefresh)
         old = nullptr;
     if (child == old && !bRefresh)
         return;
+    const bool maximize = std::exchange(m_bMaximizeNext, FALSE) && child && child != old;
     m_pActiveChild = child;
     if (old && old != child)
         old->OnMDIActivate(FALSE, child, old);
     if (child && m_pActiveChild == child && child != old)
         child->OnMDIActivate(TRUE, child, old);
+    if (maximize && m_pActiveChild == child)
+        child->MDIMaximize();
     OnUpdateFrameMenu(nullptr);
     OnUpdateFrameTitle(TRUE);
 }
@@ -1027,6 +1032,15 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*)
 {
     if (CView* view = GetActiveView(); view && IsWindow(view->m_hWnd))
         view->OnActivateView(bActivate, view, view);
+}
+
+void CMDIChildWnd::OnDestroy()
+{
+    // As the system's document windows: closing the maximised one leaves the next one maximised.
+    CMDIFrameWnd* mdi = GetMDIFrame();
+    if (mdi && mdi->m_pActiveChild == this && GetSubWindow() && GetSubWindow()->isMaximized())
+        mdi->m_bMaximizeNext = TRUE;
+    CFrameWnd::OnDestroy();
 }
 
 void CMDIChildWnd::OnNcDestroy()

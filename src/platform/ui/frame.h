@@ -197,6 +197,8 @@ protected:
     void OnChildActivated(QMdiSubWindow* sub, bool bRefresh = false);
     QMdiArea* m_pMdiArea = nullptr;
     CMDIChildWnd* m_pActiveChild = nullptr;
+    // The active child went while maximised: the one activated next is maximised too.
+    BOOL m_bMaximizeNext = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };
@@ -224,6 +226,7 @@ public:
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    void OnDestroy() override;
     void OnNcDestroy() override;
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
     QMdiSubWindow* GetSubWindow() const;
