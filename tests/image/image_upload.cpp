@@ -1049,6 +1049,74 @@ TEST_F(ImageUpload, TheIndexedLineDrawingAndCutsDecideAsTheEditorsScansDo)
     EXPECT_EQ(made[0], made[1]);
 }
 
+// The cut's connectors where the numbers of the jump cut put them, by both
+// passes: the female at A + (-35, -5) beside the input end A, the male at
+// B + (20, -5) beside the output end B, each sent 20 along its search order
+// while its place meets a block grown by 5 sideways and 5 upwards, or a jump
+// connector grown by 2 sideways and 5 upwards (nothing below either).
+TEST_F(ImageUpload, TheCutPassKeepsConnectorsTwoClearAndOtherBlocksFive)
+{
+    const struct {
+        const char* name;
+        bool atFemale;  // the obstacle stands by the female's place, else the male's
+        bool connector; // the obstacle is a jump connector, else a gate
+        CRect obstacle; // relative to that place (15 by 10 from its top left)
+        CPoint step;    // the grid step the connector ends at
+    } rows[] = {
+        {"a connector 3 right of the female's place", true, true, CRect(18, 0, 33, 10), CPoint(0, 0)},
+        {"a gate 3 right of the male's place", false, false, CRect(18, -5, 38, 15), CPoint(0, -1)},
+        {"a gate 3 below the female's place", true, false, CRect(0, 13, 15, 33), CPoint(0, -1)},
+        {"a gate 1 above the male's place", false, false, CRect(0, -21, 15, -1), CPoint(0, 0)},
+    };
+    for (const auto& row : rows)
+        for (const bool indexed : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (indexed ? ", indexed" : ", scanned"));
+            auto doc = NewDoc(1, 0x5388);
+            UploadView view(doc.get());
+            view.m_sizeScroll = CSize(2000, 2000);
+            view.m_bUndoOnConnect = 0;
+            const auto put = [&](CBlockObj* b, CRect r) {
+                b->m_size = r.Size();
+                b->m_ptPos = b->m_ptSaved = r.TopLeft();
+                EXPECT_TRUE(doc->AddBlock(b));
+                return b;
+            };
+            CBlockObj* source = put(Factory(300), CRect(CPoint(100, 300), CSize(25, 40)));
+            CBlockObj* consumer = put(Factory(300), CRect(CPoint(600, 300), CSize(25, 40)));
+            const CPoint out = view.PinPoint(source, BLOCK_FIRST_OUTPUT, 0), in = view.PinPoint(consumer, 0, 0);
+            CConnectLineObj* line =
+                view.CreateConnection(out.x, out.y, source, BLOCK_FIRST_OUTPUT, in.x, in.y, consumer, 0);
+            ASSERT_TRUE(line);
+            const bool startIsInput = line->m_nPin1 < BLOCK_FIRST_OUTPUT;
+            const CPoint a = startIsInput ? line->m_ptStart : line->m_ptEnd;
+            const CPoint b = startIsInput ? line->m_ptEnd : line->m_ptStart;
+            const CPoint female(a.x - 35, a.y - 5), male(b.x + 20, b.y - 5);
+            put(Factory(300), CRect(CPoint(300, b.y - 10), CSize(20, 20))); // across the line: it is cut
+            CRect obstacle = row.obstacle;
+            obstacle.OffsetRect(row.atFemale ? female : male);
+            put(row.connector ? static_cast<CBlockObj*>(new CBlockFemale(901)) : Factory(300), obstacle);
+            if (indexed) {
+                view.CutUploadedCrossings();
+            } else {
+                view.ClearSelection(0);
+                view.CutLinesCrossingBlocks();
+            }
+            CBlockObj* placed[2] = {};
+            for (CObject* o : doc->m_blockList) {
+                auto* c = static_cast<CBlockObj*>(o);
+                if (c->m_nType == 900)
+                    placed[1] = c;
+                else if (c->m_nType == 901 && c->m_nSource[BLOCK_FIRST_OUTPUT] == consumer->m_nNumber)
+                    placed[0] = c;
+            }
+            ASSERT_TRUE(placed[0] && placed[1]) << "the line is cut";
+            // The female's steps run leftwards.
+            const CSize moved(20 * (row.atFemale ? -row.step.x : row.step.x), 20 * row.step.y);
+            EXPECT_EQ(placed[0]->m_ptPos, female + (row.atFemale ? moved : CSize(0, 0)));
+            EXPECT_EQ(placed[1]->m_ptPos, male + (row.atFemale ? CSize(0, 0) : moved));
+        }
+}
+
 // Short lines over a block, row above row: each cut's connectors stand where
 // the previous cuts' connectors and lines leave room, the male beside its
 // own female. The indexed pass places and numbers them as the scans do.
