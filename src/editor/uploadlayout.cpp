@@ -81,6 +81,11 @@ std::vector<std::pair<int, int>> Tiles(const CRect& text, CSize largest)
     return tiles;
 }
 
+// An open connector stands this far left of its column: the line into it
+// turns on a lane of its own, clear of the middle of the gap, where the
+// lines between the two columns turn.
+constexpr int kBesideShift = 20;
+
 struct Placer {
     std::unordered_map<int, CBlockObj*> byNumber;
     std::unordered_map<const CBlockObj*, CRect> texts;
@@ -89,6 +94,9 @@ struct Placer {
     std::set<std::pair<int, int>> taken;             // (depth, row) of blocks and of their texts
     int maxDepth = 1;
     int rows = 0;
+    // Open connectors by the block whose output they close, placed beside
+    // it as soon as it is placed.
+    std::unordered_map<const CBlockObj*, std::vector<CBlockObj*>> closers;
 
     static bool Placed(const CBlockObj* b) { return b->m_ptSaved.x > 0; }
     CBlockObj* Find(int number) const
@@ -168,8 +176,21 @@ struct Placer {
     // are taken.
     void PlaceRoot(CBlockObj* root)
     {
-        Put(root, 1, FreeRowFrom(root, 1, rows + 1));
+        // Open connectors that close a root stand right of it.
+        const int d = closers.count(root) ? 2 : 1;
+        Put(root, d, FreeRowFrom(root, d, rows + 1));
+        PlaceClosers(root);
         PlaceSources(root, true);
+    }
+    // The open connectors that close s: a column right of it, on the free
+    // row nearest to its own.
+    void PlaceClosers(const CBlockObj* s)
+    {
+        if (const auto it = closers.find(s); it != closers.end())
+            for (CBlockObj* x : it->second) {
+                const int d = std::max(1, s->m_ptSaved.x - 1);
+                Put(x, d, FreeRowNear(x, d, s->m_ptSaved.y));
+            }
     }
     void PlaceSources(CBlockObj* c, bool root)
     {
@@ -182,6 +203,7 @@ struct Placer {
                 continue;
             const int d = c->m_ptSaved.x + 1;
             Put(s, d, FreeRowFrom(s, d, s == first ? c->m_ptSaved.y : rows + 1));
+            PlaceClosers(s);
             PlaceSources(s, false);
         }
     }
@@ -224,34 +246,38 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
     for (CBlockObj* r : roots)
         if (!IsOpenConnector(r) && reached.insert(r).second)
             reach(reach, r, true);
-    // Open connectors, in the sink list or not.
+    // Open connectors, in the sink list or not, that close a block other
+    // than a sink: placed with that block, never roots.
     const auto closes = [&](const CBlockObj* x) -> CBlockObj* {
         const int first = x->m_nFirstWiredInput;
         CBlockObj* s = first >= 0 && first < BLOCK_PIN_COUNT ? p.Find(x->m_nSource[first]) : nullptr;
-        return IsOpenConnector(x) && s && !EndsWalk(s) && reached.count(s) ? s : nullptr;
+        return IsOpenConnector(x) && s && !EndsWalk(s) ? s : nullptr;
     };
     std::vector<CBlockObj*> order, beside;
     for (CBlockObj* b : blocks)
-        if (closes(b))
+        if (CBlockObj* s = closes(b)) {
             beside.push_back(b);
-    for (CBlockObj* b : beside)
-        reached.insert(b);
+            p.closers[s].push_back(b);
+            reached.insert(b);
+        }
     for (CBlockObj* r : roots)
-        if (!IsOpenConnector(r) || !reached.count(r) || !closes(r)) {
+        if (!closes(r)) {
             order.push_back(r);
             if (reached.insert(r).second || IsOpenConnector(r))
                 reach(reach, r, true);
         }
-    // Blocks no sink reaches: those that feed nothing become roots of their
-    // own rows (ascending numbers), so that their sources stand left of them;
-    // a block with neither sources nor consumers stands in the leftmost column.
+    // Blocks no sink reaches: those that feed nothing (but open connectors)
+    // become roots of their own rows (ascending numbers), so that their
+    // sources stand left of them; a block with neither sources nor consumers
+    // stands in the leftmost column.
     for (CBlockObj* b : blocks)
-        for (CBlockObj* s : p.Sources(b, false))
-            fed.insert(s);
+        if (!closes(b))
+            for (CBlockObj* s : p.Sources(b, false))
+                fed.insert(s);
     std::vector<CBlockObj*> alone;
     for (CBlockObj* b : blocks)
         if (!reached.count(b) && !fed.count(b)) {
-            if (p.Sources(b, true).empty()) {
+            if (p.Sources(b, true).empty() && !p.closers.count(b)) {
                 alone.push_back(b);
                 reached.insert(b);
             } else {
@@ -271,11 +297,6 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
     for (CBlockObj* r : order)
         if (!Placer::Placed(r))
             p.PlaceRoot(r);
-    for (CBlockObj* x : beside) {
-        const CBlockObj* s = closes(x);
-        const int d = std::max(1, s->m_ptSaved.x - 1);
-        p.Put(x, d, p.FreeRowNear(x, d, s->m_ptSaved.y));
-    }
     const int leftmost = p.maxDepth;
     for (CBlockObj* b : alone)
         p.Put(b, leftmost, p.FreeRowFrom(b, leftmost, 1));
@@ -290,9 +311,10 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
     const int extra = textLeft < 0 ? (-textLeft + kColumnStep - 1) / kColumnStep : 0;
     p.maxDepth += extra;
 
+    const std::unordered_set<const CBlockObj*> shifted(beside.begin(), beside.end());
     int right = 0, bottom = 0;
     for (CBlockObj* b : blocks) {
-        const int x = (p.maxDepth - b->m_ptSaved.x + 1) * kColumnStep;
+        const int x = (p.maxDepth - b->m_ptSaved.x + 1) * kColumnStep - (shifted.count(b) ? kBesideShift : 0);
         const int y = b->m_ptSaved.y * kRowStep;
         b->m_ptPos = b->m_ptSaved = CPoint(x, y);
         right = std::max(right, x + 25);

@@ -795,7 +795,9 @@ TEST_F(ImageUpload, SourcesStandLeftOfWhatTheyFeedAndAnOpenConnectorBesideItsBlo
     int left = at(q1).x;
     for (CObject* o : back->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        if (b->IsKindOf(RUNTIME_CLASS(CBlockMale)) || b->IsKindOf(RUNTIME_CLASS(CBlockFemale)))
+        // Connectors go where the lines let them, off the columns.
+        if (b->IsKindOf(RUNTIME_CLASS(CBlockMale)) || b->IsKindOf(RUNTIME_CLASS(CBlockFemale)) ||
+            b->IsKindOf(RUNTIME_CLASS(CBlockOpenX)))
             continue;
         EXPECT_EQ(b->m_ptPos.x % 75, 0) << b->m_nNumber;
         EXPECT_EQ(b->m_ptPos.y % 55, 0) << b->m_nNumber;
@@ -811,11 +813,161 @@ TEST_F(ImageUpload, SourcesStandLeftOfWhatTheyFeedAndAnOpenConnectorBesideItsBlo
             }
         }
     }
-    // The open connector stands right of F, not among the outputs.
-    EXPECT_EQ(at(x).x, at(f).x + 75);
+    // The open connector stands right of F within a column, not among the outputs.
+    EXPECT_GT(at(x).x, at(f).x + 25);
+    EXPECT_LE(at(x).x, at(f).x + 75);
     EXPECT_LT(at(x).x, at(q2).x);
     // A block with neither sources nor consumers stands in the leftmost column.
     EXPECT_EQ(at(idle).x, left);
+}
+
+namespace {
+
+// The block a line's signal comes from: the block at its output end; the
+// line at a female connector carries what the line into its male carries.
+const CBlockObj* SignalSource(CZorelDoc* doc, const CConnectLineObj* l)
+{
+    CBlockObj* s = l->m_nPin1 >= BLOCK_FIRST_OUTPUT ? l->m_pBlock1 : l->m_pBlock2;
+    if (s && s->IsKindOf(RUNTIME_CLASS(CBlockFemale)))
+        if (CBlockObj* male = doc->GetBlockByNumber(s->m_nNumber - 2000))
+            if (const CConnectLineObj* in = doc->FindLineForConnector(male))
+                return in->m_pBlock1;
+    return s;
+}
+
+bool OnSegment(CPoint p, CPoint a, CPoint b)
+{
+    return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) &&
+           p.y <= std::max(a.y, b.y) && (a.x == b.x || a.y == b.y);
+}
+
+// The first place where lines of different sources run together (a stretch
+// of one segment along another) or a junction dot of one sits on the other:
+// either reads as the two sources wired together. Only pairs that hold a
+// line into an open connector are looked at when openOnly.
+std::string SourcesRunTogether(CZorelDoc* doc, bool openOnly)
+{
+    struct Line {
+        const CConnectLineObj* line;
+        const CBlockObj* source;
+        bool open;
+        std::vector<std::pair<CPoint, CPoint>> segments;
+    };
+    std::vector<Line> lines;
+    for (CObject* o : doc->m_lineList) {
+        auto* l = static_cast<CConnectLineObj*>(o);
+        Line k{l, SignalSource(doc, l), false, {}};
+        for (const CBlockObj* end : {l->m_pBlock1, l->m_pBlock2})
+            k.open = k.open || (end && end->IsKindOf(RUNTIME_CLASS(CBlockOpenX)));
+        const auto& r = l->m_route.Vector();
+        for (size_t i = 1; i < r.size(); ++i)
+            k.segments.emplace_back(i == 1 ? l->m_ptStart : r[i - 1], r[i]);
+        lines.push_back(std::move(k));
+    }
+    const auto name = [](const Line& l) {
+        return std::to_string(l.line->m_pBlock1 ? l.line->m_pBlock1->m_nNumber : -1) + "-" +
+               std::to_string(l.line->m_pBlock2 ? l.line->m_pBlock2->m_nNumber : -1);
+    };
+    const auto along = [](int a0, int a1, int b0, int b1) {
+        return std::max(std::min(a0, a1), std::min(b0, b1)) < std::min(std::max(a0, a1), std::max(b0, b1));
+    };
+    for (const Line& a : lines)
+        for (const Line& b : lines) {
+            if (a.source == b.source || (openOnly && !a.open && !b.open))
+                continue;
+            for (const auto& [p, q] : a.segments)
+                for (const auto& [u, v] : b.segments)
+                    if ((p.x == q.x && u.x == v.x && p.x == u.x && along(p.y, q.y, u.y, v.y)) ||
+                        (p.y == q.y && u.y == v.y && p.y == u.y && along(p.x, q.x, u.x, v.x)))
+                        return "lines " + name(a) + " and " + name(b) + " run together";
+            for (const CPoint& dot : a.line->m_junctions)
+                if (dot.x != JUNCTION_UNSET)
+                    for (const auto& [u, v] : b.segments)
+                        if (OnSegment(dot, u, v))
+                            return "a dot of line " + name(a) + " sits on line " + name(b);
+        }
+    return "";
+}
+
+} // namespace
+
+// Open connectors closing gates read by outputs or by nothing else, and
+// every function block of a random program that feeds another: each stands
+// right of its block, within a column and a row, on a line that crosses no
+// block, runs along no line of another source and meets none with a
+// junction dot.
+TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
+{
+    const auto close = [](CZorelDoc* doc, const std::vector<CBlockObj*>& closed) {
+        for (CBlockObj* s : closed) {
+            CBlockObj* x = Factory(606);
+            EXPECT_TRUE(doc->AddBlock(x));
+            x->m_nSource[0] = s->m_nNumber;
+        }
+    };
+    const struct {
+        const char* name;
+        bool openOnly; // lines of other blocks may run together as the layout has them
+        std::function<std::unique_ptr<CZorelDoc>()> make;
+    } rows[] = {
+        {"three gates read by outputs, one by nothing else", false,
+         [&] {
+             auto doc = NewDoc(1, 0x5388);
+             std::vector<CBlockObj*> gates;
+             for (int i = 0; i < 4; ++i) {
+                 auto* in = MakeBlock<CBlockIn>(600);
+                 EXPECT_TRUE(doc->AddBlock(in));
+                 CBlockObj* g = Factory(300);
+                 EXPECT_TRUE(doc->AddBlock(g));
+                 g->m_nSource[0] = in->m_nNumber;
+                 if (i < 3) {
+                     CBlockObj* q = Factory(605);
+                     EXPECT_TRUE(doc->AddBlock(q));
+                     q->m_nSource[0] = g->m_nNumber;
+                 }
+                 gates.push_back(g);
+             }
+             close(doc.get(), gates);
+             return doc;
+         }},
+        {"every decoded kind, wired at random", true,
+         [&] {
+             std::mt19937 rng(Seed());
+             std::vector<int> kinds = kDecodedKinds;
+             std::shuffle(kinds.begin(), kinds.end(), rng);
+             auto doc = Generate(0x5388, kinds, rng);
+             // Every function block that feeds another.
+             std::vector<CBlockObj*> fed;
+             for (CObject* o : doc->m_blockList)
+                 for (int pin = 0; pin < BLOCK_MAX_INPUTS; ++pin)
+                     if (CBlockObj* s = doc->GetBlockByNumber(static_cast<CBlockObj*>(o)->m_nSource[pin]);
+                         s && s->m_nNumber >= 9000 && std::find(fed.begin(), fed.end(), s) == fed.end())
+                         fed.push_back(s);
+             close(doc.get(), fed);
+             return doc;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto doc = row.make();
+        auto back = Upload(doc.get());
+        ASSERT_TRUE(back);
+        int closers = 0;
+        for (CObject* o : back->m_blockList) {
+            auto* x = static_cast<CBlockObj*>(o);
+            if (!x->IsKindOf(RUNTIME_CLASS(CBlockOpenX)))
+                continue;
+            ++closers;
+            const CBlockObj* s = back->GetBlockByNumber(x->m_nSource[0]);
+            ASSERT_TRUE(s) << x->m_nNumber;
+            EXPECT_FALSE(CDiagramViewBase::IsJumpConnector(s)) << x->m_nNumber << "'s line is cut";
+            EXPECT_GT(x->m_ptPos.x, s->m_ptPos.x + s->m_size.cx) << x->m_nNumber;
+            EXPECT_LE(x->m_ptPos.x, s->m_ptPos.x + 75) << x->m_nNumber;
+            EXPECT_LE(std::abs(x->m_ptPos.y - s->m_ptPos.y), 55) << x->m_nNumber;
+        }
+        EXPECT_GT(closers, 2);
+        EXPECT_EQ(SourcesRunTogether(back.get(), row.openOnly), "");
+    }
 }
 
 namespace {
@@ -895,6 +1047,74 @@ TEST_F(ImageUpload, TheIndexedLineDrawingAndCutsDecideAsTheEditorsScansDo)
         }
     }
     EXPECT_EQ(made[0], made[1]);
+}
+
+// The cut's connectors where the numbers of the jump cut put them, by both
+// passes: the female at A + (-35, -5) beside the input end A, the male at
+// B + (20, -5) beside the output end B, each sent 20 along its search order
+// while its place meets a block grown by 5 sideways and 5 upwards, or a jump
+// connector grown by 2 sideways and 5 upwards (nothing below either).
+TEST_F(ImageUpload, TheCutPassKeepsConnectorsTwoClearAndOtherBlocksFive)
+{
+    const struct {
+        const char* name;
+        bool atFemale;  // the obstacle stands by the female's place, else the male's
+        bool connector; // the obstacle is a jump connector, else a gate
+        CRect obstacle; // relative to that place (15 by 10 from its top left)
+        CPoint step;    // the grid step the connector ends at
+    } rows[] = {
+        {"a connector 3 right of the female's place", true, true, CRect(18, 0, 33, 10), CPoint(0, 0)},
+        {"a gate 3 right of the male's place", false, false, CRect(18, -5, 38, 15), CPoint(0, -1)},
+        {"a gate 3 below the female's place", true, false, CRect(0, 13, 15, 33), CPoint(0, -1)},
+        {"a gate 1 above the male's place", false, false, CRect(0, -21, 15, -1), CPoint(0, 0)},
+    };
+    for (const auto& row : rows)
+        for (const bool indexed : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (indexed ? ", indexed" : ", scanned"));
+            auto doc = NewDoc(1, 0x5388);
+            UploadView view(doc.get());
+            view.m_sizeScroll = CSize(2000, 2000);
+            view.m_bUndoOnConnect = 0;
+            const auto put = [&](CBlockObj* b, CRect r) {
+                b->m_size = r.Size();
+                b->m_ptPos = b->m_ptSaved = r.TopLeft();
+                EXPECT_TRUE(doc->AddBlock(b));
+                return b;
+            };
+            CBlockObj* source = put(Factory(300), CRect(CPoint(100, 300), CSize(25, 40)));
+            CBlockObj* consumer = put(Factory(300), CRect(CPoint(600, 300), CSize(25, 40)));
+            const CPoint out = view.PinPoint(source, BLOCK_FIRST_OUTPUT, 0), in = view.PinPoint(consumer, 0, 0);
+            CConnectLineObj* line =
+                view.CreateConnection(out.x, out.y, source, BLOCK_FIRST_OUTPUT, in.x, in.y, consumer, 0);
+            ASSERT_TRUE(line);
+            const bool startIsInput = line->m_nPin1 < BLOCK_FIRST_OUTPUT;
+            const CPoint a = startIsInput ? line->m_ptStart : line->m_ptEnd;
+            const CPoint b = startIsInput ? line->m_ptEnd : line->m_ptStart;
+            const CPoint female(a.x - 35, a.y - 5), male(b.x + 20, b.y - 5);
+            put(Factory(300), CRect(CPoint(300, b.y - 10), CSize(20, 20))); // across the line: it is cut
+            CRect obstacle = row.obstacle;
+            obstacle.OffsetRect(row.atFemale ? female : male);
+            put(row.connector ? static_cast<CBlockObj*>(new CBlockFemale(901)) : Factory(300), obstacle);
+            if (indexed) {
+                view.CutUploadedCrossings();
+            } else {
+                view.ClearSelection(0);
+                view.CutLinesCrossingBlocks();
+            }
+            CBlockObj* placed[2] = {};
+            for (CObject* o : doc->m_blockList) {
+                auto* c = static_cast<CBlockObj*>(o);
+                if (c->m_nType == 900)
+                    placed[1] = c;
+                else if (c->m_nType == 901 && c->m_nSource[BLOCK_FIRST_OUTPUT] == consumer->m_nNumber)
+                    placed[0] = c;
+            }
+            ASSERT_TRUE(placed[0] && placed[1]) << "the line is cut";
+            // The female's steps run leftwards.
+            const CSize moved(20 * (row.atFemale ? -row.step.x : row.step.x), 20 * row.step.y);
+            EXPECT_EQ(placed[0]->m_ptPos, female + (row.atFemale ? moved : CSize(0, 0)));
+            EXPECT_EQ(placed[1]->m_ptPos, male + (row.atFemale ? CSize(0, 0) : moved));
+        }
 }
 
 // Short lines over a block, row above row: each cut's connectors stand where
