@@ -260,6 +260,7 @@ void CMainFrame::OnCommunicationConfig()
         int error = 0;
         return ProbeComPort(&error, 0, port);
     };
+    const std::vector<BYTE> before = doc ? doc->StoreProgram() : std::vector<BYTE>();
     if (dlg.DoModal() != IDOK)
         return;
     m_nComPort = dlg.m_nComPort;
@@ -288,6 +289,8 @@ void CMainFrame::OnCommunicationConfig()
         f[kEightBits] = dlg.m_bEightDataBits;
         f[kTwoStops] = dlg.m_bTwoStopBits;
         f[kParity] = dlg.m_nParity;
+        // A changed link is an edit of the program: closing offers to save it.
+        doc->NoteSettingsEdit(before);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "app/settingsfile.h"
 
+#include "platform/utf.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -26,6 +29,18 @@ void WriteUnitsAt(std::vector<BYTE>& out, size_t at, const CString& text)
     }
 }
 
+// The text of the file as the program writes it (UTF-16LE) or as a text
+// editor does (UTF-8). UTF-16 text of settings always holds a zero byte (the
+// high byte of "="), UTF-8 text never does.
+std::u16string TextOf(const std::vector<BYTE>& bytes)
+{
+    const bool utf16 = (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) ||
+                       std::find(bytes.begin(), bytes.end(), BYTE{0}) != bytes.end();
+    if (utf16)
+        return UnitsOf(bytes);
+    return Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 // Each "name=value" line of the file, the name trimmed and in capitals, the
 // value trimmed; lines without a name or value are passed over. A missing or
 // unreadable file has no lines.
@@ -35,7 +50,7 @@ void ForEachSetting(const CString& path, const std::function<void(const CString&
     try {
         if (!PathFileExists(path))
             return;
-        text = UnitsOf(ReadFileBytes(path));
+        text = TextOf(ReadFileBytes(path));
     } catch (const CException&) {
         return;
     }

@@ -42,7 +42,9 @@ public:
 // number n (1-256) to any serial device, a pseudo-terminal included, and
 // "ModuleTcpPort=<1-65535>" replaces the module's Modbus TCP port 502. Names
 // are case-insensitive, one setting a line; other lines are left to their
-// readers. A missing or unreadable file gives the defaults.
+// readers. These lines, and the module defaults below, are read from UTF-16
+// text as the program writes it or from UTF-8 as a text editor writes it. A
+// missing or unreadable file gives the defaults.
 struct ModuleLinkSetting {
     std::map<int, CString> comBindings;
     int tcpPort = 502;

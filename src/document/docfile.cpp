@@ -535,4 +535,12 @@ std::vector<BYTE> CZorelDoc::StoreProgram()
     return file.Detach();
 }
 
+void CZorelDoc::NoteSettingsEdit(const std::vector<BYTE>& before)
+{
+    if (StoreProgram() == before)
+        return;
+    SetModifiedFlag(TRUE);
+    m_UndoManager.SaveSnapshot(this);
+}
+
 void CZorelDoc::ClearProgram() { DeleteObjects(m_blockList, m_lineList, m_commentList, m_ladderList); }

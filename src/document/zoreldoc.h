@@ -265,6 +265,10 @@ public:
     void LoadProgram(std::vector<BYTE> bytes, const CString& name);
     // The program as a stream (snapshots, tests).
     std::vector<BYTE> StoreProgram();
+    // After a settings dialog's OK, given the stream from before it: a change
+    // of what the program stores is an edit (modified, one undo step); an
+    // unchanged OK is none.
+    void NoteSettingsEdit(const std::vector<BYTE>& before);
     // Replaces blocks, lines, comments and ladder objects by none (the empty
     // program of a new document); settings stay.
     void ClearProgram();

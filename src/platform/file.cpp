@@ -479,6 +479,44 @@ int SyncFolder(const std::string& folder)
     ::close(fd);
     return err;
 }
+
+// A save's temporary beside the file it replaces: "." and the file's name,
+// this mark, then the six letters or digits mkstemp puts for the X's. The
+// mark keeps the user's own hidden files (".prog.qfb.backup") out of reach.
+constexpr char kSaveMark[] = ".qfsave-";
+
+bool IsSaveTemporaryOf(const std::string& entry, const std::string& name)
+{
+    const std::string prefix = "." + name + kSaveMark;
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// What saves of this file left behind when they were killed mid-write: this
+// user's temporaries of exactly this name, regular files older than the
+// running save's own (one just as new may belong to a save running now).
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name, const struct stat& own)
+{
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    while (dirent* e = ::readdir(d)) {
+        if (!IsSaveTemporaryOf(e->d_name, name))
+            continue;
+        const std::string path = folder + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        const bool older = st.st_mtim.tv_sec < own.st_mtim.tv_sec ||
+                           (st.st_mtim.tv_sec == own.st_mtim.tv_sec && st.st_mtim.tv_nsec < own.st_mtim.tv_nsec);
+        if (older)
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
 } // namespace
 
 void WriteFileAtomically(const CString& path, const void* data, size_t size)
@@ -492,12 +530,15 @@ void WriteFileAtomically(const CString& path, const void* data, size_t size)
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : target.substr(0, slash));
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string tmpl = folder + "/." + name + ".XXXXXX";
+    std::string tmpl = folder + "/." + name + kSaveMark + "XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
         const int err = errno;
         AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
     }
+    // When this save began, on the file system's own clock.
+    struct stat started {};
+    ::fstat(fd, &started);
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(tmpl.c_str());
@@ -532,6 +573,7 @@ void WriteFileAtomically(const CString& path, const void* data, size_t size)
         ::unlink(tmpl.c_str());
         AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
     }
+    RemoveStaleTemporaries(folder, name, started);
     if (const int err = SyncFolder(folder))
         AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
 }

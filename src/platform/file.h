@@ -130,7 +130,9 @@ BOOL IsFileWritable(const CString& path);
 // Replaces a file in one step: writes a temporary file in the target's folder,
 // flushes it, renames it over the target and flushes the folder. A symbolic
 // link stays and its target gets the bytes. A file the user may not write
-// (IsFileWritable) is refused as accessDenied and left alone.
+// (IsFileWritable) is refused as accessDenied and left alone. The temporary
+// files that earlier writes of the same file left when they were killed are
+// removed.
 void WriteFileAtomically(const CString& path, const void* data, size_t size);
 
 // UTF-16LE text files without byte-order mark. Reading drops a trailing odd

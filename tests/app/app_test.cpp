@@ -24,8 +24,10 @@
 #include "app_fixture.h"
 #include "app_test_util.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QTest>
 #include <QFontMetrics>
 #include <QImage>
@@ -38,6 +40,8 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -482,6 +486,51 @@ TEST_F(AppTest, OpenTakesProgramFilesAndReportsOtherEndings)
     std::map<UINT, CString> commands;
     Collect(m_app->GetAppMenu(TRUE), commands);
     EXPECT_EQ(commands.count(ID_OPTIONS_SELECT_HARDWARE), 0u);
+}
+
+// Save and Save As start in the program's own folder, so that Enter keeps the
+// program where it is; a new program starts in "Projects".
+TEST_F(AppTest, SaveDialogsStartInTheProgramsFolder)
+{
+    if (!DiagramViewClass() || !DiagramFrameClass())
+        GTEST_SKIP() << "the diagram editor is not linked in";
+    // The folder the dialog shows and the file Enter would save there.
+    std::string folder, file;
+    CScopedCommonDialogHook hook([&](CCommonDialog*) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<QFileDialog*>(w)) {
+                folder = dlg->directory().absolutePath().toStdString();
+                file = dlg->selectedFiles().value(0).toStdString();
+            }
+        return static_cast<INT_PTR>(IDCANCEL);
+    });
+    ASSERT_TRUE(Start());
+    m_app->m_strProgramFolder = CString::FromUtf8(m_dir + "/");
+    ASSERT_TRUE(CreateDirectories(CString::FromUtf8(m_dir + "/Projects")));
+    ASSERT_TRUE(CreateDirectories(CString::FromUtf8(m_dir + "/work")));
+    const std::string program = m_dir + "/work/pump.qfb";
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
+    CDocument* doc = Frame()->GetActiveDiagramView()->GetDocument();
+
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    EXPECT_EQ(folder, m_dir + "/Projects") << "a new program";
+
+    ASSERT_TRUE(doc->DoSave(CString::FromUtf8(program)));
+    ASSERT_EQ(::chmod(program.c_str(), 0444), 0);
+    struct Case {
+        const char* name;
+        UINT command;
+    };
+    for (const Case& c : {Case{"Save of a read-only program", ID_FILE_SAVE}, Case{"Save As", ID_FILE_SAVE_AS}}) {
+        SCOPED_TRACE(c.name);
+        folder.clear();
+        file.clear();
+        Frame()->SendMessage(WM_COMMAND, c.command);
+        EXPECT_EQ(folder, m_dir + "/work");
+        EXPECT_EQ(file, program);
+        EXPECT_EQ(doc->GetPathName(), CString::FromUtf8(program));
+    }
+    ::chmod(program.c_str(), 0644);
 }
 
 TEST_F(AppTest, FrameColourAndPageSetup)

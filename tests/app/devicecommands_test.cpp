@@ -6,6 +6,7 @@
 #include "app/mainfrm.h"
 #include "comm/dialogs/commconfigdlg.h"
 #include "comm/moduleemulator.h"
+#include "document/zoreldoc.h"
 #include "editor/zorelview_ids.h"
 #include "platform/ui/dialog.h"
 #include "resources/app_ids.h"
@@ -76,6 +77,37 @@ TEST_F(DeviceCommandsTest, CommunicationConfigurationFindsTheBoundModule)
         frame->SendMessage(WM_DEVICE_OPERATION, code, 0);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(frame->Device().m_nDeviceOperation, 0);
+}
+
+// The link chosen for a program is kept with it: a change marks the program
+// modified, so that closing offers to save it; an OK that changes nothing
+// does not.
+TEST_F(DeviceCommandsTest, ChoosingTheLinkMarksTheProgramModified)
+{
+    const DWORD address = g_dwModuleAddress, mask = g_dwModuleMask, gateway = g_dwModuleGateway;
+    ASSERT_TRUE(Start());
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
+    CView* view = Frame()->GetActiveDiagramView();
+    ASSERT_NE(view, nullptr);
+    auto* doc = dynamic_cast<CZorelDoc*>(view->GetDocument());
+    ASSERT_GE(doc->GetSeriesByte(), 0x53) << "a series whose programs keep their link";
+    for (const bool changes : {true, false}) {
+        SCOPED_TRACE(changes ? "Ethernet chosen" : "the same choice again");
+        doc->SetModifiedFlag(FALSE);
+        {
+            CScopedModalHook hook([](CWnd* wnd) {
+                dynamic_cast<CButton*>(wnd->GetDlgItem(IDC_LINK_ETHERNET_RADIO))->Click();
+                dynamic_cast<CButton*>(wnd->GetDlgItem(IDC_LINK_CONNECT))->Click();
+            });
+            Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_COMM_CONFIG);
+        }
+        EXPECT_EQ(doc->m_LinkSettings[0], 1);
+        EXPECT_EQ(doc->IsModified(), changes);
+    }
+    Stop();
+    g_dwModuleAddress = address;
+    g_dwModuleMask = mask;
+    g_dwModuleGateway = gateway;
 }
 
 TEST_F(DeviceCommandsTest, GetRunModeIp)

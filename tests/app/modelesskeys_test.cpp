@@ -3,6 +3,8 @@
 // simulation, and the Simulation Control bar. Each key edits the focused box
 // and leaves the program's blocks as they were; Esc closes the window and
 // stops no simulation (the Simulation Control bar's Esc ends it by design).
+// At every control Tab reaches, cut, paste, undo and Delete leave the program
+// alone too; the frame's function keys reach it, but not past a modal dialog.
 // A sheet opened in a simulation takes the keyboard when it is shown; on a
 // private X server without a window manager, where nothing else hands it
 // the focus, Esc typed through X closes it and the run goes on.
@@ -36,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -49,6 +52,8 @@ struct ProgramState {
     std::vector<int> selected;
     bool operator==(const ProgramState&) const = default;
 };
+
+struct WindowCase;
 
 class ModelessKeysTest : public AppTest {
 protected:
@@ -129,6 +134,8 @@ protected:
         }
     }
 
+    std::vector<WindowCase> Windows();
+
     CZorelView* m_pView = nullptr;
     CZorelDoc* m_pDoc = nullptr;
 };
@@ -172,12 +179,9 @@ struct WindowCase {
     bool spin, simulates, escEnds;
 };
 
-} // namespace
-
-TEST_F(ModelessKeysTest, KeysTypedInAModelessWindowStayInIt)
+// The program's modeless windows.
+std::vector<WindowCase> ModelessKeysTest::Windows()
 {
-    ASSERT_NO_FATAL_FAILURE(OpenProgram());
-    ASSERT_TRUE(HasMsgTextDisplayPages());
     auto device = [this](int kind) {
         return [this, kind]() -> CWnd* {
             if (kind == 4) // Tools > Set Clock
@@ -188,7 +192,7 @@ TEST_F(ModelessKeysTest, KeysTypedInAModelessWindowStayInIt)
             return Frame()->DeviceHost().GetDeviceDialog(kind);
         };
     };
-    const WindowCase windows[] = {
+    return {
         {"Set Clock", device(4), IDC_CLOCK_MINUTE, true, false, false},
         {"Summer/winter time", device(5), IDC_DST_DIFF, true, false, false},
         {"WiFi Setup", device(7), IDC_WIFI_SSID, false, false, false},
@@ -208,7 +212,15 @@ TEST_F(ModelessKeysTest, KeysTypedInAModelessWindowStayInIt)
          },
          0, false, true, false},
     };
-    for (const WindowCase& w : windows) {
+}
+
+} // namespace
+
+TEST_F(ModelessKeysTest, KeysTypedInAModelessWindowStayInIt)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProgram());
+    ASSERT_TRUE(HasMsgTextDisplayPages());
+    for (const WindowCase& w : Windows()) {
         for (const KeyCase& k : kKeyCases) {
             SCOPED_TRACE(std::string(k.name) + " in " + w.name);
             ASSERT_NO_FATAL_FAILURE(SetSimulation(w.simulates));
@@ -267,6 +279,103 @@ TEST_F(ModelessKeysTest, KeysTypedInAModelessWindowStayInIt)
         }
         ASSERT_NO_FATAL_FAILURE(SetSimulation(false));
     }
+}
+
+namespace {
+
+// The next control after w in its window's Tab order, for a control that
+// takes Tab itself (a date field moves between its parts).
+QWidget* NextInTabOrder(QWidget* w)
+{
+    for (QWidget* n = w->nextInFocusChain(); n != w; n = n->nextInFocusChain()) {
+        QWidget* takes = n;
+        while (takes->focusProxy())
+            takes = takes->focusProxy();
+        if (takes != w && !w->isAncestorOf(n) && n->window() == w->window() && n->isVisible() && n->isEnabled() &&
+            (n->focusPolicy() & Qt::TabFocus))
+            return n;
+    }
+    return w;
+}
+
+} // namespace
+
+// Every control of a modeless window in turn, reached with Tab (buttons,
+// check boxes, lists, combo boxes, the text grid): the keys that edit a
+// diagram leave the program behind the window as it was.
+TEST_F(ModelessKeysTest, NoKeyTypedAtAnyControlOfAModelessWindowEditsTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProgram());
+    const Key keys[] = {{Qt::Key_X, kCtrl}, {Qt::Key_V, kCtrl}, {Qt::Key_Z, kCtrl}, {Qt::Key_Delete}};
+    for (const WindowCase& w : Windows()) {
+        SCOPED_TRACE(w.name);
+        ASSERT_NO_FATAL_FAILURE(SetSimulation(w.simulates));
+        m_pView->ClearSelection(0);
+        m_pView->SelectBlock(Block(300));
+        CWnd* window = w.open();
+        ASSERT_TRUE(window && window->GetSafeHwnd());
+        if (window->GetStyle() & WS_CHILD)
+            continue; // a bar inside the main window
+        Pump();
+        const HWND h = window->GetSafeHwnd();
+        QWidget* top = window->GetWidget()->window();
+        std::vector<QWidget*> seen;
+        for (QWidget* control = QApplication::focusWidget(); control && control->window() == top && seen.size() < 60 &&
+                                                             std::find(seen.begin(), seen.end(), control) == seen.end();
+             control = QApplication::focusWidget()) {
+            seen.push_back(control);
+            const CWnd* wnd = CWnd::FromWidgetOrAncestor(control);
+            SCOPED_TRACE(std::string(control->metaObject()->className()) + " of control " +
+                         std::to_string(wnd ? wnd->GetDlgCtrlID() : 0));
+            const ProgramState before = State();
+            for (const Key& key : keys)
+                QTest::keyClick(control, key.key, key.mods);
+            Pump();
+            EXPECT_EQ(State(), before);
+            ASSERT_TRUE(IsWindow(h));
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus && focus->window() == top);
+            QTest::keyClick(focus, Qt::Key_Tab);
+            if (QApplication::focusWidget() == focus)
+                NextInTabOrder(focus)->setFocus(Qt::TabFocusReason);
+        }
+        EXPECT_GE(seen.size(), 3u) << "Tab went through too few controls";
+        ASSERT_FALSE(seen.empty());
+        seen.front()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(seen.front(), Qt::Key_Escape);
+        Pump();
+        EXPECT_FALSE(IsWindow(h)) << "Esc left the window open";
+    }
+    ASSERT_NO_FATAL_FAILURE(SetSimulation(false));
+}
+
+// The frame's function keys reach the diagram from a modeless window too (F3
+// starts the simulation), but not while a modal dialog runs.
+TEST_F(ModelessKeysTest, FunctionKeysReachTheDiagramUnlessAModalDialogRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProgram());
+    Frame()->SendMessage(WM_COMMAND, ID_TOOLS_CLOCK);
+    Pump();
+    CWnd* clock = Frame()->DeviceHost().GetDeviceDialog(4);
+    ASSERT_TRUE(clock && clock->GetSafeHwnd());
+    clock->GetDlgItem(IDC_CLOCK_MINUTE)->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* button = QApplication::focusWidget();
+    ASSERT_TRUE(button && button->window() == clock->GetWidget()->window());
+    bool simulatesBehindTheBox = true;
+    {
+        CScopedModalHook hook([&](CWnd*) {
+            QTest::keyClick(button, Qt::Key_F3);
+            Pump();
+            simulatesBehindTheBox = Simulates();
+        });
+        Frame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+    }
+    EXPECT_FALSE(simulatesBehindTheBox) << "F3 reached the diagram while a modal dialog ran";
+    QTest::keyClick(button, Qt::Key_F3);
+    Pump();
+    EXPECT_TRUE(Simulates()) << "F3 typed in Set Clock";
+    ASSERT_NO_FATAL_FAILURE(SetSimulation(false));
 }
 
 namespace {

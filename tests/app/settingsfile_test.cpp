@@ -1,4 +1,5 @@
 #include "app/settingsfile.h"
+#include "platform/utf.h"
 
 #include "app_test_util.h"
 
@@ -155,6 +156,31 @@ TEST_F(SettingsFileTest, ModuleLinkBindingsAndTcpPort)
     s = ReadModuleLinkSetting(m_path + u".missing");
     EXPECT_TRUE(s.comBindings.empty());
     EXPECT_EQ(s.tcpPort, 502);
+}
+
+TEST_F(SettingsFileTest, HandWrittenLinesReadInUtf8AsInUtf16)
+{
+    const std::u16string text = u"language=en_US\r\nCOM7=/tmp/Prüfstand\r\nModuleTcpPort=1502\nWifiPassword=Site42net\n";
+    const std::string utf8 = Utf16ToUtf8(text);
+    std::vector<BYTE> marked = {0xEF, 0xBB, 0xBF};
+    marked.insert(marked.end(), utf8.begin(), utf8.end());
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+    };
+    const Case cases[] = {
+        {"UTF-16", Utf16(text)},
+        {"UTF-16 with byte-order mark", Utf16(text, true)},
+        {"UTF-8", std::vector<BYTE>(utf8.begin(), utf8.end())},
+        {"UTF-8 with byte-order mark", marked},
+    };
+    for (const Case& c : cases) {
+        Put(c.bytes);
+        const ModuleLinkSetting s = ReadModuleLinkSetting(m_path);
+        EXPECT_EQ(s.tcpPort, 1502) << c.name;
+        EXPECT_EQ(s.comBindings, (std::map<int, CString>{{7, u"/tmp/Prüfstand"}})) << c.name;
+        EXPECT_EQ(ReadModuleDefaultsSetting(m_path).wifiPassword, CString(u"Site42net")) << c.name;
+    }
 }
 
 TEST_F(SettingsFileTest, ModuleDialogDefaults)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +161,51 @@ TEST(File, AtomicWriteKeepsModeAndLeavesNoTemporaries)
     EXPECT_FALSE(CopyFileTo(tmp.Path() + u"/none", tmp.FilePath(u"x")));
     EXPECT_FALSE(PathFileExists(tmp.Path() + u"/x"));
     EXPECT_THROW(WriteFileAtomically(tmp.Path() + u"/no/such/dir/f", "a", 1), CFileException);
+}
+
+// A save killed while it wrote leaves its temporary behind; the next save of
+// that file removes it, and nothing that is not one.
+TEST(File, AtomicWriteRemovesWhatKilledWritesOfTheFileLeft)
+{
+    CPrivateTempFolder tmp("qfTest");
+    const CString path = tmp.FilePath(u"prog.qfb");
+    WriteRaw(tmp.FilePath(u"target"), "x");
+    struct Case {
+        const char16_t* name;
+        long age; // seconds before now; negative: after
+        bool link, removed;
+    };
+    const Case cases[] = {
+        {u".prog.qfb.qfsave-Ab12Cd", 3600, false, true},
+        {u".prog.qfb.qfsave-zz99ZZ", 1, false, true},
+        {u".prog.qfb.qfsave-Ef34Gh", -3600, false, false}, // newer: a save running now
+        {u".prog.qfb.qfsave-Ab12C", 3600, false, false},
+        {u".prog.qfb.qfsave-Ab12Cd7", 3600, false, false},
+        {u".prog.qfb.qfsave-Ab_2Cd", 3600, false, false},
+        {u".prog.qfb.backup", 3600, false, false}, // the user's own hidden file
+        {u".prog.qfbx.qfsave-Ab12Cd", 3600, false, false}, // another file's
+        {u".other.qfb.qfsave-Ab12Cd", 3600, false, false},
+        {u"prog.qfb.qfsave-Ab12Cd", 3600, false, false},
+        {u".prog.qfb.qfsave-Ln00Ln", 3600, true, false}, // a link is never one
+    };
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    for (const Case& c : cases) {
+        const std::string file = Native(tmp.FilePath(c.name));
+        if (c.link)
+            ASSERT_EQ(::symlink("target", file.c_str()), 0);
+        else
+            WriteRaw(CString::FromUtf8(file), "half");
+        const timespec when[2] = {{now.tv_sec - c.age, 0}, {now.tv_sec - c.age, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), when, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    WriteFileAtomically(path, "whole", 5);
+    EXPECT_EQ(ReadRaw(path), "whole");
+    for (const Case& c : cases) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(Native(tmp.Path() + u"/" + c.name).c_str(), &st) != 0, c.removed) << Native(c.name);
+    }
+    EXPECT_EQ(ReadRaw(tmp.Path() + u"/target"), "x");
 }
 
 TEST(File, ReadingTakesOnlyRegularFilesUpToTheCap)

@@ -100,11 +100,7 @@ INT_PTR RunProgramProperties(CZorelDoc& doc, CWnd* pParent, int startPage)
     if (result != IDOK)
         return result;
     sheet.StoreToDocument(doc);
-    // Only a real change is an edit: it must survive closing and be undone in one step.
-    if (doc.StoreProgram() != before) {
-        doc.SetModifiedFlag(TRUE);
-        doc.m_UndoManager.SaveSnapshot(&doc);
-    }
+    doc.NoteSettingsEdit(before);
     return result;
 }
 

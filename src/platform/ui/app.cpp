@@ -336,6 +336,16 @@ void CWinApp::RunIdle()
 
 BOOL CWinApp::IsIdleMessage(MSG* pMsg) { return pMsg->message != WM_TIMER && pMsg->message != WM_PAINT; }
 
+static bool IsKeyboardMessage(UINT m)
+{
+    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+}
+
+static bool IsFunctionKey(const MSG* pMsg)
+{
+    return pMsg->message != WM_CHAR && pMsg->wParam >= VK_F1 && pMsg->wParam < VK_F1 + 24;
+}
+
 // The outermost dialog (dialog, page or property sheet) around the window a
 // key was typed in, when the key is one that dialog uses: it goes to the
 // focused control and never to the frame's accelerators. Null for other keys
@@ -343,7 +353,7 @@ BOOL CWinApp::IsIdleMessage(MSG* pMsg) { return pMsg->message != WM_TIMER && pMs
 static CWnd* DialogUsingKey(const MSG* pMsg, const CWnd* main)
 {
     const UINT m = pMsg->message;
-    if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_CHAR && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP)
+    if (!IsKeyboardMessage(m))
         return nullptr;
     CWnd* target = CWnd::FromHandle(pMsg->hwnd);
     CWnd* dialog = nullptr;
@@ -374,7 +384,7 @@ static CWnd* DialogUsingKey(const MSG* pMsg, const CWnd* main)
         return dialog;
     default: break;
     }
-    if (key >= VK_F1 && key < VK_F1 + 24)
+    if (IsFunctionKey(pMsg))
         return nullptr;
     // Letters, digits and their Ctrl forms (select all, copy, paste, undo) edit text.
     return (code & DLGC_WANTCHARS) ? dialog : nullptr;
@@ -390,11 +400,13 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
         return CWnd::WalkPreTranslateTree(dialog->m_hWnd, pMsg);
     if (CWnd::WalkPreTranslateTree(stop, pMsg))
         return TRUE;
-    // A window outside the main window (a modeless dialog) still gets the
-    // main window's keys, unless a modal dialog runs.
+    // A window outside the main window (a modeless dialog) passes the main
+    // window its function keys (F3 starts or ends the simulation), unless a
+    // modal dialog runs; no other key of it reaches the document behind,
+    // whatever control has the focus.
     if (main && IsWindow(stop) && !QApplication::activeModalWidget()) {
         CWnd* w = CWnd::FromHandle(pMsg->hwnd);
-        if (w && w->GetTopLevelParent() != main)
+        if (w && w->GetTopLevelParent() != main && (!IsKeyboardMessage(pMsg->message) || IsFunctionKey(pMsg)))
             return main->PreTranslateMessage(pMsg);
     }
     return FALSE;

@@ -204,10 +204,14 @@ INT_PTR CFileDialog::DoModal()
         const int index = std::clamp(static_cast<int>(m_ofn.nFilterIndex) - 1, 0, static_cast<int>(filters.size()) - 1);
         dlg.selectNameFilter(filters[index]);
     }
+    // A name with a folder starts there, as the system's dialog does; the
+    // initial folder serves names without one.
     const QFileInfo initial(ToQString(m_strFileName));
-    QString folder = m_ofn.lpstrInitialDir ? ToQString(m_ofn.lpstrInitialDir) : QString();
-    if (folder.isEmpty() && !m_strFileName.IsEmpty() && initial.isAbsolute())
+    QString folder;
+    if (m_strFileName.Find(u'/') >= 0 && initial.dir().exists())
         folder = initial.absolutePath();
+    else if (m_ofn.lpstrInitialDir)
+        folder = ToQString(m_ofn.lpstrInitialDir);
     if (!folder.isEmpty())
         dlg.setDirectory(folder);
     if (!m_strFileName.IsEmpty())
