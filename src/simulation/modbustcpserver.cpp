@@ -3,6 +3,7 @@
 #include "comm/modbus.h"
 #include "document/simtables.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -34,6 +36,17 @@ long long NowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// One thread per processor the process may run on: more only take turns.
+int ThreadsForThisProcess()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+    if (n <= 0)
+        n = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, CModbusTcpServer::kMaxThreads);
 }
 
 } // namespace
@@ -126,9 +139,8 @@ int CModbusTcpServer::Start(IModbusSlaveData* data, WORD port, DWORD bindAddress
     }
     m_nLastSweepMs = NowMs();
     CreateListener(port, bindAddress);
-    unsigned n = std::thread::hardware_concurrency();
-    n = n == 0 ? 1 : (n > kMaxThreads ? kMaxThreads : n);
-    for (unsigned k = 0; k < n; ++k) {
+    const int n = ThreadsForThisProcess();
+    for (int k = 0; k < n; ++k) {
         try {
             m_threads.emplace_back([this] { ThreadProc(); });
         } catch (const std::system_error& e) {

@@ -74,6 +74,9 @@ public:
     // the port can be bound again at once. Idempotent.
     void Stop();
     BOOL IsRunning() const { return !m_threads.empty(); }
+    // The threads serving: one per processor the starting thread may run
+    // on, at most kMaxThreads.
+    int GetThreadCount() const { return static_cast<int>(m_threads.size()); }
     // The port listened on; 0 without a listener.
     WORD GetPort() const { return m_nPort; }
     int GetConnectionCount() const;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -517,6 +518,47 @@ TEST_F(TcpServerTest, MbpollAndPymodbusReadAnAnalogFlag)
         out += buf;
     pclose(p);
     EXPECT_EQ(out, "1234\n1234\n1234\n");
+}
+
+// One thread per processor the starting thread may run on, however many the
+// machine has: started from a thread held to one processor, then to two.
+TEST(TcpServerThreadsTest, OneThreadPerProcessorTheStarterMayRunOn)
+{
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    std::vector<int> cpus;
+    for (int k = 0; k < CPU_SETSIZE; ++k)
+        if (CPU_ISSET(k, &mine))
+            cpus.push_back(k);
+    CSimOperandTables tables;
+    CObList none;
+    tables.Build(none);
+    CSimTablesSlaveData data(&tables);
+    for (const int want : {1, std::min(2, static_cast<int>(cpus.size()))}) {
+        int threads = -1, answered = -1;
+        std::thread starter([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (int k = 0; k < want; ++k)
+                CPU_SET(cpus[size_t(k)], &some);
+            if (sched_setaffinity(0, sizeof some, &some) != 0)
+                return;
+            CModbusTcpServer server;
+            if (server.Start(&data, 0, kLoopback) != 0)
+                return;
+            threads = server.GetThreadCount();
+            modbus_t* ctx = modbus_new_tcp("127.0.0.1", server.GetPort());
+            modbus_set_response_timeout(ctx, 2, 0);
+            uint16_t reg = 0;
+            answered = modbus_connect(ctx) == 0 ? modbus_read_registers(ctx, 7000, 1, &reg) : -1;
+            modbus_close(ctx);
+            modbus_free(ctx);
+            server.Stop();
+        });
+        starter.join();
+        EXPECT_EQ(threads, want);
+        EXPECT_EQ(answered, 1) << want << " processors";
+    }
 }
 
 } // namespace
