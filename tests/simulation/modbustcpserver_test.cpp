@@ -28,7 +28,9 @@ namespace {
 
 constexpr DWORD kLoopback = 0x7F000001;
 
-class TcpServerTest : public ::testing::Test {
+// Every case both ways a thread moves its batch: on an io_uring ring where the
+// kernel has one, and call by call as where it has not.
+class TcpServerTest : public ::testing::TestWithParam<CTcpIoBatch::Kind> {
 protected:
     void SetUp() override
     {
@@ -38,10 +40,17 @@ protected:
             std::lock_guard<std::mutex> lock(m_logLock);
             m_log += line;
         });
+        CTcpIoBatch::SetRingsAllowed(GetParam() == CTcpIoBatch::Ring);
         ASSERT_EQ(m_server.Start(&m_data, 0, kLoopback), 0);
         ASSERT_NE(m_server.GetPort(), 0);
+        if (m_server.GetIoKind() != GetParam())
+            GTEST_SKIP() << "the kernel offers no io_uring here";
     }
-    void TearDown() override { m_server.Stop(); }
+    void TearDown() override
+    {
+        m_server.Stop();
+        CTcpIoBatch::SetRingsAllowed(TRUE);
+    }
 
     modbus_t* Client()
     {
@@ -99,7 +108,7 @@ protected:
 };
 
 // The address windows through libmodbus: first, last and one past each.
-TEST_F(TcpServerTest, LibmodbusClientReadsAndWritesTheWindows)
+TEST_P(TcpServerTest, LibmodbusClientReadsAndWritesTheWindows)
 {
     modbus_t* ctx = Client();
     for (int unit : {0, 1, 255}) {
@@ -180,7 +189,7 @@ TEST_F(TcpServerTest, LibmodbusClientReadsAndWritesTheWindows)
 }
 
 // Requests the address table cannot judge: function, value and count.
-TEST_F(TcpServerTest, ExceptionsForBadFunctionsValuesAndCounts)
+TEST_P(TcpServerTest, ExceptionsForBadFunctionsValuesAndCounts)
 {
     struct Case {
         const char* what;
@@ -218,7 +227,7 @@ TEST_F(TcpServerTest, ExceptionsForBadFunctionsValuesAndCounts)
 }
 
 // Streams cut and joined anywhere are framed by the header's length.
-TEST_F(TcpServerTest, SplitAndJoinedRequestsAreAnsweredInOrder)
+TEST_P(TcpServerTest, SplitAndJoinedRequestsAreAnsweredInOrder)
 {
     m_tables.Write(SIM_TABLE_RAM, 0, 0x1234);
     m_tables.Write(SIM_TABLE_RAM, 1, 0x5678);
@@ -243,7 +252,7 @@ TEST_F(TcpServerTest, SplitAndJoinedRequestsAreAnsweredInOrder)
 }
 
 // Streams that cannot be framed close their connection and nothing else.
-TEST_F(TcpServerTest, UnframeableStreamsCloseOnlyTheirConnection)
+TEST_P(TcpServerTest, UnframeableStreamsCloseOnlyTheirConnection)
 {
     struct Case {
         const char* what;
@@ -275,7 +284,7 @@ TEST_F(TcpServerTest, UnframeableStreamsCloseOnlyTheirConnection)
 }
 
 // A truncated header or request that never completes is closed by the sweep.
-TEST_F(TcpServerTest, IncompleteRequestsFallToTheSweep)
+TEST_P(TcpServerTest, IncompleteRequestsFallToTheSweep)
 {
     m_server.SetIncompleteLimitMs(300);
     const int silent = Raw();
@@ -300,7 +309,7 @@ TEST_F(TcpServerTest, IncompleteRequestsFallToTheSweep)
 // Many clients at once, a flood of pipelined requests and a peer that never
 // reads: everyone else is still answered, and Stop returns with all of them
 // connected; the port binds again at once.
-TEST_F(TcpServerTest, ManyClientsFloodsAndStopWhileConnected)
+TEST_P(TcpServerTest, ManyClientsFloodsAndStopWhileConnected)
 {
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
@@ -365,7 +374,7 @@ TEST_F(TcpServerTest, ManyClientsFloodsAndStopWhileConnected)
 }
 
 // A taken port is logged and the server still runs, without a listener.
-TEST_F(TcpServerTest, TakenPortIsLoggedAndTheRunGoesOn)
+TEST_P(TcpServerTest, TakenPortIsLoggedAndTheRunGoesOn)
 {
     CModbusTcpServer second;
     std::string log;
@@ -376,6 +385,11 @@ TEST_F(TcpServerTest, TakenPortIsLoggedAndTheRunGoesOn)
     EXPECT_EQ(log, CModbusTcpServer::ListenerFailureText(m_server.GetPort(), EADDRINUSE));
     second.Stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Batches, TcpServerTest, ::testing::Values(CTcpIoBatch::Ring, CTcpIoBatch::Calls),
+                         [](const ::testing::TestParamInfo<CTcpIoBatch::Kind>& info) {
+                             return std::string(info.param == CTcpIoBatch::Ring ? "Ring" : "Calls");
+                         });
 
 TEST(TcpServerTextTest, AListenerFailureSaysWhyInWordsAndWhatToChange)
 {
@@ -394,16 +408,17 @@ TEST(TcpServerTextTest, AListenerFailureSaysWhyInWordsAndWhatToChange)
     }
 }
 
-// 64 requests in one write are all answered without the client sending again,
-// although the server answers a few per turn.
-TEST_F(TcpServerTest, PipelinedRequestsAreAllAnsweredWithoutMoreBytes)
+// 400 requests in one write, more than the server takes in at once, are all
+// answered without the client sending again, although the server answers a
+// few per turn.
+TEST_P(TcpServerTest, PipelinedRequestsAreAllAnsweredWithoutMoreBytes)
 {
     m_tables.Write(SIM_TABLE_RAM, 0, 0x0102);
     Scan();
     std::vector<BYTE> requests, answers;
-    for (int k = 0; k < 64; ++k) {
-        const std::vector<BYTE> q = {0, BYTE(k), 0, 0, 0, 6, 1, 3, 0x1B, 0x58, 0, 1};
-        const std::vector<BYTE> a = {0, BYTE(k), 0, 0, 0, 5, 1, 3, 2, 0x01, 0x02};
+    for (int k = 0; k < 400; ++k) {
+        const std::vector<BYTE> q = {BYTE(k >> 8), BYTE(k), 0, 0, 0, 6, 1, 3, 0x1B, 0x58, 0, 1};
+        const std::vector<BYTE> a = {BYTE(k >> 8), BYTE(k), 0, 0, 0, 5, 1, 3, 2, 0x01, 0x02};
         requests.insert(requests.end(), q.begin(), q.end());
         answers.insert(answers.end(), a.begin(), a.end());
     }
@@ -416,7 +431,7 @@ TEST_F(TcpServerTest, PipelinedRequestsAreAllAnsweredWithoutMoreBytes)
 // Idle peers beyond the limit (lowered here, so that few descriptors serve):
 // the longest-idle make room, the last ones are still served, and a new
 // client is answered.
-TEST_F(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
+TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
 {
     constexpr int kLimit = 12;
     m_server.SetMaxConnections(kLimit);
@@ -447,6 +462,9 @@ TEST_F(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
     EXPECT_EQ(reg, 4242);
     modbus_close(ctx);
     modbus_free(ctx);
+    // The one that made room for the client closes as soon as a thread serves it.
+    for (int k = 0; k < 500 && m_server.GetConnectionCount() > kLimit; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_LE(m_server.GetConnectionCount(), kLimit);
     m_server.Stop();
     for (int fd : idle)
@@ -456,7 +474,7 @@ TEST_F(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
 // The server's threads run at normal priority although the simulation raises
 // the priority of the thread that starts it. Any user may lower priorities:
 // here the server's normal lies below the caller's.
-TEST_F(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
+TEST_P(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
 {
     const auto self = static_cast<id_t>(syscall(SYS_gettid));
     errno = 0;
@@ -491,7 +509,7 @@ TEST_F(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
 }
 
 // mbpoll, a second independent client: reads an analog flag written before.
-TEST_F(TcpServerTest, MbpollAndPymodbusReadAnAnalogFlag)
+TEST_P(TcpServerTest, MbpollAndPymodbusReadAnAnalogFlag)
 {
     if (access("/usr/bin/mbpoll", X_OK) != 0)
         GTEST_SKIP() << "mbpoll is not installed";
