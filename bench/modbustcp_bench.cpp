@@ -5,6 +5,7 @@
 // waiting for its answer before the next request. Both servers meet the
 // same client code, in the same process, on the same cores (pin the run with
 // taskset); ours is started as the simulation starts it.
+#include "../tests/support/loopback_port.h"
 #include "document/zoreldoc.h"
 #include "editor/editorshell.h"
 #include "simulation/simlinks.h"
@@ -99,19 +100,6 @@ Load DriveClients(WORD port, int clients)
     return load;
 }
 
-WORD FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(kLoopback);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 // Our server as a simulation starts it: the run's links over a program with
 // a Device ID, from a thread the run has raised, answering from the
 // program's operand tables.
@@ -120,7 +108,7 @@ Load RunOurs(int clients)
     CZorelDoc doc;
     doc.OnNewDocument();
     doc.m_Settings.Ethernet.nLead[1] = 1;
-    doc.m_Settings.Ethernet.nLead[7] = FreePort();
+    doc.m_Settings.Ethernet.nLead[7] = FreeLoopbackPort();
     CSimModbusLinks::SetServerAddress(kLoopback);
     std::unique_ptr<ISimRunLinks> links = CSimModbusLinks::Create();
     RaiseCurrentThreadPriority();

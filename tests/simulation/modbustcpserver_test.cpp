@@ -586,21 +586,9 @@ TEST(TcpServerThreadsTest, OneThreadPerProcessorTheStarterMayRunOn)
 #include "blocks/connectors.h"
 #include "simulation/simcore_fixture.h"
 #include "simulation/simlinks.h"
+#include "support/loopback_port.h"
 
 namespace {
-
-WORD FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(kLoopback);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 class SimServerRunTest : public SimCoreTest {
 protected:
@@ -624,7 +612,7 @@ TEST_F(SimServerRunTest, DeviceIdServesTheProgramOnTheLocalPort)
 {
     auto doc = NewDoc();
     doc->m_Settings.Ethernet.nLead[1] = 5;
-    const WORD port = FreePort();
+    const WORD port = static_cast<WORD>(FreeLoopbackPort());
     doc->m_Settings.Ethernet.nLead[7] = port;
     auto* flag = Place(doc.get(), new CBlockAnalogFlag(610), 4288, 100, 20);
     TestView view(doc.get());
@@ -660,7 +648,7 @@ TEST_F(SimServerRunTest, DeviceIdServesTheProgramOnTheLocalPort)
 // Device ID 0, an older series or a taken port: no server, the run goes on.
 TEST_F(SimServerRunTest, NoServerWithoutADeviceIdAndATakenPortIsLogged)
 {
-    const WORD port = FreePort();
+    const WORD port = static_cast<WORD>(FreeLoopbackPort());
     for (int deviceId : {0, 256}) {
         auto doc = NewDoc();
         doc->m_Settings.Ethernet.nLead[1] = deviceId;
