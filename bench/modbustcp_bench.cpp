@@ -1,18 +1,24 @@
 // The simulated module's Modbus TCP server against libmodbus's own server
 // (modbus_tcp_listen, select, modbus_receive / modbus_reply) on 127.0.0.1, in
-// one run: read-holding-registers requests per second with 1, 32 and 200
-// libmodbus clients, each waiting for its answer before the next request,
-// and the ratio ours / libmodbus.
-#include "comm/modbusslave.h"
-#include "simulation/modbustcpserver.h"
+// one run: read-holding-registers requests per second and the 99th
+// percentile of the answer time with 1, 32 and 200 libmodbus clients, each
+// waiting for its answer before the next request. Both servers meet the
+// same client code, in the same process, on the same cores (pin the run with
+// taskset); ours is started as the simulation starts it.
+#include "../tests/support/loopback_port.h"
+#include "document/zoreldoc.h"
+#include "editor/editorshell.h"
+#include "simulation/simlinks.h"
 #include "simulation/simticker.h"
 
 #include <benchmark/benchmark.h>
 #include <modbus.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/select.h>
 #include <sys/socket.h>
@@ -22,80 +28,108 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr DWORD kLoopback = 0x7F000001;
-constexpr auto kMeasure = std::chrono::milliseconds(600);
+constexpr auto kMeasure = std::chrono::milliseconds(1000);
 constexpr int kFirst = 596; // the first analog flag
 constexpr int kCount = 10;
 
-// Registers read back their number, like a table of flags.
-class Registers : public IModbusSlaveData {
-public:
-    BOOL ReadBit(UINT, BOOL* bit) const override { return *bit = FALSE, TRUE; }
-    BOOL ReadRegister(UINT n, WORD* value) const override { return *value = WORD(n), TRUE; }
-    BOOL WriteCoil(UINT, BOOL) override { return TRUE; }
-    BOOL WriteRegister(UINT, WORD) override { return TRUE; }
+struct Load {
+    double perSecond = 0;
+    double p99Us = 0;
+    long long failures = 0; // unconnected clients and unanswered requests
 };
 
-// Clients that each read as fast as their answers come; requests per second.
-double DriveClients(WORD port, int clients)
+// Clients that each read as fast as their answers come.
+Load DriveClients(WORD port, int clients)
 {
     std::atomic<bool> go{false}, stop{false};
     std::atomic<int> ready{0};
-    std::atomic<long long> done{0};
+    std::vector<std::vector<float>> times(static_cast<size_t>(clients));
+    std::vector<long long> failed(static_cast<size_t>(clients), 0);
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, i] {
+            std::vector<float>& mine = times[size_t(i)];
+            mine.reserve(4096);
             modbus_t* ctx = modbus_new_tcp("127.0.0.1", port);
             modbus_set_response_timeout(ctx, 5, 0);
             const bool connected = modbus_connect(ctx) == 0;
             ++ready;
             while (!go)
                 std::this_thread::yield();
-            long long n = 0;
             uint16_t regs[kCount];
-            while (connected && !stop)
-                if (modbus_read_registers(ctx, kFirst, kCount, regs) == kCount)
-                    ++n;
-            done += n;
+            if (!connected)
+                failed[size_t(i)] = 1;
+            while (connected && !stop) {
+                const Clock::time_point t0 = Clock::now();
+                const bool answered = modbus_read_registers(ctx, kFirst, kCount, regs) == kCount;
+                if (stop) // answered after the measured time
+                    break;
+                if (answered)
+                    mine.push_back(std::chrono::duration<float, std::micro>(Clock::now() - t0).count());
+                else
+                    ++failed[size_t(i)];
+            }
             modbus_close(ctx);
             modbus_free(ctx);
         });
     }
     while (ready < clients)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const auto start = std::chrono::steady_clock::now();
+    const Clock::time_point start = Clock::now();
     go = true;
     std::this_thread::sleep_for(kMeasure);
     stop = true;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (std::thread& t : threads)
         t.join();
-    return double(done.load()) / seconds;
+    Load load;
+    std::vector<float> all;
+    for (size_t i = 0; i < times.size(); ++i) {
+        all.insert(all.end(), times[i].begin(), times[i].end());
+        load.failures += failed[i];
+    }
+    load.perSecond = double(all.size()) / seconds;
+    if (!all.empty()) {
+        const auto at = all.begin() + std::ptrdiff_t(all.size() * 99 / 100);
+        std::nth_element(all.begin(), at, all.end());
+        load.p99Us = *at;
+    }
+    return load;
 }
 
-double RunOurs(int clients)
+// Our server as a simulation starts it: the run's links over a program with
+// a Device ID, from a thread the run has raised, answering from the
+// program's operand tables.
+Load RunOurs(int clients)
 {
-    Registers data;
-    CModbusTcpServer server;
-    // Started as the simulation starts it: from a thread with raised priority.
+    CZorelDoc doc;
+    doc.OnNewDocument();
+    doc.m_Settings.Ethernet.nLead[1] = 1;
+    doc.m_Settings.Ethernet.nLead[7] = FreeLoopbackPort();
+    CSimModbusLinks::SetServerAddress(kLoopback);
+    std::unique_ptr<ISimRunLinks> links = CSimModbusLinks::Create();
     RaiseCurrentThreadPriority();
-    const int started = server.Start(&data, 0, kLoopback);
+    links->StartLinks(nullptr, &doc);
     RestoreCurrentThreadPriority();
-    if (started != 0 || server.GetPort() == 0)
-        return 0;
-    const double rate = DriveClients(server.GetPort(), clients);
-    server.Stop();
-    return rate;
+    const WORD port = static_cast<CSimModbusLinks*>(links.get())->GetTcpServer().GetPort();
+    Load load;
+    if (port != 0)
+        load = DriveClients(port, clients);
+    links->StopTcpServer(&doc);
+    links.reset();
+    GetEditorShell().SetServedTablesDocument(nullptr);
+    doc.ClearSimTables();
+    return load;
 }
 
 // libmodbus's many-clients server, as its own examples build it.
-double RunLibmodbus(int clients)
+Load RunLibmodbus(int clients)
 {
     modbus_t* ctx = modbus_new_tcp("127.0.0.1", 0);
     modbus_mapping_t* map = modbus_mapping_new(0, 0, kFirst + kCount, 0);
-    for (int i = 0; i < kFirst + kCount; ++i)
-        map->tab_registers[i] = uint16_t(40001 + i);
     // modbus_tcp_listen binds the context's port; 0 takes a free one.
     const int listener = modbus_tcp_listen(ctx, 250);
     sockaddr_in a{};
@@ -139,26 +173,38 @@ double RunLibmodbus(int clients)
             if (FD_ISSET(fd, &all) && fd != listener)
                 close(fd);
     });
-    const double rate = DriveClients(port, clients);
+    const Load load = DriveClients(port, clients);
     stop = true;
     serve.join();
     close(listener);
     modbus_mapping_free(map);
     modbus_free(ctx);
-    return rate;
+    return load;
 }
 
+// Each server twice, in the order theirs, ours, ours, theirs, so a load
+// that drifts during the run weighs on both alike.
 void BM_ModbusTcpServerFc3(benchmark::State& state)
 {
     const int clients = int(state.range(0));
-    double ours = 0, theirs = 0;
+    Load ours[2], theirs[2];
     for (auto _ : state) {
-        theirs = RunLibmodbus(clients);
-        ours = RunOurs(clients);
+        theirs[0] = RunLibmodbus(clients);
+        ours[0] = RunOurs(clients);
+        ours[1] = RunOurs(clients);
+        theirs[1] = RunLibmodbus(clients);
     }
-    state.counters["ours_req_per_s"] = ours;
-    state.counters["libmodbus_req_per_s"] = theirs;
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    const double oursRate = (ours[0].perSecond + ours[1].perSecond) / 2;
+    const double theirRate = (theirs[0].perSecond + theirs[1].perSecond) / 2;
+    const double oursP99 = (ours[0].p99Us + ours[1].p99Us) / 2;
+    const double theirP99 = (theirs[0].p99Us + theirs[1].p99Us) / 2;
+    state.counters["ours_req_per_s"] = oursRate;
+    state.counters["libmodbus_req_per_s"] = theirRate;
+    state.counters["ratio"] = theirRate > 0 ? oursRate / theirRate : 0;
+    state.counters["ours_p99_us"] = oursP99;
+    state.counters["libmodbus_p99_us"] = theirP99;
+    state.counters["p99_ratio"] = theirP99 > 0 ? oursP99 / theirP99 : 0;
+    state.counters["failures"] = double(ours[0].failures + ours[1].failures + theirs[0].failures + theirs[1].failures);
 }
 BENCHMARK(BM_ModbusTcpServerFc3)->Arg(1)->Arg(32)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,18 +3,21 @@
 #include "comm/modbus.h"
 #include "document/simtables.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 BOOL CSimTablesSlaveData::ReadBit(UINT n, BOOL* bit) const { return m_pTables->ReadBit(n, bit); }
@@ -25,15 +28,36 @@ BOOL CSimTablesSlaveData::WriteRegister(UINT n, WORD value) { return m_pTables->
 namespace {
 
 constexpr int kFrame = modbus_slave::kTcpFrameMax;
-// A pipelining client gets a few answers per wake-up; then the others' turn.
-constexpr int kAnswersPerTurn = 16;
-constexpr int kAcceptsPerTurn = 64;
 constexpr int kSweepEveryMs = 1000;
+constexpr int kAcceptsPerTurn = 64;
+// Connections a thread takes from epoll at a time: few, so that one thread
+// held up by the scheduler holds up few peers while the others serve the rest.
+constexpr int kEventsPerTurn = 8;
+// Rounds a busy connection gets before the ready others have their turn.
+constexpr int kRoundsPerTurn = 4;
+
+// Who may serve a connection: a thread claims it from idle; an event for a
+// claimed one marks it again, which its holder sees when letting it go.
+constexpr int kIdle = 0;
+constexpr int kBusy = 1;
+constexpr int kAgain = 2;
+constexpr int kClosed = 3;
 
 long long NowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// One thread per processor the process may run on: more only take turns.
+int ThreadsForThisProcess()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+    if (n <= 0)
+        n = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, CModbusTcpServer::kMaxThreads);
 }
 
 } // namespace
@@ -64,33 +88,90 @@ std::string CModbusTcpServer::ListenerFailureText(int port, int error)
     return text;
 }
 
+struct CModbusTcpServer::Worker {
+    std::unique_ptr<CTcpIoBatch> io;
+    std::thread thread;
+    // Held connections with work left from the last turn.
+    std::vector<Conn*> carry;
+    // A turn's lists, kept to spare allocations.
+    std::vector<Conn*> moving, next;
+};
+
+// Everything but the marked fields belongs to the thread that holds the
+// connection's claim.
 struct CModbusTcpServer::Conn {
-    // Held by the thread that has the connection's event. EPOLLONESHOT
-    // already gives it to one thread at a time; the lock makes the hand-over
-    // visible to the thread sanitizer and costs nothing uncontended.
-    std::mutex lock;
-    int fd = -1;
+    std::atomic<int> state{kClosed};
+    int fd = -1; // written under m_connLock, which lets other threads read it
     int inLen = 0;
+    // Answers not yet sent, from out[0].
     int outLen = 0;
-    int outSent = 0;
-    // The last time the peer sent or was answered: the longest-idle
-    // connection makes room when the server is full.
+    bool reading = true;   // more requests may come
+    bool answering = true; // the stream is still framed
+    bool sending = true;   // the answers still have somewhere to go
+    bool reset = false;    // the close resets the connection
+    bool drained = false;  // the last receive took all there was
+    bool blocked = false;  // the socket took less than it was offered
+    // The last time the peer sent: the longest-idle connection makes room
+    // when the server is full. Read by any thread.
     std::atomic<long long> lastActiveMs{0};
     // Shut down to make room; counted in m_nEvicting until it is closed.
     // Guarded by m_connLock.
     bool evicted = false;
     // Since when the first or current request has been incomplete; 0 when
-    // no part of a request is waiting.
+    // no part of a request is waiting. Read by any thread.
     std::atomic<long long> incompleteSinceMs{0};
     BYTE in[4 * kFrame];
     BYTE out[8 * kFrame];
 };
+
+namespace {
+
+// A new event for c finds it idle (the caller now holds it), or marks it.
+template <class C>
+bool Claim(C* c)
+{
+    int s = c->state.load(std::memory_order_acquire);
+    for (;;) {
+        if (s == kIdle && c->state.compare_exchange_weak(s, kBusy, std::memory_order_acq_rel))
+            return true;
+        if (s == kBusy && c->state.compare_exchange_weak(s, kAgain, std::memory_order_acq_rel))
+            return false;
+        if (s == kAgain || s == kClosed)
+            return false;
+    }
+}
+
+// FALSE when an event came while c was held: the holder goes on.
+template <class C>
+bool Release(C* c)
+{
+    int s = kBusy;
+    if (c->state.compare_exchange_strong(s, kIdle, std::memory_order_acq_rel))
+        return true;
+    c->state.store(kBusy, std::memory_order_relaxed);
+    return false;
+}
+
+template <class C>
+bool RequestWaiting(const C* c)
+{
+    return c->inLen >= 7 && c->inLen >= ((c->in[4] << 8) | c->in[5]) + 6;
+}
+
+} // namespace
+
+CModbusTcpServer::CModbusTcpServer() = default;
 
 CModbusTcpServer::~CModbusTcpServer()
 {
     Stop();
     for (Conn* c : m_free)
         delete c;
+}
+
+CTcpIoBatch::Kind CModbusTcpServer::GetIoKind() const
+{
+    return m_workers.empty() ? CTcpIoBatch::Calls : m_workers.front()->io->GetKind();
 }
 
 void CModbusTcpServer::Log(const char* format, int code)
@@ -126,17 +207,20 @@ int CModbusTcpServer::Start(IModbusSlaveData* data, WORD port, DWORD bindAddress
     }
     m_nLastSweepMs = NowMs();
     CreateListener(port, bindAddress);
-    unsigned n = std::thread::hardware_concurrency();
-    n = n == 0 ? 1 : (n > kMaxThreads ? kMaxThreads : n);
-    for (unsigned k = 0; k < n; ++k) {
+    const int n = ThreadsForThisProcess();
+    for (int k = 0; k < n; ++k) {
+        auto w = std::make_unique<Worker>();
+        w->io = CTcpIoBatch::Create();
+        Worker* raw = w.get();
         try {
-            m_threads.emplace_back([this] { ThreadProc(); });
+            raw->thread = std::thread([this, raw] { ThreadProc(raw); });
         } catch (const std::system_error& e) {
             Log("CreatThread failed: %d\n", e.code().value());
             break;
         }
+        m_workers.push_back(std::move(w));
     }
-    if (m_threads.empty()) {
+    if (m_workers.empty()) {
         Stop();
         return -1;
     }
@@ -156,7 +240,6 @@ BOOL CModbusTcpServer::CreateListener(WORD port, DWORD bindAddress)
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(bindAddress);
-    const char* failed = nullptr;
     if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(m_listen, kBacklog) != 0) {
         const int error = errno;
         if (m_log)
@@ -165,15 +248,11 @@ BOOL CModbusTcpServer::CreateListener(WORD port, DWORD bindAddress)
         m_listen = -1;
         return FALSE;
     }
-    {
-        epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLONESHOT;
-        ev.data.ptr = nullptr; // the listener
-        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listen, &ev) != 0)
-            failed = "epoll_ctl failed: %d\n";
-    }
-    if (failed) {
-        Log(failed, errno);
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLONESHOT;
+    ev.data.ptr = nullptr; // the listener
+    if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listen, &ev) != 0) {
+        Log("epoll_ctl failed: %d\n", errno);
         close(m_listen);
         m_listen = -1;
         return FALSE;
@@ -188,19 +267,14 @@ void CModbusTcpServer::Stop()
 {
     if (m_pStop)
         m_pStop->Set();
-    for (std::thread& t : m_threads)
-        t.join();
-    m_threads.clear();
+    for (auto& w : m_workers)
+        w->thread.join();
+    m_workers.clear();
     {
         std::lock_guard<std::mutex> lock(m_connLock);
-        for (Conn* c : m_conns) {
-            // Reset, not a graceful close: nobody is left to finish the talk.
-            linger lg{1, 0};
-            setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
-            close(c->fd);
-            c->fd = -1;
-            m_free.push_back(c);
-        }
+        // Reset, not a graceful close: nobody is left to finish the talk.
+        for (Conn* c : m_conns)
+            FreeConn(c, TRUE);
         m_conns.clear();
         m_nEvicting = 0;
     }
@@ -222,40 +296,85 @@ int CModbusTcpServer::GetConnectionCount() const
     return static_cast<int>(m_conns.size());
 }
 
-void CModbusTcpServer::ThreadProc()
+void CModbusTcpServer::ThreadProc(Worker* w)
 {
     // A thread is born with its creator's priority. The simulation raises the
     // user-interface thread's, which would starve the rest of the desktop and
     // gains the server nothing. Lowering its own priority needs no rights.
     (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), m_nThreadNice);
-    epoll_event events[16];
+    epoll_event events[kEventsPerTurn];
+    std::vector<Conn*> work;
     for (;;) {
-        const int n = epoll_wait(m_epoll, events, 16, kSweepEveryMs);
+        // With work carried over, only a look at who else is ready.
+        const int n = epoll_wait(m_epoll, events, kEventsPerTurn, w->carry.empty() ? kSweepEveryMs : 0);
         if (n < 0 && errno != EINTR) {
             Log("epoll_wait failed: %d\n", errno);
             return;
         }
+        work.swap(w->carry);
+        w->carry.clear();
         for (int k = 0; k < n; ++k) {
             void* p = events[k].data.ptr;
             if (p == m_pStop)
                 return;
             if (p == nullptr)
-                OnListener();
-            else
-                OnConnection(static_cast<Conn*>(p), events[k].events);
+                OnListener(&work);
+            else if (Claim(static_cast<Conn*>(p)))
+                work.push_back(static_cast<Conn*>(p));
         }
-        if (NowMs() - m_nLastSweepMs >= kSweepEveryMs)
-            Sweep();
+        const long long now = NowMs();
+        if (!work.empty())
+            Serve(w, &work, now);
+        if (now - m_nLastSweepMs >= kSweepEveryMs)
+            Sweep(now);
     }
 }
 
-CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd)
+void CModbusTcpServer::OnListener(std::vector<Conn*>* work)
+{
+    const long long now = NowMs();
+    for (int k = 0; k < kAcceptsPerTurn; ++k) {
+        const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                Log("accept failed: %d\n", errno);
+            break;
+        }
+        int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        Conn* c = TakeConn(fd, now);
+        if (!c) { // too many connections: this one is refused
+            close(fd);
+            continue;
+        }
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+        ev.data.ptr = c;
+        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) != 0) {
+            Log("epoll_ctl failed: %d\n", errno);
+            c->reset = true;
+            CloseConn(c);
+            continue;
+        }
+        // Its first bytes may be there already.
+        work->push_back(c);
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLONESHOT;
+    ev.data.ptr = nullptr;
+    epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_listen, &ev);
+}
+
+CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd, long long now)
 {
     Conn* c = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_connLock);
         // Full: the longest-idle connection is shut down to let this one in,
-        // so idle peers cannot lock new clients out. Its own thread closes it.
+        // so idle peers cannot lock new clients out. Whoever serves it next
+        // closes it.
         if (static_cast<int>(m_conns.size()) - m_nEvicting >= m_nMaxConnections) {
             Conn* idlest = nullptr;
             for (Conn* o : m_conns)
@@ -274,180 +393,169 @@ CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd)
     }
     if (!c)
         c = new Conn;
-    {
-        // Not yet known to any other thread.
-        std::lock_guard<std::mutex> own(c->lock);
-        c->fd = fd;
-        c->inLen = c->outLen = c->outSent = 0;
-        c->incompleteSinceMs = NowMs();
-        c->lastActiveMs = NowMs();
-    }
+    // An event left from the object's last connection finds it held.
+    c->state.store(kBusy, std::memory_order_relaxed);
+    c->inLen = c->outLen = 0;
+    c->reading = c->answering = c->sending = true;
+    c->reset = c->drained = c->blocked = false;
+    c->incompleteSinceMs = now;
+    c->lastActiveMs = now;
     std::lock_guard<std::mutex> lock(m_connLock);
+    c->fd = fd;
     c->evicted = false;
     m_conns.insert(c);
     return c;
 }
 
-void CModbusTcpServer::OnListener()
+void CModbusTcpServer::Serve(Worker* w, std::vector<Conn*>* work, long long now)
 {
-    for (int k = 0; k < kAcceptsPerTurn; ++k) {
-        const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
+    std::vector<Conn*>& held = *work;
+    // Whatever the event was, the socket may have changed.
+    for (Conn* c : held)
+        c->drained = c->blocked = false;
+    std::vector<Conn*>& moving = w->moving;
+    std::vector<Conn*>& next = w->next;
+    for (int round = 0; !held.empty(); ++round) {
+        if (round == kRoundsPerTurn) {
+            w->carry.swap(held);
+            return;
+        }
+        // Receive where the request and its answer have room.
+        moving.clear();
+        for (Conn* c : held)
+            if (c->reading && !c->drained && c->inLen < int(sizeof c->in) && c->outLen <= int(sizeof c->out) - kFrame) {
+                w->io->Recv(c->fd, c->in + c->inLen, int(sizeof c->in) - c->inLen);
+                moving.push_back(c);
+            }
+        if (!moving.empty()) {
+            const std::vector<int>& results = w->io->Run();
+            for (size_t k = 0; k < moving.size(); ++k)
+                OnReceived(moving[k], results[k], now);
+        }
+        // Answer what came complete and send.
+        moving.clear();
+        for (Conn* c : held) {
+            if (c->answering && c->inLen > 0 && !AnswerRequests(c, now)) {
+                c->reading = c->answering = false; // what was answered still goes out
+                c->reset = true;
+            }
+            if (c->sending && c->outLen > 0 && !c->blocked) {
+                w->io->Send(c->fd, c->out, c->outLen);
+                moving.push_back(c);
+            }
+        }
+        if (!moving.empty()) {
+            const std::vector<int>& results = w->io->Run();
+            for (size_t k = 0; k < moving.size(); ++k)
+                OnSent(moving[k], results[k]);
+        }
+        // Close what has ended, keep what has more to do, let go of the rest.
+        next.clear();
+        for (Conn* c : held) {
+            const bool answers = c->answering && RequestWaiting(c);
+            const bool output = c->sending && c->outLen > 0;
+            if (!c->reading && !answers && !output) {
+                CloseConn(c);
                 continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                Log("accept failed: %d\n", errno);
-            break;
+            }
+            const bool more = (answers && c->outLen <= int(sizeof c->out) - kFrame) || (output && !c->blocked) ||
+                              (c->reading && !c->drained && c->inLen < int(sizeof c->in) &&
+                               c->outLen <= int(sizeof c->out) - kFrame);
+            if (more) {
+                next.push_back(c);
+            } else if (!Release(c)) {
+                c->drained = c->blocked = false;
+                next.push_back(c);
+            }
         }
-        int on = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        Conn* c = TakeConn(fd);
-        if (!c) { // too many connections: this one is refused
-            close(fd);
-            continue;
-        }
-        epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-        ev.data.ptr = c;
-        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) != 0) {
-            Log("epoll_ctl failed: %d\n", errno);
-            CloseConn(c, TRUE);
-        }
+        held.swap(next);
     }
-    epoll_event ev{};
-    ev.events = EPOLLIN | EPOLLONESHOT;
-    ev.data.ptr = nullptr;
-    epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_listen, &ev);
 }
 
-BOOL CModbusTcpServer::AnswerRequests(Conn* c, int* answered)
+void CModbusTcpServer::OnReceived(Conn* c, int result, long long now)
+{
+    const int room = int(sizeof c->in) - c->inLen;
+    if (result > 0) {
+        c->lastActiveMs = now;
+        if (c->inLen == 0)
+            c->incompleteSinceMs = now;
+        c->inLen += result;
+        // Less than there was room for: the socket is empty, and the next
+        // bytes raise a new event.
+        c->drained = result < room;
+    } else if (result == 0) {
+        c->reading = false; // the peer is done: answer what came complete, then close
+    } else if (result == -EAGAIN || result == -EWOULDBLOCK) {
+        c->drained = true;
+    } else {
+        c->reading = c->answering = c->sending = false;
+        c->reset = true;
+    }
+}
+
+void CModbusTcpServer::OnSent(Conn* c, int result)
+{
+    if (result == -EAGAIN || result == -EWOULDBLOCK) {
+        c->blocked = true; // until the peer reads
+    } else if (result < 0) {
+        c->reading = c->answering = c->sending = false;
+        c->reset = true;
+    } else {
+        c->blocked = result < c->outLen;
+        std::memmove(c->out, c->out + result, size_t(c->outLen - result));
+        c->outLen -= result;
+    }
+}
+
+BOOL CModbusTcpServer::AnswerRequests(Conn* c, long long now)
 {
     int used = 0, written = 0, count = 0;
-    const BOOL framed =
-        modbus_slave::AnswerTcpStream(c->in, c->inLen, &used, c->out + c->outLen, int(sizeof c->out) - c->outLen,
-                                      &written, kAnswersPerTurn - *answered, &count, m_pData);
+    const BOOL framed = modbus_slave::AnswerTcpStream(c->in, c->inLen, &used, c->out + c->outLen,
+                                                      int(sizeof c->out) - c->outLen, &written, INT_MAX, &count,
+                                                      m_pData);
     c->outLen += written;
-    *answered += count;
     if (used > 0) {
         std::memmove(c->in, c->in + used, size_t(c->inLen - used));
         c->inLen -= used;
-        c->incompleteSinceMs = c->inLen > 0 ? NowMs() : 0;
+        c->incompleteSinceMs = c->inLen > 0 ? now : 0;
     }
     return framed;
 }
 
-BOOL CModbusTcpServer::Flush(Conn* c)
+void CModbusTcpServer::CloseConn(Conn* c)
 {
-    while (c->outSent < c->outLen) {
-        const ssize_t n = send(c->fd, c->out + c->outSent, size_t(c->outLen - c->outSent), MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno == EAGAIN || errno == EWOULDBLOCK;
-        }
-        c->outSent += static_cast<int>(n);
-    }
-    c->outLen = c->outSent = 0;
-    return TRUE;
+    // Closing may not end the watch: a child forked meanwhile holds the socket.
+    epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->fd, nullptr);
+    std::lock_guard<std::mutex> lock(m_connLock);
+    m_conns.erase(c);
+    if (c->evicted)
+        --m_nEvicting;
+    FreeConn(c, c->reset);
 }
 
-void CModbusTcpServer::Rearm(Conn* c, uint32_t events)
+void CModbusTcpServer::FreeConn(Conn* c, BOOL reset)
 {
-    epoll_event ev{};
-    ev.events = events | EPOLLRDHUP | EPOLLONESHOT;
-    ev.data.ptr = c;
-    if (epoll_ctl(m_epoll, EPOLL_CTL_MOD, c->fd, &ev) != 0)
-        CloseConn(c, TRUE);
+    if (reset) {
+        linger lg{1, 0};
+        setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    }
+    close(c->fd);
+    c->fd = -1;
+    // Events still on their way to other threads find it closed.
+    c->state.store(kClosed, std::memory_order_release);
+    m_free.push_back(c);
 }
 
-void CModbusTcpServer::OnConnection(Conn* c, uint32_t events)
-{
-    std::unique_lock<std::mutex> owner(c->lock);
-    if (events & EPOLLERR) {
-        CloseConn(c, TRUE);
-        return;
-    }
-    int answered = 0;
-    BOOL peerClosed = FALSE;
-    for (;;) {
-        if (!Flush(c)) {
-            CloseConn(c, TRUE);
-            return;
-        }
-        if (c->outLen > 0) { // the peer reads slowly: read nothing more until it has
-            Rearm(c, EPOLLOUT);
-            return;
-        }
-        if (answered >= kAnswersPerTurn)
-            break;
-        if (!AnswerRequests(c, &answered)) {
-            Flush(c);
-            CloseConn(c, TRUE);
-            return;
-        }
-        if (c->outLen > 0)
-            continue;
-        if (peerClosed || c->inLen == static_cast<int>(sizeof c->in))
-            break;
-        const ssize_t n = recv(c->fd, c->in + c->inLen, sizeof c->in - size_t(c->inLen), 0);
-        if (n > 0) {
-            c->lastActiveMs = NowMs();
-            if (c->inLen == 0)
-                c->incompleteSinceMs = NowMs();
-            c->inLen += static_cast<int>(n);
-            continue;
-        }
-        if (n == 0) {
-            peerClosed = TRUE; // answer what came complete, then close
-            continue;
-        }
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            CloseConn(c, TRUE);
-            return;
-        }
-        break;
-    }
-    if (peerClosed) {
-        CloseConn(c, FALSE);
-        return;
-    }
-    // Out of turn with requests still waiting: ask for the socket's
-    // writability, which is there at once, so the connection comes round
-    // again after the others without the client sending more.
-    Rearm(c, answered >= kAnswersPerTurn && c->inLen > 0 ? EPOLLIN | EPOLLOUT : EPOLLIN);
-}
-
-void CModbusTcpServer::CloseConn(Conn* c, BOOL reset)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_connLock);
-        m_conns.erase(c);
-        if (c->evicted)
-            --m_nEvicting;
-        epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->fd, nullptr);
-        if (reset) {
-            linger lg{1, 0};
-            setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
-        }
-        close(c->fd);
-        c->fd = -1;
-        m_free.push_back(c);
-    }
-}
-
-void CModbusTcpServer::Sweep()
+void CModbusTcpServer::Sweep(long long now)
 {
     std::unique_lock<std::mutex> sweep(m_sweepLock, std::try_to_lock);
     if (!sweep.owns_lock())
         return;
-    const long long now = NowMs();
     m_nLastSweepMs = now;
     std::lock_guard<std::mutex> lock(m_connLock);
     for (Conn* c : m_conns) {
         const long long since = c->incompleteSinceMs;
-        // Its thread sees the shutdown as the end of the stream and closes it.
+        // Whoever serves it next sees the end of its stream and closes it.
         if (since != 0 && now - since > m_nIncompleteLimitMs)
             shutdown(c->fd, SHUT_RDWR);
     }

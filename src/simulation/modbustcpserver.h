@@ -1,19 +1,21 @@
 // The simulated module as a Modbus TCP server: listens from the simulation's
 // start to its stop and answers every request from the operand tables. One
-// epoll instance serves all connections on a small pool of threads; a peer
-// that sends garbage, dribbles, floods or vanishes costs only its own
-// connection.
+// epoll instance tells one thread per processor the process may use which
+// connections are ready; any thread serves any of them, and moves a turn's
+// requests and answers in one batch. A peer that sends garbage, dribbles,
+// floods or vanishes costs only its own connection.
 #pragma once
 
 #include "comm/modbusslave.h"
 #include "platform/types.h"
 #include "simulation/mythread.h"
+#include "simulation/tcpiobatch.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -41,7 +43,7 @@ public:
 
     using LogSink = std::function<void(const std::string&)>;
 
-    CModbusTcpServer() = default;
+    CModbusTcpServer();
     ~CModbusTcpServer();
     CModbusTcpServer(const CModbusTcpServer&) = delete;
     CModbusTcpServer& operator=(const CModbusTcpServer&) = delete;
@@ -73,29 +75,41 @@ public:
     // Ends the threads, resets every connection and closes the listener, so
     // the port can be bound again at once. Idempotent.
     void Stop();
-    BOOL IsRunning() const { return !m_threads.empty(); }
+    BOOL IsRunning() const { return !m_workers.empty(); }
+    // The threads serving, one per processor the starting thread may run
+    // on, at most kMaxThreads; and how they move their batches.
+    int GetThreadCount() const { return static_cast<int>(m_workers.size()); }
+    CTcpIoBatch::Kind GetIoKind() const;
     // The port listened on; 0 without a listener.
     WORD GetPort() const { return m_nPort; }
     int GetConnectionCount() const;
 
 private:
     struct Conn;
+    struct Worker;
 
     void Log(const char* format, int code);
     BOOL CreateListener(WORD port, DWORD bindAddress);
-    void ThreadProc();
-    void OnListener();
-    void OnConnection(Conn* c, uint32_t events);
-    // Answers the complete requests waiting in the connection's input; FALSE
-    // when the stream is broken and the connection must close.
-    BOOL AnswerRequests(Conn* c, int* answered);
-    // Sends what is waiting; FALSE on a failed send.
-    BOOL Flush(Conn* c);
-    void Rearm(Conn* c, uint32_t events);
-    void CloseConn(Conn* c, BOOL reset);
-    // A connection object for an accepted socket; null at the limit.
-    Conn* TakeConn(int fd);
-    void Sweep();
+    void ThreadProc(Worker* w);
+    // Takes the connections waiting to be accepted; they join work.
+    void OnListener(std::vector<Conn*>* work);
+    // A connection object for an accepted socket, held by the calling
+    // thread; null at the limit.
+    Conn* TakeConn(int fd, long long now);
+    // Serves the connections the thread holds, in rounds of one batch of
+    // receives and one of sends, and lets each go once nothing is left to
+    // do; what is still busy after a few rounds waits in the thread's carry.
+    void Serve(Worker* w, std::vector<Conn*>* work, long long now);
+    void OnReceived(Conn* c, int result, long long now);
+    void OnSent(Conn* c, int result);
+    // Answers the complete requests waiting in the connection's input that
+    // fit beside the answers not yet sent; FALSE when the stream is broken.
+    BOOL AnswerRequests(Conn* c, long long now);
+    void CloseConn(Conn* c);
+    // Closes the socket and keeps the object for the next connection; under
+    // m_connLock.
+    void FreeConn(Conn* c, BOOL reset);
+    void Sweep(long long now);
 
     IModbusSlaveData* m_pData = nullptr;
     LogSink m_log;
@@ -105,7 +119,7 @@ private:
     int m_listen = -1;
     WORD m_nPort = 0;
     CManualEvent* m_pStop = nullptr;
-    std::vector<std::thread> m_threads;
+    std::vector<std::unique_ptr<Worker>> m_workers;
 
     mutable std::mutex m_connLock;    // m_conns, m_free and the limit
     std::unordered_set<Conn*> m_conns;

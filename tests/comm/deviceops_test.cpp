@@ -5,6 +5,7 @@
 #include "comm/deviceops.h"
 #include "moduleemulator.h"
 #include "ptypair.h"
+#include "support/loopback_port.h"
 
 #include <gtest/gtest.h>
 
@@ -77,20 +78,6 @@ size_t OpenDescriptors()
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
         ++n;
     return n;
-}
-
-// A free loopback port with nothing listening on it.
-int DeadTcpPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
 }
 
 constexpr int kCom = 7; // the COM number the tests bind to their device
@@ -223,7 +210,7 @@ TEST(DeviceDispatcher, FailedLinks)
     // Nothing listens on the module's address: the system's text, a box only when asked.
     for (BOOL box : {FALSE, TRUE}) {
         FakeHost host;
-        host.settings = TcpTo(DeadTcpPort());
+        host.settings = TcpTo(FreeLoopbackPort());
         CDeviceSession session(&host);
         bool ran = false;
         EXPECT_FALSE(session.RunTcp([&](CTcpClientSocket&) { ran = true; }, box));

@@ -9,6 +9,7 @@
 #include "simulation/modbusmasters.h"
 #include "simulation/simcore_fixture.h"
 #include "simulation/simlinks.h"
+#include "support/loopback_port.h"
 
 #include <gtest/gtest.h>
 #include <modbus.h>
@@ -596,15 +597,7 @@ TEST_F(MasterBlocksTest, TcpWritesReachLibmodbusAndARefusedPeerIsReported)
     EXPECT_EQ(server.map->tab_bits[9], 1);
 
     // A port nothing listens on.
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(kLoopback);
-    bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
-    close(probe);
-    const WORD closed = ntohs(a.sin_port);
+    const WORD closed = static_cast<WORD>(FreeLoopbackPort());
     auto refused = TcpDoc(closed);
     auto* read = Master<CBlockTCPMR>(refused.get(), 828, 9000, 3, 0, 1, 0, 0, 0);
     RunView view2(refused.get());

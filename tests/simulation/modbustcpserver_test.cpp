@@ -15,6 +15,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -27,7 +28,9 @@ namespace {
 
 constexpr DWORD kLoopback = 0x7F000001;
 
-class TcpServerTest : public ::testing::Test {
+// Every case both ways a thread moves its batch: on an io_uring ring where the
+// kernel has one, and call by call as where it has not.
+class TcpServerTest : public ::testing::TestWithParam<CTcpIoBatch::Kind> {
 protected:
     void SetUp() override
     {
@@ -37,10 +40,17 @@ protected:
             std::lock_guard<std::mutex> lock(m_logLock);
             m_log += line;
         });
+        CTcpIoBatch::SetRingsAllowed(GetParam() == CTcpIoBatch::Ring);
         ASSERT_EQ(m_server.Start(&m_data, 0, kLoopback), 0);
         ASSERT_NE(m_server.GetPort(), 0);
+        if (m_server.GetIoKind() != GetParam())
+            GTEST_SKIP() << "the kernel offers no io_uring here";
     }
-    void TearDown() override { m_server.Stop(); }
+    void TearDown() override
+    {
+        m_server.Stop();
+        CTcpIoBatch::SetRingsAllowed(TRUE);
+    }
 
     modbus_t* Client()
     {
@@ -98,7 +108,7 @@ protected:
 };
 
 // The address windows through libmodbus: first, last and one past each.
-TEST_F(TcpServerTest, LibmodbusClientReadsAndWritesTheWindows)
+TEST_P(TcpServerTest, LibmodbusClientReadsAndWritesTheWindows)
 {
     modbus_t* ctx = Client();
     for (int unit : {0, 1, 255}) {
@@ -179,7 +189,7 @@ TEST_F(TcpServerTest, LibmodbusClientReadsAndWritesTheWindows)
 }
 
 // Requests the address table cannot judge: function, value and count.
-TEST_F(TcpServerTest, ExceptionsForBadFunctionsValuesAndCounts)
+TEST_P(TcpServerTest, ExceptionsForBadFunctionsValuesAndCounts)
 {
     struct Case {
         const char* what;
@@ -217,7 +227,7 @@ TEST_F(TcpServerTest, ExceptionsForBadFunctionsValuesAndCounts)
 }
 
 // Streams cut and joined anywhere are framed by the header's length.
-TEST_F(TcpServerTest, SplitAndJoinedRequestsAreAnsweredInOrder)
+TEST_P(TcpServerTest, SplitAndJoinedRequestsAreAnsweredInOrder)
 {
     m_tables.Write(SIM_TABLE_RAM, 0, 0x1234);
     m_tables.Write(SIM_TABLE_RAM, 1, 0x5678);
@@ -242,7 +252,7 @@ TEST_F(TcpServerTest, SplitAndJoinedRequestsAreAnsweredInOrder)
 }
 
 // Streams that cannot be framed close their connection and nothing else.
-TEST_F(TcpServerTest, UnframeableStreamsCloseOnlyTheirConnection)
+TEST_P(TcpServerTest, UnframeableStreamsCloseOnlyTheirConnection)
 {
     struct Case {
         const char* what;
@@ -274,7 +284,7 @@ TEST_F(TcpServerTest, UnframeableStreamsCloseOnlyTheirConnection)
 }
 
 // A truncated header or request that never completes is closed by the sweep.
-TEST_F(TcpServerTest, IncompleteRequestsFallToTheSweep)
+TEST_P(TcpServerTest, IncompleteRequestsFallToTheSweep)
 {
     m_server.SetIncompleteLimitMs(300);
     const int silent = Raw();
@@ -299,7 +309,7 @@ TEST_F(TcpServerTest, IncompleteRequestsFallToTheSweep)
 // Many clients at once, a flood of pipelined requests and a peer that never
 // reads: everyone else is still answered, and Stop returns with all of them
 // connected; the port binds again at once.
-TEST_F(TcpServerTest, ManyClientsFloodsAndStopWhileConnected)
+TEST_P(TcpServerTest, ManyClientsFloodsAndStopWhileConnected)
 {
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
@@ -364,7 +374,7 @@ TEST_F(TcpServerTest, ManyClientsFloodsAndStopWhileConnected)
 }
 
 // A taken port is logged and the server still runs, without a listener.
-TEST_F(TcpServerTest, TakenPortIsLoggedAndTheRunGoesOn)
+TEST_P(TcpServerTest, TakenPortIsLoggedAndTheRunGoesOn)
 {
     CModbusTcpServer second;
     std::string log;
@@ -375,6 +385,11 @@ TEST_F(TcpServerTest, TakenPortIsLoggedAndTheRunGoesOn)
     EXPECT_EQ(log, CModbusTcpServer::ListenerFailureText(m_server.GetPort(), EADDRINUSE));
     second.Stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Batches, TcpServerTest, ::testing::Values(CTcpIoBatch::Ring, CTcpIoBatch::Calls),
+                         [](const ::testing::TestParamInfo<CTcpIoBatch::Kind>& info) {
+                             return std::string(info.param == CTcpIoBatch::Ring ? "Ring" : "Calls");
+                         });
 
 TEST(TcpServerTextTest, AListenerFailureSaysWhyInWordsAndWhatToChange)
 {
@@ -393,16 +408,17 @@ TEST(TcpServerTextTest, AListenerFailureSaysWhyInWordsAndWhatToChange)
     }
 }
 
-// 64 requests in one write are all answered without the client sending again,
-// although the server answers a few per turn.
-TEST_F(TcpServerTest, PipelinedRequestsAreAllAnsweredWithoutMoreBytes)
+// 400 requests in one write, more than the server takes in at once, are all
+// answered without the client sending again, although the server answers a
+// few per turn.
+TEST_P(TcpServerTest, PipelinedRequestsAreAllAnsweredWithoutMoreBytes)
 {
     m_tables.Write(SIM_TABLE_RAM, 0, 0x0102);
     Scan();
     std::vector<BYTE> requests, answers;
-    for (int k = 0; k < 64; ++k) {
-        const std::vector<BYTE> q = {0, BYTE(k), 0, 0, 0, 6, 1, 3, 0x1B, 0x58, 0, 1};
-        const std::vector<BYTE> a = {0, BYTE(k), 0, 0, 0, 5, 1, 3, 2, 0x01, 0x02};
+    for (int k = 0; k < 400; ++k) {
+        const std::vector<BYTE> q = {BYTE(k >> 8), BYTE(k), 0, 0, 0, 6, 1, 3, 0x1B, 0x58, 0, 1};
+        const std::vector<BYTE> a = {BYTE(k >> 8), BYTE(k), 0, 0, 0, 5, 1, 3, 2, 0x01, 0x02};
         requests.insert(requests.end(), q.begin(), q.end());
         answers.insert(answers.end(), a.begin(), a.end());
     }
@@ -415,7 +431,7 @@ TEST_F(TcpServerTest, PipelinedRequestsAreAllAnsweredWithoutMoreBytes)
 // Idle peers beyond the limit (lowered here, so that few descriptors serve):
 // the longest-idle make room, the last ones are still served, and a new
 // client is answered.
-TEST_F(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
+TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
 {
     constexpr int kLimit = 12;
     m_server.SetMaxConnections(kLimit);
@@ -446,6 +462,9 @@ TEST_F(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
     EXPECT_EQ(reg, 4242);
     modbus_close(ctx);
     modbus_free(ctx);
+    // The one that made room for the client closes as soon as a thread serves it.
+    for (int k = 0; k < 500 && m_server.GetConnectionCount() > kLimit; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_LE(m_server.GetConnectionCount(), kLimit);
     m_server.Stop();
     for (int fd : idle)
@@ -455,7 +474,7 @@ TEST_F(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
 // The server's threads run at normal priority although the simulation raises
 // the priority of the thread that starts it. Any user may lower priorities:
 // here the server's normal lies below the caller's.
-TEST_F(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
+TEST_P(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
 {
     const auto self = static_cast<id_t>(syscall(SYS_gettid));
     errno = 0;
@@ -490,7 +509,7 @@ TEST_F(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
 }
 
 // mbpoll, a second independent client: reads an analog flag written before.
-TEST_F(TcpServerTest, MbpollAndPymodbusReadAnAnalogFlag)
+TEST_P(TcpServerTest, MbpollAndPymodbusReadAnAnalogFlag)
 {
     if (access("/usr/bin/mbpoll", X_OK) != 0)
         GTEST_SKIP() << "mbpoll is not installed";
@@ -519,6 +538,47 @@ TEST_F(TcpServerTest, MbpollAndPymodbusReadAnAnalogFlag)
     EXPECT_EQ(out, "1234\n1234\n1234\n");
 }
 
+// One thread per processor the starting thread may run on, however many the
+// machine has: started from a thread held to one processor, then to two.
+TEST(TcpServerThreadsTest, OneThreadPerProcessorTheStarterMayRunOn)
+{
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    std::vector<int> cpus;
+    for (int k = 0; k < CPU_SETSIZE; ++k)
+        if (CPU_ISSET(k, &mine))
+            cpus.push_back(k);
+    CSimOperandTables tables;
+    CObList none;
+    tables.Build(none);
+    CSimTablesSlaveData data(&tables);
+    for (const int want : {1, std::min(2, static_cast<int>(cpus.size()))}) {
+        int threads = -1, answered = -1;
+        std::thread starter([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (int k = 0; k < want; ++k)
+                CPU_SET(cpus[size_t(k)], &some);
+            if (sched_setaffinity(0, sizeof some, &some) != 0)
+                return;
+            CModbusTcpServer server;
+            if (server.Start(&data, 0, kLoopback) != 0)
+                return;
+            threads = server.GetThreadCount();
+            modbus_t* ctx = modbus_new_tcp("127.0.0.1", server.GetPort());
+            modbus_set_response_timeout(ctx, 2, 0);
+            uint16_t reg = 0;
+            answered = modbus_connect(ctx) == 0 ? modbus_read_registers(ctx, 7000, 1, &reg) : -1;
+            modbus_close(ctx);
+            modbus_free(ctx);
+            server.Stop();
+        });
+        starter.join();
+        EXPECT_EQ(threads, want);
+        EXPECT_EQ(answered, 1) << want << " processors";
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the run
@@ -526,21 +586,9 @@ TEST_F(TcpServerTest, MbpollAndPymodbusReadAnAnalogFlag)
 #include "blocks/connectors.h"
 #include "simulation/simcore_fixture.h"
 #include "simulation/simlinks.h"
+#include "support/loopback_port.h"
 
 namespace {
-
-WORD FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(kLoopback);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 class SimServerRunTest : public SimCoreTest {
 protected:
@@ -564,7 +612,7 @@ TEST_F(SimServerRunTest, DeviceIdServesTheProgramOnTheLocalPort)
 {
     auto doc = NewDoc();
     doc->m_Settings.Ethernet.nLead[1] = 5;
-    const WORD port = FreePort();
+    const WORD port = static_cast<WORD>(FreeLoopbackPort());
     doc->m_Settings.Ethernet.nLead[7] = port;
     auto* flag = Place(doc.get(), new CBlockAnalogFlag(610), 4288, 100, 20);
     TestView view(doc.get());
@@ -600,7 +648,7 @@ TEST_F(SimServerRunTest, DeviceIdServesTheProgramOnTheLocalPort)
 // Device ID 0, an older series or a taken port: no server, the run goes on.
 TEST_F(SimServerRunTest, NoServerWithoutADeviceIdAndATakenPortIsLogged)
 {
-    const WORD port = FreePort();
+    const WORD port = static_cast<WORD>(FreeLoopbackPort());
     for (int deviceId : {0, 256}) {
         auto doc = NewDoc();
         doc->m_Settings.Ethernet.nLead[1] = deviceId;

@@ -3,6 +3,7 @@
 #include "../comm/moduleemulator.h"
 #include "blocks/blockfactory.h"
 #include "simulation/onlinetest.h"
+#include "support/loopback_port.h"
 
 #include <gtest/gtest.h>
 
@@ -42,19 +43,6 @@ struct Host : IDeviceHost {
     void CloseProgressWindow() override {}
     void SetPendingCommText(const CString&) override {}
 };
-
-int DeadTcpPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 enum class Link { Serial, Tcp };
 
@@ -126,7 +114,7 @@ TEST(OnlineTestStart, ChecksThatTheModuleAnswersAndRuns)
         ModuleEmulator emulator(c.state);
         ASSERT_TRUE(emulator.Running());
         Host host;
-        Point(host, c.link, emulator, c.deadPort ? DeadTcpPort() : 0);
+        Point(host, c.link, emulator, c.deadPort ? FreeLoopbackPort() : 0);
         if (c.stopped)
             emulator.Stop();
         CDeviceSession session(&host);
