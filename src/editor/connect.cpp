@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kRailMargin = 7;
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 bool IsInput(int pin) { return pin >= 0 && pin < BLOCK_FIRST_OUTPUT; }
 bool IsOutput(int pin) { return pin >= BLOCK_FIRST_OUTPUT && pin < BLOCK_PIN_COUNT; }
 int SideOf(int pin) { return IsInput(pin) ? 2 : 1; }

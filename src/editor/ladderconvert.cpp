@@ -34,7 +34,6 @@ bool IsLadderOnly(const CBlockObj* b)
 {
     return (b->m_nType >= 700 && b->m_nType <= 705) || b->m_nType == 900 || b->m_nType == 901 || b->m_nType == 951;
 }
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // Output, flag and analog output kinds: the right-most column of the layout.
 bool IsOutputKind(const CBlockObj* b)

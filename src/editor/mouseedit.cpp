@@ -12,8 +12,6 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 bool IsUnwired(const CBlockObj* b) { return !b->IsWiredSource(0); }
 
 bool IsSwitchedMakeContact(const CBlockObj* b)

@@ -21,7 +21,6 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 bool IsContact(const CBlockObj* b) { return b->m_nType >= 700 && b->m_nType <= 702; }
 
 template <class T> T* At(CObject* o) { return static_cast<T*>(o); }

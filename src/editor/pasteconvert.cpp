@@ -10,8 +10,6 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 CString Formatted(const char16_t* format, auto... args) { return CString::Formatted(format, args...); }
 
 // Findings of one call: language findings list the blocks, a feature

@@ -18,8 +18,6 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 // Blocks that store their value and so break every loop.
 bool IsLoopBreaker(const CBlockObj* b)
 {

@@ -14,8 +14,6 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 // Pairs of parameter word and value; the two negative words stand for the
 // values an analog kind keeps itself.
 using Resets = std::vector<std::pair<int, int>>;

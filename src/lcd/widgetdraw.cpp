@@ -45,8 +45,6 @@ void MakeFont(CFont& font, int height, int width, BOOL bold, const char16_t* fac
     font.CreateFont(height, width, 0, 0, bold ? FW_BOLD : 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, pitch, face);
 }
 
-bool InRange(int n, int first, int last) { return n >= first && n <= last; }
-
 // The I/O name that a plain number names, testing from the top; the analog
 // input without the space (as the label of a widget without a block).
 CString NameOfNumber(int n)

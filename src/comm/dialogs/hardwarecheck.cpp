@@ -50,7 +50,6 @@ CString HardwareResourcesText()
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 bool Is(const CBlockObj* b, const char* cls) { return b->IsKindOfName(cls) != FALSE; }
 CString Fmt(const char16_t* format, auto... args) { return CString::Formatted(format, args...); }
 
