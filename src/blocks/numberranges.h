@@ -64,6 +64,7 @@ constexpr int kConnectorBandLast = 699;                            // the hundre
 constexpr int kLadderTypeFirst = 700, kLadderTypeLast = 705;       // ladder contacts and coils
 constexpr int kContactTypeLast = 702;                              // make, break, analog contact
 constexpr int kCoilTypeFirst = 703;                                // relay coil, inverted output, analog output
+constexpr int kLadderBandLast = 799;                               // connectors and ladder kinds: 600..799
 constexpr int kSpecialTypeFirst = 800, kSpecialTypeLast = 899;     // special and extended functions
 constexpr int kCounterTypeFirst = 800, kCounterTypeLast = 802;     // counters, threshold trigger
 constexpr int kAnalogTypeFirst = 803, kAnalogTypeLast = 807;       // the analog family
