@@ -26,9 +26,6 @@ constexpr int kSymbolHeight = 36;
 constexpr int kLabelFontHeight = 12;
 constexpr int kLabelCharWidth = 6;
 
-// The label counts every code of 300..599 as a function block's.
-constexpr int kFunctionBandFirst = 300, kFunctionBandLast = 599;
-
 // The kinds of the function-block painter: the special functions up to the
 // Modbus TCP blocks but the SoftKey (811), and the AB-phase output to Const.
 constexpr int kFunctionPainterFirst = 800, kFunctionPainterLast = 829, kSoftKeyType = 811;
@@ -259,7 +256,8 @@ CString LadderLabel(const CBlockObj& b, IBlockDocument* doc)
     CString s;
     if (divisor != 0) {
         const int n = m - own.first;
-        s.Format(InRange(m, kShiftBitFirst, kShiftBitLast) ? u"%s%d.%d" : u"%s%d%02d", own.prefix.GetString(), n / divisor, n % divisor);
+        s.Format(InRange(m, kShiftBitFirst, kShiftBitLast) ? u"%s%d.%d" : u"%s%d%02d", own.prefix.GetString(),
+                 n / divisor, n % divisor);
     } else if (InRange(m, kStatusLowFirst, kStatusHighLast)) {
         s = own.prefix;
     } else {
@@ -272,7 +270,7 @@ CString BlockLabel(const CBlockObj& b, IBlockDocument* doc)
 {
     const int t = b.m_nType;
     CString s;
-    if (InRange(t, kFunctionBandFirst, kFunctionBandLast) || InRange(t, kSpecialTypeFirst, kSpecialTypeLast)) {
+    if (InRange(t, kLogicTypeFirst, kTimeBandLast) || InRange(t, kSpecialTypeFirst, kSpecialTypeLast)) {
         s.Format(u"B%04d%s", b.m_nNumber - 9000, FunctionBlockSuffix(b).GetString());
     } else if (t == 911) {
         s.Format(u"L%d%s", b.m_nNumber - 8950, FunctionBlockSuffix(b).GetString());
@@ -900,7 +898,8 @@ void CBlockObj::Draw(IBlockView* view, CDC* dc, int, COLORREF color, BOOL noLive
         if (IsKindOf(RUNTIME_CLASS(CBlockMake))) {
             bodyColor = LiveColor(m_nContactState);
         } else if (IsKindOf(RUNTIME_CLASS(CBlockRelayCoil)) && m_nSource[0] == SRC_UNWIRED &&
-                   (InRange(m_nRefNumber, kFlagFirst, kFlagLast) || InRange(m_nRefNumber, kRetentiveFlagFirst, kRetentiveFlagLast))) {
+                   (InRange(m_nRefNumber, kFlagFirst, kFlagLast) ||
+                    InRange(m_nRefNumber, kRetentiveFlagFirst, kRetentiveFlagLast))) {
             bodyColor = LiveColor(m_nContactState);
         }
     }

@@ -938,7 +938,8 @@ bool FieldText::Get(int item, int selector, CString* out)
         return Calendar(item, selector, out);
     if (InRange(type, kCounterTypeFirst, kCounterTypeLast))
         return Counters(item, out);
-    if (InRange(type, kAnalogTypeFirst, kAnalogTypeLast) || InRange(type, kAnalogDerivedTypeFirst, kAnalogDerivedTypeLast))
+    if (InRange(type, kAnalogTypeFirst, kAnalogTypeLast) ||
+        InRange(type, kAnalogDerivedTypeFirst, kAnalogDerivedTypeLast))
         return Analog(item, out);
     switch (type) {
     case 823:

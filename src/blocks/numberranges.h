@@ -34,6 +34,7 @@ constexpr int BLOCK_NUMBER_FIRST = 100;
 constexpr int kInputFirst = 100, kInputLast = 355;                       // I
 constexpr int kOutputFirst = 600, kOutputLast = 727;                     // Q
 constexpr int kShiftBitFirst = 1000, kShiftBitLast = 1063;               // S
+constexpr int kNewerShiftBitFirst = 1016;                                // ... beyond the 16 of the series below 0x51
 constexpr int kCursorKeyFirst = 1280;                                    // C
 constexpr int kFunctionKeyFirst = 1300, kFunctionKeyLast = 1304;         // F
 constexpr int kFlagFirst = 1316, kFlagLast = 1827;                       // M
@@ -53,16 +54,23 @@ constexpr int kLadderAnalogOutputFirst = 22000, kLadderAnalogOutputLast = 22799;
 constexpr int kRetentiveFlagFirst = 23000, kRetentiveFlagLast = 23255;   // RM
 constexpr int kRetentiveAnalogFlagFirst = 24000, kRetentiveAnalogFlagLast = 24255; // RAM
 
+// What the simulation bars show of them: the Inputs bar the analog inputs to
+// 4007, the function keys and the inputs to 115; the Outputs bar the analog
+// outputs to 4233 and the outputs to 607.
+constexpr int kBarInputLast = 115, kBarAnalogInputLast = 4007;
+constexpr int kBarOutputLast = 607, kBarAnalogOutputLast = 4233;
+
 // ------------------------------------------------------------------ type codes
 
 constexpr int kLogicTypeFirst = 300, kLogicTypeLast = 307;         // basic logic
 constexpr int kTimeTypeFirst = 400, kTimeTypeLast = 413;           // time functions
 constexpr int kTimerTypeLast = 409;                                // ... that time in m_llRun
 constexpr int kClockTypeFirst = 410;                               // weekly, yearly, astronomical, stopwatch
+constexpr int kTimeBandLast = 599;                                 // logic and time kinds: 300..599
 constexpr int kConnectorTypeFirst = 600, kConnectorTypeLast = 613; // connectors and I/O
 constexpr int kConnectorBandLast = 699;                            // the hundred they are numbered in
 constexpr int kLadderTypeFirst = 700, kLadderTypeLast = 705;       // ladder contacts and coils
-constexpr int kContactTypeLast = 702;                              // make, break, analog contact
+constexpr int kContactTypeFirst = 700, kContactTypeLast = 702;                              // make, break, analog contact
 constexpr int kCoilTypeFirst = 703;                                // relay coil, inverted output, analog output
 constexpr int kLadderBandLast = 799;                               // connectors and ladder kinds: 600..799
 constexpr int kSpecialTypeFirst = 800, kSpecialTypeLast = 899;     // special and extended functions
@@ -71,7 +79,14 @@ constexpr int kAnalogTypeFirst = 803, kAnalogTypeLast = 807;       // the analog
 constexpr int kAnalogDerivedTypeFirst = 815, kAnalogDerivedTypeLast = 822; // kinds derived from it
 constexpr int kWifiTypeFirst = 824, kWifiTypeLast = 827;
 constexpr int kWordTypeFirst = 832, kWordTypeLast = 846;           // word and bit kinds with a word result
+constexpr int kMemType = 847;                                      // MEM, beside them
+constexpr int kShiftTypeFirst = 834, kShiftTypeLast = 837;         // rotations and shifts
 constexpr int kMaskTypeFirst = 838, kMaskTypeLast = 843;
+constexpr int kPulseTypeFirst = 849, kPulseTypeLast = 852;         // stepping motor, pulse train outputs
 constexpr int kMathTypeFirst = 860, kMathTypeLast = 879;           // mathematical functions
 constexpr int kMathWordTypeFirst = 862;                            // ... with a word result (not odd, even)
-constexpr int kLatestTypeFirst = 885, kLatestTypeLast = 890;       // MQTT, AB-phase, MOV, power meter, const
+constexpr int kTrigTypeFirst = 873, kTrigTypeLast = 878;           // the six trigonometric functions
+// Kinds the older series lack: the mathematic instruction to the quadratic
+// equation, and the late kinds (MQTT, AB-phase output, MOV, power meter, const).
+constexpr int kNewerTypeFirst = 815, kNewerTypeLast = 879;
+constexpr int kLateTypeFirst = 885, kLateTypeLast = 890;

@@ -68,7 +68,8 @@ bool UsesRange(const CBlockObj* b, bool pasted)
 struct OperandTable {
     int first;
     std::vector<bool> used;
-    OperandTable(int f, int last, bool present = true) : first(f), used(present ? static_cast<size_t>(last - f + 1) : 0, false)
+    OperandTable(int f, int last, bool present = true)
+        : first(f), used(present ? static_cast<size_t>(last - f + 1) : 0, false)
     {
     }
     bool Contains(int v) const { return v >= first && v < first + static_cast<int>(used.size()); }

@@ -22,21 +22,21 @@ bool InList(int t, std::initializer_list<int> codes)
 }
 
 // Spans of the slot table that no kind group covers.
-constexpr int kStepperType = 849, kPulseTrainEdgeType = 852;        // stepping motors, pulse trains
-constexpr int kRotateType = 834, kNotMaskType = 840;                // rotations and shifts up to the masks
-constexpr int kDataArrayType = 844, kMemType = 847;                 // Max/Min/Avg kinds, RAND, MEM
+constexpr int kNotMaskType = 840;
+constexpr int kDataArrayType = 844; // the Max/Min/Avg kinds, RAND and MEM from here
 
 SlotRow SlotsOf(int t)
 {
     constexpr SlotKind N = S_NONE, Q = S_Q, R = S_RUN, K = S_KIND;
     if (InRange(t, kLogicTypeFirst, kLogicTypeLast) || t == 410 || t == 411 || t == 808 || t == 809 || t == 810 ||
-        InRange(t, kStepperType, kPulseTrainEdgeType) || t == 860 || t == 861)
+        InRange(t, kPulseTypeFirst, kPulseTypeLast) || t == 860 || t == 861)
         return {{Q, N, N, N}};
     if (InRange(t, kTimeTypeFirst, kTimerTypeLast))
         return {{Q, N, R, N}};
     if (t == 412 || InList(t, {800, 848, 801, 802, 803, 804, 807, 823}))
         return {{Q, N, K, K}};
-    if (t == 413 || InList(t, {817, 818, 820, 821}) || (InRange(t, kRotateType, kMaskTypeLast) && t != kNotMaskType))
+    if (t == 413 || InList(t, {817, 818, 820, 821}) ||
+        (InRange(t, kShiftTypeFirst, kMaskTypeLast) && t != kNotMaskType))
         return {{K, K, K, K}};
     if (InList(t, {805, 815, 816, 822, 832, 833, 840, 853}) || InRange(t, kDataArrayType, kMemType) ||
         InRange(t, kMathWordTypeFirst, kMathTypeLast))

@@ -26,7 +26,7 @@ int OutputClass(int type)
     case 900: case 901: return 3;
     default: break;
     }
-    if (InRange(type, 832, 847) || InRange(type, 862, 879))
+    if (InRange(type, kWordTypeFirst, kMemType) || InRange(type, kMathWordTypeFirst, kMathTypeLast))
         return 1;
     return 4;
 }
@@ -43,7 +43,7 @@ int InputClass(int type, int pin)
     case 900: case 901: return 3;
     default: break;
     }
-    if (InRange(type, 832, 843) || InRange(type, 860, 878))
+    if (InRange(type, kWordTypeFirst, kMaskTypeLast) || InRange(type, kMathTypeFirst, kTrigTypeLast))
         return 2;
     return 4;
 }
