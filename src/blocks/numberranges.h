@@ -63,6 +63,7 @@ constexpr int kBarOutputLast = 607, kBarAnalogOutputLast = 4233;
 // ------------------------------------------------------------------ type codes
 
 constexpr int kLogicTypeFirst = 300, kLogicTypeLast = 307;         // basic logic
+constexpr int kFourInputGateLast = 305;                            // AND to NOR; XOR and NOT have fewer
 constexpr int kTimeTypeFirst = 400, kTimeTypeLast = 413;           // time functions
 constexpr int kTimerTypeLast = 409;                                // ... that time in m_llRun
 constexpr int kClockTypeFirst = 410;                               // weekly, yearly, astronomical, stopwatch
@@ -82,6 +83,7 @@ constexpr int kWordTypeFirst = 832, kWordTypeLast = 846;           // word and b
 constexpr int kMemType = 847;                                      // MEM, beside them
 constexpr int kShiftTypeFirst = 834, kShiftTypeLast = 837;         // rotations and shifts
 constexpr int kMaskTypeFirst = 838, kMaskTypeLast = 843;
+constexpr int kNotMaskType = 840;                                  // the one mask without a mask word
 constexpr int kPulseTypeFirst = 849, kPulseTypeLast = 852;         // stepping motor, pulse train outputs
 constexpr int kMathTypeFirst = 860, kMathTypeLast = 879;           // mathematical functions
 constexpr int kMathWordTypeFirst = 862;                            // ... with a word result (not odd, even)

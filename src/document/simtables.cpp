@@ -22,7 +22,6 @@ bool InList(int t, std::initializer_list<int> codes)
 }
 
 // Spans of the slot table that no kind group covers.
-constexpr int kNotMaskType = 840;
 constexpr int kDataArrayType = 844; // the Max/Min/Avg kinds, RAND and MEM from here
 
 SlotRow SlotsOf(int t)
