@@ -181,7 +181,7 @@ public:
     // which equal input numbers) is refused by pin kind or value. Every walk over
     // pin sources asks this.
     BOOL IsWiredSource(int pin) const;
-    static BOOL IsMarkerValue(int source) { return source >= SRC_MARKER_FIRST && source <= SRC_MARKER_LAST; }
+    static BOOL IsMarkerValue(int source) { return InRange(source, SRC_MARKER_FIRST, SRC_MARKER_LAST); }
     // First input (below m_nInputs) with a wired source, or -1.
     int FindFirstWiredInput() const;
     // For the kinds' typed constructors: writes pseudo-input and end markers
