@@ -18,7 +18,7 @@ END_MESSAGE_MAP()
 
 namespace {
 // Pins past the inputs start at these source markers.
-constexpr int kEndOfInputs1 = 55;
+constexpr int kEndOfInputs1 = SRC_PARAMETER;
 constexpr int kEndOfInputs2 = 72;
 constexpr UINT IDS_NO_MESSAGE_SHOWN = 1684;
 } // namespace
@@ -135,7 +135,7 @@ void CMonitorBarDlg::StopMonitoring()
             }
             b->Q() = 0;
             b->m_bPinChanged[BLOCK_FIRST_OUTPUT] = 0;
-            if (b->m_nType == 605 && b->m_nNumber >= 600 && b->m_nNumber <= 607)
+            if (b->m_nType == 605 && InRange(b->m_nNumber, kOutputFirst, kBarOutputLast))
                 RefreshOutput(b);
         }
     }
