@@ -87,6 +87,7 @@ constexpr int kNotMaskType = 840;                                  // the one ma
 constexpr int kPulseTypeFirst = 849, kPulseTypeLast = 852;         // stepping motor, pulse train outputs
 constexpr int kMathTypeFirst = 860, kMathTypeLast = 879;           // mathematical functions
 constexpr int kMathWordTypeFirst = 862;                            // ... with a word result (not odd, even)
+constexpr int kPowerTypeFirst = 869, kPowerTypeLast = 870;         // 2's and e's n power
 constexpr int kTrigTypeFirst = 873, kTrigTypeLast = 878;           // the six trigonometric functions
 // Kinds the older series lack: the mathematic instruction to the quadratic
 // equation, and the late kinds (MQTT, AB-phase output, MOV, power meter, const).

@@ -8,10 +8,8 @@
 namespace {
 
 // Spans of the family: the edge-triggered wiping relay to the multiple
-// function switch, the three of them with two times, and the powers to the
-// trigonometric functions.
+// function switch, and the three of them with two times.
 constexpr int kEdgeWipingType = 405, kRandomType = 407, kMultiSwitchType = 409;
-constexpr int kPowerType = 869;
 
 // Comment, name and protection: every kind of the family.
 void ApplyFrame(CBlockObj* block, const FunctionParamRecord& rec)
@@ -69,7 +67,7 @@ void DeriveStandardWarning(CBlockObj* block)
 BOOL ApplyTimerFamilyRecord(CBlockObj* block, int type, const void* record)
 {
     const bool family = type == 402 || InRange(type, kEdgeWipingType, kMultiSwitchType) || type == 413 || type == 820 ||
-                        type == 864 || type == 865 || InRange(type, kPowerType, kTrigTypeLast);
+                        type == 864 || type == 865 || InRange(type, kPowerTypeFirst, kTrigTypeLast);
     if (!block || !record || !family)
         return FALSE;
     const auto& rec = *static_cast<const FunctionParamRecord*>(record);
