@@ -27,9 +27,8 @@ constexpr int kLabelFontHeight = 12;
 constexpr int kLabelCharWidth = 6;
 
 // The kinds of the function-block painter: the special functions up to the
-// Modbus TCP blocks but the SoftKey (811), and the AB-phase output to Const.
+// Modbus TCP blocks but the SoftKey (811), and the four late kinds.
 constexpr int kFunctionPainterFirst = 800, kFunctionPainterLast = 829, kSoftKeyType = 811;
-constexpr int kNewestPainterFirst = 887, kNewestPainterLast = 890;
 // The extended painter: Boolean function to CRC16.
 constexpr int kExtendedPainterFirst = 830, kExtendedPainterLast = 856;
 // The NOT, NAND and NOR masks carry a bar over their sign.
@@ -719,7 +718,7 @@ void PaintFunction(CDC* dc, const CBlockObj& b, const Frame& f)
 bool IsFunctionPainterType(int t)
 {
     return (InRange(t, kFunctionPainterFirst, kFunctionPainterLast) && t != kSoftKeyType) ||
-           InRange(t, kNewestPainterFirst, kNewestPainterLast);
+           InRange(t, kLateTypeFirst, kLateTypeLast);
 }
 
 // The newer series draw the extended, mathematics and data-log symbols.

@@ -90,6 +90,8 @@ constexpr int kMathWordTypeFirst = 862;                            // ... with a
 constexpr int kPowerTypeFirst = 869, kPowerTypeLast = 870;         // 2's and e's n power
 constexpr int kTrigTypeFirst = 873, kTrigTypeLast = 878;           // the six trigonometric functions
 // Kinds the older series lack: the mathematic instruction to the quadratic
-// equation, and the late kinds (MQTT, AB-phase output, MOV, power meter, const).
+// equation, MQTT publish and subscribe, and the four late kinds (AB-phase
+// output, MOV, power meter, const).
 constexpr int kNewerTypeFirst = 815, kNewerTypeLast = 879;
-constexpr int kLateTypeFirst = 885, kLateTypeLast = 890;
+constexpr int kMqttTypeFirst = 885;
+constexpr int kLateTypeFirst = 887, kLateTypeLast = 890;

@@ -36,7 +36,7 @@ bool IsNewerFunction(const CBlockObj* b)
     const int t = b->m_nType;
     return b->IsKindOf(RUNTIME_CLASS(CBlockFKey)) || t == 412 || t == 413 ||
            InRange(t, kNewerTypeFirst, kNewerTypeLast) || b->IsKindOfName("CBlockDataLog") ||
-           b->IsKindOfName("CBlockMSGTEXT") || InRange(t, kLateTypeFirst, kLateTypeLast);
+           b->IsKindOfName("CBlockMSGTEXT") || InRange(t, kMqttTypeFirst, kLateTypeLast);
 }
 
 } // namespace
@@ -137,7 +137,7 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
             if (newer) {
                 language();
             } else if (stepDown) {
-                if (t == 828 || t == 829 || InRange(t, kLateTypeFirst, kLateTypeLast)) {
+                if (t == 828 || t == 829 || InRange(t, kMqttTypeFirst, kLateTypeLast)) {
                     language();
                 } else if ((t == 844 && b->m_nPar[6] == 3) ||
                            (b->IsKindOfName("CBlockUDC") && (b->m_nPar[20] == 1 || b->m_nPar[21] == 3)) ||
