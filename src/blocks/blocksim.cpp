@@ -103,7 +103,7 @@ void CBlockObj::ResetAtSimStop(IBlockView* view)
 {
     m_nFirstWiredInput = -1;
     m_strValueText.Empty();
-    for (int i = 0; i < m_nInputs && m_nSource[i] != SRC_PARAMETER && m_nSource[i] != 72; ++i) {
+    for (int i = 0; i < m_nInputs && m_nSource[i] != SRC_PARAMETER && m_nSource[i] != SRC_GAIN; ++i) {
         m_nPinValue[i] = 0;
         m_bPinChanged[i] = 0;
     }
