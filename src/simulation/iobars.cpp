@@ -259,9 +259,9 @@ void CInputBarDlg::MakeControl(IoBarItem& item)
     if (IsAnalogItem(item))
         MakeValueField(item, IDC_BAR_ANALOG_INPUT, kInputFieldWidth, FALSE);
     else if (BehaviourOf(item) == 3)
-        MakeValueField(item, item.number >= 1300 ? IDC_BAR_FKEY : IDC_BAR_INPUT, kInputFieldWidth, FALSE);
+        MakeValueField(item, item.number >= kFunctionKeyFirst ? IDC_BAR_FKEY : IDC_BAR_INPUT, kInputFieldWidth, FALSE);
     else
-        MakeLamp(item, item.number >= 1300 ? IDC_BAR_FKEY : IDC_BAR_INPUT);
+        MakeLamp(item, item.number >= kFunctionKeyFirst ? IDC_BAR_FKEY : IDC_BAR_INPUT);
 }
 
 BOOL CInputBarDlg::IsOn(const IoBarItem& item) const
