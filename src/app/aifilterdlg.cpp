@@ -11,8 +11,6 @@
 
 namespace {
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 // A connector kind of the modes: its class in a function block diagram and
 // the numbers that ladder elements refer to.
 struct ConnectorMode {
@@ -26,9 +24,9 @@ struct ConnectorMode {
 const ConnectorMode* FindMode(int mode)
 {
     static const ConnectorMode modes[] = {
-        {0, RUNTIME_CLASS(CBlockAnalogIn), 4000, 4127, u"AI Filter", u"AI"},
-        {1, RUNTIME_CLASS(CBlockAnalogFlag), 4288, 4799, u"AM Filter", u"AM"},
-        {3, RUNTIME_CLASS(CBlockRAM), 24000, 24255, u"RAM Filter", u"RAM"},
+        {0, RUNTIME_CLASS(CBlockAnalogIn), kAnalogInputFirst, kAnalogInputLast, u"AI Filter", u"AI"},
+        {1, RUNTIME_CLASS(CBlockAnalogFlag), kAnalogFlagFirst, kAnalogFlagLast, u"AM Filter", u"AM"},
+        {3, RUNTIME_CLASS(CBlockRAM), kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast, u"RAM Filter", u"RAM"},
     };
     for (const ConnectorMode& m : modes)
         if (m.mode == mode)
@@ -59,7 +57,7 @@ std::vector<std::pair<int, CString>> CAIFilterDlg::ListConnectors(CZorelDoc* doc
                 out.emplace_back(b->m_nNumber, doc->GetOperandName(b));
             continue;
         }
-        if ((b->m_nType != 702 && b->m_nType != 705) || !In(b->m_nRefNumber, m->first, m->last))
+        if ((b->m_nType != 702 && b->m_nType != 705) || !InRange(b->m_nRefNumber, m->first, m->last))
             continue;
         if (std::find(refs.begin(), refs.end(), b->m_nRefNumber) != refs.end())
             continue;

@@ -1,5 +1,6 @@
 #include "app/palettedraw.h"
 
+#include "blocks/numberranges.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -196,7 +197,7 @@ void DrawTmr(Painter& p, const CRect& rc, int type)
     p.Font(type == 402 || type == 403 ? F9x3 : F10x4);
     const CSize e = p.Extent(abbrev);
     const int x = l + (25 - e.cx) / 2 + 1;
-    if (type >= 410)
+    if (type >= kClockTypeFirst)
         p.Text(x, t + 18 + (18 - e.cy) / 2, abbrev);
     else if (type == 408 || type == 409)
         p.Text(x, t + (36 - e.cy) / 2, abbrev);
@@ -222,7 +223,7 @@ void DrawIoFbd(Painter& p, const CRect& rc, int type)
 void DrawIoLad(Painter& p, const CRect& rc, int type)
 {
     const int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
-    if (type <= 702) {
+    if (type <= kContactTypeLast) {
         p.Line(l, t + 18, l + 8, t + 18);
         p.Line(l + 16, t + 18, l + 25, t + 18);
         p.Line(l + 8, t, l + 8, b);
@@ -426,9 +427,9 @@ void DrawMath(Painter& p, const CRect& rc, int type)
     static const char16_t* const kTexts[] = {u"ODD", u"EVEN", u"MOD", u"REM",  u"LOG", u"SQRT", u"ABS",
                                              u"GCD", u"LCM",  u"POW2", u"EXP", u"FIX", u"round", u"SIN",
                                              u"COS", u"TAN",  u"COT",  u"SEC", u"CSC", u"QUAD"};
-    if (type >= 860 && type <= 879) {
+    if (InRange(type, kMathTypeFirst, kMathTypeLast)) {
         p.Font(F12x5);
-        p.Centred(rc, kTexts[type - 860], 1);
+        p.Centred(rc, kTexts[type - kMathTypeFirst], 1);
     }
 }
 

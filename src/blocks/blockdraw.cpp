@@ -26,7 +26,13 @@ constexpr int kSymbolHeight = 36;
 constexpr int kLabelFontHeight = 12;
 constexpr int kLabelCharWidth = 6;
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+// The kinds of the function-block painter: the special functions up to the
+// Modbus TCP blocks but the SoftKey (811), and the four late kinds.
+constexpr int kFunctionPainterFirst = 800, kFunctionPainterLast = 829, kSoftKeyType = 811;
+// The extended painter: Boolean function to CRC16.
+constexpr int kExtendedPainterFirst = 830, kExtendedPainterLast = 856;
+// The NOT, NAND and NOR masks carry a bar over their sign.
+constexpr int kBarredMaskFirst = 840, kBarredMaskLast = 842;
 
 COLORREF LiveColor(int value) { return value != 0 ? kLiveRed : kLiveBlue; }
 
@@ -187,60 +193,61 @@ CString LadderLabel(const CBlockObj& b, IBlockDocument* doc)
         return true;
     };
 
-    if (m >= 24000) {
-        set({702, 705}, u"RAM", 24000);
-    } else if (InRange(m, 23000, 23999)) {
-        set({700, 701, 703, 704}, u"RM", 23000);
-    } else if (InRange(m, 22000, 22999)) {
+    // Each band runs from its first number up to the band above it.
+    if (m >= kRetentiveAnalogFlagFirst) {
+        set({702, 705}, u"RAM", kRetentiveAnalogFlagFirst);
+    } else if (m >= kRetentiveFlagFirst) {
+        set({700, 701, 703, 704}, u"RM", kRetentiveFlagFirst);
+    } else if (m >= kLadderAnalogOutputFirst) {
         if (!referenced(m, &m))
             return CString();
-        if (InRange(m, 4288, 4799))
-            set({702}, u"AM", 4288);
-        else if (InRange(m, 4230, 4261)) {
-            set({702}, u"AQ", 4230);
+        if (InRange(m, kAnalogFlagFirst, kAnalogFlagLast))
+            set({702}, u"AM", kAnalogFlagFirst);
+        else if (InRange(m, kAnalogOutputFirst, kAnalogOutputLast)) {
+            set({702}, u"AQ", kAnalogOutputFirst);
             divisor = 4;
         }
-    } else if (InRange(m, 21000, 21999)) {
+    } else if (m >= kCoilFirst) {
         if (!referenced(m, &m))
             return CString();
-        if (InRange(m, 24000, 24255))
-            set({702, 705}, u"RAM", 24000);
-        else if (InRange(m, 23000, 23255))
-            set({700, 701, 703, 704}, u"RM", 23000);
-        else if (InRange(m, 1316, 1827))
-            set({700, 701}, u"M", 1316);
-        else if (InRange(m, 600, 727)) {
-            set({700, 701}, u"Q", 600);
+        if (InRange(m, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast))
+            set({702, 705}, u"RAM", kRetentiveAnalogFlagFirst);
+        else if (InRange(m, kRetentiveFlagFirst, kRetentiveFlagLast))
+            set({700, 701, 703, 704}, u"RM", kRetentiveFlagFirst);
+        else if (InRange(m, kFlagFirst, kFlagLast))
+            set({700, 701}, u"M", kFlagFirst);
+        else if (InRange(m, kOutputFirst, kOutputLast)) {
+            set({700, 701}, u"Q", kOutputFirst);
             divisor = 16;
         }
-    } else if (InRange(m, 9000, 20999)) {
-        set({700, 701, 702}, u"B", 9000);
-    } else if (InRange(m, 4800, 8999)) {
-        set({703, 704}, u"X", 4800);
-    } else if (InRange(m, 4288, 4799)) {
-        set({702, 705}, u"AM", 4288);
-    } else if (InRange(m, 4230, 4287)) {
-        set({702, 705}, u"AQ", 4230);
+    } else if (m >= kFunctionBlockFirst) {
+        set({700, 701, 702}, u"B", kFunctionBlockFirst);
+    } else if (m >= kOpenConnectorFirst) {
+        set({703, 704}, u"X", kOpenConnectorFirst);
+    } else if (m >= kAnalogFlagFirst) {
+        set({702, 705}, u"AM", kAnalogFlagFirst);
+    } else if (m >= kAnalogOutputFirst) {
+        set({702, 705}, u"AQ", kAnalogOutputFirst);
         divisor = 4;
-    } else if (InRange(m, 4000, 4229)) {
-        set({702}, u"AI", 4000);
+    } else if (m >= kAnalogInputFirst) {
+        set({702}, u"AI", kAnalogInputFirst);
         divisor = 8;
-    } else if (InRange(m, 2900, 3999)) {
+    } else if (m >= kStatusHighFirst) {
         setPrefix({700, 701}, u"High");
-    } else if (InRange(m, 1870, 2899)) {
+    } else if (m >= kStatusLowFirst) {
         setPrefix({700, 701}, u"Low");
-    } else if (InRange(m, 1316, 1869)) {
-        set({700, 701, 703, 704}, u"M", 1316);
-    } else if (InRange(m, 1300, 1315)) {
-        set({700, 701}, u"F", 1300);
-    } else if (InRange(m, 1000, 1299)) {
-        set({700, 701}, u"S", 1000);
+    } else if (m >= kFlagFirst) {
+        set({700, 701, 703, 704}, u"M", kFlagFirst);
+    } else if (m >= kFunctionKeyFirst) {
+        set({700, 701}, u"F", kFunctionKeyFirst);
+    } else if (m >= kShiftBitFirst) {
+        set({700, 701}, u"S", kShiftBitFirst);
         divisor = 16;
-    } else if (InRange(m, 600, 999)) {
-        set({700, 701, 703, 704}, u"Q", 600);
+    } else if (m >= kOutputFirst) {
+        set({700, 701, 703, 704}, u"Q", kOutputFirst);
         divisor = 16;
-    } else if (InRange(m, 100, 599)) {
-        set({700, 701}, u"I", 100);
+    } else if (m >= kInputFirst) {
+        set({700, 701}, u"I", kInputFirst);
         divisor = 32;
     }
 
@@ -248,8 +255,9 @@ CString LadderLabel(const CBlockObj& b, IBlockDocument* doc)
     CString s;
     if (divisor != 0) {
         const int n = m - own.first;
-        s.Format(InRange(m, 1000, 1063) ? u"%s%d.%d" : u"%s%d%02d", own.prefix.GetString(), n / divisor, n % divisor);
-    } else if (InRange(m, 1870, 3899)) {
+        s.Format(InRange(m, kShiftBitFirst, kShiftBitLast) ? u"%s%d.%d" : u"%s%d%02d", own.prefix.GetString(),
+                 n / divisor, n % divisor);
+    } else if (InRange(m, kStatusLowFirst, kStatusHighLast)) {
         s = own.prefix;
     } else {
         s.Format(u"%s%d", own.prefix.GetString(), m - own.first);
@@ -261,11 +269,11 @@ CString BlockLabel(const CBlockObj& b, IBlockDocument* doc)
 {
     const int t = b.m_nType;
     CString s;
-    if (InRange(t, 300, 599) || InRange(t, 800, 899)) {
+    if (InRange(t, kLogicTypeFirst, kTimeBandLast) || InRange(t, kSpecialTypeFirst, kSpecialTypeLast)) {
         s.Format(u"B%04d%s", b.m_nNumber - 9000, FunctionBlockSuffix(b).GetString());
     } else if (t == 911) {
         s.Format(u"L%d%s", b.m_nNumber - 8950, FunctionBlockSuffix(b).GetString());
-    } else if (InRange(t, 600, 613)) {
+    } else if (InRange(t, kConnectorTypeFirst, kConnectorTypeLast)) {
         const RangeName& r = kConnectorNames[t - 600];
         const int n = b.m_nNumber - r.first;
         switch (t) {
@@ -276,7 +284,7 @@ CString BlockLabel(const CBlockObj& b, IBlockDocument* doc)
         case 602: s.Format(u"%s%d.%d", r.prefix, n / 16, n % 16); break;
         default: s.Format(u"%s%d", r.prefix, n); break;
         }
-    } else if (InRange(t, 700, 705)) {
+    } else if (InRange(t, kLadderTypeFirst, kLadderTypeLast)) {
         s = LadderLabel(b, doc);
     }
     return s;
@@ -709,7 +717,8 @@ void PaintFunction(CDC* dc, const CBlockObj& b, const Frame& f)
 
 bool IsFunctionPainterType(int t)
 {
-    return InRange(t, 800, 810) || InRange(t, 812, 829) || InRange(t, 887, 890);
+    return (InRange(t, kFunctionPainterFirst, kFunctionPainterLast) && t != kSoftKeyType) ||
+           InRange(t, kLateTypeFirst, kLateTypeLast);
 }
 
 // The newer series draw the extended, mathematics and data-log symbols.
@@ -738,7 +747,7 @@ void PaintExtended(CDC* dc, const CBlockObj& b, const Frame& f)
         dc->TextOut(x0, f.t + 24, text);
         return;
     }
-    if (InRange(t, 838, 843) || t == 850 || t == 852) {
+    if (InRange(t, kMaskTypeFirst, kMaskTypeLast) || t == 850 || t == 852) {
         CreateArialSwiss(&bold, 11, 4, FW_HEAVY);
         FontScope s(dc, &bold);
         if (t == 850 || t == 852) {
@@ -748,7 +757,7 @@ void PaintExtended(CDC* dc, const CBlockObj& b, const Frame& f)
         const CSize sz = Extent(dc, text);
         const int x = f.l + (kSymbolWidth - sz.cx) / 2 + 1;
         dc->TextOut(x, f.t + 9, text);
-        if (InRange(t, 840, 842))
+        if (InRange(t, kBarredMaskFirst, kBarredMaskLast))
             f.Line(dc, CPoint(x, f.t + 8), CPoint(x + sz.cx, f.t + 8));
         const CString mask = u"MASK";
         dc->TextOut(f.l + (kSymbolWidth - Extent(dc, mask).cx) / 2 + 1, f.t + 24, mask);
@@ -888,11 +897,12 @@ void CBlockObj::Draw(IBlockView* view, CDC* dc, int, COLORREF color, BOOL noLive
         if (IsKindOf(RUNTIME_CLASS(CBlockMake))) {
             bodyColor = LiveColor(m_nContactState);
         } else if (IsKindOf(RUNTIME_CLASS(CBlockRelayCoil)) && m_nSource[0] == SRC_UNWIRED &&
-                   (InRange(m_nRefNumber, 1316, 1827) || InRange(m_nRefNumber, 23000, 23255))) {
+                   (InRange(m_nRefNumber, kFlagFirst, kFlagLast) ||
+                    InRange(m_nRefNumber, kRetentiveFlagFirst, kRetentiveFlagLast))) {
             bodyColor = LiveColor(m_nContactState);
         }
     }
-    const BOOL outline = !InRange(m_nType, 700, 705) || simulating;
+    const BOOL outline = !InRange(m_nType, kLadderTypeFirst, kLadderTypeLast) || simulating;
     DrawBody(dc, bodyColor, outline);
     DrawSymbol(dc);
 
@@ -945,20 +955,20 @@ void CBlockObj::DrawSymbol(CDC* dc)
     CPen pen(PS_SOLID, 1, kBlack);
     CPen* oldPen = dc->SelectObject(&pen);
     const int t = m_nType;
-    if (InRange(t, 600, 613))
+    if (InRange(t, kConnectorTypeFirst, kConnectorTypeLast))
         PaintConnector(dc, *this);
     else if (IsLadderElement(*this))
         PaintLadder(dc, *this, f);
     else if (IsKindOf(RUNTIME_CLASS(CBlockLogic)))
         PaintLogic(dc, *this, f);
-    else if (InRange(t, 400, 413))
+    else if (InRange(t, kTimeTypeFirst, kTimeTypeLast))
         PaintTime(dc, *this, f);
     else if (IsFunctionPainterType(t))
         PaintFunction(dc, *this, f);
-    else if (InRange(t, 830, 856)) {
+    else if (InRange(t, kExtendedPainterFirst, kExtendedPainterLast)) {
         if (NewerSeries(GetDocument()))
             PaintExtended(dc, *this, f);
-    } else if (InRange(t, 860, 879)) {
+    } else if (InRange(t, kMathTypeFirst, kMathTypeLast)) {
         if (NewerSeries(GetDocument()))
             PaintMath(dc, *this, f);
     } else if (t == 911) {

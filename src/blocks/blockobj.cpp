@@ -484,27 +484,28 @@ void CBlockObj::DrawConnectorName(CDC* dc, int* lineHeight)
         return s;
     };
     auto blockOf = [doc](int number) -> CBlockObj* { return doc ? doc->GetBlockByNumber(number) : nullptr; };
-    auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
 
     const int r = m_nRefNumber;
     CString text;
     if (IsKindOf(RUNTIME_CLASS(CBlockMake))) {
-        if (in(r, 100, 355) || in(r, 1300, 1304) || in(r, 1000, 1063) || in(r, 1870, 2869) || in(r, 2900, 3899))
+        if (InRange(r, kInputFirst, kInputLast) || InRange(r, kFunctionKeyFirst, kFunctionKeyLast) ||
+            InRange(r, kShiftBitFirst, kShiftBitLast) || InRange(r, kStatusLowFirst, kStatusLowLast) ||
+            InRange(r, kStatusHighFirst, kStatusHighLast))
             text = nameOf(r);
-        else if (in(r, 21000, 21959)) {
+        else if (InRange(r, kCoilFirst, kCoilLast)) {
             if (CBlockObj* b = blockOf(r))
                 text = nameOf(b->m_nRefNumber);
-        } else if (in(r, 9000, 10999)) {
+        } else if (InRange(r, kFunctionBlockFirst, kFunctionBlockLast)) {
             if (CBlockObj* b = blockOf(r))
                 text = b->m_strComment;
         }
     } else if (IsKindOf(RUNTIME_CLASS(CBlockAContact))) {
-        if (in(r, 4000, 4127))
+        if (InRange(r, kAnalogInputFirst, kAnalogInputLast))
             text = nameOf(r);
-        else if (in(r, 22000, 22799)) {
+        else if (InRange(r, kLadderAnalogOutputFirst, kLadderAnalogOutputLast)) {
             if (CBlockObj* b = blockOf(r))
                 text = nameOf(b->m_nRefNumber);
-        } else if (in(r, 9000, 10999)) {
+        } else if (InRange(r, kFunctionBlockFirst, kFunctionBlockLast)) {
             if (CBlockObj* b = blockOf(r))
                 text = b->m_strComment;
         }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "blocks/blockiface.h"
+#include "blocks/numberranges.h"
 #include "platform/afx.h"
 
 #include <initializer_list>
@@ -13,11 +14,6 @@
 
 class CDC;
 
-// Pin indices: 0..9 inputs, 10..19 outputs; pin 10 is the output Q.
-constexpr int BLOCK_PIN_COUNT = 20;
-constexpr int BLOCK_FIRST_OUTPUT = 10;
-constexpr int BLOCK_MAX_INPUTS = 10;
-constexpr int BLOCK_MAX_OUTPUTS = 10;
 // HitTest answer for the body.
 constexpr int BLOCK_HIT_BODY = 20;
 
@@ -26,17 +22,6 @@ constexpr int PIN_NONE = 0;
 constexpr int PIN_DIGITAL = 1;
 constexpr int PIN_ANALOG = 2;
 constexpr int PIN_PARAMETER = 3;
-
-// Pin-source markers (never block numbers).
-constexpr int SRC_NONE = 0;        // outputs, pins not in use
-constexpr int SRC_UNWIRED = 52;    // unwired input
-constexpr int SRC_END = 53;        // end of the input list
-constexpr int SRC_PARAMETER = 55;  // the parameter pseudo-input
-constexpr int SRC_MARKER_FIRST = 52;
-constexpr int SRC_MARKER_LAST = 75;
-// Block numbers: the power rail is -1, every other block is numbered from 100.
-constexpr int BLOCK_NUMBER_RAIL = -1;
-constexpr int BLOCK_NUMBER_FIRST = 100;
 
 // Capability bits of m_byFlags.
 constexpr BYTE BLOCKCAP_REFERENCE = 0x01; // may serve as a parameter reference
@@ -196,7 +181,7 @@ public:
     // which equal input numbers) is refused by pin kind or value. Every walk over
     // pin sources asks this.
     BOOL IsWiredSource(int pin) const;
-    static BOOL IsMarkerValue(int source) { return source >= SRC_MARKER_FIRST && source <= SRC_MARKER_LAST; }
+    static BOOL IsMarkerValue(int source) { return InRange(source, SRC_MARKER_FIRST, SRC_MARKER_LAST); }
     // First input (below m_nInputs) with a wired source, or -1.
     int FindFirstWiredInput() const;
     // For the kinds' typed constructors: writes pseudo-input and end markers

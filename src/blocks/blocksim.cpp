@@ -103,7 +103,7 @@ void CBlockObj::ResetAtSimStop(IBlockView* view)
 {
     m_nFirstWiredInput = -1;
     m_strValueText.Empty();
-    for (int i = 0; i < m_nInputs && m_nSource[i] != SRC_PARAMETER && m_nSource[i] != 72; ++i) {
+    for (int i = 0; i < m_nInputs && m_nSource[i] != SRC_PARAMETER && m_nSource[i] != SRC_GAIN; ++i) {
         m_nPinValue[i] = 0;
         m_bPinChanged[i] = 0;
     }
@@ -245,7 +245,7 @@ int CBlockObj::ReadAnalogInput(short* out, int pin)
         } else if (dynamic_cast<const CAnalogConnector*>(s)) {
             v = s->m_nAnalogValue;
         } else if (s->IsKindOf(RUNTIME_CLASS(CBlockAContact))) {
-            if (s->m_nRefNumber >= 4000 && s->m_nRefNumber <= 4127) {
+            if (InRange(s->m_nRefNumber, kAnalogInputFirst, kAnalogInputLast)) {
                 v = s->m_nAnalogValue;
             } else if (CBlockObj* r = doc->GetBlockByNumber(s->m_nRefNumber)) {
                 if (r->IsKindOf(RUNTIME_CLASS(CBlockAOutLAD)))
@@ -354,7 +354,8 @@ void CBlockObj::GetValue(int sel, double* out)
     } else if (t == 823) {
         const int flag = sel == 0 ? -1 : -2;
         *out = (m_nPar[27] == flag || m_nPar[16] == flag) ? 1 : 0;
-    } else if ((t >= 832 && t <= 846) || t == 853 || (t >= 862 && t <= 879) || t == 888 || t == 890) {
+    } else if (InRange(t, kWordTypeFirst, kWordTypeLast) || t == 853 || InRange(t, kMathWordTypeFirst, kMathTypeLast) ||
+               t == 888 || t == 890) {
         *out = static_cast<double>(m_llRun);
     } else if (t == 889) {
         kv(sel == 0 ? KindValue::P0 : KindValue::P);

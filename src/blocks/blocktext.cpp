@@ -56,7 +56,7 @@ void CBlockObj::GetTimeValueText(IBlockView* view, CString* out)
             view->FormatSimDateTime(out, 0, FALSE);
         return;
     }
-    const BOOL timeKind = IsKindOfName("CBlockTime") && m_nType >= 400 && m_nType <= 409;
+    const BOOL timeKind = IsKindOfName("CBlockTime") && InRange(m_nType, kTimeTypeFirst, kTimerTypeLast);
     if (!timeKind && !IsKindOfName("CBlockHCOUNTER"))
         return;
     const TimeBaseInfo& row = RowOrSeconds(u);
@@ -78,7 +78,7 @@ void CBlockObj::GetPeriodText(IBlockView* view, CString* out)
     }
     // The module reports the value already in units of its base.
     const TimeBaseInfo& row = RowOrSeconds(m_nPeriodBase);
-    if (IsKindOfName("CBlockTime") && m_nType >= 400 && m_nType <= 413)
+    if (IsKindOfName("CBlockTime") && InRange(m_nType, kTimeTypeFirst, kTimeTypeLast))
         *out = TimeText(m_llRun, row);
     else if (m_nType == 819)
         *out = u"Period_T=" + TimeText(m_llRun, row);

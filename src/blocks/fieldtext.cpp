@@ -501,7 +501,7 @@ bool FieldText::Analog(int item, CString* out)
         else
             *out = CString::Formatted(u"%6d", static_cast<int>(offset));
     };
-    if (type >= 803 && type <= 807) {
+    if (InRange(type, kAnalogTypeFirst, kAnalogTypeLast)) {
         switch (item) {
         case 24: case 68: return setValue(0, a);
         case 25: case 69:
@@ -932,13 +932,14 @@ bool FieldText::MessageText(int item, CString* out)
 bool FieldText::Get(int item, int selector, CString* out)
 {
     const int type = m_b.m_nType;
-    if (type >= 400 && type <= 409)
+    if (InRange(type, kTimeTypeFirst, kTimerTypeLast))
         return TimeKinds(item, out);
-    if (type >= 410 && type <= 413)
+    if (InRange(type, kClockTypeFirst, kTimeTypeLast))
         return Calendar(item, selector, out);
-    if (type >= 800 && type <= 802)
+    if (InRange(type, kCounterTypeFirst, kCounterTypeLast))
         return Counters(item, out);
-    if ((type >= 803 && type <= 807) || (type >= 815 && type <= 822))
+    if (InRange(type, kAnalogTypeFirst, kAnalogTypeLast) ||
+        InRange(type, kAnalogDerivedTypeFirst, kAnalogDerivedTypeLast))
         return Analog(item, out);
     switch (type) {
     case 823:

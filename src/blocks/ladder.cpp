@@ -209,7 +209,7 @@ CBlockRelayCoil::~CBlockRelayCoil() { TidyNameMapOnDestroy(this); }
 
 BOOL CBlockRelayCoil::Simulate(IBlockView* view)
 {
-    if (m_nRefNumber >= 4800 && m_nRefNumber <= 4927)
+    if (InRange(m_nRefNumber, kOpenConnectorFirst, kOpenConnectorLast))
         return TRUE; // an open connector drives nothing
     ReadInputs(view);
     if (m_bPinChanged[0] || OutsideQuietStates(m_nDisplayState)) {

@@ -9,13 +9,6 @@ namespace {
 // Simulation behaviours of the inputs (m_nPar[27]).
 constexpr int kBehaviourBreak = 2;
 constexpr int kBehaviourFrequency = 3;
-// Operand ranges a ladder element may refer to.
-constexpr int kStatusOneFirst = 2900, kStatusOneLast = 3899;
-constexpr int kAnalogInputFirst = 4000, kAnalogInputLast = 4127;
-constexpr int kAnalogFlagFirst = 4288, kAnalogFlagLast = 4799;
-constexpr int kOpenConnectorFirst = 4800, kOpenConnectorLast = 4927;
-
-bool InRange(int n, int first, int last) { return n >= first && n <= last; }
 
 void SwitchOnAtStart(CBlockObj* b)
 {
@@ -93,7 +86,7 @@ void CBlockLogic::ResetAtSimStart(IBlockView*)
 
 void CBlockMake::ResetAtSimStart(IBlockView* view)
 {
-    const bool statusOne = InRange(m_nRefNumber, kStatusOneFirst, kStatusOneLast);
+    const bool statusOne = InRange(m_nRefNumber, kStatusHighFirst, kStatusHighLast);
     if ((m_nType == 700 && statusOne) || (m_nType == 701 && !statusOne))
         m_nContactState = 1;
     if (SimInputRecord* rec = RecordOf(this, view); rec && rec->nBehaviour == kBehaviourFrequency)

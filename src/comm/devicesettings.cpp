@@ -1,6 +1,9 @@
 #include "comm/devicesettings.h"
 
+#include "platform/inrange.h"
+
 #include <cstring>
+#include <iterator>
 
 const char16_t* const SummerTimeSettings::kPresets[SummerTimeSettings::kPresetCount] = {
     u"EU", u"UK", u"US", u"Australia", u"Tasmania", u"New Zealand", u"Freely adjustable"};
@@ -34,7 +37,13 @@ void PutChars(const CString& text, int max, BYTE* out, int step)
     }
 }
 
-bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+// The fields of a date and time as the module sends them.
+constexpr int kFirstMonth = 1, kLastMonth = 12, kFirstDay = 1, kLastDay = 31;
+constexpr int kFirstHour = 0, kLastHour = 23, kFirstMinute = 0, kLastMinute = 59, kFirstSecond = 0, kLastSecond = 59;
+constexpr int kLeastTimeDiff = 0;
+// The remote module's lists: key digits 1 to 6, TX powers 1 to 12 kept less one.
+constexpr int kFirstKey = 1, kLastKey = 6;
+constexpr int kFirstTxPower = 0, kLastTxPower = 11;
 
 } // namespace
 
@@ -43,7 +52,7 @@ namespace devset {
 int DaysInMonth(int year, int month)
 {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
+    if (!InRange(month, kFirstMonth, kLastMonth))
         return 0;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : kDays[month - 1];
@@ -144,7 +153,9 @@ void BuildRemoteImage(const RemoteWifiSettings& remote, BYTE* out148)
     PutWordLe(out148 + 112, UINT(remote.m_nLedMode));
     PutWordLe(out148 + 114, UINT(remote.m_nOnTime));
     PutWordLe(out148 + 116, UINT(remote.m_nOffTime));
-    const int sleep = InRange(remote.m_nSleepMode, 0, 5) ? remote.m_nSleepMode : 0;
+    const int sleep = remote.m_nSleepMode >= 0 && remote.m_nSleepMode < int(std::size(RemoteWifiSettings::kSleepTimes))
+                          ? remote.m_nSleepMode
+                          : 0;
     PutWordLe(out148 + 118, UINT(RemoteWifiSettings::kSleepTimes[sleep]));
     int at = 120;
     const int digits = remote.m_strKeyPassword.GetLength() < RemoteWifiSettings::kKeyDigitsMax
@@ -153,7 +164,7 @@ void BuildRemoteImage(const RemoteWifiSettings& remote, BYTE* out148)
     for (int i = 0; i < digits; ++i) {
         const int d = remote.m_strKeyPassword[i] - u'0';
         PutWordLe(out148 + at, 0x8000);
-        PutWordLe(out148 + at + 2, InRange(d, 1, 6) ? 1u << (d - 1) : 0u);
+        PutWordLe(out148 + at + 2, InRange(d, kFirstKey, kLastKey) ? 1u << (d - 1) : 0u);
         at += 4;
     }
     PutWordLe(out148 + at, 0);
@@ -173,9 +184,10 @@ BOOL ParseClockBlock(const BYTE* data14, ClockSettings* clock)
 {
     const int year = int(WordBe(data14 + 2)), month = int(WordBe(data14 + 4)), day = int(WordBe(data14 + 6));
     const int hour = int(WordBe(data14 + 8)), minute = int(WordBe(data14 + 10)), second = int(WordBe(data14 + 12));
-    if (!InRange(year, ClockSettings::kFirstYear, ClockSettings::kLastYear) || !InRange(month, 1, 12) ||
-        !InRange(day, 1, DaysInMonth(year, month)) || !InRange(hour, 0, 23) || !InRange(minute, 0, 59) ||
-        !InRange(second, 0, 59))
+    if (!InRange(year, ClockSettings::kFirstYear, ClockSettings::kLastYear) ||
+        !InRange(month, kFirstMonth, kLastMonth) || !InRange(day, kFirstDay, DaysInMonth(year, month)) ||
+        !InRange(hour, kFirstHour, kLastHour) || !InRange(minute, kFirstMinute, kLastMinute) ||
+        !InRange(second, kFirstSecond, kLastSecond))
         return FALSE;
     // The picker's first moment is one second past 2010's midnight.
     if (year == ClockSettings::kFirstYear && month == 1 && day == 1 && hour == 0 && minute == 0 && second == 0)
@@ -206,8 +218,9 @@ BOOL ParseSummerTimeBlock(const BYTE* data12, SummerTimeSettings* dst)
         return FALSE;
     const int endMonth = data12[2], endDay = data12[4], startMonth = data12[6], startDay = data12[8];
     const int diff = data12[10];
-    const bool datesOk = InRange(endMonth, 1, 12) && InRange(endDay, 1, 31) && InRange(startMonth, 1, 12) &&
-                         InRange(startDay, 1, 31) && InRange(diff, 0, SummerTimeSettings::kTimeDiffMax);
+    const bool datesOk = InRange(endMonth, kFirstMonth, kLastMonth) && InRange(endDay, kFirstDay, kLastDay) &&
+                         InRange(startMonth, kFirstMonth, kLastMonth) && InRange(startDay, kFirstDay, kLastDay) &&
+                         InRange(diff, kLeastTimeDiff, SummerTimeSettings::kTimeDiffMax);
     if (rule == 1 && !datesOk)
         return FALSE;
     if (rule == 0)
@@ -311,7 +324,7 @@ BOOL ParseRemoteImage(const BYTE* image148, RemoteWifiSettings* remote)
         return FALSE;
     const int tx = image148[99] - 1;
     const UINT led = WordLe(image148 + 112);
-    if (!InRange(tx, 0, 11) || led > 1)
+    if (!InRange(tx, kFirstTxPower, kLastTxPower) || led > 1)
         return FALSE;
     CString keys;
     for (int entry = 0; entry < 7; ++entry) {

@@ -77,9 +77,12 @@ const char* const kReferenceClasses[] = {
 };
 const char* const kReferenceExcluded[] = {"CBlockAAMP", "CBlockADTRG", "CBlockAFILTER", "CBlockAVGVAL"};
 
+// The inputs whose high-speed setting the program settings keep on loading.
+constexpr int kHighSpeedInputLast = 103; // I000 to I003
+
 bool ResolvesReferences(const CBlockObj* b)
 {
-    if (b->m_nType >= 410 && b->m_nType <= 413)
+    if (InRange(b->m_nType, kClockTypeFirst, kTimeTypeLast))
         return false;
     for (const char* n : kReferenceExcluded)
         if (b->IsKindOfName(n))
@@ -404,7 +407,7 @@ void CZorelDoc::ReadWidgetVector(CArchive& ar, CObArray& vec, LoadContext& lc, i
 void CZorelDoc::ResolveReferences(CBlockObj* b, int count)
 {
     for (int k = 0; k < count; ++k) {
-        b->m_pRefBlock[k] = b->m_nRefBlock[k] >= 9000 ? GetBlockByNumber(b->m_nRefBlock[k]) : nullptr;
+        b->m_pRefBlock[k] = b->m_nRefBlock[k] >= kFunctionBlockFirst ? GetBlockByNumber(b->m_nRefBlock[k]) : nullptr;
         // A reference to no block is not in use: saving writes it as none.
         if (!b->m_pRefBlock[k])
             b->m_nPar[11 + k] = 0;
@@ -461,9 +464,9 @@ void CZorelDoc::FixUpAfterLoad(CArchive& ar, LoadContext& lc)
         all.RemoveAll();
     };
     auto highSpeed = [&](CBlockObj* b) {
-        if (flag4 || b->m_nNumber < 100 || b->m_nNumber > 103)
+        if (flag4 || !InRange(b->m_nNumber, kInputFirst, kHighSpeedInputLast))
             return;
-        m_Settings.HighSpeedInputs.SetAtGrow(b->m_nNumber - 100,
+        m_Settings.HighSpeedInputs.SetAtGrow(b->m_nNumber - kInputFirst,
                                              static_cast<BYTE>(static_cast<CBlockIn*>(b)->m_bHighSpeed & 0xFF));
     };
 

@@ -288,12 +288,12 @@ void CZorelDoc::RebuildRoute(CConnectLineObj* line)
         return;
     // I: the end whose pin is an input; O: the output end. End B decides:
     // an input at end B makes it I, anything else makes it O.
-    const bool bIsInput = line->m_nPin2 >= 0 && line->m_nPin2 <= 9;
+    const bool bIsInput = line->m_nPin2 >= 0 && line->m_nPin2 < BLOCK_FIRST_OUTPUT;
     const bool aOutput = bIsInput;
     const CPoint in = bIsInput ? line->m_ptEnd : line->m_ptStart;
     const CPoint out = bIsInput ? line->m_ptStart : line->m_ptEnd;
     const int inPin = bIsInput ? line->m_nPin2 : line->m_nPin1;
-    const int p = inPin >= 0 && inPin <= 9 ? inPin : 0;
+    const int p = inPin >= 0 && inPin < BLOCK_FIRST_OUTPUT ? inPin : 0;
     const int dx = in.x - out.x, dy = in.y - out.y;
     const int adx = std::abs(dx), ady = std::abs(dy);
     std::vector<CPoint> mid;

@@ -125,7 +125,7 @@ void BuildKindNameTable(int language)
     g_BlockKindNames[826] = u"[WIFI Analog Input]";
     g_BlockKindNames[827] = u"[WIFI Analog Output]";
     for (const KindName& k : kEnglishNames) {
-        if (k.type == 601 || k.type == 811 || (k.type >= 824 && k.type <= 827))
+        if (k.type == 601 || k.type == 811 || InRange(k.type, kWifiTypeFirst, kWifiTypeLast))
             continue;
         const bool fromTable = std::any_of(std::begin(kChineseNames), std::end(kChineseNames),
                                            [&](const ChineseName& c) { return c.type == k.type; });
@@ -188,7 +188,6 @@ const char16_t* OperandPrefix(int type)
     }
 }
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
 } // namespace
 
 CString CZorelDoc::GetOperandName(CBlockObj* block)
@@ -199,13 +198,13 @@ CString CZorelDoc::GetOperandName(CBlockObj* block)
     const int number = block->m_nNumber;
     CString prefix = OperandPrefix(type);
     CString name;
-    if (In(number, 9000, 10999)) {
-        name.Format(u"%s%04d", prefix.GetString(), number - 9000);
+    if (InRange(number, kFunctionBlockFirst, kFunctionBlockLast)) {
+        name.Format(u"%s%04d", prefix.GetString(), number - kFunctionBlockFirst);
         return name;
     }
     if (type == 603 || type == 604)
         return prefix;
-    if (In(type, 700, 705)) {
+    if (InRange(type, kLadderTypeFirst, kLadderTypeLast)) {
         int base = 0;
         switch (type) {
         case 700:
@@ -228,63 +227,64 @@ CString CZorelDoc::GetOperandName(CBlockObj* block)
                     return;
                 }
         };
-        if (m >= 24000) {
-            set({702, 705}, u"RAM", 24000);
-        } else if (In(m, 23000, 23999)) {
-            set({700, 701, 703, 704}, u"RM", 23000);
-        } else if (In(m, 22000, 22999)) {
+        // Each band runs from its first number up to the band above it.
+        if (m >= kRetentiveAnalogFlagFirst) {
+            set({702, 705}, u"RAM", kRetentiveAnalogFlagFirst);
+        } else if (m >= kRetentiveFlagFirst) {
+            set({700, 701, 703, 704}, u"RM", kRetentiveFlagFirst);
+        } else if (m >= kLadderAnalogOutputFirst) {
             // The operand is a ladder analog output: name what that output drives.
             CBlockObj* target = GetBlockByNumber(m);
             if (target) {
                 m = target->m_nRefNumber;
-                if (In(m, 4288, 4799))
-                    set({702}, u"AM", 4288);
-                else if (In(m, 4230, 4261))
-                    set({702}, u"AQ", 4230, 4);
-                else if (In(m, 24000, 24255))
-                    set({702, 705}, u"RAM", 24000);
+                if (InRange(m, kAnalogFlagFirst, kAnalogFlagLast))
+                    set({702}, u"AM", kAnalogFlagFirst);
+                else if (InRange(m, kAnalogOutputFirst, kAnalogOutputLast))
+                    set({702}, u"AQ", kAnalogOutputFirst, 4);
+                else if (InRange(m, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast))
+                    set({702, 705}, u"RAM", kRetentiveAnalogFlagFirst);
             }
-        } else if (In(m, 21000, 21999)) {
+        } else if (m >= kCoilFirst) {
             // The operand is a coil: name what the coil drives.
             CBlockObj* target = GetBlockByNumber(m);
             if (target) {
                 m = target->m_nRefNumber;
-                if (In(m, 1316, 1827))
-                    set({700, 701}, u"M", 1316);
-                else if (In(m, 600, 727))
-                    set({700, 701}, u"Q", 600, 16);
-                else if (In(m, 23000, 23255))
-                    set({700, 701, 703, 704}, u"RM", 23000);
+                if (InRange(m, kFlagFirst, kFlagLast))
+                    set({700, 701}, u"M", kFlagFirst);
+                else if (InRange(m, kOutputFirst, kOutputLast))
+                    set({700, 701}, u"Q", kOutputFirst, 16);
+                else if (InRange(m, kRetentiveFlagFirst, kRetentiveFlagLast))
+                    set({700, 701, 703, 704}, u"RM", kRetentiveFlagFirst);
             }
-        } else if (In(m, 9000, 20999)) {
-            set({700, 701, 702}, u"B", 9000);
-        } else if (In(m, 4800, 8999)) {
-            set({703, 704}, u"X", 4800);
-        } else if (In(m, 4288, 4799)) {
-            set({702, 705}, u"AM", 4288);
-        } else if (In(m, 4230, 4287)) {
-            set({702, 705}, u"AQ", 4230, 4);
-        } else if (In(m, 4000, 4229)) {
-            set({702}, u"AI", 4000, 8);
-        } else if (In(m, 2900, 3999)) {
+        } else if (m >= kFunctionBlockFirst) {
+            set({700, 701, 702}, u"B", kFunctionBlockFirst);
+        } else if (m >= kOpenConnectorFirst) {
+            set({703, 704}, u"X", kOpenConnectorFirst);
+        } else if (m >= kAnalogFlagFirst) {
+            set({702, 705}, u"AM", kAnalogFlagFirst);
+        } else if (m >= kAnalogOutputFirst) {
+            set({702, 705}, u"AQ", kAnalogOutputFirst, 4);
+        } else if (m >= kAnalogInputFirst) {
+            set({702}, u"AI", kAnalogInputFirst, 8);
+        } else if (m >= kStatusHighFirst) {
             set({700, 701}, u"High", -1);
-        } else if (In(m, 1870, 2899)) {
+        } else if (m >= kStatusLowFirst) {
             set({700, 701}, u"Low", -1);
-        } else if (In(m, 1316, 1869)) {
-            set({700, 701, 703, 704}, u"M", 1316);
-        } else if (In(m, 1300, 1315)) {
-            set({700, 701}, u"F", 1300);
-        } else if (In(m, 1000, 1299)) {
-            set({700, 701}, u"S", 1000);
-        } else if (In(m, 600, 999)) {
-            set({700, 701, 703, 704}, u"Q", 600, 16);
-        } else if (In(m, 100, 599)) {
-            set({700, 701}, u"I", 100, 32);
+        } else if (m >= kFlagFirst) {
+            set({700, 701, 703, 704}, u"M", kFlagFirst);
+        } else if (m >= kFunctionKeyFirst) {
+            set({700, 701}, u"F", kFunctionKeyFirst);
+        } else if (m >= kShiftBitFirst) {
+            set({700, 701}, u"S", kShiftBitFirst);
+        } else if (m >= kOutputFirst) {
+            set({700, 701, 703, 704}, u"Q", kOutputFirst, 16);
+        } else if (m >= kInputFirst) {
+            set({700, 701}, u"I", kInputFirst, 32);
         }
         const int k = m - base;
         if (divisor)
             name.Format(u"%s%d%02d", prefix.GetString(), k / divisor, k % divisor);
-        else if (In(m, 1870, 3899))
+        else if (InRange(m, kStatusLowFirst, kStatusHighLast))
             name = prefix;
         else
             name.Format(u"%s%d", prefix.GetString(), k);

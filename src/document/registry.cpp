@@ -15,9 +15,6 @@ struct Range {
     int size = 0;
 };
 
-constexpr int kFunctionFirst = 9000;
-constexpr int kFunctionLast = 10999;
-
 Range RangeOf(int type, BYTE series)
 {
     switch (type) {
@@ -66,11 +63,15 @@ bool UsesRange(const CBlockObj* b, bool pasted)
     return b->IsKindOf(RUNTIME_CLASS(CBlockMale)) || b->IsKindOf(RUNTIME_CLASS(CBlockFemale)) || IsDataLog(b);
 }
 
-// Operand tables of ladder coils and analog outputs.
+// Operand tables of ladder coils and analog outputs; the retentive ones exist
+// only on the newest series.
 struct OperandTable {
     int first;
     std::vector<bool> used;
-    OperandTable(int f, int size) : first(f), used(static_cast<size_t>(size), false) {}
+    OperandTable(int f, int last, bool present = true)
+        : first(f), used(present ? static_cast<size_t>(last - f + 1) : 0, false)
+    {
+    }
     bool Contains(int v) const { return v >= first && v < first + static_cast<int>(used.size()); }
     void Mark(int v)
     {
@@ -94,16 +95,16 @@ BOOL CZorelDoc::NumberBlock(CBlockObj* block, BOOL pasted)
     const BYTE series = GetSeriesByte();
     if (!UsesRange(block, pasted)) {
         // The lowest free function-block number: a taken number would rewire the program.
-        std::vector<bool> used(kFunctionLast - kFunctionFirst + 1, false);
+        std::vector<bool> used(kFunctionBlockLast - kFunctionBlockFirst + 1, false);
         for (CObject* o : m_blockList) {
             const int n = static_cast<CBlockObj*>(o)->m_nNumber;
-            if (n >= kFunctionFirst && n <= kFunctionLast)
-                used[static_cast<size_t>(n - kFunctionFirst)] = true;
+            if (InRange(n, kFunctionBlockFirst, kFunctionBlockLast))
+                used[static_cast<size_t>(n - kFunctionBlockFirst)] = true;
         }
         auto it = std::find(used.begin(), used.end(), false);
         if (it == used.end())
             return FALSE;
-        block->m_nNumber = kFunctionFirst + static_cast<int>(it - used.begin());
+        block->m_nNumber = kFunctionBlockFirst + static_cast<int>(it - used.begin());
         return TRUE;
     }
     if (pasted && !GetBlockByNumber(block->m_nNumber)) {
@@ -141,8 +142,10 @@ BOOL CZorelDoc::NumberBlock(CBlockObj* block, BOOL pasted)
     const bool coil = block->IsKindOf(RUNTIME_CLASS(CBlockRelayCoil));
     const bool aoutLad = block->IsKindOf(RUNTIME_CLASS(CBlockAOutLAD));
     const bool newest = series >= 0x53;
-    OperandTable q(600, 128), m(1316, 512), x(4800, 128), rm(23000, newest ? 256 : 0);
-    OperandTable aq(4230, 32), am(4288, 512), ram(24000, newest ? 256 : 0);
+    OperandTable q(kOutputFirst, kOutputLast), m(kFlagFirst, kFlagLast), x(kOpenConnectorFirst, kOpenConnectorLast);
+    OperandTable rm(kRetentiveFlagFirst, kRetentiveFlagLast, newest);
+    OperandTable aq(kAnalogOutputFirst, kAnalogOutputLast), am(kAnalogFlagFirst, kAnalogFlagLast);
+    OperandTable ram(kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast, newest);
     for (CObject* o : m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         if (coil) {
@@ -150,23 +153,23 @@ BOOL CZorelDoc::NumberBlock(CBlockObj* block, BOOL pasted)
                 continue;
             markIndex(b->m_nNumber);
             const int op = b->m_nRefNumber;
-            if (op >= 23000)
+            if (op >= kRetentiveFlagFirst)
                 rm.Mark(op);
-            else if (op >= 4800)
+            else if (op >= kOpenConnectorFirst)
                 x.Mark(op);
-            else if (op >= 1316)
+            else if (op >= kFlagFirst)
                 m.Mark(op);
-            else if (op >= 600)
+            else if (op >= kOutputFirst)
                 q.Mark(op);
         } else if (b->m_nType == block->m_nType) {
             markIndex(b->m_nNumber);
             if (aoutLad) {
                 const int op = b->m_nRefNumber;
-                if (op >= 24000)
+                if (op >= kRetentiveAnalogFlagFirst)
                     ram.Mark(op);
-                else if (op >= 4288)
+                else if (op >= kAnalogFlagFirst)
                     am.Mark(op);
-                else if (op >= 4230)
+                else if (op >= kAnalogOutputFirst)
                     aq.Mark(op);
             }
         }
@@ -179,12 +182,12 @@ BOOL CZorelDoc::NumberBlock(CBlockObj* block, BOOL pasted)
 
     if (m_nMode != DOC_MODE_LAD) {
         block->m_nRefNumber = i;
-    } else if (pasted && block->m_nType >= 700 && block->m_nType <= 702) {
+    } else if (pasted && InRange(block->m_nType, kLadderTypeFirst, kContactTypeLast)) {
         // a pasted contact keeps the operand it reads
     } else if (block->IsKindOf(RUNTIME_CLASS(CBlockMake))) {
-        block->m_nRefNumber = 100;
+        block->m_nRefNumber = kInputFirst;
     } else if (block->IsKindOf(RUNTIME_CLASS(CBlockAContact))) {
-        block->m_nRefNumber = 4000;
+        block->m_nRefNumber = kAnalogInputFirst;
     } else if (coil) {
         for (const OperandTable* t : {&q, &m, &x, &rm}) {
             const int op = t->FirstFree();
@@ -350,20 +353,20 @@ BOOL CZorelDoc::CanAddBlockOfType(int typeCode, BlockAddRequest* request)
             continue;
         const int op = b->m_nRefNumber;
         if (typeCode == 703 || typeCode == 704) {
-            if (op >= 23000)
+            if (op >= kRetentiveFlagFirst)
                 ++request->nCounts[3];
-            else if (op >= 4800)
+            else if (op >= kOpenConnectorFirst)
                 ++request->nCounts[2];
-            else if (op >= 1316)
+            else if (op >= kFlagFirst)
                 ++request->nCounts[1];
-            else if (op >= 600)
+            else if (op >= kOutputFirst)
                 ++request->nCounts[0];
         } else if (typeCode == 705) {
-            if (op >= 24000)
+            if (op >= kRetentiveAnalogFlagFirst)
                 ++request->nCounts[2];
-            else if (op >= 4288)
+            else if (op >= kAnalogFlagFirst)
                 ++request->nCounts[1];
-            else if (op >= 4230)
+            else if (op >= kAnalogOutputFirst)
                 ++request->nCounts[0];
         }
     }
@@ -377,7 +380,7 @@ int CZorelDoc::CountFunctionBlocks()
     int n = 0;
     for (CObject* o : m_blockList) {
         const int number = static_cast<CBlockObj*>(o)->m_nNumber;
-        if (number >= kFunctionFirst && number <= kFunctionLast)
+        if (InRange(number, kFunctionBlockFirst, kFunctionBlockLast))
             ++n;
     }
     return n;
@@ -424,9 +427,10 @@ int CZorelDoc::CountReferenceBlocks(int exceptNumber)
 
 int CZorelDoc::ClassifyTypeCode(unsigned typeCode)
 {
-    if (typeCode >= 600 && typeCode <= 799)
+    const int t = static_cast<int>(typeCode);
+    if (InRange(t, kConnectorTypeFirst, kLadderBandLast))
         return 1;
-    if ((typeCode >= 300 && typeCode <= 413) || (typeCode >= 800 && typeCode <= 899))
+    if (InRange(t, kLogicTypeFirst, kTimeTypeLast) || InRange(t, kSpecialTypeFirst, kSpecialTypeLast))
         return 2;
     if (typeCode == 900 || typeCode == 901)
         return 3;
@@ -535,7 +539,7 @@ CBlockComment* CZorelDoc::CommentFromPoint(int x, int y)
 
 int CZorelDoc::GetPinPoint(CRect* out, CBlockObj* block, int pin)
 {
-    if (!block || pin < 0 || pin > 19 || block->m_nPinKind[pin] == 0)
+    if (!block || pin < 0 || pin >= BLOCK_PIN_COUNT || block->m_nPinKind[pin] == 0)
         return 0;
     return block->GetPinRect(out, pin, 5);
 }

@@ -21,19 +21,24 @@ bool InList(int t, std::initializer_list<int> codes)
     return false;
 }
 
+// Spans of the slot table that no kind group covers.
+constexpr int kDataArrayType = 844; // the Max/Min/Avg kinds, RAND and MEM from here
+
 SlotRow SlotsOf(int t)
 {
     constexpr SlotKind N = S_NONE, Q = S_Q, R = S_RUN, K = S_KIND;
-    if ((t >= 300 && t <= 307) || t == 410 || t == 411 || t == 808 || t == 809 || t == 810 ||
-        (t >= 849 && t <= 852) || t == 860 || t == 861)
+    if (InRange(t, kLogicTypeFirst, kLogicTypeLast) || t == 410 || t == 411 || t == 808 || t == 809 || t == 810 ||
+        InRange(t, kPulseTypeFirst, kPulseTypeLast) || t == 860 || t == 861)
         return {{Q, N, N, N}};
-    if (t >= 400 && t <= 409)
+    if (InRange(t, kTimeTypeFirst, kTimerTypeLast))
         return {{Q, N, R, N}};
     if (t == 412 || InList(t, {800, 848, 801, 802, 803, 804, 807, 823}))
         return {{Q, N, K, K}};
-    if (t == 413 || InList(t, {817, 818, 820, 821}) || (t >= 834 && t <= 839) || (t >= 841 && t <= 843))
+    if (t == 413 || InList(t, {817, 818, 820, 821}) ||
+        (InRange(t, kShiftTypeFirst, kMaskTypeLast) && t != kNotMaskType))
         return {{K, K, K, K}};
-    if (InList(t, {805, 815, 816, 822, 832, 833, 840, 853}) || (t >= 844 && t <= 847) || (t >= 862 && t <= 879))
+    if (InList(t, {805, 815, 816, 822, 832, 833, 840, 853}) || InRange(t, kDataArrayType, kMemType) ||
+        InRange(t, kMathWordTypeFirst, kMathTypeLast))
         return {{K, N, K, K}};
     if (InList(t, {806, 814, 819, 831}))
         return {{Q, K, K, K}};

@@ -14,7 +14,10 @@
 
 namespace {
 
-bool IsReaderType(int type) { return (type >= 803 && type <= 807) || type == 818 || type == 819; }
+bool IsReaderType(int type) { return InRange(type, kAnalogTypeFirst, kAnalogTypeLast) || type == 818 || type == 819; }
+
+// The PWM among the kinds derived from the analog family.
+constexpr int kPwmType = 819;
 
 bool IsAnalogFamily(const CBlockObj* b) { return b->IsKindOfName("CBlockAnalog"); }
 
@@ -281,13 +284,13 @@ CBlockObj* FindFeedingInput(CZorelDoc* doc, CBlockObj* b)
         if (t == 805)
             return nullptr;
         if (b->IsKindOf(RUNTIME_CLASS(CBlockAContact))) {
-            if (b->m_nRefNumber >= 4000 && b->m_nRefNumber <= 4127)
+            if (InRange(b->m_nRefNumber, kAnalogInputFirst, kAnalogInputLast))
                 return b;
             b = doc->GetBlockByNumber(b->m_nRefNumber);
             continue;
         }
-        if ((t >= 832 && t <= 847) || (t >= 862 && t <= 879) || t == 413 || (t >= 815 && t <= 818) ||
-            (t >= 820 && t <= 822) || t == 853 || t == 856)
+        if (InRange(t, kWordTypeFirst, kMemType) || InRange(t, kMathWordTypeFirst, kMathTypeLast) || t == 413 ||
+            (InRange(t, kAnalogDerivedTypeFirst, kAnalogDerivedTypeLast) && t != kPwmType) || t == 853 || t == 856)
             return nullptr;
         CBlockObj* next = b->GetSourceBlock(0, doc);
         if (!next)

@@ -15,7 +15,7 @@ namespace {
 
 bool IsFunctionBlockType(int type) { return CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(type)) == 2; }
 
-bool IsFunctionBlockNumber(int number) { return number >= 9000 && number <= 10999; }
+bool IsFunctionBlockNumber(int number) { return InRange(number, kFunctionBlockFirst, kFunctionBlockLast); }
 
 // Size of a new block: 25 wide, 40 high with 4 inputs, else 36.
 void SizeNewBlock(CBlockObj* block) { block->m_size = CSize(25, block->m_nInputs == 4 ? 40 : 36); }

@@ -27,7 +27,10 @@ constexpr ConnectorRow kConnectors[] = {
     {613, 24000, u"RAM%d%s", nullptr, 0},
 };
 
-bool IsFunctionType(int type) { return (type >= 300 && type <= 599) || (type >= 800 && type <= 899); }
+bool IsFunctionType(int type)
+{
+    return InRange(type, kLogicTypeFirst, kTimeBandLast) || InRange(type, kSpecialTypeFirst, kSpecialTypeLast);
+}
 
 bool AnyOf(int type, std::initializer_list<int> types) { return std::find(types.begin(), types.end(), type) != types.end(); }
 
@@ -56,50 +59,50 @@ SelectBlockEntry LadderEntry(CZorelDoc* doc, const CBlockObj* b, const CString& 
         }
         return false;
     };
-    if (R >= 22000) {
+    if (R >= kLadderAnalogOutputFirst) {
         const CBlockObj* target = doc->GetBlockByNumber(R);
-        if (target && target->m_nRefNumber >= 4288) {
-            if (set({702}, u"AM", 4288))
+        if (target && target->m_nRefNumber >= kAnalogFlagFirst) {
+            if (set({702}, u"AM", kAnalogFlagFirst))
                 R = target->m_nRefNumber;
-        } else if (target && target->m_nRefNumber >= 4230) {
+        } else if (target && target->m_nRefNumber >= kAnalogOutputFirst) {
             g = 4;
-            if (set({702}, u"AQ", 4230))
+            if (set({702}, u"AQ", kAnalogOutputFirst))
                 R = target->m_nRefNumber;
         }
-    } else if (R >= 21000) {
+    } else if (R >= kCoilFirst) {
         const CBlockObj* target = doc->GetBlockByNumber(R);
-        if (target && target->m_nRefNumber >= 1316) {
-            if (set({700, 701}, u"M", 1316))
+        if (target && target->m_nRefNumber >= kFlagFirst) {
+            if (set({700, 701}, u"M", kFlagFirst))
                 R = target->m_nRefNumber;
-        } else if (target && target->m_nRefNumber >= 600) {
+        } else if (target && target->m_nRefNumber >= kOutputFirst) {
             g = 16;
-            if (set({700, 701}, u"Q", 600))
+            if (set({700, 701}, u"Q", kOutputFirst))
                 R = target->m_nRefNumber;
         }
-    } else if (R >= 9000) {
-        set({700, 701, 702}, u"B", 9000);
-    } else if (R >= 4800) {
-        set({703}, u"X", 4800);
-    } else if (R >= 4288) {
-        set({702, 705}, u"AM", 4288);
-    } else if (R >= 4230) {
-        set({702, 705}, u"AQ", 4230), g = 4;
-    } else if (R >= 4000) {
-        set({702}, u"AI", 4000), g = 8;
-    } else if (R >= 2900) {
+    } else if (R >= kFunctionBlockFirst) {
+        set({700, 701, 702}, u"B", kFunctionBlockFirst);
+    } else if (R >= kOpenConnectorFirst) {
+        set({703}, u"X", kOpenConnectorFirst);
+    } else if (R >= kAnalogFlagFirst) {
+        set({702, 705}, u"AM", kAnalogFlagFirst);
+    } else if (R >= kAnalogOutputFirst) {
+        set({702, 705}, u"AQ", kAnalogOutputFirst), g = 4;
+    } else if (R >= kAnalogInputFirst) {
+        set({702}, u"AI", kAnalogInputFirst), g = 8;
+    } else if (R >= kStatusHighFirst) {
         set({700, 701}, u"High", base), g = -1;
-    } else if (R >= 1870) {
+    } else if (R >= kStatusLowFirst) {
         set({700, 701}, u"Low", base), g = -1;
-    } else if (R >= 1316) {
-        set({700, 701, 703, 704}, u"M", 1316);
-    } else if (R >= 1300) {
-        set({700, 701, 703, 704}, u"F", 1300);
-    } else if (R >= 1000) {
-        set({700, 701}, u"S", 1000), g = 16, shiftBits = true;
-    } else if (R >= 600) {
-        set({700, 701, 703, 704}, u"Q", 600), g = 16;
-    } else if (R >= 100) {
-        set({700, 701, 703}, u"I", 100), g = 32;
+    } else if (R >= kFlagFirst) {
+        set({700, 701, 703, 704}, u"M", kFlagFirst);
+    } else if (R >= kFunctionKeyFirst) {
+        set({700, 701, 703, 704}, u"F", kFunctionKeyFirst);
+    } else if (R >= kShiftBitFirst) {
+        set({700, 701}, u"S", kShiftBitFirst), g = 16, shiftBits = true;
+    } else if (R >= kOutputFirst) {
+        set({700, 701, 703, 704}, u"Q", kOutputFirst), g = 16;
+    } else if (R >= kInputFirst) {
+        set({700, 701, 703}, u"I", kInputFirst), g = 32;
     }
     const int n = R - base;
     const int own = b->m_nNumber;
@@ -113,7 +116,7 @@ SelectBlockEntry LadderEntry(CZorelDoc* doc, const CBlockObj* b, const CString& 
         e.text.Format(u"%s%s", p, nm);
         e.key.Format(u"%s%s%05d", p, nm, own);
     } else {
-        const bool function = b->m_nRefNumber >= 9000 && b->m_nRefNumber <= 10999;
+        const bool function = InRange(b->m_nRefNumber, kFunctionBlockFirst, kFunctionBlockLast);
         e.text.Format(function ? u"%s%04d%s" : u"%s%d%s", p, n, nm);
         e.key.Format(u"%s%04d%s%05d", p, n, nm, own);
     }
@@ -130,7 +133,7 @@ std::vector<SelectBlockEntry> BuildSelectBlockEntries(CZorelDoc* doc)
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         const int type = b->m_nType;
-        if (type > 899)
+        if (type > kSpecialTypeLast)
             continue;
         const CString name = GetBlockKindName(type);
         const int nr = b->m_nNumber;
@@ -139,7 +142,7 @@ std::vector<SelectBlockEntry> BuildSelectBlockEntries(CZorelDoc* doc)
             e.text.Format(u"B%04d%s", nr - 9000, name.GetString());
             e.key = e.text;
             entries.push_back(e);
-        } else if (type >= 700 && type <= 705) {
+        } else if (InRange(type, kLadderTypeFirst, kLadderTypeLast)) {
             entries.push_back(LadderEntry(doc, b, name));
         } else {
             for (const ConnectorRow& row : kConnectors) {

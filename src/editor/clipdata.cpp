@@ -39,7 +39,7 @@ void DeleteAll(CObList& list)
     list.RemoveAll();
 }
 
-bool IsContact(const CBlockObj* b) { return b->m_nType >= 700 && b->m_nType <= 702; }
+bool IsContact(const CBlockObj* b) { return InRange(b->m_nType, kContactTypeFirst, kContactTypeLast); }
 
 // A diagram's area starts at the origin and ends where a file can hold it;
 // a copy never places an object outside it.

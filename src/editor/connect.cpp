@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kRailMargin = 7;
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 bool IsInput(int pin) { return pin >= 0 && pin < BLOCK_FIRST_OUTPUT; }
 bool IsOutput(int pin) { return pin >= BLOCK_FIRST_OUTPUT && pin < BLOCK_PIN_COUNT; }
 int SideOf(int pin) { return IsInput(pin) ? 2 : 1; }
@@ -27,7 +26,7 @@ int OutputClass(int type)
     case 900: case 901: return 3;
     default: break;
     }
-    if (InRange(type, 832, 847) || InRange(type, 862, 879))
+    if (InRange(type, kWordTypeFirst, kMemType) || InRange(type, kMathWordTypeFirst, kMathTypeLast))
         return 1;
     return 4;
 }
@@ -44,7 +43,7 @@ int InputClass(int type, int pin)
     case 900: case 901: return 3;
     default: break;
     }
-    if (InRange(type, 832, 843) || InRange(type, 860, 878))
+    if (InRange(type, kWordTypeFirst, kMaskTypeLast) || InRange(type, kMathTypeFirst, kTrigTypeLast))
         return 2;
     return 4;
 }

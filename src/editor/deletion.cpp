@@ -16,7 +16,7 @@ namespace {
 bool IsMale(const CBlockObj* b) { return b && b->IsKindOf(RUNTIME_CLASS(CBlockMale)); }
 bool IsFemale(const CBlockObj* b) { return b && b->IsKindOf(RUNTIME_CLASS(CBlockFemale)); }
 bool IsConnector(const CBlockObj* b) { return IsMale(b) || IsFemale(b); }
-bool IsContactType(int type) { return type >= 700 && type <= 702; }
+bool IsContactType(int type) { return InRange(type, kContactTypeFirst, kContactTypeLast); }
 bool IsFunctionBlock(const CBlockObj* b) { return CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2; }
 bool InPinRange(int pin) { return pin >= 0 && pin < BLOCK_PIN_COUNT; }
 
@@ -232,8 +232,9 @@ void CDiagramViewBase::DeleteSelection()
         if (ladder)
             for (CObject* o : doc->m_blockList) {
                 auto* c = static_cast<CBlockObj*>(o);
-                const bool reads = c->m_nType == 700 || c->m_nType == 701 ||
-                                   (c->m_nType == 702 && c->m_nRefNumber >= 9000 && c->m_nRefNumber <= 10999);
+                const bool reads =
+                    c->m_nType == 700 || c->m_nType == 701 ||
+                    (c->m_nType == 702 && InRange(c->m_nRefNumber, kFunctionBlockFirst, kFunctionBlockLast));
                 if (!reads)
                     continue;
                 CBlockObj* target = doc->GetBlockByNumber(c->m_nRefNumber);

@@ -32,9 +32,9 @@ bool IsContact(const CBlockObj* b) { return b->m_nType == 700 || b->m_nType == 7
 bool IsCoil(const CBlockObj* b) { return b->m_nType == 703 || b->m_nType == 704 || b->m_nType == 705; }
 bool IsLadderOnly(const CBlockObj* b)
 {
-    return (b->m_nType >= 700 && b->m_nType <= 705) || b->m_nType == 900 || b->m_nType == 901 || b->m_nType == 951;
+    return InRange(b->m_nType, kLadderTypeFirst, kLadderTypeLast) || b->m_nType == 900 || b->m_nType == 901 ||
+           b->m_nType == 951;
 }
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // Output, flag and analog output kinds: the right-most column of the layout.
 bool IsOutputKind(const CBlockObj* b)
@@ -50,29 +50,29 @@ bool IsOutputKind(const CBlockObj* b)
 // The connector block a contact's referred number stands for.
 int ConnectorTypeFor(int number)
 {
-    if (InRange(number, 100, 355))
+    if (InRange(number, kInputFirst, kInputLast))
         return 600;
-    if (InRange(number, 1000, 1063))
+    if (InRange(number, kShiftBitFirst, kShiftBitLast))
         return 602;
-    if (InRange(number, 1300, 1304))
+    if (InRange(number, kFunctionKeyFirst, kFunctionKeyLast))
         return 611;
-    if (InRange(number, 1870, 2869))
+    if (InRange(number, kStatusLowFirst, kStatusLowLast))
         return 603;
-    if (InRange(number, 2900, 3899))
+    if (InRange(number, kStatusHighFirst, kStatusHighLast))
         return 604;
-    if (InRange(number, 600, 727))
+    if (InRange(number, kOutputFirst, kOutputLast))
         return 605;
-    if (InRange(number, 1316, 1827))
+    if (InRange(number, kFlagFirst, kFlagLast))
         return 607;
-    if (InRange(number, 23000, 23255))
+    if (InRange(number, kRetentiveFlagFirst, kRetentiveFlagLast))
         return 612;
-    if (InRange(number, 4000, 4127))
+    if (InRange(number, kAnalogInputFirst, kAnalogInputLast))
         return 608;
-    if (InRange(number, 4230, 4261))
+    if (InRange(number, kAnalogOutputFirst, kAnalogOutputLast))
         return 609;
-    if (InRange(number, 4288, 4799))
+    if (InRange(number, kAnalogFlagFirst, kAnalogFlagLast))
         return 610;
-    if (InRange(number, 24000, 24255))
+    if (InRange(number, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast))
         return 613;
     return 0;
 }
@@ -80,13 +80,25 @@ int ConnectorTypeFor(int number)
 // Connectors and outputs keep their index within their number range.
 int RangeBase(int number)
 {
-    static const std::pair<int, int> ranges[] = {{100, 355},   {1000, 1063}, {1300, 1304},  {1870, 2869},
-                                                 {2900, 3899}, {600, 727},   {1316, 1827},  {4000, 4127},
-                                                 {4230, 4261}, {4288, 4799}, {4800, 4927},  {23000, 23255},
-                                                 {24000, 24255}, {9000, 10999}};
-    for (const auto& [lo, hi] : ranges)
-        if (InRange(number, lo, hi))
-            return lo;
+    static const std::pair<int, int> ranges[] = {
+        {kInputFirst, kInputLast},
+        {kShiftBitFirst, kShiftBitLast},
+        {kFunctionKeyFirst, kFunctionKeyLast},
+        {kStatusLowFirst, kStatusLowLast},
+        {kStatusHighFirst, kStatusHighLast},
+        {kOutputFirst, kOutputLast},
+        {kFlagFirst, kFlagLast},
+        {kAnalogInputFirst, kAnalogInputLast},
+        {kAnalogOutputFirst, kAnalogOutputLast},
+        {kAnalogFlagFirst, kAnalogFlagLast},
+        {kOpenConnectorFirst, kOpenConnectorLast},
+        {kRetentiveFlagFirst, kRetentiveFlagLast},
+        {kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast},
+        {kFunctionBlockFirst, kFunctionBlockLast},
+    };
+    for (const auto& [first, last] : ranges)
+        if (InRange(number, first, last))
+            return first;
     return 0;
 }
 
@@ -94,17 +106,17 @@ int RangeBase(int number)
 int OutputTypeFor(int elementType, int number)
 {
     if (elementType == 705) {
-        if (InRange(number, 4288, 4799))
+        if (InRange(number, kAnalogFlagFirst, kAnalogFlagLast))
             return 610;
-        if (InRange(number, 24000, 24255))
+        if (InRange(number, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast))
             return 613;
         return 609;
     }
-    if (InRange(number, 23000, 23255))
+    if (InRange(number, kRetentiveFlagFirst, kRetentiveFlagLast))
         return 612;
-    if (InRange(number, 1316, 1827))
+    if (InRange(number, kFlagFirst, kFlagLast))
         return 607;
-    if (InRange(number, 4800, 4927))
+    if (InRange(number, kOpenConnectorFirst, kOpenConnectorLast))
         return 606;
     return 605;
 }
@@ -173,8 +185,10 @@ private:
         m_rail = m_source->GetPowerRail();
         for (CObject* o : m_source->m_lineList) {
             auto* line = static_cast<CConnectLineObj*>(o);
-            const CBlockObj* b1 = line->m_pBlock1 ? line->m_pBlock1 : (line->m_nBlock1 == -1 ? m_rail : nullptr);
-            const CBlockObj* b2 = line->m_pBlock2 ? line->m_pBlock2 : (line->m_nBlock2 == -1 ? m_rail : nullptr);
+            const CBlockObj* b1 =
+                line->m_pBlock1 ? line->m_pBlock1 : (line->m_nBlock1 == BLOCK_NUMBER_RAIL ? m_rail : nullptr);
+            const CBlockObj* b2 =
+                line->m_pBlock2 ? line->m_pBlock2 : (line->m_nBlock2 == BLOCK_NUMBER_RAIL ? m_rail : nullptr);
             if (!b1 || !b2)
                 continue;
             const PinKey k1 = Key(b1, line->m_nPin1), k2 = Key(b2, line->m_nPin2);
@@ -464,7 +478,7 @@ private:
         if (IsContact(element) || element->m_nType == 702)
             if (const CBlockObj* coil = m_source->GetBlockByNumber(number); coil && IsCoil(coil))
                 number = coil->m_nRefNumber;
-        return number >= 100 && number < 9000 ? number : element->m_nNumber;
+        return number >= kInputFirst && number < kFunctionBlockFirst ? number : element->m_nNumber;
     }
 
     CZorelDoc* m_target;

@@ -12,13 +12,12 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 bool IsUnwired(const CBlockObj* b) { return !b->IsWiredSource(0); }
 
 bool IsSwitchedMakeContact(const CBlockObj* b)
 {
-    return InRange(b->m_nRefNumber, 100, 355) || InRange(b->m_nRefNumber, 1300, 1304);
+    return InRange(b->m_nRefNumber, kInputFirst, kInputLast) ||
+           InRange(b->m_nRefNumber, kFunctionKeyFirst, kFunctionKeyLast);
 }
 
 // The output follows a contact's closed state: its input value when closed, else 0.
@@ -360,7 +359,7 @@ void CDiagramViewBase::LeftDoubleClick(UINT flags, CPoint pt)
         RunBlockProperties();
     } else if (doc->m_nMode == DOC_MODE_FBD) {
         CBlockObj* b = doc->BlockFromPointWithPins(pt.x, pt.y);
-        if (b && b->m_nNumber >= 9000 && b->m_nNumber <= 10999) {
+        if (b && InRange(b->m_nNumber, kFunctionBlockFirst, kFunctionBlockLast)) {
             if (m_nEditMode == EDIT_MODE_INSERT || m_nEditMode == EDIT_MODE_CONNECT) {
                 CancelDrag();
             } else if (m_nEditMode == EDIT_MODE_SELECT) {
@@ -572,10 +571,12 @@ CDiagramViewBase::SimPress CDiagramViewBase::ClassifySimulationPress(CBlockObj* 
     if (b->IsKindOf(RUNTIME_CLASS(CBlockAContact)))
         return doc->GetBlockByNumber(b->m_nRefNumber) ? SIM_PRESS_IGNORE : SIM_PRESS_SLIDER;
     if (b->IsKindOf(RUNTIME_CLASS(CBlockAOutLAD)) && IsUnwired(b) &&
-        (InRange(b->m_nRefNumber, 4288, 4799) || InRange(b->m_nRefNumber, 24000, 24255)))
+        (InRange(b->m_nRefNumber, kAnalogFlagFirst, kAnalogFlagLast) ||
+         InRange(b->m_nRefNumber, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast)))
         return doc->GetBlockByNumber(b->m_nRefNumber) ? SIM_PRESS_IGNORE : SIM_PRESS_VALUE_ENTRY;
     if (b->IsKindOf(RUNTIME_CLASS(CBlockRelayCoil)) && IsUnwired(b) &&
-        (InRange(b->m_nRefNumber, 1316, 1827) || InRange(b->m_nRefNumber, 23000, 23255)))
+        (InRange(b->m_nRefNumber, kFlagFirst, kFlagLast) ||
+         InRange(b->m_nRefNumber, kRetentiveFlagFirst, kRetentiveFlagLast)))
         return SIM_PRESS_COIL;
     return SIM_PRESS_NONE;
 }

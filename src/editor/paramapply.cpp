@@ -11,8 +11,6 @@
 
 namespace {
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 struct RecordRange {
     int first, last;
     ParamRecordKind kind;
@@ -105,7 +103,7 @@ int ModulePosition(const CString& module)
 ParamRecordKind RecordKindOf(int type)
 {
     for (const RecordRange& r : kRecordKinds) {
-        if (In(type, r.first, r.last))
+        if (InRange(type, r.first, r.last))
             return r.kind;
     }
     return ParamRecordKind::Io;
@@ -120,7 +118,7 @@ int ConnectorIndexFromText(const CBlockObj* block, const CString& text)
     if (text.Left(prefix.GetLength()) != prefix)
         return -1;
     const CString rest = text.Mid(prefix.GetLength());
-    if (kind->firstNumber == 1000) {
+    if (kind->firstNumber == kShiftBitFirst) {
         // Shift register bits read "S<register>.<bit>".
         const int dot = rest.Find(u'.');
         if (dot < 0)
@@ -171,9 +169,10 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
     m_pCurBlock = block;
     block->m_nDisplayState = -2;
     int result = APPLY_DONE;
-    if (kind == ParamRecordKind::Io && !In(block->m_nNumber, 12000, 22799))
+    auto ladder = [block] { return InRange(block->m_nNumber, kMakeContactFirst, kLadderAnalogOutputLast); };
+    if (kind == ParamRecordKind::Io && !ladder())
         result = ApplyIoRecord(block, *static_cast<const IoParamRecord*>(record));
-    if (kind == ParamRecordKind::Io && In(block->m_nNumber, 12000, 22799))
+    if (kind == ParamRecordKind::Io && ladder())
         result = ApplyLadderRecord(this, block, *static_cast<const IoParamRecord*>(record));
     if (type == 400 || type == 401 || type == 403 || type == 404)
         ApplySingleTimeRecord(block, *static_cast<const FunctionParamRecord*>(record));
@@ -295,10 +294,13 @@ int CDiagramViewBase::ApplyIoRecord(CBlockObj* block, const IoParamRecord& rec)
     if (m_nEditMode != EDIT_MODE_SIMULATION)
         return result;
     const int first = connector->firstNumber;
-    auto either = [&](int lo, int hi) { return In(oldNumber, lo, hi) || In(newNumber, lo, hi); };
-    if ((first == 600 && either(600, 607)) || (first == 4230 && newNumber != oldNumber && either(4230, 4233)))
+    auto either = [&](int lo, int hi) { return InRange(oldNumber, lo, hi) || InRange(newNumber, lo, hi); };
+    if ((first == kOutputFirst && either(kOutputFirst, kBarOutputLast)) ||
+        (first == kAnalogOutputFirst && newNumber != oldNumber && either(kAnalogOutputFirst, kBarAnalogOutputLast)))
         RefreshOutputBar(block);
-    else if ((first == 100 && either(100, 115)) || (first == 4000 && either(4000, 4007)) || first == 1300)
+    else if ((first == kInputFirst && either(kInputFirst, kBarInputLast)) ||
+             (first == kAnalogInputFirst && either(kAnalogInputFirst, kBarAnalogInputLast)) ||
+             first == kFunctionKeyFirst)
         RefreshInputBar(block);
     return result;
 }

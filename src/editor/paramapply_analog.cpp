@@ -18,7 +18,7 @@ void ApplyReference(CBlockObj* block, int k, BOOL on, CBlockObj* ref)
 
 BOOL ApplyMeasuringRecord(CDiagramViewBase* view, CBlockObj* block, int type, const void* record)
 {
-    const bool comparator = type >= 803 && type <= 807;
+    const bool comparator = InRange(type, kAnalogTypeFirst, kAnalogTypeLast);
     if (!block || !record || (!comparator && type != 817 && type != 818 && type != 819))
         return FALSE;
     auto* analog = dynamic_cast<CBlockAnalog*>(block);

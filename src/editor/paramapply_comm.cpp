@@ -70,7 +70,7 @@ BOOL ApplyCommKindRecord(CBlockObj* block, int type, const void* record)
         block->m_bProtect = r.m_bProtected;
         return TRUE;
     }
-    if (auto* wifi = dynamic_cast<CBlockWIFI*>(block); wifi && type >= 824 && type <= 827) {
+    if (auto* wifi = dynamic_cast<CBlockWIFI*>(block); wifi && InRange(type, kWifiTypeFirst, kWifiTypeLast)) {
         const auto& r = *static_cast<const MiscParamRecord*>(record);
         block->m_strComment = r.m_strComment;
         block->m_strName = r.m_strBlockName;

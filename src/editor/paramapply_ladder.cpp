@@ -11,9 +11,15 @@
 
 namespace {
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
-bool IsInputOrKey(int op) { return In(op, 100, 355) || In(op, 1300, 1304); }
-bool IsAnalogFlag(int op) { return In(op, 4288, 4799) || In(op, 24000, 24255); }
+bool IsInputOrKey(int op)
+{
+    return InRange(op, kInputFirst, kInputLast) || InRange(op, kFunctionKeyFirst, kFunctionKeyLast);
+}
+bool IsAnalogFlag(int op)
+{
+    return InRange(op, kAnalogFlagFirst, kAnalogFlagLast) ||
+           InRange(op, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast);
+}
 bool IsMakeOrBreak(const CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockMake)); }
 bool IsBreak(const CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockBreak)); }
 int Bool(int v) { return v ? 1 : 0; }
@@ -28,11 +34,11 @@ int BreakStateOn(CZorelDoc* doc, const CBlockObj* element, int op)
                 return type == 701 ? Bool(b->m_nContactState) : 1 - Bool(b->m_nContactState);
         }
     }
-    if (In(op, 1000, 1063)) {
-        const int bit = op - 1000;
+    if (InRange(op, kShiftBitFirst, kShiftBitLast)) {
+        const int bit = op - kShiftBitFirst;
         return ((g_ShiftRegisterWords[bit / 16] >> (bit % 16)) & 1) == 0 ? 1 : 0;
     }
-    if (In(op, 21000, 21959) || In(op, 9000, 10999)) {
+    if (InRange(op, kCoilFirst, kCoilLast) || InRange(op, kFunctionBlockFirst, kFunctionBlockLast)) {
         if (CBlockObj* b = doc->GetBlockByNumber(op)) {
             if (b->IsKindOf(RUNTIME_CLASS(CBlockInvOut)))
                 return Bool(b->m_nPinValue[0]);
@@ -54,7 +60,7 @@ bool DrivenByOther(CZorelDoc* doc, const CBlockObj* element, int op)
 {
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        if (b != element && In(b->m_nType, 703, 705) && b->m_nRefNumber == op)
+        if (b != element && InRange(b->m_nType, kCoilTypeFirst, kLadderTypeLast) && b->m_nRefNumber == op)
             return true;
     }
     return false;
@@ -69,10 +75,12 @@ void TakeAnalogValue(CBlockObj* element, int op, int value)
 
 void RefreshBars(CDiagramViewBase* view, CBlockObj* element, int oldOp, int newOp)
 {
-    auto either = [&](int lo, int hi) { return In(oldOp, lo, hi) || In(newOp, lo, hi); };
-    if (either(600, 607) || In(oldOp, 4230, 4233) || (In(newOp, 4230, 4233) && newOp != oldOp))
+    auto either = [&](int lo, int hi) { return InRange(oldOp, lo, hi) || InRange(newOp, lo, hi); };
+    if (either(kOutputFirst, kBarOutputLast) || InRange(oldOp, kAnalogOutputFirst, kBarAnalogOutputLast) ||
+        (InRange(newOp, kAnalogOutputFirst, kBarAnalogOutputLast) && newOp != oldOp))
         view->RefreshOutputBar(element);
-    else if (either(100, 115) || either(4000, 4007) || either(1300, 1304))
+    else if (either(kInputFirst, kBarInputLast) || either(kAnalogInputFirst, kBarAnalogInputLast) ||
+             either(kFunctionKeyFirst, kFunctionKeyLast))
         view->RefreshInputBar(element);
 }
 
@@ -81,7 +89,7 @@ void RefreshBars(CDiagramViewBase* view, CBlockObj* element, int oldOp, int newO
 int ApplyLadderRecord(CDiagramViewBase* view, CBlockObj* element, const IoParamRecord& rec)
 {
     CZorelDoc* doc = view ? view->GetZorelDoc() : nullptr;
-    if (!doc || !element || !In(element->m_nType, 700, 705))
+    if (!doc || !element || !InRange(element->m_nType, kLadderTypeFirst, kLadderTypeLast))
         return CDiagramViewBase::APPLY_DONE;
     const int present = element->m_nRefNumber;
     doc->m_NameMap[static_cast<UINT>(present)] = rec.m_strComment;
@@ -94,7 +102,7 @@ int ApplyLadderRecord(CDiagramViewBase* view, CBlockObj* element, const IoParamR
     values.nMin = rec.m_nMinValue;
     values.nMax = rec.m_nMaxValue;
     values.nBehaviour = rec.m_nBehaviour;
-    if (In(present, 4000, 4127)) {
+    if (InRange(present, kAnalogInputFirst, kAnalogInputLast)) {
         doc->m_RecordMap[static_cast<UINT>(present)] = values;
     } else if (IsInputOrKey(present) && view->LadderSheetHasSimPage(element)) {
         doc->m_RecordMap[static_cast<UINT>(present)] = values;
@@ -117,7 +125,8 @@ int ApplyLadderRecord(CDiagramViewBase* view, CBlockObj* element, const IoParamR
     int operand = rec.m_nOperand;
     // The list was made when the sheet opened: an operand another coil or
     // analog output took since then stays with it.
-    if (operand != present && In(element->m_nType, 703, 705) && DrivenByOther(doc, element, operand)) {
+    if (operand != present && InRange(element->m_nType, kCoilTypeFirst, kLadderTypeLast) &&
+        DrivenByOther(doc, element, operand)) {
         result = CDiagramViewBase::APPLY_NUMBER_TAKEN;
         operand = present;
     }

@@ -12,12 +12,16 @@ namespace {
 
 bool IsMaxMinKind(int type)
 {
-    return type == 821 || (type >= 834 && type <= 837) || type == 846 || type == 854 || type == 862 || type == 863;
+    return type == 821 || InRange(type, kShiftTypeFirst, kShiftTypeLast) || type == 846 || type == 854 || type == 862 ||
+           type == 863;
 }
 
-bool IsMaskKind(int type) { return type >= 838 && type <= 843; }
+bool IsMaskKind(int type) { return InRange(type, kMaskTypeFirst, kMaskTypeLast); }
 
-bool IsArrayKind(int type) { return type == 844 || type == 845 || type == 856 || (type >= 849 && type <= 852); }
+bool IsArrayKind(int type)
+{
+    return type == 844 || type == 845 || type == 856 || InRange(type, kPulseTypeFirst, kPulseTypeLast);
+}
 
 void ApplyCommon(CBlockObj* block, const CString& comment, const CString& name, BOOL protect)
 {

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+// Spans of the family: the edge-triggered wiping relay to the multiple
+// function switch, and the three of them with two times.
+constexpr int kEdgeWipingType = 405, kRandomType = 407, kMultiSwitchType = 409;
 
 // Comment, name and protection: every kind of the family.
 void ApplyFrame(CBlockObj* block, const FunctionParamRecord& rec)
@@ -64,12 +66,12 @@ void DeriveStandardWarning(CBlockObj* block)
 
 BOOL ApplyTimerFamilyRecord(CBlockObj* block, int type, const void* record)
 {
-    const bool family = type == 402 || In(type, 405, 409) || type == 413 || type == 820 || type == 864 ||
-                        type == 865 || In(type, 869, 878);
+    const bool family = type == 402 || InRange(type, kEdgeWipingType, kMultiSwitchType) || type == 413 || type == 820 ||
+                        type == 864 || type == 865 || InRange(type, kPowerTypeFirst, kTrigTypeLast);
     if (!block || !record || !family)
         return FALSE;
     const auto& rec = *static_cast<const FunctionParamRecord*>(record);
-    if (type == 402 || In(type, 405, 407)) {
+    if (type == 402 || InRange(type, kEdgeWipingType, kRandomType)) {
         ApplyFrame(block, rec);
         if (type != 407)
             block->m_bRetentive = rec.m_bRetentive;

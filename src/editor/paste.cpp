@@ -21,8 +21,10 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-bool IsContact(const CBlockObj* b) { return b->m_nType >= 700 && b->m_nType <= 702; }
+bool IsContact(const CBlockObj* b) { return InRange(b->m_nType, kContactTypeFirst, kContactTypeLast); }
+
+// Message-text blocks take one of 16 slots, shift registers one of 4.
+constexpr int kFirstMsgTextSlot = 0, kLastMsgTextSlot = 15, kFirstShiftRegister = 0, kLastShiftRegister = 3;
 
 template <class T> T* At(CObject* o) { return static_cast<T*>(o); }
 
@@ -124,9 +126,9 @@ void DropPastedReferences(CBlockObj* b)
 std::vector<int> LimitedTypes()
 {
     std::vector<int> t;
-    for (int c = 600; c <= 613; ++c)
+    for (int c = kConnectorTypeFirst; c <= kConnectorTypeLast; ++c)
         t.push_back(c);
-    for (int c = 700; c <= 705; ++c)
+    for (int c = kLadderTypeFirst; c <= kLadderTypeLast; ++c)
         t.push_back(c);
     for (int c : {810, 812, 820, 911, 885, 886})
         t.push_back(c);
@@ -324,12 +326,12 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
             for (CObject* o : m_selBlocks) {
                 const int r = At<CBlockObj>(o)->m_nRefNumber;
                 if (type == 705) {
-                    bands[0] += InRange(r, 4230, 4261);
-                    bands[1] += InRange(r, 4288, 4799);
+                    bands[0] += InRange(r, kAnalogOutputFirst, kAnalogOutputLast);
+                    bands[1] += InRange(r, kAnalogFlagFirst, kAnalogFlagLast);
                 } else {
-                    bands[0] += InRange(r, 600, 727);
-                    bands[1] += InRange(r, 1316, 1827);
-                    bands[2] += InRange(r, 4800, 4927);
+                    bands[0] += InRange(r, kOutputFirst, kOutputLast);
+                    bands[1] += InRange(r, kFlagFirst, kFlagLast);
+                    bands[2] += InRange(r, kOpenConnectorFirst, kOpenConnectorLast);
                 }
             }
             if (type == 705)
@@ -392,7 +394,9 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
         for (CObject* o : m_selBlocks) {
             auto* c = At<CBlockObj>(o);
             const int r = c->m_nRefNumber;
-            if (IsContact(c) && (InRange(r, 21000, 21959) || InRange(r, 22000, 22799) || InRange(r, 9000, 10999)))
+            if (IsContact(c) &&
+                (InRange(r, kCoilFirst, kCoilLast) || InRange(r, kLadderAnalogOutputFirst, kLadderAnalogOutputLast) ||
+                 InRange(r, kFunctionBlockFirst, kFunctionBlockLast)))
                 if (CBlockObj* target = FindPastedBlock(r))
                     bound.emplace_back(c, target);
         }
@@ -425,13 +429,14 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
                         break;
                     }
             }
-            if (index >= 0 && index <= 15)
+            if (InRange(index, kFirstMsgTextSlot, kLastMsgTextSlot))
                 m_bMsgTextSlotUsed[index] = 1;
         } else if (b->IsKindOfName("CBlockSREG")) {
             bool used[4] = {};
             for (CObject* o : doc->m_blockList) {
                 auto* other = At<CBlockObj>(o);
-                if (other->IsKindOfName("CBlockSREG") && InRange(other->m_nPar[25], 0, 3))
+                if (other->IsKindOfName("CBlockSREG") &&
+                    InRange(other->m_nPar[25], kFirstShiftRegister, kLastShiftRegister))
                     used[other->m_nPar[25]] = true;
             }
             for (int i = 0; i < 4; ++i)
@@ -474,7 +479,7 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
         if (!added) {
             // No number of its range is left: the block stays out, with its lines.
             m_selBlocks.RemoveAt(at);
-            if (b->m_nType == 810 && InRange(b->m_nPar[18], 0, 15))
+            if (b->m_nType == 810 && InRange(b->m_nPar[18], kFirstMsgTextSlot, kLastMsgTextSlot))
                 m_bMsgTextSlotUsed[b->m_nPar[18]] = 0;
             delete b;
             continue;

@@ -10,8 +10,6 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 CString Formatted(const char16_t* format, auto... args) { return CString::Formatted(format, args...); }
 
 // Findings of one call: language findings list the blocks, a feature
@@ -36,8 +34,9 @@ struct Findings {
 bool IsNewerFunction(const CBlockObj* b)
 {
     const int t = b->m_nType;
-    return b->IsKindOf(RUNTIME_CLASS(CBlockFKey)) || t == 412 || t == 413 || InRange(t, 815, 879) ||
-           b->IsKindOfName("CBlockDataLog") || b->IsKindOfName("CBlockMSGTEXT") || InRange(t, 885, 890);
+    return b->IsKindOf(RUNTIME_CLASS(CBlockFKey)) || t == 412 || t == 413 ||
+           InRange(t, kNewerTypeFirst, kNewerTypeLast) || b->IsKindOfName("CBlockDataLog") ||
+           b->IsKindOfName("CBlockMSGTEXT") || InRange(t, kMqttTypeFirst, kLateTypeLast);
 }
 
 } // namespace
@@ -88,19 +87,21 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
                                         (t == 814 && area->GetLocalDataArea() == 3));
         };
         if (targetLad) {
-            if (InRange(t, 600, 699) || t == 300 || t == 302 || t == 304 || t == 305 || t == 306 || t == 307) {
+            if (InRange(t, kConnectorTypeFirst, kConnectorBandLast) || t == 300 || t == 302 || t == 304 || t == 305 ||
+                t == 306 || t == 307) {
                 language();
                 continue;
             }
-            if (InRange(t, 700, 702)) {
+            if (InRange(t, kContactTypeFirst, kContactTypeLast)) {
                 // Reading a block of the source that neither comes along nor is here.
                 if (source.IsPresentRef(b->m_nRefNumber) && !FindPastedBlock(b->m_nRefNumber) &&
                     !doc->GetBlockByNumber(b->m_nRefNumber))
                     language();
                 continue;
             }
-            if (InRange(t, 703, 705)) {
-                if (stepDown && (InRange(b->m_nRefNumber, 23000, 23255) || InRange(b->m_nRefNumber, 24000, 24255)))
+            if (InRange(t, kCoilTypeFirst, kLadderTypeLast)) {
+                if (stepDown && (InRange(b->m_nRefNumber, kRetentiveFlagFirst, kRetentiveFlagLast) ||
+                                 InRange(b->m_nRefNumber, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast)))
                     language();
                 continue;
             }
@@ -109,17 +110,17 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
                     f.Feature(Formatted(u"B%04d%s : The RM/RAM function is not available!", fb, kind.GetString()));
                 continue;
             }
-            if (InRange(t, 824, 827)) {
+            if (InRange(t, kWifiTypeFirst, kWifiTypeLast)) {
                 if (wifiAway)
                     language();
                 continue;
             }
         } else {
-            if (InRange(t, 700, 705)) {
+            if (InRange(t, kLadderTypeFirst, kLadderTypeLast)) {
                 language();
                 continue;
             }
-            if (InRange(t, 824, 827)) {
+            if (InRange(t, kWifiTypeFirst, kWifiTypeLast)) {
                 if (wifiAway)
                     language();
                 continue;
@@ -136,7 +137,7 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
             if (newer) {
                 language();
             } else if (stepDown) {
-                if (t == 828 || t == 829 || InRange(t, 885, 890)) {
+                if (t == 828 || t == 829 || InRange(t, kMqttTypeFirst, kLateTypeLast)) {
                     language();
                 } else if ((t == 844 && b->m_nPar[6] == 3) ||
                            (b->IsKindOfName("CBlockUDC") && (b->m_nPar[20] == 1 || b->m_nPar[21] == 3)) ||
@@ -146,9 +147,11 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
                 } else if (auto* log = dynamic_cast<IDataLogItems*>(b)) {
                     for (int i = 0; i < log->GetItemCount(); ++i) {
                         const int n = log->GetItemNumber(i);
-                        const char16_t* what = InRange(n, 24000, 24255)   ? u"RAM(Analog Retentive Flag)"
-                                               : InRange(n, 23000, 23255) ? u"RM(Retentive Flag)"
-                                                                          : nullptr;
+                        const char16_t* what = InRange(n, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast)
+                                                   ? u"RAM(Analog Retentive Flag)"
+                                               : InRange(n, kRetentiveFlagFirst, kRetentiveFlagLast)
+                                                   ? u"RM(Retentive Flag)"
+                                                   : nullptr;
                         if (what) {
                             f.Feature(Formatted(u"L%d%s : The %s function is not available!", b->m_nNumber - 8950,
                                                 kind.GetString(), what));
@@ -160,11 +163,11 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
         } else if (newer) {
             const int r = b->m_nRefNumber;
             CString finding;
-            if (b->IsKindOf(RUNTIME_CLASS(CBlockShift)) && b->m_nNumber >= 1016)
+            if (b->IsKindOf(RUNTIME_CLASS(CBlockShift)) && b->m_nNumber >= kNewerShiftBitFirst)
                 finding = Formatted(u"S%d.%d %s : Block number too high!", r / 16, r % 16, kind.GetString());
-            else if (b->IsKindOf(RUNTIME_CLASS(CBlockIn)) && (b->m_nNumber - 100) % 32 >= 16)
+            else if (b->IsKindOf(RUNTIME_CLASS(CBlockIn)) && (b->m_nNumber - kInputFirst) % 32 >= 16)
                 finding = Formatted(u"%s%d%d %s : Block number too high!", u"I", r / 32, r % 32, kind.GetString());
-            else if (b->IsKindOf(RUNTIME_CLASS(CBlockOut)) && (b->m_nNumber - 600) % 16 >= 8)
+            else if (b->IsKindOf(RUNTIME_CLASS(CBlockOut)) && (b->m_nNumber - kOutputFirst) % 16 >= 8)
                 finding = Formatted(u"%s%d%d %s : Block number too high!", u"Q", r / 16, r % 16, kind.GetString());
             else if (b->IsKindOfName("CBlockWT") && b->m_nPar[1] != 0)
                 finding = Formatted(u"B%04d : The pulse function is not available", fb);

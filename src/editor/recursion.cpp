@@ -18,8 +18,6 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 // Blocks that store their value and so break every loop.
 bool IsLoopBreaker(const CBlockObj* b)
 {
@@ -28,17 +26,23 @@ bool IsLoopBreaker(const CBlockObj* b)
                  b->IsKindOf(RUNTIME_CLASS(CBlockRM)) || b->IsKindOf(RUNTIME_CLASS(CBlockRAM)));
 }
 
+// Spans of the class rows no kind group covers: the mathematic instruction to
+// the PI controller, and the mathematics up to the LCM.
+constexpr int kMathInstructionType = 815, kPiControllerType = 818, kLcmType = 868;
+
 int FixedClass(int t)
 {
     if (t == 605 || t == 607 || t == 612)
         return 1;
     if (t == 609 || t == 610 || t == 613)
         return 2;
-    if (t == 805 || t == 820 || InRange(t, 832, 846) || t == 856 || InRange(t, 862, 879))
+    if (t == 805 || t == 820 || InRange(t, kWordTypeFirst, kWordTypeLast) || t == 856 ||
+        InRange(t, kMathWordTypeFirst, kMathTypeLast))
         return 3;
     if (t == 803 || t == 804 || t == 806 || t == 807 || t == 819 || t == 860 || t == 861)
         return 4;
-    if (t == 413 || InRange(t, 815, 818) || t == 821 || t == 822 || t == 847 || t == 888 || t == 890)
+    if (t == 413 || InRange(t, kMathInstructionType, kPiControllerType) || t == 821 || t == 822 || t == 847 ||
+        t == 888 || t == 890)
         return 5;
     return 0;
 }
@@ -49,8 +53,8 @@ int TargetClass(int t)
         return 1;
     if (t == 609 || t == 610 || t == 613)
         return 2;
-    if (t == 803 || t == 804 || t == 805 || t == 807 || t == 820 || InRange(t, 832, 843) || t == 845 || t == 846 ||
-        t == 856 || InRange(t, 860, 868))
+    if (t == 803 || t == 804 || t == 805 || t == 807 || t == 820 || InRange(t, kWordTypeFirst, kMaskTypeLast) ||
+        t == 845 || t == 846 || t == 856 || InRange(t, kMathTypeFirst, kLcmType))
         return 3;
     if (t == 806 || t == 818 || t == 819 || t == 821 || t == 822 || t == 879 || t == 888 || t == 889 || t == 890)
         return 4;
@@ -439,7 +443,7 @@ BOOL TraceBackToReference(LadderWalk& w, CBlockObj* e)
             }
         }
         b->m_bVisited = 1;
-        if (InRange(b->m_nRefNumber, 9000, 10999))
+        if (InRange(b->m_nRefNumber, kFunctionBlockFirst, kFunctionBlockLast))
             if (CBlockObj* f = w.m_doc->GetBlockByNumber(b->m_nRefNumber)) {
                 w.m_queue.push_back(f);
                 for (int i = 0; i < f->m_nInputs && i < BLOCK_FIRST_OUTPUT; ++i)

@@ -14,8 +14,6 @@
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 // Pairs of parameter word and value; the two negative words stand for the
 // values an analog kind keeps itself.
 using Resets = std::vector<std::pair<int, int>>;
@@ -47,11 +45,11 @@ BOOL SlotResets(int t, int k, Resets* out)
         return pick({p7, p16, p21, p23});
     if (t == 821)
         return pick({p7, own2, p21, p23});
-    if (t == 823 || InRange(t, 838, 843) || t == 845 || t == 864 || t == 854)
+    if (t == 823 || InRange(t, kMaskTypeFirst, kMaskTypeLast) || t == 845 || t == 864 || t == 854)
         return pick({p7});
     if (t == 847)
         return pick({{{6, 0}, {7, 0}}});
-    if (InRange(t, 834, 837) || t == 846)
+    if (InRange(t, kShiftTypeFirst, kShiftTypeLast) || t == 846)
         return pick({{{7, 1}}});
     if (t == 851 || t == 852)
         return pick({p21, p16});
@@ -61,7 +59,7 @@ BOOL SlotResets(int t, int k, Resets* out)
         return pick({{{7, 10}}});
     if (t == 871 || t == 872)
         return pick({{{8, 0}}});
-    if (InRange(t, 400, 409))
+    if (InRange(t, kTimeTypeFirst, kTimerTypeLast))
         return pick({{{9, 0}, {7, 0}, {6, 0}, {8, 2}},
                      {{10, 0}, {16, 0}, {15, 0}, {17, 2}},
                      {{21, 0}, {20, 0}},

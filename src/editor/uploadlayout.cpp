@@ -30,7 +30,10 @@ bool EndsWalk(const CBlockObj* b)
 
 int InputCount(const CBlockObj* b) { return std::clamp(b->m_nInputs, 0, BLOCK_MAX_INPUTS); }
 
-bool IsRootInput(const CBlockObj* b, int pin) { return b->m_nSource[pin] != SRC_UNWIRED && b->m_nSource[pin] != 55; }
+bool IsRootInput(const CBlockObj* b, int pin)
+{
+    return b->m_nSource[pin] != SRC_UNWIRED && b->m_nSource[pin] != SRC_PARAMETER;
+}
 
 bool IsOpenConnector(const CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockOpenX)); }
 

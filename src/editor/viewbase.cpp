@@ -464,7 +464,7 @@ void CDiagramViewBase::ReportLadderRecursion()
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         if (!(b->IsKindOf(RUNTIME_CLASS(CBlockMake)) || b->IsKindOf(RUNTIME_CLASS(CBlockAContact))) ||
-            b->m_nRefNumber < 9000)
+            b->m_nRefNumber < kFunctionBlockFirst)
             continue;
         CLineList lines;
         GetLinesAtPin(lines, b, BLOCK_FIRST_OUTPUT);

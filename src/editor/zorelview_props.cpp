@@ -81,7 +81,7 @@ void CZorelView::OnBlockProperties()
     CBlockObj* block = m_pCurBlock;
     if (!block)
         return;
-    if (block->m_nType >= 700 && block->m_nType <= 705) {
+    if (InRange(block->m_nType, kLadderTypeFirst, kLadderTypeLast)) {
         RunLadderSheet(block);
         m_tip.ShowText(CString());
         InvalidateDiagram();
@@ -283,8 +283,8 @@ int CZorelView::CountExchangeableBlocks() const
     int count = 0;
     for (CObject* o : doc->m_blockList) {
         const auto* b = static_cast<CBlockObj*>(o);
-        count += CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2 && b->m_nNumber >= 9000 &&
-                 b->m_nNumber <= 10999;
+        count += CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2 &&
+                 InRange(b->m_nNumber, kFunctionBlockFirst, kFunctionBlockLast);
     }
     return count;
 }

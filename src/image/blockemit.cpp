@@ -204,7 +204,7 @@ bool CZorelCoreRule::EmitEntry(CBlockObj* b, BYTE* at)
     auto* an = dynamic_cast<CBlockAnalog*>(b);
     auto* mb = dynamic_cast<CModbusRequest*>(b);
 
-    if (t >= 300 && t <= 305) {
+    if (InRange(t, kLogicTypeFirst, kFourInputGateLast)) {
         e.Ins(4), e.Skip(2);
     } else if (t == 306) {
         e.Ins(2), e.Skip(2);
@@ -413,7 +413,8 @@ bool CZorelCoreRule::EmitEntry(CBlockObj* b, BYTE* at)
         if (!k)
             return Refuse(b, u"this kind has no code on the module");
         e.In(0), e.W(k->m_nConstant), e.Zero(4);
-    } else if ((t >= 834 && t <= 839) || (t >= 841 && t <= 843) || t == 862 || t == 863 || t == 871 || t == 872) {
+    } else if ((InRange(t, kShiftTypeFirst, kMaskTypeLast) && t != kNotMaskType) || t == 862 || t == 863 || t == 871 ||
+               t == 872) {
         e.In(0), e.F55(), e.Zero(2);
     } else if (t == 844) {
         e.F55(), e.F85(), e.F83(), e.Zero(4);
@@ -423,7 +424,7 @@ bool CZorelCoreRule::EmitEntry(CBlockObj* b, BYTE* at)
         e.F55(), e.Zero(4);
     } else if (t == 864) {
         e.In(0), e.F55(), e.Factor(), e.Zero(2);
-    } else if (t == 865 || t == 869 || t == 870 || (t >= 873 && t <= 878)) {
+    } else if (t == 865 || t == 869 || t == 870 || InRange(t, kTrigTypeFirst, kTrigTypeLast)) {
         e.In(0), e.Factor(), e.Zero(4);
     } else if (t == 867 || t == 868) {
         e.Ins(2), e.Zero(2);
@@ -453,7 +454,7 @@ bool CZorelCoreRule::EmitEntry(CBlockObj* b, BYTE* at)
         e.Ins(2), e.W(e.P(7)), e.W(e.X(1)), e.W(e.X(6)), e.W(e.P(8)), e.Factor(), e.Zero(2);
     } else if (t == 848) {
         e.In(0), e.D(e.P(5)), e.D(e.RefOr(0, e.P(7))), e.D(e.RefOr(1, e.X(1))), e.W(e.X(6)), e.Zero(6);
-    } else if (t >= 824 && t <= 827) {
+    } else if (InRange(t, kWifiTypeFirst, kWifiTypeLast)) {
         auto* w = dynamic_cast<CBlockWIFI*>(b);
         if (!w)
             return Refuse(b, u"this kind has no code on the module");

@@ -75,7 +75,7 @@ int CZorelCoreRule::CodeLengthOf(int type, BYTE series)
     case 814: return newer ? 22 : 18;
     default: break;
     }
-    if (type >= 300 && type <= 305)
+    if (InRange(type, kLogicTypeFirst, kFourInputGateLast))
         return 12;
     struct Row {
         int first, last, length;

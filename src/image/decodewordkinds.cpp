@@ -96,7 +96,8 @@ void Register(Entry& e, std::initializer_list<int> types, int& selector, int& in
 
 bool DecodeWordKinds(Entry& e, int t)
 {
-    if ((t >= 834 && t <= 839) || (t >= 841 && t <= 843) || t == 862 || t == 863 || t == 871 || t == 872) {
+    if ((InRange(t, kShiftTypeFirst, kMaskTypeLast) && t != kNotMaskType) || t == 862 || t == 863 || t == 871 ||
+        t == 872) {
         e.In(0), Word55(e, t), e.Skip(2);
     } else if (t == 844) {
         Word55(e, t), Register(e, {610, 609, 608, 613}, e.P(6), e.X(0)), RefOrWord(e, 1, e.X(1)), e.Skip(4);
@@ -159,7 +160,7 @@ bool DecodeWordKinds(Entry& e, int t)
         e.In(0), Word55(e, t), Register(e, {610, 613}, e.P(6), e.X(0)), RefOrWord(e, 1, e.X(1)), e.Skip(2);
     } else if (t == 864) {
         e.In(0), Word55(e, t), Factor(e), e.Skip(2);
-    } else if (t == 865 || t == 869 || t == 870 || (t >= 873 && t <= 878)) {
+    } else if (t == 865 || t == 869 || t == 870 || InRange(t, kTrigTypeFirst, kTrigTypeLast)) {
         e.In(0), Factor(e), e.Skip(4);
     } else if (t == 879) {
         e.Ins(2);

@@ -1,5 +1,7 @@
 #include "image/imagecodes.h"
 
+#include "document/zoreldoc.h"
+
 #include <array>
 
 namespace image {
@@ -59,15 +61,24 @@ constexpr OperandKind kOperandKinds[] = {
     {612, 12, 23000, 256}, {613, 13, 24000, 256},
 };
 
+// The code table's rows run from the first logic kind; only function kinds have one.
+bool IsFunctionKind(int type) { return CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(type)) == 2; }
+
 } // namespace
 
-bool HasCodeWord(int type) { return ((type >= 300 && type <= 413) || (type >= 800 && type < 900)) && CodeTable()[static_cast<size_t>(type - 300)].has; }
+bool HasCodeWord(int type)
+{
+    return IsFunctionKind(type) && CodeTable()[static_cast<size_t>(type - kLogicTypeFirst)].has;
+}
 
-WORD CodeWordTableValue(int type) { return HasCodeWord(type) ? CodeTable()[static_cast<size_t>(type - 300)].value : 0; }
+WORD CodeWordTableValue(int type)
+{
+    return HasCodeWord(type) ? CodeTable()[static_cast<size_t>(type - kLogicTypeFirst)].value : 0;
+}
 
 int TypeOfFunctionNumber(BYTE fn)
 {
-    for (int type = 300; type < 900; ++type)
+    for (int type = kLogicTypeFirst; type <= kSpecialTypeLast; ++type)
         if (HasCodeWord(type) && (CodeWordTableValue(type) >> 8) == fn)
             return type;
     return 0;
@@ -75,11 +86,12 @@ int TypeOfFunctionNumber(BYTE fn)
 
 FlagGroup FlagGroupOf(int type)
 {
-    if ((type >= 300 && type <= 307) || type == 813 || type == 814 || (type >= 824 && type <= 827))
+    if (InRange(type, kLogicTypeFirst, kLogicTypeLast) || type == 813 || type == 814 ||
+        InRange(type, kWifiTypeFirst, kWifiTypeLast))
         return FlagGroup::Unchanged;
     if (type == 847)
         return FlagGroup::Mem;
-    if (type >= 849 && type <= 852)
+    if (InRange(type, kPulseTypeFirst, kPulseTypeLast))
         return FlagGroup::Pulse;
     if (type == 887 || type == 889)
         return FlagGroup::ProtectRetain;
@@ -122,7 +134,7 @@ WORD MakeCodeWord(int type, bool protect, bool retentive, const bool refs[4])
 
 const OperandKind* OperandKindOfType(int type)
 {
-    if ((type >= 300 && type <= 413) || (type >= 800 && type < 900))
+    if (IsFunctionKind(type))
         return HasCodeWord(type) ? &kOperandKinds[7] : nullptr;
     for (const OperandKind& k : kOperandKinds)
         if (k.type == type && k.type != 0)

@@ -65,7 +65,7 @@ int TypeOfKey(int key)
 {
     static const std::unordered_map<int, int> map = [] {
         std::unordered_map<int, int> m;
-        for (int t = 300; t < 900; ++t)
+        for (int t = kLogicTypeFirst; t <= kSpecialTypeLast; ++t)
             if (HasCodeWord(t))
                 m.emplace(CodeWordTableValue(t), t);
         // The two MQTT kinds have keys but no entries the compiler writes.
@@ -476,7 +476,7 @@ bool CImageDecoder::DecodeEntry(int t, int entry, int pos, BYTE f, int length)
     Entry e{*this, b, m_rule.m_Code.data() + pos + 2, pos + 2, f};
     e.type = t, e.entry = entry, e.start = pos;
 
-    if (t >= 300 && t <= 305) {
+    if (InRange(t, kLogicTypeFirst, kFourInputGateLast)) {
         e.Ins(4), e.Skip(2);
     } else if (t == 306) {
         e.Ins(2), e.Skip(2);

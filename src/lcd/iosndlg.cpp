@@ -25,14 +25,16 @@ struct OperandRange {
 };
 // The operand numbers of each I/O type.
 constexpr OperandRange kRanges[] = {
-    {600, 100, 355}, {605, 600, 727}, {607, 1316, 1827}, {611, 1300, 1304}, {602, 1000, 1063}, {612, 23000, 23255},
+    {600, kInputFirst, kInputLast},       {605, kOutputFirst, kOutputLast},
+    {607, kFlagFirst, kFlagLast},         {611, kFunctionKeyFirst, kFunctionKeyLast},
+    {602, kShiftBitFirst, kShiftBitLast}, {612, kRetentiveFlagFirst, kRetentiveFlagLast},
 };
 
-bool InRange(int typeCode, int n)
+bool IsOperandOfType(int typeCode, int n)
 {
     for (const OperandRange& r : kRanges)
         if (r.typeCode == typeCode)
-            return n >= r.first && n <= r.last;
+            return InRange(n, r.first, r.last);
     return false;
 }
 
@@ -40,7 +42,7 @@ bool InRange(int typeCode, int n)
 int OperandType(int n, bool retentive)
 {
     for (const OperandRange& r : kRanges)
-        if (n >= r.first && n <= r.last && (r.typeCode != 612 || retentive))
+        if (InRange(n, r.first, r.last) && (r.typeCode != 612 || retentive))
             return r.typeCode;
     return 0;
 }
@@ -201,7 +203,7 @@ void CIOSN::FillNumberList()
                 continue;
             text = OperandText(typeCode, b->m_nNumber);
         } else {
-            if (!InRange(typeCode, b->m_nRefNumber))
+            if (!IsOperandOfType(typeCode, b->m_nRefNumber))
                 continue;
             text = OperandText(typeCode, b->m_nRefNumber);
         }

@@ -12,7 +12,21 @@
 
 namespace {
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+// Items of the form's tables: the ramp's levels and rate, and the word
+// kinds' bit counts, masks and positions.
+constexpr int kRampItemFirst = 105, kRampItemLast = 107;
+constexpr int kWordItemFirst = 118, kWordItemLast = 124;
+// The four values V1 to V4 of the mathematic instruction and the multiplexer,
+// and the multiplexer's switched ones from V1(S1=0;S2=0).
+constexpr int kValueItemFirst = 71, kValueItemLast = 74, kSwitchedValueItemFirst = 84;
+// Spans of kinds: the edge-triggered wiping relay to the random generator.
+constexpr int kEdgeWipingType = 405, kRandomGeneratorType = 407;
+// The bounds the form's checks and messages name.
+constexpr int kFirstMonth = 1, kLastMonth = 12, kFirstDay = 1, kLastDay = 31;
+constexpr int kFirstTimeZone = 0, kLastTimeZone = 23, kMinTiMinutes = 0, kMaxTiMinutes = 99;
+constexpr int kFirstSecond = 0, kLastSecond = 59;
+constexpr int kLeastCount = 1;
+constexpr int kCounterLimit = 999999, kDivisorLimit = 32767;
 
 // Parameter words of the kinds (their m_nPar indexes).
 constexpr int kFirstWhole = 7, kFirstFraction = 6, kFirstBase = 8;
@@ -69,7 +83,10 @@ int TimeFieldFor(int type, int item)
 bool IsWeeklyTime(int item) { return item == 42 || item == 43 || item == 45 || item == 46 || item == 48 || item == 49; }
 bool IsWeeklyDays(int item) { return item == 15 || item == 44 || item == 47; }
 
-bool IsRealKind(int type) { return type == 864 || type == 865 || type == 869 || type == 870 || In(type, 873, 879); }
+bool IsRealKind(int type)
+{
+    return type == 864 || type == 865 || type == 869 || type == 870 || InRange(type, kTrigTypeFirst, kMathTypeLast);
+}
 
 // The editor's own parameter words of the word kinds.
 int WordField(int type, int item)
@@ -115,10 +132,12 @@ BOOL ParamEditorOpensFor(const CBlockObj* b, int item, BYTE series, BOOL diagram
     case 811: return item == 33;
     case 815: case 816:
         for (int k = 0; k < 4; ++k)
-            if (item == 71 + k || item == 84 + k)
+            if (item == kValueItemFirst + k || item == kSwitchedValueItemFirst + k)
                 return RefFree(b, k + 1);
         return FALSE;
-    case 817: return (item == 103 && RefFree(b, 1)) || (item == 104 && RefFree(b, 2)) || In(item, 105, 107);
+    case 817:
+        return (item == 103 && RefFree(b, 1)) || (item == 104 && RefFree(b, 2)) ||
+               InRange(item, kRampItemFirst, kRampItemLast);
     case 818: {
         auto* pi = dynamic_cast<const CBlockAnalog*>(b);
         const bool userSet = pi && pi->m_nPiSetting == 6;
@@ -135,9 +154,9 @@ BOOL ParamEditorOpensFor(const CBlockObj* b, int item, BYTE series, BOOL diagram
     case 851: case 852: return (item == 143 && RefFree(b, 1)) || (item == 138 && RefFree(b, 2));
     case 864: return item == 123 || (item == 122 && RefFree(b, 1));
     default:
-        if (In(t, 834, 839) || In(t, 841, 843) || t == 846 || t == 854 || t == 862 || t == 863 || t == 865 ||
-            In(t, 869, 879))
-            return In(item, 118, 124) && RefFree(b, 1);
+        if ((InRange(t, kShiftTypeFirst, kMaskTypeLast) && t != kNotMaskType) || t == 846 || t == 854 || t == 862 ||
+            t == 863 || t == 865 || InRange(t, kPowerTypeFirst, kMathTypeLast))
+            return InRange(item, kWordItemFirst, kWordItemLast) && RefFree(b, 1);
         return FALSE;
     }
 }
@@ -247,7 +266,7 @@ void CParamEditorForm::Build()
             AddTime(b->m_nPar[kSecondWhole], b->m_nPar[kSecondFraction], b->m_nPar[kSecondBase]);
         return;
     }
-    if (t == 402 || In(t, 405, 407) || t == 409) {
+    if (t == 402 || InRange(t, kEdgeWipingType, kRandomGeneratorType) || t == 409) {
         AddTime(0, 0, 0); // an item that is none of the kind's times
         return;
     }
@@ -310,7 +329,7 @@ void CParamEditorForm::Build()
                 c.entries.push_back(CString::Formatted(u"GMT(+%d)", z));
             for (int z = 1; z <= 11; ++z)
                 c.entries.push_back(CString::Formatted(u"GMT(-%d)", z));
-            c.selection = In(b->m_nPar[17], 0, 23) ? b->m_nPar[17] : -1;
+            c.selection = InRange(b->m_nPar[17], kFirstTimeZone, kLastTimeZone) ? b->m_nPar[17] : -1;
         }
         return;
     case 413: AddCombo(0, {u"Hours", u"Minutes", u"Seconds", u"10 milliseconds"}, b->m_nPar[8]); return;
@@ -345,7 +364,7 @@ void CParamEditorForm::Build()
         return;
     default: break;
     }
-    if (analog && In(t, 803, 807)) {
+    if (analog && InRange(t, kAnalogTypeFirst, kAnalogTypeLast)) {
         int value = 0;
         if (item == 24 || item == 68)
             value = analog->m_nThreshold1;
@@ -359,7 +378,7 @@ void CParamEditorForm::Build()
     if (t == 815 || t == 816) {
         static const int kOwn[] = {7, 16, 21, 23};
         for (int k = 0; k < 4; ++k) {
-            if (item != 71 + k && item != 84 + k)
+            if (item != kValueItemFirst + k && item != kSwitchedValueItemFirst + k)
                 continue;
             int shown = b->m_nPar[kOwn[k]];
             if (!RefFree(b, k + 1) && b->m_pRefBlock[k]) {
@@ -561,10 +580,10 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
         const auto message = [](int lo, int hi) {
             return CString::Formatted(u"Enter an Integer between %d and %d.", lo, hi);
         };
-        if (!In(month, 1, 12))
-            messages.push_back(message(1, 12));
-        else if (!In(day, 1, 31))
-            messages.push_back(message(1, 31));
+        if (!InRange(month, kFirstMonth, kLastMonth))
+            messages.push_back(message(kFirstMonth, kLastMonth));
+        else if (!InRange(day, kFirstDay, kLastDay))
+            messages.push_back(message(kFirstDay, kLastDay));
         else if (day == 31 && (month == 4 || month == 6 || month == 9 || month == 11))
             messages.push_back(message(1, 30));
         else if (month == 2 && day >= 30)
@@ -613,13 +632,14 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
         }
     } else if (t == 802) {
         changed = Store(p[item == 37 ? 7 : 6], Int(PED_EDIT_A));
-    } else if (analog && In(t, 803, 807)) {
+    } else if (analog && InRange(t, kAnalogTypeFirst, kAnalogTypeLast)) {
         int& field = item == 24 || item == 68 ? analog->m_nThreshold1 : analog->m_nThreshold2;
         marks = changed = StoreChecked(field, -20000, 20000, PED_EDIT_A, Between(-20000, 20000), messages);
     } else if (t == 815 || t == 816) {
         static const int kOwn[] = {7, 16, 21, 23};
-        const int k = In(item, 71, 74) ? item - 71 : item - 84;
-        if (In(k, 0, 3))
+        const int k =
+            InRange(item, kValueItemFirst, kValueItemLast) ? item - kValueItemFirst : item - kSwitchedValueItemFirst;
+        if (k >= 0 && k < static_cast<int>(std::size(kOwn)))
             changed = StoreChecked(p[kOwn[k]], -32768, 32767, PED_EDIT_A, Between(-32768, 32767), messages);
     } else if (analog && t == 817) {
         struct Row {
@@ -647,10 +667,10 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
             }
         } else if (item == 112) {
             const int m = Int(PED_EDIT_A), s = Int(PED_EDIT_B);
-            if (!In(m, 0, 99)) {
-                messages.push_back(Between(0, 99));
-            } else if (!In(s, 0, 59)) {
-                messages.push_back(Between(0, 59));
+            if (!InRange(m, kMinTiMinutes, kMaxTiMinutes)) {
+                messages.push_back(Between(kMinTiMinutes, kMaxTiMinutes));
+            } else if (!InRange(s, kFirstSecond, kLastSecond)) {
+                messages.push_back(Between(kFirstSecond, kLastSecond));
             } else {
                 changed = Store(analog->m_nTiMinutes, m);
                 changed |= Store(analog->m_nTiSeconds, s);
@@ -667,7 +687,7 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
         if (item == 91) {
             const int unit = std::clamp(Selection(), 0, 3);
             const int v = Int(PED_EDIT_A);
-            if (!In(v, 1, kUnitLimit[unit])) {
+            if (!InRange(v, kLeastCount, kUnitLimit[unit])) {
                 messages.push_back(CString(u"Please enter an integer between 1 and ") + Number(kUnitLimit[unit]));
             } else {
                 changed = Store(p[7], v);
@@ -681,19 +701,19 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
             else if (unit == 3)
                 bound = time * 100;
             const int v = Int(PED_EDIT_A);
-            if (!In(v, 1, bound))
+            if (!InRange(v, kLeastCount, bound))
                 messages.push_back(CString(u"Please enter an integer between 1 and ") + Number(bound));
             else
                 changed = Store(p[6], v);
         }
         marks = changed;
-    } else if (In(t, 834, 837)) {
+    } else if (InRange(t, kShiftTypeFirst, kShiftTypeLast)) {
         changed = StoreChecked(p[7], 1, 15, PED_EDIT_A, CString(u"Please enter an integer between 1 and 15"), messages);
     } else if (t == 854) {
         changed = StoreChecked(p[7], 0, 15, PED_EDIT_A, CString(u"Please enter an integer between 0 and 15"), messages);
     } else if (t == 846) {
         changed = StoreChecked(p[7], 1, 32767, PED_EDIT_A, Between(1, 32767), messages);
-    } else if (t == 838 || t == 839 || In(t, 841, 843)) {
+    } else if (InRange(t, kMaskTypeFirst, kMaskTypeLast) && t != kNotMaskType) {
         const CString text = Find(PED_EDIT_A)->text;
         unsigned value = 0;
         bool valid = true;
@@ -727,8 +747,8 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
                 changed = Store(p[21], Selection());
         } else {
             const int v = Int(PED_EDIT_A);
-            if (!In(v, -999999, 999999)) {
-                messages.push_back(Between(-999999, 999999));
+            if (!InRange(v, -kCounterLimit, kCounterLimit)) {
+                messages.push_back(Between(-kCounterLimit, kCounterLimit));
             } else if (item == 144) {
                 changed = b->m_llRun != v;
                 b->m_llRun = v;
@@ -736,7 +756,7 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
                 changed = Store(p[WordField(t, item)], v);
             }
         }
-    } else if (In(t, 849, 852)) {
+    } else if (InRange(t, kPulseTypeFirst, kPulseTypeLast)) {
         const long long v = ReadInteger(Find(PED_EDIT_A)->text);
         if (v < 0 || v > 99999999)
             messages.push_back(Between(0, 99999999));
@@ -744,7 +764,7 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
             changed = Store(p[WordField(t, item)], static_cast<int>(v));
     } else if (t == 862 || t == 863) {
         const int v = Int(PED_EDIT_A);
-        if (!In(v, -32767, 32767) || v == 0)
+        if (!InRange(v, -kDivisorLimit, kDivisorLimit) || v == 0)
             messages.emplace_back(u"Please enter an integer between -32767 and 32767 and <> 0");
         else
             changed = Store(p[7], v);

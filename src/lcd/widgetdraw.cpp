@@ -45,30 +45,28 @@ void MakeFont(CFont& font, int height, int width, BOOL bold, const char16_t* fac
     font.CreateFont(height, width, 0, 0, bold ? FW_BOLD : 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, pitch, face);
 }
 
-bool InRange(int n, int first, int last) { return n >= first && n <= last; }
-
 // The I/O name that a plain number names, testing from the top; the analog
 // input without the space (as the label of a widget without a block).
 CString NameOfNumber(int n)
 {
-    if (n >= 24000)
-        return CString::Formatted(u"RAM%d", n - 24000);
-    if (n >= 23000)
-        return CString::Formatted(u"RM%d", n - 23000);
-    if (n >= 4288)
-        return CString::Formatted(u"AM%d", n - 4288);
-    if (n >= 4000)
-        return CString::Formatted(u"AI%d%02d", (n - 4000) / 8, (n - 4000) % 8);
-    if (n >= 1316)
-        return CString::Formatted(u"M%d", n - 1316);
-    if (n >= 1300)
-        return CString::Formatted(u"F%d", n - 1300);
-    if (n >= 1000)
-        return CString::Formatted(u"S%d.%d", (n - 1000) / 16, (n - 1000) % 16);
-    if (n >= 600)
-        return CString::Formatted(u"Q%d%02d", (n - 600) / 16, (n - 600) % 16);
-    if (n >= 100)
-        return CString::Formatted(u"I%d%02d", (n - 100) / 32, (n - 100) % 32);
+    if (n >= kRetentiveAnalogFlagFirst)
+        return CString::Formatted(u"RAM%d", n - kRetentiveAnalogFlagFirst);
+    if (n >= kRetentiveFlagFirst)
+        return CString::Formatted(u"RM%d", n - kRetentiveFlagFirst);
+    if (n >= kAnalogFlagFirst)
+        return CString::Formatted(u"AM%d", n - kAnalogFlagFirst);
+    if (n >= kAnalogInputFirst)
+        return CString::Formatted(u"AI%d%02d", (n - kAnalogInputFirst) / 8, (n - kAnalogInputFirst) % 8);
+    if (n >= kFlagFirst)
+        return CString::Formatted(u"M%d", n - kFlagFirst);
+    if (n >= kFunctionKeyFirst)
+        return CString::Formatted(u"F%d", n - kFunctionKeyFirst);
+    if (n >= kShiftBitFirst)
+        return CString::Formatted(u"S%d.%d", (n - kShiftBitFirst) / 16, (n - kShiftBitFirst) % 16);
+    if (n >= kOutputFirst)
+        return CString::Formatted(u"Q%d%02d", (n - kOutputFirst) / 16, (n - kOutputFirst) % 16);
+    if (n >= kInputFirst)
+        return CString::Formatted(u"I%d%02d", (n - kInputFirst) / 32, (n - kInputFirst) % 32);
     return CString();
 }
 
@@ -91,17 +89,20 @@ CString BlockLabel(const CBlockObj& b, int number, const CString& face)
     case 613: return CString::Formatted(u"RAM%d", n - 24000);
     case 700:
     case 701:
-        if (InRange(r, 100, 355) || InRange(r, 1300, 1304) || InRange(r, 1000, 1063))
+        if (InRange(r, kInputFirst, kInputLast) || InRange(r, kFunctionKeyFirst, kFunctionKeyLast) ||
+            InRange(r, kShiftBitFirst, kShiftBitLast))
             return NameOfNumber(r);
         return CString();
     case 702: return CString::Formatted(u"AI %d%02d", (r - 4000) / 8, (r - 4000) % 8);
     case 703:
     case 704:
-        if (InRange(r, 1316, 1827) || InRange(r, 600, 727) || InRange(r, 23000, 23255))
+        if (InRange(r, kFlagFirst, kFlagLast) || InRange(r, kOutputFirst, kOutputLast) ||
+            InRange(r, kRetentiveFlagFirst, kRetentiveFlagLast))
             return NameOfNumber(r);
         return CString();
     case 705:
-        if (InRange(r, 4288, 4799) || InRange(r, 24000, 24255))
+        if (InRange(r, kAnalogFlagFirst, kAnalogFlagLast) ||
+            InRange(r, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast))
             return NameOfNumber(r);
         return CString();
     default: return CString();
@@ -118,6 +119,12 @@ int FittingCount(CDC* dc, const CString& text, int room)
     const int perChar = std::max(1, static_cast<int>(dc->GetTextExtent(text).cx / text.GetLength()));
     return room / perChar;
 }
+
+// The symbol box's spans of kinds: the time kinds with a short name (not the
+// two clocks), the codes of the words table, the threshold trigger that heads
+// the analog sketches and the error detection that ends them.
+constexpr int kYearlyTimerType = 411, kWordNamesFirst = 830, kWordNamesLast = 857;
+constexpr int kThresholdTriggerType = 802, kMathErrorType = 823;
 
 // Short names of the symbol box by type code.
 const char16_t* ShortName(int type)
@@ -138,12 +145,12 @@ const char16_t* ShortName(int type)
                   {806, u"A-W"}, {807, u"A-D"},  {810, u"Text"}, {815, u"MATH"}, {816, u"MUX"}, {817, u"RAMP"},
                   {818, u"PI"},  {819, u"PWM"},  {820, u"FLT"}, {821, u"MAX"},  {822, u"AVG"},  {823, u"ERR"},
                   {887, u"ABPO"}, {888, u"Mov"}, {889, u"Power"}, {890, u"Const"}};
-    if (type >= 400 && type <= 411)
-        return timers[type - 400];
-    if (type >= 830 && type <= 857 && type != 847 && type != 830 && type != 831)
-        return words[type - 830];
-    if (type >= 860 && type <= 879)
-        return maths[type - 860];
+    if (InRange(type, kTimeTypeFirst, kYearlyTimerType))
+        return timers[type - kTimeTypeFirst];
+    if (InRange(type, kWordTypeFirst, kWordNamesLast) && type != kMemType)
+        return words[type - kWordNamesFirst];
+    if (InRange(type, kMathTypeFirst, kMathTypeLast))
+        return maths[type - kMathTypeFirst];
     for (const auto& a : analog)
         if (a.type == type)
             return a.name;
@@ -156,14 +163,15 @@ void DrawSketch(CDC* dc, const CRect& box, int type)
 {
     const int y0 = box.bottom - 4, y1 = box.bottom - 10;
     const int x0 = box.left + 3, x1 = box.right - 3;
-    if (type >= 400 && type <= 411) {
+    if (InRange(type, kTimeTypeFirst, kYearlyTimerType)) {
         const POINT pts[] = {{x0, y0}, {(x0 + x1) / 2, y0}, {(x0 + x1) / 2, y1}, {x1, y1}};
         dc->Polyline(pts, 4);
     } else if (type == 800 || type == 801) {
         const int s = (x1 - x0) / 3;
         const POINT pts[] = {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 - 3}, {x0 + 2 * s, y0 - 3}, {x0 + 2 * s, y1}, {x1, y1}};
         dc->Polyline(pts, 6);
-    } else if ((type >= 802 && type <= 807) || (type >= 815 && type <= 823)) {
+    } else if (InRange(type, kThresholdTriggerType, kAnalogTypeLast) ||
+               InRange(type, kAnalogDerivedTypeFirst, kMathErrorType)) {
         const POINT pts[] = {{x0, y0}, {x1, y1}};
         dc->Polyline(pts, 2);
         const POINT base[] = {{x0, y0}, {x1, y0}};
@@ -186,7 +194,7 @@ void DrawPictogram(CDC* dc, const CRect& box, const CBlockObj* block, int number
         const CSize ext = dc->GetTextExtent(text);
         dc->TextOut(box.left + (box.Width() - static_cast<int>(ext.cx)) / 2, y, text);
     };
-    if (block && (block->IsKindOf(RUNTIME_CLASS(CBlockTime)) || (type >= 400 && type <= 411))) {
+    if (block && (block->IsKindOf(RUNTIME_CLASS(CBlockTime)) || InRange(type, kTimeTypeFirst, kYearlyTimerType))) {
         if (type == 412 || type == 413) {
             // The clocks: a dial with two hands.
             dc->SelectStockObject(HOLLOW_BRUSH);
@@ -213,12 +221,12 @@ void DrawPictogram(CDC* dc, const CRect& box, const CBlockObj* block, int number
         const bool small = type == 872 || type == 879;
         MakeFont(font, small ? 8 : 10, small ? 2 : 3, FALSE, u"Arial");
         dc->SelectObject(&font);
-        if (type >= 860 && type <= 879) {
+        if (InRange(type, kMathTypeFirst, kMathTypeLast)) {
             centred(name, box.top + 12);
         } else if (type == 889) {
             centred(u"Power", box.top + 6);
             centred(u"meter", box.top + 17);
-        } else if (type >= 838 && type <= 843) {
+        } else if (InRange(type, kMaskTypeFirst, kMaskTypeLast)) {
             centred(name, box.top + 6);
             centred(u"MASK", box.top + 17);
         } else {
@@ -229,11 +237,11 @@ void DrawPictogram(CDC* dc, const CRect& box, const CBlockObj* block, int number
     }
     // Analog connectors and the ladder elements on analog numbers.
     const char16_t* analogName = nullptr;
-    if (InRange(ioNumber, 4000, 4127))
+    if (InRange(ioNumber, kAnalogInputFirst, kAnalogInputLast))
         analogName = u"AI";
-    else if (InRange(ioNumber, 4288, 4799))
+    else if (InRange(ioNumber, kAnalogFlagFirst, kAnalogFlagLast))
         analogName = u"AM";
-    else if (InRange(ioNumber, 24000, 24255))
+    else if (InRange(ioNumber, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast))
         analogName = u"RAM";
     if (!analogName)
         return;
@@ -278,8 +286,8 @@ int ClampToInt(double v)
 
 bool AnyIndexKind(int t)
 {
-    return t == 804 || t == 805 || t == 815 || t == 816 || t == 819 || (t >= 832 && t <= 846) || t == 853 ||
-           (t >= 862 && t <= 879);
+    return t == 804 || t == 805 || t == 815 || t == 816 || t == 819 || InRange(t, kWordTypeFirst, kWordTypeLast) ||
+           t == 853 || InRange(t, kMathWordTypeFirst, kMathTypeLast);
 }
 
 } // namespace
@@ -415,8 +423,8 @@ void CWidget::DrawEditing(IBlockView* view, CDC* dc)
             value = CString::Formatted(u"Bar %-6d", v);
         } else if (m_pBlock) {
             m_pBlock->GetFieldText(view, &value, m_nItem, m_nKind);
-        } else if (doc && m_nBlockNumber >= 4000) {
-            const int type = m_nBlockNumber < 4288 ? 702 : 705;
+        } else if (doc && m_nBlockNumber >= kAnalogInputFirst) {
+            const int type = m_nBlockNumber < kAnalogFlagFirst ? 702 : 705;
             if (CBlockObj* element = doc->FindBlockByConnectorNumber(m_nBlockNumber, type))
                 value = CString::Formatted(u"%6.1f", static_cast<double>(element->m_nAnalogValue));
         }

@@ -22,13 +22,13 @@ namespace {
 
 const UINT kSheetButtons[] = {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP};
 
-bool IsContactKind(int type) { return type >= 700 && type <= 702; }
+bool IsContactKind(int type) { return InRange(type, kContactTypeFirst, kContactTypeLast); }
 bool HasSimOperand(int op) { return IsLadderInputOperand(op) || IsLadderKeyOperand(op) || IsLadderAnalogInputOperand(op); }
 // Operands whose own name a contact's Comment page shows.
 bool IsNamedOperand(int op)
 {
     return IsLadderInputOperand(op) || IsLadderKeyOperand(op) || IsLadderAnalogInputOperand(op) ||
-           (op >= 1000 && op <= 1063) || (op >= 1870 && op <= 3899);
+           InRange(op, kShiftBitFirst, kShiftBitLast) || InRange(op, kStatusLowFirst, kStatusHighLast);
 }
 
 void SetChineseCaption(CPropertyPage* page, WORD id)
@@ -108,7 +108,8 @@ void CPropShLadIO::FillFromElement()
     if (IsContactKind(e->m_nType) && !IsSimulating()) {
         if (IsNamedOperand(op))
             m_pageComment.m_strComment = NameOf(doc, op);
-        else if (CBlockObj* partner = op >= 21000 && op <= 22799 && doc ? doc->GetBlockByNumber(op) : nullptr)
+        else if (CBlockObj* partner =
+                     InRange(op, kCoilFirst, kLadderAnalogOutputLast) && doc ? doc->GetBlockByNumber(op) : nullptr)
             m_pageComment.m_strComment = NameOf(doc, partner->m_nRefNumber);
     } else {
         // A coil's page shows its operand's name in both modes: Apply stores
@@ -158,7 +159,8 @@ BOOL CPropShLadIO::CopyToElement()
             }
         } else if (IsNamedOperand(old)) {
             doc->m_NameMap[static_cast<UINT>(old)] = name;
-        } else if (CBlockObj* partner = old >= 21000 && old <= 22799 ? doc->GetBlockByNumber(old) : nullptr) {
+        } else if (CBlockObj* partner =
+                       InRange(old, kCoilFirst, kLadderAnalogOutputLast) ? doc->GetBlockByNumber(old) : nullptr) {
             doc->m_NameMap[static_cast<UINT>(partner->m_nRefNumber)] = name;
         }
     } else {
@@ -169,7 +171,7 @@ BOOL CPropShLadIO::CopyToElement()
     if (chosen != old && !IsContactKind(e->m_nType)) {
         for (CObject* o : doc->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
-            if (b != e && b->m_nType >= 703 && b->m_nType <= 705 && b->m_nRefNumber == chosen)
+            if (b != e && InRange(b->m_nType, kCoilTypeFirst, kLadderTypeLast) && b->m_nRefNumber == chosen)
                 return FALSE;
         }
     }
@@ -224,7 +226,7 @@ BOOL CPropShLadIO::OnApplyNow()
     auto* view = dynamic_cast<CDiagramViewBase*>(m_pView);
     IoParamRecord record;
     CBlockObj* e = m_pElement;
-    if (e && e->m_nNumber >= 12000 && e->m_nNumber <= 22799) {
+    if (e && InRange(e->m_nNumber, kMakeContactFirst, kLadderAnalogOutputLast)) {
         record.m_strComment = m_pageComment.m_strComment;
         const int op = m_pLadIOPage->m_nOperand;
         const bool showing = m_pSimPage && GetActivePage() == m_pSimPage;

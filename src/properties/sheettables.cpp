@@ -8,7 +8,9 @@
 
 namespace {
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+// Spans of the tables' rows that no kind group covers.
+constexpr int kAmplifierType = 805, kMathErrorType = 823, kTriggerDateTimeType = 831, kBinaryType = 833;
+constexpr int kSquareRootType = 865, kAbsoluteType = 866, kLcmType = 868;
 
 struct HelpFolderRange {
     int first;
@@ -102,11 +104,13 @@ int SheetGrowthOf(int type)
 {
     if (type == 408 || type == 409)
         return 50;
-    if (In(type, 400, 413) || In(type, 800, 807) || In(type, 815, 823) || In(type, 834, 846) || type == 848 ||
-        type == 856 || In(type, 862, 865) || In(type, 869, 879))
+    if (InRange(type, kTimeTypeFirst, kTimeTypeLast) || InRange(type, kCounterTypeFirst, kAnalogTypeLast) ||
+        InRange(type, kAnalogDerivedTypeFirst, kMathErrorType) || InRange(type, kShiftTypeFirst, kWordTypeLast) ||
+        type == 848 || type == 856 || InRange(type, kMathWordTypeFirst, kSquareRootType) ||
+        InRange(type, kPowerTypeFirst, kMathTypeLast))
         return 30;
     // The relay page's kinds with a live value: their box needs the band too.
-    if (In(type, 831, 833) || type == 853 || In(type, 866, 868))
+    if (InRange(type, kTriggerDateTimeType, kBinaryType) || type == 853 || InRange(type, kAbsoluteType, kLcmType))
         return 30;
     return 0;
 }
@@ -126,7 +130,7 @@ std::vector<ChineseControlText> ChineseControlsOf(int type, BYTE series)
         out.push_back(series < 0x51 ? ChineseControlText{1084, 1084} : ChineseControlText{1423, 1423});
         return out;
     }
-    if (In(type, 803, 807)) {
+    if (InRange(type, kAnalogTypeFirst, kAnalogTypeLast)) {
         for (UINT id : kAnalogControls)
             out.push_back({id, id});
         if (type == 806) {
@@ -265,8 +269,8 @@ BOOL FormatSheetValue(CBlockObj* block, IBlockView* view, CString* out)
     const int run = static_cast<int>(block->m_llRun);
     const CString& value = block->m_strValueText;
     CString text;
-    if (In(type, 400, 409) || type == 411 || type == 800 || type == 848 || In(type, 803, 805) || type == 815 ||
-        type == 816 || type == 831) {
+    if (InRange(type, kTimeTypeFirst, kTimerTypeLast) || type == 411 || type == 800 || type == 848 ||
+        InRange(type, kAnalogTypeFirst, kAmplifierType) || type == 815 || type == 816 || type == 831) {
         text = value;
     } else if (type == 410 || type == 412) {
         block->GetTimeValueText(view, &text);
@@ -278,11 +282,12 @@ BOOL FormatSheetValue(CBlockObj* block, IBlockView* view, CString* out)
         text.Format(u"%4d", run);
     } else if (type == 853) {
         text.Format(u"0x%02X", run & 0xFF);
-    } else if (In(type, 866, 868)) {
+    } else if (InRange(type, kAbsoluteType, kLcmType)) {
         text.Format(u"%6d", run);
-    } else if (In(type, 834, 843) || type == 846 || type == 862 || type == 863) {
+    } else if (InRange(type, kShiftTypeFirst, kMaskTypeLast) || type == 846 || type == 862 || type == 863) {
         text.Format(u"%-6d", run);
-    } else if (type == 844 || type == 845 || type == 864 || type == 865 || In(type, 869, 879)) {
+    } else if (type == 844 || type == 845 || type == 864 || type == 865 ||
+               InRange(type, kPowerTypeFirst, kMathTypeLast)) {
         text.Format(u"%d", run);
     } else if (!FormatCompoundValue(block, &text)) {
         return FALSE;

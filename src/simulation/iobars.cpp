@@ -56,7 +56,8 @@ void AddRange(CZorelDoc* doc, std::vector<IoBarItem>* items, int lo, int hi, con
     }
 }
 
-bool IsAnalogItem(const IoBarItem& item) { return item.number >= 4000 && item.number <= 4233; }
+// The analog inputs and outputs the bars show, and the numbers between them.
+bool IsAnalogItem(const IoBarItem& item) { return InRange(item.number, kAnalogInputFirst, kBarAnalogOutputLast); }
 
 // The simulation record of an input in a ladder document; zeros without one.
 SimInputRecord RecordOf(CZorelDoc* doc, int number)
@@ -239,9 +240,10 @@ void CInputBarDlg::Collect(std::vector<IoBarItem>* items)
 {
     CZorelDoc* doc = m_pView->GetZorelDoc();
     const CRuntimeClass* contacts[] = {RUNTIME_CLASS(CBlockMake)};
-    AddRange(doc, items, 4000, 4007, u"AI", {RUNTIME_CLASS(CBlockAnalogIn)}, {RUNTIME_CLASS(CBlockAContact)});
-    AddRange(doc, items, 1300, 1304, u"F", {RUNTIME_CLASS(CBlockFKey)}, {contacts[0]});
-    AddRange(doc, items, 100, 115, u"I", {RUNTIME_CLASS(CBlockIn)}, {contacts[0]});
+    AddRange(doc, items, kAnalogInputFirst, kBarAnalogInputLast, u"AI", {RUNTIME_CLASS(CBlockAnalogIn)},
+             {RUNTIME_CLASS(CBlockAContact)});
+    AddRange(doc, items, kFunctionKeyFirst, kFunctionKeyLast, u"F", {RUNTIME_CLASS(CBlockFKey)}, {contacts[0]});
+    AddRange(doc, items, kInputFirst, kBarInputLast, u"I", {RUNTIME_CLASS(CBlockIn)}, {contacts[0]});
 }
 
 int CInputBarDlg::BehaviourOf(const IoBarItem& item) const
@@ -257,9 +259,9 @@ void CInputBarDlg::MakeControl(IoBarItem& item)
     if (IsAnalogItem(item))
         MakeValueField(item, IDC_BAR_ANALOG_INPUT, kInputFieldWidth, FALSE);
     else if (BehaviourOf(item) == 3)
-        MakeValueField(item, item.number >= 1300 ? IDC_BAR_FKEY : IDC_BAR_INPUT, kInputFieldWidth, FALSE);
+        MakeValueField(item, item.number >= kFunctionKeyFirst ? IDC_BAR_FKEY : IDC_BAR_INPUT, kInputFieldWidth, FALSE);
     else
-        MakeLamp(item, item.number >= 1300 ? IDC_BAR_FKEY : IDC_BAR_INPUT);
+        MakeLamp(item, item.number >= kFunctionKeyFirst ? IDC_BAR_FKEY : IDC_BAR_INPUT);
 }
 
 BOOL CInputBarDlg::IsOn(const IoBarItem& item) const
@@ -407,8 +409,9 @@ COutputBarDlg::COutputBarDlg() : CIoBarDlg(IDD_OUTPUT_BAR) { m_nFieldWidth = kOu
 void COutputBarDlg::Collect(std::vector<IoBarItem>* items)
 {
     CZorelDoc* doc = m_pView->GetZorelDoc();
-    AddRange(doc, items, 4230, 4233, u"AQ", {RUNTIME_CLASS(CBlockAnalogOut)}, {RUNTIME_CLASS(CBlockAOutLAD)});
-    AddRange(doc, items, 600, 607, u"Q", {RUNTIME_CLASS(CBlockOut)},
+    AddRange(doc, items, kAnalogOutputFirst, kBarAnalogOutputLast, u"AQ", {RUNTIME_CLASS(CBlockAnalogOut)},
+             {RUNTIME_CLASS(CBlockAOutLAD)});
+    AddRange(doc, items, kOutputFirst, kBarOutputLast, u"Q", {RUNTIME_CLASS(CBlockOut)},
              {RUNTIME_CLASS(CBlockRelayCoil), RUNTIME_CLASS(CBlockInvOut)});
 }
 

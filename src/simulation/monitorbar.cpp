@@ -17,9 +17,6 @@ BEGIN_MESSAGE_MAP(CMonitorBarDlg, CDialog)
 END_MESSAGE_MAP()
 
 namespace {
-// Pins past the inputs start at these source markers.
-constexpr int kEndOfInputs1 = 55;
-constexpr int kEndOfInputs2 = 72;
 constexpr UINT IDS_NO_MESSAGE_SHOWN = 1684;
 } // namespace
 
@@ -128,14 +125,14 @@ void CMonitorBarDlg::StopMonitoring()
             auto* b = static_cast<CBlockObj*>(o);
             b->m_llRun = 0;
             for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_FIRST_OUTPUT; ++pin) {
-                if (b->m_nSource[pin] == kEndOfInputs1 || b->m_nSource[pin] == kEndOfInputs2)
+                if (b->m_nSource[pin] == SRC_PARAMETER || b->m_nSource[pin] == SRC_GAIN)
                     break;
                 b->m_nPinValue[pin] = 0;
                 b->m_bPinChanged[pin] = 0;
             }
             b->Q() = 0;
             b->m_bPinChanged[BLOCK_FIRST_OUTPUT] = 0;
-            if (b->m_nType == 605 && b->m_nNumber >= 600 && b->m_nNumber <= 607)
+            if (b->m_nType == 605 && InRange(b->m_nNumber, kOutputFirst, kBarOutputLast))
                 RefreshOutput(b);
         }
     }

@@ -232,7 +232,7 @@ void DecodeRecord(CBlockObj* block, const Record& r, PollLink link, IBlockView* 
 
 BOOL IsFunctionBlockType(int type)
 {
-    return (type >= 300 && type <= 413) || (type >= 800 && type <= 899);
+    return InRange(type, kLogicTypeFirst, kTimeTypeLast) || InRange(type, kSpecialTypeFirst, kSpecialTypeLast);
 }
 
 BOOL IsByteBitSet(BYTE byte, int bit)
@@ -331,7 +331,7 @@ void ApplyDigitalImage(const std::vector<CBlockObj*>& blocks, const std::vector<
         if (bit < 0)
             continue;
         b->Q() = bit;
-        if (b->m_nType == 605 && b->m_nNumber < 608 && bars)
+        if (b->m_nType == 605 && b->m_nNumber <= kBarOutputLast && bars)
             bars->RefreshOutput(b);
         // The Inputs bar's lamps follow the module's inputs and keys too.
         else if ((b->m_nType == 600 || b->m_nType == 611) && bars)

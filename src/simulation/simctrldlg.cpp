@@ -55,7 +55,7 @@ bool KeepsRunState(const CBlockObj* b, bool keepOutputsAndFlags)
     if (keepOutputsAndFlags && (b->IsKindOf(RUNTIME_CLASS(CBlockOut)) || b->IsKindOf(RUNTIME_CLASS(CBlockFlag))))
         return true;
     const int t = b->m_nType;
-    return (t >= 300 && t <= 307) || t == 410 || t == 411 || t == 412 || t == 810;
+    return InRange(t, kLogicTypeFirst, kLogicTypeLast) || t == 410 || t == 411 || t == 412 || t == 810;
 }
 
 LONGLONG ClockNow() { return ProcessSimClock().GetClockMs(); }

@@ -328,4 +328,55 @@ TEST(ConnectorNames, ComeFromTheNameMapOrTheReferencedBlock)
     EXPECT_TRUE(dc.Records().empty());
 }
 
+// Each operand range a contact's name depends on, at its first and last
+// number and just outside. Every number tried has a name and a block, so only
+// the ranges decide what is drawn.
+TEST(ConnectorNames, FollowTheOperandRangesToTheirEdges)
+{
+    enum Shown { None, OwnName, ReferencedName, BlockComment };
+    struct Row {
+        bool analog;
+        int ref;
+        Shown shown;
+    };
+    const Row rows[] = {
+        {false, 99, None},    {false, 100, OwnName},          {false, 355, OwnName},          {false, 356, None},
+        {false, 999, None},   {false, 1000, OwnName},         {false, 1063, OwnName},         {false, 1064, None},
+        {false, 1299, None},  {false, 1300, OwnName},         {false, 1304, OwnName},         {false, 1305, None},
+        {false, 1869, None},  {false, 1870, OwnName},         {false, 2869, OwnName},         {false, 2870, None},
+        {false, 2899, None},  {false, 2900, OwnName},         {false, 3899, OwnName},         {false, 3900, None},
+        {false, 8999, None},  {false, 9000, BlockComment},    {false, 10999, BlockComment},   {false, 11000, None},
+        {false, 20999, None}, {false, 21000, ReferencedName}, {false, 21959, ReferencedName}, {false, 21960, None},
+        {true, 3999, None},   {true, 4000, OwnName},          {true, 4127, OwnName},          {true, 4128, None},
+        {true, 8999, None},   {true, 9000, BlockComment},     {true, 10999, BlockComment},    {true, 11000, None},
+        {true, 21999, None},  {true, 22000, ReferencedName},  {true, 22799, ReferencedName},  {true, 22800, None},
+    };
+    FakeDoc doc(DOC_MODE_LAD);
+    constexpr int kTheirOperand = 7;
+    doc.m_names[kTheirOperand] = u"theirs";
+    for (const Row& r : rows) {
+        doc.m_names[static_cast<UINT>(r.ref)] = CString::Formatted(u"own%d", r.ref);
+        if (doc.GetBlockByNumber(r.ref))
+            continue;
+        auto* b = doc.Add(new CBlockLogic(300), r.ref);
+        b->m_nRefNumber = kTheirOperand;
+        b->m_strComment = CString::Formatted(u"comment%d", r.ref);
+    }
+    auto* make = doc.Add(new CBlockMake(700), 12000);
+    auto* acontact = doc.Add(new CBlockAContact(702), 18000);
+    for (const Row& r : rows) {
+        CBlockObj* contact = r.analog ? static_cast<CBlockObj*>(acontact) : make;
+        contact->m_nRefNumber = r.ref;
+        CRecordingDC dc;
+        int lh = 12;
+        contact->DrawConnectorName(&dc, &lh);
+        const CString expected = r.shown == OwnName          ? CString::Formatted(u"own%d", r.ref)
+                                 : r.shown == ReferencedName ? CString(u"theirs")
+                                 : r.shown == BlockComment   ? CString::Formatted(u"comment%d", r.ref)
+                                                             : CString();
+        const auto texts = dc.Texts();
+        EXPECT_EQ(texts.empty() ? CString() : texts[0], expected) << (r.analog ? "analog " : "") << r.ref;
+    }
+}
+
 } // namespace

@@ -233,7 +233,7 @@ BOOL CBlockAnalog::GetSimSlotValue(int slot, int32_t* value) const
             *value = slot == 2 ? pwm->m_nOffMs : pwm->m_nOnMs;
             return TRUE;
         }
-        if (t == 803 || (t >= 815 && t <= 822))
+        if (t == 803 || InRange(t, kAnalogDerivedTypeFirst, kAnalogDerivedTypeLast))
             return halves(m_nOutput);
         return halves(m_nIn1);
     default: return FALSE;

@@ -18,7 +18,7 @@ COLORREF Outline(const CBlockObj& b)
 // The kinds whose first line is the output value, rebuilt on demand.
 BOOL ShowsOutputLine(int type)
 {
-    return (type >= 803 && type <= 807) || type == 815 || type == 816 || type == 822;
+    return InRange(type, kAnalogTypeFirst, kAnalogTypeLast) || type == 815 || type == 816 || type == 822;
 }
 
 } // namespace

@@ -87,7 +87,7 @@ void ResetBlockRunState(CBlockObj* b, IBlockDocument* doc, LONGLONG clockMs)
                     bit->Q() = 0;
     }
     for (int i = 0; i < b->m_nInputs; ++i)
-        if (!(b->m_nSource[i] >= SRC_END && b->m_nSource[i] <= SRC_MARKER_LAST))
+        if (!InRange(b->m_nSource[i], SRC_END, SRC_MARKER_LAST))
             b->m_nPinValue[i] = 0;
     b->Q() = 0;
 }

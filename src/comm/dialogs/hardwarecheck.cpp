@@ -50,7 +50,6 @@ CString HardwareResourcesText()
 
 namespace {
 
-bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 bool Is(const CBlockObj* b, const char* cls) { return b->IsKindOfName(cls) != FALSE; }
 CString Fmt(const char16_t* format, auto... args) { return CString::Formatted(format, args...); }
 
@@ -64,13 +63,13 @@ CString OlderSeriesFinding(const CBlockObj* b, const CString& itemText)
     const char16_t* k = kind.GetString();
     if (Is(b, "CBlockFKey"))
         return Fmt(u"F%d %s : Not supported!", conn, k);
-    if (Is(b, "CBlockShift") && b->m_nNumber - 1000 >= 16)
+    if (Is(b, "CBlockShift") && b->m_nNumber >= kNewerShiftBitFirst)
         return Fmt(u"S%d.%d %s : Block number too high!", conn / 16, conn % 16, k);
-    if (Is(b, "CBlockIn") && (b->m_nNumber - 100) % 32 >= 16)
+    if (Is(b, "CBlockIn") && (b->m_nNumber - kInputFirst) % 32 >= 16)
         return Fmt(u"%s%d%d %s : Block number too high!", u"I", conn / 32, conn % 32, k);
-    if (Is(b, "CBlockOut") && (b->m_nNumber - 600) % 16 >= 8)
+    if (Is(b, "CBlockOut") && (b->m_nNumber - kOutputFirst) % 16 >= 8)
         return Fmt(u"%s%d%d %s : Block number too high!", u"Q", conn / 16, conn % 16, k);
-    if (t == 412 || t == 413 || InRange(t, 815, 879) || Is(b, "CBlockWIFI"))
+    if (t == 412 || t == 413 || InRange(t, kNewerTypeFirst, kNewerTypeLast) || Is(b, "CBlockWIFI"))
         return Fmt(u"B%04d%s : Not supported!", fb, k);
     if (t == 911)
         return Fmt(u"L%d%s : Not supported!", b->m_nNumber - 8950, k);
@@ -107,8 +106,8 @@ CString OlderSeriesFinding(const CBlockObj* b, const CString& itemText)
         return Fmt(u"B%04d%s : Only the first shift register can be used.", fb, k);
     if (Is(b, "CBlockMSGTEXT"))
         return Fmt(u"B%04d%s : Rich Text Format not supported.", fb, k);
-    if ((Is(b, "CBlockMake") || Is(b, "CBlockBreak")) && InRange(b->m_nRefNumber, 1016, 1063)) {
-        const int r = b->m_nRefNumber - 1000;
+    if ((Is(b, "CBlockMake") || Is(b, "CBlockBreak")) && InRange(b->m_nRefNumber, kNewerShiftBitFirst, kShiftBitLast)) {
+        const int r = b->m_nRefNumber - kShiftBitFirst;
         return Fmt(u"S%d.%d %s : Block number too high!", r / 16, r % 16, GetBlockKindName(602).GetString());
     }
     return CString();
@@ -143,17 +142,18 @@ CString NewestSeriesFinding(const CBlockObj* b)
     if (const auto* log = dynamic_cast<const IDataLogItems*>(b)) {
         for (int i = 0; i < log->GetItemCount(); ++i) {
             const int n = log->GetItemNumber(i);
-            const char16_t* what = InRange(n, 24000, 24255)   ? u"RAM(Analog Retentive Flag)"
-                                   : InRange(n, 23000, 23255) ? u"RM(Retentive Flag)"
-                                                              : nullptr;
+            const char16_t* what = InRange(n, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast)
+                                       ? u"RAM(Analog Retentive Flag)"
+                                   : InRange(n, kRetentiveFlagFirst, kRetentiveFlagLast) ? u"RM(Retentive Flag)"
+                                                                                         : nullptr;
             if (what)
                 return Fmt(u"L%d%s : The %s function is not available!", b->m_nNumber - 8950, k, what);
         }
     }
-    if (Is(b, "CBlockAOutLAD") && b->m_nRefNumber >= 24000)
-        return Fmt(u"%s%d%s : Not supported!", u"RAM", b->m_nRefNumber - 24000, k);
-    if (Is(b, "CBlockRelayCoil") && b->m_nRefNumber >= 23000)
-        return Fmt(u"%s%d%s : Not supported!", u"RM", b->m_nRefNumber - 23000, k);
+    if (Is(b, "CBlockAOutLAD") && b->m_nRefNumber >= kRetentiveAnalogFlagFirst)
+        return Fmt(u"%s%d%s : Not supported!", u"RAM", b->m_nRefNumber - kRetentiveAnalogFlagFirst, k);
+    if (Is(b, "CBlockRelayCoil") && b->m_nRefNumber >= kRetentiveFlagFirst)
+        return Fmt(u"%s%d%s : Not supported!", u"RM", b->m_nRefNumber - kRetentiveFlagFirst, k);
     return CString();
 }
 

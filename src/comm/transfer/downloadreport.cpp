@@ -11,7 +11,7 @@ namespace {
 
 constexpr int IDS_NOTHING_TO_DOWNLOAD = 601;
 
-bool Wired(int source) { return source != SRC_NONE && !(source >= SRC_MARKER_FIRST && source <= SRC_MARKER_LAST); }
+bool Wired(int source) { return source != SRC_NONE && !CBlockObj::IsMarkerValue(source); }
 
 bool AnyInputWired(const CBlockObj* b)
 {
@@ -47,23 +47,23 @@ CString Title(int type)
 // names; FALSE for other numbers.
 bool ElementLabel(int n, CString* label, int* type)
 {
-    if (n >= 100 && n <= 355) {
-        label->Format(u"I%d%02d ", (n - 100) / 32, (n - 100) % 32);
+    if (InRange(n, kInputFirst, kInputLast)) {
+        label->Format(u"I%d%02d ", (n - kInputFirst) / 32, (n - kInputFirst) % 32);
         *type = 600;
-    } else if (n >= 1000 && n <= 1063) {
-        label->Format(u"S%d.%d ", (n - 1000) / 16, (n - 1000) % 16);
+    } else if (InRange(n, kShiftBitFirst, kShiftBitLast)) {
+        label->Format(u"S%d.%d ", (n - kShiftBitFirst) / 16, (n - kShiftBitFirst) % 16);
         *type = 602;
-    } else if (n >= 1870 && n <= 2869) {
-        label->Format(u"lo%d", n - 1870);
+    } else if (InRange(n, kStatusLowFirst, kStatusLowLast)) {
+        label->Format(u"lo%d", n - kStatusLowFirst);
         *type = 603;
-    } else if (n >= 2900 && n <= 3899) {
-        label->Format(u"hi%d", n - 2900);
+    } else if (InRange(n, kStatusHighFirst, kStatusHighLast)) {
+        label->Format(u"hi%d", n - kStatusHighFirst);
         *type = 604;
-    } else if (n >= 4000 && n <= 4127) {
-        label->Format(u"AI%d%02d ", (n - 4000) / 8, (n - 4000) % 8);
+    } else if (InRange(n, kAnalogInputFirst, kAnalogInputLast)) {
+        label->Format(u"AI%d%02d ", (n - kAnalogInputFirst) / 8, (n - kAnalogInputFirst) % 8);
         *type = 608;
-    } else if (n >= 1300 && n <= 1304) {
-        label->Format(u"F%d ", n - 1300);
+    } else if (InRange(n, kFunctionKeyFirst, kFunctionKeyLast)) {
+        label->Format(u"F%d ", n - kFunctionKeyFirst);
         *type = 611;
     } else {
         return false;
@@ -80,7 +80,7 @@ CString BlockLabel(const CBlockObj* b)
     for (int t : kTableTypes)
         if (b->m_nType == t && ElementLabel(b->m_nNumber, &label, &type))
             return label;
-    label.Format(u"B%04d ", b->m_nNumber - 9000);
+    label.Format(u"B%04d ", b->m_nNumber - kFunctionBlockFirst);
     return label;
 }
 
@@ -119,9 +119,9 @@ public:
                 } else {
                     CString label;
                     if (b->IsKindOf(RUNTIME_CLASS(CBlockFlag)))
-                        label.Format(u"M%d", b->m_nNumber - 1316);
+                        label.Format(u"M%d", b->m_nNumber - kFlagFirst);
                     else
-                        label.Format(u"AM%d ", b->m_nNumber - 4288);
+                        label.Format(u"AM%d ", b->m_nNumber - kAnalogFlagFirst);
                     List(2, label, Title(b->m_nType));
                 }
             } else {
@@ -160,26 +160,28 @@ public:
             if (b->IsKindOf(RUNTIME_CLASS(CBlockDataLog))) {
                 ++m_nEnding;
             } else if (IsOneOf<CBlockRelayCoil, CBlockAOutLAD>(b)) {
-                const bool endsHere =
-                    (ref >= 600 && ref <= 727) || (ref >= 4800 && ref <= 4927) || (ref >= 4230 && ref <= 4261);
+                const bool endsHere = InRange(ref, kOutputFirst, kOutputLast) ||
+                                      InRange(ref, kOpenConnectorFirst, kOpenConnectorLast) ||
+                                      InRange(ref, kAnalogOutputFirst, kAnalogOutputLast);
                 if (endsHere || AnyInputWired(b) || ReadByContact(b->m_nNumber, false)) {
                     ++m_nEnding;
                 } else {
                     CString label;
                     if (b->IsKindOf(RUNTIME_CLASS(CBlockAOutLAD)))
-                        label.Format(u"AM%d ", ref - 4288);
+                        label.Format(u"AM%d ", ref - kAnalogFlagFirst);
                     else
-                        label.Format(u"M%d", ref - 1316);
+                        label.Format(u"M%d", ref - kFlagFirst);
                     List(2, label, Title(b->m_nType));
                 }
             } else if (IsOneOf<CBlockMake, CBlockAContact>(b)) {
-                if ((ref >= 21000 && ref <= 21959) || (ref >= 22000 && ref <= 22799))
+                if (InRange(ref, kCoilFirst, kCoilLast) ||
+                    InRange(ref, kLadderAnalogOutputFirst, kLadderAnalogOutputLast))
                     continue;
-                if (ref >= 9000 && ref <= 10999) {
+                if (InRange(ref, kFunctionBlockFirst, kFunctionBlockLast)) {
                     // A contact on a function block: named after that block.
                     if (!OutputUsed(b) && !Wired(b->m_nSource[0])) {
                         CString label;
-                        label.Format(u"B%04d ", ref - 9000);
+                        label.Format(u"B%04d ", ref - kFunctionBlockFirst);
                         List(1, label, Title(b->m_nType));
                     }
                     continue;

@@ -19,7 +19,8 @@
 
 namespace {
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+// The UDC block, the one kind besides MEM between the word kinds and the mathematics' end it leaves out.
+constexpr int kUdcType = 855;
 
 constexpr COLORREF kValueColour = 0x808080;
 constexpr COLORREF kElementColour = 0xFF8080;
@@ -61,8 +62,10 @@ std::vector<int> CMessageTexts_New::OfferedItems(const CBlockObj* block) const
 BOOL CMessageTexts_New::OffersBlock(const CBlockObj* b) const
 {
     const int t = b->m_nType;
-    return b->IsKindOf(RUNTIME_CLASS(CBlockTime)) || b->IsKindOf(RUNTIME_CLASS(CBlockAnalog)) || In(t, 800, 802) ||
-           t == 823 || (In(t, 832, 879) && t != 847 && t != 855) || In(t, 887, 890);
+    return b->IsKindOf(RUNTIME_CLASS(CBlockTime)) || b->IsKindOf(RUNTIME_CLASS(CBlockAnalog)) ||
+           InRange(t, kCounterTypeFirst, kCounterTypeLast) || t == 823 ||
+           (InRange(t, kWordTypeFirst, kMathTypeLast) && t != kMemType && t != kUdcType) ||
+           InRange(t, kLateTypeFirst, kLateTypeLast);
 }
 
 int CMessageTexts_New::CountWidgets(int kind) const
@@ -153,9 +156,10 @@ BOOL CMessageTexts_New::InsertAnalogItem(int mode)
         int first, last;
         const char16_t* missing;
     } kModes[] = {
-        {0, RUNTIME_CLASS(CBlockAnalogIn), 4000, 4127, u"No AI in the circuit program"},
-        {1, RUNTIME_CLASS(CBlockAnalogFlag), 4288, 4799, u"No AM in the circuit program"},
-        {3, RUNTIME_CLASS(CBlockRAM), 24000, 24255, u"No RAM in the circuit program"},
+        {0, RUNTIME_CLASS(CBlockAnalogIn), kAnalogInputFirst, kAnalogInputLast, u"No AI in the circuit program"},
+        {1, RUNTIME_CLASS(CBlockAnalogFlag), kAnalogFlagFirst, kAnalogFlagLast, u"No AM in the circuit program"},
+        {3, RUNTIME_CLASS(CBlockRAM), kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast,
+         u"No RAM in the circuit program"},
     };
     const auto* m = std::find_if(std::begin(kModes), std::end(kModes), [&](const auto& k) { return k.mode == mode; });
     if (m == std::end(kModes))
@@ -164,7 +168,7 @@ BOOL CMessageTexts_New::InsertAnalogItem(int mode)
     for (CObList* list : {&m_pDoc->m_blockList, &m_pDoc->m_ladderList})
         for (CObject* o : *list) {
             auto* b = static_cast<CBlockObj*>(o);
-            present = present || b->IsKindOf(m->cls) || In(b->m_nRefNumber, m->first, m->last);
+            present = present || b->IsKindOf(m->cls) || InRange(b->m_nRefNumber, m->first, m->last);
         }
     if (!present) {
         AfxMessageBox(m->missing, MB_ICONSTOP);
@@ -178,7 +182,7 @@ BOOL CMessageTexts_New::InsertAnalogItem(int mode)
     int item = 0, width = 0;
     if (m_pDoc->m_nMode == DOC_MODE_LAD) {
         const int ref = block ? block->m_nRefNumber : 0;
-        width = ref >= 24000 ? 7 : ref >= 4288 ? 7 : ref >= 4000 ? 4 : 0;
+        width = ref >= kRetentiveAnalogFlagFirst ? 7 : ref >= kAnalogFlagFirst ? 7 : ref >= kAnalogInputFirst ? 4 : 0;
     } else {
         item = FirstItemOf(block);
         width = WidthOf(item);

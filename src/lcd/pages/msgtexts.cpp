@@ -18,7 +18,8 @@ namespace {
 constexpr int kOlderColumns = 13;
 constexpr COLORREF kCellBackground = RGB(85, 157, 85);
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+// The encoder, first of the kinds from the word kinds' end to the mathematics' end.
+constexpr int kEncoderType = 848;
 
 void DeleteWidgets(CObList& list)
 {
@@ -63,8 +64,9 @@ void CMessageTexts::PackRecord(ParamRecordSet& records)
 BOOL CMessageTexts::OffersBlock(const CBlockObj* b) const
 {
     const int t = b->m_nType;
-    return b->IsKindOf(RUNTIME_CLASS(CBlockTime)) || b->IsKindOf(RUNTIME_CLASS(CBlockAnalog)) || In(t, 800, 802) ||
-           t == 823 || In(t, 832, 846) || In(t, 848, 879);
+    return b->IsKindOf(RUNTIME_CLASS(CBlockTime)) || b->IsKindOf(RUNTIME_CLASS(CBlockAnalog)) ||
+           InRange(t, kCounterTypeFirst, kCounterTypeLast) || t == 823 || InRange(t, kWordTypeFirst, kWordTypeLast) ||
+           InRange(t, kEncoderType, kMathTypeLast);
 }
 
 std::vector<int> CMessageTexts::OfferedItems(const CBlockObj* block) const

@@ -71,7 +71,7 @@ void CARRMXIV::CountRange(int kind, int& lo, int& hi)
 {
     lo = 1;
     hi = kind == 844 ? 32 : kind == 856 ? 128 : kBig;
-    if (kind >= 849 && kind <= 852)
+    if (InRange(kind, kPulseTypeFirst, kPulseTypeLast))
         lo = 0;
 }
 
@@ -137,7 +137,7 @@ void CARRMXIV::SettleReferences()
         m_pRefBlock1 = nullptr;
     else if (m_nKind == 844 || m_nKind == 845)
         m_nMode = 0;
-    else if (m_nKind >= 849 && m_nKind <= 852)
+    else if (InRange(m_nKind, kPulseTypeFirst, kPulseTypeLast))
         m_nSteps = 0;
     if (!m_bReference2)
         m_pRefBlock2 = nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/controls/ctrltipwnd.h"
+#include "blocks/numberranges.h"
 #include "properties/parampage.h"
 
 class CARRMXIV : public CParamPage {
@@ -25,7 +26,7 @@ public:
     void FillFromBlock(CBlockObj* block) override;
     void CopyToBlock(CBlockObj* block) override;
     void PackRecord(ParamRecordSet& records) override;
-    BOOL HasValueBox() const override { return m_nKind < 849 || m_nKind > 852; }
+    BOOL HasValueBox() const override { return !InRange(m_nKind, kPulseTypeFirst, kPulseTypeLast); }
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;

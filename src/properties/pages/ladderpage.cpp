@@ -41,18 +41,18 @@ CString OwnOperandText(int op, BOOL withName)
 {
     CString text;
     int kind = 0;
-    if (op >= 600 && op <= 727)
-        text = ModuleText(u"Q", op - 600, 16), kind = 605;
-    else if (op >= 1316 && op <= 1827)
-        text = CString::Formatted(u"M%d", op - 1316), kind = 607;
-    else if (op >= 23000 && op <= 23255)
-        text = CString::Formatted(u"RM%d", op - 23000), kind = 612;
-    else if (op >= 4230 && op <= 4261)
-        text = ModuleText(u"AQ", op - 4230, 4), kind = 609;
-    else if (op >= 4288 && op <= 4799)
-        text = CString::Formatted(u"AM%d", op - 4288), kind = 610;
-    else if (op >= 24000 && op <= 24255)
-        text = CString::Formatted(u"RAM%d", op - 24000), kind = 613;
+    if (InRange(op, kOutputFirst, kOutputLast))
+        text = ModuleText(u"Q", op - kOutputFirst, 16), kind = 605;
+    else if (InRange(op, kFlagFirst, kFlagLast))
+        text = CString::Formatted(u"M%d", op - kFlagFirst), kind = 607;
+    else if (InRange(op, kRetentiveFlagFirst, kRetentiveFlagLast))
+        text = CString::Formatted(u"RM%d", op - kRetentiveFlagFirst), kind = 612;
+    else if (InRange(op, kAnalogOutputFirst, kAnalogOutputLast))
+        text = ModuleText(u"AQ", op - kAnalogOutputFirst, 4), kind = 609;
+    else if (InRange(op, kAnalogFlagFirst, kAnalogFlagLast))
+        text = CString::Formatted(u"AM%d", op - kAnalogFlagFirst), kind = 610;
+    else if (InRange(op, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast))
+        text = CString::Formatted(u"RAM%d", op - kRetentiveAnalogFlagFirst), kind = 613;
     if (withName && kind)
         text += KindName(kind);
     return text;
@@ -63,7 +63,7 @@ bool OperandTaken(CZorelDoc* doc, const CBlockObj* element, int op)
 {
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        if (b != element && b->m_nType >= 700 && b->m_nType <= 705 && b->m_nRefNumber == op)
+        if (b != element && InRange(b->m_nType, kLadderTypeFirst, kLadderTypeLast) && b->m_nRefNumber == op)
             return true;
     }
     return false;
@@ -115,7 +115,7 @@ std::vector<CString> BuildLadderOperandList(CZorelDoc* doc, CDiagramViewBase* vi
                                             int operand)
 {
     std::vector<CString> out;
-    if (!doc || kind < 700 || kind > 705)
+    if (!doc || !InRange(kind, kLadderTypeFirst, kLadderTypeLast))
         return out;
     const BYTE series = doc->GetSeriesByte();
     std::multimap<int, CString> sorted;
@@ -136,10 +136,10 @@ std::vector<CString> BuildLadderOperandList(CZorelDoc* doc, CDiagramViewBase* vi
             out.push_back(ModuleText(u"AI", i, 8) + KindName(608));
     } else if (IsCoil(kind)) {
         for (int i = 0; i < 512; ++i)
-            if (free(1316 + i))
+            if (free(kFlagFirst + i))
                 out.push_back(CString::Formatted(u"M%d", i) + KindName(607));
         for (int i = 0; i < 128; ++i)
-            if (free(600 + i))
+            if (free(kOutputFirst + i))
                 out.push_back(ModuleText(u"Q", i, 16) + KindName(605));
         // A coil that a contact reads cannot drive an open connector.
         bool read = false;
@@ -149,22 +149,22 @@ std::vector<CString> BuildLadderOperandList(CZorelDoc* doc, CDiagramViewBase* vi
         }
         if (!read)
             for (int i = 0; i < 128; ++i)
-                if (free(4800 + i))
+                if (free(kOpenConnectorFirst + i))
                     out.push_back(CString::Formatted(u"X%d", i) + KindName(606));
         if (series >= 0x53)
             for (int i = 0; i < 256; ++i)
-                if (free(23000 + i))
+                if (free(kRetentiveFlagFirst + i))
                     out.push_back(CString::Formatted(u"RM%d", i) + KindName(612));
     } else {
         for (int i = 0; i < 512; ++i)
-            if (free(4288 + i))
+            if (free(kAnalogFlagFirst + i))
                 out.push_back(CString::Formatted(u"AM%d", i) + KindName(610));
         for (int i = 0; i < 32; ++i)
-            if (free(4230 + i))
+            if (free(kAnalogOutputFirst + i))
                 out.push_back(ModuleText(u"AQ", i, 4) + KindName(609));
         if (series >= 0x53)
             for (int i = 0; i < 256; ++i)
-                if (free(24000 + i))
+                if (free(kRetentiveAnalogFlagFirst + i))
                     out.push_back(CString::Formatted(u"RAM%d", i) + KindName(613));
     }
 
@@ -191,50 +191,50 @@ std::vector<CString> BuildLadderOperandList(CZorelDoc* doc, CDiagramViewBase* vi
 CString LadderSearchText(int kind, int op, CZorelDoc* doc)
 {
     const bool contact = IsContact(kind), acontact = kind == 702, coil = IsCoil(kind), aout = kind == 705;
-    if (op >= 24000 && (acontact || aout))
-        return CString::Formatted(u"RAM%d", op - 24000);
-    if (op >= 23000 && (contact || coil))
-        return CString::Formatted(u"RM%d", op - 23000);
-    if (op >= 22000 && acontact) {
+    if (op >= kRetentiveAnalogFlagFirst && (acontact || aout))
+        return CString::Formatted(u"RAM%d", op - kRetentiveAnalogFlagFirst);
+    if (op >= kRetentiveFlagFirst && (contact || coil))
+        return CString::Formatted(u"RM%d", op - kRetentiveFlagFirst);
+    if (op >= kLadderAnalogOutputFirst && acontact) {
         CBlockObj* b = doc ? doc->GetBlockByNumber(op) : nullptr;
         return b ? OwnOperandText(b->m_nRefNumber, FALSE) : CString();
     }
-    if (op >= 21000 && contact) {
+    if (op >= kCoilFirst && contact) {
         CBlockObj* b = doc ? doc->GetBlockByNumber(op) : nullptr;
         return b ? OwnOperandText(b->m_nRefNumber, FALSE) : CString();
     }
-    if (op >= 9000 && (contact || acontact))
-        return CString::Formatted(u"B%04d", op - 9000);
-    if (op >= 4800 && coil)
-        return CString::Formatted(u"X%d", op - 4800);
-    if (op >= 4288 && (acontact || aout))
-        return CString::Formatted(u"AM%d", op - 4288);
-    if (op >= 4230 && (acontact || aout))
-        return ModuleText(u"AQ", op - 4230, 4);
-    if (op >= 4000 && acontact)
-        return ModuleText(u"AI", op - 4000, 8);
-    if (op >= 2900 && contact)
+    if (op >= kFunctionBlockFirst && (contact || acontact))
+        return CString::Formatted(u"B%04d", op - kFunctionBlockFirst);
+    if (op >= kOpenConnectorFirst && coil)
+        return CString::Formatted(u"X%d", op - kOpenConnectorFirst);
+    if (op >= kAnalogFlagFirst && (acontact || aout))
+        return CString::Formatted(u"AM%d", op - kAnalogFlagFirst);
+    if (op >= kAnalogOutputFirst && (acontact || aout))
+        return ModuleText(u"AQ", op - kAnalogOutputFirst, 4);
+    if (op >= kAnalogInputFirst && acontact)
+        return ModuleText(u"AI", op - kAnalogInputFirst, 8);
+    if (op >= kStatusHighFirst && contact)
         return u"High";
-    if (op >= 1870 && contact)
+    if (op >= kStatusLowFirst && contact)
         return u"Low";
-    if (op >= 1316 && (contact || coil))
-        return CString::Formatted(u"M%d", op - 1316);
-    if (op >= 1300 && contact)
-        return CString::Formatted(u"F%d", op - 1300);
-    if (op >= 1000 && contact)
-        return CString::Formatted(u"S%d.%d", (op - 1000) / 16, (op - 1000) % 16);
-    if (op >= 600 && (contact || coil))
-        return ModuleText(u"Q", op - 600, 16);
-    if (op >= 100 && contact)
-        return ModuleText(u"I", op - 100, 32);
+    if (op >= kFlagFirst && (contact || coil))
+        return CString::Formatted(u"M%d", op - kFlagFirst);
+    if (op >= kFunctionKeyFirst && contact)
+        return CString::Formatted(u"F%d", op - kFunctionKeyFirst);
+    if (op >= kShiftBitFirst && contact)
+        return CString::Formatted(u"S%d.%d", (op - kShiftBitFirst) / 16, (op - kShiftBitFirst) % 16);
+    if (op >= kOutputFirst && (contact || coil))
+        return ModuleText(u"Q", op - kOutputFirst, 16);
+    if (op >= kInputFirst && contact)
+        return ModuleText(u"I", op - kInputFirst, 32);
     // The element's default row.
     if (contact)
-        return ModuleText(u"I", std::max(op - 100, 0), 32);
+        return ModuleText(u"I", std::max(op - kInputFirst, 0), 32);
     if (acontact)
-        return ModuleText(u"AI", std::max(op - 4000, 0), 8);
+        return ModuleText(u"AI", std::max(op - kAnalogInputFirst, 0), 8);
     if (coil)
-        return ModuleText(u"Q", std::max(op - 600, 0), 16);
-    return ModuleText(u"AQ", std::max(op - 4230, 0), 4);
+        return ModuleText(u"Q", std::max(op - kOutputFirst, 0), 16);
+    return ModuleText(u"AQ", std::max(op - kAnalogOutputFirst, 0), 4);
 }
 
 int ParseLadderEntry(int kind, const CString& e, CZorelDoc* doc, int current)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/controls/ctrltipwnd.h"
+#include "blocks/numberranges.h"
 #include "properties/parampage.h"
 
 #include <vector>
@@ -22,10 +23,14 @@ CString LadderSearchText(int kind, int operand, CZorelDoc* doc);
 int ParseLadderEntry(int kind, const CString& entry, CZorelDoc* doc, int current);
 
 // Operand ranges.
-inline bool IsLadderInputOperand(int op) { return op >= 100 && op <= 355; }
-inline bool IsLadderKeyOperand(int op) { return op >= 1300 && op <= 1304; }
-inline bool IsLadderAnalogInputOperand(int op) { return op >= 4000 && op <= 4127; }
-inline bool IsLadderAnalogFlagOperand(int op) { return (op >= 4288 && op <= 4799) || (op >= 24000 && op <= 24255); }
+inline bool IsLadderInputOperand(int op) { return InRange(op, kInputFirst, kInputLast); }
+inline bool IsLadderKeyOperand(int op) { return InRange(op, kFunctionKeyFirst, kFunctionKeyLast); }
+inline bool IsLadderAnalogInputOperand(int op) { return InRange(op, kAnalogInputFirst, kAnalogInputLast); }
+inline bool IsLadderAnalogFlagOperand(int op)
+{
+    return InRange(op, kAnalogFlagFirst, kAnalogFlagLast) ||
+           InRange(op, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast);
+}
 
 class CPropPageLadIO : public CParamPage {
     DECLARE_DYNAMIC(CPropPageLadIO)

@@ -649,7 +649,7 @@ void CMeasuringPage::ApplyRangeScaling()
     const int sensor = SelectedSensor();
     const bool linear = sensor == kVolt10 || sensor == kMilliAmp20 || sensor == kNoSensor;
     const bool live = sensor == kMilliAmp4To20;
-    auto outside = [](int v, int lo, int hi) { return v < lo || v > hi; };
+    auto outside = [](int v, int lo, int hi) { return !InRange(v, lo, hi); };
     auto setGain = [this](double g) {
         SetGainText(g, FALSE);
         m_dGain = g;

@@ -18,8 +18,6 @@ namespace {
 
 constexpr double kAmplificationLimit = 10000.0;
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 // A number in standard characters ("-12.5"), the whole text.
 bool ReadNumber(const CString& text, double& value)
 {
@@ -51,7 +49,8 @@ BOOL CStopWatch::ShowsList() const
 
 BOOL CStopWatch::ShowsAmplification() const
 {
-    return m_nKind == 864 || m_nKind == 865 || In(m_nKind, 869, 870) || In(m_nKind, 873, 878);
+    return m_nKind == 864 || m_nKind == 865 || InRange(m_nKind, kPowerTypeFirst, kPowerTypeLast) ||
+           InRange(m_nKind, kTrigTypeFirst, kTrigTypeLast);
 }
 
 BOOL CStopWatch::TakesReference() const { return m_nKind == 864 || m_nKind == 871 || m_nKind == 872; }
