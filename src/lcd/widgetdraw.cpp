@@ -123,7 +123,7 @@ int FittingCount(CDC* dc, const CString& text, int room)
 // The symbol box's spans of kinds: the time kinds with a short name (not the
 // two clocks), the codes of the words table, the threshold trigger that heads
 // the analog sketches and the error detection that ends them.
-constexpr int kYearlyTimerType = 411, kWordNamesFirst = 830, kWordNamesLast = 857;
+constexpr int kYearlyTimerType = 411, kWordNamesFirst = 830, kWordNamesLast = 856;
 constexpr int kThresholdTriggerType = 802, kMathErrorType = 823;
 
 // Short names of the symbol box by type code.
@@ -133,7 +133,7 @@ const char16_t* ShortName(int type)
                                              u"A-P-G", u"R-G", u"S-L-S", u"M-F-S", u"W-T", u"Y-T"};
     static const char16_t* const words[] = {u"BOOL", u"TDT",  u"BCD", u"BIN",  u"ROL",  u"ROR",  u"SHL",
                                             u"SHR",  u"&",    u">1",  u"1",    u"&",    u">1",   u"=1",
-                                            u"AXIV", u"DXIV", u"Rand", nullptr, u"MEM", u"ENC",  u"SMC",
+                                            u"AXIV", u"DXIV", u"Rand", u"MEM",  u"ENC",  u"SMC",
                                             u"SMCE", u"PTO",  u"PTOE", u"SEG", u"WTB",  u"UDC",  u"CRC"};
     static const char16_t* const maths[] = {u"ODD", u"EVEN", u"MOD",  u"REM", u"LOG",   u"SQRT", u"ABS",
                                             u"GCD", u"LCM",  u"POW2", u"EXP", u"FIX",   u"round", u"SIN",

@@ -371,6 +371,30 @@ TEST_F(WidgetDrawTest, TheValueLineKeepsShortValuesWhole)
     }
 }
 
+TEST_F(WidgetDrawTest, TheSymbolBoxNamesEachWordAndMathKind)
+{
+    const struct {
+        int type;
+        const char16_t* name;
+    } rows[] = {{832, u"BCD"}, {837, u"SHR"}, {846, u"Rand"}, {848, u"ENC"},  {849, u"SMC"}, {852, u"PTOE"},
+                {853, u"SEG"}, {854, u"WTB"}, {855, u"UDC"},  {856, u"CRC"},  {860, u"ODD"}, {879, u"QUAD"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        auto* block = new CBlockObj(row.type, 1);
+        block->m_nNumber = 9100 + row.type % 100;
+        doc->m_blockList.AddTail(block);
+        auto w = Widget(0, 12, block);
+        w->m_rect = CRect(0, 0, 300, 36);
+        CRecordingDC dc;
+        w->Draw(view.get(), &dc, 1);
+        CString pictogram;
+        for (const auto& r : dc.RecordsOf(CRecordingDC::OpTextOut))
+            if (r.pts[0].x < 25)
+                pictogram = r.text;
+        EXPECT_EQ(pictogram.ToUtf8(), CString(row.name).ToUtf8());
+    }
+}
+
 TEST_F(WidgetDrawTest, AnalogOutputOnAmShowsAmInItsBoxAndSelectionIsRed)
 {
     auto* aout = new CBlockObj(705, 1);
