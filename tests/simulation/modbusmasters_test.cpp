@@ -76,6 +76,7 @@ public:
 
     modbus_mapping_t* map = modbus_mapping_new(100, 100, 100, 100);
     std::atomic<int> requests{0};
+    std::atomic<int> hangups{0}; // TCP clients that went
     WORD port = 0;
 
 private:
@@ -101,6 +102,7 @@ private:
             } else if (n < 0 && errno != ETIMEDOUT && m_listen >= 0) {
                 close(modbus_get_socket(m_ctx)); // the client went: wait for the next
                 modbus_set_socket(m_ctx, -1);
+                ++hangups;
             }
         }
     }
@@ -660,7 +662,12 @@ TEST_F(MasterBlocksTest, BlocksWithoutARingKeepQZero)
     EXPECT_EQ(view.GetMasterLink(MasterLinkKind::Serial, 1), nullptr);
     run.Stop();
 
-    // With a Device ID the same program serves and does not poll.
+    // With a Device ID the same program serves and does not poll. The server
+    // counts from when it has heard the first run hang up, so that a request
+    // still on its way from that run is counted before.
+    for (int k = 0; k < 6000 && server.hangups < 1; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(server.hangups, 1);
     doc->m_Settings.Ethernet.nLead[1] = 1;
     doc->m_Settings.Ethernet.nLead[7] = 0;
     const int before = server.requests;
