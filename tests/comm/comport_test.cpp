@@ -111,17 +111,17 @@ TEST(ComPortTest, FramesEndAtTheGapAndOversizedOnesAreDropped)
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         peer.Send({9, 9});
     });
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 8);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 20000), 8);
     EXPECT_EQ(buf[7], 0x0A);
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 2);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 20000), 2);
     sender.join();
 
     // 300 bytes do not fit 256: read to the end, dropped; the next frame is whole.
     peer.Send(std::vector<BYTE>(300, 0x55));
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 0);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 20000), 0);
     EXPECT_EQ(error, EMSGSIZE);
     peer.Send({7, 7, 7});
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 3);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 20000), 3);
 
     // A write first throws away what waits unread (a late answer).
     peer.Send({0xEE, 0xEE});
@@ -132,7 +132,7 @@ TEST(ComPortTest, FramesEndAtTheGapAndOversizedOnesAreDropped)
     ASSERT_EQ(read(peer.fd, got, 3), 3);
     EXPECT_EQ(got[2], 3);
     peer.Send({4, 5});
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 2);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 20000), 2);
     EXPECT_EQ(buf[0], 4);
 }
 

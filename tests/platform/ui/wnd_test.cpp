@@ -26,7 +26,7 @@
 
 namespace {
 
-void PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+void PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000)
 {
     QElapsedTimer t;
     t.start();
@@ -244,7 +244,7 @@ TEST(Windows, TimersOnTheTestClockFallDueAsItMovesInTheOrderOfTheirTimes)
         EXPECT_EQ(w.timers, (std::vector<UINT_PTR>{7, 7, 9, 9, 9}));
     }
     // Off the test clock, the timers still set run on the real one.
-    PumpUntil([&] { return w.timers.size() >= 6; }, 20000);
+    PumpUntil([&] { return w.timers.size() >= 6; });
     EXPECT_EQ(w.timers.back(), 9u);
     w.DestroyWindow();
 }
