@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -125,7 +126,12 @@ TEST(ComPortTest, FramesEndAtTheGapAndOversizedOnesAreDropped)
 
     // A write first throws away what waits unread (a late answer).
     peer.Send({0xEE, 0xEE});
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int waiting = 0; // until they wait at the port, however slowly the relay runs
+    for (int k = 0; k < 20000 && waiting < 2; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(ioctl(port.GetFd(), FIONREAD, &waiting), 0);
+    }
+    ASSERT_EQ(waiting, 2);
     const BYTE request[] = {1, 2, 3};
     ASSERT_TRUE(port.Write(request, 3, &error));
     BYTE got[3] = {};
