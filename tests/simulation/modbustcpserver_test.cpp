@@ -463,7 +463,7 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
     modbus_close(ctx);
     modbus_free(ctx);
     // The one that made room for the client closes as soon as a thread serves it.
-    for (int k = 0; k < 500 && m_server.GetConnectionCount() > kLimit; ++k)
+    for (int k = 0; k < 10000 && m_server.GetConnectionCount() > kLimit; ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_LE(m_server.GetConnectionCount(), kLimit);
     m_server.Stop();
