@@ -237,14 +237,17 @@ TEST(Windows, TimersOnTheTestClockFallDueAsItMovesInTheOrderOfTheirTimes)
         other.DestroyWindow();
         clock.Advance(100);
         EXPECT_EQ(other.timers.size(), 2u);
-        // One step fires a timer as often as its period comes round in it.
+        // One step fires each timer as often as its period comes round in it,
+        // in the order of their times, not of their setting.
         w.killAfter = 0;
+        w.SetTimer(11, 25);
         w.SetTimer(9, 10);
         clock.Advance(35);
-        EXPECT_EQ(w.timers, (std::vector<UINT_PTR>{7, 7, 9, 9, 9}));
+        EXPECT_EQ(w.timers, (std::vector<UINT_PTR>{7, 7, 9, 9, 11, 9}));
+        w.KillTimer(11);
     }
     // Off the test clock, the timers still set run on the real one.
-    PumpUntil([&] { return w.timers.size() >= 6; });
+    PumpUntil([&] { return w.timers.size() >= 7; });
     EXPECT_EQ(w.timers.back(), 9u);
     w.DestroyWindow();
 }
