@@ -400,10 +400,10 @@ protected:
         const QPoint at(static_cast<int>((gate->m_ptPos.x + gate->m_size.cx / 2) * zoom) - scroll.x,
                         static_cast<int>((gate->m_ptPos.y + gate->m_size.cy / 2) * zoom) - scroll.y);
         QTest::mouseDClick(m_pView->GetClientWidget(), Qt::LeftButton, Qt::NoModifier, at);
-        ASSERT_TRUE(WaitFor([this] { return !m_pView->m_modelessSheets.IsEmpty(); }, 1000));
+        ASSERT_TRUE(WaitFor([this] { return !m_pView->m_modelessSheets.IsEmpty(); }));
         auto* sheet = static_cast<CPropertySheet*>(m_pView->m_modelessSheets.GetHead());
         QWidget* window = sheet->GetWidget()->window();
-        EXPECT_TRUE(WaitFor([window] { return QApplication::activeWindow() == window; }, 3000))
+        EXPECT_TRUE(WaitFor([window] { return QApplication::activeWindow() == window; }))
             << "the shown sheet did not become the active window";
         EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == window);
 
@@ -411,7 +411,7 @@ protected:
             ASSERT_EQ(RunProgram({"xdotool", "key", "Escape"}), 0);
         else
             QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
-        EXPECT_TRUE(WaitFor([this] { return m_pView->m_modelessSheets.IsEmpty(); }, 3000)) << "Esc left the sheet open";
+        EXPECT_TRUE(WaitFor([this] { return m_pView->m_modelessSheets.IsEmpty(); })) << "Esc left the sheet open";
         EXPECT_TRUE(Simulates()) << "Esc ended the simulation";
         SetSimulation(false);
     }

@@ -89,7 +89,7 @@ TEST_F(RunBarsOnX, DISABLED_EveryLampOfEightInputsAndOutputsShowsUnderF3AndInThe
     ASSERT_EQ(frame->GetInputBarDlg()->GetItems().size(), 8u);
     ASSERT_EQ(frame->GetOutputBarDlg()->GetItems().size(), 8u);
     auto controls = RowControls(frame, frame->GetSimCtrlDlg());
-    EXPECT_TRUE(WaitFor([&] { return CutControls(controls).empty(); }, 3000))
+    EXPECT_TRUE(WaitFor([&] { return CutControls(controls).empty(); }))
         << "under F3, cut: " << CutControls(controls);
     Frame()->SendMessage(WM_COMMAND, ID_TOOLS_SIMULATION);
     ASSERT_EQ(view->m_nEditMode, EDIT_MODE_SELECT);
@@ -98,7 +98,7 @@ TEST_F(RunBarsOnX, DISABLED_EveryLampOfEightInputsAndOutputsShowsUnderF3AndInThe
     view->m_nEditMode = EDIT_MODE_ONLINE_TEST;
     ASSERT_TRUE(frame->OpenOnlineTestBars());
     controls = RowControls(frame, frame->GetMonitorBarDlg());
-    EXPECT_TRUE(WaitFor([&] { return CutControls(controls).empty(); }, 3000))
+    EXPECT_TRUE(WaitFor([&] { return CutControls(controls).empty(); }))
         << "in the online test, cut: " << CutControls(controls);
     view->SendMessage(WM_COMMAND, ID_TOOLS_ONLINE_TEST);
     EXPECT_EQ(view->m_nEditMode, EDIT_MODE_SELECT);

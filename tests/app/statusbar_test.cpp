@@ -130,24 +130,34 @@ TEST_F(StatusBarTest, PanesAreAddedWithinTheBarOnlyAndControlsFollowTheDisabledS
 
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLocale>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
-// Grabs the next modal dialog Qt shows, then closes it.
-void GrabNextDialog(const QString& name)
+// Sends a command that opens one of Qt's modal dialogs; the dialog is grabbed
+// and closed once ready says it has what the test reads (a minute at most, so
+// a test cannot hang), however slowly it comes up.
+void RunDialogCommand(CWnd* frame, UINT command, const QString& shot, const std::function<bool(QWidget*)>& ready)
 {
-    QTimer::singleShot(400, [name] {
+    QTimer poll;
+    const QDeadlineTimer deadline(60000);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w)
+        if (!w || (!ready(w) && !deadline.hasExpired()))
             return;
-        if (const char* shot = std::getenv("QF_SCREENSHOT_DIR"))
-            w->grab().save(QString::fromUtf8(shot) + QLatin1Char('/') + name);
+        poll.stop();
+        if (const char* dir = std::getenv("QF_SCREENSHOT_DIR"))
+            w->grab().save(QString::fromUtf8(dir) + QLatin1Char('/') + shot);
         w->close();
     });
+    poll.start(10);
+    frame->SendMessage(WM_COMMAND, command);
 }
 
 TEST_F(StatusBarTest, ChineseRunSpeaksChineseInQtsOwnDialogsToo)
@@ -159,10 +169,10 @@ TEST_F(StatusBarTest, ChineseRunSpeaksChineseInQtsOwnDialogsToo)
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     // The file dialog's caption and its date column are Chinese too.
     QString title, date, chineseDate;
-    QTimer::singleShot(300, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    RunDialogCommand(Frame(), ID_FILE_OPEN, QStringLiteral("filedialog-zh.png"), [&](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
         if (!dlg)
-            return;
+            return false;
         title = dlg->windowTitle();
         if (QAbstractProxyModel* proxy = dlg->proxyModel())
             if (auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel())) {
@@ -170,14 +180,13 @@ TEST_F(StatusBarTest, ChineseRunSpeaksChineseInQtsOwnDialogsToo)
                 date = proxy->mapFromSource(folder).data().toString();
                 chineseDate = QLocale(QStringLiteral("zh_CN")).toString(files->lastModified(folder), QLocale::ShortFormat);
             }
+        return !date.isEmpty(); // the model reads the folder on a thread of its own
     });
-    GrabNextDialog(QStringLiteral("filedialog-zh.png"));
-    Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
     EXPECT_EQ(title, QStringLiteral("打开"));
     EXPECT_FALSE(date.isEmpty());
     EXPECT_EQ(date, chineseDate);
-    GrabNextDialog(QStringLiteral("colordialog-zh.png"));
-    Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_FRAME_BGCOLOR);
+    RunDialogCommand(Frame(), ID_OPTIONS_FRAME_BGCOLOR, QStringLiteral("colordialog-zh.png"),
+                     [](QWidget*) { return true; });
     Stop();
     // English again after a Chinese run.
     PutSettings(Utf16(u"language=en_US\n"));

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -111,28 +112,33 @@ TEST(ComPortTest, FramesEndAtTheGapAndOversizedOnesAreDropped)
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         peer.Send({9, 9});
     });
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 8);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 20000), 8);
     EXPECT_EQ(buf[7], 0x0A);
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 2);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 20000), 2);
     sender.join();
 
     // 300 bytes do not fit 256: read to the end, dropped; the next frame is whole.
     peer.Send(std::vector<BYTE>(300, 0x55));
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 0);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 20000), 0);
     EXPECT_EQ(error, EMSGSIZE);
     peer.Send({7, 7, 7});
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 3);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 20000), 3);
 
     // A write first throws away what waits unread (a late answer).
     peer.Send({0xEE, 0xEE});
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int waiting = 0; // until they wait at the port, however slowly the relay runs
+    for (int k = 0; k < 20000 && waiting < 2; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(ioctl(port.GetFd(), FIONREAD, &waiting), 0);
+    }
+    ASSERT_EQ(waiting, 2);
     const BYTE request[] = {1, 2, 3};
     ASSERT_TRUE(port.Write(request, 3, &error));
     BYTE got[3] = {};
     ASSERT_EQ(read(peer.fd, got, 3), 3);
     EXPECT_EQ(got[2], 3);
     peer.Send({4, 5});
-    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 2000), 2);
+    EXPECT_EQ(port.Read(buf, sizeof buf, &error, 20000), 2);
     EXPECT_EQ(buf[0], 4);
 }
 

@@ -32,11 +32,11 @@ struct RecordingSink : IModuleLinkSink {
 
 CString Path(const ModuleEmulator& e) { return CString(e.Path().c_str()); }
 
-// Reads n bytes from fd within 2 s; fewer when they do not come.
+// Reads n bytes from fd within 20 s; fewer when they do not come.
 std::vector<BYTE> ReadBytes(int fd, size_t n)
 {
     std::vector<BYTE> got;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (got.size() < n && std::chrono::steady_clock::now() < end) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 50) <= 0)
@@ -229,7 +229,7 @@ TEST(ModuleLinkTest, ALateReplyIsPassedOverByItsOwnLength)
         line.insert(line.end(), c.now.reply, c.now.reply + c.now.replyLength);
         ASSERT_EQ(::write(module, line.data(), line.size()), ssize_t(line.size()));
         expected = c.now.replyLength;
-        EXPECT_TRUE(link.SerialReadReply(reply, &expected, &error, 1000, c.now.request[1])) << error;
+        EXPECT_TRUE(link.SerialReadReply(reply, &expected, &error, 20000, c.now.request[1])) << error;
         EXPECT_EQ(std::vector<BYTE>(reply, reply + expected),
                   std::vector<BYTE>(c.now.reply, c.now.reply + c.now.replyLength));
     }

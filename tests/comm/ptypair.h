@@ -33,7 +33,7 @@ public:
             m_pid = -1;
             return;
         }
-        for (int i = 0; i < 500 && !Ready(); ++i)
+        for (int i = 0; i < 3000 && !Ready(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ~PtyPair()

@@ -396,7 +396,7 @@ TEST_F(TransferTest, ADownloadOverModbusTcpDecodesInWiresharksDissector)
               capture.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int i = 0; i < 50 && access(capture.c_str(), F_OK) != 0; ++i)
+    for (int i = 0; i < 300 && access(capture.c_str(), F_OK) != 0; ++i)
         usleep(100000);
     usleep(500000); // the filter is in place
     auto doc = Program(0x5388, 2);
@@ -535,7 +535,7 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
             EXPECT_FALSE(sink.Has("Drawing")) << sink.log;
             EXPECT_EQ(sink.boxes, c.boxes) << sink.log;
             // A late reply may keep the module from the end frame for a moment.
-            for (int i = 0; i < 20 && EndFlags(emulator.Log()).size() < c.endFlags.size(); ++i)
+            for (int i = 0; i < 200 && EndFlags(emulator.Log()).size() < c.endFlags.size(); ++i)
                 usleep(100000);
             EXPECT_EQ(EndFlags(emulator.Log()), c.endFlags) << sink.log;
             EXPECT_FALSE(sink.uploaded);

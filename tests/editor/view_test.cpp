@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <string>
@@ -287,12 +286,7 @@ TEST_F(ViewWindowTest, ClosingStopsWhatTheSimulationLeftInOrder)
 
 TEST_F(ViewWindowTest, TheBalloonTipLivesWithTheViewAndHearsItsMessages)
 {
-    auto wait = [](int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
+    CScopedTestTimerClock clock; // the balloon's delay
     CZorelView* view = ViewOf(m_pTemplate->OpenDocumentFile(SaveProgram(), TRUE));
     ASSERT_TRUE(view);
     ASSERT_TRUE(view->m_tip.GetSafeHwnd());
@@ -303,7 +297,7 @@ TEST_F(ViewWindowTest, TheBalloonTipLivesWithTheViewAndHearsItsMessages)
     const POINT pt{300, 300};
     QCursor::setPos(pt.x, pt.y);
     view->m_tip.ShowText(u"Incompatible connectors!", &pt);
-    wait(650);
+    clock.Advance(500);
     EXPECT_TRUE(view->m_tip.IsWindowVisible());
     MSG click{view->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, pt};
     view->PreTranslateMessage(&click);
@@ -313,5 +307,5 @@ TEST_F(ViewWindowTest, TheBalloonTipLivesWithTheViewAndHearsItsMessages)
     view->m_tip.ShowText(u"Pin", &pt);
     m_pTemplate->CloseAllDocuments(TRUE);
     EXPECT_FALSE(IsWindow(tip));
-    wait(650);
+    clock.Advance(500);
 }

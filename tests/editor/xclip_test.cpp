@@ -31,7 +31,7 @@ namespace {
 
 std::string Mime(UINT format) { return CQtClipboard::MimeTypeOf(format).ToUtf8(); }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+bool WaitFor(const std::function<bool()>& done, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();

@@ -124,6 +124,8 @@ protected:
     {
         page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     }
+    // The pages sample when the test moves this clock, never in between.
+    CScopedTestTimerClock m_clock;
 };
 
 TEST_F(TrendSheetTest, StartOpensOneTabPerControllerInListOrderAndStopClosesIt)
@@ -170,6 +172,12 @@ TEST_F(TrendSheetTest, SetPeriodTakesOneTo300AndRefusesTheRest)
     // Labels ten periods apart over the last hundred periods.
     EXPECT_EQ(page->m_chart.m_nTimeStep, 20);
     EXPECT_EQ(page->m_chart.m_tEnd - page->m_chart.m_tStart, 2000);
+    // A sample every twenty seconds from now on.
+    const size_t samples = page->m_chart.GetSamples(0).size();
+    m_clock.Advance(19999);
+    EXPECT_EQ(page->m_chart.GetSamples(0).size(), samples);
+    m_clock.Advance(1);
+    EXPECT_EQ(page->m_chart.GetSamples(0).size(), samples + 1);
 }
 
 TEST_F(TrendSheetTest, TheChecksHideOnlyTheirLine)

@@ -29,6 +29,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr DWORD kLoopback = 0x7F000001;
+// The reply time-out of links whose peers answer: a loaded machine may hold
+// an answer up for a second or more, and a wait for an answer that comes
+// costs nothing.
+constexpr int kAnswerMs = 20000;
 
 // A libmodbus server answering on its own thread until it is stopped.
 class LibmodbusServer {
@@ -72,6 +76,7 @@ public:
 
     modbus_mapping_t* map = modbus_mapping_new(100, 100, 100, 100);
     std::atomic<int> requests{0};
+    std::atomic<int> hangups{0}; // TCP clients that went
     WORD port = 0;
 
 private:
@@ -97,6 +102,7 @@ private:
             } else if (n < 0 && errno != ETIMEDOUT && m_listen >= 0) {
                 close(modbus_get_socket(m_ctx)); // the client went: wait for the next
                 modbus_set_socket(m_ctx, -1);
+                ++hangups;
             }
         }
     }
@@ -132,21 +138,21 @@ protected:
         SimCoreTest::TearDown();
     }
 
-    // COM slot 0 as master at 9600 8N1 on port, reply time-out 300 ms, no poll delay.
-    std::unique_ptr<CZorelDoc> SerialDoc(const std::string& port, int lowHigh = 0)
+    // COM slot 0 as master at 9600 8N1 on port, no poll delay.
+    std::unique_ptr<CZorelDoc> SerialDoc(const std::string& port, int lowHigh = 0, int replyMs = kAnswerMs)
     {
         auto doc = NewDoc();
         CommPortRecord& slot = doc->m_ComPorts[0];
         slot.nValues[0] = 1;
         slot.nValues[3] = 3;
-        slot.nValues[8] = 300;
+        slot.nValues[8] = replyMs;
         slot.nValues[9] = 0;
         slot.nValues[10] = lowHigh;
         slot.strPort = CString(port.c_str());
         return doc;
     }
     // A module that is Modbus TCP master with peer 0 at 127.0.0.1:port.
-    std::unique_ptr<CZorelDoc> TcpDoc(WORD port, int responseMs = 300)
+    std::unique_ptr<CZorelDoc> TcpDoc(WORD port, int responseMs = kAnswerMs)
     {
         auto doc = NewDoc();
         EthernetRecord& net = doc->m_Settings.Ethernet;
@@ -181,7 +187,7 @@ protected:
         return b;
     }
     template <class Pred>
-    bool ScanUntil(CSimulationRun& run, Pred done, int ms = 5000)
+    bool ScanUntil(CSimulationRun& run, Pred done, int ms = 60000)
     {
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
         while (Clock::now() < end) {
@@ -365,7 +371,7 @@ TEST_F(MasterBlocksTest, RtuSlaveThatNeverAnswers)
 {
     PtyPair pair;
     ASSERT_TRUE(pair.Ready());
-    auto doc = SerialDoc(pair.a);
+    auto doc = SerialDoc(pair.a, 0, 300); // nothing comes: a short time-out keeps it quick
     auto* read = Master<CBlockMR>(doc.get(), 813, 9005, 3, 0, 1, 0, 0, 0);
     RunView view(doc.get());
     CSimulationRun run(&view, &window);
@@ -465,6 +471,16 @@ private:
         }
         return got == n;
     }
+    // Until the master gives up on the connection and closes it (a minute at most).
+    void AwaitClose(int fd)
+    {
+        for (int k = 0; k < 1200 && !m_stop; ++k) {
+            pollfd p{fd, POLLIN, 0};
+            BYTE b;
+            if (poll(&p, 1, 50) > 0 && recv(fd, &b, 1, MSG_PEEK) <= 0)
+                return;
+        }
+    }
     void Serve(int fd)
     {
         BYTE q[260];
@@ -488,7 +504,7 @@ private:
             if (m_mode == WrongTransaction)
                 a[1] ^= 0x40;
             if (m_mode == LateFirst && index == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                AwaitClose(fd);
             if (m_mode == Dribble) {
                 for (BYTE b : a) {
                     send(fd, &b, 1, MSG_NOSIGNAL);
@@ -544,7 +560,8 @@ TEST_F(MasterBlocksTest, TcpClientBlocksAgainstMisbehavingServers)
         SCOPED_TRACE(int(c.mode));
         ClearCommMessage();
         OddTcpServer server(c.mode);
-        auto doc = TcpDoc(server.port);
+        // The late answer waits for the master's time-out: a short one keeps the case quick.
+        auto doc = TcpDoc(server.port, c.mode == OddTcpServer::LateFirst ? 300 : kAnswerMs);
         auto* block = Master<CBlockTCPMR>(doc.get(), 828, 9003, 3, 0, 2, 0, 0, 0);
         auto* am0 = Place(doc.get(), new CBlockAnalogFlag(610), 4288, 20, 20);
         auto* am1 = Place(doc.get(), new CBlockAnalogFlag(610), 4289, 20, 60);
@@ -645,7 +662,12 @@ TEST_F(MasterBlocksTest, BlocksWithoutARingKeepQZero)
     EXPECT_EQ(view.GetMasterLink(MasterLinkKind::Serial, 1), nullptr);
     run.Stop();
 
-    // With a Device ID the same program serves and does not poll.
+    // With a Device ID the same program serves and does not poll. The server
+    // counts from when it has heard the first run hang up, so that a request
+    // still on its way from that run is counted before.
+    for (int k = 0; k < 6000 && server.hangups < 1; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(server.hangups, 1);
     doc->m_Settings.Ethernet.nLead[1] = 1;
     doc->m_Settings.Ethernet.nLead[7] = 0;
     const int before = server.requests;

@@ -77,7 +77,7 @@ protected:
         ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
     }
     // Reads until want bytes arrived, the peer closed, or ms passed.
-    static std::vector<BYTE> Receive(int fd, size_t want, bool* closed = nullptr, int ms = 2000)
+    static std::vector<BYTE> Receive(int fd, size_t want, bool* closed = nullptr, int ms = 20000)
     {
         std::vector<BYTE> got;
         if (closed)
@@ -358,7 +358,7 @@ TEST_P(TcpServerTest, ManyClientsFloodsAndStopWhileConnected)
     std::vector<int> held;
     for (int k = 0; k < 200; ++k)
         held.push_back(Raw());
-    for (int k = 0; k < 100 && m_server.GetConnectionCount() < 201; ++k)
+    for (int k = 0; k < 2000 && m_server.GetConnectionCount() < 201; ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(m_server.GetConnectionCount(), 201);
     const WORD port = m_server.GetPort();
@@ -424,7 +424,7 @@ TEST_P(TcpServerTest, PipelinedRequestsAreAllAnsweredWithoutMoreBytes)
     }
     const int fd = Raw();
     SendAll(fd, requests);
-    EXPECT_EQ(Receive(fd, answers.size(), nullptr, 1000), answers);
+    EXPECT_EQ(Receive(fd, answers.size()), answers);
     close(fd);
 }
 
@@ -443,7 +443,7 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
             idle.push_back(Raw());
     };
     connect();
-    for (int k = 0; k < 500 && m_server.GetConnectionCount() < kLimit; ++k)
+    for (int k = 0; k < 10000 && m_server.GetConnectionCount() < kLimit; ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_EQ(m_server.GetConnectionCount(), kLimit);
     // The server keeps whole milliseconds: the next peers are younger.
@@ -463,7 +463,7 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
     modbus_close(ctx);
     modbus_free(ctx);
     // The one that made room for the client closes as soon as a thread serves it.
-    for (int k = 0; k < 500 && m_server.GetConnectionCount() > kLimit; ++k)
+    for (int k = 0; k < 10000 && m_server.GetConnectionCount() > kLimit; ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_LE(m_server.GetConnectionCount(), kLimit);
     m_server.Stop();
@@ -501,7 +501,7 @@ TEST_P(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
         return std::all_of(threads.begin(), threads.end(),
                            [&](id_t tid) { return getpriority(PRIO_PROCESS, tid) == normal; });
     };
-    for (int k = 0; k < 500 && !atNormal(); ++k)
+    for (int k = 0; k < 10000 && !atNormal(); ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     for (id_t tid : threads)
         EXPECT_EQ(getpriority(PRIO_PROCESS, tid), normal) << "thread " << tid;
@@ -516,7 +516,7 @@ TEST_P(TcpServerTest, MbpollAndPymodbusReadAnAnalogFlag)
     m_tables.Write(SIM_TABLE_ANALOG, 96, 1234);
     Scan();
     const std::string cmd = "/usr/bin/mbpoll -m tcp -p " + std::to_string(m_server.GetPort()) +
-                            " -a 5 -0 -r 596 -t 4 -1 -o 2 127.0.0.1 2>&1";
+                            " -a 5 -0 -r 596 -t 4 -1 -o 10 127.0.0.1 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

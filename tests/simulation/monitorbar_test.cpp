@@ -254,7 +254,7 @@ TEST_F(MonitorBarTest, AFlagWrittenByAnotherMasterShowsAtTheNextTick)
     bar->OnPollTick();
     EXPECT_EQ(m3->Q(), 0);
     const std::string cmd = "mbpoll -m tcp -p " + std::to_string(emulator.TcpPort()) +
-                            " -a 1 -t 0 -0 -r 387 -1 127.0.0.1 1 >/dev/null 2>&1";
+                            " -a 1 -t 0 -0 -r 387 -1 -o 10 127.0.0.1 1 >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     bar->OnPollTick();
     EXPECT_EQ(m3->Q(), 1) << host.log.ToUtf8();

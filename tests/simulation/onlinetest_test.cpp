@@ -70,7 +70,9 @@ TEST(OnlineTestStart, ALineLostDuringTheReadIsToldWithTheCableBox)
     Point(host, Link::Serial, emulator, 0);
     CDeviceSession session(&host);
     std::thread gone([&emulator] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Once the request is on the line (the emulator drops it), however long that takes.
+        for (int k = 0; k < 6000 && emulator.Log().find("\"drop\"") == std::string::npos; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         emulator.Stop();
     });
     EXPECT_FALSE(CheckModuleForOnlineTest(session));

@@ -51,7 +51,8 @@ protected:
         m_ctx = modbus_new_rtu(path.c_str(), 9600, 'N', 8, 1);
         EXPECT_NE(m_ctx, nullptr);
         modbus_set_slave(m_ctx, slave);
-        modbus_set_response_timeout(m_ctx, 0, 300000);
+        // A loaded machine may hold an answer up for a second or more.
+        modbus_set_response_timeout(m_ctx, 20, 0);
         EXPECT_EQ(modbus_connect(m_ctx), 0);
         return m_ctx;
     }
@@ -113,11 +114,13 @@ TEST_F(RtuSlaveTest, ForeignDamagedAndOversizedFramesAreMetWithSilence)
     modbus_t* ctx = Master(pair.b);
     uint16_t reg = 0;
 
+    modbus_set_response_timeout(ctx, 0, 300000); // nothing comes: a short wait keeps it quick
     modbus_set_slave(ctx, 2);
     EXPECT_EQ(modbus_read_registers(ctx, 596, 1, &reg), -1);
     EXPECT_EQ(errno, ETIMEDOUT);
     modbus_set_slave(ctx, 0);
     modbus_write_register(ctx, 596, 5);
+    modbus_set_response_timeout(ctx, 20, 0);
     modbus_set_slave(ctx, 1);
     run.Scan();
     ASSERT_EQ(modbus_read_registers(ctx, 596, 1, &reg), 1);
@@ -165,7 +168,7 @@ TEST_F(RtuSlaveTest, MbpollAndPymodbusReadAnAnalogFlag)
     flag->m_nAnalogValue = 4321;
     run.Scan();
     const std::string cmd =
-        "/usr/bin/mbpoll -m rtu -b 9600 -P none -a 1 -0 -r 596 -t 4 -1 -o 1 " + pair.b + " 2>&1";
+        "/usr/bin/mbpoll -m rtu -b 9600 -P none -a 1 -0 -r 596 -t 4 -1 -o 10 " + pair.b + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
@@ -174,9 +177,9 @@ TEST_F(RtuSlaveTest, MbpollAndPymodbusReadAnAnalogFlag)
         out += buf;
     EXPECT_EQ(pclose(p), 0) << out;
     EXPECT_NE(out.find("[596]: \t4321"), std::string::npos) << out;
-    // pymodbus: another station gets no answer, the next request does.
+    // pymodbus: another station gets no answer (within a second), the next request does.
     const std::string py = RunTool("/usr/bin/python3 " QF_TEST_DATA "/modbus/pymodbus_read.py rtu " + pair.b +
-                                   " 596 1 2 1");
+                                   " 596 1 2/1 1");
     EXPECT_EQ(py, "4321\nnone\n4321\n");
     run.Stop();
 }

@@ -128,7 +128,7 @@ TEST_F(SimCoreTest, TheClockThreadTicksUntilStopJoinsIt)
     CSimTicker& ticker = frame.ticker;
     ASSERT_TRUE(ticker.Start(&sink));
     ticker.SetAdvancing(TRUE);
-    for (int i = 0; i < 500 && sink.ticks.load() < 3; ++i)
+    for (int i = 0; i < 3000 && sink.ticks.load() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ticker.Stop();
     EXPECT_FALSE(ticker.IsRunning());

@@ -26,7 +26,7 @@ LONGLONG Ms(const SYSTEMTIME& t)
 void WaitForTicks(int n)
 {
     const LONGLONG target = ProcessSimClock().GetClockMs() + 50LL * n;
-    for (int i = 0; i < 1000 && ProcessSimClock().GetClockMs() < target; ++i)
+    for (int i = 0; i < 6000 && ProcessSimClock().GetClockMs() < target; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 

@@ -21,7 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
-inline bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+inline bool WaitFor(const std::function<bool()>& done, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();

@@ -33,10 +33,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 // ---------------------------------------------------------------- handles
 
@@ -1384,6 +1386,54 @@ int CWnd::ReleaseDC(CDC* pDC)
 
 // ---- timers
 
+namespace {
+// A timer set while the test clock is in use: its QTimer stays stopped.
+struct ClockedTimer {
+    QTimer* timer;
+    HWND hWnd;
+    UINT_PTR nIDEvent;
+    UINT nElapse;
+    ULONGLONG due;
+};
+// User-interface thread only.
+bool g_bTestClock = false;
+ULONGLONG g_nTestClockMs = 0;
+std::vector<ClockedTimer> g_clockedTimers;
+
+void ForgetClockedTimer(const QTimer* t)
+{
+    std::erase_if(g_clockedTimers, [t](const ClockedTimer& c) { return c.timer == t; });
+}
+} // namespace
+
+void AfxUseTestTimerClock(BOOL bUse)
+{
+    for (const ClockedTimer& c : g_clockedTimers)
+        c.timer->start();
+    g_clockedTimers.clear();
+    g_bTestClock = bUse != FALSE;
+    g_nTestClockMs = 0;
+}
+
+void AfxAdvanceTimerClock(UINT ms)
+{
+    const ULONGLONG end = g_nTestClockMs + ms;
+    for (;;) {
+        // The earliest; of equal times the one set first.
+        auto next = std::min_element(g_clockedTimers.begin(), g_clockedTimers.end(),
+                                     [](const ClockedTimer& a, const ClockedTimer& b) { return a.due < b.due; });
+        if (next == g_clockedTimers.end() || next->due > end)
+            break;
+        g_nTestClockMs = next->due;
+        next->due += next->nElapse;
+        // The handler may set and kill timers: next is not used after it.
+        MSG m{next->hWnd, WM_TIMER, next->nIDEvent, 0, static_cast<DWORD>(g_nTestClockMs), {0, 0}};
+        if (IsWindow(m.hwnd))
+            AfxDispatchMessage(&m);
+    }
+    g_nTestClockMs = end;
+}
+
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
 {
     if (!m_hWnd)
@@ -1400,7 +1450,10 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
         AfxDispatchMessage(&m);
     });
     m_timers[nIDEvent] = t;
-    t->start();
+    if (g_bTestClock)
+        g_clockedTimers.push_back({t, h, nIDEvent, static_cast<UINT>(t->interval()), g_nTestClockMs + t->interval()});
+    else
+        t->start();
     return nIDEvent ? nIDEvent : 1;
 }
 
@@ -1409,6 +1462,7 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
     auto it = m_timers.find(nIDEvent);
     if (it == m_timers.end())
         return FALSE;
+    ForgetClockedTimer(it->second);
     it->second->stop();
     it->second->deleteLater();
     m_timers.erase(it);
@@ -1418,6 +1472,7 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
 void CWnd::KillAllTimers()
 {
     for (auto& [id, t] : m_timers) {
+        ForgetClockedTimer(t);
         t->stop();
         t->deleteLater();
     }

@@ -495,3 +495,19 @@ void AfxPumpPendingMessages();
 // For a long wait on the user-interface thread: windows repaint, while the
 // user's input stays queued and no window timer runs.
 void AfxPumpPaintMessages();
+
+// Window timers on a clock a test moves: while it is in use, SetTimer starts
+// no real timer, and AfxAdvanceTimerClock sends each WM_TIMER that falls due
+// within the step, in the order of their times, as the loop would. Leaving it
+// puts the timers still set back on the real clock.
+void AfxUseTestTimerClock(BOOL bUse);
+void AfxAdvanceTimerClock(UINT ms);
+
+class CScopedTestTimerClock {
+public:
+    CScopedTestTimerClock() { AfxUseTestTimerClock(TRUE); }
+    ~CScopedTestTimerClock() { AfxUseTestTimerClock(FALSE); }
+    CScopedTestTimerClock(const CScopedTestTimerClock&) = delete;
+    CScopedTestTimerClock& operator=(const CScopedTestTimerClock&) = delete;
+    void Advance(UINT ms) { AfxAdvanceTimerClock(ms); }
+};

@@ -9,13 +9,13 @@
 
 #include <QCursor>
 #include <QRegion>
-#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
 struct Owner {
+    CScopedTestTimerClock clock; // the balloon's timers, first so it goes last
     Owner()
     {
         wnd.CreateEx(0, nullptr, u"Owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr);
@@ -44,7 +44,7 @@ TEST(BalloonTip, TailTipIsExactlyAtThePointWhateverTheText)
         const POINT pt{400, 300};
         QCursor::setPos(pt.x, pt.y);
         tip.ShowText(text, &pt);
-        QTest::qWait(650);
+        owner.clock.Advance(500);
         ASSERT_TRUE(tip.IsWindowVisible()) << CString(text).ToUtf8();
         CRect r;
         tip.GetWindowRect(&r);
@@ -110,9 +110,9 @@ TEST(BalloonTip, AppearsAfterTheDelayAndGoesWithMovesAndClicks)
     QCursor::setPos(pt.x, pt.y);
     tip.ShowText(u"Incompatible connectors!");
     EXPECT_EQ(tip.GetPoint(), CPoint(pt));
-    QTest::qWait(300);
+    owner.clock.Advance(499);
     EXPECT_FALSE(tip.IsWindowVisible());
-    QTest::qWait(350);
+    owner.clock.Advance(1);
     EXPECT_TRUE(tip.IsWindowVisible());
     EXPECT_FALSE(owner.wnd.GetWidget()->isActiveWindow() && tip.GetWidget()->isActiveWindow());
     EXPECT_NE(CWnd::GetFocus(), &tip);
@@ -126,9 +126,9 @@ TEST(BalloonTip, AppearsAfterTheDelayAndGoesWithMovesAndClicks)
     // An empty text cancels a pending balloon.
     QCursor::setPos(pt.x, pt.y);
     tip.ShowText(u"Pin", &pt);
-    QTest::qWait(200);
+    owner.clock.Advance(200);
     tip.ShowText(CString(), &pt);
-    QTest::qWait(500);
+    owner.clock.Advance(5000);
     EXPECT_FALSE(tip.IsWindowVisible());
 
     // A move during the delay hides nothing: the balloon still appears at the
@@ -136,8 +136,10 @@ TEST(BalloonTip, AppearsAfterTheDelayAndGoesWithMovesAndClicks)
     tip.ShowText(u"Pin", &pt);
     QCursor::setPos(260, 260);
     tip.RelayEvent(Message(WM_MOUSEMOVE));
-    QTest::qWait(600);
+    owner.clock.Advance(500);
     EXPECT_TRUE(tip.IsWindowVisible());
-    QTest::qWait(600);
+    owner.clock.Advance(499);
+    EXPECT_TRUE(tip.IsWindowVisible());
+    owner.clock.Advance(1);
     EXPECT_FALSE(tip.IsWindowVisible());
 }

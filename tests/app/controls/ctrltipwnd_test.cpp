@@ -81,7 +81,7 @@ struct Shown {
         EXPECT_TRUE(dlg.Create(IDD_HINTS));
         dlg.ShowWindow(SW_SHOW);
         dlg.GetWidget()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.GetWidget()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.GetWidget(), 30000));
         dlg.GetDlgItem(IDC_VALUE)->SetFocus();
     }
     ~Shown() { dlg.DestroyWindow(); }
@@ -100,6 +100,7 @@ struct Shown {
         m.message = WM_MOUSEMOVE;
         dlg.PreTranslateMessage(&m);
     }
+    CScopedTestTimerClock clock; // the hint's timers, first so it goes last
     CHintsDlg dlg;
 };
 } // namespace
@@ -108,9 +109,9 @@ TEST(CtrlTipWnd, AppearsAfterHalfASecondBelowTheCursorAndGoesAfterFive)
 {
     Shown s;
     s.RestOn(IDC_VALUE);
-    QTest::qWait(300);
+    s.clock.Advance(499);
     EXPECT_FALSE(s.dlg.m_tip.IsShowing());
-    QTest::qWait(350);
+    s.clock.Advance(1);
     ASSERT_TRUE(s.dlg.m_tip.IsShowing());
     EXPECT_EQ(s.dlg.m_tip.GetShownText(), CString(u"Number between 0 and 100"));
     CRect r;
@@ -118,7 +119,9 @@ TEST(CtrlTipWnd, AppearsAfterHalfASecondBelowTheCursorAndGoesAfterFive)
     const QPoint c = QCursor::pos();
     EXPECT_EQ(r.TopLeft(), CPoint(c.x(), c.y() + 20));
     EXPECT_EQ(CWnd::GetFocus(), s.dlg.GetDlgItem(IDC_VALUE)); // the focus stays
-    QTest::qWait(5400);
+    s.clock.Advance(4999);
+    EXPECT_TRUE(s.dlg.m_tip.IsShowing());
+    s.clock.Advance(1);
     EXPECT_FALSE(s.dlg.m_tip.IsShowing());
 }
 
@@ -126,12 +129,12 @@ TEST(CtrlTipWnd, StaysWhileTheCursorRestsOnTheHint)
 {
     Shown s;
     s.RestOn(IDC_VALUE);
-    QTest::qWait(650);
+    s.clock.Advance(500);
     ASSERT_TRUE(s.dlg.m_tip.IsShowing());
     CRect r;
     s.dlg.m_tip.GetWindowRect(&r);
     QCursor::setPos(r.CenterPoint().x, r.CenterPoint().y);
-    QTest::qWait(5600);
+    s.clock.Advance(60000);
     EXPECT_TRUE(s.dlg.m_tip.IsShowing());
     // A key hides it.
     MSG key{};
@@ -144,7 +147,7 @@ TEST(CtrlTipWnd, DisabledControlsHaveHintsAndTwoPartTextsSwitchByClick)
 {
     Shown s;
     s.RestOn(IDC_LOCKED);
-    QTest::qWait(650);
+    s.clock.Advance(500);
     ASSERT_TRUE(s.dlg.m_tip.IsShowing());
     EXPECT_EQ(s.dlg.m_tip.GetShownText(), CString(u"Locked  "));
     EXPECT_FALSE(s.dlg.m_tip.IsSecondPart());
@@ -159,7 +162,7 @@ TEST(CtrlTipWnd, OwnerAnswersAreReadOnlyToTheBufferEnd)
 {
     Shown s;
     s.RestOn(IDC_ASKED);
-    QTest::qWait(650);
+    s.clock.Advance(500);
     ASSERT_TRUE(s.dlg.m_tip.IsShowing());
     EXPECT_GE(s.dlg.requests, 1);
     EXPECT_EQ(s.dlg.m_tip.GetShownText().GetLength(), 79);
@@ -168,7 +171,7 @@ TEST(CtrlTipWnd, OwnerAnswersAreReadOnlyToTheBufferEnd)
     key.message = WM_KEYDOWN;
     s.dlg.PreTranslateMessage(&key);
     s.RestOn(IDC_SILENT);
-    QTest::qWait(650);
+    s.clock.Advance(500);
     EXPECT_FALSE(s.dlg.m_tip.IsShowing());
 }
 
@@ -196,7 +199,7 @@ TEST(CtrlTipWnd, HintsStayOnTheScreenAndFirstRegistrationWins)
     // A second registration of a control is never found.
     tip.AddTool(s.dlg.GetDlgItem(IDC_VALUE), u"Second", nullptr, 9);
     s.RestOn(IDC_VALUE);
-    QTest::qWait(650);
+    s.clock.Advance(500);
     EXPECT_EQ(tip.GetShownText(), CString(u"Number between 0 and 100"));
     // Removing the shown tool hides it.
     tip.RemoveTool(s.dlg.GetDlgItem(IDC_VALUE), 0);

@@ -110,6 +110,7 @@ TEST(Gallery, EveryControlInEnglishAndChinese)
     };
     for (const Texts& t : sets) {
         const QString lang = QString::fromLatin1(t.lang);
+        CScopedTestTimerClock clock; // the tips' delays
         CGalleryDlg dlg;
         ASSERT_TRUE(dlg.Create(IDD_GALLERY));
         dlg.m_number.SetFormatMask(u"#,###,###.##");
@@ -127,7 +128,7 @@ TEST(Gallery, EveryControlInEnglishAndChinese)
         dlg.m_off.SetFlatLook(FALSE);
         dlg.m_off.EnableWindow(FALSE);
         dlg.ShowWindow(SW_SHOW);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.GetWidget()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.GetWidget(), 30000));
         for (CImageButton* b : {&dlg.m_flat, &dlg.m_raised, &dlg.m_toggle, &dlg.m_off}) {
             CString caption;
             b->GetWindowText(caption);
@@ -143,7 +144,7 @@ TEST(Gallery, EveryControlInEnglishAndChinese)
         const POINT pt{400, 300};
         QCursor::setPos(pt.x, pt.y);
         balloon.ShowText(t.balloon, &pt);
-        QTest::qWait(650);
+        clock.Advance(500);
         ASSERT_TRUE(balloon.IsWindowVisible());
         Save(balloon.GetWidget(), QStringLiteral("balloon-%1.png").arg(lang));
 
@@ -156,7 +157,7 @@ TEST(Gallery, EveryControlInEnglishAndChinese)
         MSG move{};
         move.message = WM_MOUSEMOVE;
         hint.RelayEvent(&move);
-        QTest::qWait(650);
+        clock.Advance(500);
         ASSERT_TRUE(hint.IsShowing());
         Save(hint.GetWidget(), QStringLiteral("hint-%1.png").arg(lang));
 

@@ -66,7 +66,7 @@ int RunWithInput(const std::vector<std::string>& args, const std::string& input)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 3000)
+bool WaitFor(const std::function<bool()>& done, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();

@@ -26,7 +26,7 @@
 
 namespace {
 
-void PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+void PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000)
 {
     QElapsedTimer t;
     t.start();
@@ -207,6 +207,49 @@ TEST(Windows, TimersTickUntilKilledAndDieWithTheWindow)
     const size_t n = w.timers.size();
     QTest::qWait(40);
     EXPECT_EQ(w.timers.size(), n);
+}
+
+TEST(Windows, TimersOnTheTestClockFallDueAsItMovesInTheOrderOfTheirTimes)
+{
+    CRecorderWnd w, other;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"t", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    ASSERT_TRUE(other.CreateEx(0, nullptr, u"o", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    {
+        CScopedTestTimerClock clock;
+        w.SetTimer(7, 30);
+        other.SetTimer(8, 50);
+        clock.Advance(29);
+        EXPECT_TRUE(w.timers.empty());
+        clock.Advance(1);
+        EXPECT_EQ(w.timers, (std::vector<UINT_PTR>{7}));
+        // 50: 8; 60: 7, killed after its second tick; 100: 8.
+        w.killAfter = 2;
+        clock.Advance(20);
+        EXPECT_EQ(other.timers, (std::vector<UINT_PTR>{8}));
+        EXPECT_EQ(w.timers.size(), 1u);
+        clock.Advance(50);
+        EXPECT_EQ(w.timers, (std::vector<UINT_PTR>{7, 7}));
+        EXPECT_EQ(other.timers, (std::vector<UINT_PTR>{8, 8}));
+        // A timer set again starts its period anew; a destroyed window's timers are gone.
+        other.SetTimer(8, 50);
+        clock.Advance(49);
+        EXPECT_EQ(other.timers.size(), 2u);
+        other.DestroyWindow();
+        clock.Advance(100);
+        EXPECT_EQ(other.timers.size(), 2u);
+        // One step fires each timer as often as its period comes round in it,
+        // in the order of their times, not of their setting.
+        w.killAfter = 0;
+        w.SetTimer(11, 25);
+        w.SetTimer(9, 10);
+        clock.Advance(35);
+        EXPECT_EQ(w.timers, (std::vector<UINT_PTR>{7, 7, 9, 9, 11, 9}));
+        w.KillTimer(11);
+    }
+    // Off the test clock, the timers still set run on the real one.
+    PumpUntil([&] { return w.timers.size() >= 7; });
+    EXPECT_EQ(w.timers.back(), 9u);
+    w.DestroyWindow();
 }
 
 TEST(Windows, APaintOnlyPumpRepaintsButRunsNoTimer)
