@@ -259,8 +259,10 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
 
     const int oldBkMode = dc->SetBkMode(TRANSPARENT);
 
-    // Blocks that draw their partners' names look them up by number.
+    // Blocks that draw their partners' names look them up by number, and
+    // jump connectors the lines into their partners.
     CBlockNumberIndex index(doc, m_paintIndex.NumberMap(doc));
+    CConnectorLineIndex connectorLines(doc);
 
     CRect clip;
     dc->GetClipBox(&clip);
@@ -355,6 +357,7 @@ void CDiagramViewBase::RefreshLiveValues()
     BlockDrawState state = ReadDrawState(TRUE);
     CDC* metrics = GetMetricsDC();
     CBlockNumberIndex index(doc, m_paintIndex.NumberMap(doc));
+    CConnectorLineIndex connectorLines(doc);
     if (m_paintIndex.Sync(doc, metrics, &DrawOneBlock, &state)) {
         // Blocks came, went or moved, or the mode changed: everything shows again.
         InvalidateWindow();
