@@ -309,7 +309,14 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
     if (frame)
         frame->ClearSimTimeSet();
 
+    // The lines go to the surface in one batch, which leaves out what the
+    // clip cuts away; a selected line's grips come in their place in the order.
     m_lineColors.resize(static_cast<size_t>(doc->m_lineList.GetCount()));
+    m_lineSegments.clear();
+    const auto drawBatch = [&] {
+        dc->DrawLineSegments(m_lineSegments.data(), m_lineSegments.size());
+        m_lineSegments.clear();
+    };
     size_t k = 0;
     for (CObject* o : doc->m_lineList) {
         auto* line = static_cast<CConnectLineObj*>(o);
@@ -317,11 +324,14 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
         m_lineColors[k++] = {line, color};
         if (!meetsPaint(LineCover(line)))
             continue;
-        if (line->m_bSelected)
+        if (line->m_bSelected) {
+            drawBatch();
             line->DrawSelected(dc, color);
-        else
-            line->Draw(dc, color, screen);
+        } else {
+            line->AppendSegments(&m_lineSegments, color);
+        }
     }
+    drawBatch();
 
     if (state.simulating && doc->m_nMode == DOC_MODE_LAD && !doc->m_ladderList.IsEmpty())
         static_cast<CBlockObj*>(doc->m_ladderList.GetHead())->Draw(this, dc, screen, kLiveRed, FALSE);

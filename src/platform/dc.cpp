@@ -1,6 +1,7 @@
 #include "dc.h"
 
 #include <cmath>
+#include <memory>
 
 IMPLEMENT_DYNAMIC(CDC, CObject)
 
@@ -180,4 +181,22 @@ BOOL CDC::LineTo(int x, int y)
     const POINT pts[2] = {m_curPos, {x, y}};
     m_curPos = CPoint(x, y);
     return Polyline(pts, 2);
+}
+
+void CDC::DrawLineSegments(const LineSegment* segments, size_t count)
+{
+    CPen* const old = m_state.pPen;
+    std::unique_ptr<CPen> pen;
+    for (size_t i = 0; i < count; ++i) {
+        const LineSegment& s = segments[i];
+        if (!pen || pen->Log().lopnWidth.x != s.width || pen->Log().lopnColor != s.color) {
+            auto next = std::make_unique<CPen>(PS_SOLID, s.width, s.color);
+            SelectObject(next.get());
+            pen = std::move(next);
+        }
+        MoveTo(s.a);
+        LineTo(s.b);
+    }
+    if (pen)
+        SelectObject(old);
 }

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
@@ -439,33 +440,45 @@ QRect CQtDC::DevRect(int l, int t, int r, int b) const
     return QRect(QPoint(x0, y0), QSize(x1 - x0, y1 - y0));
 }
 
-int CQtDC::DevPenWidth() const
+int CQtDC::DevPenWidth() const { return DevPenWidth(m_state.pen.lopnWidth.x); }
+
+int CQtDC::DevPenWidth(int w) const
 {
-    const int w = m_state.pen.lopnWidth.x;
     if (w <= 1)
         return 1;
     return std::max(1, static_cast<int>(std::lround(w * std::fabs(ScaleX()))));
 }
 
-void CQtDC::ApplyPen()
+QPen CQtDC::SolidPen(const QColor& color, int deviceWidth)
 {
-    const LOGPEN& lp = m_state.pen;
-    QPen pen;
+    QPen pen(color, deviceWidth);
+    if (deviceWidth <= 1) {
+        // One-pixel lines leave out their last point, as on the original platform.
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    } else {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
+void CQtDC::FillDot(QPainter* painter, QPoint centre, int deviceWidth)
+{
+    painter->drawEllipse(QPointF(centre.x() + 0.5, centre.y() + 0.5), deviceWidth / 2.0, deviceWidth / 2.0);
+}
+
+void CQtDC::ApplyPen() { ApplyPen(m_state.pen); }
+
+void CQtDC::ApplyPen(const LOGPEN& lp)
+{
     const Qt::PenStyle style = PenStyle(lp.lopnStyle);
     if (style == Qt::NoPen) {
         m_painter->setPen(Qt::NoPen);
     } else {
-        const int w = DevPenWidth();
-        pen = QPen(Color(lp.lopnColor), w);
-        if (w <= 1) {
-            // One-pixel lines leave out their last point, as on the original platform.
-            pen.setCosmetic(true);
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
-        } else {
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-        }
+        const int w = DevPenWidth(lp.lopnWidth.x);
+        QPen pen = SolidPen(Color(lp.lopnColor), w);
         if (style == Qt::CustomDashLine) {
             // Dash patterns in pixels of a one-pixel pen.
             QList<qreal> pattern;
@@ -551,8 +564,7 @@ BOOL CQtDC::Polyline(const POINT* pts, int count)
             m_painter->setPen(Qt::NoPen);
             m_painter->setBrush(Color(m_state.pen.lopnColor));
             m_painter->setRenderHint(QPainter::Antialiasing, false);
-            const QPointF c(poly[0].x() + 0.5, poly[0].y() + 0.5);
-            m_painter->drawEllipse(c, w / 2.0, w / 2.0);
+            FillDot(m_painter, poly[0], w);
             m_painter->restore();
         }
         return TRUE;
@@ -572,6 +584,18 @@ BOOL CQtDC::Polygon(const POINT* pts, int count)
         poly << Dev(pts[i].x, pts[i].y);
     m_painter->drawPolygon(poly, m_state.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     return TRUE;
+}
+
+namespace {
+bool g_keptDrawing = true;
+} // namespace
+
+void CQtDC::SetKeptDrawing(bool on) { g_keptDrawing = on; }
+
+bool CQtDC::KeepsDrawing() const
+{
+    return g_keptDrawing && m_painter && m_painter->paintEngine() &&
+           m_painter->paintEngine()->type() == QPaintEngine::Raster && m_painter->transform().type() == QTransform::TxNone;
 }
 
 bool CQtDC::BeginFilledShape(int l, int t, int r, int b, QRect* box)

@@ -7,6 +7,7 @@
 #include "platform/dc.h"
 
 #include <QFont>
+#include <QPen>
 #include <QImage>
 #include <QRegion>
 
@@ -50,6 +51,9 @@ public:
     BOOL RestoreDC(int saved) override;
 
     BOOL Polyline(const POINT* pts, int count) override;
+    // Leaves out what the clip cuts away and what later segments cover, and
+    // draws the rest in one call per pen and layer (qtlines.cpp).
+    void DrawLineSegments(const LineSegment* segments, size_t count) override;
     BOOL Polygon(const POINT* pts, int count) override;
     BOOL Rectangle(int l, int t, int r, int b) override;
     using CDC::Rectangle;
@@ -98,17 +102,29 @@ public:
     // The Qt font of a logical font under a mapping scale (faces substituted,
     // average width through the stretch).
     static QFont MakeFont(const LOGFONT& lf, double scaleX, double scaleY);
+    // Off: every line, shape and text goes to the painter as it comes, one
+    // by one, for comparing with what the kept drawing leaves. On by default.
+    static void SetKeptDrawing(bool on);
+    // The solid pen of a device width, and the dot a zero-length line of it
+    // leaves (drawn with the painter's brush and no pen).
+    static QPen SolidPen(const QColor& color, int deviceWidth);
+    static void FillDot(QPainter* painter, QPoint centre, int deviceWidth);
     QFont CurrentQFont() const;
 
 protected:
     bool Ready();
     void ApplyPen();
+    void ApplyPen(const LOGPEN& lp);
     void ApplyBrush();
     void ApplyText();
     void ApplyClip();
+    // A raster painter without a transform, with kept drawing on: the fills
+    // and kept pictures below leave the pixels the painter's own drawing would.
+    bool KeepsDrawing() const;
     QPoint Dev(int x, int y) const;
     QRect DevRect(int l, int t, int r, int b) const;
     int DevPenWidth() const;
+    int DevPenWidth(int logicalWidth) const;
     QRegion DeviceBounds() const;
     QRegion EffectiveClip() const;
     void BeginOnImage(QImage* image);

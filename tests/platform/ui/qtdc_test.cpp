@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+#include <vector>
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -85,6 +89,100 @@ TEST(QtDC, LinesLeaveOutTheirEndAndAZeroLengthWidePenIsADot)
     EXPECT_EQ(At(img, 58, 60), RGB(0, 0, 255));
     EXPECT_EQ(At(img, 60, 64), kWhite);
     EXPECT_EQ(At(img, 63, 63), kWhite) << "round, not square";
+}
+
+// Segments of a diagram's lines: level and upright runs on a few rows and
+// columns that overlap, come again and cross, slanted and very short ones,
+// dots, pen widths 0 to 3 and 8, three colours; some reach out of the image.
+std::vector<LineSegment> RandomSegments(unsigned seed, int count)
+{
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const COLORREF colors[] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 0, 0)};
+    const int widths[] = {0, 1, 1, 1, 2, 2, 3, 8};
+    std::vector<LineSegment> out;
+    for (int i = 0; i < count; ++i) {
+        LineSegment s{};
+        s.color = colors[pick(0, 2)];
+        s.width = widths[pick(0, 7)];
+        const int kind = pick(0, 9);
+        if (kind < 4) { // level, on one of six rows
+            const int y = 10 + 17 * pick(0, 5);
+            s.a = {pick(-20, 150), y};
+            s.b = {pick(-20, 150), y};
+        } else if (kind < 8) { // upright, on one of six columns
+            const int x = 12 + 23 * pick(0, 5);
+            s.a = {x, pick(-20, 130)};
+            s.b = {x, pick(-20, 130)};
+        } else if (kind == 8) { // slanted or short
+            s.a = {pick(0, 140), pick(0, 110)};
+            s.b = {s.a.x + pick(-3, 3), s.a.y + pick(-30, 30)};
+        } else { // a dot
+            s.width = pick(0, 1) ? 8 : 2;
+            s.a = s.b = {12 + 23 * pick(0, 5), 10 + 17 * pick(0, 5)};
+        }
+        out.push_back(s);
+        if (pick(0, 7) == 0) // the same again, maybe in another colour
+            out.push_back({s.a, s.b, s.width, colors[pick(0, 2)]});
+    }
+    return out;
+}
+
+// Kept drawing off for a scope: the painter draws everything as it comes.
+struct PlainDrawing {
+    PlainDrawing() { CQtDC::SetKeptDrawing(false); }
+    ~PlainDrawing() { CQtDC::SetKeptDrawing(true); }
+};
+
+// A batch of line segments leaves the pixels of its segments drawn one by
+// one with their pens, at every zoom and under every clip, and keeps the
+// selected pen and leaves the position at the last segment's end.
+TEST(QtDC, ABatchOfLinesLeavesThePixelsOfItsSegmentsDrawnOneByOne)
+{
+    struct Case {
+        const char* name;
+        int zoom; // viewport extent over a window extent of 100
+        CPoint origin;
+        std::vector<CRect> clip; // logical; none: the whole image
+        int bkMode;                // shapes the dots
+    } cases[] = {
+        {"whole image", 100, {0, 0}, {}, OPAQUE},
+        {"transparent background", 100, {0, 0}, {}, TRANSPARENT},
+        {"moved origin", 100, {-7, 5}, {}, TRANSPARENT},
+        {"clipped", 100, {0, 0}, {CRect(20, 15, 97, 81)}, OPAQUE},
+        {"clip of parts", 100, {3, 0}, {CRect(5, 5, 40, 33), CRect(61, 40, 130, 47), CRect(33, 90, 35, 140)}, OPAQUE},
+        {"zoom 150 %", 150, {0, 0}, {}, TRANSPARENT},
+        {"zoom 50 %, clipped", 50, {0, 0}, {CRect(10, 30, 170, 200)}, OPAQUE},
+        {"zoom 200 %", 200, {-20, -10}, {}, OPAQUE},
+        {"zoom 25 %", 25, {0, 0}, {}, TRANSPARENT},
+    };
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const std::vector<LineSegment> segments = RandomSegments(seed, 400);
+        for (const Case& c : cases) {
+            QImage batch = Canvas(160, 120), single = Canvas(160, 120);
+            CPen held(PS_DOT, 1, RGB(0, 128, 0));
+            CPoint ends[2];
+            for (int k = 0; k < 2; ++k) {
+                std::optional<PlainDrawing> plain;
+                if (k == 1)
+                    plain.emplace();
+                CQtDC dc(k == 0 ? &batch : &single);
+                dc.SetMapMode(MM_ANISOTROPIC);
+                dc.SetWindowExt(100, 100);
+                dc.SetViewportExt(c.zoom, c.zoom);
+                dc.SetViewportOrg(c.origin);
+                if (!c.clip.empty())
+                    dc.SelectClipRects(c.clip);
+                dc.SelectObject(&held);
+                dc.SetBkMode(c.bkMode);
+                dc.DrawLineSegments(segments.data(), segments.size());
+                EXPECT_EQ(dc.GetCurrentPen(), &held) << c.name;
+                ends[k] = dc.GetCurrentPosition();
+            }
+            EXPECT_EQ(ends[0], ends[1]) << c.name;
+            EXPECT_TRUE(batch == single) << c.name << ", seed " << seed;
+        }
+    }
 }
 
 TEST(QtDC, AnisotropicZoomMapsShapesWhereTheRecordingSaysAndExcludesRightAndBottom)
