@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPrinter>
 #include <QScreen>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -474,10 +475,14 @@ void CQtDC::ApplyPen() { ApplyPen(m_state.pen); }
 void CQtDC::ApplyPen(const LOGPEN& lp)
 {
     const Qt::PenStyle style = PenStyle(lp.lopnStyle);
-    if (style == Qt::NoPen) {
+    const int w = DevPenWidth(lp.lopnWidth.x);
+    // The pen of the call before, made once: a diagram draws many shapes in one pen.
+    PenMemo& memo = m_penMemo;
+    if (memo.valid && memo.style == lp.lopnStyle && memo.color == lp.lopnColor && memo.width == w) {
+        m_painter->setPen(memo.pen);
+    } else if (style == Qt::NoPen) {
         m_painter->setPen(Qt::NoPen);
     } else {
-        const int w = DevPenWidth(lp.lopnWidth.x);
         QPen pen = SolidPen(Color(lp.lopnColor), w);
         if (style == Qt::CustomDashLine) {
             // Dash patterns in pixels of a one-pixel pen.
@@ -494,6 +499,7 @@ void CQtDC::ApplyPen(const LOGPEN& lp)
             pen.setDashPattern(pattern);
             pen.setCapStyle(Qt::FlatCap);
         }
+        memo = PenMemo{true, lp.lopnStyle, lp.lopnColor, w, pen};
         m_painter->setPen(pen);
     }
     if (m_state.rop2 == R2_NOT)
@@ -503,10 +509,19 @@ void CQtDC::ApplyPen(const LOGPEN& lp)
     else
         m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    m_painter->setBackground(QBrush(Color(m_state.bkColor)));
+    if (!m_bkMemo.valid || m_bkMemo.log.lbColor != m_state.bkColor)
+        m_bkMemo = BrushMemo{true, {BS_SOLID, m_state.bkColor, 0}, QBrush(Color(m_state.bkColor))};
+    m_painter->setBackground(m_bkMemo.brush);
 }
 
-void CQtDC::ApplyBrush() { m_painter->setBrush(MakeBrush(m_state.brush)); }
+void CQtDC::ApplyBrush()
+{
+    const LOGBRUSH& lb = m_state.brush;
+    if (!m_brushMemo.valid || m_brushMemo.log.lbStyle != lb.lbStyle || m_brushMemo.log.lbColor != lb.lbColor ||
+        m_brushMemo.log.lbHatch != lb.lbHatch)
+        m_brushMemo = BrushMemo{true, lb, MakeBrush(lb)};
+    m_painter->setBrush(m_brushMemo.brush);
+}
 
 void CQtDC::ApplyText()
 {
@@ -550,10 +565,10 @@ BOOL CQtDC::Polyline(const POINT* pts, int count)
         return count >= 0;
     ApplyPen();
     m_painter->setBrush(Qt::NoBrush);
-    QPolygon poly;
+    QVarLengthArray<QPoint, 8> poly;
     bool allSame = true;
     for (int i = 0; i < count; ++i) {
-        poly << Dev(pts[i].x, pts[i].y);
+        poly.append(Dev(pts[i].x, pts[i].y));
         allSame = allSame && poly[i] == poly[0];
     }
     if (allSame) {
@@ -569,7 +584,9 @@ BOOL CQtDC::Polyline(const POINT* pts, int count)
         }
         return TRUE;
     }
-    m_painter->drawPolyline(poly);
+    if (count == 2 && PenStyle(m_state.pen.lopnStyle) == Qt::SolidLine && FillStraightLine(poly[0], poly[1]))
+        return TRUE;
+    m_painter->drawPolyline(poly.constData(), static_cast<int>(poly.size()));
     return TRUE;
 }
 
@@ -579,10 +596,16 @@ BOOL CQtDC::Polygon(const POINT* pts, int count)
         return count >= 0;
     ApplyPen();
     ApplyBrush();
-    QPolygon poly;
+    QVarLengthArray<QPoint, 8> poly;
     for (int i = 0; i < count; ++i)
-        poly << Dev(pts[i].x, pts[i].y);
-    m_painter->drawPolygon(poly, m_state.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        poly.append(Dev(pts[i].x, pts[i].y));
+    const Qt::PenStyle pen = PenStyle(m_state.pen.lopnStyle);
+    if ((pen == Qt::NoPen || (pen == Qt::SolidLine && DevPenWidth() <= 1)) &&
+        (m_state.brush.lbStyle == BS_SOLID || m_state.brush.lbStyle == BS_NULL) &&
+        DrawKeptPolygon(poly.constData(), count, pen == Qt::SolidLine))
+        return TRUE;
+    m_painter->drawPolygon(poly.constData(), static_cast<int>(poly.size()),
+                           m_state.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     return TRUE;
 }
 

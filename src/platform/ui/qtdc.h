@@ -7,6 +7,7 @@
 #include "platform/dc.h"
 
 #include <QFont>
+#include <QBrush>
 #include <QPen>
 #include <QImage>
 #include <QRegion>
@@ -121,6 +122,13 @@ protected:
     // A raster painter without a transform, with kept drawing on: the fills
     // and kept pictures below leave the pixels the painter's own drawing would.
     bool KeepsDrawing() const;
+    // A level or upright line of the selected solid pen filled as the rows of
+    // pixels it leaves (qtlines.cpp); false when it is no such line.
+    bool FillStraightLine(QPoint a, QPoint b);
+    // A polygon of the selected solid one-pixel or null pen and solid or null
+    // brush drawn from the picture kept of its shape (qtshapes.cpp); false
+    // when it is to be drawn by the painter.
+    bool DrawKeptPolygon(const QPoint* pts, int count, bool outlined);
     QPoint Dev(int x, int y) const;
     QRect DevRect(int l, int t, int r, int b) const;
     int DevPenWidth() const;
@@ -152,6 +160,21 @@ protected:
     int m_dpiY = 96;
     BOOL m_bPrinting = FALSE;
     int m_stretchMode = BLACKONWHITE;
+    // The pen, brush and background brush last made.
+    struct PenMemo {
+        bool valid = false;
+        UINT style = 0;
+        COLORREF color = 0;
+        int width = 0;
+        QPen pen;
+    };
+    PenMemo m_penMemo;
+    struct BrushMemo {
+        bool valid = false;
+        LOGBRUSH log{};
+        QBrush brush;
+    };
+    BrushMemo m_brushMemo, m_bkMemo;
 };
 
 struct PAINTSTRUCT {

@@ -434,3 +434,22 @@ void CQtDC::DrawLineSegments(const LineSegment* segments, size_t count)
     ApplyPen();
 }
 
+bool CQtDC::FillStraightLine(QPoint a, QPoint b)
+{
+    if (a == b || (a.x() != b.x() && a.y() != b.y()) || m_state.rop2 != R2_COPYPEN || !KeepsDrawing())
+        return false;
+    const bool upright = a.x() == b.x();
+    const Profile& p = ProfileOf(upright ? Shape::Upright : Shape::Level, DevPenWidth());
+    const int from = upright ? std::min(a.y(), b.y()) : std::min(a.x(), b.x());
+    const int to = upright ? std::max(a.y(), b.y()) : std::max(a.x(), b.x());
+    if (p.bands.empty() || to - from < p.minLength)
+        return false;
+    const int at = upright ? a.x() : a.y();
+    const QColor color = ToQColor(m_state.pen.lopnColor);
+    for (const Band& band : p.bands) {
+        const int lo = from + band.lo, hi = to + band.hi;
+        m_painter->fillRect(upright ? QRect(at + band.across, lo, 1, hi - lo) : QRect(lo, at + band.across, hi - lo, 1),
+                            color);
+    }
+    return true;
+}

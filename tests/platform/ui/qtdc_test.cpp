@@ -185,6 +185,67 @@ TEST(QtDC, ABatchOfLinesLeavesThePixelsOfItsSegmentsDrawnOneByOne)
     }
 }
 
+// Polygons drawn again come from the pictures kept of their shapes, and
+// level and upright lines are filled as their rows of pixels, to the pixels
+// the painter's own drawing leaves: block bodies, connector outlines and
+// slanted shapes in solid and null pens and brushes, both fill modes and
+// background modes, at the zooms, under a clip and at the image's edge.
+TEST(QtDC, KeptShapesAndFilledLinesLeaveThePaintersPixels)
+{
+    std::mt19937 rng(7);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    struct Shape {
+        std::vector<CPoint> points; // from the top-left
+    };
+    const Shape shapes[] = {{{{0, 0}, {25, 0}, {25, 36}, {0, 36}}},
+                            {{{0, 0}, {0, 36}, {17, 36}, {25, 18}, {17, 0}}},
+                            {{{0, 0}, {8, 18}, {0, 36}, {25, 36}, {25, 0}}},
+                            {{{0, 5}, {13, 0}, {30, 22}, {4, 31}}}};
+    const COLORREF colors[] = {RGB(255, 222, 140), RGB(64, 192, 64), RGB(0, 0, 255), RGB(0, 0, 0)};
+    for (const int zoom : {100, 150, 50})
+        for (const int bkMode : {TRANSPARENT, OPAQUE}) {
+            QImage kept = Canvas(200, 160), plain = Canvas(200, 160);
+            for (int k = 0; k < 2; ++k) {
+                std::optional<PlainDrawing> off;
+                if (k == 1)
+                    off.emplace();
+                CQtDC dc(k == 0 ? &kept : &plain);
+                dc.SetMapMode(MM_ANISOTROPIC);
+                dc.SetWindowExt(100, 100);
+                dc.SetViewportExt(zoom, zoom);
+                dc.SetBkMode(bkMode);
+                if (zoom == 150)
+                    dc.IntersectClipRect(10, 7, 100, 90);
+                std::mt19937 same(11);
+                rng = same;
+                for (int i = 0; i < 120; ++i) {
+                    const Shape& shape = shapes[pick(0, 3)];
+                    const CPoint at(pick(-20, 190), pick(-20, 150));
+                    std::vector<POINT> points;
+                    for (const CPoint& p : shape.points)
+                        points.push_back({p.x + at.x, p.y + at.y});
+                    CPen pen(pick(0, 3) ? PS_SOLID : PS_NULL, pick(0, 1), colors[pick(0, 3)]);
+                    CBrush brush(colors[pick(0, 3)]);
+                    CBrush* nullBrush = CDC::StockBrushObject(NULL_BRUSH);
+                    dc.SelectObject(&pen);
+                    dc.SelectObject(pick(0, 4) ? &brush : nullBrush);
+                    dc.SetPolyFillMode(pick(0, 1) ? WINDING : ALTERNATE);
+                    dc.Polygon(points.data(), static_cast<int>(points.size()));
+                    // A pin stub, a separator, a wide analog stub.
+                    CPen line(PS_SOLID, pick(0, 3), colors[pick(0, 3)]);
+                    dc.SelectObject(&line);
+                    const int length = pick(-40, 40);
+                    dc.MoveTo(at);
+                    if (pick(0, 1))
+                        dc.LineTo(at.x + length, at.y);
+                    else
+                        dc.LineTo(at.x, at.y + length);
+                }
+            }
+            EXPECT_TRUE(kept == plain) << "zoom " << zoom << " background mode " << bkMode;
+        }
+}
+
 TEST(QtDC, AnisotropicZoomMapsShapesWhereTheRecordingSaysAndExcludesRightAndBottom)
 {
     struct Case {
