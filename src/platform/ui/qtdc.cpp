@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <unordered_map>
@@ -146,13 +147,6 @@ QRect ShapeBox(const QRect& d) { return QRect(d.topLeft(), QSize(d.width() - 1, 
 // NULLREGION, SIMPLEREGION or COMPLEXREGION for a clip region.
 int RegionKind(const QRegion& r) { return r.isEmpty() ? NULLREGION : (r.rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION); }
 
-struct FontKey {
-    std::string bytes;
-    bool operator==(const FontKey& o) const { return bytes == o.bytes; }
-};
-struct FontKeyHash {
-    size_t operator()(const FontKey& k) const { return std::hash<std::string>()(k.bytes); }
-};
 } // namespace
 
 void AfxSetPaintRegion(QWidget* widget, const QRegion* region)
@@ -233,14 +227,20 @@ int AfxGetScreenDpi() { return 96; }
 
 // ---------------------------------------------------------------- fonts
 
-QFont CQtDC::MakeFont(const LOGFONT& lf, double scaleX, double scaleY)
+std::string CQtDC::FontKeyOf(const LOGFONT& lf, double scaleX, double scaleY)
 {
-    static std::unordered_map<FontKey, QFont, FontKeyHash> cache;
     BYTE raw[LOGFONT::kStoredSize];
     lf.ToBytes(raw);
-    FontKey key{std::string(reinterpret_cast<const char*>(raw), sizeof raw)};
-    key.bytes.append(reinterpret_cast<const char*>(&scaleX), sizeof scaleX);
-    key.bytes.append(reinterpret_cast<const char*>(&scaleY), sizeof scaleY);
+    std::string key(reinterpret_cast<const char*>(raw), sizeof raw);
+    key.append(reinterpret_cast<const char*>(&scaleX), sizeof scaleX);
+    key.append(reinterpret_cast<const char*>(&scaleY), sizeof scaleY);
+    return key;
+}
+
+QFont CQtDC::MakeFont(const LOGFONT& lf, double scaleX, double scaleY)
+{
+    static std::unordered_map<std::string, QFont> cache;
+    std::string key = FontKeyOf(lf, scaleX, scaleY);
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
 
@@ -286,7 +286,27 @@ QFont CQtDC::MakeFont(const LOGFONT& lf, double scaleX, double scaleY)
     return f;
 }
 
-QFont CQtDC::CurrentQFont() const { return MakeFont(m_state.font, ScaleX(), ScaleY()); }
+const std::string& CQtDC::CurrentFontKey() const
+{
+    // Most calls ask for the font of the call before.
+    const double sx = ScaleX(), sy = ScaleY();
+    if (!m_fontMemo.valid || std::memcmp(&m_fontMemo.lf, &m_state.font, sizeof(LOGFONT)) != 0 || m_fontMemo.sx != sx ||
+        m_fontMemo.sy != sy) {
+        m_fontMemo.lf = m_state.font;
+        m_fontMemo.sx = sx;
+        m_fontMemo.sy = sy;
+        m_fontMemo.font = MakeFont(m_state.font, sx, sy);
+        m_fontMemo.key = FontKeyOf(m_state.font, sx, sy);
+        m_fontMemo.valid = true;
+    }
+    return m_fontMemo.key;
+}
+
+const QFont& CQtDC::CurrentQFont() const
+{
+    CurrentFontKey();
+    return m_fontMemo.font;
+}
 
 // ---------------------------------------------------------------- construction
 
@@ -525,9 +545,12 @@ void CQtDC::ApplyBrush()
 
 void CQtDC::ApplyText()
 {
+    static const QBrush noBrush(Qt::NoBrush);
     m_painter->setFont(CurrentQFont());
-    m_painter->setPen(QPen(Color(m_state.textColor)));
-    m_painter->setBrush(Qt::NoBrush);
+    if (!m_textPenMemo.valid || m_textPenMemo.color != m_state.textColor)
+        m_textPenMemo = PenMemo{true, PS_SOLID, m_state.textColor, 0, QPen(Color(m_state.textColor))};
+    m_painter->setPen(m_textPenMemo.pen);
+    m_painter->setBrush(noBrush);
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setBackgroundMode(Qt::TransparentMode);
 }
@@ -770,11 +793,13 @@ COLORREF CQtDC::GetPixel(int x, int y) const
 BOOL CQtDC::TextOut(int x, int y, const CString& text)
 {
     const QString s = ToQString(text);
-    const QFont font = CurrentQFont();
+    const QFont& font = CurrentQFont();
     const QFontMetrics fm(font);
-    const int w = fm.horizontalAdvance(s);
-    QPoint p = Dev(x, y);
     const UINT align = m_state.textAlign;
+    // The width places a centred or right-aligned text and sizes its background.
+    const bool measured = (align & TA_CENTER) == TA_CENTER || (align & TA_RIGHT) || m_state.bkMode == OPAQUE;
+    const int w = measured ? KeptTextWidth(font, s) : 0;
+    QPoint p = Dev(x, y);
     if ((align & TA_CENTER) == TA_CENTER)
         p.rx() -= w / 2;
     else if (align & TA_RIGHT)
@@ -799,7 +824,8 @@ BOOL CQtDC::TextOut(int x, int y, const CString& text)
     if (m_state.bkMode == OPAQUE)
         m_painter->fillRect(QRect(p.x(), baseline - fm.ascent(), w, fm.height()), Color(m_state.bkColor));
     ApplyText();
-    m_painter->drawText(QPoint(p.x(), baseline), s);
+    if (esc != 0 || !DrawKeptText(QPoint(p.x(), baseline), s))
+        m_painter->drawText(QPoint(p.x(), baseline), s);
     m_painter->restore();
     return TRUE;
 }
@@ -809,7 +835,7 @@ int CQtDC::DrawText(const CString& text, RECT* rect, UINT format)
     if (!rect)
         return 0;
     QString s = ToQString(text);
-    const QFont font = CurrentQFont();
+    const QFont& font = CurrentQFont();
     const QFontMetrics fm(font);
     int flags = 0;
     if (format & DT_CENTER)
@@ -865,15 +891,16 @@ int CQtDC::DrawText(const CString& text, RECT* rect, UINT format)
 
 CSize CQtDC::GetTextExtent(const CString& text) const
 {
-    const QFontMetrics fm(CurrentQFont());
-    const int w = fm.horizontalAdvance(ToQString(text));
+    const QFont& font = CurrentQFont();
+    const QFontMetrics fm(font);
+    const int w = KeptTextWidth(font, ToQString(text));
     return CSize(static_cast<int>(std::lround(w / std::fabs(ScaleX()))),
                  static_cast<int>(std::lround(fm.height() / std::fabs(ScaleY()))));
 }
 
 BOOL CQtDC::GetTextMetrics(TEXTMETRIC* tm) const
 {
-    const QFont f = CurrentQFont();
+    const QFont& f = CurrentQFont();
     const QFontMetrics fm(f);
     const double sx = std::fabs(ScaleX()), sy = std::fabs(ScaleY());
     auto ly = [sy](int v) { return static_cast<LONG>(std::lround(v / sy)); };

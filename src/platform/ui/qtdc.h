@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QPainter;
 class QPaintDevice;
@@ -103,6 +104,8 @@ public:
     // The Qt font of a logical font under a mapping scale (faces substituted,
     // average width through the stretch).
     static QFont MakeFont(const LOGFONT& lf, double scaleX, double scaleY);
+    // What tells one logical font under a mapping scale from another.
+    static std::string FontKeyOf(const LOGFONT& lf, double scaleX, double scaleY);
     // Off: every line, shape and text goes to the painter as it comes, one
     // by one, for comparing with what the kept drawing leaves. On by default.
     static void SetKeptDrawing(bool on);
@@ -110,7 +113,9 @@ public:
     // leaves (drawn with the painter's brush and no pen).
     static QPen SolidPen(const QColor& color, int deviceWidth);
     static void FillDot(QPainter* painter, QPoint centre, int deviceWidth);
-    QFont CurrentQFont() const;
+    const QFont& CurrentQFont() const;
+    // FontKeyOf the current font and scale.
+    const std::string& CurrentFontKey() const;
 
 protected:
     bool Ready();
@@ -119,6 +124,11 @@ protected:
     void ApplyBrush();
     void ApplyText();
     void ApplyClip();
+    // A text's advance in the current font, and its drawing with the baseline
+    // from the point (false: the painter's own drawText must draw it), from
+    // what was kept when the same text was last measured or drawn (qttext.cpp).
+    int KeptTextWidth(const QFont& font, const QString& text) const;
+    bool DrawKeptText(QPoint baseline, const QString& text);
     // A raster painter without a transform, with kept drawing on: the fills
     // and kept pictures below leave the pixels the painter's own drawing would.
     bool KeepsDrawing() const;
@@ -160,6 +170,15 @@ protected:
     int m_dpiY = 96;
     BOOL m_bPrinting = FALSE;
     int m_stretchMode = BLACKONWHITE;
+    // The current font as last made.
+    struct FontMemo {
+        bool valid = false;
+        LOGFONT lf{};
+        double sx = 0, sy = 0;
+        QFont font;
+        std::string key;
+    };
+    mutable FontMemo m_fontMemo;
     // The pen, brush and background brush last made.
     struct PenMemo {
         bool valid = false;
@@ -168,7 +187,7 @@ protected:
         int width = 0;
         QPen pen;
     };
-    PenMemo m_penMemo;
+    PenMemo m_penMemo, m_textPenMemo;
     struct BrushMemo {
         bool valid = false;
         LOGBRUSH log{};

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 
 #include "ui_test_util.h"
 
@@ -301,6 +302,75 @@ TEST(QtDC, TextStartsAtItsTopLeftAndMeasuresAsDrawn)
     const CSize zoomed = dc.GetTextExtent(CString(u"HH"));
     EXPECT_NEAR(zoomed.cx, ext.cx, 2);
     EXPECT_NEAR(zoomed.cy, ext.cy, 2);
+}
+
+// Texts drawn again come from what was kept of them, to the same pixels and
+// widths as the painter's own drawText and measure give in the font of the
+// state: in the diagram's fonts, centred and right-aligned, over an opaque
+// background, zoomed, in Chinese and with the symbols of the blocks.
+TEST(QtDC, KeptTextsDrawAndMeasureAsThePainterDoes)
+{
+    struct Font {
+        int height, width;
+        BYTE pitch;
+        const char16_t* face;
+        int weight;
+    } fonts[] = {{12, 6, FIXED_PITCH, u"Arial", 400}, {14, 8, DEFAULT_PITCH, u"Arial", 400},
+                 {11, 4, DEFAULT_PITCH, u"Arial", 900}, {-16, 0, DEFAULT_PITCH, u"宋体", 400},
+                 {10, 5, FIXED_PITCH, u"", 400}};
+    const char16_t* texts[] = {u"B0012 NAME", u"I000", u"AQ13", u">=1", u"&", u"T=00:05s+", u"接通延时", u"-12.5°C", u"x/10"};
+    struct Case {
+        int zoom;
+        UINT align;
+        int bkMode;
+    } cases[] = {{100, TA_LEFT | TA_TOP, TRANSPARENT}, {100, TA_CENTER | TA_TOP, OPAQUE},
+                 {150, TA_RIGHT | TA_BASELINE, TRANSPARENT}, {50, TA_LEFT | TA_BOTTOM, TRANSPARENT}};
+    for (const Case& c : cases)
+        for (const Font& f : fonts) {
+            QImage kept = Canvas(240, 60), plain = Canvas(240, 60);
+            CQtDC dc(&kept);
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(100, 100);
+            dc.SetViewportExt(c.zoom, c.zoom);
+            CFont font;
+            font.CreateFont(f.height, f.width, 0, 0, f.weight, 0, 0, 0, DEFAULT_CHARSET, 4, 0, 0, f.pitch, f.face);
+            dc.SelectObject(&font);
+            dc.SetTextAlign(c.align);
+            dc.SetBkMode(c.bkMode);
+            dc.SetBkColor(RGB(200, 230, 200));
+            dc.SetTextColor(RGB(0, 0, 255));
+            const QFont qfont = CQtDC::MakeFont(font.Log(), dc.ScaleX(), dc.ScaleY());
+            const QFontMetrics fm(qfont);
+            for (const char16_t* t : texts)
+                for (int round = 0; round < 2; ++round) { // measured and laid out, then kept
+                    const QString text = QString::fromUtf16(t);
+                    kept.fill(Qt::white);
+                    plain.fill(Qt::white);
+                    dc.TextOut(60, 30, CString(t));
+                    const int w = fm.horizontalAdvance(text);
+                    EXPECT_EQ(dc.GetTextExtent(CString(t)).cx, std::lround(w * 100.0 / c.zoom));
+                    // The same text as TextOut places it, drawn by the painter.
+                    POINT at{60, 30};
+                    dc.LPtoDP(&at);
+                    int x = at.x;
+                    if ((c.align & TA_CENTER) == TA_CENTER)
+                        x -= w / 2;
+                    else if (c.align & TA_RIGHT)
+                        x -= w;
+                    const int baseline = (c.align & TA_BASELINE) == TA_BASELINE ? at.y
+                                         : (c.align & TA_BOTTOM)               ? at.y - fm.descent()
+                                                                               : at.y + fm.ascent();
+                    QPainter painter(&plain);
+                    if (c.bkMode == OPAQUE)
+                        painter.fillRect(QRect(x, baseline - fm.ascent(), w, fm.height()), QColor(200, 230, 200));
+                    painter.setFont(qfont);
+                    painter.setPen(QColor(0, 0, 255));
+                    painter.drawText(QPoint(x, baseline), text);
+                    painter.end();
+                    EXPECT_TRUE(kept == plain) << QString::fromUtf16(f.face).toStdString() << " " << f.height << ": "
+                                               << text.toStdString() << " zoom " << c.zoom << " round " << round;
+                }
+        }
 }
 
 TEST(QtDC, FacesAreSubstitutedAndTheAverageWidthStretchesTheFont)
