@@ -88,7 +88,21 @@ void CDiagramViewBase::PaintDiagram(CDC* dc)
     CRect clip;
     if (dc->GetClipBox(&clip) == ERROR_REGION)
         return;
-    dc->FillSolidRect(&clip, kOutsideDiagramColor);
+    // Outside the diagram only: the page fills the diagram itself.
+    const CZorelDoc* doc = GetZorelDoc();
+    const CRect diagram = doc ? doc->m_rectDiagram : CRect();
+    CRect inner;
+    if (!inner.IntersectRect(clip, diagram)) {
+        dc->FillSolidRect(&clip, kOutsideDiagramColor);
+    } else {
+        const CRect bands[4] = {{clip.left, clip.top, clip.right, inner.top},
+                                {clip.left, inner.bottom, clip.right, clip.bottom},
+                                {clip.left, inner.top, inner.left, inner.bottom},
+                                {inner.right, inner.top, clip.right, inner.bottom}};
+        for (const CRect& band : bands)
+            if (!band.IsRectEmpty())
+                dc->FillSolidRect(&band, kOutsideDiagramColor);
+    }
     DrawPage(dc);
     DrawDiagram(dc, TRUE);
 }
