@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Times dragging a block in the running program: starts it on an X server
 of its own with a program file, presses on a block of the view it opens on,
-moves the mouse a pixel there and back MOVES times at a mouse's pace (one
-move every 8 ms), releases, and reports the user-interface thread's
-processor time per move and how long after the last move it goes idle. The
-drag keeps up when a move costs less than a 16.7 ms frame and the thread is
-idle right after the last one.
+moves the mouse a pixel there and back MOVES times, one move every
+INTERVAL_MS (default 40: the program takes each move and its repaint alone;
+at 8, a mouse's pace, moves that come while it is busy are taken together),
+releases, and reports the user-interface thread's processor time per move
+and how long after the last move it goes idle. The drag keeps up when a
+move costs less than a 16.7 ms frame and the thread is idle right after the
+last one.
 
-usage: drag-timing.py PROGRAM FILE.qfb X Y [MOVES]
+usage: drag-timing.py PROGRAM FILE.qfb X Y [MOVES [INTERVAL_MS]]
 X, Y: the block's centre in diagram units (the view opens at the diagram's
 top left at the file's zoom, 100 % for the limit programs); the limit
 programs and their blocks come from build/bench/qf_limit_programs FOLDER.
@@ -20,7 +22,6 @@ import time
 
 BACKGROUND = (180, 180, 180)  # the diagram's background
 SCREEN = (1920, 1200)
-INTERVAL_S = 0.008
 
 
 def start_x():
@@ -76,7 +77,8 @@ def main():
         print(__doc__)
         return 2
     program, path, bx, by = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-    moves = int(sys.argv[5]) if len(sys.argv) > 5 else 200
+    moves = int(sys.argv[5]) if len(sys.argv) > 5 else 100
+    interval_s = (float(sys.argv[6]) if len(sys.argv) > 6 else 40) / 1000
     xvfb, display = start_x()
     env = dict(os.environ, DISPLAY=display)
     env.pop('QT_QPA_PLATFORM', None)
@@ -101,7 +103,7 @@ def main():
             steps = []
             for k in range(moves):
                 d = '1' if k % 2 == 0 else '-1'
-                steps += ['mousemove_relative', '--', d, d, 'sleep', str(INTERVAL_S)]
+                steps += ['mousemove_relative', '--', d, d, 'sleep', str(interval_s)]
             before = ui_thread_ns(editor.pid)
             started = time.monotonic()
             subprocess.run(['xdotool'] + steps, env=env, check=True)
