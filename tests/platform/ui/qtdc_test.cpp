@@ -129,6 +129,14 @@ std::vector<LineSegment> RandomSegments(unsigned seed, int count)
     return out;
 }
 
+// Zoomed as the diagram view zooms: a window extent of 100 over a viewport of percent.
+void Zoom(CDC& dc, int percent)
+{
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportExt(percent, percent);
+}
+
 // Kept drawing off for a scope: the painter draws everything as it comes.
 struct PlainDrawing {
     PlainDrawing() { CQtDC::SetKeptDrawing(false); }
@@ -168,9 +176,7 @@ TEST(QtDC, ABatchOfLinesLeavesThePixelsOfItsSegmentsDrawnOneByOne)
                 if (k == 1)
                     plain.emplace();
                 CQtDC dc(k == 0 ? &batch : &single);
-                dc.SetMapMode(MM_ANISOTROPIC);
-                dc.SetWindowExt(100, 100);
-                dc.SetViewportExt(c.zoom, c.zoom);
+                Zoom(dc, c.zoom);
                 dc.SetViewportOrg(c.origin);
                 if (!c.clip.empty())
                     dc.SelectClipRects(c.clip);
@@ -211,9 +217,7 @@ TEST(QtDC, KeptShapesAndFilledLinesLeaveThePaintersPixels)
                 if (k == 1)
                     off.emplace();
                 CQtDC dc(k == 0 ? &kept : &plain);
-                dc.SetMapMode(MM_ANISOTROPIC);
-                dc.SetWindowExt(100, 100);
-                dc.SetViewportExt(zoom, zoom);
+                Zoom(dc, zoom);
                 dc.SetBkMode(bkMode);
                 if (zoom == 150)
                     dc.IntersectClipRect(10, 7, 100, 90);
@@ -329,9 +333,7 @@ TEST(QtDC, KeptTextsDrawAndMeasureAsThePainterDoes)
         for (const Font& f : fonts) {
             QImage kept = Canvas(240, 60), plain = Canvas(240, 60);
             CQtDC dc(&kept);
-            dc.SetMapMode(MM_ANISOTROPIC);
-            dc.SetWindowExt(100, 100);
-            dc.SetViewportExt(c.zoom, c.zoom);
+            Zoom(dc, c.zoom);
             CFont font;
             font.CreateFont(f.height, f.width, 0, 0, f.weight, 0, 0, 0, DEFAULT_CHARSET, 4, 0, 0, f.pitch, f.face);
             dc.SelectObject(&font);
