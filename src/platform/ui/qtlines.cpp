@@ -1,11 +1,11 @@
 // Batched line drawing on the raster painter. Drawn one by one, each pixel
 // of a batch ends in the colour of the last segment over it. Here the pixels
-// that a level or upright line and a dot leave are known (measured once per
-// pen width on a probe image), so those become runs of one row or column;
-// each stretch of a row or column is filled only for the last run over it,
-// and nothing where the clip cuts. What is left (slanted or very short
-// lines, widths whose pixels are no such runs) the painter draws, once where
-// the same line comes again. The marks go to the painter by layers: a mark
+// that a level or upright line of one or two pixels leaves are known
+// (measured once per width on a probe image), so those become runs of one
+// row or column; each stretch of a row or column is filled only for the last
+// run over it, and nothing where the clip cuts. What is left (slanted or very
+// short lines, wider pens, dots) the painter draws, once where the same line
+// or dot comes again. The marks go to the painter by layers: a mark
 // comes in a later layer than every earlier mark of another colour that may
 // touch its pixels, and each layer draws one colour at a time.
 #include "platform/ui/qtdc.h"
@@ -15,20 +15,15 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-enum class Shape : unsigned char { Level, Upright, Dot };
-
-// One row of what a line or a dot leaves: the pixels from lo to hi - 1,
-// counted from the line's smaller end (lo) and its larger end (hi), or both
-// from a dot's centre, in the row `across` pixels off the line (for an
-// upright line: columns, counted down).
+// One row of what a line leaves: the pixels from lo to hi - 1, counted from
+// the line's smaller end (lo) and its larger end (hi), in the row `across`
+// pixels off the line (for an upright line: columns, counted down).
 struct Band {
     int across, lo, hi;
     bool operator==(const Band&) const = default;
@@ -66,10 +61,10 @@ bool ReadBands(const QImage& image, bool upright, int from, int to, int at, std:
     return !out->empty();
 }
 
-// Draws two probes of the shape, of two lengths at two places, the second
-// backwards, as the batch's own painter calls would, and keeps the bands
-// when both read the same.
-Profile MeasureProfile(Shape shape, int width)
+// Draws two probe lines, of two lengths at two places, the second
+// backwards, as Polyline draws a line, and keeps the bands when both read
+// the same.
+Profile MeasureProfile(bool upright, int width)
 {
     constexpr int kSize = 96;
     const struct {
@@ -82,21 +77,13 @@ Profile MeasureProfile(Shape shape, int width)
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        const int from = probes[k].from, at = probes[k].at;
-        const int to = from + (shape == Shape::Dot ? 0 : probes[k].length);
-        const auto point = [&](int along) { return shape == Shape::Upright ? QPoint(at, along) : QPoint(along, at); };
-        if (shape == Shape::Dot) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::black);
-            CQtDC::FillDot(&painter, point(from), width);
-        } else {
-            // As Polyline draws a line.
-            painter.setPen(CQtDC::SolidPen(Qt::black, width));
-            const QPoint ends[2] = {point(probes[k].backwards ? to : from), point(probes[k].backwards ? from : to)};
-            painter.drawPolyline(ends, 2);
-        }
+        const int from = probes[k].from, at = probes[k].at, to = from + probes[k].length;
+        const auto point = [&](int along) { return upright ? QPoint(at, along) : QPoint(along, at); };
+        painter.setPen(CQtDC::SolidPen(Qt::black, width));
+        const QPoint ends[2] = {point(probes[k].backwards ? to : from), point(probes[k].backwards ? from : to)};
+        painter.drawPolyline(ends, 2);
         painter.end();
-        if (!ReadBands(image, shape == Shape::Upright, from, to, at, &bands[k]))
+        if (!ReadBands(image, upright, from, to, at, &bands[k]))
             return {};
         for (const Band& b : bands[k])
             if (from + b.lo <= 1 || to + b.hi >= kSize - 1 || at + b.across <= 1 || at + b.across >= kSize - 1)
@@ -104,26 +91,22 @@ Profile MeasureProfile(Shape shape, int width)
     }
     if (bands[0] != bands[1])
         return {};
-    return {bands[0], shape == Shape::Dot ? 0 : probes[0].length};
+    return {bands[0], probes[0].length};
 }
 
 // Only one- and two-pixel lines: their pixels are whole rows, every pixel
 // centre at least a third of a pixel inside or outside the stroke, so they
 // are the same wherever the line lies. A dot or a wider pen has pixel
 // centres on its outline, which the painter decides by where it lies.
-const Profile& ProfileOf(Shape shape, int width)
+const Profile& ProfileOf(bool upright, int width)
 {
     static const Profile none;
-    if (shape == Shape::Dot || width > 2)
+    if (width < 1 || width > 2)
         return none;
-    static std::mutex lock;
-    static std::map<std::pair<Shape, int>, Profile> profiles;
-    const std::lock_guard<std::mutex> guard(lock);
-    const auto key = std::make_pair(shape, width);
-    auto it = profiles.find(key);
-    if (it == profiles.end())
-        it = profiles.emplace(key, MeasureProfile(shape, width)).first;
-    return it->second;
+    // All four at the first question, made once for every thread.
+    static const Profile profiles[2][2] = {{MeasureProfile(false, 1), MeasureProfile(false, 2)},
+                                           {MeasureProfile(true, 1), MeasureProfile(true, 2)}};
+    return profiles[upright][width - 1];
 }
 
 // A run of pixels of one row or column: lo .. hi - 1 on the line `at`.
@@ -294,15 +277,6 @@ void CQtDC::DrawLineSegments(const LineSegment* segments, size_t count)
     };
     std::vector<Mark> marks;
     std::unordered_map<MarkKey, size_t, MarkKeyHash> drawn;
-    const Profile* profiles[3][16] = {};
-    const auto profileOf = [&profiles](Shape shape, int w) -> const Profile& {
-        if (w >= 16)
-            return ProfileOf(shape, w);
-        const Profile*& p = profiles[static_cast<int>(shape)][w];
-        if (!p)
-            p = &ProfileOf(shape, w);
-        return *p;
-    };
 
     for (size_t i = 0; i < count; ++i) {
         const LineSegment& s = segments[i];
@@ -311,11 +285,9 @@ void CQtDC::DrawLineSegments(const LineSegment* segments, size_t count)
         const auto order = static_cast<unsigned>(i);
         if (a == b && w <= 1)
             continue; // a one-pixel pen leaves no dot
-        const Shape shape = a == b ? Shape::Dot : (a.y() == b.y() ? Shape::Level : Shape::Upright);
-        const bool straight = a.x() == b.x() || a.y() == b.y();
-        if (straight) {
-            const Profile& p = profileOf(shape, w);
-            const bool upright = shape == Shape::Upright;
+        if (a != b && (a.x() == b.x() || a.y() == b.y())) {
+            const bool upright = a.x() == b.x();
+            const Profile& p = ProfileOf(upright, w);
             const int from = upright ? std::min(a.y(), b.y()) : std::min(a.x(), b.x());
             const int to = upright ? std::max(a.y(), b.y()) : std::max(a.x(), b.x());
             if (!p.bands.empty() && to - from >= p.minLength) {
@@ -366,11 +338,8 @@ void CQtDC::DrawLineSegments(const LineSegment* segments, size_t count)
     const int cols = (bounds.width() + kCell - 1) / kCell, cellRows = (bounds.height() + kCell - 1) / kCell;
     std::vector<std::vector<std::pair<int, int>>> cells(static_cast<size_t>(cols) * static_cast<size_t>(cellRows));
     for (Mark& m : marks) {
+        // Every mark meets the bounds: runs are cut to them, the rest left out outside the clip.
         const QRect r = m.box & bounds;
-        if (r.isEmpty()) {
-            m.layer = -1;
-            continue;
-        }
         const int c0 = (r.left() - bounds.left()) / kCell, c1 = (r.right() - bounds.left()) / kCell;
         const int r0 = (r.top() - bounds.top()) / kCell, r1 = (r.bottom() - bounds.top()) / kCell;
         int layer = 0;
@@ -408,8 +377,7 @@ void CQtDC::DrawLineSegments(const LineSegment* segments, size_t count)
                marks[e].kind == head.kind && marks[e].width == head.width)
             ++e;
         const QColor color = ToQColor(colors[static_cast<size_t>(head.color)]);
-        if (head.layer < 0) {
-        } else if (head.kind == Kind::Fill) {
+        if (head.kind == Kind::Fill) {
             for (size_t k = g; k < e; ++k)
                 m_painter->fillRect(marks[k].box, color);
         } else if (head.kind == Kind::Dot) {
@@ -439,7 +407,7 @@ bool CQtDC::FillStraightLine(QPoint a, QPoint b)
     if (a == b || (a.x() != b.x() && a.y() != b.y()) || m_state.rop2 != R2_COPYPEN || !KeepsDrawing())
         return false;
     const bool upright = a.x() == b.x();
-    const Profile& p = ProfileOf(upright ? Shape::Upright : Shape::Level, DevPenWidth());
+    const Profile& p = ProfileOf(upright, DevPenWidth());
     const int from = upright ? std::min(a.y(), b.y()) : std::min(a.x(), b.x());
     const int to = upright ? std::max(a.y(), b.y()) : std::max(a.x(), b.x());
     if (p.bands.empty() || to - from < p.minLength)
