@@ -159,6 +159,7 @@ TEST(QtDC, ABatchOfLinesLeavesThePixelsOfItsSegmentsDrawnOneByOne)
         {"transparent background", 100, {0, 0}, {}, TRANSPARENT},
         {"moved origin", 100, {-7, 5}, {}, TRANSPARENT},
         {"clipped", 100, {0, 0}, {CRect(20, 15, 97, 81)}, OPAQUE},
+        {"clip's edges on the lines", 100, {0, 0}, {CRect(12, 10, 105, 96)}, OPAQUE},
         {"clip of parts", 100, {3, 0}, {CRect(5, 5, 40, 33), CRect(61, 40, 130, 47), CRect(33, 90, 35, 140)}, OPAQUE},
         {"zoom 150 %", 150, {0, 0}, {}, TRANSPARENT},
         {"zoom 50 %, clipped", 50, {0, 0}, {CRect(10, 30, 170, 200)}, OPAQUE},
