@@ -288,24 +288,35 @@ QFont CQtDC::MakeFont(const LOGFONT& lf, double scaleX, double scaleY)
 
 const std::string& CQtDC::CurrentFontKey() const
 {
-    // Most calls ask for the font of the call before.
+    // Most calls ask for the font of the call before, or one made shortly before.
     const double sx = ScaleX(), sy = ScaleY();
-    if (!m_fontMemo.valid || std::memcmp(&m_fontMemo.lf, &m_state.font, sizeof(LOGFONT)) != 0 || m_fontMemo.sx != sx ||
-        m_fontMemo.sy != sy) {
-        m_fontMemo.lf = m_state.font;
-        m_fontMemo.sx = sx;
-        m_fontMemo.sy = sy;
-        m_fontMemo.font = MakeFont(m_state.font, sx, sy);
-        m_fontMemo.key = FontKeyOf(m_state.font, sx, sy);
-        m_fontMemo.valid = true;
+    const auto same = [&](const FontMemo& m) {
+        return m.valid && std::memcmp(&m.lf, &m_state.font, sizeof(LOGFONT)) == 0 && m.sx == sx && m.sy == sy;
+    };
+    if (!same(m_fontMemos[m_nFontMemo])) {
+        int k = 0;
+        while (k < kFontMemos && !same(m_fontMemos[k]))
+            ++k;
+        if (k == kFontMemos) {
+            k = m_nFontMemoNext;
+            m_nFontMemoNext = (k + 1) % kFontMemos;
+            FontMemo& m = m_fontMemos[k];
+            m.lf = m_state.font;
+            m.sx = sx;
+            m.sy = sy;
+            m.font = MakeFont(m_state.font, sx, sy);
+            m.key = FontKeyOf(m_state.font, sx, sy);
+            m.valid = true;
+        }
+        m_nFontMemo = k;
     }
-    return m_fontMemo.key;
+    return m_fontMemos[m_nFontMemo].key;
 }
 
 const QFont& CQtDC::CurrentQFont() const
 {
     CurrentFontKey();
-    return m_fontMemo.font;
+    return m_fontMemos[m_nFontMemo].font;
 }
 
 // ---------------------------------------------------------------- construction

@@ -170,7 +170,8 @@ protected:
     int m_dpiY = 96;
     BOOL m_bPrinting = FALSE;
     int m_stretchMode = BLACKONWHITE;
-    // The current font as last made.
+    // The fonts last made: a diagram turns between a block's label font and
+    // its value font on every block.
     struct FontMemo {
         bool valid = false;
         LOGFONT lf{};
@@ -178,7 +179,10 @@ protected:
         QFont font;
         std::string key;
     };
-    mutable FontMemo m_fontMemo;
+    static constexpr int kFontMemos = 4;
+    mutable FontMemo m_fontMemos[kFontMemos];
+    mutable int m_nFontMemo = 0; // the current font's
+    mutable int m_nFontMemoNext = 0;
     // The pen, brush and background brush last made.
     struct PenMemo {
         bool valid = false;
