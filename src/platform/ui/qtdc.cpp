@@ -825,19 +825,32 @@ BOOL CQtDC::TextOut(int x, int y, const CString& text)
     if (!Ready())
         return TRUE;
     const int esc = m_state.font.lfEscapement;
-    m_painter->save();
     if (esc != 0) {
         // Rotated text turns about its reference point.
+        m_painter->save();
         m_painter->translate(Dev(x, y));
         m_painter->rotate(-esc / 10.0);
         m_painter->translate(-Dev(x, y));
     }
     if (m_state.bkMode == OPAQUE)
         m_painter->fillRect(QRect(p.x(), baseline - fm.ascent(), w, fm.height()), Color(m_state.bkColor));
+    // What ApplyText changes is set back by hand: a diagram draws thousands
+    // of texts, and saving the painter's whole state costs more than the text.
+    const QPen pen = m_painter->pen();
+    const QBrush brush = m_painter->brush();
+    const QPainter::CompositionMode mode = m_painter->compositionMode();
+    const Qt::BGMode bgMode = m_painter->backgroundMode();
     ApplyText();
     if (esc != 0 || !DrawKeptText(QPoint(p.x(), baseline), s))
         m_painter->drawText(QPoint(p.x(), baseline), s);
-    m_painter->restore();
+    if (esc != 0) {
+        m_painter->restore();
+    } else {
+        m_painter->setPen(pen);
+        m_painter->setBrush(brush);
+        m_painter->setCompositionMode(mode);
+        m_painter->setBackgroundMode(bgMode);
+    }
     return TRUE;
 }
 

@@ -309,6 +309,42 @@ TEST(QtDC, TextStartsAtItsTopLeftAndMeasuresAsDrawn)
     EXPECT_NEAR(zoomed.cy, ext.cy, 2);
 }
 
+// Whoever draws on the painter after a text (the system's own drawing
+// does) finds its pen, brush and modes as they were before: for a text drawn
+// as it comes and kept, over a clear and an opaque background, and turned.
+TEST(QtDC, ATextLeavesThePaintersPenBrushAndModesAsItFoundThem)
+{
+    QImage img = Canvas(200, 80);
+    CQtDC dc(&img);
+    CFont font;
+    UseArial(dc, font, 14);
+    QPainter* painter = dc.GetPainter();
+    const QPen pen(QColor(1, 2, 3), 3, Qt::DashLine);
+    const QBrush brush(QColor(4, 5, 6), Qt::Dense4Pattern);
+    const struct {
+        int bkMode, escapement;
+    } cases[] = {{TRANSPARENT, 0}, {OPAQUE, 0}, {TRANSPARENT, 900}};
+    for (const auto& c : cases)
+        for (int round = 0; round < 3; ++round) { // as it comes, laid out, kept
+            dc.SetBkMode(c.bkMode);
+            LOGFONT lf = font.Log();
+            lf.lfEscapement = c.escapement;
+            CFont turned;
+            turned.CreateFontIndirect(&lf);
+            dc.SelectObject(&turned);
+            painter->setPen(pen);
+            painter->setBrush(brush);
+            painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            painter->setBackgroundMode(Qt::OpaqueMode);
+            dc.TextOut(20, 40, CString(u"B0012"));
+            EXPECT_EQ(painter->pen(), pen) << c.bkMode << " " << c.escapement << " " << round;
+            EXPECT_EQ(painter->brush(), brush);
+            EXPECT_EQ(painter->compositionMode(), QPainter::RasterOp_SourceXorDestination);
+            EXPECT_EQ(painter->backgroundMode(), Qt::OpaqueMode);
+            dc.SelectObject(&font);
+        }
+}
+
 // Texts drawn again come from what was kept of them, to the same pixels and
 // widths as the painter's own drawText and measure give in the font of the
 // state: in the diagram's fonts, centred and right-aligned, over an opaque
