@@ -139,6 +139,9 @@ protected:
     // brush drawn from the picture kept of its shape (qtshapes.cpp); false
     // when it is to be drawn by the painter.
     bool DrawKeptPolygon(const QPoint* pts, int count, bool outlined);
+    // A line's round dot (FillDot) of a colour drawn from the picture kept of
+    // it (qtshapes.cpp); false when it is to be drawn by the painter.
+    bool DrawKeptDot(QPoint centre, int deviceWidth, const QColor& color);
     QPoint Dev(int x, int y) const;
     QRect DevRect(int l, int t, int r, int b) const;
     int DevPenWidth() const;

@@ -386,7 +386,8 @@ void CQtDC::DrawLineSegments(const LineSegment* segments, size_t count)
             m_painter->setPen(Qt::NoPen);
             m_painter->setBrush(color);
             for (size_t k = g; k < e; ++k)
-                FillDot(m_painter, marks[k].a, head.width);
+                if (!DrawKeptDot(marks[k].a, head.width, color))
+                    FillDot(m_painter, marks[k].a, head.width);
             m_painter->restore();
         } else {
             // As Polyline draws a line.

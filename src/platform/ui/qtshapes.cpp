@@ -1,5 +1,6 @@
-// Polygons kept as pictures: a diagram fills the same few shapes (block
-// bodies, connector outlines) in the same pens and brushes over and over.
+// Polygons and dots kept as pictures: a diagram fills the same few shapes
+// (block bodies, connector outlines, the dots where lines join) in the same
+// pens and brushes over and over.
 // A shape is drawn once onto a clear picture, at two places to see that
 // its pixels do not depend on where it lies, and from then on the picture
 // is laid over the target, where its pixels are opaque or clear, so the
@@ -10,6 +11,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -97,5 +99,64 @@ bool CQtDC::DrawKeptPolygon(const QPoint* pts, int count, bool outlined)
     if (it->second.picture.isNull())
         return false;
     m_painter->drawImage(box.topLeft() - QPoint(kMargin, kMargin), it->second.picture);
+    return true;
+}
+
+namespace {
+
+struct DotKey {
+    int width;
+    QRgb color;
+    int bkMode;
+    COLORREF bkColor;
+    bool operator==(const DotKey&) const = default;
+};
+
+constexpr size_t kMaxDots = 64;
+
+// The dot as Polyline fills it, its centre at (half + kMargin + shift) both ways.
+QImage DrawDotPicture(const DotKey& key, int side, int shift)
+{
+    QImage picture(side + shift, side + shift, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(key.color));
+    painter.setBackgroundMode(key.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    painter.setBackground(ToQColor(key.bkColor));
+    const int at = key.width / 2 + kMargin + shift;
+    CQtDC::FillDot(&painter, QPoint(at, at), key.width);
+    painter.end();
+    return picture;
+}
+
+} // namespace
+
+bool CQtDC::DrawKeptDot(QPoint centre, int deviceWidth, const QColor& color)
+{
+    if (deviceWidth < 2 || m_state.rop2 != R2_COPYPEN || !KeepsDrawing())
+        return false;
+    const int half = deviceWidth / 2 + kMargin;
+    const int side = 2 * half + 2;
+    const QRect box(centre - QPoint(half, half), QSize(side, side));
+    const QPaintDevice* device = m_painter->device();
+    if (!device || !QRect(0, 0, device->width(), device->height()).contains(box))
+        return false;
+    const DotKey key{deviceWidth, color.rgb(), m_state.bkMode, m_state.bkColor};
+    static std::vector<std::pair<DotKey, QImage>> kept;
+    auto it = std::find_if(kept.begin(), kept.end(), [&key](const auto& k) { return k.first == key; });
+    if (it == kept.end()) {
+        if (kept.size() >= kMaxDots)
+            kept.clear();
+        QImage picture = DrawDotPicture(key, side, 0);
+        // The same dot a few pixels on must leave the same pixels.
+        const QImage moved = DrawDotPicture(key, side, 5).copy(5, 5, side, side);
+        kept.emplace_back(key, picture == moved ? picture : QImage());
+        it = kept.end() - 1;
+    }
+    if (it->second.isNull())
+        return false;
+    m_painter->drawImage(box.topLeft(), it->second);
     return true;
 }
