@@ -507,10 +507,14 @@ void CQtDC::ApplyPen(const LOGPEN& lp)
 {
     const Qt::PenStyle style = PenStyle(lp.lopnStyle);
     const int w = DevPenWidth(lp.lopnWidth.x);
-    // The pen of the call before, made once: a diagram draws many shapes in one pen.
-    PenMemo& memo = m_penMemo;
-    if (memo.valid && memo.style == lp.lopnStyle && memo.color == lp.lopnColor && memo.width == w) {
-        m_painter->setPen(memo.pen);
+    // The pens of the calls before, each made once: a diagram draws many
+    // shapes in a few pens (a block's outline, its pins, the lines).
+    const PenMemo* memo = nullptr;
+    for (const PenMemo& m : m_penMemos)
+        if (m.valid && m.style == lp.lopnStyle && m.color == lp.lopnColor && m.width == w)
+            memo = &m;
+    if (memo) {
+        m_painter->setPen(memo->pen);
     } else if (style == Qt::NoPen) {
         m_painter->setPen(Qt::NoPen);
     } else {
@@ -530,7 +534,8 @@ void CQtDC::ApplyPen(const LOGPEN& lp)
             pen.setDashPattern(pattern);
             pen.setCapStyle(Qt::FlatCap);
         }
-        memo = PenMemo{true, lp.lopnStyle, lp.lopnColor, w, pen};
+        m_penMemos[m_nPenMemoNext] = PenMemo{true, lp.lopnStyle, lp.lopnColor, w, pen};
+        m_nPenMemoNext = (m_nPenMemoNext + 1) % kPenMemos;
         m_painter->setPen(pen);
     }
     if (m_state.rop2 == R2_NOT)

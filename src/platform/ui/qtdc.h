@@ -186,7 +186,7 @@ protected:
     mutable FontMemo m_fontMemos[kFontMemos];
     mutable int m_nFontMemo = 0; // the current font's
     mutable int m_nFontMemoNext = 0;
-    // The pen, brush and background brush last made.
+    // The pens, and the brush and background brush, last made.
     struct PenMemo {
         bool valid = false;
         UINT style = 0;
@@ -194,7 +194,10 @@ protected:
         int width = 0;
         QPen pen;
     };
-    PenMemo m_penMemo, m_textPenMemo;
+    static constexpr int kPenMemos = 4;
+    PenMemo m_penMemos[kPenMemos];
+    int m_nPenMemoNext = 0;
+    PenMemo m_textPenMemo;
     struct BrushMemo {
         bool valid = false;
         LOGBRUSH log{};
