@@ -562,7 +562,9 @@ void CQtDC::ApplyBrush()
 void CQtDC::ApplyText()
 {
     static const QBrush noBrush(Qt::NoBrush);
-    m_painter->setFont(CurrentQFont());
+    // Set again only when it changed: setting resolves the font anew.
+    if (const QFont& font = CurrentQFont(); m_painter->font() != font)
+        m_painter->setFont(font);
     if (!m_textPenMemo.valid || m_textPenMemo.color != m_state.textColor)
         m_textPenMemo = PenMemo{true, PS_SOLID, m_state.textColor, 0, QPen(Color(m_state.textColor))};
     m_painter->setPen(m_textPenMemo.pen);
