@@ -278,10 +278,16 @@ void CQtDC::DrawLineSegments(const LineSegment* segments, size_t count)
     std::vector<Mark> marks;
     std::unordered_map<MarkKey, size_t, MarkKeyHash> drawn;
 
+    // A paint's lines come in a few widths: each device width found once.
+    int lastWidth = 0, lastDevWidth = DevPenWidth(0);
     for (size_t i = 0; i < count; ++i) {
         const LineSegment& s = segments[i];
         const QPoint a = dev(s.a), b = dev(s.b);
-        const int w = DevPenWidth(s.width);
+        if (s.width != lastWidth) {
+            lastWidth = s.width;
+            lastDevWidth = DevPenWidth(s.width);
+        }
+        const int w = lastDevWidth;
         const auto order = static_cast<unsigned>(i);
         if (a == b && w <= 1)
             continue; // a one-pixel pen leaves no dot
