@@ -5,7 +5,7 @@
 // the time loading the same program from its bytes takes (ceiling 1); and
 // that image converted back into a laid-out diagram (ceiling 10), its
 // jump-connector cuts reported on their own.
-#include "largest_image_program.h"
+#include "opening_view.h"
 
 #include "editor/viewbase.h"
 #include "image/corerule.h"
@@ -62,14 +62,6 @@ void BM_CompileLargestImage(benchmark::State& state)
 }
 BENCHMARK(BM_CompileLargestImage)->Unit(benchmark::kMillisecond);
 
-class CBenchView : public CDiagramViewBase {
-public:
-    explicit CBenchView(CZorelDoc* doc) : m_pDoc(doc) {}
-    CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
-    BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
-    CZorelDoc* m_pDoc;
-};
-
 // The upload's conversion of the same program's image: decoding, layout
 // with its lines, and the cuts, each reported, as a multiple of loading the
 // program from its bytes (ceiling 10; cuts_to_load is the cut pass alone).
@@ -79,19 +71,11 @@ void BM_ConvertLargestImage(benchmark::State& state)
     AfxSetMessageSink(&sink);
     auto doc = LargestImageProgram();
     const std::vector<BYTE> bytes = doc->StoreProgram();
-    const BYTE id[16] = {};
     CZorelCoreRule image;
-    image.m_pDoc = doc.get();
-    int texts = 0;
-    for (CObject* o : doc->m_blockList)
-        texts += static_cast<CBlockObj*>(o)->m_nType == 810;
-    image.AllocateImage(CZorelCoreRule::ALLOCATE_COMPILE, texts);
-    if (!image.Compile(id)) {
+    if (!CompileLargestImage(doc.get(), &image)) {
         state.SkipWithError(image.m_strError.ToUtf8().c_str());
         return;
     }
-    image::PlaceMessageTextSum(image.m_Settings.data(), image.m_MsgText.data(), image.m_nMsgTexts);
-    image::PlaceChecksum(image.m_Settings.data(), image.m_Code.data(), image.m_nCodeSize);
 
     using clock = std::chrono::steady_clock;
     clock::duration decode{}, layout{}, cuts{}, load{};
@@ -101,7 +85,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
         state.PauseTiming();
         auto target = std::make_unique<CZorelDoc>();
         target->OnNewDocument();
-        CBenchView view(target.get());
+        WindowlessView view(target.get());
         CZorelCoreRule up;
         up.m_pDoc = target.get();
         up.m_Settings = image.m_Settings;

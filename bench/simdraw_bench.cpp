@@ -1,12 +1,14 @@
 // One full repaint of the largest program while it simulates: every connector
 // range full and 1024 function blocks over the registered kinds, each with its
 // live outline and value box, drawn at 100 % zoom into an offscreen image the
-// size of the whole diagram, and one scan of it. Both are reported as a share
-// of the 50 ms clock tick, since every tick scans and redraws.
+// size of the whole diagram, and one scan of it; the repaint of the window the
+// editor opens each limit program on; a tick that repaints what changed. All
+// are reported as a share of the 50 ms clock tick, since every tick scans and
+// redraws.
 #include "blocks/simclock.h"
 #include "bench_gui.h"
 #include "editor/viewbase.h"
-#include "largest_program.h"
+#include "opening_view.h"
 #include "platform/ui/qtdc.h"
 #include "simulation/simrun.h"
 
@@ -116,60 +118,46 @@ void BM_SimulationRepaintOfLargestProgram(benchmark::State& state)
 }
 BENCHMARK(BM_SimulationRepaintOfLargestProgram)->Unit(benchmark::kMillisecond);
 
-// A 1600 x 1000 window scrolled into the middle of the diagram, keeping what a tick repaints.
-class WindowView : public SimulatingView {
-public:
-    explicit WindowView(CZorelDoc* doc) : SimulatingView(doc)
-    {
-        const CPoint mid = doc->m_rectDiagram.CenterPoint();
-        m_window = CRect(mid.x - 800, mid.y - 500, mid.x + 800, mid.y + 500);
-    }
-    CRect GetVisibleScrollRect() const override { return m_window; }
-    void InvalidateDiagramRect(const CRect& rect) override { m_dirty.push_back(rect); }
-    void InvalidateWindow() override { m_bWhole = true; }
-
-    // Paints the parts into the window's back buffer, as the window's paint does.
-    void PaintWindow(QImage* image, const std::vector<CRect>& parts)
-    {
-        CQtDC dc(image);
-        dc.SetViewportOrg(-m_window.left, -m_window.top);
-        if (!parts.empty())
-            dc.SelectClipRects(parts);
-        m_paintAreas = parts;
-        PaintDiagram(&dc);
-        m_paintAreas.clear();
-    }
-
-    CRect m_window;
-    std::vector<CRect> m_dirty;
-    bool m_bWhole = false;
-};
-
 double SecondsPer(std::chrono::steady_clock::time_point t0, benchmark::State& state)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
            static_cast<double>(state.iterations());
 }
 
-// The window's repaint with live values, after the first paint measured the diagram.
+// A window scrolled into the middle of the diagram.
+CPoint MiddleOf(const CZorelDoc& doc)
+{
+    const CPoint mid = doc.m_rectDiagram.CenterPoint();
+    return CPoint(mid.x - kWindowWidth / 2, mid.y - kWindowHeight / 2);
+}
+
+// The repaint of the window the editor opens on, with live values, after the
+// first paint measured the diagram: the largest program with its lines
+// crossing the window, and the largest image program as uploaded, with its
+// lines. Goal: a tenth of the tick (goal_ratio under 1).
 void BM_SimulationWindowRepaintOfLargestProgram(benchmark::State& state)
 {
     EnsureGuiApplication();
-    CZorelDoc& doc = KindsProgram();
+    CZorelDoc& doc = LimitProgram(static_cast<int>(state.range(0)));
     WindowView view(&doc);
+    view.m_nEditMode = EDIT_MODE_SIMULATION;
     SetLiveValues(doc, view);
-    QImage image(1600, 1000, QImage::Format_RGB32);
+    QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
     const auto first = std::chrono::steady_clock::now();
     view.PaintWindow(&image, {});
     const double firstPaint = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
         view.PaintWindow(&image, {});
-    state.counters["x_50ms_tick"] = SecondsPer(t0, state) / 0.050;
+    const double perPaint = SecondsPer(t0, state);
+    state.SetLabel(LimitProgramName(static_cast<int>(state.range(0))));
+    state.counters["x_50ms_tick"] = perPaint / 0.050;
+    state.counters["goal_ratio"] = perPaint / (0.1 * 0.050);
     state.counters["first_paint_x_50ms_tick"] = firstPaint / 0.050;
     state.counters["blocks"] = static_cast<double>(doc.m_blockList.GetCount());
+    state.counters["lines"] = static_cast<double>(doc.m_lineList.GetCount());
 }
-BENCHMARK(BM_SimulationWindowRepaintOfLargestProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulationWindowRepaintOfLargestProgram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A tick in which 1 % of the blocks change their output: the tick finds the
 // changed pictures in the window and repaints their rectangles.
@@ -177,9 +165,10 @@ void BM_SimulationTickOfOnePercentChanged(benchmark::State& state)
 {
     EnsureGuiApplication();
     CZorelDoc& doc = KindsProgram();
-    WindowView view(&doc);
+    WindowView view(&doc, MiddleOf(doc));
+    view.m_nEditMode = EDIT_MODE_SIMULATION;
     SetLiveValues(doc, view);
-    QImage image(1600, 1000, QImage::Format_RGB32);
+    QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
     view.PaintWindow(&image, {});
     std::vector<CBlockObj*> changing;
     int k = 0;

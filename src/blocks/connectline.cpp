@@ -91,27 +91,26 @@ int CConnectLineObj::GetOutputValue() const
     return m_pBlock2 && IsValidPin(m_nPin2) ? m_pBlock2->m_nPinValue[m_nPin2] : 0;
 }
 
-void CConnectLineObj::Draw(CDC* dc, COLORREF color, int)
+void CConnectLineObj::AppendSegments(std::vector<LineSegment>* out, COLORREF color) const
 {
     const int k = std::max(PinKindAt(m_pBlock1, m_nPin1), PinKindAt(m_pBlock2, m_nPin2));
-    CPen pen(PS_SOLID, k, k == PIN_ANALOG ? RGB(0, 0, 0) : color);
-    CPen* oldPen = dc->SelectObject(&pen);
+    const COLORREF penColor = k == PIN_ANALOG ? RGB(0, 0, 0) : color;
     const INT_PTR n = m_route.GetSize();
-    if (n > 0) {
-        dc->MoveTo(m_route[0]);
-        for (INT_PTR i = 1; i < n; ++i)
-            dc->LineTo(m_route[i]);
-    }
-    CPen dotPen(PS_SOLID, 8, RGB(0, 0, 0));
-    dc->SelectObject(&dotPen);
+    for (INT_PTR i = 1; i < n; ++i)
+        out->push_back({m_route[i - 1], m_route[i], k, penColor});
+    // A zero-length line of the wide pen is a dot.
     for (INT_PTR j = 0; j < m_junctions.GetSize() && j < n; ++j) {
         const CPoint& mark = m_junctions[j];
-        if (mark.x == JUNCTION_UNSET && mark.y == JUNCTION_UNSET)
-            continue;
-        dc->MoveTo(m_route[j]);
-        dc->LineTo(m_route[j]);
+        if (mark.x != JUNCTION_UNSET || mark.y != JUNCTION_UNSET)
+            out->push_back({m_route[j], m_route[j], 8, RGB(0, 0, 0)});
     }
-    dc->SelectObject(oldPen);
+}
+
+void CConnectLineObj::Draw(CDC* dc, COLORREF color, int)
+{
+    std::vector<LineSegment> segments;
+    AppendSegments(&segments, color);
+    dc->DrawLineSegments(segments.data(), segments.size());
 }
 
 void CConnectLineObj::DrawSelected(CDC* dc, COLORREF color)

@@ -4,6 +4,8 @@
 #include "blocks/blockobj.h"
 #include "blocks/connectors.h"
 
+#include <vector>
+
 // A junction mark that is not set.
 constexpr int JUNCTION_UNSET = -9999;
 
@@ -17,6 +19,8 @@ public:
 
     void Serialize(CArchive& ar) override;
     void Draw(CDC* dc, COLORREF color, int ignored = 0);
+    // What Draw draws, in its order: the route in the pin kinds' pen, then the junction dots.
+    void AppendSegments(std::vector<LineSegment>* out, COLORREF color) const;
     void DrawSelected(CDC* dc, COLORREF color);
     // Tolerance 4; with prefer = {0, non-zero} on a 6-point route only segment 3 ends the search.
     BOOL HitTest(int x, int y, int* segment, int* orientation, const int* prefer);

@@ -7,6 +7,7 @@
 #include "blocks/ladder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -554,7 +555,54 @@ void CZorelDoc::AddComment(CBlockComment* comment)
 
 CConnectLineObj* CZorelDoc::FindLineForConnector(CBlockObj* connector)
 {
+    if (m_pConnectorLines)
+        return m_pConnectorLines->Find(connector);
     return FindLineForConnectorIn(m_lineList, connector);
+}
+
+CConnectorLineIndex::CConnectorLineIndex(CZorelDoc* doc)
+{
+    if (!doc || doc->m_pConnectorLines)
+        return;
+    m_pDoc = doc;
+    doc->m_pConnectorLines = this;
+}
+
+CConnectLineObj* CConnectorLineIndex::Find(const CBlockObj* connector)
+{
+    if (!connector || !(connector->IsKindOf(RUNTIME_CLASS(CBlockMale)) || connector->IsKindOf(RUNTIME_CLASS(CBlockFemale))))
+        return nullptr;
+    const auto slotOf = [this](const CBlockObj* b) {
+        return (reinterpret_cast<std::uintptr_t>(b) >> 4) * 0x9E3779B97F4A7C15ull & (m_slots.size() - 1);
+    };
+    if (m_slots.empty()) {
+        // Every line by its second end, the first in list order kept, in a
+        // table of open slots: the walk reads the lines alone.
+        size_t size = 16;
+        while (size < 2 * static_cast<size_t>(m_pDoc->m_lineList.GetCount()))
+            size *= 2;
+        m_slots.assign(size, {nullptr, nullptr});
+        for (CObject* o : m_pDoc->m_lineList) {
+            auto* line = static_cast<CConnectLineObj*>(o);
+            if (!line->m_pBlock2)
+                continue;
+            size_t i = slotOf(line->m_pBlock2);
+            while (m_slots[i].first && m_slots[i].first != line->m_pBlock2)
+                i = (i + 1) & (size - 1);
+            if (!m_slots[i].first)
+                m_slots[i] = {line->m_pBlock2, line};
+        }
+    }
+    for (size_t i = slotOf(connector); m_slots[i].first; i = (i + 1) & (m_slots.size() - 1))
+        if (m_slots[i].first == connector)
+            return m_slots[i].second;
+    return nullptr;
+}
+
+CConnectorLineIndex::~CConnectorLineIndex()
+{
+    if (m_pDoc)
+        m_pDoc->m_pConnectorLines = nullptr;
 }
 
 CBlockNumberIndex::CBlockNumberIndex(CZorelDoc* doc)

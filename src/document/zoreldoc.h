@@ -242,6 +242,26 @@ private:
     std::vector<std::pair<CConnectLineObj*, bool>> m_changes;
 };
 
+// While it lives, the document finds the line into a jump connector in an
+// index of its line list, made at the first question: for a pass that
+// changes no line, such as a paint or a tick's look at the blocks. Does
+// nothing while another one is in use.
+class CConnectorLineIndex {
+public:
+    explicit CConnectorLineIndex(CZorelDoc* doc);
+    ~CConnectorLineIndex();
+    CConnectorLineIndex(const CConnectorLineIndex&) = delete;
+    CConnectorLineIndex& operator=(const CConnectorLineIndex&) = delete;
+
+private:
+    friend class CZorelDoc;
+    CConnectLineObj* Find(const CBlockObj* connector);
+
+    CZorelDoc* m_pDoc = nullptr;
+    // The first line of the list into each block, in open slots; made at the first question.
+    std::vector<std::pair<const CBlockObj*, CConnectLineObj*>> m_slots;
+};
+
 class CZorelDoc : public CDocument, public CZorelDocStored, public IBlockDocument {
     DECLARE_DYNCREATE(CZorelDoc)
 public:
@@ -413,6 +433,8 @@ private:
     friend class CBlockNumberIndex;
     CLinePinIndex* m_pPinIndex = nullptr;
     friend class CLinePinIndex;
+    CConnectorLineIndex* m_pConnectorLines = nullptr;
+    friend class CConnectorLineIndex;
 };
 
 // The code length of a Yearly Timer, Shift Register or Modbus Write block in

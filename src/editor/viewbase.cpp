@@ -88,7 +88,21 @@ void CDiagramViewBase::PaintDiagram(CDC* dc)
     CRect clip;
     if (dc->GetClipBox(&clip) == ERROR_REGION)
         return;
-    dc->FillSolidRect(&clip, kOutsideDiagramColor);
+    // Outside the diagram only: the page fills the diagram itself.
+    const CZorelDoc* doc = GetZorelDoc();
+    const CRect diagram = doc ? doc->m_rectDiagram : CRect();
+    CRect inner;
+    if (!inner.IntersectRect(clip, diagram)) {
+        dc->FillSolidRect(&clip, kOutsideDiagramColor);
+    } else {
+        const CRect bands[4] = {{clip.left, clip.top, clip.right, inner.top},
+                                {clip.left, inner.bottom, clip.right, clip.bottom},
+                                {clip.left, inner.top, inner.left, inner.bottom},
+                                {inner.right, inner.top, clip.right, inner.bottom}};
+        for (const CRect& band : bands)
+            if (!band.IsRectEmpty())
+                dc->FillSolidRect(&band, kOutsideDiagramColor);
+    }
     DrawPage(dc);
     DrawDiagram(dc, TRUE);
 }
@@ -259,8 +273,10 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
 
     const int oldBkMode = dc->SetBkMode(TRANSPARENT);
 
-    // Blocks that draw their partners' names look them up by number.
+    // Blocks that draw their partners' names look them up by number, and
+    // jump connectors the lines into their partners.
     CBlockNumberIndex index(doc, m_paintIndex.NumberMap(doc));
+    CConnectorLineIndex connectorLines(doc);
 
     CRect clip;
     dc->GetClipBox(&clip);
@@ -307,7 +323,14 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
     if (frame)
         frame->ClearSimTimeSet();
 
+    // The lines go to the surface in one batch, which leaves out what the
+    // clip cuts away; a selected line's grips come in their place in the order.
     m_lineColors.resize(static_cast<size_t>(doc->m_lineList.GetCount()));
+    m_lineSegments.clear();
+    const auto drawBatch = [&] {
+        dc->DrawLineSegments(m_lineSegments.data(), m_lineSegments.size());
+        m_lineSegments.clear();
+    };
     size_t k = 0;
     for (CObject* o : doc->m_lineList) {
         auto* line = static_cast<CConnectLineObj*>(o);
@@ -315,11 +338,14 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
         m_lineColors[k++] = {line, color};
         if (!meetsPaint(LineCover(line)))
             continue;
-        if (line->m_bSelected)
+        if (line->m_bSelected) {
+            drawBatch();
             line->DrawSelected(dc, color);
-        else
-            line->Draw(dc, color, screen);
+        } else {
+            line->AppendSegments(&m_lineSegments, color);
+        }
     }
+    drawBatch();
 
     if (state.simulating && doc->m_nMode == DOC_MODE_LAD && !doc->m_ladderList.IsEmpty())
         static_cast<CBlockObj*>(doc->m_ladderList.GetHead())->Draw(this, dc, screen, kLiveRed, FALSE);
@@ -355,6 +381,7 @@ void CDiagramViewBase::RefreshLiveValues()
     BlockDrawState state = ReadDrawState(TRUE);
     CDC* metrics = GetMetricsDC();
     CBlockNumberIndex index(doc, m_paintIndex.NumberMap(doc));
+    CConnectorLineIndex connectorLines(doc);
     if (m_paintIndex.Sync(doc, metrics, &DrawOneBlock, &state)) {
         // Blocks came, went or moved, or the mode changed: everything shows again.
         InvalidateWindow();

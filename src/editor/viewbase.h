@@ -528,4 +528,5 @@ private:
         COLORREF color;
     };
     std::vector<LineShown> m_lineColors;
+    std::vector<LineSegment> m_lineSegments; // the paint's batch of line segments
 };

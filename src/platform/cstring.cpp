@@ -4,6 +4,7 @@
 #include "utf.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -89,11 +90,13 @@ std::u16string FormatV(std::u16string_view fmt, const Arg* args, size_t n)
         const size_t pct = i;
         // The same conversion as a narrow format for snprintf.
         std::string narrowFmt = "%";
-        bool left = false;
+        bool left = false, zeroFlag = false;
         size_t j = i + 1;
         while (j < fmt.size() && (fmt[j] == u'-' || fmt[j] == u'+' || fmt[j] == u' ' || fmt[j] == u'#' || fmt[j] == u'0')) {
             if (fmt[j] == u'-')
                 left = true;
+            if (fmt[j] == u'0')
+                zeroFlag = true;
             narrowFmt += static_cast<char>(fmt[j]);
             ++j;
         }
@@ -181,6 +184,25 @@ std::u16string FormatV(std::u16string_view fmt, const Arg* args, size_t n)
                 v = static_cast<signed char>(v);
             else if (isShort)
                 v = static_cast<short>(v);
+            if (prec < 0 && narrowFmt.find_first_of("+ #") == std::string::npos) {
+                // Digits and padding as printf gives them, without its cost: a
+                // diagram formats its names and numbers on every paint.
+                char digits[24];
+                const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+                const size_t count = static_cast<size_t>(end - digits);
+                const size_t pad = width > 0 && static_cast<size_t>(width) > count ? static_cast<size_t>(width) - count : 0;
+                const bool zeros = !left && zeroFlag;
+                if (!left && !zeros)
+                    out.append(pad, u' ');
+                const size_t sign = v < 0 ? 1 : 0;
+                AppendAscii(out, digits, sign);
+                if (zeros)
+                    out.append(pad, u'0');
+                AppendAscii(out, digits + sign, count - sign);
+                if (left)
+                    out.append(pad, u' ');
+                break;
+            }
             narrowFmt += "lld";
             int len = std::snprintf(buf, sizeof buf, narrowFmt.c_str(), v);
             AppendAscii(out, buf, static_cast<size_t>(std::clamp(len, 0, static_cast<int>(sizeof buf) - 1)));

@@ -1,6 +1,7 @@
 #include "dc.h"
 
 #include <cmath>
+#include <memory>
 
 IMPLEMENT_DYNAMIC(CDC, CObject)
 
@@ -138,9 +139,18 @@ double CDC::ScaleY() const { return static_cast<double>(m_state.vpExt.cy) / m_st
 
 void CDC::LPtoDP(POINT* pts, int count) const
 {
+    const double sx = ScaleX(), sy = ScaleY();
+    if (sx == 1.0 && sy == 1.0) {
+        // At 100 % the points only move: nothing to scale or round.
+        for (int i = 0; i < count; ++i) {
+            pts[i].x = pts[i].x - m_state.winOrg.x + m_state.vpOrg.x;
+            pts[i].y = pts[i].y - m_state.winOrg.y + m_state.vpOrg.y;
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
-        pts[i].x = static_cast<LONG>(std::lround((pts[i].x - m_state.winOrg.x) * ScaleX())) + m_state.vpOrg.x;
-        pts[i].y = static_cast<LONG>(std::lround((pts[i].y - m_state.winOrg.y) * ScaleY())) + m_state.vpOrg.y;
+        pts[i].x = static_cast<LONG>(std::lround((pts[i].x - m_state.winOrg.x) * sx)) + m_state.vpOrg.x;
+        pts[i].y = static_cast<LONG>(std::lround((pts[i].y - m_state.winOrg.y) * sy)) + m_state.vpOrg.y;
     }
 }
 
@@ -180,4 +190,22 @@ BOOL CDC::LineTo(int x, int y)
     const POINT pts[2] = {m_curPos, {x, y}};
     m_curPos = CPoint(x, y);
     return Polyline(pts, 2);
+}
+
+void CDC::DrawLineSegments(const LineSegment* segments, size_t count)
+{
+    CPen* const old = m_state.pPen;
+    std::unique_ptr<CPen> pen;
+    for (size_t i = 0; i < count; ++i) {
+        const LineSegment& s = segments[i];
+        if (!pen || pen->Log().lopnWidth.x != s.width || pen->Log().lopnColor != s.color) {
+            auto next = std::make_unique<CPen>(PS_SOLID, s.width, s.color);
+            SelectObject(next.get());
+            pen = std::move(next);
+        }
+        MoveTo(s.a);
+        LineTo(s.b);
+    }
+    if (pen)
+        SelectObject(old);
 }

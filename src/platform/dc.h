@@ -73,6 +73,14 @@ constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 
+// One straight line of a batch, with a solid pen of its own.
+struct LineSegment {
+    POINT a;
+    POINT b;
+    int width;
+    COLORREF color;
+};
+
 class CDC : public CObject {
     DECLARE_DYNAMIC(CDC)
 public:
@@ -147,6 +155,10 @@ public:
     BOOL LineTo(POINT p) { return LineTo(p.x, p.y); }
     CPoint GetCurrentPosition() const { return m_curPos; }
     virtual BOOL Polyline(const POINT* pts, int count) = 0;
+    // Draws the segments in order, each as MoveTo(a), LineTo(b) with a solid
+    // pen of its width and colour; the selected pen stays. A surface that
+    // knows its pixels may draw them otherwise to the same pixels.
+    virtual void DrawLineSegments(const LineSegment* segments, size_t count);
     virtual BOOL Polygon(const POINT* pts, int count) = 0;
     virtual BOOL Rectangle(int l, int t, int r, int b) = 0;
     BOOL Rectangle(const RECT* r) { return Rectangle(r->left, r->top, r->right, r->bottom); }

@@ -222,3 +222,45 @@ TEST_F(DocTest, TheIndexesFollowEditsAndAnswerAsTheWalks)
     EXPECT_EQ(male(), 5002); // as the walk numbers it
     doc->AppendBlock(b); // the document frees it
 }
+
+// While a paint holds the connector index, the line into a jump connector is
+// the one the walk over the line list finds: the first line whose second end
+// it is, for a sender and a receiver, and none for another block or a
+// connector without one; each index is made from the list as it then stands.
+TEST_F(DocTest, TheConnectorIndexFindsTheLineTheWalkFinds)
+{
+    auto doc = NewDoc();
+    auto* in = MakeBlock<CBlockIn>(600);
+    auto* sender = MakeBlock<CBlockMale>(900);
+    auto* idle = MakeBlock<CBlockMale>(900);
+    auto* receiver = MakeBlock<CBlockFemale>(901);
+    auto* gate = MakeBlock<CBlockIn>(600);
+    for (CBlockObj* b : std::initializer_list<CBlockObj*>{in, sender, idle, receiver, gate})
+        ASSERT_TRUE(doc->AddBlock(b));
+    const auto line = [&](CBlockObj* from, CBlockObj* to) {
+        auto* l = new CConnectLineObj;
+        l->m_pBlock1 = from;
+        l->m_nPin1 = 10;
+        l->m_pBlock2 = to;
+        doc->AddLine(l);
+        return l;
+    };
+    CConnectLineObj* first = line(in, sender);
+    line(gate, sender); // a second line into the sender
+    line(receiver, gate);
+    line(in, receiver);
+    line(sender, gate);
+    const auto expectWalkAnswers = [&](const char* what) {
+        const CConnectorLineIndex index(doc.get());
+        for (CObject* o : doc->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            EXPECT_EQ(doc->FindLineForConnector(b), FindLineForConnectorIn(doc->m_lineList, b))
+                << what << ": block " << b->m_nNumber;
+        }
+    };
+    expectWalkAnswers("made");
+    doc->RemoveLine(first);
+    delete first;
+    line(gate, idle);
+    expectWalkAnswers("edited");
+}

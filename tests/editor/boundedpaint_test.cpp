@@ -1,7 +1,8 @@
 // The view paints only what meets its update region: a paint made of
 // parts must give the pixels of one whole paint, whatever the mode and zoom,
 // after moves, edits and undo; a simulation tick repaints only the visible
-// blocks whose pictures changed.
+// blocks whose pictures changed; the lines, drawn as one batch, leave the
+// pixels of each line drawn alone.
 #include "editor_fixture.h"
 
 #include "document/zoreldoc.h"
@@ -184,6 +185,91 @@ TEST_F(BoundedPaintTest, TheLentNumberMapFollowsTheListAndItsNumbers)
     last->m_nNumber = firstNumber; // back at the end with a number the first block holds
     m_doc->AppendBlock(last);
     expectWalkAnswers("a second block of a number");
+}
+
+
+// The paint's lines go to the surface as one batch, which leaves out what
+// the window's clip cuts away and what later lines cover: over lines that
+// cross the window, share their routes, run past the diagram and carry
+// junction dots, one of them selected and some analog, a window shows what
+// the whole diagram shows there with every line, shape and text drawn
+// alone by the painter, editing and simulating, at the zooms.
+TEST_F(BoundedPaintTest, BatchedLinesCrossingTheWindowLeaveThePixelsOfEachLineDrawnAlone)
+{
+    std::vector<CBlockObj*> sources, sinks;
+    for (CObject* o : m_doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b->m_nOutputs > 0 && b->GetPinKind(BLOCK_FIRST_OUTPUT) != PIN_NONE)
+            sources.push_back(b);
+        if (b->m_nInputs > 0 && b->GetPinKind(0) != PIN_NONE)
+            sinks.push_back(b);
+    }
+    ASSERT_GT(sources.size(), 10u);
+    int k = 0;
+    for (CBlockObj* sink : sinks)
+        for (int fan = 0; fan < 3; ++fan, ++k) {
+            CBlockObj* source = sources[static_cast<size_t>(k * 7) % sources.size()];
+            CRect out, in;
+            ASSERT_TRUE(m_doc->GetPinPoint(&out, source, BLOCK_FIRST_OUTPUT));
+            ASSERT_TRUE(m_doc->GetPinPoint(&in, sink, 0));
+            auto* line = new CConnectLineObj;
+            line->m_pBlock1 = source, line->m_nPin1 = BLOCK_FIRST_OUTPUT;
+            line->m_pBlock2 = sink, line->m_nPin2 = 0;
+            line->m_ptStart = out.CenterPoint();
+            line->m_ptEnd = in.CenterPoint();
+            // Trunks shared by many lines, and detours past the diagram's edges.
+            const int trunk = 15 + 9 * (k % 3), below = m_doc->m_rectDiagram.bottom + 40 * (k % 2);
+            for (const CPoint p : {line->m_ptStart, CPoint(trunk, line->m_ptStart.y), CPoint(trunk, below),
+                                   CPoint(700 + 5 * (k % 4), below), CPoint(700 + 5 * (k % 4), line->m_ptEnd.y),
+                                   line->m_ptEnd})
+                line->m_route.Add(p);
+            if (k % 5 == 0)
+                line->m_junctions[1] = line->m_route[1];
+            m_doc->AddLine(line);
+        }
+    static_cast<CConnectLineObj*>(m_doc->m_lineList.GetTail())->m_bSelected = 1;
+    m_view->SelectLine(static_cast<CConnectLineObj*>(m_doc->m_lineList.GetTail()));
+    int value = 0;
+    for (CBlockObj* b : sources)
+        b->Q() = value++ % 2;
+
+    struct Case {
+        int mode;
+        float zoom;
+        CRect window; // diagram units
+    } cases[] = {{EDIT_MODE_SELECT, 1.0f, {120, 80, 520, 400}}, {EDIT_MODE_SIMULATION, 1.0f, {0, 0, 800, 700}},
+                 {EDIT_MODE_SIMULATION, 1.5f, {200, 160, 700, 600}}, {EDIT_MODE_SELECT, 0.5f, {25, 13, 581, 479}}};
+    const CSize size(static_cast<int>(m_doc->m_rectDiagram.right * 1.5) + 100,
+                     static_cast<int>((m_doc->m_rectDiagram.bottom + 60) * 1.5) + 100);
+    for (const Case& c : cases) {
+        m_view->m_nEditMode = c.mode;
+        // The window's paint as the window makes it: its parts a unit wider for the rounding.
+        QImage window(size.cx, size.cy, QImage::Format_RGB32), whole(size.cx, size.cy, QImage::Format_RGB32);
+        window.fill(Qt::magenta);
+        whole.fill(Qt::magenta);
+        CRect shown = c.window;
+        {
+            CQtDC dc(&window);
+            PrepareZoomDC(&dc, c.zoom);
+            CRect part = c.window;
+            part.InflateRect(1, 1);
+            dc.SelectClipRects({part});
+            m_view->m_paintAreas = {part};
+            m_view->PaintDiagram(&dc);
+            m_view->m_paintAreas.clear();
+            dc.LPtoDP(&shown);
+        }
+        {
+            // Every segment, shape and text to the painter as it comes.
+            CQtDC::SetKeptDrawing(false);
+            CQtDC dc(&whole);
+            PrepareZoomDC(&dc, c.zoom);
+            m_view->PaintDiagram(&dc);
+            CQtDC::SetKeptDrawing(true);
+        }
+        const QRect inside(shown.left, shown.top, shown.Width(), shown.Height());
+        EXPECT_TRUE(window.copy(inside) == whole.copy(inside)) << "mode " << c.mode << " zoom " << c.zoom;
+    }
 }
 
 TEST_F(BoundedPaintTest, ATickRepaintsOnlyTheVisibleBlocksThatChanged)

@@ -8,15 +8,18 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
 #include <QScreen>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <unordered_map>
@@ -144,13 +147,6 @@ QRect ShapeBox(const QRect& d) { return QRect(d.topLeft(), QSize(d.width() - 1, 
 // NULLREGION, SIMPLEREGION or COMPLEXREGION for a clip region.
 int RegionKind(const QRegion& r) { return r.isEmpty() ? NULLREGION : (r.rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION); }
 
-struct FontKey {
-    std::string bytes;
-    bool operator==(const FontKey& o) const { return bytes == o.bytes; }
-};
-struct FontKeyHash {
-    size_t operator()(const FontKey& k) const { return std::hash<std::string>()(k.bytes); }
-};
 } // namespace
 
 void AfxSetPaintRegion(QWidget* widget, const QRegion* region)
@@ -231,14 +227,20 @@ int AfxGetScreenDpi() { return 96; }
 
 // ---------------------------------------------------------------- fonts
 
-QFont CQtDC::MakeFont(const LOGFONT& lf, double scaleX, double scaleY)
+std::string CQtDC::FontKeyOf(const LOGFONT& lf, double scaleX, double scaleY)
 {
-    static std::unordered_map<FontKey, QFont, FontKeyHash> cache;
     BYTE raw[LOGFONT::kStoredSize];
     lf.ToBytes(raw);
-    FontKey key{std::string(reinterpret_cast<const char*>(raw), sizeof raw)};
-    key.bytes.append(reinterpret_cast<const char*>(&scaleX), sizeof scaleX);
-    key.bytes.append(reinterpret_cast<const char*>(&scaleY), sizeof scaleY);
+    std::string key(reinterpret_cast<const char*>(raw), sizeof raw);
+    key.append(reinterpret_cast<const char*>(&scaleX), sizeof scaleX);
+    key.append(reinterpret_cast<const char*>(&scaleY), sizeof scaleY);
+    return key;
+}
+
+QFont CQtDC::MakeFont(const LOGFONT& lf, double scaleX, double scaleY)
+{
+    static std::unordered_map<std::string, QFont> cache;
+    std::string key = FontKeyOf(lf, scaleX, scaleY);
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
 
@@ -284,7 +286,38 @@ QFont CQtDC::MakeFont(const LOGFONT& lf, double scaleX, double scaleY)
     return f;
 }
 
-QFont CQtDC::CurrentQFont() const { return MakeFont(m_state.font, ScaleX(), ScaleY()); }
+const std::string& CQtDC::CurrentFontKey() const
+{
+    // Most calls ask for the font of the call before, or one made shortly before.
+    const double sx = ScaleX(), sy = ScaleY();
+    const auto same = [&](const FontMemo& m) {
+        return m.valid && std::memcmp(&m.lf, &m_state.font, sizeof(LOGFONT)) == 0 && m.sx == sx && m.sy == sy;
+    };
+    if (!same(m_fontMemos[m_nFontMemo])) {
+        int k = 0;
+        while (k < kFontMemos && !same(m_fontMemos[k]))
+            ++k;
+        if (k == kFontMemos) {
+            k = m_nFontMemoNext;
+            m_nFontMemoNext = (k + 1) % kFontMemos;
+            FontMemo& m = m_fontMemos[k];
+            m.lf = m_state.font;
+            m.sx = sx;
+            m.sy = sy;
+            m.font = MakeFont(m_state.font, sx, sy);
+            m.key = FontKeyOf(m_state.font, sx, sy);
+            m.valid = true;
+        }
+        m_nFontMemo = k;
+    }
+    return m_fontMemos[m_nFontMemo].key;
+}
+
+const QFont& CQtDC::CurrentQFont() const
+{
+    CurrentFontKey();
+    return m_fontMemos[m_nFontMemo].font;
+}
 
 // ---------------------------------------------------------------- construction
 
@@ -439,33 +472,53 @@ QRect CQtDC::DevRect(int l, int t, int r, int b) const
     return QRect(QPoint(x0, y0), QSize(x1 - x0, y1 - y0));
 }
 
-int CQtDC::DevPenWidth() const
+int CQtDC::DevPenWidth() const { return DevPenWidth(m_state.pen.lopnWidth.x); }
+
+int CQtDC::DevPenWidth(int w) const
 {
-    const int w = m_state.pen.lopnWidth.x;
     if (w <= 1)
         return 1;
     return std::max(1, static_cast<int>(std::lround(w * std::fabs(ScaleX()))));
 }
 
-void CQtDC::ApplyPen()
+QPen CQtDC::SolidPen(const QColor& color, int deviceWidth)
 {
-    const LOGPEN& lp = m_state.pen;
-    QPen pen;
+    QPen pen(color, deviceWidth);
+    if (deviceWidth <= 1) {
+        // One-pixel lines leave out their last point, as on the original platform.
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    } else {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
+void CQtDC::FillDot(QPainter* painter, QPoint centre, int deviceWidth)
+{
+    painter->drawEllipse(QPointF(centre.x() + 0.5, centre.y() + 0.5), deviceWidth / 2.0, deviceWidth / 2.0);
+}
+
+void CQtDC::ApplyPen() { ApplyPen(m_state.pen); }
+
+void CQtDC::ApplyPen(const LOGPEN& lp)
+{
     const Qt::PenStyle style = PenStyle(lp.lopnStyle);
-    if (style == Qt::NoPen) {
+    const int w = DevPenWidth(lp.lopnWidth.x);
+    // The pens of the calls before, each made once: a diagram draws many
+    // shapes in a few pens (a block's outline, its pins, the lines).
+    const PenMemo* memo = nullptr;
+    for (const PenMemo& m : m_penMemos)
+        if (m.valid && m.style == lp.lopnStyle && m.color == lp.lopnColor && m.width == w)
+            memo = &m;
+    if (memo) {
+        m_painter->setPen(memo->pen);
+    } else if (style == Qt::NoPen) {
         m_painter->setPen(Qt::NoPen);
     } else {
-        const int w = DevPenWidth();
-        pen = QPen(Color(lp.lopnColor), w);
-        if (w <= 1) {
-            // One-pixel lines leave out their last point, as on the original platform.
-            pen.setCosmetic(true);
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
-        } else {
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-        }
+        QPen pen = SolidPen(Color(lp.lopnColor), w);
         if (style == Qt::CustomDashLine) {
             // Dash patterns in pixels of a one-pixel pen.
             QList<qreal> pattern;
@@ -481,6 +534,8 @@ void CQtDC::ApplyPen()
             pen.setDashPattern(pattern);
             pen.setCapStyle(Qt::FlatCap);
         }
+        m_penMemos[m_nPenMemoNext] = PenMemo{true, lp.lopnStyle, lp.lopnColor, w, pen};
+        m_nPenMemoNext = (m_nPenMemoNext + 1) % kPenMemos;
         m_painter->setPen(pen);
     }
     if (m_state.rop2 == R2_NOT)
@@ -490,16 +545,30 @@ void CQtDC::ApplyPen()
     else
         m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setBackgroundMode(m_state.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    m_painter->setBackground(QBrush(Color(m_state.bkColor)));
+    if (!m_bkMemo.valid || m_bkMemo.log.lbColor != m_state.bkColor)
+        m_bkMemo = BrushMemo{true, {BS_SOLID, m_state.bkColor, 0}, QBrush(Color(m_state.bkColor))};
+    m_painter->setBackground(m_bkMemo.brush);
 }
 
-void CQtDC::ApplyBrush() { m_painter->setBrush(MakeBrush(m_state.brush)); }
+void CQtDC::ApplyBrush()
+{
+    const LOGBRUSH& lb = m_state.brush;
+    if (!m_brushMemo.valid || m_brushMemo.log.lbStyle != lb.lbStyle || m_brushMemo.log.lbColor != lb.lbColor ||
+        m_brushMemo.log.lbHatch != lb.lbHatch)
+        m_brushMemo = BrushMemo{true, lb, MakeBrush(lb)};
+    m_painter->setBrush(m_brushMemo.brush);
+}
 
 void CQtDC::ApplyText()
 {
-    m_painter->setFont(CurrentQFont());
-    m_painter->setPen(QPen(Color(m_state.textColor)));
-    m_painter->setBrush(Qt::NoBrush);
+    static const QBrush noBrush(Qt::NoBrush);
+    // Set again only when it changed: setting resolves the font anew.
+    if (const QFont& font = CurrentQFont(); m_painter->font() != font)
+        m_painter->setFont(font);
+    if (!m_textPenMemo.valid || m_textPenMemo.color != m_state.textColor)
+        m_textPenMemo = PenMemo{true, PS_SOLID, m_state.textColor, 0, QPen(Color(m_state.textColor))};
+    m_painter->setPen(m_textPenMemo.pen);
+    m_painter->setBrush(noBrush);
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setBackgroundMode(Qt::TransparentMode);
 }
@@ -537,10 +606,10 @@ BOOL CQtDC::Polyline(const POINT* pts, int count)
         return count >= 0;
     ApplyPen();
     m_painter->setBrush(Qt::NoBrush);
-    QPolygon poly;
+    QVarLengthArray<QPoint, 8> poly;
     bool allSame = true;
     for (int i = 0; i < count; ++i) {
-        poly << Dev(pts[i].x, pts[i].y);
+        poly.append(Dev(pts[i].x, pts[i].y));
         allSame = allSame && poly[i] == poly[0];
     }
     if (allSame) {
@@ -551,13 +620,14 @@ BOOL CQtDC::Polyline(const POINT* pts, int count)
             m_painter->setPen(Qt::NoPen);
             m_painter->setBrush(Color(m_state.pen.lopnColor));
             m_painter->setRenderHint(QPainter::Antialiasing, false);
-            const QPointF c(poly[0].x() + 0.5, poly[0].y() + 0.5);
-            m_painter->drawEllipse(c, w / 2.0, w / 2.0);
+            FillDot(m_painter, poly[0], w);
             m_painter->restore();
         }
         return TRUE;
     }
-    m_painter->drawPolyline(poly);
+    if (count == 2 && PenStyle(m_state.pen.lopnStyle) == Qt::SolidLine && FillStraightLine(poly[0], poly[1]))
+        return TRUE;
+    m_painter->drawPolyline(poly.constData(), static_cast<int>(poly.size()));
     return TRUE;
 }
 
@@ -567,11 +637,29 @@ BOOL CQtDC::Polygon(const POINT* pts, int count)
         return count >= 0;
     ApplyPen();
     ApplyBrush();
-    QPolygon poly;
+    QVarLengthArray<QPoint, 8> poly;
     for (int i = 0; i < count; ++i)
-        poly << Dev(pts[i].x, pts[i].y);
-    m_painter->drawPolygon(poly, m_state.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        poly.append(Dev(pts[i].x, pts[i].y));
+    const Qt::PenStyle pen = PenStyle(m_state.pen.lopnStyle);
+    if ((pen == Qt::NoPen || (pen == Qt::SolidLine && DevPenWidth() <= 1)) &&
+        (m_state.brush.lbStyle == BS_SOLID || m_state.brush.lbStyle == BS_NULL) &&
+        DrawKeptPolygon(poly.constData(), count, pen == Qt::SolidLine))
+        return TRUE;
+    m_painter->drawPolygon(poly.constData(), static_cast<int>(poly.size()),
+                           m_state.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     return TRUE;
+}
+
+namespace {
+bool g_keptDrawing = true;
+} // namespace
+
+void CQtDC::SetKeptDrawing(bool on) { g_keptDrawing = on; }
+
+bool CQtDC::KeepsDrawing() const
+{
+    return g_keptDrawing && m_painter && m_painter->paintEngine() &&
+           m_painter->paintEngine()->type() == QPaintEngine::Raster && m_painter->transform().type() == QTransform::TxNone;
 }
 
 bool CQtDC::BeginFilledShape(int l, int t, int r, int b, QRect* box)
@@ -723,11 +811,13 @@ COLORREF CQtDC::GetPixel(int x, int y) const
 BOOL CQtDC::TextOut(int x, int y, const CString& text)
 {
     const QString s = ToQString(text);
-    const QFont font = CurrentQFont();
+    const QFont& font = CurrentQFont();
     const QFontMetrics fm(font);
-    const int w = fm.horizontalAdvance(s);
-    QPoint p = Dev(x, y);
     const UINT align = m_state.textAlign;
+    // The width places a centred or right-aligned text and sizes its background.
+    const bool measured = (align & TA_CENTER) == TA_CENTER || (align & TA_RIGHT) || m_state.bkMode == OPAQUE;
+    const int w = measured ? KeptTextWidth(font, s) : 0;
+    QPoint p = Dev(x, y);
     if ((align & TA_CENTER) == TA_CENTER)
         p.rx() -= w / 2;
     else if (align & TA_RIGHT)
@@ -742,18 +832,32 @@ BOOL CQtDC::TextOut(int x, int y, const CString& text)
     if (!Ready())
         return TRUE;
     const int esc = m_state.font.lfEscapement;
-    m_painter->save();
     if (esc != 0) {
         // Rotated text turns about its reference point.
+        m_painter->save();
         m_painter->translate(Dev(x, y));
         m_painter->rotate(-esc / 10.0);
         m_painter->translate(-Dev(x, y));
     }
     if (m_state.bkMode == OPAQUE)
         m_painter->fillRect(QRect(p.x(), baseline - fm.ascent(), w, fm.height()), Color(m_state.bkColor));
+    // What ApplyText changes is set back by hand: a diagram draws thousands
+    // of texts, and saving the painter's whole state costs more than the text.
+    const QPen pen = m_painter->pen();
+    const QBrush brush = m_painter->brush();
+    const QPainter::CompositionMode mode = m_painter->compositionMode();
+    const Qt::BGMode bgMode = m_painter->backgroundMode();
     ApplyText();
-    m_painter->drawText(QPoint(p.x(), baseline), s);
-    m_painter->restore();
+    if (esc != 0 || !DrawKeptText(QPoint(p.x(), baseline), s))
+        m_painter->drawText(QPoint(p.x(), baseline), s);
+    if (esc != 0) {
+        m_painter->restore();
+    } else {
+        m_painter->setPen(pen);
+        m_painter->setBrush(brush);
+        m_painter->setCompositionMode(mode);
+        m_painter->setBackgroundMode(bgMode);
+    }
     return TRUE;
 }
 
@@ -762,7 +866,7 @@ int CQtDC::DrawText(const CString& text, RECT* rect, UINT format)
     if (!rect)
         return 0;
     QString s = ToQString(text);
-    const QFont font = CurrentQFont();
+    const QFont& font = CurrentQFont();
     const QFontMetrics fm(font);
     int flags = 0;
     if (format & DT_CENTER)
@@ -818,15 +922,16 @@ int CQtDC::DrawText(const CString& text, RECT* rect, UINT format)
 
 CSize CQtDC::GetTextExtent(const CString& text) const
 {
-    const QFontMetrics fm(CurrentQFont());
-    const int w = fm.horizontalAdvance(ToQString(text));
+    const QFont& font = CurrentQFont();
+    const QFontMetrics fm(font);
+    const int w = KeptTextWidth(font, ToQString(text));
     return CSize(static_cast<int>(std::lround(w / std::fabs(ScaleX()))),
                  static_cast<int>(std::lround(fm.height() / std::fabs(ScaleY()))));
 }
 
 BOOL CQtDC::GetTextMetrics(TEXTMETRIC* tm) const
 {
-    const QFont f = CurrentQFont();
+    const QFont& f = CurrentQFont();
     const QFontMetrics fm(f);
     const double sx = std::fabs(ScaleX()), sy = std::fabs(ScaleY());
     auto ly = [sy](int v) { return static_cast<LONG>(std::lround(v / sy)); };

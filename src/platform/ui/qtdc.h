@@ -7,6 +7,8 @@
 #include "platform/dc.h"
 
 #include <QFont>
+#include <QBrush>
+#include <QPen>
 #include <QImage>
 #include <QRegion>
 
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QPainter;
 class QPaintDevice;
@@ -50,6 +53,9 @@ public:
     BOOL RestoreDC(int saved) override;
 
     BOOL Polyline(const POINT* pts, int count) override;
+    // Leaves out what the clip cuts away and what later segments cover, and
+    // draws the rest in one call per pen and layer (qtlines.cpp).
+    void DrawLineSegments(const LineSegment* segments, size_t count) override;
     BOOL Polygon(const POINT* pts, int count) override;
     BOOL Rectangle(int l, int t, int r, int b) override;
     using CDC::Rectangle;
@@ -98,17 +104,48 @@ public:
     // The Qt font of a logical font under a mapping scale (faces substituted,
     // average width through the stretch).
     static QFont MakeFont(const LOGFONT& lf, double scaleX, double scaleY);
-    QFont CurrentQFont() const;
+    // What tells one logical font under a mapping scale from another.
+    static std::string FontKeyOf(const LOGFONT& lf, double scaleX, double scaleY);
+    // Off: every line, shape and text goes to the painter as it comes, one
+    // by one, for comparing with what the kept drawing leaves. On by default.
+    static void SetKeptDrawing(bool on);
+    // The solid pen of a device width, and the dot a zero-length line of it
+    // leaves (drawn with the painter's brush and no pen).
+    static QPen SolidPen(const QColor& color, int deviceWidth);
+    static void FillDot(QPainter* painter, QPoint centre, int deviceWidth);
+    const QFont& CurrentQFont() const;
+    // FontKeyOf the current font and scale.
+    const std::string& CurrentFontKey() const;
 
 protected:
     bool Ready();
     void ApplyPen();
+    void ApplyPen(const LOGPEN& lp);
     void ApplyBrush();
     void ApplyText();
     void ApplyClip();
+    // A text's advance in the current font, and its drawing with the baseline
+    // from the point (false: the painter's own drawText must draw it), from
+    // what was kept when the same text was last measured or drawn (qttext.cpp).
+    int KeptTextWidth(const QFont& font, const QString& text) const;
+    bool DrawKeptText(QPoint baseline, const QString& text);
+    // A raster painter without a transform, with kept drawing on: the fills
+    // and kept pictures below leave the pixels the painter's own drawing would.
+    bool KeepsDrawing() const;
+    // A level or upright line of the selected solid pen filled as the rows of
+    // pixels it leaves (qtlines.cpp); false when it is no such line.
+    bool FillStraightLine(QPoint a, QPoint b);
+    // A polygon of the selected solid one-pixel or null pen and solid or null
+    // brush drawn from the picture kept of its shape (qtshapes.cpp); false
+    // when it is to be drawn by the painter.
+    bool DrawKeptPolygon(const QPoint* pts, int count, bool outlined);
+    // A line's round dot (FillDot) of a colour drawn from the picture kept of
+    // it (qtshapes.cpp); false when it is to be drawn by the painter.
+    bool DrawKeptDot(QPoint centre, int deviceWidth, const QColor& color);
     QPoint Dev(int x, int y) const;
     QRect DevRect(int l, int t, int r, int b) const;
     int DevPenWidth() const;
+    int DevPenWidth(int logicalWidth) const;
     QRegion DeviceBounds() const;
     QRegion EffectiveClip() const;
     void BeginOnImage(QImage* image);
@@ -136,6 +173,37 @@ protected:
     int m_dpiY = 96;
     BOOL m_bPrinting = FALSE;
     int m_stretchMode = BLACKONWHITE;
+    // The fonts last made: a diagram turns between a block's label font and
+    // its value font on every block.
+    struct FontMemo {
+        bool valid = false;
+        LOGFONT lf{};
+        double sx = 0, sy = 0;
+        QFont font;
+        std::string key;
+    };
+    static constexpr int kFontMemos = 4;
+    mutable FontMemo m_fontMemos[kFontMemos];
+    mutable int m_nFontMemo = 0; // the current font's
+    mutable int m_nFontMemoNext = 0;
+    // The pens, and the brush and background brush, last made.
+    struct PenMemo {
+        bool valid = false;
+        UINT style = 0;
+        COLORREF color = 0;
+        int width = 0;
+        QPen pen;
+    };
+    static constexpr int kPenMemos = 4;
+    PenMemo m_penMemos[kPenMemos];
+    int m_nPenMemoNext = 0;
+    PenMemo m_textPenMemo;
+    struct BrushMemo {
+        bool valid = false;
+        LOGBRUSH log{};
+        QBrush brush;
+    };
+    BrushMemo m_brushMemo, m_bkMemo;
 };
 
 struct PAINTSTRUCT {

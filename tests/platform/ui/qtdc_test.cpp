@@ -11,10 +11,15 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 
 #include "ui_test_util.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -87,6 +92,166 @@ TEST(QtDC, LinesLeaveOutTheirEndAndAZeroLengthWidePenIsADot)
     EXPECT_EQ(At(img, 63, 63), kWhite) << "round, not square";
 }
 
+// Segments of a diagram's lines: level and upright runs on a few rows and
+// columns that overlap, come again and cross, slanted and very short ones,
+// dots, pen widths 0 to 3 and 8, three colours; some reach out of the image.
+std::vector<LineSegment> RandomSegments(unsigned seed, int count)
+{
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const COLORREF colors[] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 0, 0)};
+    const int widths[] = {0, 1, 1, 1, 2, 2, 3, 8};
+    std::vector<LineSegment> out;
+    for (int i = 0; i < count; ++i) {
+        LineSegment s{};
+        s.color = colors[pick(0, 2)];
+        s.width = widths[pick(0, 7)];
+        const int kind = pick(0, 9);
+        if (kind < 4) { // level, on one of six rows
+            const int y = 10 + 17 * pick(0, 5);
+            s.a = {pick(-20, 150), y};
+            s.b = {pick(-20, 150), y};
+        } else if (kind < 8) { // upright, on one of six columns
+            const int x = 12 + 23 * pick(0, 5);
+            s.a = {x, pick(-20, 130)};
+            s.b = {x, pick(-20, 130)};
+        } else if (kind == 8) { // slanted or short
+            s.a = {pick(0, 140), pick(0, 110)};
+            s.b = {s.a.x + pick(-3, 3), s.a.y + pick(-30, 30)};
+        } else { // a dot
+            s.width = pick(0, 1) ? 8 : 2;
+            s.a = s.b = {12 + 23 * pick(0, 5), 10 + 17 * pick(0, 5)};
+        }
+        out.push_back(s);
+        if (pick(0, 7) == 0) // the same again, maybe in another colour
+            out.push_back({s.a, s.b, s.width, colors[pick(0, 2)]});
+    }
+    return out;
+}
+
+// Zoomed as the diagram view zooms: a window extent of 100 over a viewport of percent.
+void Zoom(CDC& dc, int percent)
+{
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportExt(percent, percent);
+}
+
+// Kept drawing off for a scope: the painter draws everything as it comes.
+struct PlainDrawing {
+    PlainDrawing() { CQtDC::SetKeptDrawing(false); }
+    ~PlainDrawing() { CQtDC::SetKeptDrawing(true); }
+};
+
+// A batch of line segments leaves the pixels of its segments drawn one by
+// one with their pens, at every zoom and under every clip, and keeps the
+// selected pen and leaves the position at the last segment's end.
+TEST(QtDC, ABatchOfLinesLeavesThePixelsOfItsSegmentsDrawnOneByOne)
+{
+    struct Case {
+        const char* name;
+        int zoom; // viewport extent over a window extent of 100
+        CPoint origin;
+        std::vector<CRect> clip; // logical; none: the whole image
+        int bkMode;                // shapes the dots
+    } cases[] = {
+        {"whole image", 100, {0, 0}, {}, OPAQUE},
+        {"transparent background", 100, {0, 0}, {}, TRANSPARENT},
+        {"moved origin", 100, {-7, 5}, {}, TRANSPARENT},
+        {"clipped", 100, {0, 0}, {CRect(20, 15, 97, 81)}, OPAQUE},
+        {"clip's edges on the lines", 100, {0, 0}, {CRect(12, 10, 105, 96)}, OPAQUE},
+        {"clip of parts", 100, {3, 0}, {CRect(5, 5, 40, 33), CRect(61, 40, 130, 47), CRect(33, 90, 35, 140)}, OPAQUE},
+        {"zoom 150 %", 150, {0, 0}, {}, TRANSPARENT},
+        {"zoom 50 %, clipped", 50, {0, 0}, {CRect(10, 30, 170, 200)}, OPAQUE},
+        {"zoom 200 %", 200, {-20, -10}, {}, OPAQUE},
+        {"zoom 25 %", 25, {0, 0}, {}, TRANSPARENT},
+    };
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const std::vector<LineSegment> segments = RandomSegments(seed, 400);
+        for (const Case& c : cases) {
+            QImage batch = Canvas(160, 120), single = Canvas(160, 120);
+            CPen held(PS_DOT, 1, RGB(0, 128, 0));
+            CPoint ends[2];
+            for (int k = 0; k < 2; ++k) {
+                std::optional<PlainDrawing> plain;
+                if (k == 1)
+                    plain.emplace();
+                CQtDC dc(k == 0 ? &batch : &single);
+                Zoom(dc, c.zoom);
+                dc.SetViewportOrg(c.origin);
+                if (!c.clip.empty())
+                    dc.SelectClipRects(c.clip);
+                dc.SelectObject(&held);
+                dc.SetBkMode(c.bkMode);
+                dc.DrawLineSegments(segments.data(), segments.size());
+                EXPECT_EQ(dc.GetCurrentPen(), &held) << c.name;
+                ends[k] = dc.GetCurrentPosition();
+            }
+            EXPECT_EQ(ends[0], ends[1]) << c.name;
+            EXPECT_TRUE(batch == single) << c.name << ", seed " << seed;
+        }
+    }
+}
+
+// Polygons drawn again come from the pictures kept of their shapes, and
+// level and upright lines are filled as their rows of pixels, to the pixels
+// the painter's own drawing leaves: block bodies, connector outlines and
+// slanted shapes in solid and null pens and brushes, both fill modes and
+// background modes, at the zooms, under a clip and at the image's edge.
+TEST(QtDC, KeptShapesAndFilledLinesLeaveThePaintersPixels)
+{
+    std::mt19937 rng(7);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    struct Shape {
+        std::vector<CPoint> points; // from the top-left
+    };
+    const Shape shapes[] = {{{{0, 0}, {25, 0}, {25, 36}, {0, 36}}},
+                            {{{0, 0}, {0, 36}, {17, 36}, {25, 18}, {17, 0}}},
+                            {{{0, 0}, {8, 18}, {0, 36}, {25, 36}, {25, 0}}},
+                            {{{0, 5}, {13, 0}, {30, 22}, {4, 31}}}};
+    const COLORREF colors[] = {RGB(255, 222, 140), RGB(64, 192, 64), RGB(0, 0, 255), RGB(0, 0, 0)};
+    for (const int zoom : {100, 150, 50})
+        for (const int bkMode : {TRANSPARENT, OPAQUE}) {
+            QImage kept = Canvas(200, 160), plain = Canvas(200, 160);
+            for (int k = 0; k < 2; ++k) {
+                std::optional<PlainDrawing> off;
+                if (k == 1)
+                    off.emplace();
+                CQtDC dc(k == 0 ? &kept : &plain);
+                Zoom(dc, zoom);
+                dc.SetBkMode(bkMode);
+                if (zoom == 150)
+                    dc.IntersectClipRect(10, 7, 100, 90);
+                std::mt19937 same(11);
+                rng = same;
+                for (int i = 0; i < 120; ++i) {
+                    const Shape& shape = shapes[pick(0, 3)];
+                    const CPoint at(pick(-20, 190), pick(-20, 150));
+                    std::vector<POINT> points;
+                    for (const CPoint& p : shape.points)
+                        points.push_back({p.x + at.x, p.y + at.y});
+                    CPen pen(pick(0, 3) ? PS_SOLID : PS_NULL, pick(0, 1), colors[pick(0, 3)]);
+                    CBrush brush(colors[pick(0, 3)]);
+                    CBrush* nullBrush = CDC::StockBrushObject(NULL_BRUSH);
+                    dc.SelectObject(&pen);
+                    dc.SelectObject(pick(0, 4) ? &brush : nullBrush);
+                    dc.SetPolyFillMode(pick(0, 1) ? WINDING : ALTERNATE);
+                    dc.Polygon(points.data(), static_cast<int>(points.size()));
+                    // A pin stub, a separator, a wide analog stub.
+                    CPen line(PS_SOLID, pick(0, 3), colors[pick(0, 3)]);
+                    dc.SelectObject(&line);
+                    const int length = pick(-40, 40);
+                    dc.MoveTo(at);
+                    if (pick(0, 1))
+                        dc.LineTo(at.x + length, at.y);
+                    else
+                        dc.LineTo(at.x, at.y + length);
+                }
+            }
+            EXPECT_TRUE(kept == plain) << "zoom " << zoom << " background mode " << bkMode;
+        }
+}
+
 TEST(QtDC, AnisotropicZoomMapsShapesWhereTheRecordingSaysAndExcludesRightAndBottom)
 {
     struct Case {
@@ -142,6 +307,109 @@ TEST(QtDC, TextStartsAtItsTopLeftAndMeasuresAsDrawn)
     const CSize zoomed = dc.GetTextExtent(CString(u"HH"));
     EXPECT_NEAR(zoomed.cx, ext.cx, 2);
     EXPECT_NEAR(zoomed.cy, ext.cy, 2);
+}
+
+// Whoever draws on the painter after a text (the system's own drawing
+// does) finds its pen, brush and modes as they were before: for a text drawn
+// as it comes and kept, over a clear and an opaque background, and turned.
+TEST(QtDC, ATextLeavesThePaintersPenBrushAndModesAsItFoundThem)
+{
+    QImage img = Canvas(200, 80);
+    CQtDC dc(&img);
+    CFont font;
+    UseArial(dc, font, 14);
+    QPainter* painter = dc.GetPainter();
+    const QPen pen(QColor(1, 2, 3), 3, Qt::DashLine);
+    const QBrush brush(QColor(4, 5, 6), Qt::Dense4Pattern);
+    const struct {
+        int bkMode, escapement;
+    } cases[] = {{TRANSPARENT, 0}, {OPAQUE, 0}, {TRANSPARENT, 900}};
+    for (const auto& c : cases)
+        for (int round = 0; round < 3; ++round) { // as it comes, laid out, kept
+            dc.SetBkMode(c.bkMode);
+            LOGFONT lf = font.Log();
+            lf.lfEscapement = c.escapement;
+            CFont turned;
+            turned.CreateFontIndirect(&lf);
+            dc.SelectObject(&turned);
+            painter->setPen(pen);
+            painter->setBrush(brush);
+            painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            painter->setBackgroundMode(Qt::OpaqueMode);
+            dc.TextOut(20, 40, CString(u"B0012"));
+            EXPECT_EQ(painter->pen(), pen) << c.bkMode << " " << c.escapement << " " << round;
+            EXPECT_EQ(painter->brush(), brush);
+            EXPECT_EQ(painter->compositionMode(), QPainter::RasterOp_SourceXorDestination);
+            EXPECT_EQ(painter->backgroundMode(), Qt::OpaqueMode);
+            dc.SelectObject(&font);
+        }
+}
+
+// Texts drawn again come from what was kept of them, to the same pixels and
+// widths as the painter's own drawText and measure give in the font of the
+// state: in the diagram's fonts, centred and right-aligned, over an opaque
+// background, zoomed, in Chinese and with the symbols of the blocks.
+TEST(QtDC, KeptTextsDrawAndMeasureAsThePainterDoes)
+{
+    struct Font {
+        int height, width;
+        BYTE pitch;
+        const char16_t* face;
+        int weight;
+    } fonts[] = {{12, 6, FIXED_PITCH, u"Arial", 400}, {14, 8, DEFAULT_PITCH, u"Arial", 400},
+                 {11, 4, DEFAULT_PITCH, u"Arial", 900}, {-16, 0, DEFAULT_PITCH, u"宋体", 400},
+                 {10, 5, FIXED_PITCH, u"", 400}};
+    const char16_t* texts[] = {u"B0012 NAME", u"I000", u"AQ13", u">=1", u"&", u"T=00:05s+", u"接通延时", u"-12.5°C", u"x/10"};
+    struct Case {
+        int zoom;
+        UINT align;
+        int bkMode;
+    } cases[] = {{100, TA_LEFT | TA_TOP, TRANSPARENT}, {100, TA_CENTER | TA_TOP, OPAQUE},
+                 {150, TA_RIGHT | TA_BASELINE, TRANSPARENT}, {50, TA_LEFT | TA_BOTTOM, TRANSPARENT}};
+    for (const Case& c : cases)
+        for (const Font& f : fonts) {
+            QImage kept = Canvas(240, 60), plain = Canvas(240, 60);
+            CQtDC dc(&kept);
+            Zoom(dc, c.zoom);
+            CFont font;
+            font.CreateFont(f.height, f.width, 0, 0, f.weight, 0, 0, 0, DEFAULT_CHARSET, 4, 0, 0, f.pitch, f.face);
+            dc.SelectObject(&font);
+            dc.SetTextAlign(c.align);
+            dc.SetBkMode(c.bkMode);
+            dc.SetBkColor(RGB(200, 230, 200));
+            dc.SetTextColor(RGB(0, 0, 255));
+            const QFont qfont = CQtDC::MakeFont(font.Log(), dc.ScaleX(), dc.ScaleY());
+            const QFontMetrics fm(qfont);
+            for (const char16_t* t : texts)
+                for (int round = 0; round < 2; ++round) { // measured and laid out, then kept
+                    const QString text = QString::fromUtf16(t);
+                    kept.fill(Qt::white);
+                    plain.fill(Qt::white);
+                    dc.TextOut(60, 30, CString(t));
+                    const int w = fm.horizontalAdvance(text);
+                    EXPECT_EQ(dc.GetTextExtent(CString(t)).cx, std::lround(w * 100.0 / c.zoom));
+                    // The same text as TextOut places it, drawn by the painter.
+                    POINT at{60, 30};
+                    dc.LPtoDP(&at);
+                    int x = at.x;
+                    if ((c.align & TA_CENTER) == TA_CENTER)
+                        x -= w / 2;
+                    else if (c.align & TA_RIGHT)
+                        x -= w;
+                    const int baseline = (c.align & TA_BASELINE) == TA_BASELINE ? at.y
+                                         : (c.align & TA_BOTTOM)               ? at.y - fm.descent()
+                                                                               : at.y + fm.ascent();
+                    QPainter painter(&plain);
+                    if (c.bkMode == OPAQUE)
+                        painter.fillRect(QRect(x, baseline - fm.ascent(), w, fm.height()), QColor(200, 230, 200));
+                    painter.setFont(qfont);
+                    painter.setPen(QColor(0, 0, 255));
+                    painter.drawText(QPoint(x, baseline), text);
+                    painter.end();
+                    EXPECT_TRUE(kept == plain) << QString::fromUtf16(f.face).toStdString() << " " << f.height << ": "
+                                               << text.toStdString() << " zoom " << c.zoom << " round " << round;
+                }
+        }
 }
 
 TEST(QtDC, FacesAreSubstitutedAndTheAverageWidthStretchesTheFont)

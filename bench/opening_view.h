@@ -1,0 +1,134 @@
+// The view the editor opens a program on, and the two limit programs as the
+// editor shows them: the largest program read back from its bytes, with the
+// lines into every function-block input, and the largest program the image
+// holds as an upload brings it in, laid out with its lines. The window is
+// 1600 x 1000 pixels, scrolled to the diagram's top left at the document's
+// own zoom, and paints as the diagram window does (zoomed, into its buffer).
+#pragma once
+
+#include "bench_gui.h"
+#include "largest_image_program.h"
+#include "largest_program.h"
+
+#include "editor/zoom.h"
+#include "image/uploadconvert.h"
+#include "platform/ui/qtdc.h"
+
+#include <QImage>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kWindowWidth = 1600, kWindowHeight = 1000;
+
+// A window of the diagram view, keeping what a tick repaints.
+class WindowView : public WindowlessView {
+public:
+    // Scrolled to origin (device pixels); the opening view by default.
+    explicit WindowView(CZorelDoc* doc, CPoint origin = CPoint(0, 0))
+        : WindowlessView(doc), m_window(origin, CSize(kWindowWidth, kWindowHeight))
+    {
+    }
+    CRect GetVisibleScrollRect() const override { return m_window; }
+    void InvalidateDiagramRect(const CRect& rect) override { m_dirty.push_back(rect); }
+    void InvalidateWindow() override { m_bWhole = true; }
+
+    // Paints the parts (all of the window when none) into the window's back
+    // buffer, as the window's paint does.
+    void PaintWindow(QImage* image, const std::vector<CRect>& parts)
+    {
+        CQtDC dc(image);
+        dc.SetViewportOrg(-m_window.left, -m_window.top);
+        ::PrepareZoomDC(&dc, m_pDoc->m_fZoom);
+        if (!parts.empty())
+            dc.SelectClipRects(parts);
+        m_paintAreas = parts;
+        PaintDiagram(&dc);
+        m_paintAreas.clear();
+    }
+
+    CRect m_window;
+    std::vector<CRect> m_dirty;
+    bool m_bWhole = false;
+};
+
+// The largest program saved and opened again, as a user opens its file.
+inline CZorelDoc& OpenedLargestProgram()
+{
+    static std::unique_ptr<CZorelDoc> doc = [] {
+        static CQuietSink sink;
+        AfxSetMessageSink(&sink);
+        const std::vector<BYTE> bytes = LargestProgram()->StoreProgram();
+        auto d = std::make_unique<CZorelDoc>();
+        d->LoadProgram(bytes.data(), bytes.size(), u"largest");
+        WindowlessView(d.get()).PrepareForDocument();
+        return d;
+    }();
+    return *doc;
+}
+
+// The largest program the image holds, compiled as a download sends it.
+inline BOOL CompileLargestImage(CZorelDoc* doc, CZorelCoreRule* image)
+{
+    const BYTE id[16] = {};
+    image->m_pDoc = doc;
+    int texts = 0;
+    for (CObject* o : doc->m_blockList)
+        texts += static_cast<CBlockObj*>(o)->m_nType == 810;
+    image->AllocateImage(CZorelCoreRule::ALLOCATE_COMPILE, texts);
+    if (!image->Compile(id))
+        return FALSE;
+    image::PlaceMessageTextSum(image->m_Settings.data(), image->m_MsgText.data(), image->m_nMsgTexts);
+    image::PlaceChecksum(image->m_Settings.data(), image->m_Code.data(), image->m_nCodeSize);
+    return TRUE;
+}
+
+// The same program uploaded from the module into a new window: decoded,
+// laid out and wired with lines.
+inline CZorelDoc& UploadedLargestImageProgram()
+{
+    static std::unique_ptr<CZorelDoc> doc = [] {
+        static CQuietSink sink;
+        AfxSetMessageSink(&sink);
+        auto source = LargestImageProgram();
+        CZorelCoreRule image;
+        auto d = std::make_unique<CZorelDoc>();
+        d->OnNewDocument();
+        WindowlessView view(d.get());
+        CString error;
+        if (!CompileLargestImage(source.get(), &image) || !image::RebuildFromImage(view, image, &error))
+            std::abort();
+        view.PrepareForDocument();
+        return d;
+    }();
+    return *doc;
+}
+
+// The block of the window with the most lines at its pins (the first of
+// those, in list order), wholly inside the window (diagram units).
+inline CBlockObj* MostWiredBlockInView(CZorelDoc& doc, const CRect& view)
+{
+    std::unordered_map<CBlockObj*, int> lines;
+    for (CObject* o : doc.m_lineList) {
+        const auto* line = static_cast<CConnectLineObj*>(o);
+        ++lines[line->m_pBlock1];
+        ++lines[line->m_pBlock2];
+    }
+    CBlockObj* best = nullptr;
+    for (CObject* o : doc.m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        CRect meet, rc(b->m_ptPos, b->m_size);
+        if (meet.IntersectRect(rc, view) && meet == rc && (!best || lines[b] > lines[best]))
+            best = b;
+    }
+    return best;
+}
+
+// The limit program a benchmark's argument names: 0 the largest program, 1 the image's.
+inline CZorelDoc& LimitProgram(int which) { return which == 0 ? OpenedLargestProgram() : UploadedLargestImageProgram(); }
+inline const char* LimitProgramName(int which) { return which == 0 ? "largest" : "largest_image_uploaded"; }
+
+} // namespace

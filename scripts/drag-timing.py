@@ -1,0 +1,126 @@
+#!/usr/bin/python3
+"""Times dragging a block in the running program: starts it on an X server
+of its own with a program file, presses on a block of the view it opens on,
+moves the mouse a pixel there and back MOVES times, one move every
+INTERVAL_MS (default 40: the program takes each move and its repaint alone;
+at 8, a mouse's pace, moves that come while it is busy are taken together),
+releases, and reports the user-interface thread's processor time per move
+and how long after the last move it goes idle. The drag keeps up when a
+move costs less than a 16.7 ms frame and the thread is idle right after the
+last one.
+
+usage: drag-timing.py PROGRAM FILE.qfb X Y [MOVES [INTERVAL_MS]]
+X, Y: the block's centre in diagram units (the view opens at the diagram's
+top left at the file's zoom, 100 % for the limit programs); the limit
+programs and their blocks come from build/bench/qf_limit_programs FOLDER.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+BACKGROUND = (180, 180, 180)  # the diagram's background
+SCREEN = (1920, 1200)
+
+
+def start_x():
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-nolisten', 'tcp', '-screen', '0',
+                             '%dx%dx24' % SCREEN], pass_fds=(write,))
+    os.close(write)
+    number = b''
+    while not number.endswith(b'\n'):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read)
+    return xvfb, ':' + number.decode().strip()
+
+
+def ui_thread_ns(pid):
+    with open('/proc/%d/schedstat' % pid) as f:
+        return int(f.read().split()[0])
+
+
+def wait_idle(pid, quiet_s=0.3, limit_s=60):
+    """Seconds until the thread ran no more for quiet_s."""
+    start = time.monotonic()
+    last, last_change = ui_thread_ns(pid), time.monotonic()
+    while time.monotonic() - start < limit_s:
+        time.sleep(0.005)
+        now = ui_thread_ns(pid)
+        if now != last:
+            last, last_change = now, time.monotonic()
+        elif time.monotonic() - last_change >= quiet_s:
+            break
+    return last_change - start
+
+
+def diagram_origin(env):
+    """The screen point of the diagram's top left: the first pixel of its
+    background with background right of it and below it."""
+    raw = subprocess.run(['import', '-window', 'root', '-depth', '8', 'rgb:-'], env=env,
+                         capture_output=True, check=True).stdout
+    w, h = SCREEN
+    at = lambda x, y: tuple(raw[3 * (y * w + x):3 * (y * w + x) + 3])
+    for y in range(h - 8):
+        for x in range(w - 8):
+            if at(x, y) == BACKGROUND and at(x + 8, y) == BACKGROUND and at(x, y + 8) == BACKGROUND:
+                return x, y
+    return None
+
+
+def main():
+    if len(sys.argv) < 5:
+        print(__doc__)
+        return 2
+    program, path, bx, by = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    moves = int(sys.argv[5]) if len(sys.argv) > 5 else 100
+    interval_s = (float(sys.argv[6]) if len(sys.argv) > 6 else 40) / 1000
+    xvfb, display = start_x()
+    env = dict(os.environ, DISPLAY=display)
+    env.pop('QT_QPA_PLATFORM', None)
+    with tempfile.TemporaryDirectory() as home:
+        env['HOME'] = home
+        env['XDG_CONFIG_HOME'] = home
+        editor = subprocess.Popen([program, path], env=env)
+        try:
+            opened = time.monotonic()
+            name = os.path.splitext(os.path.basename(path))[0]
+            subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', name], env=env,
+                           capture_output=True, timeout=120)
+            wait_idle(editor.pid, quiet_s=1.0)
+            origin = diagram_origin(env)
+            if not origin:
+                print('the diagram was not found on the screen')
+                return 1
+            # The frame's two units along the top and left.
+            x, y = origin[0] + bx - 1, origin[1] + by - 1
+            subprocess.run(['xdotool', 'mousemove', str(x), str(y), 'mousedown', '1'], env=env, check=True)
+            wait_idle(editor.pid)
+            steps = []
+            for k in range(moves):
+                d = '1' if k % 2 == 0 else '-1'
+                steps += ['mousemove_relative', '--', d, d, 'sleep', str(interval_s)]
+            before = ui_thread_ns(editor.pid)
+            started = time.monotonic()
+            subprocess.run(['xdotool'] + steps, env=env, check=True)
+            sent = time.monotonic()
+            lag = wait_idle(editor.pid)
+            spent = ui_thread_ns(editor.pid) - before
+            subprocess.run(['xdotool', 'mouseup', '1'], env=env, check=True)
+            print('%s: %d moves in %.2f s; user-interface thread %.2f ms per move (a frame is 16.7 ms); '
+                  'idle %.0f ms after the last move' % (os.path.basename(path), moves, sent - started,
+                                                        spent / moves / 1e6, lag * 1000))
+            return 0
+        finally:
+            editor.kill()
+            editor.wait()
+            xvfb.terminate()
+            xvfb.wait()
+
+
+if __name__ == '__main__':
+    sys.exit(main())
