@@ -101,7 +101,7 @@ struct Placer {
     // it as soon as it is placed.
     std::unordered_map<const CBlockObj*, std::vector<CBlockObj*>> closers;
 
-    static bool Placed(const CBlockObj* b) { return b->m_ptSaved.x > 0; }
+    static bool Placed(const CBlockObj* b) { return b->m_ptSaved.x != kUnplaced; }
     CBlockObj* Find(int number) const
     {
         auto it = byNumber.find(number);
@@ -179,8 +179,9 @@ struct Placer {
     // are taken.
     void PlaceRoot(CBlockObj* root)
     {
-        // Open connectors that close a root stand right of it.
-        const int d = closers.count(root) ? 2 : 1;
+        // Open connectors that close a root stand right of it: a column
+        // right of the outputs, where they close one.
+        const int d = closers.count(root) && !EndsWalk(root) ? 2 : 1;
         Put(root, d, FreeRowFrom(root, d, rows + 1));
         PlaceClosers(root);
         PlaceSources(root, true);
@@ -191,7 +192,7 @@ struct Placer {
     {
         if (const auto it = closers.find(s); it != closers.end())
             for (CBlockObj* x : it->second) {
-                const int d = std::max(1, s->m_ptSaved.x - 1);
+                const int d = s->m_ptSaved.x - 1;
                 Put(x, d, FreeRowNear(x, d, s->m_ptSaved.y));
             }
     }
@@ -249,12 +250,12 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
     for (CBlockObj* r : roots)
         if (!IsOpenConnector(r) && reached.insert(r).second)
             reach(reach, r, true);
-    // Open connectors, in the sink list or not, that close a block other
-    // than a sink: placed with that block, never roots.
+    // Open connectors, in the sink list or not: placed with the block they
+    // close, never roots.
     const auto closes = [&](const CBlockObj* x) -> CBlockObj* {
         const int first = x->m_nFirstWiredInput;
         CBlockObj* s = first >= 0 && first < BLOCK_PIN_COUNT ? p.Find(x->m_nSource[first]) : nullptr;
-        return IsOpenConnector(x) && s && !EndsWalk(s) ? s : nullptr;
+        return IsOpenConnector(x) && s && !IsOpenConnector(s) ? s : nullptr;
     };
     std::vector<CBlockObj*> order, beside;
     for (CBlockObj* b : blocks)
@@ -317,7 +318,7 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
     const std::unordered_set<const CBlockObj*> shifted(beside.begin(), beside.end());
     int right = 0, bottom = 0;
     for (CBlockObj* b : blocks) {
-        const int x = (p.maxDepth - b->m_ptSaved.x + 1) * kColumnStep - (shifted.count(b) ? kBesideShift : 0);
+        const int x = (p.maxDepth - b->m_ptSaved.x + 1) * kColumnStep - (shifted.count(b) && b->m_ptSaved.x > 0 ? kBesideShift : 0);
         const int y = b->m_ptSaved.y * kRowStep;
         b->m_ptPos = b->m_ptSaved = CPoint(x, y);
         right = std::max(right, x + 25);

@@ -891,11 +891,11 @@ std::string SourcesRunTogether(CZorelDoc* doc, bool openOnly)
 
 } // namespace
 
-// Open connectors closing gates read by outputs or by nothing else, and
-// every function block of a random program that feeds another: each stands
-// right of its block, within a column and a row, on a line that crosses no
-// block, runs along no line of another source and meets none with a
-// junction dot.
+// Open connectors closing gates read by outputs or by nothing else, outputs
+// and a flag, and every function block of a random program that feeds
+// another: each stands right of its block, within a column and a row, on a
+// line that crosses no block, runs along no line of another source and meets
+// none with a junction dot.
 TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
 {
     const auto close = [](CZorelDoc* doc, const std::vector<CBlockObj*>& closed) {
@@ -905,6 +905,27 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
             x->m_nSource[0] = s->m_nNumber;
         }
     };
+    // Gates, each fed by an input of its own, the first three read by two
+    // outputs of the type given and a flag.
+    const auto gates = [&](CZorelDoc* doc, int read, std::vector<CBlockObj*>* readers) {
+        std::vector<CBlockObj*> made;
+        for (int i = 0; i < 4; ++i) {
+            auto* in = MakeBlock<CBlockIn>(600);
+            EXPECT_TRUE(doc->AddBlock(in));
+            CBlockObj* g = Factory(300);
+            EXPECT_TRUE(doc->AddBlock(g));
+            g->m_nSource[0] = in->m_nNumber;
+            if (i < 3) {
+                CBlockObj* q = Factory(i < 2 ? read : 607);
+                EXPECT_TRUE(doc->AddBlock(q));
+                q->m_nSource[0] = g->m_nNumber;
+                if (readers)
+                    readers->push_back(q);
+            }
+            made.push_back(g);
+        }
+        return made;
+    };
     const struct {
         const char* name;
         bool openOnly; // lines of other blocks may run together as the layout has them
@@ -913,21 +934,15 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
         {"three gates read by outputs, one by nothing else", false,
          [&] {
              auto doc = NewDoc(1, 0x5388);
-             std::vector<CBlockObj*> gates;
-             for (int i = 0; i < 4; ++i) {
-                 auto* in = MakeBlock<CBlockIn>(600);
-                 EXPECT_TRUE(doc->AddBlock(in));
-                 CBlockObj* g = Factory(300);
-                 EXPECT_TRUE(doc->AddBlock(g));
-                 g->m_nSource[0] = in->m_nNumber;
-                 if (i < 3) {
-                     CBlockObj* q = Factory(605);
-                     EXPECT_TRUE(doc->AddBlock(q));
-                     q->m_nSource[0] = g->m_nNumber;
-                 }
-                 gates.push_back(g);
-             }
-             close(doc.get(), gates);
+             close(doc.get(), gates(doc.get(), 605, nullptr));
+             return doc;
+         }},
+        {"two outputs and a flag, right of the outputs' column", false,
+         [&] {
+             auto doc = NewDoc(1, 0x5388);
+             std::vector<CBlockObj*> readers;
+             gates(doc.get(), 605, &readers);
+             close(doc.get(), readers);
              return doc;
          }},
         {"every decoded kind, wired at random", true,
