@@ -71,8 +71,9 @@ public:
 };
 
 // The upload's conversion of the same program's image: decoding, layout
-// with its lines, and the cuts, each reported, as a multiple of loading the
-// program from its bytes (ceiling 10; cuts_to_load is the cut pass alone).
+// with its lines, the cuts and the lanes moved after them, each reported, as
+// a multiple of loading the program from its bytes (ceiling 10; cuts_to_load
+// is the cut pass alone).
 void BM_ConvertLargestImage(benchmark::State& state)
 {
     static CQuietSink sink;
@@ -94,7 +95,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
     image::PlaceChecksum(image.m_Settings.data(), image.m_Code.data(), image.m_nCodeSize);
 
     using clock = std::chrono::steady_clock;
-    clock::duration decode{}, layout{}, cuts{}, load{};
+    clock::duration decode{}, layout{}, cuts{}, lanes{}, load{};
     int64_t n = 0;
     size_t blocks = 0, lines = 0, pairs = 0;
     for (auto _ : state) {
@@ -129,6 +130,8 @@ void BM_ConvertLargestImage(benchmark::State& state)
         const auto t2 = clock::now();
         view.CutUploadedCrossings();
         const auto t3 = clock::now();
+        view.SeparateUploadedLines();
+        const auto t6 = clock::now();
         state.PauseTiming();
         blocks = static_cast<size_t>(target->m_blockList.GetCount());
         lines = static_cast<size_t>(target->m_lineList.GetCount());
@@ -145,6 +148,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
         decode += t1 - t0;
         layout += t2 - t1;
         cuts += t3 - t2;
+        lanes += t6 - t3;
         load += t5 - t4;
         ++n;
     }
@@ -158,11 +162,12 @@ void BM_ConvertLargestImage(benchmark::State& state)
     state.counters["decode_ms"] = ms(decode);
     state.counters["layout_lines_ms"] = ms(layout);
     state.counters["cuts_ms"] = ms(cuts);
+    state.counters["lanes_ms"] = ms(lanes);
     state.counters["load_ms"] = loadMs;
     state.counters["decode_to_load"] = ms(decode) / loadMs;
     state.counters["layout_lines_to_load"] = ms(layout) / loadMs;
     state.counters["cuts_to_load"] = ms(cuts) / loadMs;
-    state.counters["convert_to_load"] = (ms(decode) + ms(layout) + ms(cuts)) / loadMs;
+    state.counters["convert_to_load"] = (ms(decode) + ms(layout) + ms(cuts) + ms(lanes)) / loadMs;
 }
 BENCHMARK(BM_ConvertLargestImage)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,940 @@
+// The upload's lines on lanes of their own (uploadlanes.h): each gap between
+// two columns is a channel whose lanes, 5 apart, go to the sources that turn
+// there, nearest the gesture's own turn first; a source whose line leaves
+// at the height where another's enters takes a lane left of it. After the
+// cuts, a line that still runs along a line of another source, or meets one
+// with a corner or a junction dot, has its turns moved to the nearest place
+// where it meets none and crosses no block it did not cross (where neither
+// of two can move alone, one steps aside for the other); the dots at its
+// source's output are then found again as the gesture finds them.
+#include "blocks/connectors.h"
+#include "document/zoreldoc.h"
+#include "editor/uploadlanes.h"
+#include "editor/viewbase.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <queue>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr int kLaneStep = kUploadLaneStep;
+constexpr int kLaneOffset = 2; // lanes lie this far right of the gesture's turns
+constexpr int kLaneReach = 8;   // steps either way
+constexpr int kMaxTries = 400;  // candidate places of a line with several turns
+constexpr int kNear = 2;        // this close reads as touching
+constexpr int kTight = 1;       // where there is no more room, this close
+constexpr int kGapAlong = 5;    // lines on one x or y keep this much apart
+constexpr int kEndStub = 6;     // a turn stays this far from the pin it serves
+constexpr size_t kNone = SIZE_MAX; // no group
+
+// A horizontal or vertical stretch of a line, a <= b.
+struct Wire {
+    CPoint a, b;
+    size_t item;
+};
+
+Wire MakeWire(CPoint p, CPoint q, size_t item)
+{
+    return {CPoint(std::min(p.x, q.x), std::min(p.y, q.y)), CPoint(std::max(p.x, q.x), std::max(p.y, q.y)), item};
+}
+
+// Do two wires read as joined: running along each other, or an end of one
+// on the other, each within near (and along each other not near more apart
+// than kGapAlong)? A crossing of their middles does not.
+bool Touch(const Wire& p, const Wire& q, int near)
+{
+    const bool ph = p.a.y == p.b.y, qh = q.a.y == q.b.y;
+    if (ph == qh) {
+        if ((ph ? std::abs(p.a.y - q.a.y) : std::abs(p.a.x - q.a.x)) > near)
+            return false;
+        const int gap = ph ? std::max(p.a.x, q.a.x) - std::min(p.b.x, q.b.x)
+                           : std::max(p.a.y, q.a.y) - std::min(p.b.y, q.b.y);
+        return gap < (near == kNear ? kGapAlong : near + 1);
+    }
+    const Wire& h = ph ? p : q;
+    const Wire& v = ph ? q : p;
+    const int x = v.a.x, y = h.a.y;
+    if (x < h.a.x - near || x > h.b.x + near || y < v.a.y - near || y > v.b.y + near)
+        return false;
+    return x <= h.a.x + near || x >= h.b.x - near || y <= v.a.y + near || y >= v.b.y - near;
+}
+
+// a / b rounded down.
+int DivDown(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The blocks by the x they stand at, those of each x by their tops: a
+// segment can cross only the blocks of the few xs it reaches.
+class BlockIndex {
+public:
+    explicit BlockIndex(const CZorelDoc& doc)
+    {
+        for (CObject* o : doc.m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            m_atX[b->m_ptPos.x].push_back(b);
+            m_width = std::max(m_width, static_cast<int>(b->m_size.cx));
+            m_height = std::max(m_height, static_cast<int>(b->m_size.cy));
+        }
+        for (auto& [x, blocks] : m_atX)
+            std::sort(blocks.begin(), blocks.end(),
+                      [](const CBlockObj* a, const CBlockObj* b) { return a->m_ptPos.y < b->m_ptPos.y; });
+    }
+    // Whether a block the segment from a to b may meet passes the test.
+    template <class F> bool Any(CPoint a, CPoint b, F&& test) const
+    {
+        constexpr int kMargin = 8; // beyond what any test grows a block or a segment by
+        const int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+        for (auto it = m_atX.lower_bound(x0 - m_width - kMargin); it != m_atX.end() && it->first <= x1 + kMargin;
+             ++it) {
+            const std::vector<const CBlockObj*>& blocks = it->second;
+            auto b = std::lower_bound(blocks.begin(), blocks.end(), y0 - m_height - kMargin,
+                                      [](const CBlockObj* block, int y) { return block->m_ptPos.y < y; });
+            for (; b != blocks.end() && (*b)->m_ptPos.y <= y1 + kMargin; ++b)
+                if (test(*b))
+                    return true;
+        }
+        return false;
+    }
+    // Does the segment cross a block as the cuts see it?
+    bool Crosses(CPoint a, CPoint b) const
+    {
+        return Any(a, b, [&](const CBlockObj* block) { return CDiagramViewBase::SegmentCrossesBlock(a, b, block); });
+    }
+
+private:
+    std::map<int, std::vector<const CBlockObj*>> m_atX;
+    int m_width = 0, m_height = 0;
+};
+
+// Stretches along rows or columns, from..to, each with a wire: the short
+// ones sorted by where they start, so that those a range meets are found
+// by a binary search, and the few long ones apart.
+class SpanList {
+public:
+    struct Span {
+        int from, to;
+        size_t wire;
+    };
+    void Add(const Span& s)
+    {
+        if (s.to - s.from > kShort)
+            m_long.push_back(s);
+        else if (m_sorted)
+            m_short.insert(std::upper_bound(m_short.begin(), m_short.end(), s, Earlier), s);
+        else
+            m_short.push_back(s);
+    }
+    void Sort()
+    {
+        std::sort(m_short.begin(), m_short.end(), Earlier);
+        m_sorted = true;
+    }
+    // Whether a stretch that meets lo..hi passes the test.
+    template <class F> bool Any(int lo, int hi, F&& test) const
+    {
+        for (const Span& s : m_long)
+            if (s.from <= hi && s.to >= lo && test(s.wire))
+                return true;
+        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0}, Earlier);
+        for (; k != m_short.end() && k->from <= hi; ++k)
+            if (k->to >= lo && test(k->wire))
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr int kShort = 256;
+    static bool Earlier(const Span& a, const Span& b) { return a.from < b.from; }
+    std::vector<Span> m_short, m_long;
+    bool m_sorted = false;
+};
+
+// The wires filed by where they lie: horizontal ones by their y, vertical
+// ones by their x, and the ends of each by the other coordinate, in bands
+// of 8, so that a wire finds those it may touch with a few lookups. Sort
+// before the first look; wires added then go straight to their places.
+class WireIndex {
+public:
+    size_t Add(const Wire& w)
+    {
+        const size_t i = m_all.size();
+        m_all.push_back(w);
+        if (w.a.y == w.b.y) {
+            m_rows[Band(w.a.y)].Add({w.a.x, w.b.x, i});
+            m_rowEnds[Band(w.a.x)].Add({w.a.y, w.a.y, i});
+            m_rowEnds[Band(w.b.x)].Add({w.a.y, w.a.y, i});
+        } else {
+            m_columns[Band(w.a.x)].Add({w.a.y, w.b.y, i});
+            m_columnEnds[Band(w.a.y)].Add({w.a.x, w.a.x, i});
+            m_columnEnds[Band(w.b.y)].Add({w.a.x, w.a.x, i});
+        }
+        return i;
+    }
+    void Sort()
+    {
+        for (Lists* lists : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds})
+            for (auto& [band, list] : *lists)
+                list.Sort();
+    }
+    const Wire& operator[](size_t i) const { return m_all[i]; }
+    // Whether a filed wire that may touch w (within near across it and
+    // kGapAlong along it) passes the test.
+    template <class F> bool Any(const Wire& w, int near, F&& test) const
+    {
+        const auto look = [&](const Lists& lists, int at, int lo, int hi) {
+            for (int band = Band(at - near); band <= Band(at + near); ++band)
+                if (const auto it = lists.find(band); it != lists.end() && it->second.Any(lo, hi, test))
+                    return true;
+            return false;
+        };
+        if (w.a.y == w.b.y) {
+            const int y = w.a.y;
+            return look(m_rows, y, w.a.x - kGapAlong, w.b.x + kGapAlong) ||
+                   look(m_columns, w.a.x, y - near, y + near) || look(m_columns, w.b.x, y - near, y + near) ||
+                   look(m_columnEnds, y, w.a.x - near, w.b.x + near);
+        }
+        const int x = w.a.x;
+        return look(m_columns, x, w.a.y - kGapAlong, w.b.y + kGapAlong) ||
+               look(m_rows, w.a.y, x - near, x + near) || look(m_rows, w.b.y, x - near, x + near) ||
+               look(m_rowEnds, x, w.a.y - near, w.b.y + near);
+    }
+
+private:
+    static int Band(int v) { return DivDown(v, 8); }
+    using Lists = std::unordered_map<int, SpanList>;
+    std::vector<Wire> m_all;
+    Lists m_rows, m_columns, m_rowEnds, m_columnEnds;
+};
+
+// ---- the plan, before the lines are drawn
+
+// The route the gesture gives a line between the two pins.
+std::vector<CPoint> GestureRoute(CZorelDoc& doc, const UploadLine& l, const std::vector<CPoint>* route)
+{
+    CConnectLineObj line;
+    line.m_ptStart = l.in, line.m_pBlock1 = l.consumer, line.m_nPin1 = l.pin;
+    line.m_ptEnd = l.out, line.m_pBlock2 = l.source, line.m_nPin2 = BLOCK_FIRST_OUTPUT;
+    if (route)
+        line.m_route.Vector() = *route;
+    else
+        CDiagramViewBase::SetElbowRoute(&line);
+    doc.MoveLineEnd(&line, l.in.x, l.in.y, TRUE, 2);
+    doc.MoveLineEnd(&line, l.out.x, l.out.y, FALSE, 1);
+    return line.m_route.Vector();
+}
+
+// One source's turns in one gap: the heights where its lines run off to
+// the left (from its output, or across the gap's left column) and to the
+// right (into an input, or across the right column).
+struct Net {
+    const CBlockObj* source;
+    std::vector<int> left, right;
+    int top = INT_MAX, bottom = INT_MIN;
+    int end = INT_MAX; // the leftmost input its lines end at in the gap
+    int lane = 0;      // steps of 5 from the gap's first lane, rightwards
+    void Add(int y, bool toLeft)
+    {
+        (toLeft ? left : right).push_back(y);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+};
+
+// A source's lines in a gap turn on one lane; its line into a block that
+// stands in the gap (an open connector beside the column) on one of its own,
+// near that block.
+using NetKey = std::pair<const CBlockObj*, bool>;
+
+class LanePlanner {
+public:
+    LanePlanner(CZorelDoc& doc, int columnStep) : m_doc(doc), m_step(columnStep), m_blocks(doc)
+    {
+        std::set<int> xs;
+        for (CObject* o : doc.m_blockList)
+            xs.insert(static_cast<CBlockObj*>(o)->m_ptPos.x);
+        for (auto it = xs.begin(); it != xs.end(); ++it)
+            if (std::next(it) == xs.end() || *std::next(it) - *it > columnStep / 2)
+                m_columns.push_back(*it);
+        for (CObject* o : doc.m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            if (std::binary_search(m_columns.begin(), m_columns.end(), static_cast<int>(b->m_ptPos.x)))
+                m_width = std::max(m_width, static_cast<int>(b->m_size.cx));
+            else if (const int g = Column(b); g < static_cast<int>(m_columns.size()))
+                m_inGap[g].push_back(b);
+        }
+    }
+
+    UploadLanes Plan(const std::vector<UploadLine>& lines)
+    {
+        UploadLanes plan;
+        plan.routes.resize(lines.size());
+        if (lines.empty() || m_columns.empty())
+            return plan;
+        // Where lines meet pins, from the blocks' edges.
+        for (const UploadLine& l : lines)
+            if (OnColumn(l.consumer) && OnColumn(l.source)) {
+                m_dIn = l.consumer->m_ptPos.x - l.in.x;
+                m_dOut = l.out.x - l.source->m_ptPos.x - l.source->m_size.cx;
+                break;
+            }
+        const int gaps = static_cast<int>(m_columns.size()) + 1; // gap g lies left of column g
+        std::vector<std::map<NetKey, Net>> nets(static_cast<size_t>(gaps));
+        // Per line: its shape and the gaps of its turns (-1: none).
+        struct Shape {
+            bool back = false;
+            int inGap = -1, outGap = -1, level = 0;
+        };
+        std::vector<Shape> shapes(lines.size());
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const UploadLine& l = lines[k];
+            const int ci = Column(l.consumer), si = Column(l.source);
+            Shape& sh = shapes[k];
+            if (si < ci) {
+                if (l.in.y == l.out.y)
+                    continue; // straight across
+                sh.inGap = ci;
+            } else {
+                const std::vector<CPoint> r = GestureRoute(m_doc, l, nullptr);
+                if (r.size() != 6 || r[1].x >= r[0].x || r[4].x <= r[5].x)
+                    continue;
+                sh.back = true;
+                sh.inGap = ci, sh.outGap = si + 1, sh.level = r[2].y;
+            }
+            // A line that crosses a block wherever its lanes are is cut: it
+            // keeps the gaps' own turns.
+            plan.routes[k] = Route(l, sh.back, sh.level, Lane0(sh.inGap), sh.back ? Lane0(sh.outGap) : 0);
+            if (Crosses(plan.routes[k])) {
+                sh.inGap = sh.outGap = -1;
+                continue;
+            }
+            Net& in = nets[static_cast<size_t>(sh.inGap)][InKey(l)];
+            in.source = l.source;
+            in.Add(l.in.y, false);
+            in.end = std::min(in.end, static_cast<int>(l.in.x));
+            if (!sh.back) {
+                in.Add(l.out.y, true);
+                continue;
+            }
+            in.Add(sh.level, false);
+            Net& out = nets[static_cast<size_t>(sh.outGap)][{l.source, false}];
+            out.source = l.source;
+            out.Add(l.out.y, true);
+            out.Add(sh.level, true);
+        }
+        plan.grow.assign(static_cast<size_t>(gaps), 0);
+        for (int g = 0; g < gaps; ++g)
+            plan.grow[static_cast<size_t>(g)] = Channel(g, nets[static_cast<size_t>(g)]);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const Shape& sh = shapes[k];
+            if (sh.inGap < 0)
+                continue;
+            const auto lane = [&](int g, const NetKey& key) {
+                return Lane0(g) + kLaneStep * nets[static_cast<size_t>(g)][key].lane;
+            };
+            plan.routes[k] = Route(lines[k], sh.back, sh.level, lane(sh.inGap, InKey(lines[k])),
+                                   sh.back ? lane(sh.outGap, {lines[k].source, false}) : 0);
+            // The gesture keeps the route as it is, or the line keeps the gesture's.
+            if (GestureRoute(m_doc, lines[k], &plan.routes[k]) != plan.routes[k])
+                plan.routes[k].clear();
+        }
+        return plan;
+    }
+
+private:
+    NetKey InKey(const UploadLine& l) const { return {l.source, !OnColumn(l.consumer)}; }
+    // The column a block stands in, or the one right of the gap it stands in.
+    int Column(const CBlockObj* b) const
+    {
+        const auto it = std::lower_bound(m_columns.begin(), m_columns.end(), b->m_ptPos.x);
+        return static_cast<int>(it - m_columns.begin());
+    }
+    bool OnColumn(const CBlockObj* b) const
+    {
+        return std::binary_search(m_columns.begin(), m_columns.end(), static_cast<int>(b->m_ptPos.x));
+    }
+    // The x of the column left or right of gap g, beyond the outer ones
+    // one column step on.
+    int LeftX(int g) const
+    {
+        return g > 0 ? m_columns[static_cast<size_t>(g - 1)] : m_columns.front() - m_step;
+    }
+    int RightX(int g) const
+    {
+        return g < static_cast<int>(m_columns.size()) ? m_columns[static_cast<size_t>(g)] : m_columns.back() + m_step;
+    }
+    // The first lane of gap g: 2 right of the gesture's own turn between
+    // two columns one step apart. The cuts put a connector where it meets no
+    // line grown by 2 and then cut every line that the connector grown by 2
+    // meets; connectors stand 20, 35 and every 20 from there from the pins,
+    // so their edges are as far from the turn as the lanes, 5 apart from
+    // here, never come: no lane runs 2 or 3 beside a connector's place.
+    int Lane0(int g) const
+    {
+        const int in = RightX(g) - m_dIn;
+        return (in + RightX(g) - m_step + m_width + m_dOut) / 2 + kLaneOffset;
+    }
+    static std::vector<CPoint> Route(const UploadLine& l, bool back, int level, int inX, int outX)
+    {
+        if (!back)
+            return {l.in, CPoint(inX, l.in.y), CPoint(inX, l.out.y), l.out};
+        return {l.in, CPoint(inX, l.in.y), CPoint(inX, level), CPoint(outX, level), CPoint(outX, l.out.y), l.out};
+    }
+    bool Crosses(const std::vector<CPoint>& r) const
+    {
+        for (size_t i = 0; i + 1 < r.size(); ++i)
+            if (m_blocks.Crosses(r[i], r[i + 1]))
+                return true;
+        return false;
+    }
+
+    // The lanes of one gap, top down: each source on the free lane nearest
+    // the gesture's turn, right of the sources whose lines leave where its
+    // own enter and left of those whose lines enter where its own leave.
+    // Returns the lanes of 5 the gap must grow by on its left.
+    int Channel(int g, std::map<NetKey, Net>& byNet)
+    {
+        if (byNet.empty())
+            return 0;
+        std::vector<Net*> nets;
+        for (auto& [key, n] : byNet)
+            nets.push_back(&n);
+        std::sort(nets.begin(), nets.end(), [](const Net* a, const Net* b) {
+            return std::make_tuple(a->top, a->bottom, a->source->m_nNumber) <
+                   std::make_tuple(b->top, b->bottom, b->source->m_nNumber);
+        });
+        // Who must stand left of whom.
+        std::unordered_map<int, std::vector<Net*>> entering;
+        for (Net* n : nets)
+            for (int y : n->right)
+                entering[y].push_back(n);
+        std::unordered_map<const Net*, std::vector<Net*>> leftOf, rightOf;
+        for (Net* n : nets)
+            for (int y : n->left)
+                for (int dy = -kNear; dy <= kNear; ++dy)
+                    if (const auto it = entering.find(y + dy); it != entering.end())
+                        for (Net* m : it->second)
+                            if (m->source != n->source) {
+                                rightOf[m].push_back(n);
+                                leftOf[n].push_back(m);
+                            }
+        const int count = static_cast<int>(nets.size());
+        const bool open = g == static_cast<int>(m_columns.size()); // nothing right of it
+        const int lane0 = Lane0(g);
+        const int most = open ? count + 1 : (RightX(g) - m_dIn - kEndStub - lane0) / kLaneStep;
+        // Each source clear of its inputs, and left of the blocks standing
+        // in the gap where it passes them.
+        std::vector<const CBlockObj*> standing;
+        if (const auto it = m_inGap.find(g); it != m_inGap.end())
+            standing = it->second;
+        std::sort(standing.begin(), standing.end(),
+                  [](const CBlockObj* a, const CBlockObj* b) { return a->m_ptPos.y < b->m_ptPos.y; });
+        int tallest = 0;
+        for (const CBlockObj* b : standing)
+            tallest = std::max(tallest, static_cast<int>(b->m_size.cy));
+        std::unordered_map<const Net*, int> bound;
+        int lowest = most;
+        for (const Net* n : nets) {
+            int hi = std::min(most, DivDown(n->end - kEndStub - lane0, kLaneStep));
+            auto b = std::lower_bound(standing.begin(), standing.end(), n->top - tallest - kNear,
+                                      [](const CBlockObj* x, int y) { return x->m_ptPos.y < y; });
+            for (; b != standing.end() && (*b)->m_ptPos.y - 5 - kNear < n->bottom; ++b)
+                if (n->top < (*b)->m_ptPos.y + (*b)->m_size.cy + kNear)
+                    hi = std::min(hi, DivDown((*b)->m_ptPos.x - 2 - kNear - 1 - lane0, kLaneStep));
+            bound[n] = hi;
+            lowest = std::min(lowest, hi);
+        }
+        // Lines into blocks standing in the gap first: each turns as near its
+        // block as it can, where the block keeps the cuts' connectors off its
+        // short end. Then the others around them.
+        std::vector<Net*> beside, others;
+        for (Net* n : nets)
+            (n->end < RightX(g) - m_dIn ? beside : others).push_back(n);
+        std::unordered_set<const Net*> placed;
+        std::map<int, std::vector<const Net*>> taken; // by lane, the nets placed first
+        int least = 0;
+        const auto sweep = [&](const std::vector<Net*>& order, bool nearBlock) {
+            std::set<int> free;
+            for (int k = lowest - count - 1; k <= most; ++k)
+                free.insert(k);
+            using Active = std::pair<int, int>; // bottom, lane
+            std::priority_queue<Active, std::vector<Active>, std::greater<Active>> active;
+            for (Net* n : order) {
+                while (!active.empty() && active.top().first + kGapAlong <= n->top) {
+                    free.insert(active.top().second);
+                    active.pop();
+                }
+                int lo = INT_MIN, hi = bound[n];
+                for (const Net* m : rightOf[n])
+                    if (placed.count(m))
+                        lo = std::max(lo, m->lane + 1);
+                for (const Net* m : leftOf[n])
+                    hi = std::min(hi, (placed.count(m) ? m->lane : bound[m]) - 1);
+                const auto clear = [&](int k) {
+                    const auto it = taken.find(k);
+                    return it == taken.end() || std::none_of(it->second.begin(), it->second.end(), [&](const Net* m) {
+                               return m->top < n->bottom + kGapAlong && n->top < m->bottom + kGapAlong;
+                           });
+                };
+                const int want = nearBlock ? bound[n] : 0;
+                n->lane = Nearest(free, want, lo, hi, clear);
+                if (n->lane == INT_MIN) // the order cannot be kept
+                    n->lane = Nearest(free, want, INT_MIN, bound[n], clear);
+                free.erase(n->lane);
+                active.emplace(n->bottom, n->lane);
+                placed.insert(n);
+                if (nearBlock)
+                    taken[n->lane].push_back(n);
+                least = std::min(least, n->lane);
+            }
+        };
+        sweep(beside, true);
+        sweep(others, false);
+        const int out = LeftX(g) + m_width + m_dOut;
+        const int first = -((lane0 - out - kEndStub) / kLaneStep); // the leftmost lane that fits
+        return std::max(0, first - least);
+    }
+    // The free lane nearest the one wanted within lo..hi that passes the
+    // test, the right one of two as near; INT_MIN when none.
+    template <class F> static int Nearest(const std::set<int>& free, int wanted, int lo, int hi, F&& clear)
+    {
+        if (lo > hi)
+            return INT_MIN;
+        const int want = std::clamp(wanted, lo, hi);
+        auto right = free.lower_bound(want);
+        auto left = right;
+        while (true) {
+            const bool r = right != free.end() && *right <= hi;
+            const bool l = left != free.begin() && *std::prev(left) >= lo;
+            if (!r && !l)
+                return INT_MIN;
+            if (r && (!l || *right - want <= want - *std::prev(left))) {
+                if (clear(*right))
+                    return *right;
+                ++right;
+            } else {
+                --left;
+                if (clear(*left))
+                    return *left;
+            }
+        }
+    }
+
+    CZorelDoc& m_doc;
+    const int m_step;
+    int m_width = 0, m_dIn = 0, m_dOut = 0;
+    std::vector<int> m_columns;
+    std::unordered_map<int, std::vector<const CBlockObj*>> m_inGap; // blocks off the columns, by gap
+    BlockIndex m_blocks;
+};
+
+// ---- after the cuts
+
+// A line with the block its signal comes from: the block at its output end,
+// or for the line out of a female connector, the block whose line the cut
+// replaced (at the output end of the line into the male).
+struct Item {
+    CConnectLineObj* line;
+    const CBlockObj* source;
+    CBlockObj* outBlock;
+    int outPin;
+};
+
+// Lines that move together: those of one source that turn on one x from
+// one output (they share that stretch), or a line alone.
+struct Group {
+    std::vector<size_t> items;
+    const CBlockObj* source;
+    int version = 0; // wires filed under an older version are gone
+};
+
+// The route's stretches between two turns that can move, with the axis
+// each moves along (x for a vertical one).
+struct Turn {
+    size_t first; // route points first and first + 1
+    bool vertical;
+};
+
+class LaneShifter {
+public:
+    LaneShifter(CDiagramViewBase& view, CZorelDoc& doc) : m_view(view), m_blocks(doc)
+    {
+        std::unordered_map<int, const CBlockObj*> males;
+        for (CObject* o : doc.m_blockList)
+            if (auto* b = static_cast<CBlockObj*>(o); CDiagramViewBase::IsMaleConnector(b))
+                males.emplace(b->m_nNumber, b);
+        std::unordered_map<const CBlockObj*, const CConnectLineObj*> intoMale;
+        for (CObject* o : doc.m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const bool aOut = l->m_nPin1 >= BLOCK_FIRST_OUTPUT;
+            m_items.push_back({l, nullptr, aOut ? l->m_pBlock1 : l->m_pBlock2, aOut ? l->m_nPin1 : l->m_nPin2});
+            if (CBlockObj* in = aOut ? l->m_pBlock2 : l->m_pBlock1; in && CDiagramViewBase::IsMaleConnector(in))
+                intoMale.emplace(in, l);
+        }
+        std::map<std::tuple<const CBlockObj*, int, int, int>, size_t> groupOf;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            Item& item = m_items[i];
+            item.source = item.outBlock;
+            if (item.outBlock && CDiagramViewBase::IsFemaleConnector(item.outBlock))
+                if (auto m = males.find(item.outBlock->m_nNumber - 2000); m != males.end())
+                    if (auto l = intoMale.find(m->second); l != intoMale.end())
+                        item.source = l->second->m_nPin1 >= BLOCK_FIRST_OUTPUT ? l->second->m_pBlock1
+                                                                               : l->second->m_pBlock2;
+            const std::vector<CPoint>& r = Route(i);
+            size_t g = m_groups.size();
+            if (TurnsOnce(r)) {
+                const CPoint out = item.line->m_nPin1 >= BLOCK_FIRST_OUTPUT ? r.front() : r.back();
+                g = groupOf.emplace(std::make_tuple(item.source, out.x, out.y, r[1].x), g).first->second;
+            }
+            if (g == m_groups.size())
+                m_groups.push_back({{}, item.source});
+            m_groups[g].items.push_back(i);
+        }
+        std::vector<std::vector<CPoint>> routes;
+        for (size_t g = 0; g < m_groups.size(); ++g)
+            File(g, Routes(m_groups[g], routes));
+        m_wires.Sort();
+    }
+
+    // Moves what runs together; returns the lines moved.
+    int Separate()
+    {
+        // The latest first: the cuts' short lines give way to the lanes.
+        std::vector<size_t> moved;
+        std::vector<std::vector<CPoint>> routes;
+        for (size_t g = m_groups.size(); g-- > 0;)
+            if (Blocked(g, Routes(m_groups[g], routes), kNear) && Move(g))
+                moved.insert(moved.end(), m_groups[g].items.begin(), m_groups[g].items.end());
+        // Two that cannot part alone (a cut's connector whose line leaves
+        // at the height where another source's line enters beside it): the
+        // other steps aside first.
+        for (size_t g = m_groups.size(); g-- > 0;)
+            if (Blocked(g, Routes(m_groups[g], routes), kNear))
+                if (const size_t h = MoveWithOther(g); h != kNone)
+                    for (size_t k : {h, g})
+                        moved.insert(moved.end(), m_groups[k].items.begin(), m_groups[k].items.end());
+        RedoJunctions(moved);
+        return static_cast<int>(moved.size());
+    }
+
+private:
+    const std::vector<CPoint>& Route(size_t i) const { return m_items[i].line->m_route.Vector(); }
+    const std::vector<std::vector<CPoint>>& Routes(const Group& group, std::vector<std::vector<CPoint>>& out) const
+    {
+        out.resize(group.items.size());
+        for (size_t k = 0; k < group.items.size(); ++k)
+            out[k] = Route(group.items[k]);
+        return out;
+    }
+
+    static bool TurnsOnce(const std::vector<CPoint>& r)
+    {
+        return r.size() == 4 && r[0].y == r[1].y && r[1].x == r[2].x && r[2].y == r[3].y && r[1].y != r[2].y &&
+               std::min(r[0].x, r[3].x) < r[1].x && r[1].x < std::max(r[0].x, r[3].x);
+    }
+    // The stretches between turns, when the route is a chain of horizontal
+    // and vertical stretches that leaves and enters its pins sideways.
+    static std::vector<Turn> Turns(const std::vector<CPoint>& r)
+    {
+        std::vector<Turn> turns;
+        const size_t n = r.size();
+        if (n < 4 || r[0].y != r[1].y || r[n - 2].y != r[n - 1].y)
+            return {};
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const bool v = r[i].x == r[i + 1].x, h = r[i].y == r[i + 1].y;
+            if (v == h || v != (i % 2 == 1))
+                return {};
+            if (i > 0 && i + 2 < n)
+                turns.push_back({i, v});
+        }
+        return turns;
+    }
+    // The route with its turns moved by the steps given; false when a turn
+    // would come nearer than kEndStub to its pin, or cross it, or a stretch
+    // would fold onto a neighbour.
+    static bool Shifted(const std::vector<CPoint>& r, const std::vector<Turn>& turns, const std::vector<int>& steps,
+                        int unit, std::vector<CPoint>& out)
+    {
+        out = r;
+        for (size_t t = 0; t < turns.size(); ++t) {
+            const int d = steps[t] * unit;
+            for (size_t k = turns[t].first; k <= turns[t].first + 1; ++k)
+                (turns[t].vertical ? out[k].x : out[k].y) += d;
+        }
+        const size_t n = out.size();
+        const auto side = [](int from, int to) { return (to > from) - (to < from); };
+        if (side(r[0].x, r[1].x) != side(out[0].x, out[1].x) || std::abs(out[1].x - out[0].x) < kEndStub ||
+            side(r[n - 1].x, r[n - 2].x) != side(out[n - 1].x, out[n - 2].x) ||
+            std::abs(out[n - 2].x - out[n - 1].x) < kEndStub)
+            return false;
+        for (size_t i = 1; i + 2 < n; ++i)
+            if (side(r[i].x, r[i + 1].x) != side(out[i].x, out[i + 1].x) ||
+                side(r[i].y, r[i + 1].y) != side(out[i].y, out[i + 1].y))
+                return false;
+        return true;
+    }
+
+    // Steps for the turns, nearest first: each way at most reach, at most
+    // kMaxTries in all.
+    static std::vector<std::vector<int>> Steps(size_t turns, int reach)
+    {
+        std::vector<std::vector<int>> all;
+        std::vector<int> s(turns, 0);
+        const auto walk = [&](auto& self, size_t t, int left) -> void {
+            if (all.size() >= kMaxTries)
+                return;
+            if (t == turns) {
+                if (left == 0)
+                    all.push_back(s);
+                return;
+            }
+            for (int k = 0; k <= std::min(left, reach); ++k)
+                for (int sign : {1, -1}) {
+                    if (k == 0 && sign < 0)
+                        continue;
+                    s[t] = sign * k;
+                    self(self, t + 1, left - k);
+                }
+        };
+        for (int total = 1; total <= reach * static_cast<int>(turns) && all.size() < kMaxTries; ++total)
+            walk(walk, 0, total);
+        return all;
+    }
+
+    // The group moved to the nearest place where it meets no other source's
+    // line; failing that, where it only comes near one, when it now meets
+    // one on the spot.
+    bool Move(size_t g)
+    {
+        std::vector<std::vector<CPoint>> old;
+        Routes(m_groups[g], old);
+        std::vector<Turn> turns;
+        int unit = 0;
+        const std::vector<std::vector<int>> tries = Tries(old, turns, unit);
+        std::vector<std::vector<CPoint>> routes(old.size());
+        for (const int near : {kNear, kTight}) {
+            if (near == kTight && !Blocked(g, old, kTight))
+                return false;
+            for (const std::vector<int>& steps : tries)
+                if (Shift(old, turns, steps, unit, routes) && !Blocked(g, routes, near) && !Crosses(old, routes)) {
+                    Put(g, old, routes);
+                    return true;
+                }
+        }
+        return false;
+    }
+    // A group's lines turn once on one x: they move as one. One turn moves
+    // by single units (the cuts' short lines have little room), several by
+    // lanes. No tries where the route does not turn as the lanes expect.
+    static std::vector<std::vector<int>> Tries(const std::vector<std::vector<CPoint>>& old, std::vector<Turn>& turns,
+                                               int& unit)
+    {
+        turns = Turns(old[0]);
+        if (turns.empty())
+            return {};
+        unit = turns.size() == 1 ? 1 : kLaneStep;
+        return Steps(turns.size(), kLaneReach * kLaneStep / unit);
+    }
+    static bool Shift(const std::vector<std::vector<CPoint>>& old, const std::vector<Turn>& turns,
+                      const std::vector<int>& steps, int unit, std::vector<std::vector<CPoint>>& routes)
+    {
+        for (size_t k = 0; k < old.size(); ++k)
+            if (!Shifted(old[k], turns, steps, unit, routes[k]))
+                return false;
+        return true;
+    }
+    // The group's lines on their new routes; each line's first route is
+    // kept for its dots.
+    void Put(size_t g, const std::vector<std::vector<CPoint>>& old, const std::vector<std::vector<CPoint>>& routes)
+    {
+        Group& group = m_groups[g];
+        for (size_t k = 0; k < old.size(); ++k) {
+            m_old.emplace(group.items[k], old[k]);
+            m_items[group.items[k]].line->m_route.Vector() = routes[k];
+        }
+        ++group.version;
+        File(g, routes);
+    }
+    // One of the groups that g meets steps aside, to where it meets no other
+    // source's line but g's, so that g can then move; returns that group, or
+    // kNone when none can.
+    size_t MoveWithOther(size_t g)
+    {
+        std::vector<std::vector<CPoint>> mine;
+        std::vector<Wire> wires;
+        Wires(g, Routes(m_groups[g], mine), wires);
+        std::set<size_t> met;
+        for (const Wire& w : wires)
+            m_wires.Any(w, kNear, [&](size_t f) {
+                const Wire& o = m_wires[f];
+                const Group& other = m_groups[o.item];
+                if (other.source != m_groups[g].source && m_version[f] == other.version && Touch(w, o, kNear))
+                    met.insert(o.item);
+                return false;
+            });
+        for (const size_t h : met) {
+            std::vector<std::vector<CPoint>> old;
+            Routes(m_groups[h], old);
+            std::vector<Turn> turns;
+            int unit = 0;
+            std::vector<std::vector<CPoint>> routes(old.size());
+            for (const std::vector<int>& steps : Tries(old, turns, unit)) {
+                if (!Shift(old, turns, steps, unit, routes) || Blocked(h, routes, kNear, g) || Crosses(old, routes))
+                    continue;
+                Put(h, old, routes);
+                if (Move(g))
+                    return h;
+                Put(h, routes, old); // back
+            }
+        }
+        return kNone;
+    }
+
+    // Does a new route cross a block (as the cuts see it) that its old one
+    // did not?
+    bool Crosses(const std::vector<std::vector<CPoint>>& old, const std::vector<std::vector<CPoint>>& routes) const
+    {
+        for (size_t k = 0; k < routes.size(); ++k) {
+            const std::vector<CPoint>& r = routes[k];
+            const auto crossed = [&](const CBlockObj* b) {
+                for (size_t i = 0; i + 1 < old[k].size(); ++i)
+                    if (CDiagramViewBase::SegmentCrossesBlock(old[k][i], old[k][i + 1], b))
+                        return true;
+                return false;
+            };
+            for (size_t i = 0; i + 1 < r.size(); ++i)
+                if (m_blocks.Any(r[i], r[i + 1], [&](const CBlockObj* b) {
+                        return CDiagramViewBase::SegmentCrossesBlock(r[i], r[i + 1], b) && !crossed(b);
+                    }))
+                    return true;
+        }
+        return false;
+    }
+
+    // The group's lines as wires, each stretch once: the stretch its lines
+    // share and the ends that leave it.
+    void Wires(size_t g, const std::vector<std::vector<CPoint>>& routes, std::vector<Wire>& wires) const
+    {
+        wires.clear();
+        if (m_groups[g].items.size() > 1) {
+            const bool outFirst = m_items[m_groups[g].items[0]].line->m_nPin1 >= BLOCK_FIRST_OUTPUT;
+            const std::vector<CPoint>& r0 = routes[0];
+            const CPoint out = outFirst ? r0.front() : r0.back();
+            const CPoint turn = outFirst ? r0[1] : r0[2];
+            int top = out.y, bottom = out.y;
+            wires.push_back(MakeWire(out, turn, g));
+            for (const std::vector<CPoint>& r : routes) {
+                const CPoint in = outFirst ? r.back() : r.front();
+                top = std::min(top, static_cast<int>(in.y)), bottom = std::max(bottom, static_cast<int>(in.y));
+                wires.push_back(MakeWire(CPoint(turn.x, in.y), in, g));
+            }
+            wires.push_back(MakeWire(CPoint(turn.x, top), CPoint(turn.x, bottom), g));
+            return;
+        }
+        const std::vector<CPoint>& r = routes[0];
+        for (size_t i = 0; i + 1 < r.size(); ++i)
+            if (r[i] != r[i + 1])
+                wires.push_back(MakeWire(r[i], r[i + 1], g));
+    }
+    // Does the group, on these routes, meet a line of another source (but
+    // the group except's)?
+    bool Blocked(size_t g, const std::vector<std::vector<CPoint>>& routes, int near, size_t except = kNone) const
+    {
+        std::vector<Wire> wires;
+        Wires(g, routes, wires);
+        const CBlockObj* source = m_groups[g].source;
+        for (const Wire& w : wires)
+            if (m_wires.Any(w, kNear, [&](size_t f) {
+                    const Wire& o = m_wires[f];
+                    const Group& other = m_groups[o.item];
+                    return other.source != source && o.item != except && m_version[f] == other.version &&
+                           Touch(w, o, near);
+                }))
+                return true;
+        return false;
+    }
+    void File(size_t g, const std::vector<std::vector<CPoint>>& routes)
+    {
+        std::vector<Wire> wires;
+        Wires(g, routes, wires);
+        for (const Wire& w : wires) {
+            m_wires.Add(w);
+            m_version.push_back(m_groups[g].version);
+        }
+    }
+
+    // The dots at each output whose lines moved, as after a line is moved
+    // by hand: each moved line's found again against the others at its
+    // output, and the dots it left behind on others kept only where lines
+    // still meet.
+    void RedoJunctions(const std::vector<size_t>& moved)
+    {
+        // By block number, not address: the dots come out the same each run.
+        std::map<std::pair<int, int>, std::pair<CBlockObj*, std::vector<size_t>>> byPin;
+        for (size_t i : moved)
+            if (CBlockObj* b = m_items[i].outBlock) {
+                auto& at = byPin[{b->m_nNumber, m_items[i].outPin}];
+                at.first = b;
+                at.second.push_back(i);
+            }
+        CLineList refresh;
+        std::unordered_set<const CConnectLineObj*> listed;
+        for (auto& [pin, at] : byPin) {
+            auto& [block, items] = at;
+            CLineList all;
+            m_view.GetLinesAtPin(all, block, pin.second);
+            // A dot that a moved line left behind stands where it turned.
+            std::set<std::pair<int, int>> turned;
+            for (size_t i : items)
+                for (size_t k = 1; k + 1 < m_old[i].size(); ++k)
+                    turned.emplace(m_old[i][k].x, m_old[i][k].y);
+            for (CConnectLineObj* other : all)
+                for (const CPoint& dot : other->m_junctions)
+                    if (dot.x != JUNCTION_UNSET && turned.count({dot.x, dot.y}) && listed.insert(other).second) {
+                        refresh.AddTail(other);
+                        break;
+                    }
+            for (size_t i : items) {
+                CConnectLineObj* l = m_items[i].line;
+                CDiagramViewBase::ResetJunctionMarks(l);
+                for (CConnectLineObj* other : all)
+                    if (other != l)
+                        m_view.FindJunction(other, l, block, pin.second);
+            }
+        }
+        if (!refresh.IsEmpty())
+            m_view.RefreshJunctionMarks(refresh);
+    }
+
+    CDiagramViewBase& m_view;
+    std::vector<Item> m_items;
+    std::vector<Group> m_groups;
+    BlockIndex m_blocks;
+    WireIndex m_wires;
+    std::vector<int> m_version;                            // of each wire's group when filed
+    std::unordered_map<size_t, std::vector<CPoint>> m_old; // the routes of the lines moved
+};
+
+} // namespace
+
+UploadLanes PlanUploadLanes(CZorelDoc& doc, const std::vector<UploadLine>& lines, int columnStep)
+{
+    return LanePlanner(doc, columnStep).Plan(lines);
+}
+
+int CDiagramViewBase::SeparateUploadedLines()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return 0;
+    // The dots are found again among the lines at each moved line's pin.
+    const CLinePinIndex pins(doc);
+    const int moved = LaneShifter(*this, *doc).Separate();
+    if (moved)
+        doc->SetModifiedFlag();
+    return moved;
+}
