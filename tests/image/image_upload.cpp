@@ -951,6 +951,22 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
         }
         return made;
     };
+    // A program of every decoded kind wired at random, each function block
+    // that feeds another closed as well.
+    const auto closedAtRandom = [&](unsigned seed) {
+        std::mt19937 rng(seed);
+        std::vector<int> kinds = kDecodedKinds;
+        std::shuffle(kinds.begin(), kinds.end(), rng);
+        auto doc = Generate(0x5388, kinds, rng);
+        std::vector<CBlockObj*> fed;
+        for (CObject* o : doc->m_blockList)
+            for (int pin = 0; pin < BLOCK_MAX_INPUTS; ++pin)
+                if (CBlockObj* s = doc->GetBlockByNumber(static_cast<CBlockObj*>(o)->m_nSource[pin]);
+                    s && s->m_nNumber >= 9000 && std::find(fed.begin(), fed.end(), s) == fed.end())
+                    fed.push_back(s);
+        close(doc.get(), fed);
+        return doc;
+    };
     const struct {
         const char* name;
         std::function<std::unique_ptr<CZorelDoc>()> make;
@@ -969,22 +985,10 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
              close(doc.get(), readers);
              return doc;
          }},
-        {"every decoded kind, wired at random",
-         [&] {
-             std::mt19937 rng(Seed());
-             std::vector<int> kinds = kDecodedKinds;
-             std::shuffle(kinds.begin(), kinds.end(), rng);
-             auto doc = Generate(0x5388, kinds, rng);
-             // Every function block that feeds another.
-             std::vector<CBlockObj*> fed;
-             for (CObject* o : doc->m_blockList)
-                 for (int pin = 0; pin < BLOCK_MAX_INPUTS; ++pin)
-                     if (CBlockObj* s = doc->GetBlockByNumber(static_cast<CBlockObj*>(o)->m_nSource[pin]);
-                         s && s->m_nNumber >= 9000 && std::find(fed.begin(), fed.end(), s) == fed.end())
-                         fed.push_back(s);
-             close(doc.get(), fed);
-             return doc;
-         }},
+        {"every decoded kind, wired at random", [&] { return closedAtRandom(Seed()); }},
+        // Its lane would run along a cut's line that the cut's connector
+        // sends off at its input's height: the cut's line steps aside first.
+        {"a random program where two lines can part only together", [&] { return closedAtRandom(7909); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
