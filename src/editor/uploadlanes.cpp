@@ -713,31 +713,47 @@ private:
         std::vector<std::vector<CPoint>> old;
         Routes(m_groups[g], old);
         std::vector<Turn> turns;
-        int unit = 0;
-        const std::vector<std::vector<int>> tries = Tries(old, turns, unit);
+        const std::vector<Tries> tries = TriesFor(old, turns);
         std::vector<std::vector<CPoint>> routes(old.size());
         for (const int near : {kNear, kTight}) {
             if (near == kTight && !Blocked(g, old, kTight))
                 return false;
-            for (const std::vector<int>& steps : tries)
-                if (Shift(old, turns, steps, unit, routes) && !Blocked(g, routes, near) && !Crosses(old, routes)) {
-                    Put(g, old, routes);
-                    return true;
-                }
+            for (const Tries& t : tries)
+                for (const std::vector<int>& steps : *t.steps)
+                    if (Shift(old, turns, steps, t.unit, routes) && !Blocked(g, routes, near) &&
+                        !Crosses(old, routes)) {
+                        Put(g, old, routes);
+                        return true;
+                    }
         }
         return false;
     }
-    // A group's lines turn once on one x: they move as one. One turn moves
-    // by single units (the cuts' short lines have little room), several by
-    // lanes. No tries where the route does not turn as the lanes expect.
-    static std::vector<std::vector<int>> Tries(const std::vector<std::vector<CPoint>>& old, std::vector<Turn>& turns,
-                                               int& unit)
+    // How a group's turns may move, nearest first. A group's lines turn once
+    // on one x: they move as one. One turn moves by single units (the cuts'
+    // short lines have little room); several by lanes, then by single units
+    // where no lane fits (a line's level in the narrow band between two
+    // rows). None where the route does not turn as the lanes expect.
+    struct Tries {
+        int unit;
+        const std::vector<std::vector<int>>* steps;
+    };
+    std::vector<Tries> TriesFor(const std::vector<std::vector<CPoint>>& old, std::vector<Turn>& turns)
     {
         turns = Turns(old[0]);
         if (turns.empty())
             return {};
-        unit = turns.size() == 1 ? 1 : kLaneStep;
-        return Steps(turns.size(), kLaneReach * kLaneStep / unit);
+        std::vector<Tries> tries;
+        if (turns.size() > 1)
+            tries.push_back({kLaneStep, &StepsFor(turns.size(), kLaneReach)});
+        tries.push_back({1, &StepsFor(turns.size(), kLaneReach * kLaneStep)});
+        return tries;
+    }
+    const std::vector<std::vector<int>>& StepsFor(size_t turns, int reach)
+    {
+        auto [it, made] = m_steps.try_emplace({turns, reach});
+        if (made)
+            it->second = Steps(turns, reach);
+        return it->second;
     }
     static bool Shift(const std::vector<std::vector<CPoint>>& old, const std::vector<Turn>& turns,
                       const std::vector<int>& steps, int unit, std::vector<std::vector<CPoint>>& routes)
@@ -780,16 +796,17 @@ private:
             std::vector<std::vector<CPoint>> old;
             Routes(m_groups[h], old);
             std::vector<Turn> turns;
-            int unit = 0;
             std::vector<std::vector<CPoint>> routes(old.size());
-            for (const std::vector<int>& steps : Tries(old, turns, unit)) {
-                if (!Shift(old, turns, steps, unit, routes) || Blocked(h, routes, kNear, g) || Crosses(old, routes))
-                    continue;
-                Put(h, old, routes);
-                if (Move(g))
-                    return h;
-                Put(h, routes, old); // back
-            }
+            for (const Tries& t : TriesFor(old, turns))
+                for (const std::vector<int>& steps : *t.steps) {
+                    if (!Shift(old, turns, steps, t.unit, routes) || Blocked(h, routes, kNear, g) ||
+                        Crosses(old, routes))
+                        continue;
+                    Put(h, old, routes);
+                    if (Move(g))
+                        return h;
+                    Put(h, routes, old); // back
+                }
         }
         return kNone;
     }
@@ -917,6 +934,7 @@ private:
     WireIndex m_wires;
     std::vector<int> m_version;                            // of each wire's group when filed
     std::unordered_map<size_t, std::vector<CPoint>> m_old; // the routes of the lines moved
+    std::map<std::pair<size_t, int>, std::vector<std::vector<int>>> m_steps; // by turns and reach
 };
 
 } // namespace

@@ -989,6 +989,9 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
         // Its lane would run along a cut's line that the cut's connector
         // sends off at its input's height: the cut's line steps aside first.
         {"a random program where two lines can part only together", [&] { return closedAtRandom(7909); }},
+        // Two lines back to sources higher up whose levels between two rows
+        // fall on one height: a lane's step does not fit between the rows.
+        {"a random program where two levels part by less than a lane", [&] { return closedAtRandom(8641); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
