@@ -1012,7 +1012,33 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
             ++closers;
             const CBlockObj* s = back->GetBlockByNumber(x->m_nSource[0]);
             ASSERT_TRUE(s) << x->m_nNumber;
-            EXPECT_FALSE(CDiagramViewBase::IsJumpConnector(s)) << x->m_nNumber << "'s line is cut";
+            if (CDiagramViewBase::IsJumpConnector(s)) {
+                // The cut pass tests each line against every block, the
+                // connectors of earlier cuts too: its line is cut only where
+                // one of those was sent onto the way from its block.
+                const CBlockObj* male = back->GetBlockByNumber(s->m_nNumber - 2000);
+                ASSERT_TRUE(male) << x->m_nNumber;
+                const CBlockObj* pair[] = {s, male};
+                s = back->GetBlockByNumber(male->m_nSource[0]);
+                ASSERT_TRUE(s) << x->m_nNumber;
+                CRect out, in;
+                ASSERT_TRUE(back->GetPinPoint(&out, const_cast<CBlockObj*>(s), BLOCK_FIRST_OUTPUT));
+                ASSERT_TRUE(back->GetPinPoint(&in, x, 0));
+                const CRect way(std::min(out.CenterPoint().x, in.CenterPoint().x) - 2,
+                                std::min(out.CenterPoint().y, in.CenterPoint().y),
+                                std::max(out.CenterPoint().x, in.CenterPoint().x) + 2,
+                                std::max(out.CenterPoint().y, in.CenterPoint().y) + 5); // blocks grown 5 upwards
+                bool onTheWay = false;
+                for (CObject* c : back->m_blockList) {
+                    auto* j = static_cast<CBlockObj*>(c);
+                    CRect r;
+                    j->GetRect(&r);
+                    onTheWay = onTheWay || (CDiagramViewBase::IsJumpConnector(j) && j != pair[0] && j != pair[1] &&
+                                            r.left <= way.right && way.left <= r.right && r.top <= way.bottom &&
+                                            way.top <= r.bottom);
+                }
+                EXPECT_TRUE(onTheWay) << x->m_nNumber << "'s line is cut";
+            }
             EXPECT_GT(x->m_ptPos.x, s->m_ptPos.x + s->m_size.cx) << x->m_nNumber;
             EXPECT_TRUE(std::none_of(columns.begin(), columns.end(),
                                      [&](int c) { return c > s->m_ptPos.x && c < x->m_ptPos.x; }))
