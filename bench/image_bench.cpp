@@ -97,7 +97,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
     using clock = std::chrono::steady_clock;
     clock::duration decode{}, layout{}, cuts{}, lanes{}, load{};
     int64_t n = 0;
-    size_t blocks = 0, lines = 0, pairs = 0;
+    size_t blocks = 0, lines = 0, pairs = 0, moved = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<CZorelDoc>();
@@ -130,7 +130,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
         const auto t2 = clock::now();
         view.CutUploadedCrossings();
         const auto t3 = clock::now();
-        view.SeparateUploadedLines();
+        moved = static_cast<size_t>(view.SeparateUploadedLines());
         const auto t6 = clock::now();
         state.PauseTiming();
         blocks = static_cast<size_t>(target->m_blockList.GetCount());
@@ -163,6 +163,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
     state.counters["layout_lines_ms"] = ms(layout);
     state.counters["cuts_ms"] = ms(cuts);
     state.counters["lanes_ms"] = ms(lanes);
+    state.counters["lanes_moved"] = static_cast<double>(moved);
     state.counters["load_ms"] = loadMs;
     state.counters["decode_to_load"] = ms(decode) / loadMs;
     state.counters["layout_lines_to_load"] = ms(layout) / loadMs;

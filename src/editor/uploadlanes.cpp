@@ -33,6 +33,7 @@ constexpr int kTight = 1;       // where there is no more room, this close
 constexpr int kGapAlong = 5;    // lines on one x or y keep this much apart
 constexpr int kEndStub = 6;     // a turn stays this far from the pin it serves
 constexpr size_t kNone = SIZE_MAX; // no group
+constexpr size_t kAsideTries = 24; // places, nearest first, a line tries when stepping aside
 
 // A horizontal or vertical stretch of a line, a <= b.
 struct Wire {
@@ -604,21 +605,24 @@ public:
     int Separate()
     {
         // The latest first: the cuts' short lines give way to the lanes.
-        std::vector<size_t> moved;
+        std::vector<bool> moved(m_groups.size(), false);
         std::vector<std::vector<CPoint>> routes;
         for (size_t g = m_groups.size(); g-- > 0;)
             if (Blocked(g, Routes(m_groups[g], routes), kNear) && Move(g))
-                moved.insert(moved.end(), m_groups[g].items.begin(), m_groups[g].items.end());
+                moved[g] = true;
         // Two that cannot part alone (a cut's connector whose line leaves
         // at the height where another source's line enters beside it): the
         // other steps aside first.
         for (size_t g = m_groups.size(); g-- > 0;)
             if (Blocked(g, Routes(m_groups[g], routes), kNear))
                 if (const size_t h = MoveWithOther(g); h != kNone)
-                    for (size_t k : {h, g})
-                        moved.insert(moved.end(), m_groups[k].items.begin(), m_groups[k].items.end());
-        RedoJunctions(moved);
-        return static_cast<int>(moved.size());
+                    moved[g] = moved[h] = true;
+        std::vector<size_t> lines;
+        for (size_t g = 0; g < m_groups.size(); ++g)
+            if (moved[g])
+                lines.insert(lines.end(), m_groups[g].items.begin(), m_groups[g].items.end());
+        RedoJunctions(lines);
+        return static_cast<int>(lines.size());
     }
 
 private:
@@ -728,18 +732,20 @@ private:
         }
         return false;
     }
-    // How a group's turns may move, nearest first. A group's lines turn once
-    // on one x: they move as one. One turn moves by single units (the cuts'
-    // short lines have little room); several by lanes, then by single units
-    // where no lane fits (a line's level in the narrow band between two
-    // rows). None where the route does not turn as the lanes expect.
+    // How a line's turns may move, nearest first. One turn moves by single
+    // units (the cuts' short lines have little room); several by lanes, then
+    // by single units where no lane fits (a line's level in the narrow band
+    // between two rows). A group of lines that share a turn stays: each of
+    // its lines would have its dots found again among the many at its
+    // source's output, and the lines that meet it move instead. None where
+    // the route does not turn as the lanes expect.
     struct Tries {
         int unit;
         const std::vector<std::vector<int>>* steps;
     };
     std::vector<Tries> TriesFor(const std::vector<std::vector<CPoint>>& old, std::vector<Turn>& turns)
     {
-        turns = Turns(old[0]);
+        turns = old.size() > 1 ? std::vector<Turn>{} : Turns(old[0]);
         if (turns.empty())
             return {};
         std::vector<Tries> tries;
@@ -798,7 +804,8 @@ private:
             std::vector<Turn> turns;
             std::vector<std::vector<CPoint>> routes(old.size());
             for (const Tries& t : TriesFor(old, turns))
-                for (const std::vector<int>& steps : *t.steps) {
+                for (size_t k = 0; k < std::min(t.steps->size(), kAsideTries); ++k) {
+                    const std::vector<int>& steps = (*t.steps)[k];
                     if (!Shift(old, turns, steps, t.unit, routes) || Blocked(h, routes, kNear, g) ||
                         Crosses(old, routes))
                         continue;
@@ -824,7 +831,7 @@ private:
                 return false;
             };
             for (size_t i = 0; i + 1 < r.size(); ++i)
-                if (m_blocks.Any(r[i], r[i + 1], [&](const CBlockObj* b) {
+                if ((r[i] != old[k][i] || r[i + 1] != old[k][i + 1]) && m_blocks.Any(r[i], r[i + 1], [&](const CBlockObj* b) {
                         return CDiagramViewBase::SegmentCrossesBlock(r[i], r[i + 1], b) && !crossed(b);
                     }))
                     return true;

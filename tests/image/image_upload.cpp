@@ -1118,9 +1118,9 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
 }
 
 // Lines of different sources drawn by the gesture alone, turning on one x
-// where their runs overlap: the lanes after the cuts move the later
-// source's turn off the other's, a turn its two lines share as one, and
-// its junction dot with it.
+// where their runs overlap: the lanes after the cuts move the lone line's
+// turn off the turn that two lines of another source share, and its dot
+// where it leaves its source's other line moves with it.
 TEST_F(ImageUpload, TheLanesAfterTheCutsMoveTurnsApartAndTheirDotsWithThem)
 {
     auto doc = NewDoc(1, 0x5388);
@@ -1134,44 +1134,49 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsMoveTurnsApartAndTheirDotsWithThem)
         EXPECT_TRUE(doc->AddBlock(b));
         return b;
     };
-    // a (row 1) feeds c (row 3) and d (row 4); b (row 2) feeds e (row 5): the
-    // runs overlap from row 2 to row 4 on the gesture's turn.
+    // a (row 1) feeds c (row 3) and d (row 4); b (row 2) feeds e (row 5),
+    // and f beside it on a straight line: the runs overlap from row 2 to
+    // row 4 on the gesture's turn.
     CBlockObj* a = put(100, 55);
     CBlockObj* b = put(100, 110);
     CBlockObj* c = put(175, 165);
     CBlockObj* d = put(175, 220);
     CBlockObj* e = put(175, 275);
+    CBlockObj* f = put(175, 110);
+    f->m_ptPos.y = f->m_ptSaved.y += view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y - view.PinPoint(f, 0, 0).y; // straight
     const auto connect = [&](CBlockObj* from, CBlockObj* to) {
         const CPoint in = view.PinPoint(to, 0, 0), out = view.PinPoint(from, BLOCK_FIRST_OUTPUT, 0);
         view.DragConnection(in.x, in.y, to, 0, TRUE);
         view.DragConnection(out.x, out.y, from, BLOCK_FIRST_OUTPUT, TRUE);
+        return static_cast<CConnectLineObj*>(doc->m_lineList.GetTail());
     };
-    // a's last, so that its two lines are the ones to move.
-    connect(b, e);
-    connect(a, c);
-    connect(a, d);
-    ASSERT_EQ(doc->m_lineList.GetCount(), 3);
+    connect(b, f);
+    CConnectLineObj* toE = connect(b, e);
+    const CConnectLineObj* toC = connect(a, c);
+    const CConnectLineObj* toD = connect(a, d);
+    ASSERT_EQ(doc->m_lineList.GetCount(), 4);
+    ASSERT_EQ(toE->m_route.GetSize(), 4);
+    const int turn = toC->m_route[1].x;
+    ASSERT_EQ(toE->m_route[1].x, turn);
     ASSERT_NE(SourcesRunTogether(doc.get()), "") << "the gesture's turns run together";
-    EXPECT_GT(view.SeparateUploadedLines(), 0);
+    EXPECT_EQ(view.SeparateUploadedLines(), 1);
     EXPECT_EQ(SourcesRunTogether(doc.get()), "");
-    // a's two lines still turn on one x, with one dot where they part.
-    std::vector<const CConnectLineObj*> fromA;
-    int dots = 0;
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        ASSERT_EQ(l->m_route.GetSize(), 4);
-        if (l->m_pBlock2 == a || l->m_pBlock1 == a) {
-            fromA.push_back(l);
-            for (const CPoint& p : l->m_junctions)
-                if (p.x != JUNCTION_UNSET) {
-                    ++dots;
-                    EXPECT_EQ(p, CPoint(l->m_route[1].x, view.PinPoint(c, 0, 0).y));
-                }
-        }
-    }
-    ASSERT_EQ(fromA.size(), 2u);
-    EXPECT_EQ(fromA[0]->m_route[1].x, fromA[1]->m_route[1].x);
-    EXPECT_EQ(dots, 1);
+    // a's two lines keep their turn and the one dot where they part.
+    EXPECT_EQ(toC->m_route[1].x, turn);
+    EXPECT_EQ(toD->m_route[1].x, turn);
+    std::vector<CPoint> dots;
+    for (const CConnectLineObj* l : {toC, toD})
+        for (const CPoint& p : l->m_junctions)
+            if (p.x != JUNCTION_UNSET)
+                dots.push_back(p);
+    EXPECT_EQ(dots, std::vector<CPoint>{CPoint(turn, view.PinPoint(c, 0, 0).y)});
+    // The line to e turns elsewhere, and its dot on the line to f is there.
+    EXPECT_NE(toE->m_route[1].x, turn);
+    dots.clear();
+    for (const CPoint& p : toE->m_junctions)
+        if (p.x != JUNCTION_UNSET)
+            dots.push_back(p);
+    EXPECT_EQ(dots, std::vector<CPoint>{CPoint(toE->m_route[1].x, view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y)});
     // Nothing more to move.
     EXPECT_EQ(view.SeparateUploadedLines(), 0);
 }
