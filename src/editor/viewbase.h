@@ -377,7 +377,7 @@ public:
     // apart; returns the lines made.
     int RebuildConnectionLines(const std::vector<CBlockObj*>& roots);
     // Its three steps: the lines alone, the cuts with nothing selected, and
-    // the lanes (uploadlanes.cpp): each line that runs along or meets a line
+    // the moves (uploadshift.cpp): each line that runs along or meets a line
     // of another source has its turns moved where it meets none; returns the
     // lines moved.
     int DrawConnectionLines(const std::vector<CBlockObj*>& roots);
