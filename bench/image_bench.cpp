@@ -63,8 +63,9 @@ void BM_CompileLargestImage(benchmark::State& state)
 BENCHMARK(BM_CompileLargestImage)->Unit(benchmark::kMillisecond);
 
 // The upload's conversion of the same program's image: decoding, layout
-// with its lines, and the cuts, each reported, as a multiple of loading the
-// program from its bytes (ceiling 10; cuts_to_load is the cut pass alone).
+// with its lines, the cuts and the lanes moved after them, each reported, as
+// a multiple of loading the program from its bytes (ceiling 10; cuts_to_load
+// is the cut pass alone).
 void BM_ConvertLargestImage(benchmark::State& state)
 {
     static CQuietSink sink;
@@ -78,9 +79,9 @@ void BM_ConvertLargestImage(benchmark::State& state)
     }
 
     using clock = std::chrono::steady_clock;
-    clock::duration decode{}, layout{}, cuts{}, load{};
+    clock::duration decode{}, layout{}, cuts{}, lanes{}, load{};
     int64_t n = 0;
-    size_t blocks = 0, lines = 0, pairs = 0;
+    size_t blocks = 0, lines = 0, pairs = 0, moved = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<CZorelDoc>();
@@ -113,6 +114,8 @@ void BM_ConvertLargestImage(benchmark::State& state)
         const auto t2 = clock::now();
         view.CutUploadedCrossings();
         const auto t3 = clock::now();
+        moved = static_cast<size_t>(view.SeparateUploadedLines());
+        const auto t6 = clock::now();
         state.PauseTiming();
         blocks = static_cast<size_t>(target->m_blockList.GetCount());
         lines = static_cast<size_t>(target->m_lineList.GetCount());
@@ -129,6 +132,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
         decode += t1 - t0;
         layout += t2 - t1;
         cuts += t3 - t2;
+        lanes += t6 - t3;
         load += t5 - t4;
         ++n;
     }
@@ -142,11 +146,13 @@ void BM_ConvertLargestImage(benchmark::State& state)
     state.counters["decode_ms"] = ms(decode);
     state.counters["layout_lines_ms"] = ms(layout);
     state.counters["cuts_ms"] = ms(cuts);
+    state.counters["lanes_ms"] = ms(lanes);
+    state.counters["lanes_moved"] = static_cast<double>(moved);
     state.counters["load_ms"] = loadMs;
     state.counters["decode_to_load"] = ms(decode) / loadMs;
     state.counters["layout_lines_to_load"] = ms(layout) / loadMs;
     state.counters["cuts_to_load"] = ms(cuts) / loadMs;
-    state.counters["convert_to_load"] = (ms(decode) + ms(layout) + ms(cuts)) / loadMs;
+    state.counters["convert_to_load"] = (ms(decode) + ms(layout) + ms(cuts) + ms(lanes)) / loadMs;
 }
 BENCHMARK(BM_ConvertLargestImage)->Unit(benchmark::kMillisecond);
 

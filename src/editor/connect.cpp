@@ -276,6 +276,8 @@ void CDiagramViewBase::DragConnection(int x, int y, CBlockObj* given, int givenP
         rl.m_route.SetSize(2);
         rl.m_route[0] = rl.m_ptStart;
         rl.m_route[1] = b;
+    } else if (!m_laneRoute.empty()) {
+        rl.m_route.Vector() = m_laneRoute;
     } else {
         SetElbowRoute(&rl);
     }

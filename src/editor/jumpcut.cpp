@@ -485,6 +485,12 @@ BOOL CDiagramViewBase::CutConnection()
     return TRUE;
 }
 
+bool CDiagramViewBase::SegmentCrossesBlock(CPoint a, CPoint b, const CBlockObj* block)
+{
+    CRect seg;
+    return SegmentArea(a, b, &seg) && Meets(seg, Grown(BlockArea(block), 2));
+}
+
 int CDiagramViewBase::CutLinesCrossingBlocks()
 {
     CZorelDoc* doc = GetZorelDoc();

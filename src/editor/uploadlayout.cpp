@@ -4,6 +4,7 @@
 #include "blocks/connectors.h"
 #include "blocks/kinds/comm.h"
 #include "document/zoreldoc.h"
+#include "editor/uploadlanes.h"
 #include "editor/viewbase.h"
 #include "editor/zoom.h"
 #include "platform/recording_dc.h"
@@ -85,8 +86,8 @@ std::vector<std::pair<int, int>> Tiles(const CRect& text, CSize largest)
 }
 
 // An open connector stands this far left of its column: the line into it
-// turns on a lane of its own, clear of the middle of the gap, where the
-// lines between the two columns turn.
+// turns left of it, and the connector keeps the cuts' connectors off the
+// end of that line.
 constexpr int kBesideShift = 20;
 
 struct Placer {
@@ -101,7 +102,7 @@ struct Placer {
     // it as soon as it is placed.
     std::unordered_map<const CBlockObj*, std::vector<CBlockObj*>> closers;
 
-    static bool Placed(const CBlockObj* b) { return b->m_ptSaved.x > 0; }
+    static bool Placed(const CBlockObj* b) { return b->m_ptSaved.x != kUnplaced; }
     CBlockObj* Find(int number) const
     {
         auto it = byNumber.find(number);
@@ -179,8 +180,9 @@ struct Placer {
     // are taken.
     void PlaceRoot(CBlockObj* root)
     {
-        // Open connectors that close a root stand right of it.
-        const int d = closers.count(root) ? 2 : 1;
+        // Open connectors that close a root stand right of it: a column
+        // right of the outputs, where they close one.
+        const int d = closers.count(root) && !EndsWalk(root) ? 2 : 1;
         Put(root, d, FreeRowFrom(root, d, rows + 1));
         PlaceClosers(root);
         PlaceSources(root, true);
@@ -191,7 +193,7 @@ struct Placer {
     {
         if (const auto it = closers.find(s); it != closers.end())
             for (CBlockObj* x : it->second) {
-                const int d = std::max(1, s->m_ptSaved.x - 1);
+                const int d = s->m_ptSaved.x - 1;
                 Put(x, d, FreeRowNear(x, d, s->m_ptSaved.y));
             }
     }
@@ -211,6 +213,109 @@ struct Placer {
         }
     }
 };
+
+} // namespace
+
+namespace {
+
+struct LineBuilder {
+    LineBuilder(CDiagramViewBase& v, CZorelDoc& d) : view(v), doc(d)
+    {
+        for (CObject* o : doc.m_blockList)
+            byNumber.emplace(static_cast<CBlockObj*>(o)->m_nNumber, static_cast<CBlockObj*>(o));
+    }
+    CDiagramViewBase& view;
+    CZorelDoc& doc;
+    std::unordered_map<int, CBlockObj*> byNumber;
+    std::unordered_set<const CBlockObj*> drawnRoots; // the conversion's own mark
+    int made = 0;
+    // Without drawing, the walk lists the lines it would draw; drawing, it
+    // gives each its route from the lanes.
+    std::vector<UploadLine>* listing = nullptr;
+    std::unordered_set<const CBlockObj*> listed[BLOCK_MAX_INPUTS];
+    const std::vector<std::vector<CPoint>>* routes = nullptr;
+    size_t next = 0;
+
+    CBlockObj* Find(int number) const
+    {
+        auto it = byNumber.find(number);
+        return it == byNumber.end() ? nullptr : it->second;
+    }
+    static CPoint Centre(const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+    void Roots(const std::vector<CBlockObj*>& roots)
+    {
+        for (CBlockObj* root : roots) {
+            if (drawnRoots.count(root) || root->m_nFirstWiredInput < 0)
+                continue;
+            for (int j = root->m_nFirstWiredInput; j < InputCount(root); ++j)
+                if (IsRootInput(root, j))
+                    Input(root, j);
+        }
+    }
+
+    void Input(CBlockObj* c, int i)
+    {
+        if (c->m_nFirstWiredInput < 0 || i < 0 || i >= BLOCK_MAX_INPUTS)
+            return;
+        CBlockObj* s = Find(c->m_nSource[i]);
+        if (!s)
+            return;
+        CRect pinArea;
+        if (!doc.GetPinPoint(&pinArea, c, i))
+            return;
+        if (listing) {
+            // Each pin's line is drawn once, as the drawing finds it drawn.
+            if (!listed[i].insert(c).second)
+                return;
+        } else {
+            CLineList lines;
+            view.GetLinesAtPin(lines, c, i);
+            for (CConnectLineObj* l : lines)
+                if ((l->m_pBlock1 == c && l->m_nPin1 == i && l->m_pBlock2 == s) ||
+                    (l->m_pBlock2 == c && l->m_nPin2 == i && l->m_pBlock1 == s))
+                    return;
+        }
+        CRect outArea;
+        if (!doc.GetPinPoint(&outArea, s, BLOCK_FIRST_OUTPUT))
+            return;
+        const CPoint in = Centre(pinArea), out = Centre(outArea);
+        if (listing) {
+            listing->push_back({c, i, s, in, out});
+        } else {
+            c->m_nSource[i] = SRC_UNWIRED;
+            if (routes && next < routes->size())
+                view.m_laneRoute = (*routes)[next++];
+            // Forced: a program made from a ladder diagram holds connections the
+            // gesture would refuse, and dropping one would change the program.
+            view.DragConnection(in.x, in.y, c, i, TRUE);
+            view.DragConnection(out.x, out.y, s, BLOCK_FIRST_OUTPUT, TRUE);
+            view.m_laneRoute.clear();
+            if (c->m_nSource[i] == SRC_UNWIRED) // the gesture did not take it: keep the wiring
+                c->m_nSource[i] = s->m_nNumber;
+            else
+                ++made;
+        }
+        if (EndsWalk(s)) {
+            drawnRoots.insert(s);
+            return;
+        }
+        Input(s, s->m_nFirstWiredInput);
+        for (int j = s->m_nFirstWiredInput + 1; s->m_nFirstWiredInput >= 0 && j < InputCount(s); ++j)
+            if (s->IsWiredSource(j))
+                Input(s, j);
+    }
+};
+
+// The lines the drawing will make, in its order.
+std::vector<UploadLine> ListLines(CDiagramViewBase& view, CZorelDoc& doc, const std::vector<CBlockObj*>& roots)
+{
+    std::vector<UploadLine> lines;
+    LineBuilder walk(view, doc);
+    walk.listing = &lines;
+    walk.Roots(roots);
+    return lines;
+}
 
 } // namespace
 
@@ -249,12 +354,12 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
     for (CBlockObj* r : roots)
         if (!IsOpenConnector(r) && reached.insert(r).second)
             reach(reach, r, true);
-    // Open connectors, in the sink list or not, that close a block other
-    // than a sink: placed with that block, never roots.
+    // Open connectors, in the sink list or not: placed with the block they
+    // close, never roots.
     const auto closes = [&](const CBlockObj* x) -> CBlockObj* {
         const int first = x->m_nFirstWiredInput;
         CBlockObj* s = first >= 0 && first < BLOCK_PIN_COUNT ? p.Find(x->m_nSource[first]) : nullptr;
-        return IsOpenConnector(x) && s && !EndsWalk(s) ? s : nullptr;
+        return IsOpenConnector(x) && s && !IsOpenConnector(s) ? s : nullptr;
     };
     std::vector<CBlockObj*> order, beside;
     for (CBlockObj* b : blocks)
@@ -314,20 +419,44 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
     const int extra = textLeft < 0 ? (-textLeft + kColumnStep - 1) / kColumnStep : 0;
     p.maxDepth += extra;
 
+    // Columns on the grid first; then a gap between columns that needs more
+    // lanes than it has grows, and the columns right of it move right.
+    // Open connectors right of the outputs stand in a column of their own.
     const std::unordered_set<const CBlockObj*> shifted(beside.begin(), beside.end());
+    const auto place = [&](const std::vector<int>& shift) {
+        for (CBlockObj* b : blocks) {
+            const int column = p.maxDepth - b->m_ptSaved.x;
+            b->m_ptPos.x = (column + 1) * kColumnStep + shift[static_cast<size_t>(column)] -
+                           (shifted.count(b) && b->m_ptSaved.x > 0 ? kBesideShift : 0);
+        }
+    };
+    for (CBlockObj* b : blocks)
+        b->m_ptPos.y = b->m_ptSaved.y * kRowStep;
+    std::vector<int> shift(static_cast<size_t>(p.maxDepth) + 1, 0);
+    place(shift);
+    const std::vector<int> grow = PlanUploadLanes(*doc, ListLines(*this, *doc, roots), kColumnStep).grow;
+    // The planner counts gaps from the leftmost column that holds blocks.
+    std::vector<bool> used(shift.size(), false);
+    for (CBlockObj* b : blocks)
+        used[static_cast<size_t>(p.maxDepth - b->m_ptSaved.x)] = true;
+    for (size_t column = 0, gap = 0, moved = 0; column < shift.size(); ++column) {
+        if (used[column] && gap < grow.size())
+            moved += static_cast<size_t>(grow[gap++]);
+        shift[column] = static_cast<int>(moved) * kUploadLaneStep;
+    }
+    place(shift);
     int right = 0, bottom = 0;
     for (CBlockObj* b : blocks) {
-        const int x = (p.maxDepth - b->m_ptSaved.x + 1) * kColumnStep - (shifted.count(b) ? kBesideShift : 0);
-        const int y = b->m_ptSaved.y * kRowStep;
-        b->m_ptPos = b->m_ptSaved = CPoint(x, y);
-        right = std::max(right, x + 25);
-        bottom = std::max(bottom, y + (b->m_nInputs == 4 ? 40 : 36));
+        b->m_ptSaved = b->m_ptPos;
+        right = std::max(right, static_cast<int>(b->m_ptPos.x) + 25);
+        bottom = std::max(bottom, static_cast<int>(b->m_ptPos.y) + (b->m_nInputs == 4 ? 40 : 36));
     }
     const int w = std::max(1, static_cast<int>(doc->m_sizeScreen.cx));
     const int h = std::max(1, static_cast<int>(doc->m_sizeScreen.cy));
-    if (p.maxDepth * kColumnStep < w && p.rows * kRowStep < h && right < w && bottom < h)
+    const int across = p.maxDepth * kColumnStep + shift[static_cast<size_t>(p.maxDepth) - 1];
+    if (across < w && p.rows * kRowStep < h && right < w && bottom < h)
         return;
-    doc->m_nPageLayout[0] = PagesToReach(std::max(right, p.maxDepth * kColumnStep), w);
+    doc->m_nPageLayout[0] = PagesToReach(std::max(right, across), w);
     doc->m_nPageLayout[1] = PagesToReach(std::max(bottom, p.rows * kRowStep), h);
     m_sizeScroll = CSize(w * doc->m_nPageLayout[0], h * doc->m_nPageLayout[1]);
     doc->m_rectDiagram.right = m_sizeScroll.cx;
@@ -335,64 +464,6 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
     doc->SetModifiedFlag();
     ApplyScrollSize();
 }
-
-namespace {
-
-struct LineBuilder {
-    CDiagramViewBase& view;
-    CZorelDoc& doc;
-    std::unordered_map<int, CBlockObj*> byNumber;
-    std::unordered_set<const CBlockObj*> drawnRoots; // the conversion's own mark
-    int made = 0;
-
-    CBlockObj* Find(int number) const
-    {
-        auto it = byNumber.find(number);
-        return it == byNumber.end() ? nullptr : it->second;
-    }
-    static CPoint Centre(const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-
-    void Input(CBlockObj* c, int i)
-    {
-        if (c->m_nFirstWiredInput < 0 || i < 0 || i >= BLOCK_MAX_INPUTS)
-            return;
-        CBlockObj* s = Find(c->m_nSource[i]);
-        if (!s)
-            return;
-        CRect pinArea;
-        if (!doc.GetPinPoint(&pinArea, c, i))
-            return;
-        CLineList lines;
-        view.GetLinesAtPin(lines, c, i);
-        for (CConnectLineObj* l : lines)
-            if ((l->m_pBlock1 == c && l->m_nPin1 == i && l->m_pBlock2 == s) ||
-                (l->m_pBlock2 == c && l->m_nPin2 == i && l->m_pBlock1 == s))
-                return;
-        CRect outArea;
-        if (!doc.GetPinPoint(&outArea, s, BLOCK_FIRST_OUTPUT))
-            return;
-        c->m_nSource[i] = SRC_UNWIRED;
-        // Forced: a program made from a ladder diagram holds connections the
-        // gesture would refuse, and dropping one would change the program.
-        const CPoint in = Centre(pinArea), out = Centre(outArea);
-        view.DragConnection(in.x, in.y, c, i, TRUE);
-        view.DragConnection(out.x, out.y, s, BLOCK_FIRST_OUTPUT, TRUE);
-        if (c->m_nSource[i] == SRC_UNWIRED) // the gesture did not take it: keep the wiring
-            c->m_nSource[i] = s->m_nNumber;
-        else
-            ++made;
-        if (EndsWalk(s)) {
-            drawnRoots.insert(s);
-            return;
-        }
-        Input(s, s->m_nFirstWiredInput);
-        for (int j = s->m_nFirstWiredInput + 1; s->m_nFirstWiredInput >= 0 && j < InputCount(s); ++j)
-            if (s->IsWiredSource(j))
-                Input(s, j);
-    }
-};
-
-} // namespace
 
 int CDiagramViewBase::RebuildConnectionLines(const std::vector<CBlockObj*>& roots)
 {
@@ -402,6 +473,7 @@ int CDiagramViewBase::RebuildConnectionLines(const std::vector<CBlockObj*>& root
     const CBlockNumberIndex numbers(GetZorelDoc());
     const int made = DrawConnectionLines(roots);
     CutUploadedCrossings();
+    SeparateUploadedLines();
     return made;
 }
 
@@ -410,18 +482,12 @@ int CDiagramViewBase::DrawConnectionLines(const std::vector<CBlockObj*>& roots)
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
         return 0;
-    LineBuilder lb{*this, *doc, {}, {}};
-    for (CObject* o : doc->m_blockList)
-        lb.byNumber.emplace(static_cast<CBlockObj*>(o)->m_nNumber, static_cast<CBlockObj*>(o));
+    const UploadLanes lanes = PlanUploadLanes(*doc, ListLines(*this, *doc, roots), kColumnStep);
+    LineBuilder lb(*this, *doc);
+    lb.routes = &lanes.routes;
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
-    for (CBlockObj* root : roots) {
-        if (lb.drawnRoots.count(root) || root->m_nFirstWiredInput < 0)
-            continue;
-        for (int j = root->m_nFirstWiredInput; j < InputCount(root); ++j)
-            if (IsRootInput(root, j))
-                lb.Input(root, j);
-    }
+    lb.Roots(roots);
     m_bUndoOnConnect = wasUndo;
     return lb.made;
 }

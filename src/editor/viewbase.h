@@ -361,6 +361,8 @@ public:
     BOOL IsPlaceOccupied(const CBlockObj* connector, CPoint offset);
     // Cuts every line whose route crosses a block (the upload's layout).
     int CutLinesCrossingBlocks();
+    // Does the route segment from a to b cross the block, as that pass sees it?
+    static bool SegmentCrossesBlock(CPoint a, CPoint b, const CBlockObj* block);
     // ---- the upload's diagram (uploadlayout.cpp)
     // Every block on the 75 x 55 grid, the roots (output side, ascending
     // numbers) rightmost and each source a column left of what it feeds,
@@ -370,12 +372,17 @@ public:
     // neither sources nor consumers in the leftmost column. roots becomes
     // the order the lines are drawn in. Then the page counts and scroll size.
     void AutoLayoutBlocks(std::vector<CBlockObj*>& roots);
-    // Draws every wired input from the roots through the connect gesture and
-    // cuts lines that cross blocks; returns the lines made.
+    // Draws every wired input from the roots through the connect gesture,
+    // cuts lines that cross blocks and moves lines of different sources
+    // apart; returns the lines made.
     int RebuildConnectionLines(const std::vector<CBlockObj*>& roots);
-    // Its two steps: the lines alone, then the cuts with nothing selected.
+    // Its three steps: the lines alone, the cuts with nothing selected, and
+    // the moves (uploadshift.cpp): each line that runs along or meets a line
+    // of another source has its turns moved where it meets none; returns the
+    // lines moved.
     int DrawConnectionLines(const std::vector<CBlockObj*>& roots);
     int CutUploadedCrossings();
+    int SeparateUploadedLines();
     // Replaces the pair of the current line or block by one line; a join that
     // cannot be made changes nothing.
     BOOL JoinConnection();
@@ -457,6 +464,9 @@ public:
 
     // ---- members
     int m_bUndoOnConnect = 1;
+    // While not empty, the route a connection made by program takes in place
+    // of the gesture's own (the upload gives each source lanes of its own).
+    std::vector<CPoint> m_laneRoute;
     int m_bMsgTextSlotUsed[16] = {};
     int m_bReady = 0;
     CBlockObj* m_pPopupBlock = nullptr;

@@ -16,6 +16,7 @@
 #include "document/names.h"
 #include "editor/blocktypes.h"
 #include "editor/invariants.h"
+#include "editor/uploadlanes.h"
 #include "editor/viewbase.h"
 #include "image/corerule.h"
 #include "image/imagecodes.h"
@@ -831,7 +832,7 @@ const CBlockObj* SignalSource(CZorelDoc* doc, const CConnectLineObj* l)
     if (s && s->IsKindOf(RUNTIME_CLASS(CBlockFemale)))
         if (CBlockObj* male = doc->GetBlockByNumber(s->m_nNumber - 2000))
             if (const CConnectLineObj* in = doc->FindLineForConnector(male))
-                return in->m_pBlock1;
+                return in->m_nPin1 >= BLOCK_FIRST_OUTPUT ? in->m_pBlock1 : in->m_pBlock2;
     return s;
 }
 
@@ -843,22 +844,18 @@ bool OnSegment(CPoint p, CPoint a, CPoint b)
 
 // The first place where lines of different sources run together (a stretch
 // of one segment along another) or a junction dot of one sits on the other:
-// either reads as the two sources wired together. Only pairs that hold a
-// line into an open connector are looked at when openOnly.
-std::string SourcesRunTogether(CZorelDoc* doc, bool openOnly)
+// either reads as the two sources wired together.
+std::string SourcesRunTogether(CZorelDoc* doc)
 {
     struct Line {
         const CConnectLineObj* line;
         const CBlockObj* source;
-        bool open;
         std::vector<std::pair<CPoint, CPoint>> segments;
     };
     std::vector<Line> lines;
     for (CObject* o : doc->m_lineList) {
         auto* l = static_cast<CConnectLineObj*>(o);
-        Line k{l, SignalSource(doc, l), false, {}};
-        for (const CBlockObj* end : {l->m_pBlock1, l->m_pBlock2})
-            k.open = k.open || (end && end->IsKindOf(RUNTIME_CLASS(CBlockOpenX)));
+        Line k{l, SignalSource(doc, l), {}};
         const auto& r = l->m_route.Vector();
         for (size_t i = 1; i < r.size(); ++i)
             k.segments.emplace_back(i == 1 ? l->m_ptStart : r[i - 1], r[i]);
@@ -873,7 +870,7 @@ std::string SourcesRunTogether(CZorelDoc* doc, bool openOnly)
     };
     for (const Line& a : lines)
         for (const Line& b : lines) {
-            if (a.source == b.source || (openOnly && !a.open && !b.open))
+            if (a.source == b.source)
                 continue;
             for (const auto& [p, q] : a.segments)
                 for (const auto& [u, v] : b.segments)
@@ -888,89 +885,6 @@ std::string SourcesRunTogether(CZorelDoc* doc, bool openOnly)
         }
     return "";
 }
-
-} // namespace
-
-// Open connectors closing gates read by outputs or by nothing else, and
-// every function block of a random program that feeds another: each stands
-// right of its block, within a column and a row, on a line that crosses no
-// block, runs along no line of another source and meets none with a
-// junction dot.
-TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
-{
-    const auto close = [](CZorelDoc* doc, const std::vector<CBlockObj*>& closed) {
-        for (CBlockObj* s : closed) {
-            CBlockObj* x = Factory(606);
-            EXPECT_TRUE(doc->AddBlock(x));
-            x->m_nSource[0] = s->m_nNumber;
-        }
-    };
-    const struct {
-        const char* name;
-        bool openOnly; // lines of other blocks may run together as the layout has them
-        std::function<std::unique_ptr<CZorelDoc>()> make;
-    } rows[] = {
-        {"three gates read by outputs, one by nothing else", false,
-         [&] {
-             auto doc = NewDoc(1, 0x5388);
-             std::vector<CBlockObj*> gates;
-             for (int i = 0; i < 4; ++i) {
-                 auto* in = MakeBlock<CBlockIn>(600);
-                 EXPECT_TRUE(doc->AddBlock(in));
-                 CBlockObj* g = Factory(300);
-                 EXPECT_TRUE(doc->AddBlock(g));
-                 g->m_nSource[0] = in->m_nNumber;
-                 if (i < 3) {
-                     CBlockObj* q = Factory(605);
-                     EXPECT_TRUE(doc->AddBlock(q));
-                     q->m_nSource[0] = g->m_nNumber;
-                 }
-                 gates.push_back(g);
-             }
-             close(doc.get(), gates);
-             return doc;
-         }},
-        {"every decoded kind, wired at random", true,
-         [&] {
-             std::mt19937 rng(Seed());
-             std::vector<int> kinds = kDecodedKinds;
-             std::shuffle(kinds.begin(), kinds.end(), rng);
-             auto doc = Generate(0x5388, kinds, rng);
-             // Every function block that feeds another.
-             std::vector<CBlockObj*> fed;
-             for (CObject* o : doc->m_blockList)
-                 for (int pin = 0; pin < BLOCK_MAX_INPUTS; ++pin)
-                     if (CBlockObj* s = doc->GetBlockByNumber(static_cast<CBlockObj*>(o)->m_nSource[pin]);
-                         s && s->m_nNumber >= 9000 && std::find(fed.begin(), fed.end(), s) == fed.end())
-                         fed.push_back(s);
-             close(doc.get(), fed);
-             return doc;
-         }},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        auto doc = row.make();
-        auto back = Upload(doc.get());
-        ASSERT_TRUE(back);
-        int closers = 0;
-        for (CObject* o : back->m_blockList) {
-            auto* x = static_cast<CBlockObj*>(o);
-            if (!x->IsKindOf(RUNTIME_CLASS(CBlockOpenX)))
-                continue;
-            ++closers;
-            const CBlockObj* s = back->GetBlockByNumber(x->m_nSource[0]);
-            ASSERT_TRUE(s) << x->m_nNumber;
-            EXPECT_FALSE(CDiagramViewBase::IsJumpConnector(s)) << x->m_nNumber << "'s line is cut";
-            EXPECT_GT(x->m_ptPos.x, s->m_ptPos.x + s->m_size.cx) << x->m_nNumber;
-            EXPECT_LE(x->m_ptPos.x, s->m_ptPos.x + 75) << x->m_nNumber;
-            EXPECT_LE(std::abs(x->m_ptPos.y - s->m_ptPos.y), 55) << x->m_nNumber;
-        }
-        EXPECT_GT(closers, 2);
-        EXPECT_EQ(SourcesRunTogether(back.get(), row.openOnly), "");
-    }
-}
-
-namespace {
 
 // Everything the line drawing and the cuts decide: blocks with their numbers,
 // places and pin sources, lines with their ends, routes and dots, in list order.
@@ -1001,6 +915,271 @@ std::string Structure(CZorelDoc* doc)
 }
 
 } // namespace
+
+// Open connectors closing gates read by outputs or by nothing else, outputs
+// and a flag, and every function block of a random program that feeds
+// another: each stands right of its block, in the next column and within a
+// row, on a line that crosses no block; no line of the diagram runs along a
+// line of another source or meets one with a junction dot.
+TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
+{
+    const auto close = [](CZorelDoc* doc, const std::vector<CBlockObj*>& closed) {
+        for (CBlockObj* s : closed) {
+            CBlockObj* x = Factory(606);
+            EXPECT_TRUE(doc->AddBlock(x));
+            x->m_nSource[0] = s->m_nNumber;
+        }
+    };
+    // Gates, each fed by an input of its own, the first three read by outputs
+    // of the type given (or none).
+    const auto gates = [&](CZorelDoc* doc, int read, std::vector<CBlockObj*>* readers) {
+        std::vector<CBlockObj*> made;
+        for (int i = 0; i < 4; ++i) {
+            auto* in = MakeBlock<CBlockIn>(600);
+            EXPECT_TRUE(doc->AddBlock(in));
+            CBlockObj* g = Factory(300);
+            EXPECT_TRUE(doc->AddBlock(g));
+            g->m_nSource[0] = in->m_nNumber;
+            if (i < 3) {
+                CBlockObj* q = Factory(i < 2 ? read : 607);
+                EXPECT_TRUE(doc->AddBlock(q));
+                q->m_nSource[0] = g->m_nNumber;
+                if (readers)
+                    readers->push_back(q);
+            }
+            made.push_back(g);
+        }
+        return made;
+    };
+    // A program of every decoded kind wired at random, each function block
+    // that feeds another closed as well.
+    const auto closedAtRandom = [&](unsigned seed) {
+        std::mt19937 rng(seed);
+        std::vector<int> kinds = kDecodedKinds;
+        std::shuffle(kinds.begin(), kinds.end(), rng);
+        auto doc = Generate(0x5388, kinds, rng);
+        std::vector<CBlockObj*> fed;
+        for (CObject* o : doc->m_blockList)
+            for (int pin = 0; pin < BLOCK_MAX_INPUTS; ++pin)
+                if (CBlockObj* s = doc->GetBlockByNumber(static_cast<CBlockObj*>(o)->m_nSource[pin]);
+                    s && s->m_nNumber >= 9000 && std::find(fed.begin(), fed.end(), s) == fed.end())
+                    fed.push_back(s);
+        close(doc.get(), fed);
+        return doc;
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<CZorelDoc>()> make;
+    } rows[] = {
+        {"three gates read by outputs, one by nothing else",
+         [&] {
+             auto doc = NewDoc(1, 0x5388);
+             close(doc.get(), gates(doc.get(), 605, nullptr));
+             return doc;
+         }},
+        {"two outputs and a flag, right of the outputs' column",
+         [&] {
+             auto doc = NewDoc(1, 0x5388);
+             std::vector<CBlockObj*> readers;
+             gates(doc.get(), 605, &readers);
+             close(doc.get(), readers);
+             return doc;
+         }},
+        {"every decoded kind, wired at random", [&] { return closedAtRandom(Seed()); }},
+        // Its lane would run along a cut's line that the cut's connector
+        // sends off at its input's height: the cut's line steps aside first.
+        {"a random program where two lines can part only together", [&] { return closedAtRandom(7909); }},
+        // Two lines back to sources higher up whose levels between two rows
+        // fall on one height: a lane's step does not fit between the rows.
+        {"a random program where two levels part by less than a lane", [&] { return closedAtRandom(8641); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto doc = row.make();
+        auto back = Upload(doc.get());
+        ASSERT_TRUE(back);
+        // The columns: where blocks other than connectors stand.
+        std::vector<int> columns;
+        for (CObject* o : back->m_blockList)
+            if (auto* b = static_cast<CBlockObj*>(o); !CDiagramViewBase::IsJumpConnector(b) &&
+                                                     !b->IsKindOf(RUNTIME_CLASS(CBlockOpenX)))
+                columns.push_back(b->m_ptPos.x);
+        int closers = 0;
+        for (CObject* o : back->m_blockList) {
+            auto* x = static_cast<CBlockObj*>(o);
+            if (!x->IsKindOf(RUNTIME_CLASS(CBlockOpenX)))
+                continue;
+            ++closers;
+            const CBlockObj* s = back->GetBlockByNumber(x->m_nSource[0]);
+            ASSERT_TRUE(s) << x->m_nNumber;
+            if (CDiagramViewBase::IsJumpConnector(s)) {
+                // The cut pass tests each line against every block, the
+                // connectors of earlier cuts too: its line is cut only where
+                // one of those was sent onto the way from its block.
+                const CBlockObj* male = back->GetBlockByNumber(s->m_nNumber - 2000);
+                ASSERT_TRUE(male) << x->m_nNumber;
+                const CBlockObj* pair[] = {s, male};
+                s = back->GetBlockByNumber(male->m_nSource[0]);
+                ASSERT_TRUE(s) << x->m_nNumber;
+                CRect out, in;
+                ASSERT_TRUE(back->GetPinPoint(&out, const_cast<CBlockObj*>(s), BLOCK_FIRST_OUTPUT));
+                ASSERT_TRUE(back->GetPinPoint(&in, x, 0));
+                const CRect way(std::min(out.CenterPoint().x, in.CenterPoint().x) - 2,
+                                std::min(out.CenterPoint().y, in.CenterPoint().y),
+                                std::max(out.CenterPoint().x, in.CenterPoint().x) + 2,
+                                std::max(out.CenterPoint().y, in.CenterPoint().y) + 5); // blocks grown 5 upwards
+                bool onTheWay = false;
+                for (CObject* c : back->m_blockList) {
+                    auto* j = static_cast<CBlockObj*>(c);
+                    CRect r;
+                    j->GetRect(&r);
+                    onTheWay = onTheWay || (CDiagramViewBase::IsJumpConnector(j) && j != pair[0] && j != pair[1] &&
+                                            r.left <= way.right && way.left <= r.right && r.top <= way.bottom &&
+                                            way.top <= r.bottom);
+                }
+                EXPECT_TRUE(onTheWay) << x->m_nNumber << "'s line is cut";
+            }
+            EXPECT_GT(x->m_ptPos.x, s->m_ptPos.x + s->m_size.cx) << x->m_nNumber;
+            EXPECT_TRUE(std::none_of(columns.begin(), columns.end(),
+                                     [&](int c) { return c > s->m_ptPos.x && c < x->m_ptPos.x; }))
+                << x->m_nNumber << " stands beyond the next column";
+            EXPECT_LE(std::abs(x->m_ptPos.y - s->m_ptPos.y), 55) << x->m_nNumber;
+        }
+        EXPECT_GT(closers, 2);
+        EXPECT_EQ(SourcesRunTogether(back.get()), "");
+    }
+}
+
+// Where the connect gesture alone would turn lines of different sources on
+// one x (a gate fed from four rows: the first source's short turn and the
+// others' runs up to their inputs; inputs read across one gap by gates many
+// rows apart), the lines are drawn with each source on a lane of its own,
+// and a gap that needs more lanes than it has grows; nothing is cut.
+TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
+{
+    const auto add = [](CZorelDoc* doc, int type) {
+        CBlockObj* b = type == 600 ? static_cast<CBlockObj*>(MakeBlock<CBlockIn>(600)) : Factory(type);
+        EXPECT_TRUE(doc->AddBlock(b));
+        return b;
+    };
+    const struct {
+        const char* name;
+        int inputs;                              // gates fed by inputs of their own, each read by an output
+        std::vector<std::vector<int>> alsoReads; // per gate, the other inputs it reads, by index
+        bool grows;                              // the gap between inputs and gates is wider than a column step
+    } rows[] = {
+        {"a gate fed from four rows", 4, {{1, 2, 3}, {}, {}, {}}, false},
+        {"eight inputs read by gates up to seven rows away", 8,
+         {{}, {}, {}, {}, {}, {6, 0}, {3, 4, 5}, {0, 1, 2}}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto source = NewDoc(1, 0x5388);
+        std::vector<CBlockObj*> inputs;
+        for (int i = 0; i < row.inputs; ++i)
+            inputs.push_back(add(source.get(), 600));
+        int lines = 0;
+        for (size_t i = 0; i < row.alsoReads.size(); ++i) {
+            CBlockObj* g = add(source.get(), 300);
+            g->m_nSource[0] = inputs[i]->m_nNumber;
+            int pin = 1;
+            for (int k : row.alsoReads[i])
+                g->m_nSource[pin++] = inputs[static_cast<size_t>(k)]->m_nNumber;
+            add(source.get(), 605)->m_nSource[0] = g->m_nNumber;
+            lines += pin + 1;
+        }
+        source->UpdateCodeLengths();
+        Compiled c;
+        Compile(source.get(), c);
+        ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        c.rule.m_pDoc = doc.get();
+        CImageDecoder decoder(c.rule, Factory);
+        ASSERT_TRUE(decoder.Decode()) << decoder.m_strError.ToUtf8();
+        std::vector<CBlockObj*> roots = decoder.m_Sinks;
+        view.AutoLayoutBlocks(roots);
+        {
+            const CLinePinIndex pins(doc.get());
+            const CBlockNumberIndex numbers(doc.get());
+            EXPECT_EQ(view.DrawConnectionLines(roots), lines);
+        }
+        EXPECT_EQ(SourcesRunTogether(doc.get()), "") << "as drawn";
+        const int gap = doc->GetBlockByNumber(9000)->m_ptPos.x - doc->GetBlockByNumber(100)->m_ptPos.x;
+        EXPECT_EQ(gap > 75, row.grows) << gap;
+        EXPECT_EQ(gap % kUploadLaneStep, 0) << gap;
+        for (CObject* o : doc->m_blockList)
+            EXPECT_EQ(static_cast<CBlockObj*>(o)->m_ptPos.y % 55, 0) << static_cast<CBlockObj*>(o)->m_nNumber;
+        EXPECT_EQ(view.CutUploadedCrossings(), 0);
+        view.SeparateUploadedLines();
+        EXPECT_EQ(SourcesRunTogether(doc.get()), "");
+        EXPECT_EQ(doc->m_lineList.GetCount(), lines);
+    }
+}
+
+// Lines of different sources drawn by the gesture alone, turning on one x
+// where their runs overlap: the lanes after the cuts move the lone line's
+// turn off the turn that two lines of another source share, and its dot
+// where it leaves its source's other line moves with it.
+TEST_F(ImageUpload, TheLanesAfterTheCutsMoveTurnsApartAndTheirDotsWithThem)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.m_sizeScroll = CSize(2000, 2000);
+    view.m_bUndoOnConnect = 0;
+    const auto put = [&](int x, int y) {
+        CBlockObj* b = Factory(300);
+        b->m_size = CSize(25, 40);
+        b->m_ptPos = b->m_ptSaved = CPoint(x, y);
+        EXPECT_TRUE(doc->AddBlock(b));
+        return b;
+    };
+    // a (row 1) feeds c (row 3) and d (row 4); b (row 2) feeds e (row 5),
+    // and f beside it on a straight line: the runs overlap from row 2 to
+    // row 4 on the gesture's turn.
+    CBlockObj* a = put(100, 55);
+    CBlockObj* b = put(100, 110);
+    CBlockObj* c = put(175, 165);
+    CBlockObj* d = put(175, 220);
+    CBlockObj* e = put(175, 275);
+    CBlockObj* f = put(175, 110);
+    f->m_ptPos.y = f->m_ptSaved.y += view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y - view.PinPoint(f, 0, 0).y; // straight
+    const auto connect = [&](CBlockObj* from, CBlockObj* to) {
+        const CPoint in = view.PinPoint(to, 0, 0), out = view.PinPoint(from, BLOCK_FIRST_OUTPUT, 0);
+        view.DragConnection(in.x, in.y, to, 0, TRUE);
+        view.DragConnection(out.x, out.y, from, BLOCK_FIRST_OUTPUT, TRUE);
+        return static_cast<CConnectLineObj*>(doc->m_lineList.GetTail());
+    };
+    connect(b, f);
+    CConnectLineObj* toE = connect(b, e);
+    const CConnectLineObj* toC = connect(a, c);
+    const CConnectLineObj* toD = connect(a, d);
+    ASSERT_EQ(doc->m_lineList.GetCount(), 4);
+    ASSERT_EQ(toE->m_route.GetSize(), 4);
+    const int turn = toC->m_route[1].x;
+    ASSERT_EQ(toE->m_route[1].x, turn);
+    ASSERT_NE(SourcesRunTogether(doc.get()), "") << "the gesture's turns run together";
+    EXPECT_EQ(view.SeparateUploadedLines(), 1);
+    EXPECT_EQ(SourcesRunTogether(doc.get()), "");
+    // a's two lines keep their turn and the one dot where they part.
+    EXPECT_EQ(toC->m_route[1].x, turn);
+    EXPECT_EQ(toD->m_route[1].x, turn);
+    std::vector<CPoint> dots;
+    for (const CConnectLineObj* l : {toC, toD})
+        for (const CPoint& p : l->m_junctions)
+            if (p.x != JUNCTION_UNSET)
+                dots.push_back(p);
+    EXPECT_EQ(dots, std::vector<CPoint>{CPoint(turn, view.PinPoint(c, 0, 0).y)});
+    // The line to e turns elsewhere, and its dot on the line to f is there.
+    EXPECT_NE(toE->m_route[1].x, turn);
+    dots.clear();
+    for (const CPoint& p : toE->m_junctions)
+        if (p.x != JUNCTION_UNSET)
+            dots.push_back(p);
+    EXPECT_EQ(dots, std::vector<CPoint>{CPoint(toE->m_route[1].x, view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y)});
+    // Nothing more to move.
+    EXPECT_EQ(view.SeparateUploadedLines(), 0);
+}
 
 // The conversion's passes keep indexes (lines by pin, blocks by number) while
 // they edit: they must decide exactly as the editor's own whole-list scans.
@@ -1037,13 +1216,15 @@ TEST_F(ImageUpload, TheIndexedLineDrawingAndCutsDecideAsTheEditorsScansDo)
                 static_cast<CBlockObj*>(o)->m_bSelected = 0;
             view.ClearSelection(0);
             view.CutLinesCrossingBlocks();
+            view.SeparateUploadedLines();
         }
         made[indexed] = Structure(doc.get());
         if (indexed) {
             int pairs = 0;
             for (CObject* o : doc->m_blockList)
                 pairs += static_cast<CBlockObj*>(o)->m_nType == 901;
-            EXPECT_GT(pairs, 5) << "the program should need cuts";
+            // The lanes leave fewer lines to cut: a few pairs at the least.
+            EXPECT_GT(pairs, 0) << "the program should need cuts";
         }
     }
     EXPECT_EQ(made[0], made[1]);

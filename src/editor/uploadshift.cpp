@@ -1,0 +1,587 @@
+// After the cuts, a line of the upload that still runs along a line of
+// another source, or meets one with a corner or a junction dot, has its
+// turns moved to the nearest place where it meets none and crosses no
+// block it did not cross (where neither of two can move alone, one steps
+// aside for the other); the dots at its source's output are then found
+// again as the gesture finds them.
+#include "blocks/connectors.h"
+#include "document/zoreldoc.h"
+#include "editor/uploadlanes_util.h"
+#include "editor/viewbase.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+using namespace upload_lanes;
+
+namespace {
+
+constexpr int kLaneReach = 8;      // steps either way
+constexpr int kMaxTries = 400;     // candidate places of a line with several turns
+constexpr int kTight = 1;          // where there is no more room, this close
+constexpr size_t kNone = SIZE_MAX; // no group
+constexpr size_t kAsideTries = 24; // places, nearest first, a line tries when stepping aside
+
+// A horizontal or vertical stretch of a line, a <= b.
+struct Wire {
+    CPoint a, b;
+    size_t item;
+};
+
+Wire MakeWire(CPoint p, CPoint q, size_t item)
+{
+    return {CPoint(std::min(p.x, q.x), std::min(p.y, q.y)), CPoint(std::max(p.x, q.x), std::max(p.y, q.y)), item};
+}
+
+// Do two wires read as joined: running along each other, or an end of one
+// on the other, each within near (and along each other not near more apart
+// than kGapAlong)? A crossing of their middles does not.
+bool Touch(const Wire& p, const Wire& q, int near)
+{
+    const bool ph = p.a.y == p.b.y, qh = q.a.y == q.b.y;
+    if (ph == qh) {
+        if ((ph ? std::abs(p.a.y - q.a.y) : std::abs(p.a.x - q.a.x)) > near)
+            return false;
+        const int gap = ph ? std::max(p.a.x, q.a.x) - std::min(p.b.x, q.b.x)
+                           : std::max(p.a.y, q.a.y) - std::min(p.b.y, q.b.y);
+        return gap < (near == kNear ? kGapAlong : near + 1);
+    }
+    const Wire& h = ph ? p : q;
+    const Wire& v = ph ? q : p;
+    const int x = v.a.x, y = h.a.y;
+    if (x < h.a.x - near || x > h.b.x + near || y < v.a.y - near || y > v.b.y + near)
+        return false;
+    return x <= h.a.x + near || x >= h.b.x - near || y <= v.a.y + near || y >= v.b.y - near;
+}
+// Stretches along rows or columns, from..to, each with a wire: the short
+// ones sorted by where they start, so that those a range meets are found
+// by a binary search, and the few long ones apart.
+class SpanList {
+public:
+    struct Span {
+        int from, to;
+        size_t wire;
+    };
+    void Add(const Span& s)
+    {
+        if (s.to - s.from > kShort)
+            m_long.push_back(s);
+        else if (m_sorted)
+            m_short.insert(std::upper_bound(m_short.begin(), m_short.end(), s, Earlier), s);
+        else
+            m_short.push_back(s);
+    }
+    void Sort()
+    {
+        std::sort(m_short.begin(), m_short.end(), Earlier);
+        m_sorted = true;
+    }
+    // Whether a stretch that meets lo..hi passes the test.
+    template <class F> bool Any(int lo, int hi, F&& test) const
+    {
+        for (const Span& s : m_long)
+            if (s.from <= hi && s.to >= lo && test(s.wire))
+                return true;
+        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0}, Earlier);
+        for (; k != m_short.end() && k->from <= hi; ++k)
+            if (k->to >= lo && test(k->wire))
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr int kShort = 256;
+    static bool Earlier(const Span& a, const Span& b) { return a.from < b.from; }
+    std::vector<Span> m_short, m_long;
+    bool m_sorted = false;
+};
+
+// The wires filed by where they lie: horizontal ones by their y, vertical
+// ones by their x, and the ends of each by the other coordinate, in bands
+// of 8, so that a wire finds those it may touch with a few lookups. Sort
+// before the first look; wires added then go straight to their places.
+class WireIndex {
+public:
+    size_t Add(const Wire& w)
+    {
+        const size_t i = m_all.size();
+        m_all.push_back(w);
+        if (w.a.y == w.b.y) {
+            m_rows[Band(w.a.y)].Add({w.a.x, w.b.x, i});
+            m_rowEnds[Band(w.a.x)].Add({w.a.y, w.a.y, i});
+            m_rowEnds[Band(w.b.x)].Add({w.a.y, w.a.y, i});
+        } else {
+            m_columns[Band(w.a.x)].Add({w.a.y, w.b.y, i});
+            m_columnEnds[Band(w.a.y)].Add({w.a.x, w.a.x, i});
+            m_columnEnds[Band(w.b.y)].Add({w.a.x, w.a.x, i});
+        }
+        return i;
+    }
+    void Sort()
+    {
+        for (Lists* lists : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds})
+            for (auto& [band, list] : *lists)
+                list.Sort();
+    }
+    const Wire& operator[](size_t i) const { return m_all[i]; }
+    // Whether a filed wire that may touch w (within near across it and
+    // kGapAlong along it) passes the test.
+    template <class F> bool Any(const Wire& w, int near, F&& test) const
+    {
+        const auto look = [&](const Lists& lists, int at, int lo, int hi) {
+            for (int band = Band(at - near); band <= Band(at + near); ++band)
+                if (const auto it = lists.find(band); it != lists.end() && it->second.Any(lo, hi, test))
+                    return true;
+            return false;
+        };
+        if (w.a.y == w.b.y) {
+            const int y = w.a.y;
+            return look(m_rows, y, w.a.x - kGapAlong, w.b.x + kGapAlong) ||
+                   look(m_columns, w.a.x, y - near, y + near) || look(m_columns, w.b.x, y - near, y + near) ||
+                   look(m_columnEnds, y, w.a.x - near, w.b.x + near);
+        }
+        const int x = w.a.x;
+        return look(m_columns, x, w.a.y - kGapAlong, w.b.y + kGapAlong) ||
+               look(m_rows, w.a.y, x - near, x + near) || look(m_rows, w.b.y, x - near, x + near) ||
+               look(m_rowEnds, x, w.a.y - near, w.b.y + near);
+    }
+
+private:
+    static int Band(int v) { return DivDown(v, 8); }
+    using Lists = std::unordered_map<int, SpanList>;
+    std::vector<Wire> m_all;
+    Lists m_rows, m_columns, m_rowEnds, m_columnEnds;
+};
+
+// A line with the block its signal comes from: the block at its output end,
+// or for the line out of a female connector, the block whose line the cut
+// replaced (at the output end of the line into the male).
+struct Item {
+    CConnectLineObj* line;
+    const CBlockObj* source;
+    CBlockObj* outBlock;
+    int outPin;
+};
+
+// Lines that move together: those of one source that turn on one x from
+// one output (they share that stretch), or a line alone.
+struct Group {
+    std::vector<size_t> items;
+    const CBlockObj* source;
+    int version = 0; // wires filed under an older version are gone
+};
+
+// The route's stretches between two turns that can move, with the axis
+// each moves along (x for a vertical one).
+struct Turn {
+    size_t first; // route points first and first + 1
+    bool vertical;
+};
+
+class LaneShifter {
+public:
+    LaneShifter(CDiagramViewBase& view, CZorelDoc& doc) : m_view(view), m_blocks(doc)
+    {
+        std::unordered_map<int, const CBlockObj*> males;
+        for (CObject* o : doc.m_blockList)
+            if (auto* b = static_cast<CBlockObj*>(o); CDiagramViewBase::IsMaleConnector(b))
+                males.emplace(b->m_nNumber, b);
+        std::unordered_map<const CBlockObj*, const CConnectLineObj*> intoMale;
+        for (CObject* o : doc.m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const bool aOut = l->m_nPin1 >= BLOCK_FIRST_OUTPUT;
+            m_items.push_back({l, nullptr, aOut ? l->m_pBlock1 : l->m_pBlock2, aOut ? l->m_nPin1 : l->m_nPin2});
+            if (CBlockObj* in = aOut ? l->m_pBlock2 : l->m_pBlock1; in && CDiagramViewBase::IsMaleConnector(in))
+                intoMale.emplace(in, l);
+        }
+        std::map<std::tuple<const CBlockObj*, int, int, int>, size_t> groupOf;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            Item& item = m_items[i];
+            item.source = item.outBlock;
+            if (item.outBlock && CDiagramViewBase::IsFemaleConnector(item.outBlock))
+                if (auto m = males.find(item.outBlock->m_nNumber - 2000); m != males.end())
+                    if (auto l = intoMale.find(m->second); l != intoMale.end())
+                        item.source = l->second->m_nPin1 >= BLOCK_FIRST_OUTPUT ? l->second->m_pBlock1
+                                                                               : l->second->m_pBlock2;
+            const std::vector<CPoint>& r = Route(i);
+            size_t g = m_groups.size();
+            if (TurnsOnce(r)) {
+                const CPoint out = item.line->m_nPin1 >= BLOCK_FIRST_OUTPUT ? r.front() : r.back();
+                g = groupOf.emplace(std::make_tuple(item.source, out.x, out.y, r[1].x), g).first->second;
+            }
+            if (g == m_groups.size())
+                m_groups.push_back({{}, item.source});
+            m_groups[g].items.push_back(i);
+        }
+        std::vector<std::vector<CPoint>> routes;
+        for (size_t g = 0; g < m_groups.size(); ++g)
+            File(g, Routes(m_groups[g], routes));
+        m_wires.Sort();
+    }
+
+    // Moves what runs together; returns the lines moved.
+    int Separate()
+    {
+        // The latest first: the cuts' short lines give way to the lanes.
+        std::vector<bool> moved(m_groups.size(), false);
+        std::vector<std::vector<CPoint>> routes;
+        for (size_t g = m_groups.size(); g-- > 0;)
+            if (Blocked(g, Routes(m_groups[g], routes), kNear) && Move(g))
+                moved[g] = true;
+        // Two that cannot part alone (a cut's connector whose line leaves
+        // at the height where another source's line enters beside it): the
+        // other steps aside first.
+        for (size_t g = m_groups.size(); g-- > 0;)
+            if (Blocked(g, Routes(m_groups[g], routes), kNear))
+                if (const size_t h = MoveWithOther(g); h != kNone)
+                    moved[g] = moved[h] = true;
+        std::vector<size_t> lines;
+        for (size_t g = 0; g < m_groups.size(); ++g)
+            if (moved[g])
+                lines.insert(lines.end(), m_groups[g].items.begin(), m_groups[g].items.end());
+        RedoJunctions(lines);
+        return static_cast<int>(lines.size());
+    }
+
+private:
+    const std::vector<CPoint>& Route(size_t i) const { return m_items[i].line->m_route.Vector(); }
+    const std::vector<std::vector<CPoint>>& Routes(const Group& group, std::vector<std::vector<CPoint>>& out) const
+    {
+        out.resize(group.items.size());
+        for (size_t k = 0; k < group.items.size(); ++k)
+            out[k] = Route(group.items[k]);
+        return out;
+    }
+
+    static bool TurnsOnce(const std::vector<CPoint>& r)
+    {
+        return r.size() == 4 && r[0].y == r[1].y && r[1].x == r[2].x && r[2].y == r[3].y && r[1].y != r[2].y &&
+               std::min(r[0].x, r[3].x) < r[1].x && r[1].x < std::max(r[0].x, r[3].x);
+    }
+    // The stretches between turns, when the route is a chain of horizontal
+    // and vertical stretches that leaves and enters its pins sideways.
+    static std::vector<Turn> Turns(const std::vector<CPoint>& r)
+    {
+        std::vector<Turn> turns;
+        const size_t n = r.size();
+        if (n < 4 || r[0].y != r[1].y || r[n - 2].y != r[n - 1].y)
+            return {};
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const bool v = r[i].x == r[i + 1].x, h = r[i].y == r[i + 1].y;
+            if (v == h || v != (i % 2 == 1))
+                return {};
+            if (i > 0 && i + 2 < n)
+                turns.push_back({i, v});
+        }
+        return turns;
+    }
+    // The route with its turns moved by the steps given; false when a turn
+    // would come nearer than kEndStub to its pin, or cross it, or a stretch
+    // would fold onto a neighbour.
+    static bool Shifted(const std::vector<CPoint>& r, const std::vector<Turn>& turns, const std::vector<int>& steps,
+                        int unit, std::vector<CPoint>& out)
+    {
+        out = r;
+        for (size_t t = 0; t < turns.size(); ++t) {
+            const int d = steps[t] * unit;
+            for (size_t k = turns[t].first; k <= turns[t].first + 1; ++k)
+                (turns[t].vertical ? out[k].x : out[k].y) += d;
+        }
+        const size_t n = out.size();
+        const auto side = [](int from, int to) { return (to > from) - (to < from); };
+        if (side(r[0].x, r[1].x) != side(out[0].x, out[1].x) || std::abs(out[1].x - out[0].x) < kEndStub ||
+            side(r[n - 1].x, r[n - 2].x) != side(out[n - 1].x, out[n - 2].x) ||
+            std::abs(out[n - 2].x - out[n - 1].x) < kEndStub)
+            return false;
+        for (size_t i = 1; i + 2 < n; ++i)
+            if (side(r[i].x, r[i + 1].x) != side(out[i].x, out[i + 1].x) ||
+                side(r[i].y, r[i + 1].y) != side(out[i].y, out[i + 1].y))
+                return false;
+        return true;
+    }
+
+    // Steps for the turns, nearest first: each way at most reach, at most
+    // kMaxTries in all.
+    static std::vector<std::vector<int>> Steps(size_t turns, int reach)
+    {
+        std::vector<std::vector<int>> all;
+        std::vector<int> s(turns, 0);
+        const auto walk = [&](auto& self, size_t t, int left) -> void {
+            if (all.size() >= kMaxTries)
+                return;
+            if (t == turns) {
+                if (left == 0)
+                    all.push_back(s);
+                return;
+            }
+            for (int k = 0; k <= std::min(left, reach); ++k)
+                for (int sign : {1, -1}) {
+                    if (k == 0 && sign < 0)
+                        continue;
+                    s[t] = sign * k;
+                    self(self, t + 1, left - k);
+                }
+        };
+        for (int total = 1; total <= reach * static_cast<int>(turns) && all.size() < kMaxTries; ++total)
+            walk(walk, 0, total);
+        return all;
+    }
+
+    // The group moved to the nearest place where it meets no other source's
+    // line; failing that, where it only comes near one, when it now meets
+    // one on the spot.
+    bool Move(size_t g)
+    {
+        std::vector<std::vector<CPoint>> old;
+        Routes(m_groups[g], old);
+        std::vector<Turn> turns;
+        const std::vector<Tries> tries = TriesFor(old, turns);
+        std::vector<std::vector<CPoint>> routes(old.size());
+        for (const int near : {kNear, kTight}) {
+            if (near == kTight && !Blocked(g, old, kTight))
+                return false;
+            for (const Tries& t : tries)
+                for (const std::vector<int>& steps : *t.steps)
+                    if (Shift(old, turns, steps, t.unit, routes) && !Blocked(g, routes, near) &&
+                        !Crosses(old, routes)) {
+                        Put(g, old, routes);
+                        return true;
+                    }
+        }
+        return false;
+    }
+    // How a line's turns may move, nearest first. One turn moves by single
+    // units (the cuts' short lines have little room); several by lanes, then
+    // by single units where no lane fits (a line's level in the narrow band
+    // between two rows). A group of lines that share a turn stays: each of
+    // its lines would have its dots found again among the many at its
+    // source's output, and the lines that meet it move instead. None where
+    // the route does not turn as the lanes expect.
+    struct Tries {
+        int unit;
+        const std::vector<std::vector<int>>* steps;
+    };
+    std::vector<Tries> TriesFor(const std::vector<std::vector<CPoint>>& old, std::vector<Turn>& turns)
+    {
+        turns = old.size() > 1 ? std::vector<Turn>{} : Turns(old[0]);
+        if (turns.empty())
+            return {};
+        std::vector<Tries> tries;
+        if (turns.size() > 1)
+            tries.push_back({kLaneStep, &StepsFor(turns.size(), kLaneReach)});
+        tries.push_back({1, &StepsFor(turns.size(), kLaneReach * kLaneStep)});
+        return tries;
+    }
+    const std::vector<std::vector<int>>& StepsFor(size_t turns, int reach)
+    {
+        auto [it, made] = m_steps.try_emplace({turns, reach});
+        if (made)
+            it->second = Steps(turns, reach);
+        return it->second;
+    }
+    static bool Shift(const std::vector<std::vector<CPoint>>& old, const std::vector<Turn>& turns,
+                      const std::vector<int>& steps, int unit, std::vector<std::vector<CPoint>>& routes)
+    {
+        for (size_t k = 0; k < old.size(); ++k)
+            if (!Shifted(old[k], turns, steps, unit, routes[k]))
+                return false;
+        return true;
+    }
+    // The group's lines on their new routes; each line's first route is
+    // kept for its dots.
+    void Put(size_t g, const std::vector<std::vector<CPoint>>& old, const std::vector<std::vector<CPoint>>& routes)
+    {
+        Group& group = m_groups[g];
+        for (size_t k = 0; k < old.size(); ++k) {
+            m_old.emplace(group.items[k], old[k]);
+            m_items[group.items[k]].line->m_route.Vector() = routes[k];
+        }
+        ++group.version;
+        File(g, routes);
+    }
+    // One of the groups that g meets steps aside, to where it meets no other
+    // source's line but g's, so that g can then move; returns that group, or
+    // kNone when none can.
+    size_t MoveWithOther(size_t g)
+    {
+        std::vector<std::vector<CPoint>> mine;
+        std::vector<Wire> wires;
+        Wires(g, Routes(m_groups[g], mine), wires);
+        std::set<size_t> met;
+        for (const Wire& w : wires)
+            m_wires.Any(w, kNear, [&](size_t f) {
+                const Wire& o = m_wires[f];
+                const Group& other = m_groups[o.item];
+                if (other.source != m_groups[g].source && m_version[f] == other.version && Touch(w, o, kNear))
+                    met.insert(o.item);
+                return false;
+            });
+        for (const size_t h : met) {
+            std::vector<std::vector<CPoint>> old;
+            Routes(m_groups[h], old);
+            std::vector<Turn> turns;
+            std::vector<std::vector<CPoint>> routes(old.size());
+            for (const Tries& t : TriesFor(old, turns))
+                for (size_t k = 0; k < std::min(t.steps->size(), kAsideTries); ++k) {
+                    const std::vector<int>& steps = (*t.steps)[k];
+                    if (!Shift(old, turns, steps, t.unit, routes) || Blocked(h, routes, kNear, g) ||
+                        Crosses(old, routes))
+                        continue;
+                    Put(h, old, routes);
+                    if (Move(g))
+                        return h;
+                    Put(h, routes, old); // back
+                }
+        }
+        return kNone;
+    }
+
+    // Does a new route cross a block (as the cuts see it) that its old one
+    // did not?
+    bool Crosses(const std::vector<std::vector<CPoint>>& old, const std::vector<std::vector<CPoint>>& routes) const
+    {
+        for (size_t k = 0; k < routes.size(); ++k) {
+            const std::vector<CPoint>& r = routes[k];
+            const auto crossed = [&](const CBlockObj* b) {
+                for (size_t i = 0; i + 1 < old[k].size(); ++i)
+                    if (CDiagramViewBase::SegmentCrossesBlock(old[k][i], old[k][i + 1], b))
+                        return true;
+                return false;
+            };
+            for (size_t i = 0; i + 1 < r.size(); ++i) {
+                if (r[i] == old[k][i] && r[i + 1] == old[k][i + 1])
+                    continue; // it crosses what it crossed
+                if (m_blocks.Any(r[i], r[i + 1], [&](const CBlockObj* b) {
+                        return CDiagramViewBase::SegmentCrossesBlock(r[i], r[i + 1], b) && !crossed(b);
+                    }))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The group's lines as wires, each stretch once: the stretch its lines
+    // share and the ends that leave it.
+    void Wires(size_t g, const std::vector<std::vector<CPoint>>& routes, std::vector<Wire>& wires) const
+    {
+        wires.clear();
+        if (m_groups[g].items.size() > 1) {
+            const bool outFirst = m_items[m_groups[g].items[0]].line->m_nPin1 >= BLOCK_FIRST_OUTPUT;
+            const std::vector<CPoint>& r0 = routes[0];
+            const CPoint out = outFirst ? r0.front() : r0.back();
+            const CPoint turn = outFirst ? r0[1] : r0[2];
+            int top = out.y, bottom = out.y;
+            wires.push_back(MakeWire(out, turn, g));
+            for (const std::vector<CPoint>& r : routes) {
+                const CPoint in = outFirst ? r.back() : r.front();
+                top = std::min(top, static_cast<int>(in.y)), bottom = std::max(bottom, static_cast<int>(in.y));
+                wires.push_back(MakeWire(CPoint(turn.x, in.y), in, g));
+            }
+            wires.push_back(MakeWire(CPoint(turn.x, top), CPoint(turn.x, bottom), g));
+            return;
+        }
+        const std::vector<CPoint>& r = routes[0];
+        for (size_t i = 0; i + 1 < r.size(); ++i)
+            if (r[i] != r[i + 1])
+                wires.push_back(MakeWire(r[i], r[i + 1], g));
+    }
+    // Does the group, on these routes, meet a line of another source (but
+    // the group except's)?
+    bool Blocked(size_t g, const std::vector<std::vector<CPoint>>& routes, int near, size_t except = kNone) const
+    {
+        std::vector<Wire> wires;
+        Wires(g, routes, wires);
+        const CBlockObj* source = m_groups[g].source;
+        for (const Wire& w : wires)
+            if (m_wires.Any(w, kNear, [&](size_t f) {
+                    const Wire& o = m_wires[f];
+                    const Group& other = m_groups[o.item];
+                    return other.source != source && o.item != except && m_version[f] == other.version &&
+                           Touch(w, o, near);
+                }))
+                return true;
+        return false;
+    }
+    void File(size_t g, const std::vector<std::vector<CPoint>>& routes)
+    {
+        std::vector<Wire> wires;
+        Wires(g, routes, wires);
+        for (const Wire& w : wires) {
+            m_wires.Add(w);
+            m_version.push_back(m_groups[g].version);
+        }
+    }
+
+    // The dots at each output whose lines moved, as after a line is moved
+    // by hand: each moved line's found again against the others at its
+    // output, and the dots it left behind on others kept only where lines
+    // still meet.
+    void RedoJunctions(const std::vector<size_t>& moved)
+    {
+        // By block number, not address: the dots come out the same each run.
+        std::map<std::pair<int, int>, std::pair<CBlockObj*, std::vector<size_t>>> byPin;
+        for (size_t i : moved)
+            if (CBlockObj* b = m_items[i].outBlock) {
+                auto& at = byPin[{b->m_nNumber, m_items[i].outPin}];
+                at.first = b;
+                at.second.push_back(i);
+            }
+        CLineList refresh;
+        std::unordered_set<const CConnectLineObj*> listed;
+        for (auto& [pin, at] : byPin) {
+            auto& [block, items] = at;
+            CLineList all;
+            m_view.GetLinesAtPin(all, block, pin.second);
+            // A dot that a moved line left behind stands where it turned.
+            std::set<std::pair<int, int>> turned;
+            for (size_t i : items)
+                for (size_t k = 1; k + 1 < m_old[i].size(); ++k)
+                    turned.emplace(m_old[i][k].x, m_old[i][k].y);
+            for (CConnectLineObj* other : all)
+                for (const CPoint& dot : other->m_junctions)
+                    if (dot.x != JUNCTION_UNSET && turned.count({dot.x, dot.y}) && listed.insert(other).second) {
+                        refresh.AddTail(other);
+                        break;
+                    }
+            for (size_t i : items) {
+                CConnectLineObj* l = m_items[i].line;
+                CDiagramViewBase::ResetJunctionMarks(l);
+                for (CConnectLineObj* other : all)
+                    if (other != l)
+                        m_view.FindJunction(other, l, block, pin.second);
+            }
+        }
+        if (!refresh.IsEmpty())
+            m_view.RefreshJunctionMarks(refresh);
+    }
+
+    CDiagramViewBase& m_view;
+    std::vector<Item> m_items;
+    std::vector<Group> m_groups;
+    BlockIndex m_blocks;
+    WireIndex m_wires;
+    std::vector<int> m_version;                            // of each wire's group when filed
+    std::unordered_map<size_t, std::vector<CPoint>> m_old; // the routes of the lines moved
+    std::map<std::pair<size_t, int>, std::vector<std::vector<int>>> m_steps; // by turns and reach
+};
+
+} // namespace
+
+int CDiagramViewBase::SeparateUploadedLines()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return 0;
+    // The dots are found again among the lines at each moved line's pin.
+    const CLinePinIndex pins(doc);
+    const int moved = LaneShifter(*this, *doc).Separate();
+    if (moved)
+        doc->SetModifiedFlag();
+    return moved;
+}
