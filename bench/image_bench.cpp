@@ -14,7 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -62,10 +66,81 @@ void BM_CompileLargestImage(benchmark::State& state)
 }
 BENCHMARK(BM_CompileLargestImage)->Unit(benchmark::kMillisecond);
 
+// The pairs of lines of different sources that run together (a stretch of
+// one along the other) or where a junction dot of one sits on the other:
+// each reads as the two sources wired together. The line at a female
+// connector carries what the line into its male carries.
+size_t OverlappingPairs(CZorelDoc* doc)
+{
+    std::unordered_map<int, CBlockObj*> byNumber;
+    for (CObject* o : doc->m_blockList)
+        byNumber.emplace(static_cast<CBlockObj*>(o)->m_nNumber, static_cast<CBlockObj*>(o));
+    std::unordered_map<const CBlockObj*, const CConnectLineObj*> intoMale;
+    std::vector<const CConnectLineObj*> lines;
+    for (CObject* o : doc->m_lineList) {
+        auto* l = static_cast<CConnectLineObj*>(o);
+        lines.push_back(l);
+        if (CBlockObj* in = l->m_nPin1 >= BLOCK_FIRST_OUTPUT ? l->m_pBlock2 : l->m_pBlock1)
+            intoMale.emplace(in, l);
+    }
+    const auto outBlock = [](const CConnectLineObj* l) {
+        return l->m_nPin1 >= BLOCK_FIRST_OUTPUT ? l->m_pBlock1 : l->m_pBlock2;
+    };
+    std::vector<const CBlockObj*> source(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const CBlockObj* s = outBlock(lines[i]);
+        if (s && CDiagramViewBase::IsFemaleConnector(s))
+            if (auto m = byNumber.find(s->m_nNumber - 2000); m != byNumber.end())
+                if (auto in = intoMale.find(m->second); in != intoMale.end())
+                    s = outBlock(in->second);
+        source[i] = s;
+    }
+    // Stretches by the x (vertical) or y (horizontal) they lie on.
+    struct Stretch {
+        int from, to;
+        size_t line;
+    };
+    std::map<int, std::vector<Stretch>> rows, columns;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& r = lines[i]->m_route.Vector();
+        for (size_t k = 1; k < r.size(); ++k) {
+            const CPoint a = k == 1 ? lines[i]->m_ptStart : r[k - 1], b = r[k];
+            if (a.y == b.y && a.x != b.x)
+                rows[a.y].push_back({std::min(a.x, b.x), std::max(a.x, b.x), i});
+            else if (a.x == b.x && a.y != b.y)
+                columns[a.x].push_back({std::min(a.y, b.y), std::max(a.y, b.y), i});
+        }
+    }
+    std::set<std::pair<size_t, size_t>> pairs;
+    const auto meet = [&](size_t a, size_t b) {
+        if (source[a] != source[b])
+            pairs.emplace(std::min(a, b), std::max(a, b));
+    };
+    for (auto* lists : {&rows, &columns})
+        for (auto& [at, list] : *lists) {
+            std::sort(list.begin(), list.end(), [](const Stretch& a, const Stretch& b) { return a.from < b.from; });
+            for (size_t k = 0; k < list.size(); ++k)
+                for (size_t j = k + 1; j < list.size() && list[j].from < list[k].to; ++j)
+                    meet(list[k].line, list[j].line);
+        }
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (const CPoint& dot : lines[i]->m_junctions) {
+            if (dot.x == JUNCTION_UNSET)
+                continue;
+            for (const auto& [lists, at, along] :
+                 {std::make_tuple(&rows, dot.y, dot.x), std::make_tuple(&columns, dot.x, dot.y)})
+                if (const auto it = lists->find(at); it != lists->end())
+                    for (const Stretch& s : it->second)
+                        if (s.from <= along && along <= s.to)
+                            meet(i, s.line);
+        }
+    return pairs.size();
+}
+
 // The upload's conversion of the same program's image: decoding, layout
 // with its lines, the cuts and the lanes moved after them, each reported, as
 // a multiple of loading the program from its bytes (ceiling 10; cuts_to_load
-// is the cut pass alone).
+// is the cut pass alone), and the pairs of lines still run together.
 void BM_ConvertLargestImage(benchmark::State& state)
 {
     static CQuietSink sink;
@@ -81,7 +156,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
     using clock = std::chrono::steady_clock;
     clock::duration decode{}, layout{}, cuts{}, lanes{}, load{};
     int64_t n = 0;
-    size_t blocks = 0, lines = 0, pairs = 0, moved = 0;
+    size_t blocks = 0, lines = 0, pairs = 0, moved = 0, overlapping = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<CZorelDoc>();
@@ -119,6 +194,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
         state.PauseTiming();
         blocks = static_cast<size_t>(target->m_blockList.GetCount());
         lines = static_cast<size_t>(target->m_lineList.GetCount());
+        overlapping = OverlappingPairs(target.get());
         pairs = 0;
         for (CObject* o : target->m_blockList)
             pairs += static_cast<CBlockObj*>(o)->m_nType == 901;
@@ -148,6 +224,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
     state.counters["cuts_ms"] = ms(cuts);
     state.counters["lanes_ms"] = ms(lanes);
     state.counters["lanes_moved"] = static_cast<double>(moved);
+    state.counters["overlapping_pairs"] = static_cast<double>(overlapping);
     state.counters["load_ms"] = loadMs;
     state.counters["decode_to_load"] = ms(decode) / loadMs;
     state.counters["layout_lines_to_load"] = ms(layout) / loadMs;

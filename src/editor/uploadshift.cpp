@@ -229,16 +229,21 @@ public:
     int Separate()
     {
         // The latest first: the cuts' short lines give way to the lanes.
+        // Lone lines before groups: a group of lines that share a turn moves
+        // only where no lone line moved off it, since each of its lines has
+        // its dots found again among the many at its source's output.
         std::vector<bool> moved(m_groups.size(), false);
         std::vector<std::vector<CPoint>> routes;
+        for (const bool lone : {true, false})
+            for (size_t g = m_groups.size(); g-- > 0;)
+                if ((m_groups[g].items.size() == 1) == lone && Blocked(g, Routes(m_groups[g], routes), kNear) &&
+                    Move(g))
+                    moved[g] = true;
+        // Two lone lines that cannot part alone (a cut's connector whose
+        // line leaves at the height where another source's line enters
+        // beside it): the other steps aside first.
         for (size_t g = m_groups.size(); g-- > 0;)
-            if (Blocked(g, Routes(m_groups[g], routes), kNear) && Move(g))
-                moved[g] = true;
-        // Two that cannot part alone (a cut's connector whose line leaves
-        // at the height where another source's line enters beside it): the
-        // other steps aside first.
-        for (size_t g = m_groups.size(); g-- > 0;)
-            if (Blocked(g, Routes(m_groups[g], routes), kNear))
+            if (m_groups[g].items.size() == 1 && Blocked(g, Routes(m_groups[g], routes), kNear))
                 if (const size_t h = MoveWithOther(g); h != kNone)
                     moved[g] = moved[h] = true;
         std::vector<size_t> lines;
@@ -359,17 +364,15 @@ private:
     // How a line's turns may move, nearest first. One turn moves by single
     // units (the cuts' short lines have little room); several by lanes, then
     // by single units where no lane fits (a line's level in the narrow band
-    // between two rows). A group of lines that share a turn stays: each of
-    // its lines would have its dots found again among the many at its
-    // source's output, and the lines that meet it move instead. None where
-    // the route does not turn as the lanes expect.
+    // between two rows). A group of lines that share a turn moves its turn
+    // as one. None where the route does not turn as the lanes expect.
     struct Tries {
         int unit;
         const std::vector<std::vector<int>>* steps;
     };
     std::vector<Tries> TriesFor(const std::vector<std::vector<CPoint>>& old, std::vector<Turn>& turns)
     {
-        turns = old.size() > 1 ? std::vector<Turn>{} : Turns(old[0]);
+        turns = Turns(old[0]);
         if (turns.empty())
             return {};
         std::vector<Tries> tries;

@@ -1181,6 +1181,68 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsMoveTurnsApartAndTheirDotsWithThem)
     EXPECT_EQ(view.SeparateUploadedLines(), 0);
 }
 
+// Two sources each feeding two blocks below on lines that share the
+// gesture's turn, where their runs overlap: no lone line can move, so the
+// later source's two lines move their turn together, and their dot where
+// they part moves with them.
+TEST_F(ImageUpload, LinesThatShareATurnMoveTogetherWhereNoLoneLineCan)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.m_sizeScroll = CSize(2000, 2000);
+    view.m_bUndoOnConnect = 0;
+    const auto put = [&](int x, int y) {
+        CBlockObj* b = Factory(300);
+        b->m_size = CSize(25, 40);
+        b->m_ptPos = b->m_ptSaved = CPoint(x, y);
+        EXPECT_TRUE(doc->AddBlock(b));
+        return b;
+    };
+    // a (row 1) feeds c and d (rows 3, 4), b (row 2) feeds e and f (rows 5,
+    // 6): the runs overlap from row 2 to row 4.
+    CBlockObj* a = put(100, 55);
+    CBlockObj* b = put(100, 110);
+    CBlockObj* c = put(175, 165);
+    CBlockObj* d = put(175, 220);
+    CBlockObj* e = put(175, 275);
+    CBlockObj* f = put(175, 330);
+    const auto connect = [&](CBlockObj* from, CBlockObj* to) {
+        const CPoint in = view.PinPoint(to, 0, 0), out = view.PinPoint(from, BLOCK_FIRST_OUTPUT, 0);
+        view.DragConnection(in.x, in.y, to, 0, TRUE);
+        view.DragConnection(out.x, out.y, from, BLOCK_FIRST_OUTPUT, TRUE);
+        return static_cast<CConnectLineObj*>(doc->m_lineList.GetTail());
+    };
+    const CConnectLineObj* toC = connect(a, c);
+    const CConnectLineObj* toD = connect(a, d);
+    const CConnectLineObj* toE = connect(b, e);
+    const CConnectLineObj* toF = connect(b, f);
+    ASSERT_EQ(doc->m_lineList.GetCount(), 4);
+    const int turn = toC->m_route[1].x;
+    for (const CConnectLineObj* l : {toC, toD, toE, toF}) {
+        ASSERT_EQ(l->m_route.GetSize(), 4);
+        ASSERT_EQ(l->m_route[1].x, turn);
+    }
+    ASSERT_NE(SourcesRunTogether(doc.get()), "") << "the gesture's turns run together";
+    EXPECT_EQ(view.SeparateUploadedLines(), 2);
+    EXPECT_EQ(SourcesRunTogether(doc.get()), "");
+    EXPECT_EQ(toC->m_route[1].x, turn);
+    EXPECT_EQ(toD->m_route[1].x, turn);
+    const int moved = toE->m_route[1].x;
+    EXPECT_NE(moved, turn);
+    EXPECT_EQ(toF->m_route[1].x, moved);
+    const auto dots = [](const CConnectLineObj* l) {
+        std::vector<CPoint> at;
+        for (const CPoint& p : l->m_junctions)
+            if (p.x != JUNCTION_UNSET)
+                at.push_back(p);
+        return at;
+    };
+    EXPECT_EQ(dots(toE), std::vector<CPoint>{CPoint(moved, view.PinPoint(e, 0, 0).y)});
+    EXPECT_EQ(dots(toF), std::vector<CPoint>{});
+    EXPECT_EQ(dots(toC), std::vector<CPoint>{CPoint(turn, view.PinPoint(c, 0, 0).y)});
+    EXPECT_EQ(view.SeparateUploadedLines(), 0);
+}
+
 // The conversion's passes keep indexes (lines by pin, blocks by number) while
 // they edit: they must decide exactly as the editor's own whole-list scans.
 TEST_F(ImageUpload, TheIndexedLineDrawingAndCutsDecideAsTheEditorsScansDo)
