@@ -16,7 +16,6 @@
 struct CZorelDoc::LoadContext {
     BYTE series = 0;
     std::unordered_set<CObject*> owned;
-    std::unordered_map<int, CBlockObj*> index;
 };
 
 namespace {
@@ -168,7 +167,6 @@ void CZorelDoc::Serialize(CArchive& ar)
         if (ar.BytesLeft() != 0)
             BadFormat(ar);
     } catch (...) {
-        m_pLoadIndex = nullptr;
         DeleteObjects(m_blockList, m_lineList, m_commentList, m_ladderList);
         static_cast<CZorelDocStored&>(*this) = saved;
         take(m_blockList, oldBlocks);
@@ -177,7 +175,6 @@ void CZorelDoc::Serialize(CArchive& ar)
         take(m_ladderList, oldLadder);
         throw;
     }
-    m_pLoadIndex = nullptr;
     DeleteObjects(oldBlocks, oldLines, oldComments, oldLadder);
     AdoptObjects();
 }
@@ -341,12 +338,7 @@ void CZorelDoc::SerializeObjects(CArchive& ar, LoadContext* lc)
     ReadObjectList(ar, m_blockList, RUNTIME_CLASS(CBlockObj), *lc);
     if (m_nMode == DOC_MODE_LAD)
         ReadObjectList(ar, m_ladderList, RUNTIME_CLASS(CBlockObj), *lc);
-    // Lines find their blocks by number while they are read.
-    for (CObject* o : m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        lc->index.emplace(b->m_nNumber, b);
-    }
-    m_pLoadIndex = &lc->index;
+    // Lines find their blocks by number (the number map) while they are read.
     ReadObjectList(ar, m_lineList, RUNTIME_CLASS(CConnectLineObj), *lc);
     FixUpAfterLoad(ar, *lc);
 }

@@ -335,26 +335,6 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
     return regrid;
 }
 
-std::unordered_map<int, CBlockObj*>* DiagramPaintIndex::NumberMap(CZorelDoc* doc)
-{
-    bool same = m_numbered.size() == static_cast<size_t>(doc->m_blockList.GetCount());
-    size_t i = 0;
-    for (auto it = doc->m_blockList.begin(); same && it != doc->m_blockList.end(); ++it, ++i) {
-        const auto* b = static_cast<CBlockObj*>(*it);
-        same = m_numbered[i].first == b && m_numbered[i].second == b->m_nNumber;
-    }
-    if (same)
-        return &m_numbers;
-    m_numbers.clear();
-    m_numbered.clear();
-    for (CObject* o : doc->m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        m_numbers.emplace(b->m_nNumber, b);
-        m_numbered.emplace_back(b, b->m_nNumber);
-    }
-    return &m_numbers;
-}
-
 bool DiagramPaintIndex::Remeasure(int index, CDC* metrics, DrawFn draw, void* context, CRect* before, CRect* after)
 {
     Entry& e = m_entries[static_cast<size_t>(index)];

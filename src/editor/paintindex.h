@@ -91,10 +91,6 @@ public:
     // Measures one block again; TRUE when its picture changed (what it draws,
     // where and in which colours), with the rectangles before and after.
     bool Remeasure(int index, CDC* metrics, DrawFn draw, void* context, CRect* before, CRect* after);
-    // The first block of each number of the document's block list, built
-    // again only when the list or a number changed: each paint and tick
-    // lends it to the document instead of building its own.
-    std::unordered_map<int, CBlockObj*>* NumberMap(CZorelDoc* doc);
 
 private:
     struct Entry {
@@ -116,6 +112,4 @@ private:
     std::unordered_map<std::int64_t, std::vector<int>> m_grid;
     std::vector<unsigned> m_seen;
     unsigned m_seenStamp = 0;
-    std::unordered_map<int, CBlockObj*> m_numbers;
-    std::vector<std::pair<CBlockObj*, int>> m_numbered; // the list the map was built from
 };

@@ -273,9 +273,7 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
 
     const int oldBkMode = dc->SetBkMode(TRANSPARENT);
 
-    // Blocks that draw their partners' names look them up by number, and
-    // jump connectors the lines into their partners.
-    CBlockNumberIndex index(doc, m_paintIndex.NumberMap(doc));
+    // Jump connectors draw the names of the blocks that feed their partners.
     CConnectorLineIndex connectorLines(doc);
 
     CRect clip;
@@ -380,7 +378,6 @@ void CDiagramViewBase::RefreshLiveValues()
         return;
     BlockDrawState state = ReadDrawState(TRUE);
     CDC* metrics = GetMetricsDC();
-    CBlockNumberIndex index(doc, m_paintIndex.NumberMap(doc));
     CConnectorLineIndex connectorLines(doc);
     if (m_paintIndex.Sync(doc, metrics, &DrawOneBlock, &state)) {
         // Blocks came, went or moved, or the mode changed: everything shows again.

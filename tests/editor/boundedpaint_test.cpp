@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unordered_map>
 
 namespace {
 
@@ -155,38 +154,6 @@ TEST_F(BoundedPaintTest, TheIndexFollowsMovesEditsDeletionAndUndo)
     m_view->DeleteSelection();
     ExpectTilesMatchWhole(1.0f, "deleted");
 }
-
-// The number map a paint lends the document answers as the list's walk
-// does, whatever changed since the last paint; a lent map leaves with the
-// index that borrowed it.
-TEST_F(BoundedPaintTest, TheLentNumberMapFollowsTheListAndItsNumbers)
-{
-    DiagramPaintIndex& index = m_view->PaintIndex();
-    const auto expectWalkAnswers = [&](const char* what) {
-        std::unordered_map<int, CBlockObj*>* map = index.NumberMap(m_doc.get());
-        std::unordered_map<int, CBlockObj*> walked;
-        for (CObject* o : m_doc->m_blockList)
-            walked.emplace(static_cast<CBlockObj*>(o)->m_nNumber, static_cast<CBlockObj*>(o));
-        EXPECT_EQ(*map, walked) << what;
-        const CBlockNumberIndex lent(m_doc.get(), map);
-        for (const auto& [number, block] : walked)
-            EXPECT_EQ(m_doc->GetBlockByNumber(number), block) << what;
-    };
-    expectWalkAnswers("first");
-    auto* first = static_cast<CBlockObj*>(m_doc->m_blockList.GetHead());
-    auto* last = static_cast<CBlockObj*>(m_doc->m_blockList.GetTail());
-    const int firstNumber = first->m_nNumber;
-    first->m_nNumber = 12345;
-    expectWalkAnswers("renumbered");
-    EXPECT_EQ(m_doc->GetBlockByNumber(firstNumber), nullptr); // the lent map is gone again: the walk answers
-    first->m_nNumber = firstNumber;
-    m_doc->RemoveBlockFromList(last);
-    expectWalkAnswers("removed");
-    last->m_nNumber = firstNumber; // back at the end with a number the first block holds
-    m_doc->AppendBlock(last);
-    expectWalkAnswers("a second block of a number");
-}
-
 
 // The paint's lines go to the surface as one batch, which leaves out what
 // the window's clip cuts away and what later lines cover: over lines that
