@@ -9,6 +9,7 @@
 #include "document/zoreldoc.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -17,9 +18,11 @@ public:
     int MessageBox(const CString&, const CString&, UINT) override { return IDOK; }
 };
 
+// A range filled to sixteenths / 16 of its size (rounded up).
 template <class T>
-inline void Fill(CZorelDoc& doc, int type, int x)
+inline void Fill(CZorelDoc& doc, int type, int x, int sixteenths)
 {
+    std::vector<CBlockObj*> added;
     int y = 0;
     for (;;) {
         auto* b = new T(type);
@@ -27,29 +30,34 @@ inline void Fill(CZorelDoc& doc, int type, int x)
         b->m_size = CSize(40, 40);
         if (!doc.AddBlock(b)) {
             delete b;
-            return;
+            break;
         }
+        added.push_back(b);
+    }
+    for (size_t i = (added.size() * static_cast<size_t>(sixteenths) + 15) / 16; i < added.size(); ++i) {
+        doc.RemoveBlockFromList(added[i]);
+        delete added[i];
     }
 }
 
-// Every connector range of a new document filled.
-inline void FillConnectors(CZorelDoc* doc)
+// Every connector range of a new document filled, or the given share of each.
+inline void FillConnectors(CZorelDoc* doc, int sixteenths = 16)
 {
-    Fill<CBlockIn>(*doc, 600, 0);
-    Fill<CBlockShift>(*doc, 602, 60);
-    Fill<CBlockLow>(*doc, 603, 120);
-    Fill<CBlockHigh>(*doc, 604, 180);
-    Fill<CBlockOut>(*doc, 605, 240);
-    Fill<CBlockOpenX>(*doc, 606, 300);
-    Fill<CBlockFlag>(*doc, 607, 360);
-    Fill<CBlockAnalogIn>(*doc, 608, 420);
-    Fill<CBlockAnalogOut>(*doc, 609, 480);
-    Fill<CBlockAnalogFlag>(*doc, 610, 540);
-    Fill<CBlockFKey>(*doc, 611, 600);
-    Fill<CBlockRM>(*doc, 612, 660);
-    Fill<CBlockRAM>(*doc, 613, 720);
-    Fill<CBlockMale>(*doc, 900, 780);
-    Fill<CBlockFemale>(*doc, 901, 840);
+    Fill<CBlockIn>(*doc, 600, 0, sixteenths);
+    Fill<CBlockShift>(*doc, 602, 60, sixteenths);
+    Fill<CBlockLow>(*doc, 603, 120, sixteenths);
+    Fill<CBlockHigh>(*doc, 604, 180, sixteenths);
+    Fill<CBlockOut>(*doc, 605, 240, sixteenths);
+    Fill<CBlockOpenX>(*doc, 606, 300, sixteenths);
+    Fill<CBlockFlag>(*doc, 607, 360, sixteenths);
+    Fill<CBlockAnalogIn>(*doc, 608, 420, sixteenths);
+    Fill<CBlockAnalogOut>(*doc, 609, 480, sixteenths);
+    Fill<CBlockAnalogFlag>(*doc, 610, 540, sixteenths);
+    Fill<CBlockFKey>(*doc, 611, 600, sixteenths);
+    Fill<CBlockRM>(*doc, 612, 660, sixteenths);
+    Fill<CBlockRAM>(*doc, 613, 720, sixteenths);
+    Fill<CBlockMale>(*doc, 900, 780, sixteenths);
+    Fill<CBlockFemale>(*doc, 901, 840, sixteenths);
 }
 
 inline std::unique_ptr<CZorelDoc> LargestProgram()
@@ -76,6 +84,19 @@ inline std::unique_ptr<CZorelDoc> LargestProgram()
             line->m_route.Add(line->m_ptEnd);
             doc->AddLine(line);
         }
+    }
+    return doc;
+}
+
+// The same with its lines as the editor wires them: each line feeds the
+// input it ends at.
+inline std::unique_ptr<CZorelDoc> WiredLargestProgram()
+{
+    auto doc = LargestProgram();
+    for (CObject* o : doc->m_lineList) {
+        auto* line = static_cast<CConnectLineObj*>(o);
+        if (CBlockObj* b = doc->GetBlockByNumber(line->m_nBlock2))
+            b->m_nSource[line->m_nPin2] = line->m_nBlock1;
     }
     return doc;
 }

@@ -1,0 +1,130 @@
+// One scan of the two largest programs, as the simulation runs it on every
+// 50 ms tick (reported as a share of the tick), and how the scan grows with
+// the program: the image program at 1x, 4x and 16x its sixteenth.
+#include "bench_gui.h"
+#include "blocks/simclock.h"
+#include "largest_image_program.h"
+#include "simulation/simrun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct NoWindow : ISimRunWindow {
+    void PostSimMessage(Message) override {}
+};
+
+// A simulation of the document on a view without a window, its inputs set
+// alternately.
+class ScanRun {
+public:
+    explicit ScanRun(CZorelDoc* doc) : m_view(doc), m_run(&m_view, &m_window)
+    {
+        m_view.m_nEditMode = EDIT_MODE_SELECT;
+        m_bStarted = m_run.Start() != FALSE;
+        int k = 0;
+        for (CObject* o : doc->m_blockList)
+            if (auto* in = dynamic_cast<CBlockIn*>(o))
+                in->Q() = (k++ & 1);
+    }
+    ~ScanRun()
+    {
+        if (m_bStarted)
+            m_run.Stop();
+    }
+    bool Started() const { return m_bStarted; }
+    // Seconds for one scan, over n scans.
+    double Scans(int n)
+    {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < n; ++i) {
+            ProcessSimClock().Advance(50);
+            m_run.Scan();
+        }
+        return std::chrono::duration<double>(Clock::now() - t0).count() / n;
+    }
+
+private:
+    SimulatingView m_view;
+    NoWindow m_window;
+    CSimulationRun m_run;
+    bool m_bStarted = false;
+};
+
+void ScanAsShareOfTick(benchmark::State& state, CZorelDoc* doc)
+{
+    ScanRun run(doc);
+    if (!run.Started()) {
+        state.SkipWithError("another view simulates");
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state)
+        seconds += run.Scans(1);
+    state.counters["x_50ms_tick"] = seconds / static_cast<double>(state.iterations()) / 0.050;
+    state.counters["blocks"] = static_cast<double>(doc->m_blockList.GetCount());
+    state.counters["function_blocks"] = static_cast<double>(doc->CountFunctionBlocks());
+}
+
+void BM_SimulationScanOfLargestProgram(benchmark::State& state)
+{
+    static CQuietSink sink;
+    AfxSetMessageSink(&sink);
+    static std::unique_ptr<CZorelDoc> doc = WiredLargestProgram();
+    ScanAsShareOfTick(state, doc.get());
+}
+BENCHMARK(BM_SimulationScanOfLargestProgram)->Unit(benchmark::kMicrosecond);
+
+// Function blocks of every kind fed by function blocks, every connector range full and fed.
+void BM_SimulationScanOfLargestImageProgram(benchmark::State& state)
+{
+    static CQuietSink sink;
+    AfxSetMessageSink(&sink);
+    static std::unique_ptr<CZorelDoc> doc = LargestImageProgram();
+    ScanAsShareOfTick(state, doc.get());
+}
+BENCHMARK(BM_SimulationScanOfLargestImageProgram)->Unit(benchmark::kMicrosecond);
+
+// The image program at the argument's sixteenths of its size against the
+// same at one sixteenth, scanned in turns so that both meet the same load:
+// x_1x_time is how many times longer its scan takes (goal: at most 20 at
+// 16x the blocks).
+void BM_SimulationScanGrowth(benchmark::State& state)
+{
+    static CQuietSink sink;
+    AfxSetMessageSink(&sink);
+    const int sixteenths = static_cast<int>(state.range(0));
+    auto small = LargestImageProgram(1);
+    auto large = LargestImageProgram(sixteenths);
+    constexpr int kScans = 20;
+    double smallSeconds = 0, largeSeconds = 0;
+    for (auto _ : state) {
+        {
+            ScanRun run(small.get());
+            if (!run.Started()) {
+                state.SkipWithError("another view simulates");
+                return;
+            }
+            run.Scans(20); // the first scans after the start settle the kinds
+            smallSeconds += run.Scans(kScans);
+        }
+        ScanRun run(large.get());
+        run.Scans(20);
+        largeSeconds += run.Scans(kScans);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["scan_ms"] = largeSeconds / n * 1000;
+    state.counters["scan_1x_ms"] = smallSeconds / n * 1000;
+    state.counters["x_1x_time"] = largeSeconds / smallSeconds;
+    state.counters["x_1x_blocks"] = static_cast<double>(large->m_blockList.GetCount()) /
+                                    static_cast<double>(small->m_blockList.GetCount());
+    state.counters["blocks"] = static_cast<double>(large->m_blockList.GetCount());
+}
+BENCHMARK(BM_SimulationScanGrowth)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+} // namespace
