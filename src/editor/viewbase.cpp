@@ -118,11 +118,11 @@ void CDiagramViewBase::DrawPage(CDC* dc)
     DrawPowerRail(dc);
 }
 
-void CDiagramViewBase::DrawPowerRail(CDC* dc)
+CBlockObj* CDiagramViewBase::EnsurePowerRail()
 {
     CZorelDoc* doc = GetZorelDoc();
     if (!doc || doc->m_nMode != DOC_MODE_LAD)
-        return;
+        return nullptr;
     if (doc->m_ladderList.IsEmpty()) {
         auto* rail = new CPowerBusObj(kRailType);
         rail->SetOwnerDocument(doc);
@@ -131,7 +131,13 @@ void CDiagramViewBase::DrawPowerRail(CDC* dc)
     auto* rail = static_cast<CBlockObj*>(doc->m_ladderList.GetHead());
     rail->m_size.cx = 4;
     rail->m_size.cy = doc->m_rectDiagram.Height() - 4;
-    rail->Draw(this, dc, 0, kBlack, FALSE);
+    return rail;
+}
+
+void CDiagramViewBase::DrawPowerRail(CDC* dc)
+{
+    if (CBlockObj* rail = EnsurePowerRail())
+        rail->Draw(this, dc, 0, kBlack, FALSE);
 }
 
 void CDiagramViewBase::DrawPageFrame(CDC* dc, const CRect& diagram)
@@ -455,6 +461,8 @@ void CDiagramViewBase::PrepareForDocument()
         undo.SaveSnapshot(doc);
     }
     m_sizeScroll = ZoomedDiagramSize(doc->m_rectDiagram, doc->m_fZoom);
+    // A ladder program has its rail from the start, not only once it is drawn.
+    EnsurePowerRail();
     LoadBlockLabelTable();
     MarkMessageTextSlots();
     m_bReady = 1;

@@ -80,6 +80,9 @@ public:
     void DrawPageFrame(CDC* dc, const CRect& diagram);
     // The ladder power rail along the diagram's left edge (ladder documents only).
     void DrawPowerRail(CDC* dc);
+    // The ladder program's rail, made when it has none and sized to the
+    // diagram; null in a function block diagram.
+    CBlockObj* EnsurePowerRail();
     void DrawDiagram(CDC* dc, BOOL screen);
     void DrawRubberConnection(CDC* dc);
     // The parts of the window a paint covers (diagram units); empty: its clip box.

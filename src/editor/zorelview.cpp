@@ -242,6 +242,7 @@ void CZorelView::OnInitialUpdate()
         delete m_pBackBuffer;
         m_pBackBuffer = new CBitmap;
         m_pBackBuffer->CreateCompatibleBitmap(&dc, std::max(1, client.Width()), std::max(1, client.Height()));
+        m_bBufferStale = TRUE;
         if (doc->m_fZoom != 1.0f)
             ::PrepareZoomDC(m_pMemDC, doc->m_fZoom);
     }
@@ -312,10 +313,17 @@ void CZorelView::OnPaint()
     for (CRect& r : parts)
         r.InflateRect(1, 1);
     CBitmap* old = m_pMemDC->SelectObject(m_pBackBuffer);
-    m_pMemDC->SelectClipRects(parts);
-    m_paintAreas = parts;
-    OnDraw(m_pMemDC);
-    m_paintAreas.clear();
+    if (m_bBufferStale) {
+        // A new buffer takes the whole diagram, whether the view is active or not.
+        m_bBufferStale = FALSE;
+        m_pMemDC->SelectClipRect(nullptr);
+        PaintDiagram(m_pMemDC);
+    } else {
+        m_pMemDC->SelectClipRects(parts);
+        m_paintAreas = parts;
+        OnDraw(m_pMemDC);
+        m_paintAreas.clear();
+    }
     for (const CRect& r : parts)
         dc.BitBlt(r.left, r.top, r.Width(), r.Height(), m_pMemDC, r.left, r.top, SRCCOPY);
     m_pMemDC->SelectObject(old);
@@ -333,12 +341,10 @@ void CZorelView::OnSize(UINT nType, int cx, int cy)
     m_pBackBuffer = new CBitmap;
     m_pBackBuffer->CreateCompatibleBitmap(&dc, std::max(1, cx), std::max(1, cy));
     // Only the active view draws when painted; the others show their buffer,
-    // so a new buffer starts with the diagram (Tile, Cascade, resizing).
-    m_pMemDC->SetViewportOrg(dc.GetViewportOrg());
-    CBitmap* old = m_pMemDC->SelectObject(m_pBackBuffer);
-    m_pMemDC->SelectClipRect(nullptr);
-    PaintDiagram(m_pMemDC);
-    m_pMemDC->SelectObject(old);
+    // so a new buffer starts with the diagram (Tile, Cascade, resizing). It
+    // is drawn at the next paint: resizes come in bursts (a start maximised,
+    // a drag of the frame's edge) and only the last one is seen.
+    m_bBufferStale = TRUE;
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         if (IDiagramFrame* frame = GetDiagramFrame())
             frame->ClearBarsPainted();

@@ -258,6 +258,7 @@ public:
     CQtDC* m_pMemDC = nullptr;
     CBitmap* m_pBackBuffer = nullptr;
     BOOL m_bMemDCReady = FALSE;
+    BOOL m_bBufferStale = FALSE; // resized: the next paint draws the whole buffer
     // Modeless parameter sheets opened during simulation (windows, not owned here).
     CObList m_modelessSheets;
     CObList m_modelessLadSheets;
