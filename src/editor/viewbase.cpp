@@ -290,8 +290,13 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
         areas.push_back(clip);
     for (CRect& a : areas)
         a.InflateRect(2, 2);
-    // Measured as a tick measures, so that an unchanged block compares equal.
-    m_paintIndex.Sync(doc, GetMetricsDC(), &DrawOneBlock, &state);
+    // Measured as a tick measures, so that an unchanged block compares equal;
+    // on the screen only what the paint may show, the rest once it is over.
+    CRect near = clip;
+    near.InflateRect(2, 2);
+    m_paintIndex.Sync(doc, GetMetricsDC(), &DrawOneBlock, &state, screen ? &near : nullptr);
+    if (m_paintIndex.HasUnmeasured())
+        PostAfterPaint();
     m_shownBlocks.clear();
     for (const CRect& a : areas) {
         m_paintIndex.Query(a, &m_queried);
@@ -385,12 +390,15 @@ void CDiagramViewBase::RefreshLiveValues()
     BlockDrawState state = ReadDrawState(TRUE);
     CDC* metrics = GetMetricsDC();
     CConnectorLineIndex connectorLines(doc);
-    if (m_paintIndex.Sync(doc, metrics, &DrawOneBlock, &state)) {
+    const CRect visible = GetVisibleDiagramRect();
+    const bool changed = m_paintIndex.Sync(doc, metrics, &DrawOneBlock, &state, &visible);
+    if (m_paintIndex.HasUnmeasured())
+        PostAfterPaint();
+    if (changed) {
         // Blocks came, went or moved, or the mode changed: everything shows again.
         InvalidateWindow();
         return;
     }
-    const CRect visible = GetVisibleDiagramRect();
     m_paintIndex.Query(visible, &m_shownBlocks);
     m_liveMark.assign(static_cast<size_t>(m_paintIndex.Count()), 0);
     for (int i : m_shownBlocks) {
@@ -429,6 +437,18 @@ void CDiagramViewBase::RefreshLiveValues()
         if (meet.IntersectRect(cover, visible))
             InvalidateDiagramRect(cover);
     }
+}
+
+void CDiagramViewBase::MeasureRestOfDiagram()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || !m_paintIndex.HasUnmeasured())
+        return;
+    BlockDrawState state = ReadDrawState(TRUE);
+    std::vector<CRect> outgrown;
+    m_paintIndex.Sync(doc, GetMetricsDC(), &DrawOneBlock, &state, nullptr, &outgrown);
+    for (const CRect& r : outgrown)
+        InvalidateDiagramRect(r);
 }
 
 void CDiagramViewBase::DrawRubberConnection(CDC* dc)

@@ -130,6 +130,13 @@ public:
     // A simulation tick: the visible blocks and lines whose pictures changed
     // are repainted, not the window.
     void RefreshLiveValues();
+    // Measures the blocks a paint left unmeasured, far from what it showed,
+    // and repaints where one reaches further than was thought.
+    void MeasureRestOfDiagram();
+    // Asks for the work a paint put off (MeasureRestOfDiagram among it) to
+    // run once the paint is over; a view without a window measures the rest
+    // at a later Sync without an area.
+    virtual void PostAfterPaint() {}
     // The visible part of the diagram in diagram units.
     CRect GetVisibleDiagramRect() const;
     virtual void CaptureMouse() {}

@@ -98,6 +98,7 @@ BEGIN_MESSAGE_MAP(CZorelView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_BLOCK_PROPERTIES, &CZorelView::OnUpdateBlockProperties)
     ON_MESSAGE(WM_BLOCKPARAMS, &CZorelView::OnBlockParams)
     ON_MESSAGE(WM_RUNSHEETS_AFTER_PAINT, &CZorelView::OnRunSheetsAfterPaint)
+    ON_MESSAGE(WM_AFTER_PAINT, &CZorelView::OnAfterPaint)
     ON_COMMAND(ID_TOOLS_MONIT, &CZorelView::OnNoAction)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_MONIT, &CZorelView::OnUpdateMonit)
     ON_COMMAND(ID_VIEW_ADD_SYSTEM_TIME_PAGE, &CZorelView::OnNoAction)
@@ -327,6 +328,21 @@ void CZorelView::OnPaint()
     for (const CRect& r : parts)
         dc.BitBlt(r.left, r.top, r.Width(), r.Height(), m_pMemDC, r.left, r.top, SRCCOPY);
     m_pMemDC->SelectObject(old);
+}
+
+void CZorelView::PostAfterPaint()
+{
+    if (m_bAfterPaintPosted || !GetSafeHwnd())
+        return;
+    m_bAfterPaintPosted = TRUE;
+    ::PostMessage(m_hWnd, WM_AFTER_PAINT, 0, 0);
+}
+
+LRESULT CZorelView::OnAfterPaint(WPARAM, LPARAM)
+{
+    m_bAfterPaintPosted = FALSE;
+    MeasureRestOfDiagram();
+    return 0;
 }
 
 void CZorelView::OnSize(UINT nType, int cx, int cy)

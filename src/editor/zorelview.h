@@ -113,6 +113,7 @@ public:
     void RefreshMessageTextsSheet() override;
     void ReopenMessageTextsSheet() override;
     LRESULT OnRunSheetsAfterPaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAfterPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnBlockParams(WPARAM wParam, LPARAM lParam);
     // Block Number Exchange (32862): two function blocks swap their numbers, one undo level.
     void OnBlockNumberExchange();
@@ -164,6 +165,7 @@ public:
     void InvalidateWindow() override;
     void InvalidateDiagramRect(const CRect& rect) override;
     CDC* GetMetricsDC() override { return m_bMemDCReady ? m_pMemDC : nullptr; }
+    void PostAfterPaint() override;
     BOOL HasOpenParamSheet(const CBlockObj* block) const override;
     void CaptureMouse() override;
     void ReleaseMouse() override;
@@ -259,6 +261,7 @@ public:
     CBitmap* m_pBackBuffer = nullptr;
     BOOL m_bMemDCReady = FALSE;
     BOOL m_bBufferStale = FALSE; // resized: the next paint draws the whole buffer
+    BOOL m_bAfterPaintPosted = FALSE;
     // Modeless parameter sheets opened during simulation (windows, not owned here).
     CObList m_modelessSheets;
     CObList m_modelessLadSheets;

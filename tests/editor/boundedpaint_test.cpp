@@ -239,6 +239,53 @@ TEST_F(BoundedPaintTest, BatchedLinesCrossingTheWindowLeaveThePixelsOfEachLineDr
     }
 }
 
+// A paint of a window measures the blocks that may show in it; the rest are
+// measured after it, and one whose picture reached into the window further
+// than its box let on is painted again there.
+TEST_F(BoundedPaintTest, AWindowsPaintMeasuresWhatItShowsAndTheRestAfter)
+{
+    const CRect window(1200, 0, 1700, 300);
+    m_doc->m_rectDiagram = CRect(0, 0, window.right, m_doc->m_rectDiagram.bottom);
+    CBlockObj* far = CDiagramViewBase::CreateBlockByType(300);
+    ASSERT_TRUE(m_doc->AddBlock(far));
+    far->m_ptPos = CPoint(window.left - far->m_size.cx - DiagramPaintIndex::kReach - 60, 150);
+    far->m_bShowComment = 1;
+    far->m_strComment = CString(u'W', 60); // its name runs far to the right, into the window
+    const CRect d = m_doc->m_rectDiagram;
+    const auto paintWindow = [&](PaintView& view, QImage* image) {
+        CQtDC dc(image);
+        CRect part = window;
+        dc.SelectClipRect(&part);
+        view.m_paintAreas = {part};
+        view.PaintDiagram(&dc);
+        view.m_paintAreas.clear();
+    };
+    PaintView fresh(m_doc.get());
+    QImage whole(d.Width(), d.Height(), QImage::Format_RGB32);
+    whole.fill(Qt::magenta);
+    {
+        CQtDC dc(&whole);
+        fresh.PaintDiagram(&dc);
+    }
+    const QRect w(window.left, window.top, window.Width(), window.Height());
+
+    QImage shown(d.Width(), d.Height(), QImage::Format_RGB32);
+    shown.fill(Qt::magenta);
+    paintWindow(*m_view, &shown);
+    ASSERT_TRUE(m_view->PaintIndex().HasUnmeasured());
+    EXPECT_FALSE(shown.copy(w) == whole.copy(w)) << "the far block was not measured, so not drawn";
+
+    m_view->MeasureRestOfDiagram();
+    EXPECT_FALSE(m_view->PaintIndex().HasUnmeasured());
+    CRect named;
+    for (const CRect& r : m_view->m_dirty)
+        if (named.IntersectRect(r, window))
+            break;
+    ASSERT_FALSE(named.IsRectEmpty()) << "the name that reaches into the window is painted again";
+    paintWindow(*m_view, &shown);
+    EXPECT_TRUE(shown.copy(w) == whole.copy(w));
+}
+
 TEST_F(BoundedPaintTest, ATickRepaintsOnlyTheVisibleBlocksThatChanged)
 {
     m_view->m_nEditMode = EDIT_MODE_SIMULATION;
