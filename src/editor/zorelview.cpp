@@ -328,6 +328,9 @@ void CZorelView::OnPaint()
     for (const CRect& r : parts)
         dc.BitBlt(r.left, r.top, r.Width(), r.Height(), m_pMemDC, r.left, r.top, SRCCOPY);
     m_pMemDC->SelectObject(old);
+    // A program opened at start-up writes its first undo level once it shows.
+    if (CZorelDoc* doc = GetDocument(); doc && doc->m_UndoManager.HasDeferredSnapshot())
+        PostAfterPaint();
 }
 
 void CZorelView::PostAfterPaint()
@@ -341,6 +344,8 @@ void CZorelView::PostAfterPaint()
 LRESULT CZorelView::OnAfterPaint(WPARAM, LPARAM)
 {
     m_bAfterPaintPosted = FALSE;
+    if (CZorelDoc* doc = GetDocument())
+        doc->m_UndoManager.TakeDeferredSnapshot();
     MeasureRestOfDiagram();
     return 0;
 }
