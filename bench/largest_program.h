@@ -8,8 +8,8 @@
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
 
+#include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -18,13 +18,14 @@ public:
     int MessageBox(const CString&, const CString&, UINT) override { return IDOK; }
 };
 
-// A range filled to sixteenths / 16 of its size (rounded up).
+// Blocks of a connector kind added until its range is full or count of them
+// are in; how many were added.
 template <class T>
-inline void Fill(CZorelDoc& doc, int type, int x, int sixteenths)
+inline size_t Fill(CZorelDoc& doc, int type, int x, size_t count = SIZE_MAX)
 {
-    std::vector<CBlockObj*> added;
+    size_t added = 0;
     int y = 0;
-    for (;;) {
+    for (; added < count; ++added) {
         auto* b = new T(type);
         b->m_ptPos = CPoint(x, y += 50);
         b->m_size = CSize(40, 40);
@@ -32,32 +33,43 @@ inline void Fill(CZorelDoc& doc, int type, int x, int sixteenths)
             delete b;
             break;
         }
-        added.push_back(b);
     }
-    for (size_t i = (added.size() * static_cast<size_t>(sixteenths) + 15) / 16; i < added.size(); ++i) {
-        doc.RemoveBlockFromList(added[i]);
-        delete added[i];
+    return added;
+}
+
+// A range filled to sixteenths / 16 of its size (rounded up), the size found
+// in a document of its own first.
+template <class T>
+inline void FillShare(CZorelDoc& doc, int type, int x, int sixteenths)
+{
+    size_t count = SIZE_MAX;
+    if (sixteenths < 16) {
+        CZorelDoc sized;
+        sized.OnNewDocument();
+        sized.m_Machine.MachineType = doc.m_Machine.MachineType;
+        count = (Fill<T>(sized, type, x) * static_cast<size_t>(sixteenths) + 15) / 16;
     }
+    Fill<T>(doc, type, x, count);
 }
 
 // Every connector range of a new document filled, or the given share of each.
 inline void FillConnectors(CZorelDoc* doc, int sixteenths = 16)
 {
-    Fill<CBlockIn>(*doc, 600, 0, sixteenths);
-    Fill<CBlockShift>(*doc, 602, 60, sixteenths);
-    Fill<CBlockLow>(*doc, 603, 120, sixteenths);
-    Fill<CBlockHigh>(*doc, 604, 180, sixteenths);
-    Fill<CBlockOut>(*doc, 605, 240, sixteenths);
-    Fill<CBlockOpenX>(*doc, 606, 300, sixteenths);
-    Fill<CBlockFlag>(*doc, 607, 360, sixteenths);
-    Fill<CBlockAnalogIn>(*doc, 608, 420, sixteenths);
-    Fill<CBlockAnalogOut>(*doc, 609, 480, sixteenths);
-    Fill<CBlockAnalogFlag>(*doc, 610, 540, sixteenths);
-    Fill<CBlockFKey>(*doc, 611, 600, sixteenths);
-    Fill<CBlockRM>(*doc, 612, 660, sixteenths);
-    Fill<CBlockRAM>(*doc, 613, 720, sixteenths);
-    Fill<CBlockMale>(*doc, 900, 780, sixteenths);
-    Fill<CBlockFemale>(*doc, 901, 840, sixteenths);
+    FillShare<CBlockIn>(*doc, 600, 0, sixteenths);
+    FillShare<CBlockShift>(*doc, 602, 60, sixteenths);
+    FillShare<CBlockLow>(*doc, 603, 120, sixteenths);
+    FillShare<CBlockHigh>(*doc, 604, 180, sixteenths);
+    FillShare<CBlockOut>(*doc, 605, 240, sixteenths);
+    FillShare<CBlockOpenX>(*doc, 606, 300, sixteenths);
+    FillShare<CBlockFlag>(*doc, 607, 360, sixteenths);
+    FillShare<CBlockAnalogIn>(*doc, 608, 420, sixteenths);
+    FillShare<CBlockAnalogOut>(*doc, 609, 480, sixteenths);
+    FillShare<CBlockAnalogFlag>(*doc, 610, 540, sixteenths);
+    FillShare<CBlockFKey>(*doc, 611, 600, sixteenths);
+    FillShare<CBlockRM>(*doc, 612, 660, sixteenths);
+    FillShare<CBlockRAM>(*doc, 613, 720, sixteenths);
+    FillShare<CBlockMale>(*doc, 900, 780, sixteenths);
+    FillShare<CBlockFemale>(*doc, 901, 840, sixteenths);
 }
 
 inline std::unique_ptr<CZorelDoc> LargestProgram()

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 
@@ -103,19 +104,19 @@ void BM_SimulationScanGrowth(benchmark::State& state)
     auto large = LargestImageProgram(sixteenths);
     constexpr int kScans = 20;
     double smallSeconds = 0, largeSeconds = 0;
+    bool smallFirst = true;
     for (auto _ : state) {
-        {
-            ScanRun run(small.get());
+        // In turns, each first every other time.
+        for (CZorelDoc* doc : smallFirst ? std::array{small.get(), large.get()} : std::array{large.get(), small.get()}) {
+            ScanRun run(doc);
             if (!run.Started()) {
                 state.SkipWithError("another view simulates");
                 return;
             }
-            run.Scans(20); // the first scans after the start settle the kinds
-            smallSeconds += run.Scans(kScans);
+            run.Scans(kScans); // the first scans after the start settle the kinds
+            (doc == small.get() ? smallSeconds : largeSeconds) += run.Scans(kScans);
         }
-        ScanRun run(large.get());
-        run.Scans(20);
-        largeSeconds += run.Scans(kScans);
+        smallFirst = !smallFirst;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["scan_ms"] = largeSeconds / n * 1000;
