@@ -90,9 +90,15 @@ void CBlockNumberMap::Renumbered(CBlockObj* block, int oldNumber)
         m_bBuilt = false;
         return;
     }
-    const unsigned long long place = it->second.place;
-    m_slots.erase(it);
-    Slot& s = m_slots[block->m_nNumber];
-    if (s.count++ == 0 || place < s.place)
-        s.first = block, s.place = place;
+    // The slot moves to the new number, unless one is there already.
+    auto node = m_slots.extract(it);
+    const Slot moved = node.mapped();
+    node.key() = block->m_nNumber;
+    const auto [at, inserted, rest] = m_slots.insert(std::move(node));
+    if (inserted)
+        return;
+    Slot& s = at->second;
+    ++s.count;
+    if (moved.place < s.place)
+        s.first = block, s.place = moved.place;
 }
