@@ -10,6 +10,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <memory>
 
 namespace {
@@ -72,24 +73,24 @@ void ScanAsShareOfTick(benchmark::State& state, CZorelDoc* doc)
     state.counters["function_blocks"] = static_cast<double>(doc->CountFunctionBlocks());
 }
 
-void BM_SimulationScanOfLargestProgram(benchmark::State& state)
-{
-    static CQuietSink sink;
-    AfxSetMessageSink(&sink);
-    static std::unique_ptr<CZorelDoc> doc = WiredLargestProgram();
-    ScanAsShareOfTick(state, doc.get());
-}
-BENCHMARK(BM_SimulationScanOfLargestProgram)->Unit(benchmark::kMicrosecond);
+// The largest program with its lines feeding its gates; the image program,
+// function blocks of every kind fed by function blocks, every connector
+// range full and fed. Each is made once in a run.
+using ProgramMaker = std::unique_ptr<CZorelDoc> (*)();
 
-// Function blocks of every kind fed by function blocks, every connector range full and fed.
-void BM_SimulationScanOfLargestImageProgram(benchmark::State& state)
+void BM_SimulationScan(benchmark::State& state, ProgramMaker make)
 {
     static CQuietSink sink;
     AfxSetMessageSink(&sink);
-    static std::unique_ptr<CZorelDoc> doc = LargestImageProgram();
+    static std::map<ProgramMaker, std::unique_ptr<CZorelDoc>> programs;
+    std::unique_ptr<CZorelDoc>& doc = programs[make];
+    if (!doc)
+        doc = make();
     ScanAsShareOfTick(state, doc.get());
 }
-BENCHMARK(BM_SimulationScanOfLargestImageProgram)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SimulationScan, OfLargestProgram, &WiredLargestProgram)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SimulationScan, OfLargestImageProgram, +[] { return LargestImageProgram(); })
+    ->Unit(benchmark::kMicrosecond);
 
 // The image program at the argument's sixteenths of its size against the
 // same at one sixteenth, scanned in turns so that both meet the same load:

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -96,24 +97,25 @@ void StartUp(benchmark::State& state, const CString& path)
     state.counters["message_boxes"] = static_cast<double>(boxes.Boxes().size());
 }
 
-void BM_StartUpWithLargestProgram(benchmark::State& state)
-{
-    static CQuietSink sink;
-    AfxSetMessageSink(&sink);
-    static CPrivateTempFolder folder("qf-bench-start");
-    static const CString path = WriteProgram(folder, u"largest.qfb", *WiredLargestProgram());
-    StartUp(state, path);
-}
-BENCHMARK(BM_StartUpWithLargestProgram)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each program is written to its file once in a run.
+using ProgramMaker = std::unique_ptr<CZorelDoc> (*)();
 
-void BM_StartUpWithLargestImageProgram(benchmark::State& state)
+void BM_StartUp(benchmark::State& state, const char16_t* name, ProgramMaker make)
 {
     static CQuietSink sink;
     AfxSetMessageSink(&sink);
     static CPrivateTempFolder folder("qf-bench-start");
-    static const CString path = WriteProgram(folder, u"largest_image.qfb", *LargestImageProgram());
-    StartUp(state, path);
+    static std::map<std::u16string, CString> files;
+    auto [file, fresh] = files.try_emplace(name);
+    if (fresh)
+        file->second = WriteProgram(folder, name, *make());
+    StartUp(state, file->second);
 }
-BENCHMARK(BM_StartUpWithLargestImageProgram)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_StartUp, WithLargestProgram, u"largest.qfb", &WiredLargestProgram)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_StartUp, WithLargestImageProgram, u"largest_image.qfb", +[] { return LargestImageProgram(); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
