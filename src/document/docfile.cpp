@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 struct CZorelDoc::LoadContext {
@@ -79,17 +81,26 @@ const char* const kReferenceExcluded[] = {"CBlockAAMP", "CBlockADTRG", "CBlockAF
 // The inputs whose high-speed setting the program settings keep on loading.
 constexpr int kHighSpeedInputLast = 103; // I000 to I003
 
+// Does the block's class resolve its references? The answer depends on the
+// class alone: it is found once per class (a load asks for every block).
+bool ClassResolvesReferences(const CBlockObj* b)
+{
+    thread_local std::unordered_map<const CRuntimeClass*, bool> known;
+    const auto [it, fresh] = known.try_emplace(b->GetRuntimeClass(), false);
+    if (fresh) {
+        const auto named = [b](const auto& names) {
+            return std::any_of(std::begin(names), std::end(names), [b](const char* n) { return b->IsKindOfName(n); });
+        };
+        it->second = !named(kReferenceExcluded) && named(kReferenceClasses);
+    }
+    return it->second;
+}
+
 bool ResolvesReferences(const CBlockObj* b)
 {
     if (InRange(b->m_nType, kClockTypeFirst, kTimeTypeLast))
         return false;
-    for (const char* n : kReferenceExcluded)
-        if (b->IsKindOfName(n))
-            return false;
-    for (const char* n : kReferenceClasses)
-        if (b->IsKindOfName(n))
-            return true;
-    return false;
+    return ClassResolvesReferences(b);
 }
 
 // Reads a map so that it holds its entries in the order they were stored:
