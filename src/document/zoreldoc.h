@@ -347,6 +347,8 @@ public:
     void RenumberBlock(CBlockObj* block, int number);
     // Does the block list hold the block? Asks the number map first.
     BOOL ListsBlock(const CBlockObj* block) const;
+    // The first block of the list with the number (never the power rail).
+    CBlockObj* GetListedBlock(int number) const { return m_numbers.Find(number); }
 
     // ---- lines
     void AddLine(CConnectLineObj* line);
