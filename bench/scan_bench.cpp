@@ -1,8 +1,10 @@
 // One scan of the two largest programs, as the simulation runs it on every
 // 50 ms tick (reported as a share of the tick), and how the scan grows with
-// the program: the image program at 1x, 4x and 16x its sixteenth.
+// the program: the image program, as an upload lays it out with its lines,
+// at 1x, 4x and 16x its sixteenth.
 #include "bench_gui.h"
 #include "blocks/simclock.h"
+#include "image/uploadconvert.h"
 #include "largest_image_program.h"
 #include "simulation/simrun.h"
 
@@ -10,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -73,9 +76,33 @@ void ScanAsShareOfTick(benchmark::State& state, CZorelDoc* doc)
     state.counters["function_blocks"] = static_cast<double>(doc->CountFunctionBlocks());
 }
 
+// The image program at sixteenths / 16 of its size compiled and uploaded
+// into a new document: decoded, laid out, its jump connectors fed by lines.
+std::unique_ptr<CZorelDoc> UploadedImageProgram(int sixteenths = 16)
+{
+    auto source = LargestImageProgram(sixteenths);
+    CZorelCoreRule image;
+    image.m_pDoc = source.get();
+    int texts = 0;
+    for (CObject* o : source->m_blockList)
+        texts += static_cast<CBlockObj*>(o)->m_nType == 810;
+    image.AllocateImage(CZorelCoreRule::ALLOCATE_COMPILE, texts);
+    const BYTE id[16] = {};
+    auto doc = std::make_unique<CZorelDoc>();
+    doc->OnNewDocument();
+    WindowlessView view(doc.get());
+    if (!image.Compile(id))
+        std::abort();
+    image::PlaceMessageTextSum(image.m_Settings.data(), image.m_MsgText.data(), image.m_nMsgTexts);
+    image::PlaceChecksum(image.m_Settings.data(), image.m_Code.data(), image.m_nCodeSize);
+    if (!image::RebuildFromImage(view, image, nullptr))
+        std::abort();
+    return doc;
+}
+
 // The largest program with its lines feeding its gates; the image program,
 // function blocks of every kind fed by function blocks, every connector
-// range full and fed. Each is made once in a run.
+// range full and fed; the same uploaded. Each is made once in a run.
 using ProgramMaker = std::unique_ptr<CZorelDoc> (*)();
 
 void BM_SimulationScan(benchmark::State& state, ProgramMaker make)
@@ -91,18 +118,20 @@ void BM_SimulationScan(benchmark::State& state, ProgramMaker make)
 BENCHMARK_CAPTURE(BM_SimulationScan, OfLargestProgram, &WiredLargestProgram)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SimulationScan, OfLargestImageProgram, +[] { return LargestImageProgram(); })
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SimulationScan, OfUploadedLargestImageProgram, +[] { return UploadedImageProgram(); })
+    ->Unit(benchmark::kMicrosecond);
 
-// The image program at the argument's sixteenths of its size against the
-// same at one sixteenth, scanned in turns so that both meet the same load:
+// The uploaded image program at the argument's sixteenths of its size
+// against the same at one sixteenth, scanned in turns so that both meet the same load:
 // x_1x_time is how many times longer its scan takes (goal: at most 20 at
-// 16x the blocks).
+// 16x the blocks, x_1x_time_per_block at most 1.25).
 void BM_SimulationScanGrowth(benchmark::State& state)
 {
     static CQuietSink sink;
     AfxSetMessageSink(&sink);
     const int sixteenths = static_cast<int>(state.range(0));
-    auto small = LargestImageProgram(1);
-    auto large = LargestImageProgram(sixteenths);
+    auto small = UploadedImageProgram(1);
+    auto large = UploadedImageProgram(sixteenths);
     constexpr int kScans = 20;
     double smallSeconds = 0, largeSeconds = 0;
     bool smallFirst = true;
@@ -123,8 +152,12 @@ void BM_SimulationScanGrowth(benchmark::State& state)
     state.counters["scan_ms"] = largeSeconds / n * 1000;
     state.counters["scan_1x_ms"] = smallSeconds / n * 1000;
     state.counters["x_1x_time"] = largeSeconds / smallSeconds;
-    state.counters["x_1x_blocks"] = static_cast<double>(large->m_blockList.GetCount()) /
-                                    static_cast<double>(small->m_blockList.GetCount());
+    const double blocks = static_cast<double>(large->m_blockList.GetCount()) /
+                          static_cast<double>(small->m_blockList.GetCount());
+    state.counters["x_1x_blocks"] = blocks;
+    // The upload leaves out unused connectors, so the blocks grow by a little
+    // more than the share: per block, the goal is at most 20 / 16 = 1.25.
+    state.counters["x_1x_time_per_block"] = largeSeconds / smallSeconds / blocks;
     state.counters["blocks"] = static_cast<double>(large->m_blockList.GetCount());
 }
 BENCHMARK(BM_SimulationScanGrowth)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
