@@ -445,6 +445,7 @@ void CDiagramViewBase::MeasureRestOfDiagram()
     if (!doc || !m_paintIndex.HasUnmeasured())
         return;
     BlockDrawState state = ReadDrawState(TRUE);
+    CConnectorLineIndex connectorLines(doc);
     std::vector<CRect> outgrown;
     m_paintIndex.Sync(doc, GetMetricsDC(), &DrawOneBlock, &state, nullptr, &outgrown);
     for (const CRect& r : outgrown)
