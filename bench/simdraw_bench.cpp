@@ -144,6 +144,7 @@ void BM_SimulationWindowRepaintOfLargestProgram(benchmark::State& state)
     const auto first = std::chrono::steady_clock::now();
     view.PaintWindow(&image, {});
     const double firstPaint = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+    view.MeasureRestOfDiagram(); // as the window does after its first paint
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
         view.PaintWindow(&image, {});
@@ -168,6 +169,7 @@ void BM_SimulationTickOfOnePercentChanged(benchmark::State& state)
     SetLiveValues(doc, view);
     QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
     view.PaintWindow(&image, {});
+    view.MeasureRestOfDiagram(); // as the window does after its first paint
     std::vector<CBlockObj*> changing;
     int k = 0;
     for (CObject* o : doc.m_blockList)
