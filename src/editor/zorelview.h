@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-
 class CAllPropertySheet;
+class CBlockMSGTEXT;
 class CPropShLadIO;
 
 class CZorelView : public CScrollView,
@@ -274,6 +274,12 @@ public:
     CWnd* m_pTrendSheet = nullptr;
     // Window work on the message-texts sheet waiting for the paint to end.
     std::vector<std::function<void()>> m_runSheetWork;
+    // The message texts of the block list in its order, for the sheet's look
+    // at every text a paint draws; gathered again once the list changed.
+    const std::vector<CBlockMSGTEXT*>& MessageTexts(CZorelDoc* doc);
+    std::vector<CBlockMSGTEXT*> m_msgTexts;
+    const CObList* m_pMsgTextsList = nullptr;
+    unsigned long long m_nMsgTextsListChanges = 0;
     // Value popups of the simulation.
     CWnd* m_pAnalogSlider = nullptr;
     CWnd* m_pValueEntry = nullptr;
