@@ -17,7 +17,10 @@ inline void EnsureGuiApplication()
     static int argc = 1;
     static char name[] = "qf_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: torn down at exit, after the start-up benchmark ran
+    // the editor in it, it crashes deleting its input devices.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 // A view of a document without a window, in the selection mode.

@@ -183,7 +183,6 @@ void BM_ConvertLargestImage(benchmark::State& state)
         view.AutoLayoutBlocks(roots);
         {
             const CLinePinIndex pins(target.get()); // as the conversion draws them
-            const CBlockNumberIndex numbers(target.get());
             view.DrawConnectionLines(roots);
         }
         const auto t2 = clock::now();

@@ -76,12 +76,16 @@ inline void FillMessageText(CBlockMSGTEXT* t, const std::vector<CBlockObj*>& fun
     Place(t, 1, 4, 13, 0, t, MsgTextItemWidths[own], 1)->m_nItem = own;
 }
 
-inline std::unique_ptr<CZorelDoc> LargestImageProgram()
+// With sixteenths below 16, the same program at that share of its size: each
+// connector range, the function blocks and the message texts cut to it.
+inline std::unique_ptr<CZorelDoc> LargestImageProgram(int sixteenths = 16)
 {
     auto doc = std::make_unique<CZorelDoc>();
     doc->OnNewDocument();
     doc->m_Machine.MachineType = 0x5388;
-    FillConnectors(doc.get());
+    FillConnectors(doc.get(), sixteenths);
+    const size_t texts = static_cast<size_t>(image::MAX_NEWER_TEXTS * sixteenths / 16);
+    const size_t functionBlocks = static_cast<size_t>(1024 * sixteenths / 16) - texts;
     std::vector<int> kinds;
     for (const BlockClassEntry& e : BlockClassTable())
         // The WiFi read is not on this series, which reads its code byte
@@ -90,7 +94,7 @@ inline std::unique_ptr<CZorelDoc> LargestImageProgram()
             kinds.push_back(e.type);
     std::vector<int> functions;
     int total = 0;
-    for (size_t i = 0; functions.size() < 1024 - image::MAX_NEWER_TEXTS && i < 20000; ++i) {
+    for (size_t i = 0; functions.size() < functionBlocks && i < 20000; ++i) {
         const int type = kinds[i % kinds.size()];
         const int length = CZorelCoreRule::CodeLengthOf(type, 0x53);
         if (total + length > image::CODE_MAX_BYTES - 8 * (1024 - static_cast<int>(functions.size())))
@@ -114,7 +118,7 @@ inline std::unique_ptr<CZorelDoc> LargestImageProgram()
     std::vector<CBlockObj*> shown;
     for (int number : functions)
         shown.push_back(doc->GetBlockByNumber(number));
-    for (int n = 0; n < image::MAX_NEWER_TEXTS; ++n) {
+    for (int n = 0; n < static_cast<int>(texts); ++n) {
         auto* text = static_cast<CBlockMSGTEXT*>(CreateBlockOfClass(BlockClassNameOf(810), 810));
         text->m_size = CSize(40, 40);
         if (!doc->AddBlock(text)) {

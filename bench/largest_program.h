@@ -8,6 +8,7 @@
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -17,39 +18,58 @@ public:
     int MessageBox(const CString&, const CString&, UINT) override { return IDOK; }
 };
 
+// Blocks of a connector kind added until its range is full or count of them
+// are in; how many were added.
 template <class T>
-inline void Fill(CZorelDoc& doc, int type, int x)
+inline size_t Fill(CZorelDoc& doc, int type, int x, size_t count = SIZE_MAX)
 {
+    size_t added = 0;
     int y = 0;
-    for (;;) {
+    for (; added < count; ++added) {
         auto* b = new T(type);
         b->m_ptPos = CPoint(x, y += 50);
         b->m_size = CSize(40, 40);
         if (!doc.AddBlock(b)) {
             delete b;
-            return;
+            break;
         }
     }
+    return added;
 }
 
-// Every connector range of a new document filled.
-inline void FillConnectors(CZorelDoc* doc)
+// A range filled to sixteenths / 16 of its size (rounded up), the size found
+// in a document of its own first.
+template <class T>
+inline void FillShare(CZorelDoc& doc, int type, int x, int sixteenths)
 {
-    Fill<CBlockIn>(*doc, 600, 0);
-    Fill<CBlockShift>(*doc, 602, 60);
-    Fill<CBlockLow>(*doc, 603, 120);
-    Fill<CBlockHigh>(*doc, 604, 180);
-    Fill<CBlockOut>(*doc, 605, 240);
-    Fill<CBlockOpenX>(*doc, 606, 300);
-    Fill<CBlockFlag>(*doc, 607, 360);
-    Fill<CBlockAnalogIn>(*doc, 608, 420);
-    Fill<CBlockAnalogOut>(*doc, 609, 480);
-    Fill<CBlockAnalogFlag>(*doc, 610, 540);
-    Fill<CBlockFKey>(*doc, 611, 600);
-    Fill<CBlockRM>(*doc, 612, 660);
-    Fill<CBlockRAM>(*doc, 613, 720);
-    Fill<CBlockMale>(*doc, 900, 780);
-    Fill<CBlockFemale>(*doc, 901, 840);
+    size_t count = SIZE_MAX;
+    if (sixteenths < 16) {
+        CZorelDoc sized;
+        sized.OnNewDocument();
+        sized.m_Machine.MachineType = doc.m_Machine.MachineType;
+        count = (Fill<T>(sized, type, x) * static_cast<size_t>(sixteenths) + 15) / 16;
+    }
+    Fill<T>(doc, type, x, count);
+}
+
+// Every connector range of a new document filled, or the given share of each.
+inline void FillConnectors(CZorelDoc* doc, int sixteenths = 16)
+{
+    FillShare<CBlockIn>(*doc, 600, 0, sixteenths);
+    FillShare<CBlockShift>(*doc, 602, 60, sixteenths);
+    FillShare<CBlockLow>(*doc, 603, 120, sixteenths);
+    FillShare<CBlockHigh>(*doc, 604, 180, sixteenths);
+    FillShare<CBlockOut>(*doc, 605, 240, sixteenths);
+    FillShare<CBlockOpenX>(*doc, 606, 300, sixteenths);
+    FillShare<CBlockFlag>(*doc, 607, 360, sixteenths);
+    FillShare<CBlockAnalogIn>(*doc, 608, 420, sixteenths);
+    FillShare<CBlockAnalogOut>(*doc, 609, 480, sixteenths);
+    FillShare<CBlockAnalogFlag>(*doc, 610, 540, sixteenths);
+    FillShare<CBlockFKey>(*doc, 611, 600, sixteenths);
+    FillShare<CBlockRM>(*doc, 612, 660, sixteenths);
+    FillShare<CBlockRAM>(*doc, 613, 720, sixteenths);
+    FillShare<CBlockMale>(*doc, 900, 780, sixteenths);
+    FillShare<CBlockFemale>(*doc, 901, 840, sixteenths);
 }
 
 inline std::unique_ptr<CZorelDoc> LargestProgram()
@@ -76,6 +96,19 @@ inline std::unique_ptr<CZorelDoc> LargestProgram()
             line->m_route.Add(line->m_ptEnd);
             doc->AddLine(line);
         }
+    }
+    return doc;
+}
+
+// The same with its lines as the editor wires them: each line feeds the
+// input it ends at.
+inline std::unique_ptr<CZorelDoc> WiredLargestProgram()
+{
+    auto doc = LargestProgram();
+    for (CObject* o : doc->m_lineList) {
+        auto* line = static_cast<CConnectLineObj*>(o);
+        if (CBlockObj* b = doc->GetBlockByNumber(line->m_nBlock2))
+            b->m_nSource[line->m_nPin2] = line->m_nBlock1;
     }
     return doc;
 }

@@ -1,16 +1,14 @@
 // One full repaint of the largest program while it simulates: every connector
 // range full and 1024 function blocks over the registered kinds, each with its
 // live outline and value box, drawn at 100 % zoom into an offscreen image the
-// size of the whole diagram, and one scan of it; the repaint of the window the
-// editor opens each limit program on; a tick that repaints what changed. All
-// are reported as a share of the 50 ms clock tick, since every tick scans and
-// redraws.
-#include "blocks/simclock.h"
+// size of the whole diagram; the repaint of the window the editor opens each
+// limit program on; a tick that repaints what changed. All are reported as a
+// share of the 50 ms clock tick, since every tick redraws (the scans are in
+// scan_bench.cpp).
 #include "bench_gui.h"
 #include "editor/viewbase.h"
 #include "opening_view.h"
 #include "platform/ui/qtdc.h"
-#include "simulation/simrun.h"
 
 #include <QApplication>
 #include <QImage>
@@ -146,6 +144,7 @@ void BM_SimulationWindowRepaintOfLargestProgram(benchmark::State& state)
     const auto first = std::chrono::steady_clock::now();
     view.PaintWindow(&image, {});
     const double firstPaint = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+    view.MeasureRestOfDiagram(); // as the window does after its first paint
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
         view.PaintWindow(&image, {});
@@ -170,6 +169,7 @@ void BM_SimulationTickOfOnePercentChanged(benchmark::State& state)
     SetLiveValues(doc, view);
     QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
     view.PaintWindow(&image, {});
+    view.MeasureRestOfDiagram(); // as the window does after its first paint
     std::vector<CBlockObj*> changing;
     int k = 0;
     for (CObject* o : doc.m_blockList)
@@ -197,38 +197,5 @@ void BM_SimulationTickOfOnePercentChanged(benchmark::State& state)
     state.counters["whole_window_ticks"] = whole;
 }
 BENCHMARK(BM_SimulationTickOfOnePercentChanged)->Unit(benchmark::kMillisecond);
-
-// One scan of the same program on the simulation's run: the scan's own work
-// (run order, operand-table copies, every block's step) as a share of the
-// 50 ms clock tick.
-void BM_SimulationScanOfLargestProgram(benchmark::State& state)
-{
-    CZorelDoc& doc = KindsProgram();
-    SimulatingView view(&doc);
-    view.m_nEditMode = EDIT_MODE_SELECT;
-    struct NoWindow : ISimRunWindow {
-        void PostSimMessage(Message) override {}
-    } window;
-    CSimulationRun run(&view, &window);
-    if (!run.Start()) {
-        state.SkipWithError("another view simulates");
-        return;
-    }
-    int k = 0;
-    for (CObject* o : doc.m_blockList)
-        if (auto* in = dynamic_cast<CBlockIn*>(o))
-            in->Q() = (k++ & 1);
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        ProcessSimClock().Advance(50);
-        run.Scan();
-    }
-    const double perScan = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-                           static_cast<double>(state.iterations());
-    run.Stop();
-    state.counters["x_50ms_tick"] = perScan / 0.050;
-    state.counters["blocks"] = static_cast<double>(doc.m_blockList.GetCount());
-}
-BENCHMARK(BM_SimulationScanOfLargestProgram)->Unit(benchmark::kMicrosecond);
 
 } // namespace

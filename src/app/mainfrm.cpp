@@ -744,6 +744,12 @@ int CAppDocumentShell::GetSeriesName(WORD machineType, CString* name, WORD* vers
     return GetSeriesNameOf(machineType, name, version);
 }
 
+BOOL CAppDocumentShell::DefersOpeningSnapshot() const
+{
+    const CZorelApp* app = AfxGetZorelApp();
+    return app && app->m_bOpeningAtStart;
+}
+
 void CAppDocumentShell::TranslateDocumentMenusOnce()
 {
     CZorelApp* app = AfxGetZorelApp();

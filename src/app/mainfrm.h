@@ -201,6 +201,7 @@ public:
     int GetSeriesName(WORD machineType, CString* name, WORD* version) const override;
     CString GetBlockTitle(int typeCode) const override;
     void TranslateDocumentMenusOnce() override;
+    BOOL DefersOpeningSnapshot() const override;
 };
 
 // What the diagram view needs of the main frame.

@@ -190,9 +190,12 @@ BOOL CZorelApp::InitInstance()
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
         // One damaged file among several does not end the program.
         int opened = 0;
+        m_bOpeningAtStart = TRUE;
         for (const CString& f : cmdInfo.m_fileNames)
             if (OpenDocumentFile(f))
                 ++opened;
+        m_bOpeningAtStart = FALSE;
+        m_bSnapshotsDeferred = opened > 0;
         if (opened == 0)
             return FALSE;
     } else if (!ProcessShellCommand(cmdInfo)) {
@@ -206,6 +209,24 @@ BOOL CZorelApp::InitInstance()
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->UpdateWindow();
     return TRUE;
+}
+
+BOOL CZorelApp::PreTranslateMessage(MSG* pMsg)
+{
+    // No input reaches a program before its first undo level is written.
+    if (m_bSnapshotsDeferred)
+        TakeDeferredSnapshots();
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+void CZorelApp::TakeDeferredSnapshots()
+{
+    m_bSnapshotsDeferred = FALSE;
+    if (!m_pFbdTemplate)
+        return;
+    for (POSITION pos = m_pFbdTemplate->GetFirstDocPosition(); pos;)
+        if (auto* doc = dynamic_cast<CZorelDoc*>(m_pFbdTemplate->GetNextDoc(pos)))
+            doc->m_UndoManager.TakeDeferredSnapshot();
 }
 
 int CZorelApp::ExitInstance()

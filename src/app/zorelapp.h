@@ -27,12 +27,18 @@ public:
     BOOL m_bDocMenuTranslated = FALSE;
     UINT m_cfWidget = 0;
     BOOL m_bLandscape = FALSE;
+    // While the command line's programs open: their first undo levels wait
+    // for the window (its first paint, or the first input, writes them).
+    BOOL m_bOpeningAtStart = FALSE;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
     CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
     BOOL SaveAllModified() override;
     BOOL OnIdle(LONG lCount) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Writes the undo levels the start-up put off.
+    void TakeDeferredSnapshots();
     // Save As of a document.
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                           CDocTemplate* pTemplate) override;
@@ -73,6 +79,7 @@ protected:
 
     // The settings file as read by the constructor; a read error is shown at start-up.
     LanguageSetting m_language;
+    BOOL m_bSnapshotsDeferred = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

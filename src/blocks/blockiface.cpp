@@ -1,5 +1,6 @@
 #include "blocks/blockiface.h"
 
+#include "blocks/blockobj.h"
 #include "blocks/simclock.h"
 
 BOOL g_bSavingToFile = FALSE;
@@ -9,6 +10,16 @@ IBlockView* g_pActiveBlockView = nullptr;
 ArchiveDocumentResolver g_pfnArchiveDocument = nullptr;
 ISimClock* g_pSimClock = nullptr;
 } // namespace
+
+void IBlockDocument::GetBlocksNumbered(int first, int last, std::vector<CBlockObj*>* out)
+{
+    out->clear();
+    for (CObject* o : GetBlockList()) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b->m_nNumber >= first && b->m_nNumber <= last)
+            out->push_back(b);
+    }
+}
 
 IBlockView* GetActiveBlockView() { return g_pActiveBlockView; }
 void SetActiveBlockView(IBlockView* view) { g_pActiveBlockView = view; }

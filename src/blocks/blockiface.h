@@ -5,6 +5,8 @@
 
 #include "platform/afx.h"
 
+#include <vector>
+
 class CBlockObj;
 class CConnectLineObj;
 class IModbusMasterLink;
@@ -43,6 +45,9 @@ public:
     virtual CObList& GetLineList() = 0;
     // In a ladder document the power rail answers -1; null when there is no such block.
     virtual CBlockObj* GetBlockByNumber(int number) = 0;
+    // The blocks of the block list numbered first to last, in list order (by
+    // default a walk of the list; the document answers from its number map).
+    virtual void GetBlocksNumbered(int first, int last, std::vector<CBlockObj*>* out);
     // The first line whose second-end block is the given jump connector.
     virtual CConnectLineObj* FindLineForConnector(CBlockObj* connector) = 0;
     // Operand name of a block ("I0001", "B0001" ...).

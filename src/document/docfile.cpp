@@ -10,13 +10,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 struct CZorelDoc::LoadContext {
     BYTE series = 0;
     std::unordered_set<CObject*> owned;
-    std::unordered_map<int, CBlockObj*> index;
 };
 
 namespace {
@@ -80,17 +81,26 @@ const char* const kReferenceExcluded[] = {"CBlockAAMP", "CBlockADTRG", "CBlockAF
 // The inputs whose high-speed setting the program settings keep on loading.
 constexpr int kHighSpeedInputLast = 103; // I000 to I003
 
+// Does the block's class resolve its references? The answer depends on the
+// class alone: it is found once per class (a load asks for every block).
+bool ClassResolvesReferences(const CBlockObj* b)
+{
+    thread_local std::unordered_map<const CRuntimeClass*, bool> known;
+    const auto [it, fresh] = known.try_emplace(b->GetRuntimeClass(), false);
+    if (fresh) {
+        const auto named = [b](const auto& names) {
+            return std::any_of(std::begin(names), std::end(names), [b](const char* n) { return b->IsKindOfName(n); });
+        };
+        it->second = !named(kReferenceExcluded) && named(kReferenceClasses);
+    }
+    return it->second;
+}
+
 bool ResolvesReferences(const CBlockObj* b)
 {
     if (InRange(b->m_nType, kClockTypeFirst, kTimeTypeLast))
         return false;
-    for (const char* n : kReferenceExcluded)
-        if (b->IsKindOfName(n))
-            return false;
-    for (const char* n : kReferenceClasses)
-        if (b->IsKindOfName(n))
-            return true;
-    return false;
+    return ClassResolvesReferences(b);
 }
 
 // Reads a map so that it holds its entries in the order they were stored:
@@ -168,7 +178,6 @@ void CZorelDoc::Serialize(CArchive& ar)
         if (ar.BytesLeft() != 0)
             BadFormat(ar);
     } catch (...) {
-        m_pLoadIndex = nullptr;
         DeleteObjects(m_blockList, m_lineList, m_commentList, m_ladderList);
         static_cast<CZorelDocStored&>(*this) = saved;
         take(m_blockList, oldBlocks);
@@ -177,7 +186,6 @@ void CZorelDoc::Serialize(CArchive& ar)
         take(m_ladderList, oldLadder);
         throw;
     }
-    m_pLoadIndex = nullptr;
     DeleteObjects(oldBlocks, oldLines, oldComments, oldLadder);
     AdoptObjects();
 }
@@ -341,12 +349,7 @@ void CZorelDoc::SerializeObjects(CArchive& ar, LoadContext* lc)
     ReadObjectList(ar, m_blockList, RUNTIME_CLASS(CBlockObj), *lc);
     if (m_nMode == DOC_MODE_LAD)
         ReadObjectList(ar, m_ladderList, RUNTIME_CLASS(CBlockObj), *lc);
-    // Lines find their blocks by number while they are read.
-    for (CObject* o : m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        lc->index.emplace(b->m_nNumber, b);
-    }
-    m_pLoadIndex = &lc->index;
+    // Lines find their blocks by number (the number map) while they are read.
     ReadObjectList(ar, m_lineList, RUNTIME_CLASS(CConnectLineObj), *lc);
     FixUpAfterLoad(ar, *lc);
 }

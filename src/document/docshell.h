@@ -62,6 +62,9 @@ public:
     // The document menus are translated once, when the first document opens
     // in the Chinese user interface.
     virtual void TranslateDocumentMenusOnce() {}
+    // Does a program opened now write its first undo level later (the
+    // start-up shows the window first, and has it written before any input)?
+    virtual BOOL DefersOpeningSnapshot() const { return FALSE; }
 
 protected:
     WORD m_wCurrentMachineType = 0x5388;

@@ -116,10 +116,11 @@ BOOL CZorelDoc::NumberBlock(CBlockObj* block, BOOL pasted)
 
     const Range r = RangeOf(block->m_nType, series);
     const bool connector = block->IsKindOf(RUNTIME_CLASS(CBlockMale)) || block->IsKindOf(RUNTIME_CLASS(CBlockFemale));
-    if (m_pNumberIndex && connector && (block->m_nType == 900 || block->m_nType == 901)) {
+    if (m_pConnectorIndex && connector && (block->m_nType == 900 || block->m_nType == 901)) {
         // The lowest number no connector of the type holds, as the walk below finds it.
-        m_pNumberIndex->KnowConnectors();
-        const auto& taken = block->m_nType == 900 ? m_pNumberIndex->m_maleNumbers : m_pNumberIndex->m_femaleNumbers;
+        m_pConnectorIndex->KnowConnectors();
+        const auto& taken =
+            block->m_nType == 900 ? m_pConnectorIndex->m_maleNumbers : m_pConnectorIndex->m_femaleNumbers;
         int next = r.first;
         for (auto it = taken.lower_bound(r.first); it != taken.end() && *it <= next; ++it)
             next = std::max(next, *it + 1);
@@ -228,37 +229,32 @@ void CZorelDoc::AppendBlock(CBlockObj* block)
 {
     block->SetOwnerDocument(this);
     m_blockList.AddTail(block);
-    if (m_pLoadIndex)
-        m_pLoadIndex->emplace(block->m_nNumber, block); // an earlier block of the number stays first
-    if (m_pNumberIndex)
-        m_pNumberIndex->Added(block);
+    m_numbers.Appended(block);
+    if (m_pConnectorIndex)
+        m_pConnectorIndex->Added(block);
 }
 
 void CZorelDoc::RemoveBlockFromList(CBlockObj* block)
 {
     if (POSITION pos = m_blockList.Find(block)) {
         m_blockList.RemoveAt(pos);
-        if (m_pNumberIndex)
-            m_pNumberIndex->Removed(block);
+        m_numbers.Removed(block);
+        if (m_pConnectorIndex)
+            m_pConnectorIndex->Removed(block);
     }
-    if (!m_pLoadIndex)
-        return;
-    const auto it = m_pLoadIndex->find(block->m_nNumber);
-    if (it == m_pLoadIndex->end() || it->second != block)
-        return;
-    m_pLoadIndex->erase(it);
-    for (CObject* o : m_blockList) // a later block of the same number takes its place
-        if (static_cast<CBlockObj*>(o)->m_nNumber == block->m_nNumber) {
-            m_pLoadIndex->emplace(block->m_nNumber, static_cast<CBlockObj*>(o));
-            break;
-        }
+}
+
+void CZorelDoc::RenumberBlock(CBlockObj* block, int number)
+{
+    const int old = block->m_nNumber;
+    block->m_nNumber = number;
+    m_numbers.Renumbered(block, old);
 }
 
 BOOL CZorelDoc::ListsBlock(const CBlockObj* block) const
 {
-    if (m_pNumberIndex && block)
-        if (const auto it = m_pLoadIndex->find(block->m_nNumber); it != m_pLoadIndex->end() && it->second == block)
-            return TRUE;
+    if (block && m_numbers.Find(block->m_nNumber) == block)
+        return TRUE;
     for (CObject* o : m_blockList)
         if (o == block)
             return TRUE;
@@ -340,9 +336,9 @@ BOOL CZorelDoc::CanAddBlockOfType(int typeCode, BlockAddRequest* request)
     case 911: counted = [](CBlockObj* b) { return IsDataLog(b); }; limit = 1; break;
     default: return FALSE;
     }
-    if (m_pNumberIndex && !request && (typeCode == 900 || typeCode == 901)) {
-        m_pNumberIndex->KnowConnectors();
-        return (typeCode == 900 ? m_pNumberIndex->m_nMales : m_pNumberIndex->m_nFemales) < limit;
+    if (m_pConnectorIndex && !request && (typeCode == 900 || typeCode == 901)) {
+        m_pConnectorIndex->KnowConnectors();
+        return (typeCode == 900 ? m_pConnectorIndex->m_nMales : m_pConnectorIndex->m_nFemales) < limit;
     }
     int count = 0;
     for (CObject* o : m_blockList) {
@@ -481,14 +477,13 @@ CBlockObj* CZorelDoc::GetBlockByNumber(int number)
         if (rail->m_nNumber == number)
             return rail;
     }
-    if (m_pLoadIndex) {
-        auto it = m_pLoadIndex->find(number);
-        return it == m_pLoadIndex->end() ? nullptr : it->second;
-    }
-    for (CObject* o : m_blockList)
-        if (static_cast<CBlockObj*>(o)->m_nNumber == number)
-            return static_cast<CBlockObj*>(o);
-    return nullptr;
+    return m_numbers.Find(number);
+}
+
+void CZorelDoc::GetBlocksNumbered(int first, int last, std::vector<CBlockObj*>* out)
+{
+    if (!m_numbers.FindRange(first, last, out))
+        IBlockDocument::GetBlocksNumbered(first, last, out);
 }
 
 CBlockObj* CZorelDoc::FindBlockByConnectorNumber(int connectorNumber, int typeCode)
@@ -605,34 +600,21 @@ CConnectorLineIndex::~CConnectorLineIndex()
         m_pDoc->m_pConnectorLines = nullptr;
 }
 
-CBlockNumberIndex::CBlockNumberIndex(CZorelDoc* doc)
+CJumpConnectorIndex::CJumpConnectorIndex(CZorelDoc* doc)
 {
-    if (!doc || doc->m_pLoadIndex)
+    if (!doc || doc->m_pConnectorIndex)
         return;
     m_pDoc = doc;
-    m_index.reserve(static_cast<size_t>(doc->m_blockList.GetCount()));
-    for (CObject* o : doc->m_blockList)
-        m_index.emplace(static_cast<CBlockObj*>(o)->m_nNumber, static_cast<CBlockObj*>(o));
-    doc->m_pLoadIndex = &m_index;
-    doc->m_pNumberIndex = this;
+    doc->m_pConnectorIndex = this;
 }
 
-CBlockNumberIndex::CBlockNumberIndex(CZorelDoc* doc, std::unordered_map<int, CBlockObj*>* lent)
-{
-    if (!doc || !lent || doc->m_pLoadIndex)
-        return;
-    m_pDoc = doc;
-    doc->m_pLoadIndex = lent;
-    doc->m_pNumberIndex = this;
-}
-
-CBlockNumberIndex::~CBlockNumberIndex()
+CJumpConnectorIndex::~CJumpConnectorIndex()
 {
     if (m_pDoc)
-        m_pDoc->m_pLoadIndex = nullptr, m_pDoc->m_pNumberIndex = nullptr;
+        m_pDoc->m_pConnectorIndex = nullptr;
 }
 
-void CBlockNumberIndex::KnowConnectors()
+void CJumpConnectorIndex::KnowConnectors()
 {
     if (m_bConnectors)
         return;
@@ -641,7 +623,7 @@ void CBlockNumberIndex::KnowConnectors()
         Added(static_cast<CBlockObj*>(o));
 }
 
-void CBlockNumberIndex::Added(CBlockObj* block)
+void CJumpConnectorIndex::Added(CBlockObj* block)
 {
     if (!m_bConnectors)
         return;
@@ -653,7 +635,7 @@ void CBlockNumberIndex::Added(CBlockObj* block)
         m_femaleNumbers.insert(block->m_nNumber);
 }
 
-void CBlockNumberIndex::Removed(CBlockObj* block)
+void CJumpConnectorIndex::Removed(CBlockObj* block)
 {
     if (!m_bConnectors)
         return;

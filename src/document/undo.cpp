@@ -50,6 +50,7 @@ void CUndoManager::DropLevel(Level& level)
 
 void CUndoManager::ResetToEmpty()
 {
+    m_bDeferred = false;
     for (Level& l : m_levels)
         DropLevel(l);
     m_levels.assign(1, Level{});
@@ -59,16 +60,26 @@ void CUndoManager::ResetToEmpty()
 
 void CUndoManager::ResetToNothing()
 {
+    m_bDeferred = false;
     for (Level& l : m_levels)
         DropLevel(l);
     m_levels.assign(1, Level{});
     m_nLevel = m_nTop = 0;
 }
 
+void CUndoManager::TakeDeferredSnapshot()
+{
+    if (!m_bDeferred)
+        return;
+    m_bDeferred = false;
+    SaveSnapshot(m_pDoc);
+}
+
 BOOL CUndoManager::SaveSnapshot(CZorelDoc* doc)
 {
     if (doc)
         m_pDoc = doc;
+    TakeDeferredSnapshot();
     if (!m_pDoc || !EnsureFolder())
         return FALSE;
     // Write the new level first: when that fails the history stays as it was.

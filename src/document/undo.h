@@ -33,6 +33,12 @@ public:
     void ResetToEmpty();
     // An opened program: no level below the next snapshot can be restored.
     void ResetToNothing();
+    // The next snapshot, the opened program's first level, is written later
+    // by TakeDeferredSnapshot (a program opened at start-up shows first), or
+    // first thing by the next SaveSnapshot.
+    void DeferSnapshot() { m_bDeferred = true; }
+    BOOL HasDeferredSnapshot() const { return m_bDeferred; }
+    void TakeDeferredSnapshot();
 
     int GetLevel() const { return m_nLevel; }
     int GetTop() const { return m_nTop; }
@@ -61,4 +67,5 @@ private:
     std::vector<Level> m_levels; // index = level, size m_nTop + 1
     std::unique_ptr<CPrivateTempFolder> m_folder;
     unsigned m_nSerial = 0;
+    bool m_bDeferred = false;
 };

@@ -198,7 +198,10 @@ BOOL CZorelDoc::OnOpenDocument(const char16_t* pathName)
     }
 
     m_UndoManager.ResetToNothing();
-    m_UndoManager.SaveSnapshot(this);
+    if (shell.DefersOpeningSnapshot())
+        m_UndoManager.DeferSnapshot();
+    else
+        m_UndoManager.SaveSnapshot(this);
     shell.TranslateDocumentMenusOnce();
     return TRUE;
 }

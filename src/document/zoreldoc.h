@@ -4,6 +4,7 @@
 #pragma once
 
 #include "blocks/blockiface.h"
+#include "document/blocknumbers.h"
 #include "document/docshell.h"
 #include "document/names.h"
 #include "document/simtables.h"
@@ -175,30 +176,27 @@ struct BlockAddRequest {
 constexpr LPARAM HINT_PROGRAM_RESTORED = 0x5A01; // Undo/Redo replaced the program: scroll size, message slots
 constexpr LPARAM HINT_REPAINT = 0x5A02;          // a save finished: repaint
 
-// While it lives, the document looks blocks up by number in an index of its
-// block list: for a pass that renumbers nothing and adds and removes blocks
-// only through AppendBlock and RemoveBlockFromList, such as drawing or the
-// upload's cuts. Does nothing while another index is in use.
-class CBlockNumberIndex {
+// While it lives, the document numbers jump connectors and checks their
+// limits from the connectors it tracks instead of walking its block list:
+// for a pass that renumbers no jump connector and adds and removes blocks
+// only through AppendBlock and RemoveBlockFromList, such as the upload's
+// cuts. Does nothing while another one is in use.
+class CJumpConnectorIndex {
 public:
-    explicit CBlockNumberIndex(CZorelDoc* doc);
-    // Lends the document a map the caller keeps: the first block of each
-    // number of the block list as it stands (it follows the same edits).
-    CBlockNumberIndex(CZorelDoc* doc, std::unordered_map<int, CBlockObj*>* lent);
-    ~CBlockNumberIndex();
-    CBlockNumberIndex(const CBlockNumberIndex&) = delete;
-    CBlockNumberIndex& operator=(const CBlockNumberIndex&) = delete;
+    explicit CJumpConnectorIndex(CZorelDoc* doc);
+    ~CJumpConnectorIndex();
+    CJumpConnectorIndex(const CJumpConnectorIndex&) = delete;
+    CJumpConnectorIndex& operator=(const CJumpConnectorIndex&) = delete;
 
 private:
     friend class CZorelDoc;
     void Added(CBlockObj* block);
     void Removed(CBlockObj* block);
-    // The jump connectors, for their limits and numbers: gathered at the
-    // first question, then kept by Added and Removed.
+    // The jump connectors, gathered at the first question, then kept by
+    // Added and Removed.
     void KnowConnectors();
 
     CZorelDoc* m_pDoc = nullptr;
-    std::unordered_map<int, CBlockObj*> m_index;
     bool m_bConnectors = false;
     int m_nMales = 0, m_nFemales = 0;
     std::multiset<int> m_maleNumbers, m_femaleNumbers; // of the blocks of type 900 and 901
@@ -299,6 +297,7 @@ public:
     CObList& GetBlockList() override { return m_blockList; }
     CObList& GetLineList() override { return m_lineList; }
     CBlockObj* GetBlockByNumber(int number) override;
+    void GetBlocksNumbered(int first, int last, std::vector<CBlockObj*>* out) override;
     CConnectLineObj* FindLineForConnector(CBlockObj* connector) override;
     CString GetOperandName(CBlockObj* block) override;
     CMapUIntToString& GetNameMap() override { return m_NameMap; }
@@ -341,12 +340,15 @@ public:
                                     std::unordered_set<CObject*>& owned);
 
     // The block, numbered already, joins the end of the block list; the
-    // number index in use follows, so a pass that adds and removes blocks
-    // through these two may keep one.
+    // number map and the jump-connector index in use follow.
     void AppendBlock(CBlockObj* block);
     void RemoveBlockFromList(CBlockObj* block);
-    // Does the block list hold the block? Asks the number index first while one lives.
+    // Gives a block of the list another number; the number map follows.
+    void RenumberBlock(CBlockObj* block, int number);
+    // Does the block list hold the block? Asks the number map first.
     BOOL ListsBlock(const CBlockObj* block) const;
+    // The first block of the list with the number (never the power rail).
+    CBlockObj* GetListedBlock(int number) const { return m_numbers.Find(number); }
 
     // ---- lines
     void AddLine(CConnectLineObj* line);
@@ -427,10 +429,10 @@ private:
     void CopyLogoBeside(const CString& programPath);
 
     BOOL m_bTearingDown = FALSE;
-    // While a stream is read or the view draws: the first block of each number.
-    std::unordered_map<int, CBlockObj*>* m_pLoadIndex = nullptr;
-    CBlockNumberIndex* m_pNumberIndex = nullptr;
-    friend class CBlockNumberIndex;
+    // The blocks by number, for every lookup (built when first asked).
+    mutable CBlockNumberMap m_numbers{m_blockList};
+    CJumpConnectorIndex* m_pConnectorIndex = nullptr;
+    friend class CJumpConnectorIndex;
     CLinePinIndex* m_pPinIndex = nullptr;
     friend class CLinePinIndex;
     CConnectorLineIndex* m_pConnectorLines = nullptr;

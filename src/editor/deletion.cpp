@@ -276,7 +276,7 @@ void CDiagramViewBase::RenumberFunctionBlocks()
         if (!IsFunctionBlock(b))
             continue;
         if (b->m_nNumber != next) {
-            b->m_nNumber = next;
+            doc->RenumberBlock(b, next);
             b->m_bModified = 1;
         }
         ++next;

@@ -228,7 +228,7 @@ private:
         b->SetOwnerDocument(m_target);
         if (number) {
             b->m_nNumber = number;
-            m_target->m_blockList.AddTail(b);
+            m_target->AppendBlock(b);
         } else if (!m_target->AddBlock(b)) {
             delete b;
             return nullptr;
@@ -251,7 +251,7 @@ private:
                 if (src->IsWiredSource(i))
                     copy->m_nSource[i] = SRC_UNWIRED;
             copy->m_nSource[BLOCK_FIRST_OUTPUT] = SRC_NONE;
-            m_target->m_blockList.AddTail(copy);
+            m_target->AppendBlock(copy);
             m_copies.emplace_back(src, copy);
             m_copyOf[src] = copy;
         }

@@ -67,7 +67,9 @@ BOOL CDiagramViewBase::ExchangeBlockNumbers(CBlockObj* source, CBlockObj* target
         }
     }
 
-    std::swap(source->m_nNumber, target->m_nNumber);
+    const int sourceNumber = source->m_nNumber;
+    doc->RenumberBlock(source, target->m_nNumber);
+    doc->RenumberBlock(target, sourceNumber);
     for (auto [block, lines] : {std::pair{source, &sourceLines}, std::pair{target, &targetLines}}) {
         for (CConnectLineObj* line : *lines) {
             RenumberEnds(line, block);

@@ -296,13 +296,16 @@ void DiagramPaintIndex::Measure(Entry& e, CDC* metrics, DrawFn draw, void* conte
     e.extent = covered;
     e.hash = dc.Hash();
     e.measured = true;
+    e.boxed = false;
 }
 
-bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* context)
+bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* context, const CRect* area,
+                             std::vector<CRect>* outgrown)
 {
     if (!doc) {
         m_entries.clear();
         m_grid.clear();
+        m_nBoxed = 0;
         return true;
     }
     bool regrid = false;
@@ -311,48 +314,72 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
         m_entries.resize(count);
         regrid = true;
     }
+    if (m_bStale) {
+        for (Entry& e : m_entries)
+            e.measured = false; // their pictures stay until they are measured again
+        regrid = true;
+    }
+    m_bStale = false;
+    m_nBoxed = 0;
     size_t i = 0;
     for (CObject* o : doc->m_blockList) {
+        const int index = static_cast<int>(i);
         Entry& e = m_entries[i++];
         auto* b = static_cast<CBlockObj*>(o);
         if (e.block != b) {
             e = Entry{};
             e.block = b;
         }
-        if (m_bStale || !e.measured || b->m_size != e.size) {
-            Measure(e, metrics, draw, context);
-            regrid = true;
-        } else if (b->m_ptPos != e.pos) {
-            e.pos = b->m_ptPos;
-            regrid = true;
+        if (e.measured && b->m_size == e.size) {
+            if (b->m_ptPos != e.pos) {
+                e.pos = b->m_ptPos;
+                regrid = true;
+            }
+            continue;
+        }
+        if (area) {
+            CRect reach(b->m_ptPos, b->m_size), meet;
+            reach.InflateRect(kReach, kReach);
+            if (!e.extent.IsRectEmpty())
+                reach.UnionRect(reach, e.extent + b->m_ptPos);
+            if (!meet.IntersectRect(reach, *area)) {
+                if (!e.boxed || b->m_size != e.size) {
+                    Box(e);
+                    regrid = true;
+                } else if (b->m_ptPos != e.pos) {
+                    e.pos = b->m_ptPos;
+                    regrid = true;
+                }
+                ++m_nBoxed;
+                continue;
+            }
+        }
+        regrid = true;
+        const CRect filed = e.boxed ? e.extent + b->m_ptPos : CRect();
+        Measure(e, metrics, draw, context);
+        if (outgrown && !filed.IsRectEmpty()) {
+            const CRect now = CoveredRect(index);
+            CRect both;
+            both.UnionRect(filed, now);
+            if (both != filed)
+                outgrown->push_back(now);
         }
     }
-    if (m_bStale)
-        regrid = true;
-    m_bStale = false;
     if (regrid)
         RebuildGrid();
     return regrid;
 }
 
-std::unordered_map<int, CBlockObj*>* DiagramPaintIndex::NumberMap(CZorelDoc* doc)
+void DiagramPaintIndex::Box(Entry& e)
 {
-    bool same = m_numbered.size() == static_cast<size_t>(doc->m_blockList.GetCount());
-    size_t i = 0;
-    for (auto it = doc->m_blockList.begin(); same && it != doc->m_blockList.end(); ++it, ++i) {
-        const auto* b = static_cast<CBlockObj*>(*it);
-        same = m_numbered[i].first == b && m_numbered[i].second == b->m_nNumber;
-    }
-    if (same)
-        return &m_numbers;
-    m_numbers.clear();
-    m_numbered.clear();
-    for (CObject* o : doc->m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        m_numbers.emplace(b->m_nNumber, b);
-        m_numbered.emplace_back(b, b->m_nNumber);
-    }
-    return &m_numbers;
+    CRect box(CPoint(0, 0), e.block->m_size);
+    box.InflateRect(kReach, kReach);
+    if (!e.extent.IsRectEmpty())
+        box.UnionRect(box, e.extent);
+    e.pos = e.block->m_ptPos;
+    e.size = e.block->m_size;
+    e.extent = box;
+    e.boxed = true;
 }
 
 bool DiagramPaintIndex::Remeasure(int index, CDC* metrics, DrawFn draw, void* context, CRect* before, CRect* after)

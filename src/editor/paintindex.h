@@ -80,8 +80,18 @@ public:
     // have changed while positions did not).
     void MarkStale() { m_bStale = true; }
     // Brings the index in step with the document's blocks; TRUE when any
-    // block was measured again or moved.
-    bool Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* context);
+    // block was measured again or moved. With an area, a block to be
+    // measured whose picture cannot reach it (as far as its box tells) is
+    // filed by its box widened by kReach instead and measured at a later
+    // Sync without one: a paint of a window measures what the window shows,
+    // not the whole diagram. Such a later Sync lists in outgrown the
+    // rectangles of the blocks that reached beyond their boxes.
+    bool Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* context, const CRect* area = nullptr,
+              std::vector<CRect>* outgrown = nullptr);
+    // Are blocks filed by their boxes, waiting to be measured?
+    bool HasUnmeasured() const { return m_nBoxed > 0; }
+    // How far a block's picture is taken to reach beyond its box until it is measured.
+    static constexpr int kReach = 256;
     // Positions in the block list of the blocks whose rectangles meet the area, ascending.
     void Query(const CRect& area, std::vector<int>* out);
     // The rectangle a block covers (empty when not indexed).
@@ -91,10 +101,6 @@ public:
     // Measures one block again; TRUE when its picture changed (what it draws,
     // where and in which colours), with the rectangles before and after.
     bool Remeasure(int index, CDC* metrics, DrawFn draw, void* context, CRect* before, CRect* after);
-    // The first block of each number of the document's block list, built
-    // again only when the list or a number changed: each paint and tick
-    // lends it to the document instead of building its own.
-    std::unordered_map<int, CBlockObj*>* NumberMap(CZorelDoc* doc);
 
 private:
     struct Entry {
@@ -104,18 +110,21 @@ private:
         CRect extent; // relative to pos
         std::uint64_t hash = 0;
         bool measured = false;
+        bool boxed = false; // filed by its box (and its last picture), not measured
     };
     void Measure(Entry& e, CDC* metrics, DrawFn draw, void* context);
     void RebuildGrid();
     static constexpr int kCell = 256;
 
+    // Files the entry by its box widened by kReach, and by its last picture when it had one.
+    void Box(Entry& e);
+
     std::vector<Entry> m_entries;
+    int m_nBoxed = 0;
     bool m_bStale = true;
     bool m_bRegrid = false;
     // Grid cells by (column, row) key: positions in m_entries.
     std::unordered_map<std::int64_t, std::vector<int>> m_grid;
     std::vector<unsigned> m_seen;
     unsigned m_seenStamp = 0;
-    std::unordered_map<int, CBlockObj*> m_numbers;
-    std::vector<std::pair<CBlockObj*, int>> m_numbered; // the list the map was built from
 };

@@ -279,7 +279,7 @@ int CDiagramViewBase::ApplyIoRecord(CBlockObj* block, const IoParamRecord& rec)
             result = newNumber < 0 ? APPLY_NUMBER_INVALID : APPLY_NUMBER_TAKEN;
             newNumber = oldNumber;
         } else {
-            block->m_nNumber = newNumber;
+            doc->RenumberBlock(block, newNumber);
             block->m_nRefNumber = index;
         }
     }

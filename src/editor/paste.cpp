@@ -467,8 +467,7 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
                 const int mine = IsMaleConnector(b) ? partner->second - 2000 : partner->second + 2000;
                 if (!doc->GetBlockByNumber(mine)) {
                     b->m_nNumber = mine;
-                    b->SetOwnerDocument(doc);
-                    doc->m_blockList.AddTail(b);
+                    doc->AppendBlock(b);
                     doc->SetModifiedFlag();
                     added = TRUE;
                 }

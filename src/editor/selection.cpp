@@ -417,12 +417,7 @@ int CDiagramViewBase::GetLinesOfBlock(CLineList& out, CBlockObj* block)
 CBlockObj* CDiagramViewBase::FindBlock(int number)
 {
     CZorelDoc* doc = GetZorelDoc();
-    if (!doc)
-        return nullptr;
-    for (CObject* o : doc->m_blockList)
-        if (static_cast<CBlockObj*>(o)->m_nNumber == number)
-            return static_cast<CBlockObj*>(o);
-    return nullptr;
+    return doc ? doc->GetListedBlock(number) : nullptr;
 }
 
 int CDiagramViewBase::ChooseContextPopup()

@@ -467,10 +467,8 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
 
 int CDiagramViewBase::RebuildConnectionLines(const std::vector<CBlockObj*>& roots)
 {
-    // Each line drawn asks for the lines at its pins and whether its blocks
-    // are listed: look them up, not walk the lists (drawing adds no block).
+    // Each line drawn asks for the lines at its pins: look them up, not walk the list.
     const CLinePinIndex pins(GetZorelDoc());
-    const CBlockNumberIndex numbers(GetZorelDoc());
     const int made = DrawConnectionLines(roots);
     CutUploadedCrossings();
     SeparateUploadedLines();
@@ -505,7 +503,7 @@ int CDiagramViewBase::CutUploadedCrossings()
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
     const CLinePinIndex pins(doc);
-    const CBlockNumberIndex numbers(doc); // cuts add connectors and renumber nothing
+    const CJumpConnectorIndex connectors(doc); // cuts add connectors and renumber none
     const int cuts = CutLinesCrossingBlocks();
     m_bUndoOnConnect = wasUndo;
     return cuts;

@@ -118,11 +118,11 @@ void CDiagramViewBase::DrawPage(CDC* dc)
     DrawPowerRail(dc);
 }
 
-void CDiagramViewBase::DrawPowerRail(CDC* dc)
+CBlockObj* CDiagramViewBase::EnsurePowerRail()
 {
     CZorelDoc* doc = GetZorelDoc();
     if (!doc || doc->m_nMode != DOC_MODE_LAD)
-        return;
+        return nullptr;
     if (doc->m_ladderList.IsEmpty()) {
         auto* rail = new CPowerBusObj(kRailType);
         rail->SetOwnerDocument(doc);
@@ -131,7 +131,13 @@ void CDiagramViewBase::DrawPowerRail(CDC* dc)
     auto* rail = static_cast<CBlockObj*>(doc->m_ladderList.GetHead());
     rail->m_size.cx = 4;
     rail->m_size.cy = doc->m_rectDiagram.Height() - 4;
-    rail->Draw(this, dc, 0, kBlack, FALSE);
+    return rail;
+}
+
+void CDiagramViewBase::DrawPowerRail(CDC* dc)
+{
+    if (CBlockObj* rail = EnsurePowerRail())
+        rail->Draw(this, dc, 0, kBlack, FALSE);
 }
 
 void CDiagramViewBase::DrawPageFrame(CDC* dc, const CRect& diagram)
@@ -273,9 +279,7 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
 
     const int oldBkMode = dc->SetBkMode(TRANSPARENT);
 
-    // Blocks that draw their partners' names look them up by number, and
-    // jump connectors the lines into their partners.
-    CBlockNumberIndex index(doc, m_paintIndex.NumberMap(doc));
+    // Jump connectors draw the names of the blocks that feed their partners.
     CConnectorLineIndex connectorLines(doc);
 
     CRect clip;
@@ -286,8 +290,13 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
         areas.push_back(clip);
     for (CRect& a : areas)
         a.InflateRect(2, 2);
-    // Measured as a tick measures, so that an unchanged block compares equal.
-    m_paintIndex.Sync(doc, GetMetricsDC(), &DrawOneBlock, &state);
+    // Measured as a tick measures, so that an unchanged block compares equal;
+    // on the screen only what the paint may show, the rest once it is over.
+    CRect near = clip;
+    near.InflateRect(2, 2);
+    m_paintIndex.Sync(doc, GetMetricsDC(), &DrawOneBlock, &state, screen ? &near : nullptr);
+    if (m_paintIndex.HasUnmeasured())
+        PostAfterPaint();
     m_shownBlocks.clear();
     for (const CRect& a : areas) {
         m_paintIndex.Query(a, &m_queried);
@@ -380,14 +389,16 @@ void CDiagramViewBase::RefreshLiveValues()
         return;
     BlockDrawState state = ReadDrawState(TRUE);
     CDC* metrics = GetMetricsDC();
-    CBlockNumberIndex index(doc, m_paintIndex.NumberMap(doc));
     CConnectorLineIndex connectorLines(doc);
-    if (m_paintIndex.Sync(doc, metrics, &DrawOneBlock, &state)) {
+    const CRect visible = GetVisibleDiagramRect();
+    const bool changed = m_paintIndex.Sync(doc, metrics, &DrawOneBlock, &state, &visible);
+    if (m_paintIndex.HasUnmeasured())
+        PostAfterPaint();
+    if (changed) {
         // Blocks came, went or moved, or the mode changed: everything shows again.
         InvalidateWindow();
         return;
     }
-    const CRect visible = GetVisibleDiagramRect();
     m_paintIndex.Query(visible, &m_shownBlocks);
     m_liveMark.assign(static_cast<size_t>(m_paintIndex.Count()), 0);
     for (int i : m_shownBlocks) {
@@ -428,6 +439,19 @@ void CDiagramViewBase::RefreshLiveValues()
     }
 }
 
+void CDiagramViewBase::MeasureRestOfDiagram()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || !m_paintIndex.HasUnmeasured())
+        return;
+    BlockDrawState state = ReadDrawState(TRUE);
+    CConnectorLineIndex connectorLines(doc);
+    std::vector<CRect> outgrown;
+    m_paintIndex.Sync(doc, GetMetricsDC(), &DrawOneBlock, &state, nullptr, &outgrown);
+    for (const CRect& r : outgrown)
+        InvalidateDiagramRect(r);
+}
+
 void CDiagramViewBase::DrawRubberConnection(CDC* dc)
 {
     if (m_nConnectPoints == 0)
@@ -458,6 +482,8 @@ void CDiagramViewBase::PrepareForDocument()
         undo.SaveSnapshot(doc);
     }
     m_sizeScroll = ZoomedDiagramSize(doc->m_rectDiagram, doc->m_fZoom);
+    // A ladder program has its rail from the start, not only once it is drawn.
+    EnsurePowerRail();
     LoadBlockLabelTable();
     MarkMessageTextSlots();
     m_bReady = 1;

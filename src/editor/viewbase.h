@@ -80,6 +80,9 @@ public:
     void DrawPageFrame(CDC* dc, const CRect& diagram);
     // The ladder power rail along the diagram's left edge (ladder documents only).
     void DrawPowerRail(CDC* dc);
+    // The ladder program's rail, made when it has none and sized to the
+    // diagram; null in a function block diagram.
+    CBlockObj* EnsurePowerRail();
     void DrawDiagram(CDC* dc, BOOL screen);
     void DrawRubberConnection(CDC* dc);
     // The parts of the window a paint covers (diagram units); empty: its clip box.
@@ -127,6 +130,13 @@ public:
     // A simulation tick: the visible blocks and lines whose pictures changed
     // are repainted, not the window.
     void RefreshLiveValues();
+    // Measures the blocks a paint left unmeasured, far from what it showed,
+    // and repaints where one reaches further than was thought.
+    void MeasureRestOfDiagram();
+    // Asks for the work a paint put off (MeasureRestOfDiagram among it) to
+    // run once the paint is over; a view without a window measures the rest
+    // at a later Sync without an area.
+    virtual void PostAfterPaint() {}
     // The visible part of the diagram in diagram units.
     CRect GetVisibleDiagramRect() const;
     virtual void CaptureMouse() {}

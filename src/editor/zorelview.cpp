@@ -98,6 +98,7 @@ BEGIN_MESSAGE_MAP(CZorelView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_BLOCK_PROPERTIES, &CZorelView::OnUpdateBlockProperties)
     ON_MESSAGE(WM_BLOCKPARAMS, &CZorelView::OnBlockParams)
     ON_MESSAGE(WM_RUNSHEETS_AFTER_PAINT, &CZorelView::OnRunSheetsAfterPaint)
+    ON_MESSAGE(WM_AFTER_PAINT, &CZorelView::OnAfterPaint)
     ON_COMMAND(ID_TOOLS_MONIT, &CZorelView::OnNoAction)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_MONIT, &CZorelView::OnUpdateMonit)
     ON_COMMAND(ID_VIEW_ADD_SYSTEM_TIME_PAGE, &CZorelView::OnNoAction)
@@ -242,6 +243,7 @@ void CZorelView::OnInitialUpdate()
         delete m_pBackBuffer;
         m_pBackBuffer = new CBitmap;
         m_pBackBuffer->CreateCompatibleBitmap(&dc, std::max(1, client.Width()), std::max(1, client.Height()));
+        m_bBufferStale = TRUE;
         if (doc->m_fZoom != 1.0f)
             ::PrepareZoomDC(m_pMemDC, doc->m_fZoom);
     }
@@ -312,13 +314,40 @@ void CZorelView::OnPaint()
     for (CRect& r : parts)
         r.InflateRect(1, 1);
     CBitmap* old = m_pMemDC->SelectObject(m_pBackBuffer);
-    m_pMemDC->SelectClipRects(parts);
-    m_paintAreas = parts;
-    OnDraw(m_pMemDC);
-    m_paintAreas.clear();
+    if (m_bBufferStale) {
+        // A new buffer takes the whole diagram, whether the view is active or not.
+        m_bBufferStale = FALSE;
+        m_pMemDC->SelectClipRect(nullptr);
+        PaintDiagram(m_pMemDC);
+    } else {
+        m_pMemDC->SelectClipRects(parts);
+        m_paintAreas = parts;
+        OnDraw(m_pMemDC);
+        m_paintAreas.clear();
+    }
     for (const CRect& r : parts)
         dc.BitBlt(r.left, r.top, r.Width(), r.Height(), m_pMemDC, r.left, r.top, SRCCOPY);
     m_pMemDC->SelectObject(old);
+    // A program opened at start-up writes its first undo level once it shows.
+    if (CZorelDoc* doc = GetDocument(); doc && doc->m_UndoManager.HasDeferredSnapshot())
+        PostAfterPaint();
+}
+
+void CZorelView::PostAfterPaint()
+{
+    if (m_bAfterPaintPosted || !GetSafeHwnd())
+        return;
+    m_bAfterPaintPosted = TRUE;
+    ::PostMessage(m_hWnd, WM_AFTER_PAINT, 0, 0);
+}
+
+LRESULT CZorelView::OnAfterPaint(WPARAM, LPARAM)
+{
+    m_bAfterPaintPosted = FALSE;
+    if (CZorelDoc* doc = GetDocument())
+        doc->m_UndoManager.TakeDeferredSnapshot();
+    MeasureRestOfDiagram();
+    return 0;
 }
 
 void CZorelView::OnSize(UINT nType, int cx, int cy)
@@ -333,12 +362,10 @@ void CZorelView::OnSize(UINT nType, int cx, int cy)
     m_pBackBuffer = new CBitmap;
     m_pBackBuffer->CreateCompatibleBitmap(&dc, std::max(1, cx), std::max(1, cy));
     // Only the active view draws when painted; the others show their buffer,
-    // so a new buffer starts with the diagram (Tile, Cascade, resizing).
-    m_pMemDC->SetViewportOrg(dc.GetViewportOrg());
-    CBitmap* old = m_pMemDC->SelectObject(m_pBackBuffer);
-    m_pMemDC->SelectClipRect(nullptr);
-    PaintDiagram(m_pMemDC);
-    m_pMemDC->SelectObject(old);
+    // so a new buffer starts with the diagram (Tile, Cascade, resizing). It
+    // is drawn at the next paint: resizes come in bursts (a start maximised,
+    // a drag of the frame's edge) and only the last one is seen.
+    m_bBufferStale = TRUE;
     if (m_nEditMode == EDIT_MODE_SIMULATION)
         if (IDiagramFrame* frame = GetDiagramFrame())
             frame->ClearBarsPainted();

@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-
 class CAllPropertySheet;
+class CBlockMSGTEXT;
 class CPropShLadIO;
 
 class CZorelView : public CScrollView,
@@ -113,6 +113,7 @@ public:
     void RefreshMessageTextsSheet() override;
     void ReopenMessageTextsSheet() override;
     LRESULT OnRunSheetsAfterPaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAfterPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnBlockParams(WPARAM wParam, LPARAM lParam);
     // Block Number Exchange (32862): two function blocks swap their numbers, one undo level.
     void OnBlockNumberExchange();
@@ -164,6 +165,7 @@ public:
     void InvalidateWindow() override;
     void InvalidateDiagramRect(const CRect& rect) override;
     CDC* GetMetricsDC() override { return m_bMemDCReady ? m_pMemDC : nullptr; }
+    void PostAfterPaint() override;
     BOOL HasOpenParamSheet(const CBlockObj* block) const override;
     void CaptureMouse() override;
     void ReleaseMouse() override;
@@ -258,6 +260,8 @@ public:
     CQtDC* m_pMemDC = nullptr;
     CBitmap* m_pBackBuffer = nullptr;
     BOOL m_bMemDCReady = FALSE;
+    BOOL m_bBufferStale = FALSE; // resized: the next paint draws the whole buffer
+    BOOL m_bAfterPaintPosted = FALSE;
     // Modeless parameter sheets opened during simulation (windows, not owned here).
     CObList m_modelessSheets;
     CObList m_modelessLadSheets;
@@ -270,6 +274,12 @@ public:
     CWnd* m_pTrendSheet = nullptr;
     // Window work on the message-texts sheet waiting for the paint to end.
     std::vector<std::function<void()>> m_runSheetWork;
+    // The message texts of the block list in its order, for the sheet's look
+    // at every text a paint draws; gathered again once the list changed.
+    const std::vector<CBlockMSGTEXT*>& MessageTexts(CZorelDoc* doc);
+    std::vector<CBlockMSGTEXT*> m_msgTexts;
+    const CObList* m_pMsgTextsList = nullptr;
+    unsigned long long m_nMsgTextsListChanges = 0;
     // Value popups of the simulation.
     CWnd* m_pAnalogSlider = nullptr;
     CWnd* m_pValueEntry = nullptr;

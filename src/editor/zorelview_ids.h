@@ -71,3 +71,6 @@ constexpr UINT IDS_OPERAND_TAKEN = 23028;
 constexpr UINT WM_DEVICE_OPERATION = WM_USER + 0x35;
 // Posted to the view by itself: the sheet work its paint put off.
 constexpr UINT WM_RUNSHEETS_AFTER_PAINT = WM_USER + 0x36;
+// Posted to the view by itself: what its paint put off (the program's first
+// undo level at start-up, the blocks it did not measure).
+constexpr UINT WM_AFTER_PAINT = WM_USER + 0x37;

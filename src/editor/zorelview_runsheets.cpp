@@ -62,15 +62,29 @@ void CZorelView::OpenRunSheets()
     }
 }
 
+const std::vector<CBlockMSGTEXT*>& CZorelView::MessageTexts(CZorelDoc* doc)
+{
+    if (m_pMsgTextsList != &doc->m_blockList || m_nMsgTextsListChanges != doc->m_blockList.GetChangeCount()) {
+        m_msgTexts.clear();
+        for (CObject* o : doc->m_blockList)
+            if (auto* text = dynamic_cast<CBlockMSGTEXT*>(o))
+                m_msgTexts.push_back(text);
+        m_pMsgTextsList = &doc->m_blockList;
+        m_nMsgTextsListChanges = doc->m_blockList.GetChangeCount();
+    }
+    return m_msgTexts;
+}
+
 void CZorelView::RefreshMessageTextsSheet()
 {
     CZorelDoc* doc = GetDocument();
     if (!doc || doc->m_blockList.IsEmpty())
         return;
+    // Each text calls in as it is drawn: the texts alone are looked at.
+    const std::vector<CBlockMSGTEXT*>& texts = MessageTexts(doc);
     CBlockMSGTEXT* wentOff = nullptr;
-    for (CObject* o : doc->m_blockList) {
-        auto* text = dynamic_cast<CBlockMSGTEXT*>(o);
-        if (!text || !text->m_bEnableChanged)
+    for (CBlockMSGTEXT* text : texts) {
+        if (!text->m_bEnableChanged)
             continue;
         text->m_bEnableChanged = 0;
         if (text->Q() == 1) {
@@ -92,10 +106,8 @@ void CZorelView::RefreshMessageTextsSheet()
     }
     if (wentOff) {
         bool anyOn = false;
-        for (CObject* o : doc->m_blockList) {
-            auto* text = dynamic_cast<CBlockMSGTEXT*>(o);
-            anyOn = anyOn || (text && text->Q() == 1);
-        }
+        for (CBlockMSGTEXT* text : texts)
+            anyOn = anyOn || text->Q() == 1;
         const int number = wentOff->m_nNumber;
         m_runSheetWork.push_back([this, anyOn, number] {
             auto* sheet = dynamic_cast<CAllDisplayMsgTxts*>(m_pMsgTextsSheet);

@@ -131,8 +131,7 @@ CBlockObj* CImageDecoder::NewBlock(int type, int number, int index)
     }
     b->m_nNumber = number;
     b->m_nRefNumber = index;
-    b->SetOwnerDocument(m_rule.m_pDoc);
-    m_rule.m_pDoc->m_blockList.AddTail(b);
+    m_rule.m_pDoc->AppendBlock(b);
     m_index[number] = b;
     if (IsSinkType(type) && type != 606)
         AddSink(b);

@@ -32,6 +32,10 @@ public:
     INT_PTR GetCount() const { return m_count; }
     INT_PTR GetSize() const { return m_count; }
     BOOL IsEmpty() const { return m_count == 0; }
+    // Counts every change of the list's members or their order (not writes
+    // through the references it hands out), so that an index of it can tell
+    // whether it is still in step.
+    unsigned long long GetChangeCount() const { return m_changes; }
 
     T& GetHead() { return m_head->data; }
     T GetHead() const { return m_head->data; }
@@ -61,6 +65,7 @@ public:
             m_tail = n;
         m_head = n;
         ++m_count;
+        ++m_changes;
         return n;
     }
     POSITION AddTail(T v)
@@ -72,6 +77,7 @@ public:
             m_head = n;
         m_tail = n;
         ++m_count;
+        ++m_changes;
         return n;
     }
     void AddTail(const CPtrListT* other)
@@ -94,6 +100,7 @@ public:
         }
         m_head = m_tail = nullptr;
         m_count = 0;
+        ++m_changes;
     }
 
     POSITION GetHeadPosition() const { return m_head; }
@@ -124,7 +131,11 @@ public:
     }
     T& GetAt(POSITION pos) { return static_cast<Node*>(pos)->data; }
     T GetAt(POSITION pos) const { return static_cast<Node*>(pos)->data; }
-    void SetAt(POSITION pos, T v) { static_cast<Node*>(pos)->data = v; }
+    void SetAt(POSITION pos, T v)
+    {
+        static_cast<Node*>(pos)->data = v;
+        ++m_changes;
+    }
     void RemoveAt(POSITION pos) { Unlink(static_cast<Node*>(pos)); }
     POSITION InsertBefore(POSITION pos, T v)
     {
@@ -138,6 +149,7 @@ public:
             m_head = n;
         at->prev = n;
         ++m_count;
+        ++m_changes;
         return n;
     }
     POSITION InsertAfter(POSITION pos, T v)
@@ -152,6 +164,7 @@ public:
             m_tail = n;
         at->next = n;
         ++m_count;
+        ++m_changes;
         return n;
     }
     POSITION Find(T v, POSITION after = nullptr) const
@@ -212,11 +225,13 @@ private:
             m_tail = n->prev;
         delete n;
         --m_count;
+        ++m_changes;
     }
 
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     INT_PTR m_count = 0;
+    unsigned long long m_changes = 0;
 };
 
 using CPtrList = CPtrListT<void*>;

@@ -457,6 +457,48 @@ TEST_F(AppTest, ClosingADiagramWindowLeavesTheOthersMaximised)
     EXPECT_TRUE(maximized);
 }
 
+// A program opened at start-up shows before its first undo level is written;
+// the level is written after the first paint, or before the first input
+// when that comes sooner, and holds the program as it was opened.
+TEST_F(AppTest, AProgramOpenedAtStartWritesItsFirstUndoLevelOnceItShows)
+{
+    const CString path = PathJoin(CString(m_dir.c_str()), u"pump.qfb");
+    {
+        CZorelDoc doc;
+        doc.OnNewDocument();
+        CBlockObj* in = CreateBlockOfClass(BlockClassNameOf(600), 600);
+        ASSERT_NE(in, nullptr);
+        in->m_ptPos = CPoint(100, 100);
+        ASSERT_TRUE(doc.AddBlock(in));
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    for (const bool byInput : {false, true}) {
+        SCOPED_TRACE(byInput ? "input first" : "paint first");
+        ASSERT_TRUE(Start({path}));
+        CView* view = Frame()->GetActiveDiagramView();
+        ASSERT_NE(view, nullptr);
+        auto* doc = dynamic_cast<CZorelDoc*>(view->GetDocument());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(doc->m_UndoManager.HasDeferredSnapshot());
+        EXPECT_EQ(doc->m_UndoManager.GetLevel(), 0);
+        const std::vector<BYTE> opened = doc->StoreProgram();
+        if (byInput) {
+            MSG key{};
+            key.hwnd = view->m_hWnd;
+            key.message = WM_KEYDOWN;
+            key.wParam = VK_SHIFT;
+            m_app->PreTranslateMessage(&key);
+        } else {
+            view->GetClientWidget()->grab();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(doc->m_UndoManager.HasDeferredSnapshot());
+        ASSERT_EQ(doc->m_UndoManager.GetLevel(), 1);
+        EXPECT_EQ(ReadFileBytes(doc->m_UndoManager.GetLevelFile(1)), opened);
+        Stop();
+    }
+}
+
 TEST_F(AppTest, OpenTakesProgramFilesAndReportsOtherEndings)
 {
     const CString path = PathJoin(CString(m_dir.c_str()), u"PUMP.QFB");

@@ -190,7 +190,7 @@ TEST_F(DocTest, TheIndexesFollowEditsAndAnswerAsTheWalks)
     std::vector<std::string> indexed;
     {
         const CLinePinIndex pins(doc.get());
-        const CBlockNumberIndex numbers(doc.get());
+        const CJumpConnectorIndex connectors(doc.get());
         CConnectLineObj* third = line(a, b, 0);
         auto* c = MakeBlock<CBlockIn>(600);
         ASSERT_TRUE(doc->AddBlock(c));

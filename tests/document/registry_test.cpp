@@ -1,6 +1,9 @@
 // Block numbers by range and series, count limits, code lengths and lookups.
 #include "doc_test_util.h"
 
+#include <functional>
+#include <set>
+
 namespace {
 template <class T>
 std::vector<T*> AddMany(CZorelDoc& doc, int type, int count)
@@ -219,4 +222,116 @@ TEST_F(DocTest, LookupsAndHitTests)
     doc->AddComment(comment);
     EXPECT_EQ(doc->CommentFromPoint(59, 29), comment);
     EXPECT_EQ(doc->CommentFromPoint(60, 29), nullptr);
+}
+
+namespace {
+// What a walk of the block list answers: the first block of the number.
+CBlockObj* WalkedBlock(CZorelDoc& doc, int number)
+{
+    for (CObject* o : doc.m_blockList)
+        if (static_cast<CBlockObj*>(o)->m_nNumber == number)
+            return static_cast<CBlockObj*>(o);
+    return nullptr;
+}
+
+// Every number of the list and a few others, and every range around them,
+// answer as the walk does; every listed block is listed, a gone one is not.
+void ExpectWalkAnswers(CZorelDoc& doc, const std::vector<CBlockObj*>& gone, const char* after)
+{
+    std::set<int> numbers = {-7, 0, 99999};
+    for (CObject* o : doc.m_blockList)
+        numbers.insert(static_cast<CBlockObj*>(o)->m_nNumber);
+    for (CBlockObj* b : gone)
+        numbers.insert(b->m_nNumber);
+    for (int n : numbers) {
+        EXPECT_EQ(doc.GetBlockByNumber(n), WalkedBlock(doc, n)) << after << ": number " << n;
+        for (int last : {n, n + 1, n + 40}) {
+            std::vector<CBlockObj*> mapped, walked;
+            doc.GetBlocksNumbered(n, last, &mapped);
+            doc.IBlockDocument::GetBlocksNumbered(n, last, &walked);
+            EXPECT_EQ(mapped, walked) << after << ": numbers " << n << " to " << last;
+        }
+    }
+    for (CObject* o : doc.m_blockList)
+        EXPECT_TRUE(doc.ListsBlock(static_cast<CBlockObj*>(o))) << after;
+    for (CBlockObj* b : gone)
+        EXPECT_FALSE(doc.ListsBlock(b)) << after;
+}
+} // namespace
+
+// The document finds blocks by number in a map; whatever changed the list or
+// a number, it answers as the walk of the list does, also where two blocks
+// share a number (a loaded file may have them).
+TEST_F(DocTest, TheNumberMapAnswersAsTheWalkAfterEveryEdit)
+{
+    auto doc = NewDoc();
+    std::vector<CBlockObj*> gone;
+    std::vector<std::unique_ptr<CBlockObj>> owned; // the blocks that left the list
+    const auto take = [&](CBlockObj* b) {
+        doc->RemoveBlockFromList(b);
+        gone.push_back(b);
+        owned.emplace_back(b);
+    };
+    const auto nth = [&](int i) { return Blocks(*doc)[static_cast<size_t>(i)]; };
+    const auto add = [&](CBlockObj* b, int number) {
+        b->m_nNumber = number;
+        doc->AppendBlock(b);
+        return b;
+    };
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(doc->AddBlock(MakeBlock<CBlockIn>(600)));
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(doc->AddBlock(MakeBlock<CBlockLogic>(300)));
+    ExpectWalkAnswers(*doc, gone, "the first lookup");
+    CBlockObj* twin = nullptr;
+    CBlockObj* late = nullptr;
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"inserting", [&] { ASSERT_TRUE(doc->AddBlock(MakeBlock<CBlockOut>(605))); }},
+        {"pasting onto a taken number",
+         [&] {
+             auto* b = MakeBlock<CBlockIn>(600);
+             b->m_nNumber = 100;
+             ASSERT_TRUE(doc->AddPastedBlock(b));
+         }},
+        {"deleting", [&] { take(nth(2)); }},
+        {"renumbering", [&] { doc->RenumberBlock(nth(7), 9100); }},
+        {"a second block of a number at the end", [&] { twin = add(MakeBlock<CBlockLogic>(301), 9001); }},
+        {"deleting the first of a shared number", [&] { take(doc->GetBlockByNumber(9001)); }},
+        {"sharing the number again", [&] { add(MakeBlock<CBlockLogic>(302), 9001); }},
+        {"renumbering the first of a shared number away", [&] { doc->RenumberBlock(twin, 9200); }},
+        {"renumbering onto the number of a later block", [&] { doc->RenumberBlock(nth(0), 9200); }},
+        {"renumbering onto the number of an earlier block", [&] { doc->RenumberBlock(late = nth(9), 101); }},
+        {"renumbering the later of a shared number away", [&] { doc->RenumberBlock(late, 9300); }},
+        {"deleting the later of a shared number", [&] { take(twin); }},
+        {"exchanging two numbers",
+         [&] {
+             const int a = nth(1)->m_nNumber;
+             doc->RenumberBlock(nth(1), nth(4)->m_nNumber);
+             doc->RenumberBlock(nth(4), a);
+         }},
+        {"a block put at the list's head in place",
+         [&] {
+             auto* b = MakeBlock<CBlockLogic>(300);
+             b->m_nNumber = nth(3)->m_nNumber;
+             b->SetOwnerDocument(doc.get());
+             doc->m_blockList.AddHead(b);
+         }},
+        {"deleting the block put in place", [&] { take(nth(0)); }},
+        {"undo",
+         [&] {
+             ASSERT_TRUE(doc->m_UndoManager.SaveSnapshot(doc.get()));
+             ASSERT_TRUE(doc->AddBlock(MakeBlock<CBlockLogic>(303)));
+             ASSERT_TRUE(doc->m_UndoManager.SaveSnapshot(doc.get()));
+             ASSERT_TRUE(doc->m_UndoManager.Undo());
+         }},
+        {"loading", [&] { doc->LoadProgram(doc->StoreProgram(), u"again"); }},
+        {"clearing", [&] { doc->ClearProgram(); }},
+    };
+    for (const auto& e : edits) {
+        e.edit();
+        ExpectWalkAnswers(*doc, gone, e.name);
+    }
 }

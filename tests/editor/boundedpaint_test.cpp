@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unordered_map>
 
 namespace {
 
@@ -156,38 +155,6 @@ TEST_F(BoundedPaintTest, TheIndexFollowsMovesEditsDeletionAndUndo)
     ExpectTilesMatchWhole(1.0f, "deleted");
 }
 
-// The number map a paint lends the document answers as the list's walk
-// does, whatever changed since the last paint; a lent map leaves with the
-// index that borrowed it.
-TEST_F(BoundedPaintTest, TheLentNumberMapFollowsTheListAndItsNumbers)
-{
-    DiagramPaintIndex& index = m_view->PaintIndex();
-    const auto expectWalkAnswers = [&](const char* what) {
-        std::unordered_map<int, CBlockObj*>* map = index.NumberMap(m_doc.get());
-        std::unordered_map<int, CBlockObj*> walked;
-        for (CObject* o : m_doc->m_blockList)
-            walked.emplace(static_cast<CBlockObj*>(o)->m_nNumber, static_cast<CBlockObj*>(o));
-        EXPECT_EQ(*map, walked) << what;
-        const CBlockNumberIndex lent(m_doc.get(), map);
-        for (const auto& [number, block] : walked)
-            EXPECT_EQ(m_doc->GetBlockByNumber(number), block) << what;
-    };
-    expectWalkAnswers("first");
-    auto* first = static_cast<CBlockObj*>(m_doc->m_blockList.GetHead());
-    auto* last = static_cast<CBlockObj*>(m_doc->m_blockList.GetTail());
-    const int firstNumber = first->m_nNumber;
-    first->m_nNumber = 12345;
-    expectWalkAnswers("renumbered");
-    EXPECT_EQ(m_doc->GetBlockByNumber(firstNumber), nullptr); // the lent map is gone again: the walk answers
-    first->m_nNumber = firstNumber;
-    m_doc->RemoveBlockFromList(last);
-    expectWalkAnswers("removed");
-    last->m_nNumber = firstNumber; // back at the end with a number the first block holds
-    m_doc->AppendBlock(last);
-    expectWalkAnswers("a second block of a number");
-}
-
-
 // The paint's lines go to the surface as one batch, which leaves out what
 // the window's clip cuts away and what later lines cover: over lines that
 // cross the window, share their routes, run past the diagram and carry
@@ -270,6 +237,53 @@ TEST_F(BoundedPaintTest, BatchedLinesCrossingTheWindowLeaveThePixelsOfEachLineDr
         const QRect inside(shown.left, shown.top, shown.Width(), shown.Height());
         EXPECT_TRUE(window.copy(inside) == whole.copy(inside)) << "mode " << c.mode << " zoom " << c.zoom;
     }
+}
+
+// A paint of a window measures the blocks that may show in it; the rest are
+// measured after it, and one whose picture reached into the window further
+// than its box let on is painted again there.
+TEST_F(BoundedPaintTest, AWindowsPaintMeasuresWhatItShowsAndTheRestAfter)
+{
+    const CRect window(1200, 0, 1700, 300);
+    m_doc->m_rectDiagram = CRect(0, 0, window.right, m_doc->m_rectDiagram.bottom);
+    CBlockObj* far = CDiagramViewBase::CreateBlockByType(300);
+    ASSERT_TRUE(m_doc->AddBlock(far));
+    far->m_ptPos = CPoint(window.left - far->m_size.cx - DiagramPaintIndex::kReach - 60, 150);
+    far->m_bShowComment = 1;
+    far->m_strComment = CString(u'W', 60); // its name runs far to the right, into the window
+    const CRect d = m_doc->m_rectDiagram;
+    const auto paintWindow = [&](PaintView& view, QImage* image) {
+        CQtDC dc(image);
+        CRect part = window;
+        dc.SelectClipRect(&part);
+        view.m_paintAreas = {part};
+        view.PaintDiagram(&dc);
+        view.m_paintAreas.clear();
+    };
+    PaintView fresh(m_doc.get());
+    QImage whole(d.Width(), d.Height(), QImage::Format_RGB32);
+    whole.fill(Qt::magenta);
+    {
+        CQtDC dc(&whole);
+        fresh.PaintDiagram(&dc);
+    }
+    const QRect w(window.left, window.top, window.Width(), window.Height());
+
+    QImage shown(d.Width(), d.Height(), QImage::Format_RGB32);
+    shown.fill(Qt::magenta);
+    paintWindow(*m_view, &shown);
+    ASSERT_TRUE(m_view->PaintIndex().HasUnmeasured());
+    EXPECT_FALSE(shown.copy(w) == whole.copy(w)) << "the far block was not measured, so not drawn";
+
+    m_view->MeasureRestOfDiagram();
+    EXPECT_FALSE(m_view->PaintIndex().HasUnmeasured());
+    CRect named;
+    for (const CRect& r : m_view->m_dirty)
+        if (named.IntersectRect(r, window))
+            break;
+    ASSERT_FALSE(named.IsRectEmpty()) << "the name that reaches into the window is painted again";
+    paintWindow(*m_view, &shown);
+    EXPECT_TRUE(shown.copy(w) == whole.copy(w));
 }
 
 TEST_F(BoundedPaintTest, ATickRepaintsOnlyTheVisibleBlocksThatChanged)

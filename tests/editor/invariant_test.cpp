@@ -412,16 +412,15 @@ TEST_F(InvariantTest, TheCheckerFindsEachKindOfFault)
     auto* line = static_cast<CConnectLineObj*>(doc->m_lineList.GetHead());
     CBlockObj stray(300, 4);
     CConnectLineObj strayLine;
+    const auto Text = [&] { return dynamic_cast<CBlockMSGTEXT*>(static_cast<CBlockObj*>(doc->m_blockList.GetTail())); };
     // The message text's field on the gate.
-    const auto Field = [&] {
-        auto* text = dynamic_cast<CBlockMSGTEXT*>(static_cast<CBlockObj*>(doc->m_blockList.GetTail()));
-        return static_cast<CWidget*>(text->GetWidgetVector(1).GetAt(0));
-    };
+    const auto Field = [&] { return static_cast<CWidget*>(Text()->GetWidgetVector(1).GetAt(0)); };
     const struct {
         const char* name;
         std::function<void()> breakIt, mendIt;
     } faults[] = {
         {"duplicate number", [&] { gate->m_nNumber = 100; }, [&] { gate->m_nNumber = 9000; }},
+        {"number the lookup does not follow", [&] { Text()->m_nNumber = 9050; }, [&] { Text()->m_nNumber = 9004; }},
         {"source disagrees", [&] { gate->m_nSource[0] = 52; }, [&] { gate->m_nSource[0] = 100; }},
         {"pin not in use", [&] { line->m_nPin1 = 7; }, [&] { line->m_nPin1 = 0; }},
         {"line end outside", [&] { line->m_pBlock2 = &stray; },

@@ -4,7 +4,7 @@
 // apart; every route orthogonal, of 2 to 6 points, running from end A's pin
 // point to end B's (the rail's left edge for a rail end); no reference, line
 // end, message-text field, selection entry or current object pointing outside
-// the document.
+// the document; every lookup by number answering as a walk of the list does.
 // Returns one text per violation.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,6 +69,21 @@ inline std::vector<std::string> CheckDocumentInvariants(CZorelDoc* doc, CDiagram
 
     for (int number : doc->FindDuplicateNumbers())
         fail("number " + std::to_string(number) + " is used twice");
+
+    // Lookups by number answer as a walk of the list does: the first block of the number.
+    std::map<int, std::vector<CBlockObj*>> byNumber;
+    for (CObject* o : doc->m_blockList)
+        byNumber[static_cast<CBlockObj*>(o)->m_nNumber].push_back(static_cast<CBlockObj*>(o));
+    for (const auto& [number, listed] : byNumber) {
+        if (doc->GetBlockByNumber(number) != listed.front())
+            fail("number " + std::to_string(number) + " finds another block than the list's first");
+        std::vector<CBlockObj*> mapped, walked;
+        doc->GetBlocksNumbered(number, number + 40, &mapped);
+        doc->IBlockDocument::GetBlocksNumbered(number, number + 40, &walked);
+        if (mapped != walked)
+            fail("the blocks numbered " + std::to_string(number) + " to " + std::to_string(number + 40) +
+                 " are not those of the list");
+    }
 
     std::set<int> numbers;
     for (CObject* o : doc->m_blockList) {

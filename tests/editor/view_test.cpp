@@ -146,6 +146,24 @@ TEST_F(ViewWindowTest, AnOpenedProgramIsDrawnInItsOwnMaximisedWindow)
     EXPECT_EQ(GetActiveBlockView(), static_cast<IBlockView*>(view));
 }
 
+// A window's new buffer after a resize takes the diagram at the next paint,
+// also when another window is the active one and draws nothing else.
+TEST_F(ViewWindowTest, AResizedWindowShowsItsDiagramActiveOrNot)
+{
+    shell.m_screen = CSize(640, 400);
+    CZorelView* first = ViewOf(m_pTemplate->OpenDocumentFile(SaveProgram(), TRUE));
+    CZorelView* second = ViewOf(m_pTemplate->OpenDocumentFile(nullptr, TRUE));
+    ASSERT_TRUE(first && second);
+    Grab(first);
+    auto* frame = DYNAMIC_DOWNCAST(CChildFrame, first->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->GetSubWindow()->showNormal();
+    frame->GetSubWindow()->resize(500, 350);
+    ASSERT_NE(GetActiveBlockView(), static_cast<IBlockView*>(first));
+    const QImage image = Grab(first);
+    EXPECT_EQ(At(image, {104, 104}, first), QColor(255, 222, 140)); // the input's body
+}
+
 TEST_F(ViewWindowTest, ZoomCommandsStepTheZoomAndScrollSizes)
 {
     CZorelView* view = ViewOf(m_pTemplate->OpenDocumentFile(SaveProgram(), TRUE));

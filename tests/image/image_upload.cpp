@@ -1101,7 +1101,6 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
         view.AutoLayoutBlocks(roots);
         {
             const CLinePinIndex pins(doc.get());
-            const CBlockNumberIndex numbers(doc.get());
             EXPECT_EQ(view.DrawConnectionLines(roots), lines);
         }
         EXPECT_EQ(SourcesRunTogether(doc.get()), "") << "as drawn";

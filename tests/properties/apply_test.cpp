@@ -104,6 +104,7 @@ TEST_F(ApplyTest, ConnectorNumbersFollowTheTextAndTheModule)
         IoParamRecord rec = Io(r.block, r.number, r.module);
         EXPECT_EQ(Apply(r.type, &rec), 0) << CString(r.number).ToUtf8();
         EXPECT_EQ(r.block->m_nNumber, r.expected) << CString(r.number).ToUtf8();
+        EXPECT_EQ(m_doc->GetBlockByNumber(r.expected), r.block) << CString(r.number).ToUtf8();
         EXPECT_EQ(r.block->m_strModule, CString(r.number));
     }
     EXPECT_FALSE(m_view->m_renumbered.empty());

@@ -179,7 +179,10 @@ TEST_F(NumExchangeTest, ALineBetweenTheTwoAndTheWidgetsFollow)
     widgets.Add(onA);
     widgets.Add(onOther);
     const std::vector<std::string> wiring = Wiring(m_pDoc);
+    ASSERT_EQ(m_pDoc->GetBlockByNumber(9000), a);
     EXPECT_TRUE(m_pView->ExchangeBlockNumbers(a, b));
+    EXPECT_EQ(m_pDoc->GetBlockByNumber(9001), a); // the lookups follow
+    EXPECT_EQ(m_pDoc->GetBlockByNumber(9000), b);
     EXPECT_EQ(Wiring(m_pDoc), wiring);
     EXPECT_EQ(onA->m_nNumber, 9001);
     EXPECT_EQ(onA->m_pBlock, a);
@@ -203,11 +206,11 @@ TEST_F(NumExchangeTest, DisabledInLadderAndWithFewerThanTwoFunctionBlocks)
     EXPECT_FALSE(enabled());
     m_pDoc->m_nMode = DOC_MODE_FBD;
     for (int n : {9001, 9002, 9003})
-        Block(n)->m_nNumber = 5000 + n;
+        m_pDoc->RenumberBlock(Block(n), 5000 + n);
     EXPECT_FALSE(enabled());
     EXPECT_EQ(RunExchange([](CDialog&) {}), 0);
     for (int n : {9001, 9002, 9003})
-        Block(5000 + n)->m_nNumber = n;
+        m_pDoc->RenumberBlock(Block(5000 + n), n);
 }
 
 TEST_F(NumExchangeTest, TextsFitInEnglishAndChinese)

@@ -341,6 +341,29 @@ TEST_F(MsgTextsSheetTest, PagesFollowPriorityWithTheHighestTextInFront)
     EXPECT_EQ(ActiveTitle(), CString(u"7"));
 }
 
+// The refresh looks at the texts of the block list as it stands: a text
+// added after a refresh is taken up, one taken out of the list is passed over.
+TEST_F(MsgTextsSheetTest, TheTextsLookedAtFollowTheBlockList)
+{
+    Refresh(); // the texts of the list as it was
+    auto* added = static_cast<CBlockMSGTEXT*>(CDiagramViewBase::CreateBlockByType(810));
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(m_pDoc->AddBlock(added));
+    added->Par2Count() = 9;
+    Switch(added, 1);
+    Refresh();
+    EXPECT_EQ(added->m_bEnableChanged, 0);
+    EXPECT_EQ(ActiveTitle(), CString(u"9"));
+
+    CBlockMSGTEXT* out = m_texts[2];
+    m_pDoc->RemoveBlockFromList(out);
+    Switch(out, 1);
+    Refresh();
+    EXPECT_EQ(out->m_bEnableChanged, 1);
+    EXPECT_EQ(ActiveTitle(), CString(u"9"));
+    m_pDoc->AppendBlock(out); // the document owns it again
+}
+
 TEST_F(MsgTextsSheetTest, EqualPrioritiesKeepDocumentOrder)
 {
     for (CBlockMSGTEXT* t : m_texts)

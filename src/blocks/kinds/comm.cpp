@@ -114,12 +114,11 @@ BOOL CBlockCRC16::Simulate(IBlockView* view)
     std::vector<BYTE> bytes(static_cast<size_t>(count) * 2, 0);
     size_t filled = 0;
     if (IBlockDocument* doc = GetDocument(view)) {
-        for (CObject* o : doc->GetBlockList()) {
+        std::vector<CBlockObj*> range;
+        doc->GetBlocksNumbered(first, last, &range);
+        for (CBlockObj* b : range) {
             if (filled >= static_cast<size_t>(count))
                 break;
-            auto* b = static_cast<CBlockObj*>(o);
-            if (b->m_nNumber < first || b->m_nNumber > last)
-                continue;
             if (!b->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)) && !b->IsKindOf(RUNTIME_CLASS(CBlockRAM)))
                 continue;
             const WORD w = static_cast<WORD>(b->m_nAnalogValue & 0xFFFF);

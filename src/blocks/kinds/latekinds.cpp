@@ -5,6 +5,10 @@
 #include "blocks/kinds/kindlayout.h"
 #include "blocks/kinds/kindstep.h"
 
+#include <algorithm>
+#include <climits>
+#include <vector>
+
 IMPLEMENT_SERIAL(CBlockABPO, CBlockObj, VERSIONABLE_SCHEMA | 2)
 IMPLEMENT_SERIAL(CBlockMOV, CBlockObj, VERSIONABLE_SCHEMA | 2)
 IMPLEMENT_SERIAL(CBlockPowerMeter, CBlockObj, VERSIONABLE_SCHEMA | 2)
@@ -228,8 +232,11 @@ BOOL CBlockPowerMeter::Simulate(IBlockView* view)
     const long long base = AreaBase(m_nDataArea);
     if (doc && base >= 0) {
         const long long lowNumber = base + m_nDataOffset;
-        for (CObject* o : doc->GetBlockList()) {
-            auto* b = static_cast<CBlockObj*>(o);
+        std::vector<CBlockObj*> pair;
+        if (lowNumber <= INT_MAX)
+            doc->GetBlocksNumbered(static_cast<int>(lowNumber),
+                                   static_cast<int>(std::min<long long>(lowNumber + 1, INT_MAX)), &pair);
+        for (CBlockObj* b : pair) {
             if (!low && b->m_nNumber == lowNumber)
                 low = b;
             else if (!high && b->m_nNumber == lowNumber + 1)

@@ -645,11 +645,12 @@ BOOL CBlockARRMXIV::Simulate(IBlockView* view)
         std::vector<int> entries(static_cast<size_t>(c), 0);
         size_t filled = 0;
         if (IBlockDocument* doc = GetDocument(view)) {
-            for (CObject* o : doc->GetBlockList()) {
+            std::vector<CBlockObj*> range;
+            doc->GetBlocksNumbered(first, last, &range);
+            for (CBlockObj* b : range) {
                 if (filled >= entries.size())
                     break;
-                auto* b = static_cast<CBlockObj*>(o);
-                if (b->m_nNumber >= first && b->m_nNumber <= last && b->IsKindOf(area.cls))
+                if (b->IsKindOf(area.cls))
                     entries[filled++] = static_cast<int16_t>(b->m_nAnalogValue);
             }
         }

@@ -103,7 +103,10 @@ void RenumberConnector(CBlockObj* block, const CString& label, const CString& mo
         return;
     block->m_strModule = label;
     block->m_nRefNumber = index;
-    block->m_nNumber = newNumber;
+    if (doc)
+        doc->RenumberBlock(block, newNumber);
+    else
+        block->m_nNumber = newNumber;
     if (newNumber != oldNumber && view) {
         view->UpdatePartnerNumbers(oldNumber);
         view->DropRenumberedConnectorFields(block);
