@@ -20,23 +20,9 @@ import sys
 import tempfile
 import time
 
+from private_x import SCREEN, start_x
+
 BACKGROUND = (180, 180, 180)  # the diagram's background
-SCREEN = (1920, 1200)
-
-
-def start_x():
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-nolisten', 'tcp', '-screen', '0',
-                             '%dx%dx24' % SCREEN], pass_fds=(write,))
-    os.close(write)
-    number = b''
-    while not number.endswith(b'\n'):
-        chunk = os.read(read, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    return xvfb, ':' + number.decode().strip()
 
 
 def ui_thread_ns(pid):

@@ -17,7 +17,8 @@ import sys
 import tempfile
 import time
 
-SCREEN = (1920, 1200)
+from private_x import start_x
+
 MAP_NOTIFY = 19
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 
@@ -70,21 +71,6 @@ class RootWatch:
                     return time.monotonic(), ev.xmap.window
             select.select([self.fd], [], [], 0.05)
         return None, None
-
-
-def start_x():
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-nolisten', 'tcp', '-screen', '0',
-                             '%dx%dx24' % SCREEN], pass_fds=(write,))
-    os.close(write)
-    number = b''
-    while not number.endswith(b'\n'):
-        chunk = os.read(read, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    return xvfb, ':' + number.decode().strip()
 
 
 def ui_thread_ticks(pid):

@@ -46,8 +46,37 @@ public:
     explicit UploadView(CZorelDoc* doc) : m_pDoc(doc) {}
     CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
     BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
+
+    // An AND gate placed by hand, for fixtures of lines drawn by the gesture.
+    CBlockObj* PutGate(int x, int y)
+    {
+        CBlockObj* b = Factory(300);
+        b->m_size = CSize(25, 40);
+        b->m_ptPos = b->m_ptSaved = CPoint(x, y);
+        EXPECT_TRUE(m_pDoc->AddBlock(b));
+        return b;
+    }
+    // A line from the first output of one block to the first input of
+    // another, drawn by the connect gesture.
+    CConnectLineObj* Connect(CBlockObj* from, CBlockObj* to)
+    {
+        const CPoint in = PinPoint(to, 0, 0), out = PinPoint(from, BLOCK_FIRST_OUTPUT, 0);
+        DragConnection(in.x, in.y, to, 0, TRUE);
+        DragConnection(out.x, out.y, from, BLOCK_FIRST_OUTPUT, TRUE);
+        return static_cast<CConnectLineObj*>(m_pDoc->m_lineList.GetTail());
+    }
     CZorelDoc* m_pDoc;
 };
+
+// The junction dots a line has set.
+std::vector<CPoint> Dots(const CConnectLineObj* l)
+{
+    std::vector<CPoint> at;
+    for (const CPoint& p : l->m_junctions)
+        if (p.x != JUNCTION_UNSET)
+            at.push_back(p);
+    return at;
+}
 
 // No two laid-out blocks' rectangles meet (the cut's connectors sit beside
 // the pins they serve).
@@ -1126,33 +1155,20 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsMoveTurnsApartAndTheirDotsWithThem)
     UploadView view(doc.get());
     view.m_sizeScroll = CSize(2000, 2000);
     view.m_bUndoOnConnect = 0;
-    const auto put = [&](int x, int y) {
-        CBlockObj* b = Factory(300);
-        b->m_size = CSize(25, 40);
-        b->m_ptPos = b->m_ptSaved = CPoint(x, y);
-        EXPECT_TRUE(doc->AddBlock(b));
-        return b;
-    };
     // a (row 1) feeds c (row 3) and d (row 4); b (row 2) feeds e (row 5),
     // and f beside it on a straight line: the runs overlap from row 2 to
     // row 4 on the gesture's turn.
-    CBlockObj* a = put(100, 55);
-    CBlockObj* b = put(100, 110);
-    CBlockObj* c = put(175, 165);
-    CBlockObj* d = put(175, 220);
-    CBlockObj* e = put(175, 275);
-    CBlockObj* f = put(175, 110);
+    CBlockObj* a = view.PutGate(100, 55);
+    CBlockObj* b = view.PutGate(100, 110);
+    CBlockObj* c = view.PutGate(175, 165);
+    CBlockObj* d = view.PutGate(175, 220);
+    CBlockObj* e = view.PutGate(175, 275);
+    CBlockObj* f = view.PutGate(175, 110);
     f->m_ptPos.y = f->m_ptSaved.y += view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y - view.PinPoint(f, 0, 0).y; // straight
-    const auto connect = [&](CBlockObj* from, CBlockObj* to) {
-        const CPoint in = view.PinPoint(to, 0, 0), out = view.PinPoint(from, BLOCK_FIRST_OUTPUT, 0);
-        view.DragConnection(in.x, in.y, to, 0, TRUE);
-        view.DragConnection(out.x, out.y, from, BLOCK_FIRST_OUTPUT, TRUE);
-        return static_cast<CConnectLineObj*>(doc->m_lineList.GetTail());
-    };
-    connect(b, f);
-    CConnectLineObj* toE = connect(b, e);
-    const CConnectLineObj* toC = connect(a, c);
-    const CConnectLineObj* toD = connect(a, d);
+    view.Connect(b, f);
+    CConnectLineObj* toE = view.Connect(b, e);
+    const CConnectLineObj* toC = view.Connect(a, c);
+    const CConnectLineObj* toD = view.Connect(a, d);
     ASSERT_EQ(doc->m_lineList.GetCount(), 4);
     ASSERT_EQ(toE->m_route.GetSize(), 4);
     const int turn = toC->m_route[1].x;
@@ -1163,19 +1179,13 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsMoveTurnsApartAndTheirDotsWithThem)
     // a's two lines keep their turn and the one dot where they part.
     EXPECT_EQ(toC->m_route[1].x, turn);
     EXPECT_EQ(toD->m_route[1].x, turn);
-    std::vector<CPoint> dots;
-    for (const CConnectLineObj* l : {toC, toD})
-        for (const CPoint& p : l->m_junctions)
-            if (p.x != JUNCTION_UNSET)
-                dots.push_back(p);
+    std::vector<CPoint> dots = Dots(toC);
+    for (const CPoint& p : Dots(toD))
+        dots.push_back(p);
     EXPECT_EQ(dots, std::vector<CPoint>{CPoint(turn, view.PinPoint(c, 0, 0).y)});
     // The line to e turns elsewhere, and its dot on the line to f is there.
     EXPECT_NE(toE->m_route[1].x, turn);
-    dots.clear();
-    for (const CPoint& p : toE->m_junctions)
-        if (p.x != JUNCTION_UNSET)
-            dots.push_back(p);
-    EXPECT_EQ(dots, std::vector<CPoint>{CPoint(toE->m_route[1].x, view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y)});
+    EXPECT_EQ(Dots(toE), std::vector<CPoint>{CPoint(toE->m_route[1].x, view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y)});
     // Nothing more to move.
     EXPECT_EQ(view.SeparateUploadedLines(), 0);
 }
@@ -1190,31 +1200,18 @@ TEST_F(ImageUpload, LinesThatShareATurnMoveTogetherWhereNoLoneLineCan)
     UploadView view(doc.get());
     view.m_sizeScroll = CSize(2000, 2000);
     view.m_bUndoOnConnect = 0;
-    const auto put = [&](int x, int y) {
-        CBlockObj* b = Factory(300);
-        b->m_size = CSize(25, 40);
-        b->m_ptPos = b->m_ptSaved = CPoint(x, y);
-        EXPECT_TRUE(doc->AddBlock(b));
-        return b;
-    };
     // a (row 1) feeds c and d (rows 3, 4), b (row 2) feeds e and f (rows 5,
     // 6): the runs overlap from row 2 to row 4.
-    CBlockObj* a = put(100, 55);
-    CBlockObj* b = put(100, 110);
-    CBlockObj* c = put(175, 165);
-    CBlockObj* d = put(175, 220);
-    CBlockObj* e = put(175, 275);
-    CBlockObj* f = put(175, 330);
-    const auto connect = [&](CBlockObj* from, CBlockObj* to) {
-        const CPoint in = view.PinPoint(to, 0, 0), out = view.PinPoint(from, BLOCK_FIRST_OUTPUT, 0);
-        view.DragConnection(in.x, in.y, to, 0, TRUE);
-        view.DragConnection(out.x, out.y, from, BLOCK_FIRST_OUTPUT, TRUE);
-        return static_cast<CConnectLineObj*>(doc->m_lineList.GetTail());
-    };
-    const CConnectLineObj* toC = connect(a, c);
-    const CConnectLineObj* toD = connect(a, d);
-    const CConnectLineObj* toE = connect(b, e);
-    const CConnectLineObj* toF = connect(b, f);
+    CBlockObj* a = view.PutGate(100, 55);
+    CBlockObj* b = view.PutGate(100, 110);
+    CBlockObj* c = view.PutGate(175, 165);
+    CBlockObj* d = view.PutGate(175, 220);
+    CBlockObj* e = view.PutGate(175, 275);
+    CBlockObj* f = view.PutGate(175, 330);
+    const CConnectLineObj* toC = view.Connect(a, c);
+    const CConnectLineObj* toD = view.Connect(a, d);
+    const CConnectLineObj* toE = view.Connect(b, e);
+    const CConnectLineObj* toF = view.Connect(b, f);
     ASSERT_EQ(doc->m_lineList.GetCount(), 4);
     const int turn = toC->m_route[1].x;
     for (const CConnectLineObj* l : {toC, toD, toE, toF}) {
@@ -1229,16 +1226,9 @@ TEST_F(ImageUpload, LinesThatShareATurnMoveTogetherWhereNoLoneLineCan)
     const int moved = toE->m_route[1].x;
     EXPECT_NE(moved, turn);
     EXPECT_EQ(toF->m_route[1].x, moved);
-    const auto dots = [](const CConnectLineObj* l) {
-        std::vector<CPoint> at;
-        for (const CPoint& p : l->m_junctions)
-            if (p.x != JUNCTION_UNSET)
-                at.push_back(p);
-        return at;
-    };
-    EXPECT_EQ(dots(toE), std::vector<CPoint>{CPoint(moved, view.PinPoint(e, 0, 0).y)});
-    EXPECT_EQ(dots(toF), std::vector<CPoint>{});
-    EXPECT_EQ(dots(toC), std::vector<CPoint>{CPoint(turn, view.PinPoint(c, 0, 0).y)});
+    EXPECT_EQ(Dots(toE), std::vector<CPoint>{CPoint(moved, view.PinPoint(e, 0, 0).y)});
+    EXPECT_EQ(Dots(toF), std::vector<CPoint>{});
+    EXPECT_EQ(Dots(toC), std::vector<CPoint>{CPoint(turn, view.PinPoint(c, 0, 0).y)});
     EXPECT_EQ(view.SeparateUploadedLines(), 0);
 }
 
