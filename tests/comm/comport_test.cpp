@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -126,11 +127,11 @@ TEST(ComPortTest, FramesEndAtTheGapAndOversizedOnesAreDropped)
 
     // A write first throws away what waits unread (a late answer).
     peer.Send({0xEE, 0xEE});
-    int waiting = 0; // until they wait at the port, however slowly the relay runs
-    for (int k = 0; k < 20000 && waiting < 2; ++k) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Until both wait at the port, however slowly the relay runs.
+    int waiting = 0;
+    pollfd ready{port.GetFd(), POLLIN, 0};
+    for (int k = 0; k < 100 && waiting < 2 && poll(&ready, 1, 20000) == 1; ++k)
         ASSERT_EQ(ioctl(port.GetFd(), FIONREAD, &waiting), 0);
-    }
     ASSERT_EQ(waiting, 2);
     const BYTE request[] = {1, 2, 3};
     ASSERT_TRUE(port.Write(request, 3, &error));

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <condition_variable>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -79,6 +80,12 @@ public:
     std::atomic<int> hangups{0}; // TCP clients that went
     WORD port = 0;
 
+    bool WaitForHangup(std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_hungUp.wait_for(lock, limit, [this] { return hangups > 0; });
+    }
+
 private:
     void Start()
     {
@@ -102,7 +109,11 @@ private:
             } else if (n < 0 && errno != ETIMEDOUT && m_listen >= 0) {
                 close(modbus_get_socket(m_ctx)); // the client went: wait for the next
                 modbus_set_socket(m_ctx, -1);
-                ++hangups;
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    ++hangups;
+                }
+                m_hungUp.notify_all();
             }
         }
     }
@@ -110,6 +121,8 @@ private:
     modbus_t* m_ctx;
     int m_listen = -1;
     std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    std::condition_variable m_hungUp;
     std::thread m_thread;
 };
 
@@ -665,9 +678,7 @@ TEST_F(MasterBlocksTest, BlocksWithoutARingKeepQZero)
     // With a Device ID the same program serves and does not poll. The server
     // counts from when it has heard the first run hang up, so that a request
     // still on its way from that run is counted before.
-    for (int k = 0; k < 6000 && server.hangups < 1; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(server.hangups, 1);
+    ASSERT_TRUE(server.WaitForHangup(std::chrono::seconds(60)));
     doc->m_Settings.Ethernet.nLead[1] = 1;
     doc->m_Settings.Ethernet.nLead[7] = 0;
     const int before = server.requests;

@@ -463,8 +463,8 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
     modbus_close(ctx);
     modbus_free(ctx);
     // The one that made room for the client closes as soon as a thread serves it.
-    for (int k = 0; k < 10000 && m_server.GetConnectionCount() > kLimit; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int k = 0; k < 20000 && m_server.GetConnectionCount() > kLimit; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_LE(m_server.GetConnectionCount(), kLimit);
     m_server.Stop();
     for (int fd : idle)
