@@ -95,6 +95,12 @@ struct CModbusTcpServer::Worker {
     std::vector<Conn*> carry;
     // A turn's lists, kept to spare allocations.
     std::vector<Conn*> moving, next;
+    // The one connection of the last two turns, when its peer asked again
+    // at once: the watcher looks for its next request and reads it directly.
+    Conn* lone = nullptr;
+    Conn* single = nullptr; // of the last turn
+    // The last wait ended within the look.
+    bool quick = false;
 };
 
 // Everything but the marked fields belongs to the thread that holds the
@@ -111,6 +117,7 @@ struct CModbusTcpServer::Conn {
     bool reset = false;    // the close resets the connection
     bool drained = false;  // the last receive took all there was
     bool blocked = false;  // the socket took less than it was offered
+    bool primed = false;   // just read directly: drained tells the truth
     // The last time the peer sent: the longest-idle connection makes room
     // when the server is full. Read by any thread.
     std::atomic<long long> lastActiveMs{0};
@@ -206,8 +213,10 @@ int CModbusTcpServer::Start(IModbusSlaveData* data, WORD port, DWORD bindAddress
         return -1;
     }
     m_nLastSweepMs = NowMs();
+    m_bStopping = false;
     CreateListener(port, bindAddress);
     const int n = ThreadsForThisProcess();
+    m_bMayLook = n > 1 && m_nLookUs > 0;
     for (int k = 0; k < n; ++k) {
         auto w = std::make_unique<Worker>();
         w->io = CTcpIoBatch::Create();
@@ -267,6 +276,11 @@ void CModbusTcpServer::Stop()
 {
     if (m_pStop)
         m_pStop->Set();
+    {
+        std::lock_guard<std::mutex> lock(m_waitLock);
+        m_bStopping = true;
+    }
+    m_called.notify_all();
     for (auto& w : m_workers)
         w->thread.join();
     m_workers.clear();
@@ -306,7 +320,8 @@ void CModbusTcpServer::ThreadProc(Worker* w)
     std::vector<Conn*> work;
     for (;;) {
         // With work carried over, only a look at who else is ready.
-        const int n = epoll_wait(m_epoll, events, kEventsPerTurn, w->carry.empty() ? kSweepEveryMs : 0);
+        w->quick = false;
+        const int n = w->carry.empty() ? WaitForEvents(w, events) : epoll_wait(m_epoll, events, kEventsPerTurn, 0);
         if (n < 0 && errno != EINTR) {
             Log("epoll_wait failed: %d\n", errno);
             return;
@@ -322,12 +337,92 @@ void CModbusTcpServer::ThreadProc(Worker* w)
             else if (Claim(static_cast<Conn*>(p)))
                 work.push_back(static_cast<Conn*>(p));
         }
+        Conn* single = work.size() == 1 && w->quick ? work.front() : nullptr;
+        w->lone = single && single == w->single ? single : nullptr;
+        w->single = single;
+        // With peers that keep asking, someone watches while this thread
+        // works, unless it serves a lone one: it is back before that one's
+        // next request.
+        if (!w->lone && (work.size() > 1 || w->quick))
+            CallAWaitingThread();
         const long long now = NowMs();
         if (!work.empty())
             Serve(w, &work, now);
         if (now - m_nLastSweepMs >= kSweepEveryMs)
             Sweep(now);
     }
+}
+
+int CModbusTcpServer::WaitForEvents(Worker* w, epoll_event* events)
+{
+    for (bool idle = false; !m_bWatching.compare_exchange_strong(idle, true); idle = false) {
+        std::unique_lock<std::mutex> lock(m_waitLock);
+        // The watcher may have just gone to work without calling anyone: it
+        // comes back to watch, so this thread is not the last one awake.
+        if (!m_bWatching.load() && !m_bStopping)
+            continue;
+        const unsigned calls = m_nCalls;
+        ++m_nWaiting;
+        m_called.wait(lock, [&] { return m_bStopping || m_nCalls != calls; });
+        --m_nWaiting;
+        if (m_bStopping) {
+            events[0].data.ptr = m_pStop;
+            return 1;
+        }
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto look = std::chrono::microseconds(m_nLookUs);
+    int n = 0;
+    // A lone peer that asked again at once will likely do so now: looking
+    // for its request spares it the wait for this thread to wake. Every few
+    // tries the look goes to epoll, for the others and for new connections.
+    if (m_bMayLook && w->lone)
+        for (int k = 0; n == 0 && Clock::now() - start < look; ++k) {
+            if (k % 4 == 0) {
+                n = epoll_wait(m_epoll, events, kEventsPerTurn, 0);
+            } else if (ReadDirectly(w, w->lone)) {
+                w->carry.push_back(w->lone);
+                w->quick = true;
+                m_bWatching.store(false);
+                return 0;
+            }
+        }
+    if (n == 0)
+        n = epoll_wait(m_epoll, events, kEventsPerTurn, kSweepEveryMs);
+    const bool quick = n > 0 && Clock::now() - start < look;
+    w->quick = quick;
+    m_bWatching.store(false);
+    return n;
+}
+
+BOOL CModbusTcpServer::ReadDirectly(Worker* w, Conn* c)
+{
+    // Only an idle connection: one another thread holds is its to serve.
+    int s = kIdle;
+    if (!c->state.compare_exchange_strong(s, kBusy, std::memory_order_acq_rel))
+        return FALSE;
+    if (c->reading && c->answering && c->inLen < int(sizeof c->in) && c->outLen <= int(sizeof c->out) - kFrame) {
+        w->io->Recv(c->fd, c->in + c->inLen, int(sizeof c->in) - c->inLen);
+        const int result = w->io->Run().front();
+        if (result != -EAGAIN && result != -EWOULDBLOCK) {
+            c->blocked = false;
+            OnReceived(c, result, NowMs());
+            c->primed = true;
+            return TRUE;
+        }
+    }
+    // An event came meanwhile: it is this thread's to serve.
+    return !Release(c);
+}
+
+void CModbusTcpServer::CallAWaitingThread()
+{
+    if (m_nWaiting.load() == 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_waitLock);
+    ++m_nCalls;
+    m_called.notify_one();
 }
 
 void CModbusTcpServer::OnListener(std::vector<Conn*>* work)
@@ -397,7 +492,7 @@ CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd, long long now)
     c->state.store(kBusy, std::memory_order_relaxed);
     c->inLen = c->outLen = 0;
     c->reading = c->answering = c->sending = true;
-    c->reset = c->drained = c->blocked = false;
+    c->reset = c->drained = c->blocked = c->primed = false;
     c->incompleteSinceMs = now;
     c->lastActiveMs = now;
     std::lock_guard<std::mutex> lock(m_connLock);
@@ -411,8 +506,11 @@ void CModbusTcpServer::Serve(Worker* w, std::vector<Conn*>* work, long long now)
 {
     std::vector<Conn*>& held = *work;
     // Whatever the event was, the socket may have changed.
-    for (Conn* c : held)
-        c->drained = c->blocked = false;
+    for (Conn* c : held) {
+        if (!c->primed)
+            c->drained = c->blocked = false;
+        c->primed = false;
+    }
     std::vector<Conn*>& moving = w->moving;
     std::vector<Conn*>& next = w->next;
     for (int round = 0; !held.empty(); ++round) {

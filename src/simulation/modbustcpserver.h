@@ -2,8 +2,11 @@
 // start to its stop and answers every request from the operand tables. One
 // epoll instance tells one thread per processor the process may use which
 // connections are ready; any thread serves any of them, and moves a turn's
-// requests and answers in one batch. A peer that sends garbage, dribbles,
-// floods or vanishes costs only its own connection.
+// requests and answers in one batch. One thread at a time watches the epoll
+// while the others wait to be called, so an event wakes one thread at most;
+// after a peer that asks again at once, the watcher looks for a short while
+// before it sleeps. A peer that sends garbage, dribbles, floods or vanishes
+// costs only its own connection.
 #pragma once
 
 #include "comm/modbusslave.h"
@@ -12,6 +15,7 @@
 #include "simulation/tcpiobatch.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,6 +44,9 @@ public:
     static constexpr int kMaxThreads = 32;
     static constexpr int kMaxConnections = 1000;
     static constexpr int kIncompleteLimitMs = 300 * 1000;
+    // How long a watcher looks before it sleeps: longer than a peer on
+    // this machine takes from an answer to its next request.
+    static constexpr int kLookBeforeSleepUs = 50;
 
     using LogSink = std::function<void(const std::string&)>;
 
@@ -66,6 +73,9 @@ public:
     // The nice value the threads run at, whatever their starter's: 0, the
     // normal priority, unless a test sets a lower priority. Before Start.
     void SetThreadNice(int nice) { m_nThreadNice = nice; }
+    // How long the watcher looks before it sleeps (kLookBeforeSleepUs; 0:
+    // never); tests on a slow machine widen it. Before Start.
+    void SetLookBeforeSleepUs(int us) { m_nLookUs = us; }
 
     // Starts the threads and the listener on port (0: any free port) of the
     // IPv4 address bindAddress (host order; INADDR_ANY = every address).
@@ -91,6 +101,14 @@ private:
     void Log(const char* format, int code);
     BOOL CreateListener(WORD port, DWORD bindAddress);
     void ThreadProc(Worker* w);
+    // The ready events for a thread without work: it becomes the watcher,
+    // or waits until called or stopped (the stop event is then the one).
+    int WaitForEvents(Worker* w, struct epoll_event* events);
+    // Takes an idle connection and reads what came: TRUE when the thread now
+    // holds it with something to do.
+    BOOL ReadDirectly(Worker* w, Conn* c);
+    // Calls one waiting thread to watch, as the watcher goes to work.
+    void CallAWaitingThread();
     // Takes the connections waiting to be accepted; they join work.
     void OnListener(std::vector<Conn*>* work);
     // A connection object for an accepted socket, held by the calling
@@ -128,4 +146,14 @@ private:
     int m_nMaxConnections = kMaxConnections;
     std::mutex m_sweepLock;
     std::atomic<long long> m_nLastSweepMs{0};
+
+    int m_nLookUs = kLookBeforeSleepUs;
+    // More than one processor: the peer can run while the watcher looks.
+    bool m_bMayLook = false;
+    std::atomic<bool> m_bWatching{false};
+    std::mutex m_waitLock;
+    std::condition_variable m_called;
+    std::atomic<int> m_nWaiting{0};
+    unsigned m_nCalls = 0; // under m_waitLock
+    bool m_bStopping = false; // under m_waitLock
 };

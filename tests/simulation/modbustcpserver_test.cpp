@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <mutex>
 #include <netinet/in.h>
@@ -27,6 +28,50 @@
 namespace {
 
 constexpr DWORD kLoopback = 0x7F000001;
+
+std::vector<id_t> Tasks()
+{
+    std::vector<id_t> tids;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        tids.push_back(static_cast<id_t>(std::stoi(e.path().filename().string())));
+    return tids;
+}
+
+// The threads started since before was taken.
+std::vector<id_t> TasksSince(const std::vector<id_t>& before)
+{
+    std::vector<id_t> tids;
+    for (id_t tid : Tasks())
+        if (std::find(before.begin(), before.end(), tid) == before.end())
+            tids.push_back(tid);
+    return tids;
+}
+
+// How often the threads went to sleep, and how long they ran, in ns.
+long long SleepsOf(const std::vector<id_t>& tids)
+{
+    long long sum = 0;
+    for (id_t tid : tids) {
+        std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                sum += std::stoll(line.substr(line.find(':') + 1));
+    }
+    return sum;
+}
+
+long long RunTimeOf(const std::vector<id_t>& tids)
+{
+    long long sum = 0;
+    for (id_t tid : tids) {
+        std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+        long long ns = 0;
+        in >> ns;
+        sum += ns;
+    }
+    return sum;
+}
 
 // Every case both ways a thread moves its batch: on an io_uring ring where the
 // kernel has one, and call by call as where it has not.
@@ -482,19 +527,12 @@ TEST_P(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
     ASSERT_EQ(errno, 0);
     const int normal = std::min(own + 5, 19);
     ASSERT_GT(normal, own) << "the caller already runs at the lowest priority";
-    std::vector<id_t> before;
-    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
-        before.push_back(static_cast<id_t>(std::stoi(e.path().filename().string())));
+    const std::vector<id_t> before = Tasks();
     CModbusTcpServer server;
     server.SetThreadNice(normal);
     ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
     EXPECT_EQ(getpriority(PRIO_PROCESS, self), own);
-    std::vector<id_t> threads;
-    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
-        const auto tid = static_cast<id_t>(std::stoi(e.path().filename().string()));
-        if (std::find(before.begin(), before.end(), tid) == before.end())
-            threads.push_back(tid);
-    }
+    const std::vector<id_t> threads = TasksSince(before);
     EXPECT_FALSE(threads.empty());
     // Each thread sets its priority as it starts.
     const auto atNormal = [&] {
@@ -505,6 +543,103 @@ TEST_P(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     for (id_t tid : threads)
         EXPECT_EQ(getpriority(PRIO_PROCESS, tid), normal) << "thread " << tid;
+    server.Stop();
+}
+
+// A lone client asking as fast as its answers come: the watching thread
+// looks for each next request and reads it itself, so no thread sleeps
+// between requests, and no waiting thread is woken for them. Whatever the
+// look is doing, a second client, a request in two pieces and a hang-up are
+// served. The look is widened so that a slow machine's client still asks
+// within it.
+TEST_P(TcpServerTest, ALoneClientAskingAtOnceWakesNoThread)
+{
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    const std::vector<id_t> before = Tasks();
+    CModbusTcpServer server;
+    server.SetLookBeforeSleepUs(50000);
+    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
+    if (server.GetThreadCount() < 2)
+        GTEST_SKIP() << "one processor: the client cannot ask while a thread looks";
+    const std::vector<id_t> threads = TasksSince(before);
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", server.GetPort());
+    modbus_set_response_timeout(ctx, 20, 0);
+    ASSERT_EQ(modbus_connect(ctx), 0);
+    uint16_t reg = 0;
+    for (int k = 0; k < 20; ++k)
+        ASSERT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
+    const long long sleeps = SleepsOf(threads);
+    int good = 0;
+    for (int k = 0; k < 300; ++k)
+        good += modbus_read_registers(ctx, 7005, 1, &reg) == 1 && reg == 4242;
+    EXPECT_EQ(good, 300);
+    EXPECT_LT(SleepsOf(threads) - sleeps, 30);
+
+    modbus_t* second = modbus_new_tcp("127.0.0.1", server.GetPort());
+    modbus_set_response_timeout(second, 20, 0);
+    ASSERT_EQ(modbus_connect(second), 0);
+    reg = 0;
+    EXPECT_EQ(modbus_read_registers(second, 7005, 1, &reg), 1);
+    EXPECT_EQ(reg, 4242);
+    modbus_close(second);
+    modbus_free(second);
+    EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
+    modbus_close(ctx);
+    modbus_free(ctx);
+
+    // A raw peer in turns, then half a request, the rest, and a hang-up.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(server.GetPort());
+    a.sin_addr.s_addr = htonl(kLoopback);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::vector<BYTE> q = {0, 9, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1};
+    const std::vector<BYTE> answer = {0, 9, 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92};
+    for (int k = 0; k < 20; ++k) {
+        SendAll(fd, q);
+        ASSERT_EQ(Receive(fd, answer.size()), answer);
+    }
+    SendAll(fd, {q.begin(), q.begin() + 5});
+    EXPECT_TRUE(Receive(fd, 1, nullptr, 20).empty());
+    SendAll(fd, {q.begin() + 5, q.end()});
+    EXPECT_EQ(Receive(fd, answer.size()), answer);
+    shutdown(fd, SHUT_WR);
+    bool closed = false;
+    EXPECT_TRUE(Receive(fd, 1, &closed).empty());
+    EXPECT_TRUE(closed);
+    close(fd);
+    for (int k = 0; k < 10000 && server.GetConnectionCount() > 0; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(server.GetConnectionCount(), 0);
+    server.Stop();
+}
+
+// A client that asks now and then does not make the threads look: they
+// sleep between its requests instead of running through the look.
+TEST_P(TcpServerTest, AClientAskingNowAndThenIsNotLookedFor)
+{
+    const std::vector<id_t> before = Tasks();
+    CModbusTcpServer server;
+    server.SetLookBeforeSleepUs(20000);
+    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
+    if (server.GetThreadCount() < 2)
+        GTEST_SKIP() << "one processor: nobody looks";
+    const std::vector<id_t> threads = TasksSince(before);
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", server.GetPort());
+    modbus_set_response_timeout(ctx, 20, 0);
+    ASSERT_EQ(modbus_connect(ctx), 0);
+    const long long ran = RunTimeOf(threads);
+    uint16_t reg = 0;
+    for (int k = 0; k < 8; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
+    }
+    // Looks after these requests would take 20 ms each.
+    EXPECT_LT(RunTimeOf(threads) - ran, 60'000'000);
+    modbus_close(ctx);
+    modbus_free(ctx);
     server.Stop();
 }
 
