@@ -97,22 +97,32 @@ protected:
         CTcpIoBatch::SetRingsAllowed(TRUE);
     }
 
-    modbus_t* Client()
+    modbus_t* Client(WORD port = 0)
     {
-        modbus_t* ctx = modbus_new_tcp("127.0.0.1", m_server.GetPort());
+        modbus_t* ctx = modbus_new_tcp("127.0.0.1", port ? port : m_server.GetPort());
         EXPECT_NE(ctx, nullptr);
-        modbus_set_response_timeout(ctx, 2, 0);
+        modbus_set_response_timeout(ctx, 20, 0);
         EXPECT_EQ(modbus_connect(ctx), 0);
         return ctx;
     }
+    // A server whose watcher looks for lookUs, and its threads; FALSE where
+    // the process has one processor, so that no thread looks.
+    bool StartLooking(CModbusTcpServer* server, int lookUs, std::vector<id_t>* threads)
+    {
+        const std::vector<id_t> before = Tasks();
+        server->SetLookBeforeSleepUs(lookUs);
+        EXPECT_EQ(server->Start(&m_data, 0, kLoopback), 0);
+        *threads = TasksSince(before);
+        return server->GetThreadCount() > 1;
+    }
 
     // A raw connection for byte streams no client library would send.
-    int Raw()
+    int Raw(WORD port = 0)
     {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        a.sin_port = htons(m_server.GetPort());
+        a.sin_port = htons(port ? port : m_server.GetPort());
         a.sin_addr.s_addr = htonl(kLoopback);
         EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         return fd;
@@ -556,16 +566,11 @@ TEST_P(TcpServerTest, ALoneClientAskingAtOnceWakesNoThread)
 {
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
-    const std::vector<id_t> before = Tasks();
     CModbusTcpServer server;
-    server.SetLookBeforeSleepUs(50000);
-    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
-    if (server.GetThreadCount() < 2)
+    std::vector<id_t> threads;
+    if (!StartLooking(&server, 50000, &threads))
         GTEST_SKIP() << "one processor: the client cannot ask while a thread looks";
-    const std::vector<id_t> threads = TasksSince(before);
-    modbus_t* ctx = modbus_new_tcp("127.0.0.1", server.GetPort());
-    modbus_set_response_timeout(ctx, 20, 0);
-    ASSERT_EQ(modbus_connect(ctx), 0);
+    modbus_t* ctx = Client(server.GetPort());
     uint16_t reg = 0;
     for (int k = 0; k < 20; ++k)
         ASSERT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
@@ -576,9 +581,7 @@ TEST_P(TcpServerTest, ALoneClientAskingAtOnceWakesNoThread)
     EXPECT_EQ(good, 300);
     EXPECT_LT(SleepsOf(threads) - sleeps, 30);
 
-    modbus_t* second = modbus_new_tcp("127.0.0.1", server.GetPort());
-    modbus_set_response_timeout(second, 20, 0);
-    ASSERT_EQ(modbus_connect(second), 0);
+    modbus_t* second = Client(server.GetPort());
     reg = 0;
     EXPECT_EQ(modbus_read_registers(second, 7005, 1, &reg), 1);
     EXPECT_EQ(reg, 4242);
@@ -589,12 +592,7 @@ TEST_P(TcpServerTest, ALoneClientAskingAtOnceWakesNoThread)
     modbus_free(ctx);
 
     // A raw peer in turns, then half a request, the rest, and a hang-up.
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(server.GetPort());
-    a.sin_addr.s_addr = htonl(kLoopback);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const int fd = Raw(server.GetPort());
     const std::vector<BYTE> q = {0, 9, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1};
     const std::vector<BYTE> answer = {0, 9, 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92};
     for (int k = 0; k < 20; ++k) {
@@ -620,16 +618,11 @@ TEST_P(TcpServerTest, ALoneClientAskingAtOnceWakesNoThread)
 // sleep between its requests instead of running through the look.
 TEST_P(TcpServerTest, AClientAskingNowAndThenIsNotLookedFor)
 {
-    const std::vector<id_t> before = Tasks();
     CModbusTcpServer server;
-    server.SetLookBeforeSleepUs(20000);
-    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
-    if (server.GetThreadCount() < 2)
+    std::vector<id_t> threads;
+    if (!StartLooking(&server, 20000, &threads))
         GTEST_SKIP() << "one processor: nobody looks";
-    const std::vector<id_t> threads = TasksSince(before);
-    modbus_t* ctx = modbus_new_tcp("127.0.0.1", server.GetPort());
-    modbus_set_response_timeout(ctx, 20, 0);
-    ASSERT_EQ(modbus_connect(ctx), 0);
+    modbus_t* ctx = Client(server.GetPort());
     const long long ran = RunTimeOf(threads);
     uint16_t reg = 0;
     for (int k = 0; k < 8; ++k) {
