@@ -20,28 +20,10 @@ import sys
 import tempfile
 import time
 
-from private_x import SCREEN, start_x
+from private_x import SCREEN, start_x, ui_thread_ns, wait_idle
 
 BACKGROUND = (180, 180, 180)  # the diagram's background
 
-
-def ui_thread_ns(pid):
-    with open('/proc/%d/schedstat' % pid) as f:
-        return int(f.read().split()[0])
-
-
-def wait_idle(pid, quiet_s=0.3, limit_s=60):
-    """Seconds until the thread ran no more for quiet_s."""
-    start = time.monotonic()
-    last, last_change = ui_thread_ns(pid), time.monotonic()
-    while time.monotonic() - start < limit_s:
-        time.sleep(0.005)
-        now = ui_thread_ns(pid)
-        if now != last:
-            last, last_change = now, time.monotonic()
-        elif time.monotonic() - last_change >= quiet_s:
-            break
-    return last_change - start
 
 
 def diagram_origin(env):
@@ -94,7 +76,7 @@ def main():
             started = time.monotonic()
             subprocess.run(['xdotool'] + steps, env=env, check=True)
             sent = time.monotonic()
-            lag = wait_idle(editor.pid)
+            lag = wait_idle(editor.pid) - sent
             spent = ui_thread_ns(editor.pid) - before
             subprocess.run(['xdotool', 'mouseup', '1'], env=env, check=True)
             print('%s: %d moves in %.2f s; user-interface thread %.2f ms per move (a frame is 16.7 ms); '

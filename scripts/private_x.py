@@ -1,7 +1,9 @@
-"""A private Xvfb for the timing scripts: the server picks a free display and
-tells it through -displayfd, so runs beside other X servers never collide."""
+"""What the timing scripts share: a private Xvfb, whose server picks a free
+display and tells it through -displayfd so that runs beside other X servers
+never collide, and the run time of the program's user-interface thread."""
 import os
 import subprocess
+import time
 
 SCREEN = (1920, 1200)
 
@@ -20,3 +22,23 @@ def start_x():
         number += chunk
     os.close(read)
     return xvfb, ':' + number.decode().strip()
+
+
+def ui_thread_ns(pid):
+    """Nanoseconds the process's main thread has run."""
+    with open('/proc/%d/schedstat' % pid) as f:
+        return int(f.read().split()[0])
+
+
+def wait_idle(pid, quiet_s=0.3, limit_s=60):
+    """The monotonic time the thread last ran before it stayed quiet for quiet_s."""
+    start = time.monotonic()
+    last, last_change = ui_thread_ns(pid), time.monotonic()
+    while time.monotonic() - start < limit_s:
+        time.sleep(0.005)
+        now = ui_thread_ns(pid)
+        if now != last:
+            last, last_change = now, time.monotonic()
+        elif time.monotonic() - last_change >= quiet_s:
+            break
+    return last_change

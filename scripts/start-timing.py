@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from private_x import start_x
+from private_x import start_x, ui_thread_ns, wait_idle
 
 MAP_NOTIFY = 19
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
@@ -79,24 +79,6 @@ def ui_thread_ticks(pid):
         fields = f.read().rsplit(')', 1)[1].split()
     return int(fields[11]) + int(fields[12])
 
-
-def ui_thread_ns(pid):
-    with open('/proc/%d/schedstat' % pid) as f:
-        return int(f.read().split()[0])
-
-
-def wait_idle(pid, quiet_s=0.3, limit_s=60):
-    """The monotonic time the thread last ran before it stayed quiet for quiet_s."""
-    start = time.monotonic()
-    last, last_change = ui_thread_ns(pid), time.monotonic()
-    while time.monotonic() - start < limit_s:
-        time.sleep(0.005)
-        now = ui_thread_ns(pid)
-        if now != last:
-            last, last_change = now, time.monotonic()
-        elif time.monotonic() - last_change >= quiet_s:
-            break
-    return last_change
 
 
 def main():

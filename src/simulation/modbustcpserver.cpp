@@ -214,6 +214,7 @@ int CModbusTcpServer::Start(IModbusSlaveData* data, WORD port, DWORD bindAddress
     }
     m_nLastSweepMs = NowMs();
     m_bStopping = false;
+    m_bWatching = false;
     CreateListener(port, bindAddress);
     const int n = ThreadsForThisProcess();
     m_bMayLook = n > 1 && m_nLookUs > 0;
@@ -292,6 +293,7 @@ void CModbusTcpServer::Stop()
         m_conns.clear();
         m_nEvicting = 0;
     }
+    m_connsChanged.notify_all();
     if (m_listen >= 0)
         close(m_listen);
     m_listen = -1;
@@ -308,6 +310,13 @@ int CModbusTcpServer::GetConnectionCount() const
 {
     std::lock_guard<std::mutex> lock(m_connLock);
     return static_cast<int>(m_conns.size());
+}
+
+bool CModbusTcpServer::WaitForConnections(const std::function<bool(int)>& done, int ms) const
+{
+    std::unique_lock<std::mutex> lock(m_connLock);
+    return m_connsChanged.wait_for(lock, std::chrono::milliseconds(ms),
+                                   [&] { return done(static_cast<int>(m_conns.size())); });
 }
 
 void CModbusTcpServer::ThreadProc(Worker* w)
@@ -390,8 +399,7 @@ int CModbusTcpServer::WaitForEvents(Worker* w, epoll_event* events)
         }
     if (n == 0)
         n = epoll_wait(m_epoll, events, kEventsPerTurn, kSweepEveryMs);
-    const bool quick = n > 0 && Clock::now() - start < look;
-    w->quick = quick;
+    w->quick = n > 0 && Clock::now() - start < look;
     m_bWatching.store(false);
     return n;
 }
@@ -499,6 +507,7 @@ CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd, long long now)
     c->fd = fd;
     c->evicted = false;
     m_conns.insert(c);
+    m_connsChanged.notify_all();
     return c;
 }
 
@@ -629,6 +638,7 @@ void CModbusTcpServer::CloseConn(Conn* c)
     if (c->evicted)
         --m_nEvicting;
     FreeConn(c, c->reset);
+    m_connsChanged.notify_all();
 }
 
 void CModbusTcpServer::FreeConn(Conn* c, BOOL reset)

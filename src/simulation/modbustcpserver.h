@@ -93,6 +93,9 @@ public:
     // The port listened on; 0 without a listener.
     WORD GetPort() const { return m_nPort; }
     int GetConnectionCount() const;
+    // Waits until done(count) holds for the connections held, at most ms;
+    // whether it held.
+    bool WaitForConnections(const std::function<bool(int)>& done, int ms) const;
 
 private:
     struct Conn;
@@ -140,6 +143,7 @@ private:
     std::vector<std::unique_ptr<Worker>> m_workers;
 
     mutable std::mutex m_connLock;    // m_conns, m_free and the limit
+    mutable std::condition_variable m_connsChanged;
     std::unordered_set<Conn*> m_conns;
     std::vector<Conn*> m_free;
     int m_nEvicting = 0;

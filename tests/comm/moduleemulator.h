@@ -3,13 +3,17 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 class ModuleEmulator {
@@ -59,6 +63,34 @@ public:
     {
         std::ifstream f(m_dir + "/frames.jsonl");
         return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+
+    // Waits until done(log) holds for the frame log, at most ms; whether it
+    // held. Woken by each write to the log, not by a clock.
+    bool WaitForLog(const std::function<bool(const std::string&)>& done, int ms) const
+    {
+        const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        const bool watching =
+            watch >= 0 && inotify_add_watch(watch, m_dir.c_str(), IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE) >= 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        bool held = done(Log());
+        while (!held) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                break;
+            // Without a watch, a look every 10 ms.
+            pollfd p{watch, POLLIN, 0};
+            if (poll(&p, watching ? 1 : 0, watching ? static_cast<int>(left) : 10) > 0) {
+                char events[4096];
+                while (read(watch, events, sizeof events) > 0) {
+                }
+            }
+            held = done(Log());
+        }
+        if (watch >= 0)
+            close(watch);
+        return held;
     }
 
     // The private folder of the state file and the frame log.

@@ -535,8 +535,8 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
             EXPECT_FALSE(sink.Has("Drawing")) << sink.log;
             EXPECT_EQ(sink.boxes, c.boxes) << sink.log;
             // A late reply may keep the module from the end frame for a moment.
-            for (int i = 0; i < 200 && EndFlags(emulator.Log()).size() < c.endFlags.size(); ++i)
-                usleep(100000);
+            emulator.WaitForLog([&](const std::string& log) { return EndFlags(log).size() >= c.endFlags.size(); },
+                                20000);
             EXPECT_EQ(EndFlags(emulator.Log()), c.endFlags) << sink.log;
             EXPECT_FALSE(sink.uploaded);
             if (c.endFlags != std::vector<int>{1}) {

@@ -47,6 +47,12 @@ public:
     CZorelDoc* GetZorelDoc() const override { return m_pDoc; }
     BOOL GetCursorClientPos(CPoint*) const override { return FALSE; }
 
+    // Room for lines drawn by the gesture, without an undo step for each.
+    void ReadyForGestures()
+    {
+        m_sizeScroll = CSize(2000, 2000);
+        m_bUndoOnConnect = 0;
+    }
     // An AND gate placed by hand, for fixtures of lines drawn by the gesture.
     CBlockObj* PutGate(int x, int y)
     {
@@ -1153,8 +1159,7 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsMoveTurnsApartAndTheirDotsWithThem)
 {
     auto doc = NewDoc(1, 0x5388);
     UploadView view(doc.get());
-    view.m_sizeScroll = CSize(2000, 2000);
-    view.m_bUndoOnConnect = 0;
+    view.ReadyForGestures();
     // a (row 1) feeds c (row 3) and d (row 4); b (row 2) feeds e (row 5),
     // and f beside it on a straight line: the runs overlap from row 2 to
     // row 4 on the gesture's turn.
@@ -1198,8 +1203,7 @@ TEST_F(ImageUpload, LinesThatShareATurnMoveTogetherWhereNoLoneLineCan)
 {
     auto doc = NewDoc(1, 0x5388);
     UploadView view(doc.get());
-    view.m_sizeScroll = CSize(2000, 2000);
-    view.m_bUndoOnConnect = 0;
+    view.ReadyForGestures();
     // a (row 1) feeds c and d (rows 3, 4), b (row 2) feeds e and f (rows 5,
     // 6): the runs overlap from row 2 to row 4.
     CBlockObj* a = view.PutGate(100, 55);
@@ -1305,8 +1309,7 @@ TEST_F(ImageUpload, TheCutPassKeepsConnectorsTwoClearAndOtherBlocksFive)
             SCOPED_TRACE(std::string(row.name) + (indexed ? ", indexed" : ", scanned"));
             auto doc = NewDoc(1, 0x5388);
             UploadView view(doc.get());
-            view.m_sizeScroll = CSize(2000, 2000);
-            view.m_bUndoOnConnect = 0;
+            view.ReadyForGestures();
             const auto put = [&](CBlockObj* b, CRect r) {
                 b->m_size = r.Size();
                 b->m_ptPos = b->m_ptSaved = r.TopLeft();
@@ -1358,8 +1361,7 @@ TEST_F(ImageUpload, CloseCutsPlaceTheirConnectorsAsTheScansDo)
     for (int indexed = 0; indexed < 2; ++indexed) {
         auto doc = NewDoc(1, 0x5388);
         UploadView view(doc.get());
-        view.m_sizeScroll = CSize(2000, 2000);
-        view.m_bUndoOnConnect = 0;
+        view.ReadyForGestures();
         const auto put = [&](int type, int x, int y, CSize size) {
             CBlockObj* b = Factory(type);
             b->m_size = size;

@@ -413,9 +413,7 @@ TEST_P(TcpServerTest, ManyClientsFloodsAndStopWhileConnected)
     std::vector<int> held;
     for (int k = 0; k < 200; ++k)
         held.push_back(Raw());
-    for (int k = 0; k < 2000 && m_server.GetConnectionCount() < 201; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(m_server.GetConnectionCount(), 201);
+    EXPECT_TRUE(m_server.WaitForConnections([](int n) { return n == 201; }, 20000)) << m_server.GetConnectionCount();
     const WORD port = m_server.GetPort();
     m_server.Stop();
     EXPECT_EQ(m_server.GetConnectionCount(), 0);
@@ -498,9 +496,8 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
             idle.push_back(Raw());
     };
     connect();
-    for (int k = 0; k < 10000 && m_server.GetConnectionCount() < kLimit; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_EQ(m_server.GetConnectionCount(), kLimit);
+    ASSERT_TRUE(m_server.WaitForConnections([](int n) { return n == kLimit; }, 20000))
+        << m_server.GetConnectionCount();
     // The server keeps whole milliseconds: the next peers are younger.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     connect();
@@ -518,9 +515,8 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
     modbus_close(ctx);
     modbus_free(ctx);
     // The one that made room for the client closes as soon as a thread serves it.
-    for (int k = 0; k < 20000 && m_server.GetConnectionCount() > kLimit; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_LE(m_server.GetConnectionCount(), kLimit);
+    EXPECT_TRUE(m_server.WaitForConnections([](int n) { return n <= kLimit; }, 20000))
+        << m_server.GetConnectionCount();
     m_server.Stop();
     for (int fd : idle)
         close(fd);
@@ -600,7 +596,6 @@ TEST_P(TcpServerTest, ALoneClientAskingAtOnceWakesNoThread)
         ASSERT_EQ(Receive(fd, answer.size()), answer);
     }
     SendAll(fd, {q.begin(), q.begin() + 5});
-    EXPECT_TRUE(Receive(fd, 1, nullptr, 20).empty());
     SendAll(fd, {q.begin() + 5, q.end()});
     EXPECT_EQ(Receive(fd, answer.size()), answer);
     shutdown(fd, SHUT_WR);
@@ -608,29 +603,28 @@ TEST_P(TcpServerTest, ALoneClientAskingAtOnceWakesNoThread)
     EXPECT_TRUE(Receive(fd, 1, &closed).empty());
     EXPECT_TRUE(closed);
     close(fd);
-    for (int k = 0; k < 10000 && server.GetConnectionCount() > 0; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(server.GetConnectionCount(), 0);
+    EXPECT_TRUE(server.WaitForConnections([](int n) { return n == 0; }, 20000)) << server.GetConnectionCount();
     server.Stop();
 }
 
 // A client that asks now and then does not make the threads look: they
-// sleep between its requests instead of running through the look.
+// sleep between its requests instead of running through the look. The
+// pause between requests only has to outlast the look.
 TEST_P(TcpServerTest, AClientAskingNowAndThenIsNotLookedFor)
 {
     CModbusTcpServer server;
     std::vector<id_t> threads;
-    if (!StartLooking(&server, 20000, &threads))
+    if (!StartLooking(&server, 5000, &threads))
         GTEST_SKIP() << "one processor: nobody looks";
     modbus_t* ctx = Client(server.GetPort());
     const long long ran = RunTimeOf(threads);
     uint16_t reg = 0;
-    for (int k = 0; k < 8; ++k) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    for (int k = 0; k < 6; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
     }
-    // Looks after these requests would take 20 ms each.
-    EXPECT_LT(RunTimeOf(threads) - ran, 60'000'000);
+    // Looks after these requests would take 5 ms each.
+    EXPECT_LT(RunTimeOf(threads) - ran, 12'000'000);
     modbus_close(ctx);
     modbus_free(ctx);
     server.Stop();

@@ -71,8 +71,8 @@ TEST(OnlineTestStart, ALineLostDuringTheReadIsToldWithTheCableBox)
     CDeviceSession session(&host);
     std::thread gone([&emulator] {
         // Once the request is on the line (the emulator drops it), however long that takes.
-        for (int k = 0; k < 30000 && emulator.Log().find("\"drop\"") == std::string::npos; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        emulator.WaitForLog([](const std::string& log) { return log.find("\"drop\"") != std::string::npos; },
+                            60000);
         emulator.Stop();
     });
     EXPECT_FALSE(CheckModuleForOnlineTest(session));
