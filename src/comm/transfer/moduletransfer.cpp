@@ -130,7 +130,7 @@ BOOL CModuleTransfer::Exchange(const CString& step, const BYTE* frame, int lengt
         return FALSE;
     }
     if (!Tcp())
-        return m_link.Transact(frame, length, reply, expected, error, timeoutMs);
+        return m_link.Transact(frame, length, reply, expected, error, timeoutMs, step);
     int received = 0;
     const BOOL ok = m_link.TcpTransact(*m_pSocket, step, frame, length, reply, CModBus::kTcpFrameMax, &received,
                                        error, *expected);
@@ -256,7 +256,7 @@ BOOL CModuleTransfer::StartTransfer(int* error, int flags, CZorelDoc* doc, WORD 
         if (!m_link.SerialWrite(frame, length, error))
             return FALSE;
         Log(starts);
-        if (!m_link.SerialReadReply(reply, &expected, error, 3000, 100))
+        if (!m_link.SerialReadReply(reply, &expected, error, 3000, 100, u"Download Start up"))
             return FALSE;
     }
     const BYTE* at = Tcp() ? reply + 6 : reply;
@@ -597,7 +597,7 @@ int CModuleTransfer::StartUpload(CZorelCoreRule& rule, int* error, int* programB
         if (!m_link.SerialWrite(frame, length, error))
             return 0;
         Log(u"UpLoad Starts...\n");
-        if (!m_link.SerialReadReply(reply, &expected, error, 3000, 102))
+        if (!m_link.SerialReadReply(reply, &expected, error, 3000, 102, u"Upload Start up"))
             return 0;
     }
     BOOL password = FALSE;
