@@ -46,7 +46,7 @@ struct TestSink : ITransferSink {
     std::string log;
     std::vector<int> progress; // percents; -1 for a failure report
     std::vector<int> boxes;    // string ids, 0 for a formatted text
-    std::string boxTexts;      // the formatted texts
+    std::string boxTexts;      // the boxes' texts
     std::vector<int> waits;
     std::string password = "AB";
     int promptAnswer = 1;
@@ -62,8 +62,7 @@ struct TestSink : ITransferSink {
     int Box(int id, const CString& text, UINT style) override
     {
         boxes.push_back(id);
-        if (id == 0)
-            boxTexts += text.ToUtf8() + "\n";
+        boxTexts += text.ToUtf8() + "\n";
         return (style & MB_YESNO) ? confirm : IDOK;
     }
     int PromptPassword(BYTE pw[8]) override
@@ -439,6 +438,7 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
         std::vector<int> boxes;
         std::vector<int> endFlags;
         const char* prompt = "AB"; // null: Cancel
+        const char* boxText = "";  // what the boxes say, among their texts
     };
     const std::vector<Case> cases = {
         {"normal mode", R"("initial_mode": 1)", Op::Download, 3, 1,
@@ -493,7 +493,8 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
         {"length 17472", stored + R"("faults": {"reported_length": 17472})", Op::Upload, 3, 0,
          {"RTU Function Code 102->Invalid password Error!\nUpLoad Aborts\n"}, {631, 595}, {0}},
         {"old memory card upload, image refused", stored + R"("faults": {"memory_card": "old"})", Op::Upload, 1, 0,
-         {"UpLoad Starts...\n", "names no series\nUpLoad Fails\n"}, {631, 595}, {1}},
+         {"UpLoad Starts...\n", "names no series\nUpLoad Fails\n"}, {595}, {1}, "AB",
+         "Upload Device->PC failed!\nregion M1, byte 1: series byte 0x00 names no series\n"},
         {"short start reply", stored + R"("faults": {"short_start": true})", Op::Upload, 1, 0,
          {"Time Out!", "UpLoad Aborts\nUpLoad Suspend!\n"}, {631, 595}, {0}},
         {"wrong password", locked + R"("series": 83)", Op::Upload, 3, 0, {"UpLoad Fails\n"}, {615}, {0}, "XY"},
@@ -535,6 +536,7 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
             // Nothing is drawn, so nothing is said about drawing.
             EXPECT_FALSE(sink.Has("Drawing")) << sink.log;
             EXPECT_EQ(sink.boxes, c.boxes) << sink.log;
+            EXPECT_NE(sink.boxTexts.find(c.boxText), std::string::npos) << sink.boxTexts;
             // A late reply may keep the module from the end frame for a moment.
             emulator.WaitForLog([&](const std::string& log) { return EndFlags(log).size() >= c.endFlags.size(); },
                                 20000);
