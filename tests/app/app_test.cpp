@@ -471,6 +471,7 @@ TEST_F(AppTest, AProgramOpenedAtStartWritesItsFirstUndoLevelOnceItShows)
         CBlockObj* in = CreateBlockOfClass(BlockClassNameOf(600), 600);
         ASSERT_NE(in, nullptr);
         in->m_ptPos = CPoint(100, 100);
+        in->m_size = BlockOwnSize(in);
         ASSERT_TRUE(doc.AddBlock(in));
         ASSERT_TRUE(doc.OnSaveDocument(path));
     }
