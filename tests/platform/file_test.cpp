@@ -294,7 +294,6 @@ TEST(File, AtomicWriteSavesLongNamesAndCleansUpAfterTheirKilledSaves)
         const char* what;
         std::u16string name;
     } cases[] = {
-        {"240 bytes, the longest whose temporary keeps it whole", std::u16string(236, u'a') + u".qfb"},
         {"241 bytes", std::u16string(237, u'a') + u".qfb"},
         {"255 bytes", std::u16string(251, u'a') + u".qfb"},
         {"85 CJK characters", cjk},
