@@ -166,8 +166,8 @@ protected:
         CloseHost();
     }
 
-    // A new diagram of across x down pages of 400 x 300 with one input block in each page.
-    CZorelView* NewDiagram(int across, int down)
+    // A new empty diagram of across x down pages of the size given.
+    CZorelView* NewLayout(int across, int down, CSize page)
     {
         CDocument* d = m_pTemplate->OpenDocumentFile(nullptr, TRUE);
         POSITION pos = d ? d->GetFirstViewPosition() : nullptr;
@@ -177,7 +177,17 @@ protected:
         CZorelDoc* doc = view->GetDocument();
         doc->m_nPageLayout[0] = across;
         doc->m_nPageLayout[1] = down;
-        doc->m_rectDiagram = CRect(0, 0, 400 * across, 300 * down);
+        doc->m_rectDiagram = CRect(0, 0, page.cx * across, page.cy * down);
+        return view;
+    }
+
+    // A new diagram of across x down pages of 400 x 300 with one input block in each page.
+    CZorelView* NewDiagram(int across, int down)
+    {
+        CZorelView* view = NewLayout(across, down, CSize(400, 300));
+        if (!view)
+            return nullptr;
+        CZorelDoc* doc = view->GetDocument();
         for (int page = 1; page <= across * down; ++page) {
             auto* in = new CBlockIn(600);
             in->m_ptPos = CPoint(400 * ((page - 1) % across), 300 * ((page - 1) / across)) + MarkOffset(page);
@@ -616,27 +626,6 @@ std::vector<QImage> ShownPages(QWidget* preview)
     return pages;
 }
 
-// A diagram of pages of a screen's size, across x 1, with a mark at two
-// corners of each page.
-CZorelView* NewWideDiagram(CDocTemplate* pTemplate, int across)
-{
-    const CSize kPage(1024, 768);
-    CDocument* d = pTemplate->OpenDocumentFile(nullptr, TRUE);
-    POSITION pos = d ? d->GetFirstViewPosition() : nullptr;
-    auto* view = pos ? DYNAMIC_DOWNCAST(CZorelView, d->GetNextView(pos)) : nullptr;
-    if (!view)
-        return nullptr;
-    CZorelDoc* doc = view->GetDocument();
-    doc->m_nPageLayout[0] = across;
-    doc->m_nPageLayout[1] = 1;
-    doc->m_rectDiagram = CRect(0, 0, kPage.cx * across, kPage.cy);
-    for (int page = 0; page < across; ++page) {
-        Put(doc, 600, CPoint(kPage.cx * page + 20, 30), CSize(25, 36));
-        Put(doc, 600, CPoint(kPage.cx * (page + 1) - 60, kPage.cy - 60), CSize(25, 36));
-    }
-    return view;
-}
-
 // Scaled down to fit the preview, zoomed in and printed, every line of the
 // diagram shows along its whole length: of a five-block program the lines
 // into and out of the AND and the timer, of a chain across eight pages every
@@ -685,8 +674,14 @@ TEST_F(PrintTest, EveryLineShowsAtEveryPreviewZoomAndInThePdf)
     };
     for (const Program& program : programs) {
         SCOPED_TRACE(program.name);
-        CZorelView* view = NewWideDiagram(m_pTemplate, program.across);
+        // Pages of a screen's size, with a mark at two corners of each.
+        const CSize page(1024, 768);
+        CZorelView* view = NewLayout(program.across, 1, page);
         ASSERT_NE(view, nullptr);
+        for (int k = 0; k < program.across; ++k) {
+            Put(view->GetDocument(), 600, CPoint(page.cx * k + 20, 30), CSize(25, 36));
+            Put(view->GetDocument(), 600, CPoint(page.cx * (k + 1) - 60, page.cy - 60), CSize(25, 36));
+        }
         std::vector<Stretch> lines;
         program.make(view->GetDocument(), &lines);
         view->UpdateScrollSizes();
