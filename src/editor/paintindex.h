@@ -98,6 +98,9 @@ public:
     CRect CoveredRect(int index) const;
     int Count() const { return static_cast<int>(m_entries.size()); }
     CBlockObj* BlockAt(int index) const { return m_entries[static_cast<size_t>(index)].block; }
+    // Where the block's picture lies at its present position, as last
+    // measured; FALSE when the index does not know it (yet).
+    bool PictureOf(const CBlockObj* block, CRect* out);
     // Measures one block again; TRUE when its picture changed (what it draws,
     // where and in which colours), with the rectangles before and after.
     bool Remeasure(int index, CDC* metrics, DrawFn draw, void* context, CRect* before, CRect* after);
@@ -114,6 +117,8 @@ private:
     };
     void Measure(Entry& e, CDC* metrics, DrawFn draw, void* context);
     void RebuildGrid();
+    // Moves an entry from the cells of its former rectangle to those of its present one.
+    void Refile(int index, const CRect& before);
     static constexpr int kCell = 256;
 
     // Files the entry by its box widened by kReach, and by its last picture when it had one.
@@ -125,6 +130,14 @@ private:
     bool m_bRegrid = false;
     // Grid cells by (column, row) key: positions in m_entries.
     std::unordered_map<std::int64_t, std::vector<int>> m_grid;
+    struct Moved {
+        int index;
+        CRect before;
+    };
+    std::vector<Moved> m_moved;
+    // Positions in m_entries by block, built when asked after the list changed.
+    std::unordered_map<const CBlockObj*, int> m_where;
+    bool m_bWhereStale = true;
     std::vector<unsigned> m_seen;
     unsigned m_seenStamp = 0;
 };

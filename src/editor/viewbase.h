@@ -537,8 +537,22 @@ private:
     BlockDrawState ReadDrawState(BOOL screen);
     COLORREF LineColor(const CConnectLineObj* line, const BlockDrawState& state) const;
     static CRect LineCover(const CConnectLineObj* line);
+    // A drag step repaints what it changed, not the window: what the
+    // selection covers is noted before the step, compared after it.
+    void NoteMoveStart();
+    void InvalidateMoveStep();
+    // Appends the pictures of the selected blocks and comments; FALSE when one is not known.
+    bool AddSelectionPictures(std::vector<CRect>* out);
 
     DiagramPaintIndex m_paintIndex;
+    struct MovingLine {
+        CConnectLineObj* line;
+        std::vector<CPoint> route, dots;
+    };
+    std::vector<MovingLine> m_movingLines;
+    std::vector<CRect> m_movingRects;
+    bool m_bMoveWhole = false;
+    bool m_bMoveNoted = false; // between the two: the step's repaint is left to them
     int m_nPictureKey = -1;
     std::vector<int> m_shownBlocks, m_queried;
     std::vector<char> m_liveMark;
