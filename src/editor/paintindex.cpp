@@ -295,6 +295,7 @@ void DiagramPaintIndex::Measure(Entry& e, CDC* metrics, DrawFn draw, void* conte
     covered.OffsetRect(-e.pos.x, -e.pos.y);
     e.extent = covered;
     e.hash = dc.Hash();
+    e.live = m_liveFn ? m_liveFn(context, e.block) : 0;
     e.measured = true;
     e.boxed = false;
 }

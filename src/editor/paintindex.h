@@ -75,6 +75,11 @@ class DiagramPaintIndex {
 public:
     // Draws one block as the diagram's paint would (into a measuring surface).
     using DrawFn = void (*)(void* context, CBlockObj* block, CDC* dc);
+    // A digest of the values a block's picture shows, taken when it is measured.
+    using LiveFn = std::uint64_t (*)(void* context, const CBlockObj* block);
+    void SetLiveFn(LiveFn fn) { m_liveFn = fn; }
+    // The digest of the block's values at its last measurement.
+    std::uint64_t LiveAt(int index) const { return m_entries[static_cast<size_t>(index)].live; }
 
     // Every block is measured again at the next Sync (texts, modes, values may
     // have changed while positions did not).
@@ -112,6 +117,7 @@ private:
         CSize size;
         CRect extent; // relative to pos
         std::uint64_t hash = 0;
+        std::uint64_t live = 0;
         bool measured = false;
         bool boxed = false; // filed by its box (and its last picture), not measured
     };
@@ -125,6 +131,7 @@ private:
     void Box(Entry& e);
 
     std::vector<Entry> m_entries;
+    LiveFn m_liveFn = nullptr;
     int m_nBoxed = 0;
     bool m_bStale = true;
     bool m_bRegrid = false;

@@ -533,6 +533,12 @@ public:
 private:
     struct BlockDrawState;
     static void DrawOneBlock(void* context, CBlockObj* block, CDC* dc);
+    // What a block's picture in a run is drawn from: its run-time values,
+    // the values its kind keeps and those of the blocks it refers to.
+    static std::uint64_t LiveValues(void* context, const CBlockObj* block);
+    // Is the block drawn on every tick, whatever its values: a picture that
+    // follows the simulated clock, or a drawing that feeds an open sheet?
+    bool DrawnEveryTick(const CBlockObj* block) const;
     // The simulation bar's state (the clock follows it) and what the blocks' pictures depend on.
     BlockDrawState ReadDrawState(BOOL screen);
     COLORREF LineColor(const CConnectLineObj* line, const BlockDrawState& state) const;

@@ -4,7 +4,10 @@
 // blocks whose pictures changed; the lines, drawn as one batch, leave the
 // pixels of each line drawn alone.
 #include "editor_fixture.h"
+#include "simulation/simcore_fixture.h"
+#include "simulation/simtime.h"
 
+#include "blocks/connectors.h"
 #include "document/zoreldoc.h"
 #include "editor/zoom.h"
 #include "platform/ui/qtdc.h"
@@ -438,6 +441,80 @@ TEST_F(BoundedPaintTest, ATickRepaintsOnlyTheVisibleBlocksThatChanged)
     }
     const QImage fresh = Paint(1.0f);
     EXPECT_TRUE(shown.copy(0, 0, d.Width(), d.Height() / 2) == fresh.copy(0, 0, d.Width(), d.Height() / 2));
+}
+
+// Over a run of the program, a tick finds the blocks whose pictures may have
+// changed from their values and measures only those: repainting what it
+// asks for over the last picture gives, tick after tick, the pixels of a
+// whole paint, while most ticks ask for little.
+TEST_F(BoundedPaintTest, ATicksRepaintFromTheBlocksValuesKeepsThePixelsOfAWholePaint)
+{
+    ProcessSimClock().Reset();
+    // The yearly timer shows the simulated date, as the frame gives it.
+    struct DatingFrame : ClockFrame {
+        BOOL FormatSimDateTime(CString* out, int style, BOOL shortForm) override
+        {
+            SYSTEMTIME st;
+            ticker.GetSimTime(&st);
+            FormatSimDateTimeText(st, out, shortForm, style);
+            return TRUE;
+        }
+    } frame;
+    RecordingRunWindow window;
+    m_view->m_pFrame = &frame;
+    // Every input of every kind fed: digital ones from a switch and from the
+    // block before, analog ones from a moving analog input.
+    auto* in = Place(m_doc.get(), new CBlockIn(600), 101, 600, 20);
+    auto* analog = Place(m_doc.get(), new CBlockAnalogIn(608), 1001, 600, 60);
+    int previous = in->m_nNumber;
+    for (CObject* o : m_doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b == in || b == analog || b->m_nNumber < 9000)
+            continue;
+        for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin) {
+            if (b->m_nSource[pin] != SRC_UNWIRED)
+                continue;
+            if (b->GetPinKind(pin) == PIN_DIGITAL)
+                b->m_nSource[pin] = pin == 0 ? in->m_nNumber : previous;
+            else if (b->GetPinKind(pin) == PIN_ANALOG)
+                b->m_nSource[pin] = analog->m_nNumber;
+        }
+        if (b->m_nOutputs > 0)
+            previous = b->m_nNumber;
+    }
+    CSimulationRun run(m_view.get(), &window);
+    ASSERT_TRUE(run.Start());
+    // The test ticks the clock itself, and the yearly timer's date turns during the run.
+    frame.ticker.Stop();
+    frame.ticker.SetAdvancing(TRUE);
+    SYSTEMTIME late{};
+    late.wYear = 2024, late.wMonth = 5, late.wDay = 17, late.wDayOfWeek = 5;
+    late.wHour = 23, late.wMinute = 59, late.wSecond = 57;
+    frame.ticker.SetSimTime(late);
+    QImage shown = Paint(1.0f);
+    int quiet = 0;
+    for (int tick = 0; tick < 160; ++tick) {
+        in->Q() = (tick / 7) % 2;
+        analog->m_nSimValue = analog->m_nAnalogValue = (tick * 37) % 1000;
+        frame.ticker.Tick();
+        run.Scan();
+        m_view->m_dirty.clear();
+        m_view->m_bWhole = false;
+        m_view->RefreshLiveValues();
+        ASSERT_FALSE(m_view->m_bWhole) << "tick " << tick;
+        quiet += m_view->m_dirty.size() * 4 < static_cast<size_t>(m_doc->m_blockList.GetCount());
+        if (!m_view->m_dirty.empty()) {
+            CQtDC dc(&shown);
+            dc.SelectClipRects(m_view->m_dirty);
+            m_view->m_paintAreas = m_view->m_dirty;
+            m_view->PaintDiagram(&dc);
+            m_view->m_paintAreas.clear();
+        }
+        ASSERT_TRUE(shown == Paint(1.0f)) << "tick " << tick;
+    }
+    EXPECT_GT(quiet, 100) << "most ticks repaint a few blocks";
+    run.Stop();
+    m_view->m_pFrame = nullptr;
 }
 
 } // namespace
