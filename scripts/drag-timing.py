@@ -6,8 +6,8 @@ INTERVAL_MS (default 40: the program takes each move and its repaint alone;
 at 8, a mouse's pace, moves that come while it is busy are taken together),
 releases, and reports the user-interface thread's processor time per move
 and how long after the last move it goes idle. The drag keeps up when a
-move costs less than a 16.7 ms frame and the thread is idle right after the
-last one.
+move costs less than 8 ms and the thread is idle right after the last one.
+Pinned to two cores with the X server: taskset -c 4,5 drag-timing.py ...
 
 usage: drag-timing.py PROGRAM FILE.qfb X Y [MOVES [INTERVAL_MS]]
 X, Y: the block's centre in diagram units (the view opens at the diagram's
@@ -20,24 +20,7 @@ import sys
 import tempfile
 import time
 
-from private_x import SCREEN, start_x, ui_thread_ns, wait_idle
-
-BACKGROUND = (180, 180, 180)  # the diagram's background
-
-
-
-def diagram_origin(env):
-    """The screen point of the diagram's top left: the first pixel of its
-    background with background right of it and below it."""
-    raw = subprocess.run(['import', '-window', 'root', '-depth', '8', 'rgb:-'], env=env,
-                         capture_output=True, check=True).stdout
-    w, h = SCREEN
-    at = lambda x, y: tuple(raw[3 * (y * w + x):3 * (y * w + x) + 3])
-    for y in range(h - 8):
-        for x in range(w - 8):
-            if at(x, y) == BACKGROUND and at(x + 8, y) == BACKGROUND and at(x, y + 8) == BACKGROUND:
-                return x, y
-    return None
+from private_x import diagram_origin, start_x, ui_thread_ns, wait_idle
 
 
 def main():
@@ -79,7 +62,7 @@ def main():
             lag = wait_idle(editor.pid) - sent
             spent = ui_thread_ns(editor.pid) - before
             subprocess.run(['xdotool', 'mouseup', '1'], env=env, check=True)
-            print('%s: %d moves in %.2f s; user-interface thread %.2f ms per move (a frame is 16.7 ms); '
+            print('%s: %d moves in %.2f s; user-interface thread %.2f ms per move (goal 8 ms); '
                   'idle %.0f ms after the last move' % (os.path.basename(path), moves, sent - started,
                                                         spent / moves / 1e6, lag * 1000))
             return 0

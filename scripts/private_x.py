@@ -5,7 +5,7 @@ import os
 import subprocess
 import time
 
-SCREEN = (1920, 1200)
+SCREEN = (1920, 1080)
 
 
 def start_x():
@@ -42,3 +42,20 @@ def wait_idle(pid, quiet_s=0.3, limit_s=60):
         elif time.monotonic() - last_change >= quiet_s:
             break
     return last_change
+
+
+BACKGROUND = (180, 180, 180)  # the diagram's background
+
+
+def diagram_origin(env):
+    """The screen point of the diagram's top left: the first pixel of its
+    background with background right of it and below it."""
+    raw = subprocess.run(['import', '-window', 'root', '-depth', '8', 'rgb:-'], env=env,
+                         capture_output=True, check=True).stdout
+    w, h = SCREEN
+    at = lambda x, y: tuple(raw[3 * (y * w + x):3 * (y * w + x) + 3])
+    for y in range(h - 8):
+        for x in range(w - 8):
+            if at(x, y) == BACKGROUND and at(x + 8, y) == BACKGROUND and at(x, y + 8) == BACKGROUND:
+                return x, y
+    return None
