@@ -253,8 +253,12 @@ void MixRunValues(Digest& d, const CBlockObj* b)
 
 } // namespace
 
-std::uint64_t CDiagramViewBase::LiveValues(void*, const CBlockObj* b)
+std::uint64_t CDiagramViewBase::LiveValues(void* context, const CBlockObj* b)
 {
+    // Only a run's ticks look at the values: editing leaves them alone.
+    const auto& s = *static_cast<const BlockDrawState*>(context);
+    if (!s.simulating && !(s.doc && s.doc->m_bMonitoring))
+        return 0;
     Digest d;
     MixRunValues(d, b);
     d.Mix(b->m_nPar);
