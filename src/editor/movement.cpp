@@ -178,21 +178,14 @@ std::vector<CRect> CoverWithTiles(const std::vector<CRect>& rects, const CRect& 
 
 bool CDiagramViewBase::AddSelectionPictures(std::vector<CRect>* out)
 {
-    CZorelDoc* doc = GetZorelDoc();
-    for (CObject* o : doc->m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (!b->m_bSelected)
-            continue;
+    for (CBlockObj* b : m_movingBlocks) {
         CRect rc;
         if (!m_paintIndex.PictureOf(b, &rc))
             return false;
         out->push_back(rc);
     }
     CExtentDC extent(GetMetricsDC());
-    for (CObject* o : doc->m_commentList) {
-        auto* c = static_cast<CBlockComment*>(o);
-        if (!c->m_bSelected)
-            continue;
+    for (CBlockComment* c : m_movingComments) {
         extent.Reset();
         c->Draw(&extent);
         CRect rc(c->m_ptPos, c->m_size);
@@ -208,8 +201,21 @@ void CDiagramViewBase::NoteMoveStart()
     m_bMoveNoted = true;
     m_movingLines.clear();
     m_movingRects.clear();
+    m_movingBlocks.clear();
+    m_movingComments.clear();
     CZorelDoc* doc = GetZorelDoc();
-    m_bMoveWhole = !doc || !AddSelectionPictures(&m_movingRects);
+    if (!doc) {
+        m_bMoveWhole = true;
+        return;
+    }
+    // What moves is what is marked selected, as MoveSelection takes it.
+    for (CObject* o : doc->m_blockList)
+        if (static_cast<CBlockObj*>(o)->m_bSelected)
+            m_movingBlocks.push_back(static_cast<CBlockObj*>(o));
+    for (CObject* o : doc->m_commentList)
+        if (static_cast<CBlockComment*>(o)->m_bSelected)
+            m_movingComments.push_back(static_cast<CBlockComment*>(o));
+    m_bMoveWhole = !AddSelectionPictures(&m_movingRects);
     if (m_bMoveWhole)
         return;
     for (CObject* o : doc->m_lineList) {
@@ -252,7 +258,7 @@ void CDiagramViewBase::InvalidateMoveStep()
                 rects.push_back(SegmentCover(m.line->m_route[j], m.line->m_route[j]));
     }
     m_movingLines.clear();
-    for (const CRect& r : CoverWithTiles(rects, GetVisibleDiagramRect(), 64))
+    for (const CRect& r : CoverWithTiles(rects, GetVisibleDiagramRect(), 32))
         InvalidateDiagramRect(r);
 }
 

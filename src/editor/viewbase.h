@@ -547,7 +547,7 @@ private:
     // selection covers is noted before the step, compared after it.
     void NoteMoveStart();
     void InvalidateMoveStep();
-    // Appends the pictures of the selected blocks and comments; FALSE when one is not known.
+    // Appends the pictures of the moving blocks and comments; FALSE when one is not known.
     bool AddSelectionPictures(std::vector<CRect>* out);
 
     DiagramPaintIndex m_paintIndex;
@@ -556,6 +556,8 @@ private:
         std::vector<CPoint> route, dots;
     };
     std::vector<MovingLine> m_movingLines;
+    std::vector<CBlockObj*> m_movingBlocks;
+    std::vector<CBlockComment*> m_movingComments;
     std::vector<CRect> m_movingRects;
     bool m_bMoveWhole = false;
     bool m_bMoveNoted = false; // between the two: the step's repaint is left to them
