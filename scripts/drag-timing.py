@@ -17,10 +17,9 @@ programs and their blocks come from build/bench/qf_limit_programs FOLDER.
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
-from private_x import diagram_origin, start_x, ui_thread_ns, wait_idle
+from private_x import editor_shown, ui_thread_ns, wait_idle
 
 
 def main():
@@ -30,47 +29,29 @@ def main():
     program, path, bx, by = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
     moves = int(sys.argv[5]) if len(sys.argv) > 5 else 100
     interval_s = (float(sys.argv[6]) if len(sys.argv) > 6 else 40) / 1000
-    xvfb, display = start_x()
-    env = dict(os.environ, DISPLAY=display)
-    env.pop('QT_QPA_PLATFORM', None)
-    with tempfile.TemporaryDirectory() as home:
-        env['HOME'] = home
-        env['XDG_CONFIG_HOME'] = home
-        editor = subprocess.Popen([program, path], env=env)
-        try:
-            opened = time.monotonic()
-            name = os.path.splitext(os.path.basename(path))[0]
-            subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', name], env=env,
-                           capture_output=True, timeout=120)
-            wait_idle(editor.pid, quiet_s=1.0)
-            origin = diagram_origin(env)
-            if not origin:
-                print('the diagram was not found on the screen')
-                return 1
-            # The frame's two units along the top and left.
-            x, y = origin[0] + bx - 1, origin[1] + by - 1
-            subprocess.run(['xdotool', 'mousemove', str(x), str(y), 'mousedown', '1'], env=env, check=True)
-            wait_idle(editor.pid)
-            steps = []
-            for k in range(moves):
-                d = '1' if k % 2 == 0 else '-1'
-                steps += ['mousemove_relative', '--', d, d, 'sleep', str(interval_s)]
-            before = ui_thread_ns(editor.pid)
-            started = time.monotonic()
-            subprocess.run(['xdotool'] + steps, env=env, check=True)
-            sent = time.monotonic()
-            lag = wait_idle(editor.pid) - sent
-            spent = ui_thread_ns(editor.pid) - before
-            subprocess.run(['xdotool', 'mouseup', '1'], env=env, check=True)
-            print('%s: %d moves in %.2f s; user-interface thread %.2f ms per move (goal 8 ms); '
-                  'idle %.0f ms after the last move' % (os.path.basename(path), moves, sent - started,
-                                                        spent / moves / 1e6, lag * 1000))
-            return 0
-        finally:
-            editor.kill()
-            editor.wait()
-            xvfb.terminate()
-            xvfb.wait()
+    with editor_shown(program, path) as (editor, env, origin):
+        if not origin:
+            print('the diagram was not found on the screen')
+            return 1
+        # The frame's two units along the top and left.
+        x, y = origin[0] + bx - 1, origin[1] + by - 1
+        subprocess.run(['xdotool', 'mousemove', str(x), str(y), 'mousedown', '1'], env=env, check=True)
+        wait_idle(editor.pid)
+        steps = []
+        for k in range(moves):
+            d = '1' if k % 2 == 0 else '-1'
+            steps += ['mousemove_relative', '--', d, d, 'sleep', str(interval_s)]
+        before = ui_thread_ns(editor.pid)
+        started = time.monotonic()
+        subprocess.run(['xdotool'] + steps, env=env, check=True)
+        sent = time.monotonic()
+        lag = wait_idle(editor.pid) - sent
+        spent = ui_thread_ns(editor.pid) - before
+        subprocess.run(['xdotool', 'mouseup', '1'], env=env, check=True)
+        print('%s: %d moves in %.2f s; user-interface thread %.2f ms per move (goal 8 ms); '
+              'idle %.0f ms after the last move' % (os.path.basename(path), moves, sent - started,
+                                                    spent / moves / 1e6, lag * 1000))
+        return 0
 
 
 if __name__ == '__main__':

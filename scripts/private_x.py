@@ -1,8 +1,10 @@
 """What the timing scripts share: a private Xvfb, whose server picks a free
 display and tells it through -displayfd so that runs beside other X servers
 never collide, and the run time of the program's user-interface thread."""
+import contextlib
 import os
 import subprocess
+import tempfile
 import time
 
 SCREEN = (1920, 1080)
@@ -59,3 +61,31 @@ def diagram_origin(env):
             if at(x, y) == BACKGROUND and at(x + 8, y) == BACKGROUND and at(x, y + 8) == BACKGROUND:
                 return x, y
     return None
+
+
+@contextlib.contextmanager
+def editor_shown(program, path):
+    """Starts the program with the file on an X server of its own, in a
+    temporary home, and waits for its window and first paint. Yields the
+    process, the environment for X clients and the diagram's top left on the
+    screen (None when it is not found); ends both on leaving."""
+    xvfb, display = start_x()
+    env = dict(os.environ, DISPLAY=display)
+    env.pop('QT_QPA_PLATFORM', None)
+    try:
+        with tempfile.TemporaryDirectory() as home:
+            env['HOME'] = home
+            env['XDG_CONFIG_HOME'] = home
+            editor = subprocess.Popen([program, path], env=env)
+            try:
+                name = os.path.splitext(os.path.basename(path))[0]
+                subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', name], env=env,
+                               capture_output=True, timeout=120)
+                wait_idle(editor.pid, quiet_s=1.0)
+                yield editor, env, diagram_origin(env)
+            finally:
+                editor.kill()
+                editor.wait()
+    finally:
+        xvfb.terminate()
+        xvfb.wait()

@@ -13,10 +13,8 @@ The limit programs come from build/bench/qf_limit_programs FOLDER.
 import os
 import subprocess
 import sys
-import tempfile
-import time
 
-from private_x import diagram_origin, start_x, ui_thread_ns, wait_idle
+from private_x import editor_shown, ui_thread_ns, wait_idle
 
 
 def main():
@@ -26,41 +24,24 @@ def main():
     program, path = sys.argv[1], sys.argv[2]
     pages = int(sys.argv[3]) if len(sys.argv) > 3 else 40
     interval_s = (float(sys.argv[4]) if len(sys.argv) > 4 else 150) / 1000
-    xvfb, display = start_x()
-    env = dict(os.environ, DISPLAY=display)
-    env.pop('QT_QPA_PLATFORM', None)
-    with tempfile.TemporaryDirectory() as home:
-        env['HOME'] = home
-        env['XDG_CONFIG_HOME'] = home
-        editor = subprocess.Popen([program, path], env=env)
-        try:
-            name = os.path.splitext(os.path.basename(path))[0]
-            subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', name], env=env,
-                           capture_output=True, timeout=120)
-            wait_idle(editor.pid, quiet_s=1.0)
-            origin = diagram_origin(env)
-            if not origin:
-                print('the diagram was not found on the screen')
-                return 1
-            # A click on the page left of the first blocks gives the diagram the keys.
-            subprocess.run(['xdotool', 'mousemove', str(origin[0] + 3), str(origin[1] + 3), 'click', '1'],
-                           env=env, check=True)
-            wait_idle(editor.pid, quiet_s=1.0)
-            steps = []
-            for k in range(pages):
-                steps += ['key', 'Next' if k % 2 == 0 else 'Prior', 'sleep', str(interval_s)]
-            before = ui_thread_ns(editor.pid)
-            subprocess.run(['xdotool'] + steps, env=env, check=True)
-            wait_idle(editor.pid)
-            spent = ui_thread_ns(editor.pid) - before
-            print('%s: %d pages; user-interface thread %.2f ms per page (goal 5 ms)' %
-                  (os.path.basename(path), pages, spent / pages / 1e6))
-            return 0
-        finally:
-            editor.kill()
-            editor.wait()
-            xvfb.terminate()
-            xvfb.wait()
+    with editor_shown(program, path) as (editor, env, origin):
+        if not origin:
+            print('the diagram was not found on the screen')
+            return 1
+        # A click on the page left of the first blocks gives the diagram the keys.
+        subprocess.run(['xdotool', 'mousemove', str(origin[0] + 3), str(origin[1] + 3), 'click', '1'],
+                       env=env, check=True)
+        wait_idle(editor.pid, quiet_s=1.0)
+        steps = []
+        for k in range(pages):
+            steps += ['key', 'Next' if k % 2 == 0 else 'Prior', 'sleep', str(interval_s)]
+        before = ui_thread_ns(editor.pid)
+        subprocess.run(['xdotool'] + steps, env=env, check=True)
+        wait_idle(editor.pid)
+        spent = ui_thread_ns(editor.pid) - before
+        print('%s: %d pages; user-interface thread %.2f ms per page (goal 5 ms)' %
+              (os.path.basename(path), pages, spent / pages / 1e6))
+        return 0
 
 
 if __name__ == '__main__':
