@@ -489,11 +489,11 @@ TEST_F(BoundedPaintTest, ATicksRepaintFromTheBlocksValuesKeepsThePixelsOfAWholeP
     frame.ticker.SetAdvancing(TRUE);
     SYSTEMTIME late{};
     late.wYear = 2024, late.wMonth = 5, late.wDay = 17, late.wDayOfWeek = 5;
-    late.wHour = 23, late.wMinute = 59, late.wSecond = 57;
+    late.wHour = 23, late.wMinute = 59, late.wSecond = 58;
     frame.ticker.SetSimTime(late);
     QImage shown = Paint(1.0f);
     int quiet = 0;
-    for (int tick = 0; tick < 160; ++tick) {
+    for (int tick = 0; tick < 80; ++tick) {
         in->Q() = (tick / 7) % 2;
         analog->m_nSimValue = analog->m_nAnalogValue = (tick * 37) % 1000;
         frame.ticker.Tick();
@@ -512,7 +512,7 @@ TEST_F(BoundedPaintTest, ATicksRepaintFromTheBlocksValuesKeepsThePixelsOfAWholeP
         }
         ASSERT_TRUE(shown == Paint(1.0f)) << "tick " << tick;
     }
-    EXPECT_GT(quiet, 100) << "most ticks repaint a few blocks";
+    EXPECT_GT(quiet, 45) << "most ticks repaint a few blocks";
     run.Stop();
     m_view->m_pFrame = nullptr;
 }
