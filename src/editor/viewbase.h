@@ -537,12 +537,34 @@ public:
 private:
     struct BlockDrawState;
     static void DrawOneBlock(void* context, CBlockObj* block, CDC* dc);
+    // What a block's picture in a run is drawn from: its run-time values,
+    // the values its kind keeps and those of the blocks it refers to.
+    static std::uint64_t LiveValues(void* context, const CBlockObj* block);
+    // Is the block drawn on every tick, whatever its values: a picture that
+    // follows the simulated clock, or a drawing that feeds an open sheet?
+    bool DrawnEveryTick(const CBlockObj* block) const;
     // The simulation bar's state (the clock follows it) and what the blocks' pictures depend on.
     BlockDrawState ReadDrawState(BOOL screen);
     COLORREF LineColor(const CConnectLineObj* line, const BlockDrawState& state) const;
     static CRect LineCover(const CConnectLineObj* line);
+    // A drag step repaints what it changed, not the window: what the
+    // selection covers is noted before the step, compared after it.
+    void NoteMoveStart();
+    void InvalidateMoveStep();
+    // Appends the pictures of the moving blocks and comments; FALSE when one is not known.
+    bool AddSelectionPictures(std::vector<CRect>* out);
 
     DiagramPaintIndex m_paintIndex;
+    struct MovingLine {
+        CConnectLineObj* line;
+        std::vector<CPoint> route, dots;
+    };
+    std::vector<MovingLine> m_movingLines;
+    std::vector<CBlockObj*> m_movingBlocks;
+    std::vector<CBlockComment*> m_movingComments;
+    std::vector<CRect> m_movingRects;
+    bool m_bMoveWhole = false;
+    bool m_bMoveNoted = false; // between the two: the step's repaint is left to them
     int m_nPictureKey = -1;
     std::vector<int> m_shownBlocks, m_queried;
     std::vector<char> m_liveMark;

@@ -1070,18 +1070,35 @@ BOOL CQtDC::Blt(const QRect& dst, CDC* src, const QRect& srcRect, DWORD rop)
         m_painter->restore();
         return FALSE;
     }
+    m_painter->setCompositionMode(mode);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
+    const QTransform toDevice = m_painter->deviceTransform();
+    const QImage* img = qs->GetSourceImage();
+    if (img && !SameSurface(*img) && dst.size() == srcRect.size() && toDevice.type() <= QTransform::TxTranslate) {
+        // A pixel-for-pixel blit from another surface reads it in place;
+        // past its bounds the source counts as black, as a copy would have it.
+        const QRect inside = srcRect & img->rect();
+        const QPoint shift = dst.topLeft() - srcRect.topLeft();
+        if (!inside.isEmpty())
+            m_painter->drawImage(inside.topLeft() + shift, *img, inside);
+        if (inside != srcRect)
+            for (const QRect& r : QRegion(dst) - QRegion(inside.translated(shift)))
+                m_painter->fillRect(r, Qt::black);
+        m_painter->restore();
+        return TRUE;
+    }
+    // Pixels read while they are written would smear: a blit within one
+    // surface takes a copy first, as does a stretch (its smoothing reads past
+    // the source rectangle).
     QImage pixels;
-    if (const QImage* img = qs->GetSourceImage())
-        pixels = img->copy(srcRect); // a copy: the source may be this very surface
+    if (img)
+        pixels = img->copy(srcRect);
     else if (qs->m_pSourceWidget)
         pixels = qs->m_pSourceWidget->grab(srcRect).toImage();
     else {
         m_painter->restore();
         return FALSE;
     }
-    m_painter->setCompositionMode(mode);
-    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
-    const QTransform toDevice = m_painter->deviceTransform();
     if (m_stretchMode == HALFTONE && toDevice.type() <= QTransform::TxScale && !pixels.isNull()) {
         // Shrunk on the device (a preview of a page), a line keeps at least one device pixel.
         const QRect onDevice = toDevice.mapRect(QRectF(dst)).toRect();
@@ -1097,6 +1114,18 @@ BOOL CQtDC::Blt(const QRect& dst, CDC* src, const QRect& srcRect, DWORD rop)
     m_painter->drawImage(dst, pixels);
     m_painter->restore();
     return TRUE;
+}
+
+bool CQtDC::SameSurface(const QImage& image) const
+{
+    const QPaintDevice* device = m_painter ? m_painter->device() : nullptr;
+    if (!device)
+        return false;
+    if (device == &image)
+        return true;
+    // Two images over one bitmap's bits are one surface too.
+    return device->devType() == QInternal::Image &&
+           static_cast<const QImage*>(device)->constBits() == image.constBits();
 }
 
 BOOL CQtDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop)
