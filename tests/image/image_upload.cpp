@@ -1139,6 +1139,29 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
             EXPECT_EQ(view.DrawConnectionLines(roots), lines);
         }
         EXPECT_EQ(SourcesRunTogether(doc.get()), "") << "as drawn";
+        // Each turn on a lane: 2 right of the turn the gesture gives a line
+        // between two columns a step apart, and 5 apart from there.
+        int widest = 0;
+        for (CObject* o : doc->m_blockList)
+            widest = std::max(widest, static_cast<int>(static_cast<CBlockObj*>(o)->m_size.cx));
+        int turns = 0;
+        for (CObject* o : doc->m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const auto& r = l->m_route.Vector();
+            if (r.size() != 4)
+                continue;
+            const bool aIn = l->m_nPin1 < BLOCK_FIRST_OUTPUT;
+            const CBlockObj* consumer = aIn ? l->m_pBlock1 : l->m_pBlock2;
+            const CBlockObj* source = aIn ? l->m_pBlock2 : l->m_pBlock1;
+            const CPoint in = aIn ? l->m_ptStart : l->m_ptEnd, out = aIn ? l->m_ptEnd : l->m_ptStart;
+            const int outBeside = consumer->m_ptPos.x - 75 + widest + (out.x - source->m_ptPos.x - source->m_size.cx);
+            const int gesture = (in.x + outBeside) / 2;
+            EXPECT_EQ(r[1].x, r[2].x);
+            EXPECT_EQ(((r[1].x - gesture - 2) % kUploadLaneStep + kUploadLaneStep) % kUploadLaneStep, 0)
+                << "turn at " << r[1].x << ", the gesture's at " << gesture;
+            ++turns;
+        }
+        EXPECT_GT(turns, 4);
         const int gap = doc->GetBlockByNumber(9000)->m_ptPos.x - doc->GetBlockByNumber(100)->m_ptPos.x;
         EXPECT_EQ(gap > 75, row.grows) << gap;
         EXPECT_EQ(gap % kUploadLaneStep, 0) << gap;
@@ -1234,6 +1257,63 @@ TEST_F(ImageUpload, LinesThatShareATurnMoveTogetherWhereNoLoneLineCan)
     EXPECT_EQ(Dots(toF), std::vector<CPoint>{});
     EXPECT_EQ(Dots(toC), std::vector<CPoint>{CPoint(turn, view.PinPoint(c, 0, 0).y)});
     EXPECT_EQ(view.SeparateUploadedLines(), 0);
+}
+
+// A lone line whose turn lies inside the longer turn of another source's
+// line, which blocks on both sides keep from moving: the lone line moves,
+// and not to the nearer side, where its stretch from its source would
+// reach under a block it passed clear of before.
+TEST_F(ImageUpload, ALoneLineInsideAnotherSourcesLongerTurnMovesClearOfBlocks)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 40);
+    CBlockObj* b = view.PutGate(100, 100);
+    const CConnectLineObj* longer = view.Connect(a, view.PutGate(250, 260));
+    CConnectLineObj* lone = view.Connect(b, view.PutGate(250, 160));
+    ASSERT_EQ(longer->m_route.GetSize(), 4);
+    ASSERT_EQ(lone->m_route.GetSize(), 4);
+    const int turn = longer->m_route[1].x;
+    ASSERT_EQ(lone->m_route[1].x, turn);
+    const int leaves = view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y;
+    // From the pins in: the consumer's input, the turn, the source's output.
+    ASSERT_LT(longer->m_route[2].y, lone->m_route[2].y);
+    ASSERT_GT(longer->m_route[1].y, lone->m_route[1].y);
+    ASSERT_EQ(lone->m_route[2].y, leaves);
+    // The longer turn between two blocks 2 clear of it, below the lone one.
+    const auto put = [&](CRect r) {
+        CBlockObj* g = view.PutGate(r.left, r.top);
+        g->m_size = r.Size();
+    };
+    put(CRect(turn + 4, 200, turn + 14, 240));
+    put(CRect(turn - 14, 200, turn - 4, 240));
+    // A block right of the turn whose bottom edge lies 1 above the lone
+    // line's stretch from its source.
+    put(CRect(turn + 2, leaves - 20, turn + 10, leaves - 1));
+    const auto crossings = [&] {
+        std::vector<std::string> crossed;
+        for (CObject* o : doc->m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const auto& r = l->m_route.Vector();
+            for (CObject* k : doc->m_blockList)
+                for (size_t i = 0; i + 1 < r.size(); ++i)
+                    if (CDiagramViewBase::SegmentCrossesBlock(r[i], r[i + 1], static_cast<CBlockObj*>(k))) {
+                        crossed.push_back(std::to_string(l->m_pBlock1->m_nNumber) + "-" +
+                                          std::to_string(l->m_pBlock2->m_nNumber) + " crosses " +
+                                          std::to_string(static_cast<CBlockObj*>(k)->m_nNumber));
+                        break;
+                    }
+        }
+        return crossed;
+    };
+    const std::vector<std::string> crossed = crossings();
+    ASSERT_NE(SourcesRunTogether(doc.get()), "");
+    EXPECT_EQ(view.SeparateUploadedLines(), 1);
+    EXPECT_EQ(SourcesRunTogether(doc.get()), "");
+    EXPECT_EQ(longer->m_route[1].x, turn);
+    EXPECT_LT(lone->m_route[1].x, turn);
+    EXPECT_EQ(crossings(), crossed);
 }
 
 // The conversion's passes keep indexes (lines by pin, blocks by number) while
@@ -1409,3 +1489,4 @@ TEST_F(ImageUpload, CloseCutsPlaceTheirConnectorsAsTheScansDo)
     }
     EXPECT_EQ(made[0], made[1]);
 }
+
