@@ -15,6 +15,7 @@
 #include "document/docshell.h"
 #include "document/names.h"
 #include "editor/blocktypes.h"
+#include "editor/diagramreads.h"
 #include "editor/invariants.h"
 #include "editor/uploadlanes.h"
 #include "editor/viewbase.h"
@@ -1490,3 +1491,61 @@ TEST_F(ImageUpload, CloseCutsPlaceTheirConnectorsAsTheScansDo)
     EXPECT_EQ(made[0], made[1]);
 }
 
+namespace {
+
+// A hub gate fed by an input that feeds input 1 of n gates: each gate's
+// input 2 read from the gate before it (a chain ending in an output), or
+// from an input (each gate then writing a flag of its own).
+void FanOut(CZorelDoc* doc, int n, bool chain)
+{
+    std::vector<CBlockObj*> inputs;
+    for (int i = 0; i < 8; ++i) {
+        inputs.push_back(MakeBlock<CBlockIn>(600));
+        EXPECT_TRUE(doc->AddBlock(inputs.back()));
+    }
+    CBlockObj* hub = Factory(300);
+    EXPECT_TRUE(doc->AddBlock(hub));
+    hub->m_nSource[0] = inputs[0]->m_nNumber;
+    CBlockObj* before = nullptr;
+    for (int k = 0; k < n; ++k) {
+        CBlockObj* g = Factory(300);
+        EXPECT_TRUE(doc->AddBlock(g));
+        g->m_nSource[0] = hub->m_nNumber;
+        g->m_nSource[1] = chain && before ? before->m_nNumber : inputs[static_cast<size_t>(1 + k % 7)]->m_nNumber;
+        if (!chain) {
+            CBlockObj* m = Factory(607);
+            EXPECT_TRUE(doc->AddBlock(m));
+            m->m_nSource[0] = g->m_nNumber;
+        }
+        before = g;
+    }
+    if (chain) {
+        CBlockObj* q = Factory(605);
+        EXPECT_TRUE(doc->AddBlock(q));
+        q->m_nSource[0] = before->m_nNumber;
+    }
+}
+
+} // namespace
+
+// One gate feeding input 1 of 36 and of 100 gates, each gate then writing
+// a flag, or each reading the one before it in a chain to an output: the
+// hub's many lines and the cuts' connectors read as the wiring they stand
+// for. Among the flags the hub's lane keeps a dot's width from the lanes
+// beside it; in the chain, whose lines back to the gates left of the hub
+// are cut, no two connectors stand on one spot.
+TEST_F(ImageUpload, AGateFeedingManyInputsReadsAsItsWiring)
+{
+    for (const int n : {36, 100})
+        for (const bool chain : {false, true}) {
+            SCOPED_TRACE(std::to_string(n) + (chain ? " in a chain" : " writing flags"));
+            auto doc = NewDoc(1, 0x5388);
+            FanOut(doc.get(), n, chain);
+            auto back = Upload(doc.get());
+            ASSERT_TRUE(back);
+            UploadView view(back.get());
+            for (const std::string& bad :
+                 DiagramMisreads(back.get(), &view, 8, chain ? diagram_reads::kStacked : diagram_reads::kAll))
+                ADD_FAILURE() << bad;
+        }
+}
