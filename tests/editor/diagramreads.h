@@ -2,7 +2,8 @@
 // checked on the picture's geometry: no two jump connectors on one spot; no
 // line through a block it does not end at; no stretch shared by lines of
 // different sources; no junction dot within a dot's width of another
-// source's line; no text of one block over a text of another. A line's
+// source's line (or as near as asked); no text of one block over a text of
+// another. A line's
 // source is the block its signal comes from: the line out of a female
 // connector carries what the line into its male carries. Returns one text
 // per finding, at most `most`.
@@ -114,7 +115,8 @@ enum Check : unsigned {
 } // namespace diagram_reads
 
 inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase* view, size_t most = 8,
-                                                unsigned checks = diagram_reads::kAll)
+                                                unsigned checks = diagram_reads::kAll,
+                                                int dotReach = diagram_reads::kDotWidth)
 {
     using namespace diagram_reads;
     std::vector<std::string> bad;
@@ -202,9 +204,9 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
             if (l->m_junctions[j].x == JUNCTION_UNSET && l->m_junctions[j].y == JUNCTION_UNSET)
                 continue;
             const CPoint dot = l->m_route[j];
-            CRect near(dot.x - kDotWidth, dot.y - kDotWidth, dot.x + kDotWidth, dot.y + kDotWidth);
+            CRect near(dot.x - dotReach, dot.y - dotReach, dot.x + dotReach, dot.y + dotReach);
             byPlace.Visit(near, [&](const Segment* s) {
-                if (s->source != source && Distance(dot, *s) <= kDotWidth)
+                if (s->source != source && Distance(dot, *s) <= dotReach)
                     report("a dot of line " + LineName(l) + " at " + std::to_string(dot.x) + "," +
                            std::to_string(dot.y) + " lies " + std::to_string(Distance(dot, *s)) + " from line " +
                            LineName(s->line));

@@ -860,66 +860,15 @@ TEST_F(ImageUpload, SourcesStandLeftOfWhatTheyFeedAndAnOpenConnectorBesideItsBlo
 
 namespace {
 
-// The block a line's signal comes from: the block at its output end; the
-// line at a female connector carries what the line into its male carries.
-const CBlockObj* SignalSource(CZorelDoc* doc, const CConnectLineObj* l)
-{
-    CBlockObj* s = l->m_nPin1 >= BLOCK_FIRST_OUTPUT ? l->m_pBlock1 : l->m_pBlock2;
-    if (s && s->IsKindOf(RUNTIME_CLASS(CBlockFemale)))
-        if (CBlockObj* male = doc->GetBlockByNumber(s->m_nNumber - 2000))
-            if (const CConnectLineObj* in = doc->FindLineForConnector(male))
-                return in->m_nPin1 >= BLOCK_FIRST_OUTPUT ? in->m_pBlock1 : in->m_pBlock2;
-    return s;
-}
-
-bool OnSegment(CPoint p, CPoint a, CPoint b)
-{
-    return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) &&
-           p.y <= std::max(a.y, b.y) && (a.x == b.x || a.y == b.y);
-}
-
 // The first place where lines of different sources run together (a stretch
 // of one segment along another) or a junction dot of one sits on the other:
 // either reads as the two sources wired together.
 std::string SourcesRunTogether(CZorelDoc* doc)
 {
-    struct Line {
-        const CConnectLineObj* line;
-        const CBlockObj* source;
-        std::vector<std::pair<CPoint, CPoint>> segments;
-    };
-    std::vector<Line> lines;
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        Line k{l, SignalSource(doc, l), {}};
-        const auto& r = l->m_route.Vector();
-        for (size_t i = 1; i < r.size(); ++i)
-            k.segments.emplace_back(i == 1 ? l->m_ptStart : r[i - 1], r[i]);
-        lines.push_back(std::move(k));
-    }
-    const auto name = [](const Line& l) {
-        return std::to_string(l.line->m_pBlock1 ? l.line->m_pBlock1->m_nNumber : -1) + "-" +
-               std::to_string(l.line->m_pBlock2 ? l.line->m_pBlock2->m_nNumber : -1);
-    };
-    const auto along = [](int a0, int a1, int b0, int b1) {
-        return std::max(std::min(a0, a1), std::min(b0, b1)) < std::min(std::max(a0, a1), std::max(b0, b1));
-    };
-    for (const Line& a : lines)
-        for (const Line& b : lines) {
-            if (a.source == b.source)
-                continue;
-            for (const auto& [p, q] : a.segments)
-                for (const auto& [u, v] : b.segments)
-                    if ((p.x == q.x && u.x == v.x && p.x == u.x && along(p.y, q.y, u.y, v.y)) ||
-                        (p.y == q.y && u.y == v.y && p.y == u.y && along(p.x, q.x, u.x, v.x)))
-                        return "lines " + name(a) + " and " + name(b) + " run together";
-            for (const CPoint& dot : a.line->m_junctions)
-                if (dot.x != JUNCTION_UNSET)
-                    for (const auto& [u, v] : b.segments)
-                        if (OnSegment(dot, u, v))
-                            return "a dot of line " + name(a) + " sits on line " + name(b);
-        }
-    return "";
+    UploadView view(doc);
+    const std::vector<std::string> bad =
+        DiagramMisreads(doc, &view, 1, diagram_reads::kShared | diagram_reads::kDots, 0);
+    return bad.empty() ? "" : bad.front();
 }
 
 // Everything the line drawing and the cuts decide: blocks with their numbers,
