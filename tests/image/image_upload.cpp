@@ -1498,3 +1498,30 @@ TEST_F(ImageUpload, AGateFeedingManyInputsReadsAsItsWiring)
                 ADD_FAILURE() << bad;
         }
 }
+// A message text's texts take the column left of it: the gate that feeds
+// its first input still stands on its row, a column further left, and the
+// diagram reads as its wiring.
+TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
+{
+    auto doc = NewDoc(1, 0x5388);
+    auto* in = MakeBlock<CBlockIn>(600);
+    ASSERT_TRUE(doc->AddBlock(in));
+    CBlockObj* gate = Factory(300);
+    ASSERT_TRUE(doc->AddBlock(gate));
+    gate->m_nSource[0] = in->m_nNumber;
+    auto* text = static_cast<CBlockMSGTEXT*>(CreateBlockOfClass(BlockClassNameOf(810), 810));
+    text->m_size = CSize(40, 40);
+    ASSERT_TRUE(doc->AddBlock(text));
+    text->m_nSource[0] = gate->m_nNumber;
+    text->Par2Count() = 3;
+    auto back = Upload(doc.get());
+    ASSERT_TRUE(back);
+    const CBlockObj* t = back->GetBlockByNumber(text->m_nNumber);
+    const CBlockObj* g = back->GetBlockByNumber(gate->m_nNumber);
+    ASSERT_TRUE(t && g);
+    EXPECT_EQ(g->m_ptPos.y, t->m_ptPos.y);
+    EXPECT_LT(g->m_ptPos.x, t->m_ptPos.x);
+    UploadView view(back.get());
+    for (const std::string& bad : DiagramMisreads(back.get(), &view))
+        ADD_FAILURE() << bad;
+}
