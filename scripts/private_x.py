@@ -1,8 +1,10 @@
 """What the timing scripts share: a private Xvfb, whose server picks a free
 display and tells it through -displayfd so that runs beside other X servers
 never collide, and the run time of the program's user-interface thread."""
+import contextlib
 import os
 import subprocess
+import tempfile
 import time
 
 SCREEN = (1920, 1200)
@@ -22,6 +24,29 @@ def start_x():
         number += chunk
     os.close(read)
     return xvfb, ':' + number.decode().strip()
+
+
+@contextlib.contextmanager
+def private_session():
+    """An X server of its own and, for the program on it, an environment
+    with a temporary home and settings folder; yields the environment."""
+    xvfb, display = start_x()
+    env = dict(os.environ, DISPLAY=display)
+    env.pop('QT_QPA_PLATFORM', None)
+    try:
+        with tempfile.TemporaryDirectory() as home:
+            env['HOME'] = home
+            env['XDG_CONFIG_HOME'] = home
+            yield env
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def press_f3(env, window):
+    """Starts the simulation: F3 goes to the diagram from anywhere in the main window."""
+    subprocess.run(['xdotool', 'mousemove', '--window', str(window), '200', '200'], env=env, check=True)
+    subprocess.run(['xdotool', 'key', 'F3'], env=env, check=True)
 
 
 def ui_thread_ns(pid):

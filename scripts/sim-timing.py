@@ -18,10 +18,9 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
-from private_x import start_x, ui_thread_ns, wait_idle
+from private_x import press_f3, private_session, ui_thread_ns, wait_idle
 
 PERF_FLAG_FD_CLOEXEC = 8
 
@@ -116,59 +115,48 @@ def main():
         return 2
     program, path = sys.argv[1], sys.argv[2]
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 10
-    xvfb, display = start_x()
-    env = dict(os.environ, DISPLAY=display)
-    env.pop('QT_QPA_PLATFORM', None)
     name = os.path.basename(path)
-    try:
-        with tempfile.TemporaryDirectory() as home:
-            env['HOME'] = home
-            env['XDG_CONFIG_HOME'] = home
-            editor = subprocess.Popen([program, path], env=env)
-            try:
-                window = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name',
-                                         os.path.splitext(name)[0]], env=env, capture_output=True, text=True,
-                                        timeout=120).stdout.split()
-                if not window:
-                    print('%s: no window' % name)
-                    return 1
-                wait_idle(editor.pid, quiet_s=1.0)
-                # F3 goes to the diagram from anywhere in the main window.
-                subprocess.run(['xdotool', 'mousemove', '--window', window[0], '200', '200'], env=env, check=True)
-                subprocess.run(['xdotool', 'key', 'F3'], env=env, check=True)
-                time.sleep(1)
-                # The clock ticks on a thread of its own, started by F3, and
-                # calls the run through its sink's thunk, a copy of its own.
-                ticks = [Uprobe(program, symbol, int(tid))
-                         for tid in os.listdir('/proc/%d/task' % editor.pid)
-                         for symbol in ('CSimulationRun::OnSimTick()',
-                                        'non-virtual thunk to CSimulationRun::OnSimTick()')]
-                scans = Uprobe(program, 'CSimulationRun::Scan()', editor.pid, timed=True)
-                ends = Uprobe(program, 'CSimulationRun::Scan()', editor.pid, returns=True, timed=True)
-                for counter in ticks + [scans, ends]:
-                    counter.start()
-                before, t0 = ui_thread_ns(editor.pid), time.monotonic()
-                time.sleep(seconds)
-                used = (ui_thread_ns(editor.pid) - before) / 1e9 / (time.monotonic() - t0)
-                ticked = sum(counter.read() for counter in ticks)
-                # The scan of the last tick follows it within milliseconds
-                # when none is lost.
-                time.sleep(0.02)
-                scanned = scans.read()
-                starts, done = scans.times(), ends.times()
-                for counter in ticks + [scans, ends]:
-                    counter.close()
-                spans = sorted((e - s) / 1e6 for s, e in zip(starts, done) if e >= s)
-                print('%s: simulating %.0f s, the user-interface thread uses %.3f of a core; '
-                      '%d ticks, %d scans, %d lost; a scan takes %.3f / %.3f / %.3f ms (min / median / max)' %
-                      (name, seconds, used, ticked, scanned, max(0, ticked - scanned), spans[0],
-                       spans[len(spans) // 2], spans[-1]))
-            finally:
-                editor.kill()
-                editor.wait()
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
+    with private_session() as env:
+        editor = subprocess.Popen([program, path], env=env)
+        try:
+            window = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name',
+                                     os.path.splitext(name)[0]], env=env, capture_output=True, text=True,
+                                    timeout=120).stdout.split()
+            if not window:
+                print('%s: no window' % name)
+                return 1
+            wait_idle(editor.pid, quiet_s=1.0)
+            press_f3(env, window[0])
+            time.sleep(1)
+            # The clock ticks on a thread of its own, started by F3, and
+            # calls the run through its sink's thunk, a copy of its own.
+            ticks = [Uprobe(program, symbol, int(tid))
+                     for tid in os.listdir('/proc/%d/task' % editor.pid)
+                     for symbol in ('CSimulationRun::OnSimTick()',
+                                    'non-virtual thunk to CSimulationRun::OnSimTick()')]
+            scans = Uprobe(program, 'CSimulationRun::Scan()', editor.pid, timed=True)
+            ends = Uprobe(program, 'CSimulationRun::Scan()', editor.pid, returns=True, timed=True)
+            for counter in ticks + [scans, ends]:
+                counter.start()
+            before, t0 = ui_thread_ns(editor.pid), time.monotonic()
+            time.sleep(seconds)
+            used = (ui_thread_ns(editor.pid) - before) / 1e9 / (time.monotonic() - t0)
+            ticked = sum(counter.read() for counter in ticks)
+            # The scan of the last tick follows it within milliseconds when
+            # none is lost.
+            time.sleep(0.02)
+            scanned = scans.read()
+            starts, done = scans.times(), ends.times()
+            for counter in ticks + [scans, ends]:
+                counter.close()
+            spans = sorted((e - s) / 1e6 for s, e in zip(starts, done) if e >= s)
+            print('%s: simulating %.0f s, the user-interface thread uses %.3f of a core; '
+                  '%d ticks, %d scans, %d lost; a scan takes %.3f / %.3f / %.3f ms (min / median / max)' %
+                  (name, seconds, used, ticked, scanned, max(0, ticked - scanned), spans[0],
+                   spans[len(spans) // 2], spans[-1]))
+        finally:
+            editor.kill()
+            editor.wait()
     return 0
 
 
