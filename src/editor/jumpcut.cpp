@@ -3,6 +3,7 @@
 #include "blocks/connectline.h"
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
+#include "editor/blocktypes.h"
 #include "editor/viewbase.h"
 
 #include <algorithm>
@@ -31,8 +32,6 @@ BOOL CDiagramViewBase::IsConnectorPairCovered(CBlockObj* connector)
 
 namespace {
 
-constexpr int kConnectorWidth = 15;
-constexpr int kConnectorHeight = 10;
 constexpr int kSearchSteps = 136;
 constexpr int kSearchReach = 8; // grid steps of the search, either way
 constexpr int kGrid = 20;
@@ -299,9 +298,9 @@ BOOL CDiagramViewBase::IsPlaceOccupied(const CBlockObj* connector, CPoint offset
     CZorelDoc* doc = GetZorelDoc();
     const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
     const int ew = m_sizeScroll.cx, eh = m_sizeScroll.cy;
-    if (x <= 0 || x >= ew || y <= 0 || y >= eh || x + kConnectorWidth >= ew || y + kConnectorHeight >= eh)
+    if (x <= 0 || x >= ew || y <= 0 || y >= eh || x + kJumpConnectorWidth >= ew || y + kJumpConnectorHeight >= eh)
         return TRUE;
-    const CRect r(x, y, x + kConnectorWidth, y + kConnectorHeight);
+    const CRect r(x, y, x + kJumpConnectorWidth, y + kJumpConnectorHeight);
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         if (b == connector)
@@ -337,7 +336,7 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
     for (int step = 0; step < kSearchSteps; ++step) {
         const CPoint offset = offsetAt(step);
         const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
-        const CRect r(x, y, x + kConnectorWidth, y + kConnectorHeight);
+        const CRect r(x, y, x + kJumpConnectorWidth, y + kJumpConnectorHeight);
         reach = step == 0 ? r : CRect(std::min(reach.left, r.left), std::min(reach.top, r.top),
                                       std::max(reach.right, r.right), std::max(reach.bottom, r.bottom));
     }
@@ -350,9 +349,9 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
         for (int step = 0; step < kSearchSteps; ++step) {
             const CPoint offset = offsetAt(step);
             const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
-            if (x <= 0 || x >= ew || y <= 0 || y >= eh || x + kConnectorWidth >= ew || y + kConnectorHeight >= eh)
+            if (x <= 0 || x >= ew || y <= 0 || y >= eh || x + kJumpConnectorWidth >= ew || y + kJumpConnectorHeight >= eh)
                 continue;
-            if (free(offset, CRect(x, y, x + kConnectorWidth, y + kConnectorHeight))) {
+            if (free(offset, CRect(x, y, x + kJumpConnectorWidth, y + kJumpConnectorHeight))) {
                 connector->m_ptPos += CSize(kGrid * offset.x, kGrid * offset.y);
                 break;
             }
@@ -366,9 +365,9 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
         const auto ruleOut = [&](const CRect& a) {
             if (!Meets(reach, a))
                 return;
-            const int x0 = std::max(-kSearchReach, FloorDiv(a.left - at.x - kConnectorWidth, kGrid) + 1);
+            const int x0 = std::max(-kSearchReach, FloorDiv(a.left - at.x - kJumpConnectorWidth, kGrid) + 1);
             const int x1 = std::min(kSearchReach, FloorDiv(a.right - at.x - 1, kGrid));
-            const int y0 = std::max(-kSearchReach, FloorDiv(a.top - at.y - kConnectorHeight, kGrid) + 1);
+            const int y0 = std::max(-kSearchReach, FloorDiv(a.top - at.y - kJumpConnectorHeight, kGrid) + 1);
             const int y1 = std::min(kSearchReach, FloorDiv(a.bottom - at.y - 1, kGrid));
             for (int ox = x0; ox <= x1; ++ox)
                 for (int oy = y0; oy <= y1; ++oy)
@@ -409,7 +408,7 @@ CBlockObj* CDiagramViewBase::CreateJumpConnector(int type, CPoint* pinPoint, CBl
         return nullptr;
     const bool female = type == 901;
     CBlockObj* connector = female ? static_cast<CBlockObj*>(new CBlockFemale(901)) : new CBlockMale(900);
-    connector->m_size = CSize(kConnectorWidth, kConnectorHeight);
+    connector->m_size = BlockOwnSize(connector);
     // The female stands left of the input end, the male right of the output end.
     const auto fits = [female](int p) { return female ? p < BLOCK_FIRST_OUTPUT : p >= BLOCK_FIRST_OUTPUT; };
     const struct {

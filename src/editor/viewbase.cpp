@@ -463,6 +463,24 @@ void CDiagramViewBase::DrawRubberConnection(CDC* dc)
     dc->SelectObject(old);
 }
 
+CPoint ObjectsReach(const CObList& blocks, const CObList& lines, const CObList& comments)
+{
+    CPoint reach(0, 0);
+    const auto take = [&reach](CPoint p) { reach.x = std::max(reach.x, p.x), reach.y = std::max(reach.y, p.y); };
+    for (CObject* o : blocks) {
+        const auto* b = static_cast<const CBlockObj*>(o);
+        take(b->m_ptPos), take(b->m_ptPos + b->m_size);
+    }
+    for (CObject* o : lines)
+        for (const CPoint& p : static_cast<const CConnectLineObj*>(o)->m_route.Vector())
+            take(p);
+    for (CObject* o : comments) {
+        const auto* c = static_cast<const CBlockComment*>(o);
+        take(c->m_ptPos), take(c->m_ptPos + c->m_size);
+    }
+    return reach;
+}
+
 // ------------------------------------------------------------------ first update
 
 void CDiagramViewBase::PrepareForDocument()
@@ -472,6 +490,12 @@ void CDiagramViewBase::PrepareForDocument()
         return;
     const CRect before = doc->m_rectDiagram;
     const int across = doc->m_nPageLayout[0], down = doc->m_nPageLayout[1];
+    // A file may hold objects beyond the diagram it stores: the diagram grows
+    // to hold them all, so that each can be scrolled to. The file changes
+    // only when the program is saved.
+    const CPoint reach = ObjectsReach(doc->m_blockList, doc->m_lineList, doc->m_commentList);
+    doc->m_rectDiagram.right = std::max<LONG>(doc->m_rectDiagram.right, std::min<LONG>(reach.x, kMaxDiagramCoord));
+    doc->m_rectDiagram.bottom = std::max<LONG>(doc->m_rectDiagram.bottom, std::min<LONG>(reach.y, kMaxDiagramCoord));
     FitDiagramToPages(&doc->m_rectDiagram, doc->m_sizeScreen, &doc->m_nPageLayout[0], &doc->m_nPageLayout[1]);
     // A file made on another screen gets other whole pages here: the opening
     // snapshot is taken again, so Undo back to it keeps them.

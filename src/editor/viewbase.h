@@ -35,6 +35,10 @@ constexpr UINT EDIT_CURSOR_ON_PIN = 192;
 constexpr UINT EDIT_CURSOR_CUT_JOIN = 167;
 constexpr UINT EDIT_CURSOR_COMMENT = 232;
 
+// The right-most and bottom-most point the objects reach: blocks and comments
+// by position plus size, lines by their route points; (0, 0) for none.
+CPoint ObjectsReach(const CObList& blocks, const CObList& lines, const CObList& comments);
+
 // The program's code budget in bytes and its function-block limit.
 constexpr int kCodeBudgetBytes = 0x6000;
 constexpr int kMaxFunctionBlocks = 1024;
