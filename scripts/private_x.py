@@ -26,6 +26,29 @@ def start_x():
     return xvfb, ':' + number.decode().strip()
 
 
+@contextlib.contextmanager
+def private_session():
+    """An X server of its own and, for the program on it, an environment
+    with a temporary home and settings folder; yields the environment."""
+    xvfb, display = start_x()
+    env = dict(os.environ, DISPLAY=display)
+    env.pop('QT_QPA_PLATFORM', None)
+    try:
+        with tempfile.TemporaryDirectory() as home:
+            env['HOME'] = home
+            env['XDG_CONFIG_HOME'] = home
+            yield env
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def press_f3(env, window):
+    """Starts the simulation: F3 goes to the diagram from anywhere in the main window."""
+    subprocess.run(['xdotool', 'mousemove', '--window', str(window), '200', '200'], env=env, check=True)
+    subprocess.run(['xdotool', 'key', 'F3'], env=env, check=True)
+
+
 def ui_thread_ns(pid):
     """Nanoseconds the process's main thread has run."""
     with open('/proc/%d/schedstat' % pid) as f:
