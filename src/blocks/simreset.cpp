@@ -87,7 +87,7 @@ void CBlockLogic::ResetAtSimStart(IBlockView*)
 void CBlockMake::ResetAtSimStart(IBlockView* view)
 {
     const bool statusOne = InRange(m_nRefNumber, kStatusHighFirst, kStatusHighLast);
-    if ((m_nType == 700 && statusOne) || (m_nType == 701 && !statusOne))
+    if ((m_nType == kMakeContactType && statusOne) || (m_nType == kBreakContactType && !statusOne))
         m_nContactState = 1;
     if (SimInputRecord* rec = RecordOf(this, view); rec && rec->nBehaviour == kBehaviourFrequency)
         rec->nValue = rec->nMin;

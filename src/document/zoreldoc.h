@@ -4,6 +4,7 @@
 #pragma once
 
 #include "blocks/blockiface.h"
+#include "blocks/typecodes.h"
 #include "document/blocknumbers.h"
 #include "document/docshell.h"
 #include "document/names.h"

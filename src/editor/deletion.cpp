@@ -232,9 +232,9 @@ void CDiagramViewBase::DeleteSelection()
         if (ladder)
             for (CObject* o : doc->m_blockList) {
                 auto* c = static_cast<CBlockObj*>(o);
-                const bool reads =
-                    c->m_nType == 700 || c->m_nType == 701 ||
-                    (c->m_nType == 702 && InRange(c->m_nRefNumber, kFunctionBlockFirst, kFunctionBlockLast));
+                const bool reads = c->m_nType == kMakeContactType || c->m_nType == kBreakContactType ||
+                                   (c->m_nType == kAnalogContactType &&
+                                    InRange(c->m_nRefNumber, kFunctionBlockFirst, kFunctionBlockLast));
                 if (!reads)
                     continue;
                 CBlockObj* target = doc->GetBlockByNumber(c->m_nRefNumber);

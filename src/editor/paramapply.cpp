@@ -174,7 +174,7 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
         result = ApplyIoRecord(block, *static_cast<const IoParamRecord*>(record));
     if (kind == ParamRecordKind::Io && ladder())
         result = ApplyLadderRecord(this, block, *static_cast<const IoParamRecord*>(record));
-    if (type == 400 || type == 401 || type == 403 || type == 404)
+    if (type == kOnDelayType || type == kOffDelayType || type == kRetentiveOnDelayType || type == kWipingRelayType)
         ApplySingleTimeRecord(block, *static_cast<const FunctionParamRecord*>(record));
     ApplyRelayRecord(block, type, record);
     ApplyMeasuringRecord(this, block, type, record);

@@ -17,8 +17,6 @@ namespace {
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kLiveRed = RGB(255, 0, 0);
 constexpr COLORREF kLiveBlue = RGB(0, 0, 255);
-constexpr int kRailType = 951;
-constexpr int kMessageTextsType = 810;
 constexpr int kMessageTextSlotParam = 18;
 
 void FillModuleNames()
@@ -124,7 +122,7 @@ CBlockObj* CDiagramViewBase::EnsurePowerRail()
     if (!doc || doc->m_nMode != DOC_MODE_LAD)
         return nullptr;
     if (doc->m_ladderList.IsEmpty()) {
-        auto* rail = new CPowerBusObj(kRailType);
+        auto* rail = new CPowerBusObj(kPowerRailType);
         rail->SetOwnerDocument(doc);
         doc->m_ladderList.AddTail(rail);
     }
@@ -413,7 +411,7 @@ void CDiagramViewBase::RefreshLiveValues()
     CExtentDC idle(metrics);
     for (int i = 0; i < m_paintIndex.Count(); ++i) {
         CBlockObj* b = m_paintIndex.BlockAt(i);
-        if (m_liveMark[static_cast<size_t>(i)] || !(b->m_nType == kMessageTextsType || HasOpenParamSheet(b)))
+        if (m_liveMark[static_cast<size_t>(i)] || !(b->m_nType == kMessageTextType || HasOpenParamSheet(b)))
             continue;
         idle.Reset();
         DrawOneBlock(&state, b, &idle);
@@ -503,7 +501,7 @@ void CDiagramViewBase::MarkMessageTextSlots()
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         const int slot = b->m_nPar[kMessageTextSlotParam];
-        if (b->m_nType == kMessageTextsType && slot >= 0 && slot < 16)
+        if (b->m_nType == kMessageTextType && slot >= 0 && slot < 16)
             m_bMsgTextSlotUsed[slot] = 1;
     }
 }

@@ -1,6 +1,7 @@
 #include "comm/dialogs/devicehost.h"
 
 #include "comm/dialogs/transferdlgs.h"
+#include "platform/inrange.h"
 #include "platform/msgsink.h"
 #include "platform/ui/wnd.h"
 #include "resources/link_ids.h"

@@ -69,9 +69,10 @@ CString OlderSeriesFinding(const CBlockObj* b, const CString& itemText)
         return Fmt(u"%s%d%d %s : Block number too high!", u"I", conn / 32, conn % 32, k);
     if (Is(b, "CBlockOut") && (b->m_nNumber - kOutputFirst) % 16 >= 8)
         return Fmt(u"%s%d%d %s : Block number too high!", u"Q", conn / 16, conn % 16, k);
-    if (t == 412 || t == 413 || InRange(t, kNewerTypeFirst, kNewerTypeLast) || Is(b, "CBlockWIFI"))
+    if (t == kAstronomicalClockType || t == kStopwatchType || InRange(t, kNewerTypeFirst, kNewerTypeLast) ||
+        Is(b, "CBlockWIFI"))
         return Fmt(u"B%04d%s : Not supported!", fb, k);
-    if (t == 911)
+    if (t == kDataLogType)
         return Fmt(u"L%d%s : Not supported!", b->m_nNumber - 8950, k);
     for (const char* cls : {"CBlockMPLR", "CBlockRPR", "CBlockAPG", "CBlockRG", "CBlockCPG", "CBlockSLS", "CBlockMFS",
                             "CBlockHCOUNTER", "CBlockTHTRG", "CBlockAnalog"})

@@ -48,7 +48,7 @@ bool TimingMayDiffer(CZorelDoc* doc)
 {
     for (CObject* o : doc->m_blockList) {
         const auto* b = static_cast<CBlockObj*>(o);
-        if ((b->m_nType == 605 || b->m_nType == 607) && b->m_nSource[0] != SRC_UNWIRED &&
+        if ((b->m_nType == kOutputType || b->m_nType == kFlagType) && b->m_nSource[0] != SRC_UNWIRED &&
             b->m_nSource[0] != SRC_NONE && b->m_nSource[BLOCK_FIRST_OUTPUT] != SRC_NONE)
             return true;
     }
