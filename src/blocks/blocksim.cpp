@@ -3,6 +3,7 @@
 #include "blocks/connectline.h"
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "blocks/simclock.h"
 
 #include <algorithm>
@@ -523,7 +524,8 @@ void CBlockObj::GetFormulaTokens(CString* text, CStringArray& tokens)
     IBlockView* view = GetActiveBlockView();
     const BOOL running =
         view && (view->GetEditMode() == EDIT_MODE_SIMULATION || view->GetEditMode() == EDIT_MODE_ONLINE_TEST);
-    int values[4] = {m_nPar[7], m_nPar[16], m_nPar[21], m_nPar[23]};
+    int values[4] = {m_nPar[kParValueWhole[0]], m_nPar[kParValueWhole[1]], m_nPar[kParValueWhole[2]],
+                     m_nPar[kParValueWhole[3]]};
     if (running) {
         const KindValue ops[4] = {KindValue::Operand0, KindValue::Operand1, KindValue::Operand2, KindValue::Operand3};
         for (int k = 0; k < 4; ++k) {

@@ -2,6 +2,7 @@
 
 #include "blocks/drawhelpers.h"
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 
 #include <algorithm>
 
@@ -38,7 +39,7 @@ void RefreshOutputs(IBlockView* view, CBlockObj* block)
 // Inputs and function keys: keep the Inputs bar in step with the simulated value.
 BOOL StepInputBar(CBlockObj* block, int& barValue, IBlockView* view)
 {
-    if (block->m_nPar[27] == 3) {
+    if (block->m_nPar[kParSimBehaviour] == 3) {
         if (block->m_nSimValue != barValue) {
             barValue = block->m_nSimValue;
             RefreshInputs(view, block);

@@ -3,6 +3,7 @@
 #include "blocks/connectline.h"
 #include "blocks/connectors.h"
 #include "blocks/drawhelpers.h"
+#include "blocks/parwords.h"
 
 IMPLEMENT_SERIAL(CBlockMake, CBlockObj, VERSIONABLE_SCHEMA | 2)
 IMPLEMENT_SERIAL(CBlockBreak, CBlockMake, VERSIONABLE_SCHEMA | 2)
@@ -164,13 +165,13 @@ CBlockBreak::CBlockBreak(int type) : CBlockMake(type) {}
 CBlockAContact::CBlockAContact()
 {
     m_byFlags = BLOCKCAP_ANALOG_DEFAULT;
-    m_nPar[27] = 3;
+    m_nPar[kParSimBehaviour] = 3;
 }
 
 CBlockAContact::CBlockAContact(int type) : CBlockObj(type, 1)
 {
     m_byFlags = BLOCKCAP_ANALOG_DEFAULT;
-    m_nPar[27] = 3;
+    m_nPar[kParSimBehaviour] = 3;
 }
 
 CBlockAContact::~CBlockAContact() { TidyNameMapOnDestroy(this); }

@@ -6,6 +6,7 @@
 
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "document/zoreldoc.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ void LoadRecord(CZorelDoc* doc, CBlockObj* b)
     b->m_nSimValue = rec.nValue;
     b->m_nSimMin = rec.nMin;
     b->m_nSimMax = rec.nMax;
-    b->m_nPar[27] = rec.nBehaviour;
+    b->m_nPar[kParSimBehaviour] = rec.nBehaviour;
 }
 
 void StoreRecord(CZorelDoc* doc, const CBlockObj* b)
@@ -83,7 +84,7 @@ void StoreRecord(CZorelDoc* doc, const CBlockObj* b)
     rec.nValue = b->m_nSimValue;
     rec.nMin = b->m_nSimMin;
     rec.nMax = b->m_nSimMax;
-    rec.nBehaviour = b->m_nPar[27];
+    rec.nBehaviour = b->m_nPar[kParSimBehaviour];
     doc->m_RecordMap.SetAt(static_cast<UINT>(b->m_nRefNumber), rec);
 }
 

@@ -1,6 +1,7 @@
 // Delete: the selection goes with everything that cannot live without it,
 // then pin sources, references and the numbering are repaired.
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "document/docshell.h"
 #include "document/kindseams.h"
 #include "document/zoreldoc.h"
@@ -216,8 +217,9 @@ void CDiagramViewBase::DeleteSelection()
             else
                 RemoveOrMoveOperandFields(b, b->m_nRefNumber);
         }
-        if (b->m_nType == 810 && b->m_nPar[18] >= 0 && b->m_nPar[18] < 16)
-            m_bMsgTextSlotUsed[b->m_nPar[18]] = 0;
+        if (b->m_nType == kMessageTextType && b->m_nPar[kParMessageTextSlot] >= 0 &&
+            b->m_nPar[kParMessageTextSlot] < 16)
+            m_bMsgTextSlotUsed[b->m_nPar[kParMessageTextSlot]] = 0;
         DropPointersTo(doc, b);
         if (m_pCurBlock == b)
             m_pCurBlock = nullptr;

@@ -2,6 +2,7 @@
 // diagram, given the language, module series and program version of the
 // program they were copied from? It only answers and writes the refusal.
 #include "blocks/connectors.h"
+#include "blocks/parwords.h"
 #include "document/kindseams.h"
 #include "document/names.h"
 #include "document/zoreldoc.h"
@@ -188,7 +189,7 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
                 double a = 0, c = 0;
                 if (b->GetKindValue(KindValue::SetA, &a) && b->GetKindValue(KindValue::SetB, &c) && a != c)
                     finding = Formatted(u"B%04d%s : The two threshold settings must be equal", fb, kind.GetString());
-            } else if (b->IsKindOfName("CBlockSREG") && b->m_nPar[25] != 0)
+            } else if (b->IsKindOfName("CBlockSREG") && b->m_nPar[kParShiftRegisterIndex] != 0)
                 finding = Formatted(u"B%04d%s : Only the first shift register can be used.", fb, kind.GetString());
             if (!finding.IsEmpty())
                 f.Feature(finding);

@@ -2,6 +2,7 @@
 #include "image/decodeentry.h"
 
 #include "blocks/blockobj.h"
+#include "blocks/parwords.h"
 #include "document/docshell.h"
 #include "document/zoreldoc.h"
 #include "image/imagecodes.h"
@@ -455,13 +456,13 @@ bool CImageDecoder::DecodeEntry(int t, int entry, int pos, BYTE f, int length)
         b->m_bRetentive = (f & 0x40) ? 0 : 1;
         break;
     case FlagGroup::Mem:
-        b->m_nPar[11] = (f & 0x20) ? 1 : 0;
+        b->m_nPar[kParRefInUse] = (f & 0x20) ? 1 : 0;
         b->m_bProtect = (f & 0x80) ? 1 : 0;
         b->m_bRetentive = (f & 0x40) ? 0 : 1;
         break;
     case FlagGroup::Pulse:
-        b->m_nPar[12] = (f & 0x20) ? 1 : 0;
-        b->m_nPar[11] = (f & 0x10) ? 1 : 0;
+        b->m_nPar[kParRefInUse + 1] = (f & 0x20) ? 1 : 0;
+        b->m_nPar[kParRefInUse] = (f & 0x10) ? 1 : 0;
         b->m_bProtect = (f & 0x80) ? 1 : 0;
         b->m_bRetentive = (f & 0x40) ? 0 : 1;
         break;

@@ -3,6 +3,7 @@
 #include "blocks/blockobj.h"
 #include "blocks/kinds/analog.h"
 #include "blocks/kinds/timebase.h"
+#include "blocks/parwords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,16 +317,16 @@ void CParamEditorForm::Build()
             const bool lon = item == 75;
             AddLabel(0, lon ? u"LO:" : u"LA:");
             if (lon)
-                AddCombo(1, {u"E", u"W"}, b->m_nPar[7]);
+                AddCombo(1, {u"E", u"W"}, b->m_nPar[kParLongitudeWest]);
             else
-                AddCombo(1, {u"N", u"S"}, b->m_nPar[6]);
-            AddEdit(PED_EDIT_A, 2, 1, Number(b->m_nPar[lon ? 16 : 15]), 3);
+                AddCombo(1, {u"N", u"S"}, b->m_nPar[kParLatitudeSouth]);
+            AddEdit(PED_EDIT_A, 2, 1, Number(b->m_nPar[(lon ? kParLongitude : kParLatitude)[0]]), 3);
             AddSpin(PED_SPIN_A, PED_EDIT_A, 3, 0, 99);
             AddLabel(4, u"\u00B0");
-            AddEdit(PED_EDIT_B, 5, 1, Number(b->m_nPar[lon ? 21 : 20]), 2);
+            AddEdit(PED_EDIT_B, 5, 1, Number(b->m_nPar[(lon ? kParLongitude : kParLatitude)[1]]), 2);
             AddSpin(PED_SPIN_B, PED_EDIT_B, 6, 0, 99);
             AddLabel(7, u"'");
-            AddEdit(PED_EDIT_C, 8, 1, Number(b->m_nPar[lon ? 23 : 22]), 2);
+            AddEdit(PED_EDIT_C, 8, 1, Number(b->m_nPar[(lon ? kParLongitude : kParLatitude)[2]]), 2);
             AddSpin(PED_SPIN_C, PED_EDIT_C, 9, 0, 99);
             AddLabel(10, u"\"");
         } else if (item == 77) {
@@ -334,11 +335,14 @@ void CParamEditorForm::Build()
                 c.entries.push_back(CString::Formatted(u"GMT(+%d)", z));
             for (int z = 1; z <= 11; ++z)
                 c.entries.push_back(CString::Formatted(u"GMT(-%d)", z));
-            c.selection = InRange(b->m_nPar[17], kFirstTimeZone, kLastTimeZone) ? b->m_nPar[17] : -1;
+            c.selection =
+                InRange(b->m_nPar[kParTimeZone], kFirstTimeZone, kLastTimeZone) ? b->m_nPar[kParTimeZone] : -1;
         }
         return;
-    case 413: AddCombo(0, {u"Hours", u"Minutes", u"Seconds", u"10 milliseconds"}, b->m_nPar[8]); return;
-    case 800: {
+    case kStopwatchType:
+        AddCombo(0, {u"Hours", u"Minutes", u"Seconds", u"10 milliseconds"}, b->m_nPar[kParTimeBase]);
+        return;
+    case kUpDownCounterType: {
         const long long v = item == 16 ? b->m_llRun : item == 17 ? b->m_nPar[7] : item == 18 ? b->m_nPar[16]
                                                      : item == 64 ? b->m_nPar[5] : 0;
         if (item != 16 && item != 17 && item != 18 && item != 64)
