@@ -81,7 +81,6 @@ WORD ProgramSizeWords(int codeSize);
 // zeroed but for the older series' empty-line marks) and a message-text
 // block (0xFF, spaces and zero line settings).
 void InitSettingsSegment(BYTE* settings);
-void InitCodeRegion(BYTE* code, int size);
 void InitMessageTextBlock(BYTE* block);
 
 // Header fields the download fills after a compile.

@@ -77,8 +77,6 @@ public:
     // The redraw: repaint, the pending message about once a second, the
     // information window kept short.
     void Redraw();
-    // The run order; rebuilt when the block list changed under a run.
-    const std::vector<CBlockObj*>& GetRunList() const { return m_runList; }
     IModbusMasterLink* GetMasterLink(MasterLinkKind kind, int index);
 
     // ---- ISimTickSink (tick thread): at most one scan and one redraw pending
@@ -92,9 +90,6 @@ public:
     void ClearPendingText() override;
     void RestoreThreadPriority() override;
     void OnViewClosed(CZorelView* view) override;
-
-    // Ticks since the last scan (stepping counts each one).
-    int PeekPendingTicks() const { return m_nPendingTicks.load(); }
 
 private:
     void ResetForStart(CZorelDoc* doc);

@@ -577,6 +577,56 @@ TEST_F(ConnectTest, JunctionGoesWhereTwoLinesFromOnePinPart)
     CDiagramViewBase::ResetJunctionMarks(&l1);
     EXPECT_EQ(view.FindJunction(&l1, &l2, src, BLOCK_FIRST_OUTPUT), 1);
     EXPECT_EQ(l1.m_junctions[2], CPoint(o.x + 10, o.y));
+    // Against a list the line counts its marks with every other line.
+    CConnectLineObj l3;
+    l3.m_pBlock1 = src;
+    l3.m_nPin1 = BLOCK_FIRST_OUTPUT;
+    l3.m_route.Vector() = {o, {o.x + 20, o.y}, {o.x + 20, o.y + 70}, {o.x + 60, o.y + 70}};
+    CDiagramViewBase::ResetJunctionMarks(&l3);
+    CLineList all;
+    for (CConnectLineObj* l : {&l1, &l2, &l3})
+        all.AddTail(l);
+    CDiagramViewBase::ResetJunctionMarks(&l1);
+    EXPECT_EQ(view.MarkJunctionsWith(&l1, all, src, BLOCK_FIRST_OUTPUT), 2);
+    EXPECT_EQ(l1.m_junctions[2], CPoint(o.x + 10, o.y));
+}
+
+// The lines into a block, one per source; and the lines a selected block
+// takes into the selection with it.
+TEST_F(ConnectTest, InputLinesPerSourceAndTheLinesOfASelectedBlock)
+{
+    auto doc = NewDoc();
+    TestView view(doc.get());
+    CBlockObj* a = Add(doc.get(), 300, 100, 100);
+    CBlockObj* b = Add(doc.get(), 300, 100, 250);
+    CBlockObj* g = Add(doc.get(), 300, 300, 150);
+    ASSERT_TRUE(a && b && g);
+    const auto wire = [&](CBlockObj* from, CBlockObj* to, int pin) {
+        const CPoint p = Pin(doc.get(), from, BLOCK_FIRST_OUTPUT), q = Pin(doc.get(), to, pin);
+        return view.CreateConnection(p.x, p.y, from, BLOCK_FIRST_OUTPUT, q.x, q.y, to, pin);
+    };
+    CConnectLineObj* a0 = wire(a, g, 0);
+    CConnectLineObj* a1 = wire(a, g, 1);
+    CConnectLineObj* b2 = wire(b, g, 2);
+    ASSERT_TRUE(a0 && a1 && b2);
+    CLineList in;
+    EXPECT_EQ(view.GetInputLines(in, g), 2);
+    EXPECT_EQ(in.GetHead(), a0);
+    EXPECT_EQ(in.GetTail(), b2);
+    EXPECT_EQ(view.GetInputLines(in, a), 0);
+
+    // A and G selected: their lines join them (once), B's line leaves.
+    a->m_bSelected = g->m_bSelected = 1;
+    b2->m_bSelected = 1;
+    view.SelectLinesOfSelectedBlock(g);
+    view.SelectLinesOfSelectedBlock(g);
+    EXPECT_TRUE(a0->m_bSelected && a1->m_bSelected);
+    EXPECT_FALSE(b2->m_bSelected);
+    EXPECT_EQ(view.m_selLines.GetCount(), 2);
+    EXPECT_FALSE(view.IsLineSelected(b2));
+    // An unselected block changes nothing.
+    view.SelectLinesOfSelectedBlock(b);
+    EXPECT_EQ(view.m_selLines.GetCount(), 2);
 }
 
 TEST_F(ConnectTest, JunctionDotsOfManyLinesStandWhereMoreThanOneLineMeetsThePoint)

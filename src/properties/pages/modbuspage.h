@@ -96,7 +96,6 @@ public:
 
 protected:
     explicit CModbusPropPage(UINT nIDTemplate);
-    BOOL IsTcp() const { return m_nKind == 828 || m_nKind == 829; }
     BOOL IsManual() const;
     BYTE Series() const;
     int SelectedCommand() const;
