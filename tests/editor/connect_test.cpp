@@ -48,6 +48,12 @@ protected:
         view.LeftRelease(0, to);
         return doc->m_lineList.GetCount() > before ? static_cast<CConnectLineObj*>(doc->m_lineList.GetTail()) : nullptr;
     }
+    // A line made directly between two pins, as the view's connect step makes it.
+    CConnectLineObj* Wire(TestView& view, CBlockObj* a, int pinA, CBlockObj* b, int pinB)
+    {
+        const CPoint p = Pin(view.m_pDoc, a, pinA), q = Pin(view.m_pDoc, b, pinB);
+        return view.CreateConnection(p.x, p.y, a, pinA, q.x, q.y, b, pinB);
+    }
     CPowerBusObj* AddRail(CZorelDoc* doc)
     {
         auto* rail = new CPowerBusObj(951);
@@ -140,10 +146,8 @@ TEST_F(ConnectTest, FbdLoopThroughAJumpConnectorPairIsRefused)
     ASSERT_TRUE(female);
     female->m_nNumber = male->m_nNumber + 2000;
     // Lines at connectors hold the connector at end B.
-    view.CreateConnection(Pin(doc.get(), a, 10).x, Pin(doc.get(), a, 10).y, a, 10, Pin(doc.get(), male, 0).x,
-                          Pin(doc.get(), male, 0).y, male, 0);
-    view.CreateConnection(Pin(doc.get(), b, 0).x, Pin(doc.get(), b, 0).y, b, 0, Pin(doc.get(), female, 10).x,
-                          Pin(doc.get(), female, 10).y, female, 10);
+    Wire(view, a, 10, male, 0);
+    Wire(view, b, 0, female, 10);
     CConnectLineObj probe;
     probe.m_pBlock1 = b;
     probe.m_nPin1 = BLOCK_FIRST_OUTPUT;
@@ -601,13 +605,9 @@ TEST_F(ConnectTest, InputLinesPerSourceAndTheLinesOfASelectedBlock)
     CBlockObj* b = Add(doc.get(), 300, 100, 250);
     CBlockObj* g = Add(doc.get(), 300, 300, 150);
     ASSERT_TRUE(a && b && g);
-    const auto wire = [&](CBlockObj* from, CBlockObj* to, int pin) {
-        const CPoint p = Pin(doc.get(), from, BLOCK_FIRST_OUTPUT), q = Pin(doc.get(), to, pin);
-        return view.CreateConnection(p.x, p.y, from, BLOCK_FIRST_OUTPUT, q.x, q.y, to, pin);
-    };
-    CConnectLineObj* a0 = wire(a, g, 0);
-    CConnectLineObj* a1 = wire(a, g, 1);
-    CConnectLineObj* b2 = wire(b, g, 2);
+    CConnectLineObj* a0 = Wire(view, a, BLOCK_FIRST_OUTPUT, g, 0);
+    CConnectLineObj* a1 = Wire(view, a, BLOCK_FIRST_OUTPUT, g, 1);
+    CConnectLineObj* b2 = Wire(view, b, BLOCK_FIRST_OUTPUT, g, 2);
     ASSERT_TRUE(a0 && a1 && b2);
     CLineList in;
     EXPECT_EQ(view.GetInputLines(in, g), 2);
