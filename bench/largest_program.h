@@ -7,6 +7,7 @@
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
+#include "editor/blocktypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,7 @@ inline size_t Fill(CZorelDoc& doc, int type, int x, size_t count = SIZE_MAX)
     for (; added < count; ++added) {
         auto* b = new T(type);
         b->m_ptPos = CPoint(x, y += 50);
-        b->m_size = CSize(40, 40);
+        b->m_size = BlockOwnSize(b);
         if (!doc.AddBlock(b)) {
             delete b;
             break;
@@ -80,7 +81,7 @@ inline std::unique_ptr<CZorelDoc> LargestProgram()
     for (int i = 0; i < 1024; ++i) {
         auto* gate = new CBlockLogic(300 + i % 6);
         gate->m_ptPos = CPoint(1000 + (i % 32) * 80, (i / 32) * 80);
-        gate->m_size = CSize(40, 40);
+        gate->m_size = BlockOwnSize(gate);
         doc->AddBlock(gate);
         for (int pin = 0; pin < gate->m_nInputs; ++pin) {
             auto* line = new CConnectLineObj;

@@ -252,7 +252,7 @@ void CMainFrame::OnCommunicationConfig()
         int error = 0;
         return ProbeComPort(&error, 0, port);
     };
-    const std::vector<BYTE> before = doc ? doc->StoreProgram() : std::vector<BYTE>();
+    const std::vector<BYTE> before = doc ? doc->StoreProgramForEdit() : std::vector<BYTE>();
     if (dlg.DoModal() != IDOK)
         return;
     m_nComPort = dlg.m_nComPort;

@@ -8,69 +8,111 @@
 
 namespace {
 
-// The file as whole UTF-16 units, a byte-order mark kept (it counts as one
-// character when the write position is worked out), an odd last byte dropped.
-std::u16string UnitsOf(const std::vector<BYTE>& bytes)
-{
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    return units;
-}
+// One line of the file as it is stored: its text [begin, end), its line end
+// [end, next) (CR LF, LF, or nothing at the end of the file), and the
+// encoding it is written in.
+struct StoredLine {
+    size_t begin = 0, end = 0, next = 0;
+    bool utf16 = false;
+};
 
-void WriteUnitsAt(std::vector<BYTE>& out, size_t at, const CString& text)
+struct StoredText {
+    size_t markBytes = 0; // a byte-order mark in front: 2 (UTF-16) or 3 (UTF-8)
+    std::vector<StoredLine> lines;
+};
+
+// The program writes UTF-16LE; a text editor, or "echo ... >>", adds UTF-8.
+// Each line is taken in its own encoding: UTF-16 text of a setting holds a
+// zero byte (the high byte of its ASCII name and of its line feed), UTF-8
+// text never does.
+StoredText SplitLines(const std::vector<BYTE>& b)
 {
-    const size_t need = at + 2 * static_cast<size_t>(text.GetLength());
-    if (out.size() < need)
-        out.resize(need);
-    for (int i = 0; i < text.GetLength(); ++i) {
-        out[at + 2 * i] = static_cast<BYTE>(text[i] & 0xFF);
-        out[at + 2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
+    StoredText t;
+    if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+        t.markBytes = 2;
+    else if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+        t.markBytes = 3;
+    const auto at = [&b](size_t i) { return b.begin() + static_cast<std::ptrdiff_t>(i); };
+    for (size_t p = t.markBytes; p < b.size();) {
+        const size_t lf = static_cast<size_t>(std::find(at(p), b.end(), BYTE{'\n'}) - b.begin());
+        // Up to the byte after the first line feed: the high byte of a UTF-16 one.
+        const size_t probeEnd = std::min(b.size(), lf + 2);
+        StoredLine l{p, b.size(), b.size(), std::find(at(p), at(probeEnd), BYTE{0}) != at(probeEnd)};
+        const size_t unit = l.utf16 ? 2 : 1;
+        if (!l.utf16) {
+            if (lf < b.size())
+                l.end = lf, l.next = lf + 1;
+        } else {
+            for (size_t i = p; i + 1 < b.size(); i += 2)
+                if (b[i] == '\n' && b[i + 1] == 0) {
+                    l.end = i, l.next = i + 2;
+                    break;
+                }
+        }
+        if (l.next > l.end && l.end >= l.begin + unit && b[l.end - unit] == '\r' && (unit == 1 || b[l.end - 1] == 0))
+            l.end -= unit;
+        t.lines.push_back(l);
+        p = l.next;
     }
+    return t;
 }
 
-// The text of the file as the program writes it (UTF-16LE) or as a text
-// editor does (UTF-8). UTF-16 text of settings always holds a zero byte (the
-// high byte of "="), UTF-8 text never does.
-std::u16string TextOf(const std::vector<BYTE>& bytes)
+// A line's text; a stray last byte of UTF-16 is not half a character.
+CString TextOf(const std::vector<BYTE>& b, const StoredLine& l)
 {
-    const bool utf16 = (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) ||
-                       std::find(bytes.begin(), bytes.end(), BYTE{0}) != bytes.end();
-    if (utf16)
-        return UnitsOf(bytes);
-    return Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!l.utf16)
+        return CString(Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(b.data()) + l.begin, l.end - l.begin)));
+    std::u16string units((l.end - l.begin) / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(b[l.begin + 2 * i] | (b[l.begin + 2 * i + 1] << 8));
+    return CString(std::move(units));
 }
 
-// Each "name=value" line of the file, the name trimmed and in capitals, the
-// value trimmed; lines without a name or value are passed over. A missing or
+std::vector<BYTE> Encode(const std::u16string& text, bool utf16)
+{
+    if (!utf16) {
+        const std::string s = Utf16ToUtf8(text);
+        return std::vector<BYTE>(s.begin(), s.end());
+    }
+    std::vector<BYTE> out;
+    for (char16_t c : text) {
+        out.push_back(static_cast<BYTE>(c & 0xFF));
+        out.push_back(static_cast<BYTE>(c >> 8));
+    }
+    return out;
+}
+
+// A "name=value" line's name, trimmed and in capitals, and its value,
+// trimmed; FALSE for a line without a name.
+BOOL SplitSetting(CString line, CString* name, CString* value)
+{
+    line.Trim();
+    const int eq = line.Find(u'=');
+    if (eq <= 0)
+        return FALSE;
+    *name = line.Left(eq);
+    name->Trim();
+    name->MakeUpper();
+    *value = line.Mid(eq + 1);
+    value->Trim();
+    return TRUE;
+}
+
+// Each "name=value" line of the file that has a value. A missing or
 // unreadable file has no lines.
 void ForEachSetting(const CString& path, const std::function<void(const CString&, const CString&)>& take)
 {
-    std::u16string text;
+    std::vector<BYTE> bytes;
     try {
         if (!PathFileExists(path))
             return;
-        text = TextOf(ReadFileBytes(path));
+        bytes = ReadFileBytes(path);
     } catch (const CException&) {
         return;
     }
-    size_t start = text.empty() || text[0] != 0xFEFF ? 0 : 1;
-    while (start <= text.size()) {
-        size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos)
-            end = text.size();
-        CString line(text.substr(start, end - start).c_str());
-        start = end + 1;
-        line.Trim();
-        const int eq = line.Find(u'=');
-        if (eq <= 0)
-            continue;
-        CString name = line.Left(eq);
-        name.Trim();
-        name.MakeUpper();
-        CString value = line.Mid(eq + 1);
-        value.Trim();
-        if (!value.IsEmpty())
+    for (const StoredLine& l : SplitLines(bytes).lines) {
+        CString name, value;
+        if (SplitSetting(TextOf(bytes, l), &name, &value) && !value.IsEmpty())
             take(name, value);
     }
 }
@@ -101,9 +143,10 @@ LanguageSetting ReadLanguageSetting(const CString& path)
     if (!PathFileExists(path))
         return r;
     try {
-        const std::u16string text = UnitsOf(ReadFileBytes(path));
-        if (text.find(u"zh_CN") != std::u16string::npos)
-            r.language = 1;
+        const std::vector<BYTE> bytes = ReadFileBytes(path);
+        for (const StoredLine& l : SplitLines(bytes).lines)
+            if (TextOf(bytes, l).Find(u"zh_CN") >= 0)
+                r.language = 1;
     } catch (const CException& e) {
         r.language = 0;
         r.readError = TRUE;
@@ -112,32 +155,42 @@ LanguageSetting ReadLanguageSetting(const CString& path)
     return r;
 }
 
-CString CLanguageLineMissing::GetErrorMessage() const
-{
-    return CString::Formatted(u"%s holds no \"language=\" line; the language choice was not saved.", m_strPath);
-}
-
 void WriteLanguageSetting(const CString& path, int language)
 {
-    CString line;
-    line.Format(u"language=%ls\n", language == 1 ? u"zh_CN" : u"en_US");
-
+    const std::u16string text = language == 1 ? u"language=zh_CN" : u"language=en_US";
     std::vector<BYTE> bytes;
-    size_t at = 0;
-    if (PathFileExists(path)) {
+    if (PathFileExists(path))
         bytes = ReadFileBytes(path);
-        if (!bytes.empty()) {
-            const std::u16string units = UnitsOf(bytes);
-            const size_t index = units.find(u"language=");
-            if (index == std::u16string::npos)
-                throw CLanguageLineMissing(path);
-            at = 2 * index;
-        }
-    } else if (!CreateDirectories(PathFolder(path))) {
+    else if (!CreateDirectories(PathFolder(path)))
         AfxThrowFileException(CFileException::badPath, errno, path);
+    const StoredText stored = SplitLines(bytes);
+    // Every language line gets the choice, each in its own encoding; every
+    // other byte stays as it is.
+    std::vector<BYTE> out;
+    size_t copied = 0;
+    const auto copyTo = [&](size_t to) {
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(copied),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(to));
+        copied = to;
+    };
+    const auto put = [&out](const std::vector<BYTE>& line) { out.insert(out.end(), line.begin(), line.end()); };
+    bool found = false;
+    for (const StoredLine& l : stored.lines) {
+        CString name, value;
+        if (!SplitSetting(TextOf(bytes, l), &name, &value) || name != u"LANGUAGE")
+            continue;
+        copyTo(l.begin);
+        put(Encode(l.next > l.end ? text : text + u"\n", l.utf16));
+        copied = l.end;
+        found = true;
     }
-    WriteUnitsAt(bytes, at, line);
-    WriteFileAtomically(path, bytes.data(), bytes.size());
+    if (!found) {
+        // None yet: the line goes first, in the encoding the file begins in.
+        copyTo(stored.markBytes);
+        put(Encode(text + u"\n", stored.lines.empty() ? stored.markBytes != 3 : stored.lines.front().utf16));
+    }
+    copyTo(bytes.size());
+    WriteFileAtomically(path, out.data(), out.size());
 }
 
 ModuleLinkSetting ReadModuleLinkSetting(const CString& path)

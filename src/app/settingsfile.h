@@ -1,7 +1,8 @@
 // The settings file "QuoltEditor.ini" in the per-user folder "QuoltProperty":
 // UTF-16LE text without byte-order mark, one line "language=zh_CN" or
-// "language=en_US". Read once at start-up; the Language command rewrites it
-// for the next start.
+// "language=en_US", to which lines may be added by hand in UTF-8 or UTF-16;
+// each line is read in its own encoding. Read once at start-up; the Language
+// command rewrites it for the next start.
 #pragma once
 
 #include "platform/afx.h"
@@ -19,32 +20,27 @@ struct LanguageSetting {
     CString errorText;     // why the file could not be read
 };
 
-// Chinese when "zh_CN" occurs anywhere in the file (case-sensitive). A
+// Chinese when "zh_CN" occurs anywhere in the file's text (case-sensitive). A
 // missing or empty file means English without a message; an unreadable one
 // means English with readError set.
 LanguageSetting ReadLanguageSetting(const CString& path);
 
-// Stores the language for the next start. An existing file keeps its other
-// bytes: "language=xx_XX\n" is written over the text at its "language=".
-// A missing or empty file gets that line alone. Throws CFileException when
-// the file cannot be read or written, and CLanguageLineMissing when a
-// non-empty file holds no "language=" (the file is then left alone).
+// Stores the language for the next start: each "language=" line becomes
+// "language=zh_CN" (1) or "language=en_US" (0) in the encoding it is written
+// in; a file without one gets it as its first line, in the encoding the file
+// begins in (UTF-16 for a missing or empty file). No other line changes; the
+// file is replaced whole (a temporary beside it, then renamed). Throws
+// CFileException when the file cannot be read or written.
 void WriteLanguageSetting(const CString& path, int language);
-
-class CLanguageLineMissing : public CException {
-public:
-    explicit CLanguageLineMissing(const CString& path) : m_strPath(path) {}
-    CString GetErrorMessage() const override;
-    CString m_strPath;
-};
 
 // The module link's lines of the same file: "COMn=<device path>" binds COM
 // number n (1-256) to any serial device, a pseudo-terminal included, and
 // "ModuleTcpPort=<1-65535>" replaces the module's Modbus TCP port 502. Names
 // are case-insensitive, one setting a line; other lines are left to their
-// readers. These lines, and the module defaults below, are read from UTF-16
-// text as the program writes it or from UTF-8 as a text editor writes it. A
-// missing or unreadable file gives the defaults.
+// readers. These lines, and the module defaults below, are read each in its
+// own encoding: UTF-16 as the program writes it, UTF-8 as a text editor or
+// the shell writes it, both in one file too. A missing or unreadable file
+// gives the defaults.
 struct ModuleLinkSetting {
     std::map<int, CString> comBindings;
     int tcpPort = 502;

@@ -307,8 +307,11 @@ void CZorelDoc::SerializeHeader(CArchive& ar, LoadContext* lc)
         Field(ar, m_nFlag6Value);
     if (series >= 0x53) {
         if (store) {
-            ar << static_cast<int32_t>(GetDocumentShell().GetUseTcpLink()) << g_dwModuleAddress << g_dwModuleMask
-               << g_dwModuleGateway;
+            if (m_bStoringForEdit)
+                ar << int32_t(0) << DWORD(0) << DWORD(0) << DWORD(0);
+            else
+                ar << static_cast<int32_t>(GetDocumentShell().GetUseTcpLink()) << g_dwModuleAddress << g_dwModuleMask
+                   << g_dwModuleGateway;
             m_LinkSettings[4] = 0;
             m_LinkSettings[5] = 0;
             Fields(ar, m_LinkSettings);
@@ -541,9 +544,22 @@ std::vector<BYTE> CZorelDoc::StoreProgram()
     return file.Detach();
 }
 
+std::vector<BYTE> CZorelDoc::StoreProgramForEdit()
+{
+    m_bStoringForEdit = true;
+    try {
+        std::vector<BYTE> bytes = StoreProgram();
+        m_bStoringForEdit = false;
+        return bytes;
+    } catch (...) {
+        m_bStoringForEdit = false;
+        throw;
+    }
+}
+
 void CZorelDoc::NoteSettingsEdit(const std::vector<BYTE>& before)
 {
-    if (StoreProgram() == before)
+    if (StoreProgramForEdit() == before)
         return;
     SetModifiedFlag(TRUE);
     m_UndoManager.SaveSnapshot(this);

@@ -282,9 +282,13 @@ public:
     void LoadProgram(std::vector<BYTE> bytes, const CString& name);
     // The program as a stream (snapshots, tests).
     std::vector<BYTE> StoreProgram();
-    // After a settings dialog's OK, given the stream from before it: a change
-    // of what the program stores is an edit (modified, one undo step); an
-    // unchanged OK is none.
+    // The stream as a settings dialog compares it: the application's current
+    // link values, which a file carries beside the program's own link, stand
+    // as zeros (they are the application's state, not the program's).
+    std::vector<BYTE> StoreProgramForEdit();
+    // After a settings dialog's OK, given StoreProgramForEdit from before it:
+    // a change of what the program stores is an edit (modified, one undo
+    // step); an unchanged OK is none.
     void NoteSettingsEdit(const std::vector<BYTE>& before);
     // Replaces blocks, lines, comments and ladder objects by none (the empty
     // program of a new document); settings stay.
@@ -428,6 +432,8 @@ private:
     void CopyLogoBeside(const CString& programPath);
 
     BOOL m_bTearingDown = FALSE;
+    // While set, the writer puts zeros for the application's link values.
+    bool m_bStoringForEdit = false;
     // The blocks by number, for every lookup (built when first asked).
     mutable CBlockNumberMap m_numbers{m_blockList};
     CJumpConnectorIndex* m_pConnectorIndex = nullptr;

@@ -17,8 +17,7 @@ bool IsFunctionBlockType(int type) { return CZorelDoc::ClassifyTypeCode(static_c
 
 bool IsFunctionBlockNumber(int number) { return InRange(number, kFunctionBlockFirst, kFunctionBlockLast); }
 
-// Size of a new block: 25 wide, 40 high with 4 inputs, else 36.
-void SizeNewBlock(CBlockObj* block) { block->m_size = CSize(25, block->m_nInputs == 4 ? 40 : 36); }
+void SizeNewBlock(CBlockObj* block) { block->m_size = BlockOwnSize(block); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "editor/blocktypes.h"
 
+#include "blocks/ladder.h"
 #include "editor/viewbase.h"
 #include "editor/zorelview_ids.h"
 #include "platform/afx.h"
@@ -99,4 +100,11 @@ void ShowKindLimitText(int type)
     format.LoadString(IDS_BLOCK_LIMIT);
     text.Format(format, kMaxFunctionBlocks);
     AfxMessageBox(text, MB_ICONERROR | MB_OK);
+}
+
+CSize BlockOwnSize(const CBlockObj* block)
+{
+    if (block->IsKindOf(RUNTIME_CLASS(CBlockMale)) || block->IsKindOf(RUNTIME_CLASS(CBlockFemale)))
+        return CSize(kJumpConnectorWidth, kJumpConnectorHeight);
+    return CSize(25, block->m_nInputs == 4 ? 40 : 36);
 }

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class CBlockObj;
+
 struct BlockClassEntry {
     int type;
     const char* className;
@@ -16,6 +18,12 @@ struct BlockClassEntry {
 const std::vector<BlockClassEntry>& BlockClassTable();
 // The class name of a type code; null for codes made as a plain 4-input block.
 const char* BlockClassNameOf(int type);
+// The size every block has in the editor: a jump connector that cuts a line
+// (a male or female connector) 15 x 10; any other block 25 wide and 36 high,
+// 40 with four inputs.
+constexpr int kJumpConnectorWidth = 15;
+constexpr int kJumpConnectorHeight = 10;
+CSize BlockOwnSize(const CBlockObj* block);
 // Function blocks whose count is limited by the document (Message texts,
 // Shift Register, Analog filter, MQTT).
 bool IsCountLimitedFunctionType(int type);

@@ -42,10 +42,15 @@ void DeleteAll(CObList& list)
 bool IsContact(const CBlockObj* b) { return InRange(b->m_nType, kContactTypeFirst, kContactTypeLast); }
 
 // A diagram's area starts at the origin and ends where a file can hold it;
-// a copy never places an object outside it.
+// a copy never places an object outside it, with either of its corners.
 bool InDiagramArea(CPoint pos)
 {
     return pos.x >= 0 && pos.y >= 0 && pos.x <= kMaxDiagramCoord && pos.y <= kMaxDiagramCoord;
+}
+
+bool InDiagramArea(CPoint pos, CPoint saved, CSize size)
+{
+    return InDiagramArea(pos) && InDiagramArea(saved) && InDiagramArea(pos + size);
 }
 
 } // namespace
@@ -132,14 +137,17 @@ void ReadClip(const std::vector<BYTE>& bytes, CObList& blocks, CObList& lines, C
         for (CObject* o : b) {
             auto* block = static_cast<CBlockObj*>(o);
             if (!IsExactly(block, FactoryClassOf(block->m_nType)) || block->m_nNumber < BLOCK_NUMBER_FIRST ||
-                !numbers.insert(block->m_nNumber).second || !InDiagramArea(block->m_ptPos))
+                !numbers.insert(block->m_nNumber).second || block->m_size != BlockOwnSize(block) ||
+                !InDiagramArea(block->m_ptPos, block->m_ptSaved, block->m_size))
                 Refuse(ar);
         }
         for (CObject* o : l)
             if (!IsExactly(o, "CConnectLineObj"))
                 Refuse(ar);
         for (CObject* o : c)
-            if (!IsExactly(o, "CBlockComment") || !InDiagramArea(static_cast<CBlockComment*>(o)->m_ptPos))
+            if (!IsExactly(o, "CBlockComment") ||
+                !InDiagramArea(static_cast<CBlockComment*>(o)->m_ptPos, static_cast<CBlockComment*>(o)->m_ptSaved,
+                               static_cast<CBlockComment*>(o)->m_size))
                 Refuse(ar);
         ar.Close();
     } catch (...) {

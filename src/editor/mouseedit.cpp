@@ -283,9 +283,10 @@ void CDiagramViewBase::MouseMoveTo(UINT flags, CPoint pt, CPoint scrolled)
     case EDIT_MODE_DRAG_BLOCKS:
     case EDIT_MODE_DRAG_COMMENTS:
         if (button && (dx || dy)) {
+            NoteMoveStart();
             MoveSelection(dx, dy, nullptr);
             RevertMoveIfOutside(pt.x, pt.y);
-            InvalidateDiagram();
+            InvalidateMoveStep();
         }
         break;
     case EDIT_MODE_LINE_HELD:

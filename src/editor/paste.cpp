@@ -573,15 +573,7 @@ void PlacePasted(CDiagramViewBase& v, CPoint corner)
 // The pages grow to hold what was pasted.
 void GrowPagesToPasted(CDiagramViewBase& v, CZorelDoc* doc)
 {
-    CPoint extent(0, 0);
-    const auto reach = [&extent](CPoint p) { extent.x = std::max(extent.x, p.x), extent.y = std::max(extent.y, p.y); };
-    for (CObject* o : v.m_selBlocks)
-        reach(At<CBlockObj>(o)->m_ptPos), reach(At<CBlockObj>(o)->m_ptPos + At<CBlockObj>(o)->m_size);
-    for (CObject* o : v.m_selLines)
-        for (const CPoint& p : At<CConnectLineObj>(o)->m_route.Vector())
-            reach(p);
-    for (CObject* o : v.m_selComments)
-        reach(At<CBlockComment>(o)->m_ptPos), reach(At<CBlockComment>(o)->m_ptPos + At<CBlockComment>(o)->m_size);
+    const CPoint extent = ObjectsReach(v.m_selBlocks, v.m_selLines, v.m_selComments);
     const CSize page = doc->m_sizeScreen;
     if (page.cx > 0 && page.cy > 0 && (extent.x > page.cx || extent.y > page.cy)) {
         doc->m_nPageLayout[0] = std::max(doc->m_nPageLayout[0], PagesToReach(extent.x, page.cx));

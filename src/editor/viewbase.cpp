@@ -1,6 +1,7 @@
 #include "editor/viewbase.h"
 
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "blocks/simclock.h"
 #include "document/names.h"
 #include "document/zoreldoc.h"
@@ -9,6 +10,7 @@
 #include "editor/zoom.h"
 
 #include <algorithm>
+#include <bit>
 
 CStringArray g_ModuleNames;
 
@@ -17,7 +19,6 @@ namespace {
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kLiveRed = RGB(255, 0, 0);
 constexpr COLORREF kLiveBlue = RGB(0, 0, 255);
-constexpr int kMessageTextSlotParam = 18;
 
 void FillModuleNames()
 {
@@ -30,7 +31,11 @@ void FillModuleNames()
 
 } // namespace
 
-CDiagramViewBase::CDiagramViewBase() { FillModuleNames(); }
+CDiagramViewBase::CDiagramViewBase()
+{
+    FillModuleNames();
+    m_paintIndex.SetLiveFn(&LiveValues);
+}
 
 CDiagramViewBase::~CDiagramViewBase()
 {
@@ -198,6 +203,80 @@ void CDiagramViewBase::DrawOneBlock(void* context, CBlockObj* b, CDC* dc)
     case SIM_STATE_PAUSED: b->DrawSimState(s.view, dc, TRUE); break;
     default: b->DrawSimState(s.view, dc, FALSE); break;
     }
+}
+
+namespace {
+
+struct Digest {
+    std::uint64_t h = 1469598103934665603ull;
+    void Mix(std::uint64_t v)
+    {
+        h ^= v;
+        h *= 1099511628211ull;
+    }
+    void Mix(double v) { Mix(std::bit_cast<std::uint64_t>(v)); }
+    void Mix(const CString& text)
+    {
+        Mix(static_cast<std::uint64_t>(text.GetLength()));
+        for (int i = 0; i < text.GetLength(); ++i)
+            Mix(static_cast<std::uint64_t>(text[i]));
+    }
+    template <size_t N>
+    void Mix(const int (&values)[N])
+    {
+        for (int v : values)
+            Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)));
+    }
+    void Mix(int v) { Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
+    void Mix(LONGLONG v) { Mix(static_cast<std::uint64_t>(v)); }
+};
+
+void MixRunValues(Digest& d, const CBlockObj* b)
+{
+    d.Mix(b->m_nPinValue);
+    d.Mix(b->m_nWorkA), d.Mix(b->m_nWorkB), d.Mix(b->m_nWorkC);
+    d.Mix(b->m_dWork);
+    d.Mix(b->m_nShownValue);
+    d.Mix(b->m_nSimValue), d.Mix(b->m_nSimMin), d.Mix(b->m_nSimMax), d.Mix(b->m_nAnalogValue);
+    d.Mix(b->m_nContactState);
+    d.Mix(b->m_llRun), d.Mix(b->m_llRun2), d.Mix(b->m_llRun3), d.Mix(b->m_llStart), d.Mix(b->m_llStamp);
+    d.Mix(b->m_nDisplayState);
+    d.Mix(b->m_strValueText);
+    double v = 0;
+    for (int k = 0; k <= static_cast<int>(KindValue::RangeMax); ++k)
+        if (b->GetKindValue(static_cast<KindValue>(k), &v))
+            d.Mix(v);
+}
+
+} // namespace
+
+std::uint64_t CDiagramViewBase::LiveValues(void* context, const CBlockObj* b)
+{
+    // Only a run's ticks look at the values: editing leaves them alone.
+    const auto& s = *static_cast<const BlockDrawState*>(context);
+    if (!s.simulating && !(s.doc && s.doc->m_bMonitoring))
+        return 0;
+    Digest d;
+    MixRunValues(d, b);
+    d.Mix(b->m_nPar);
+    d.Mix(b->m_dPar);
+    d.Mix(b->m_strPar);
+    d.Mix(b->m_bSelected);
+    d.Mix(b->m_nFirstWiredInput);
+    CString text;
+    for (int which = 1; which <= 3; ++which)
+        if (b->GetLiveText(which, &text))
+            d.Mix(text);
+    for (const CBlockObj* ref : b->m_pRefBlock)
+        if (ref)
+            MixRunValues(d, ref);
+    return d.h;
+}
+
+bool CDiagramViewBase::DrawnEveryTick(const CBlockObj* b) const
+{
+    // The yearly timer shows the simulated date; a message text's drawing refreshes its display sheet.
+    return b->m_nType == kYearlyTimerType || b->m_nType == kMessageTextType || HasOpenParamSheet(b);
 }
 
 CDiagramViewBase::BlockDrawState CDiagramViewBase::ReadDrawState(BOOL screen)
@@ -401,6 +480,10 @@ void CDiagramViewBase::RefreshLiveValues()
     m_liveMark.assign(static_cast<size_t>(m_paintIndex.Count()), 0);
     for (int i : m_shownBlocks) {
         m_liveMark[static_cast<size_t>(i)] = 1;
+        // Only a block whose values changed can show another picture.
+        CBlockObj* b = m_paintIndex.BlockAt(i);
+        if (!DrawnEveryTick(b) && LiveValues(&state, b) == m_paintIndex.LiveAt(i))
+            continue;
         CRect before, after;
         if (!m_paintIndex.Remeasure(i, metrics, &DrawOneBlock, &state, &before, &after))
             continue;
@@ -461,6 +544,24 @@ void CDiagramViewBase::DrawRubberConnection(CDC* dc)
     dc->SelectObject(old);
 }
 
+CPoint ObjectsReach(const CObList& blocks, const CObList& lines, const CObList& comments)
+{
+    CPoint reach(0, 0);
+    const auto take = [&reach](CPoint p) { reach.x = std::max(reach.x, p.x), reach.y = std::max(reach.y, p.y); };
+    for (CObject* o : blocks) {
+        const auto* b = static_cast<const CBlockObj*>(o);
+        take(b->m_ptPos), take(b->m_ptPos + b->m_size);
+    }
+    for (CObject* o : lines)
+        for (const CPoint& p : static_cast<const CConnectLineObj*>(o)->m_route.Vector())
+            take(p);
+    for (CObject* o : comments) {
+        const auto* c = static_cast<const CBlockComment*>(o);
+        take(c->m_ptPos), take(c->m_ptPos + c->m_size);
+    }
+    return reach;
+}
+
 // ------------------------------------------------------------------ first update
 
 void CDiagramViewBase::PrepareForDocument()
@@ -470,6 +571,12 @@ void CDiagramViewBase::PrepareForDocument()
         return;
     const CRect before = doc->m_rectDiagram;
     const int across = doc->m_nPageLayout[0], down = doc->m_nPageLayout[1];
+    // A file may hold objects beyond the diagram it stores: the diagram grows
+    // to hold them all, so that each can be scrolled to. The file changes
+    // only when the program is saved.
+    const CPoint reach = ObjectsReach(doc->m_blockList, doc->m_lineList, doc->m_commentList);
+    doc->m_rectDiagram.right = std::max<LONG>(doc->m_rectDiagram.right, std::min<LONG>(reach.x, kMaxDiagramCoord));
+    doc->m_rectDiagram.bottom = std::max<LONG>(doc->m_rectDiagram.bottom, std::min<LONG>(reach.y, kMaxDiagramCoord));
     FitDiagramToPages(&doc->m_rectDiagram, doc->m_sizeScreen, &doc->m_nPageLayout[0], &doc->m_nPageLayout[1]);
     // A file made on another screen gets other whole pages here: the opening
     // snapshot is taken again, so Undo back to it keeps them.
@@ -500,7 +607,7 @@ void CDiagramViewBase::MarkMessageTextSlots()
         return;
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        const int slot = b->m_nPar[kMessageTextSlotParam];
+        const int slot = b->m_nPar[kParMessageTextSlot];
         if (b->m_nType == kMessageTextType && slot >= 0 && slot < 16)
             m_bMsgTextSlotUsed[slot] = 1;
     }

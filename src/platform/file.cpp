@@ -484,10 +484,34 @@ int SyncFolder(const std::string& folder)
 // this mark, then the six letters or digits mkstemp puts for the X's. The
 // mark keeps the user's own hidden files (".prog.qfb.backup") out of reach.
 constexpr char kSaveMark[] = ".qfsave-";
+constexpr size_t kSaveSuffixBytes = sizeof kSaveMark - 1 + 6;
 
-bool IsSaveTemporaryOf(const std::string& entry, const std::string& name)
+// What stands for the file's name in its temporaries. A name too long for the
+// folder's limit once the dot, the mark and the six letters are added is cut
+// (at a whole UTF-8 character) and followed by "~" and a hash of the whole
+// name: the temporary fits, and a save still tells its own stale
+// temporaries from those of another long name that begins alike.
+std::string SaveTemporaryStem(const std::string& folder, const std::string& name)
 {
-    const std::string prefix = "." + name + kSaveMark;
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t room = limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+    if (1 + name.size() + kSaveSuffixBytes <= room)
+        return name;
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (unsigned char c : name)
+        hash = (hash ^ c) * 1099511628211ull;
+    char tail[18];
+    std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(hash));
+    const size_t fixed = 1 + (sizeof tail - 1) + kSaveSuffixBytes;
+    size_t keep = room > fixed ? std::min(name.size(), room - fixed) : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep) + tail;
+}
+
+bool IsSaveTemporaryOf(const std::string& entry, const std::string& stem)
+{
+    const std::string prefix = "." + stem + kSaveMark;
     if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
         return false;
     return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(), [](char c) {
@@ -498,13 +522,13 @@ bool IsSaveTemporaryOf(const std::string& entry, const std::string& name)
 // What saves of this file left behind when they were killed mid-write: this
 // user's temporaries of exactly this name, regular files older than the
 // running save's own (one just as new may belong to a save running now).
-void RemoveStaleTemporaries(const std::string& folder, const std::string& name, const struct stat& own)
+void RemoveStaleTemporaries(const std::string& folder, const std::string& stem, const struct stat& own)
 {
     DIR* d = ::opendir(folder.c_str());
     if (!d)
         return;
     while (dirent* e = ::readdir(d)) {
-        if (!IsSaveTemporaryOf(e->d_name, name))
+        if (!IsSaveTemporaryOf(e->d_name, stem))
             continue;
         const std::string path = folder + "/" + e->d_name;
         struct stat st {};
@@ -530,7 +554,8 @@ void WriteFileAtomically(const CString& path, const void* data, size_t size)
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : target.substr(0, slash));
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string tmpl = folder + "/." + name + kSaveMark + "XXXXXX";
+    const std::string stem = SaveTemporaryStem(folder, name);
+    std::string tmpl = folder + "/." + stem + kSaveMark + "XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
         const int err = errno;
@@ -573,7 +598,7 @@ void WriteFileAtomically(const CString& path, const void* data, size_t size)
         ::unlink(tmpl.c_str());
         AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
     }
-    RemoveStaleTemporaries(folder, name, started);
+    RemoveStaleTemporaries(folder, stem, started);
     if (const int err = SyncFolder(folder))
         AfxThrowFileException(CFileException::OsErrorToException(err), err, path);
 }

@@ -290,14 +290,16 @@ TEST_F(AppTest, LanguageCommandRewritesTheSettingsFileForTheNextStart)
     EXPECT_TRUE(m_sink.Boxes().empty());
     EXPECT_FALSE(PathFileExists(GetSettingsFilePath()));
 
-    // A file without a language line is left alone and the choice is not taken.
-    PutSettings(Utf16(u"colour=blue\n"));
+    // A hand-made UTF-8 file without a language line gets one, and its other
+    // lines stay as they are.
+    PutSettings({'C', 'O', 'M', '2', '=', '/', 'x', '\n'});
     choice = 0;
+    m_sink.Clear();
     frame->SendMessage(WM_COMMAND, ID_OPTIONS_LANGUAGE);
-    EXPECT_EQ(ReadFileBytes(GetSettingsFilePath()), Utf16(u"colour=blue\n"));
-    EXPECT_EQ(frame->m_nLanguage, 1);
-    ASSERT_EQ(m_sink.Boxes().size(), 2u); // the restart note, then the error
-    EXPECT_NE(m_sink.Boxes()[1].text.Find(u"language="), -1);
+    const std::string expected = "language=en_US\nCOM2=/x\n";
+    EXPECT_EQ(ReadFileBytes(GetSettingsFilePath()), std::vector<BYTE>(expected.begin(), expected.end()));
+    EXPECT_EQ(frame->m_nLanguage, 0);
+    EXPECT_EQ(m_sink.Boxes().size(), 1u) << "the restart note only";
 }
 
 TEST_F(AppTest, InfoWindowLogBreaksLinesAndShowsTheLastFourLines)
@@ -472,6 +474,7 @@ TEST_F(AppTest, AProgramOpenedAtStartWritesItsFirstUndoLevelOnceItShows)
         CBlockObj* in = CreateBlockOfClass(BlockClassNameOf(600), 600);
         ASSERT_NE(in, nullptr);
         in->m_ptPos = CPoint(100, 100);
+        in->m_size = BlockOwnSize(in);
         ASSERT_TRUE(doc.AddBlock(in));
         ASSERT_TRUE(doc.OnSaveDocument(path));
     }

@@ -91,6 +91,23 @@ TEST_F(DeviceCommandsTest, ChoosingTheLinkMarksTheProgramModified)
     ASSERT_NE(view, nullptr);
     auto* doc = dynamic_cast<CZorelDoc*>(view->GetDocument());
     ASSERT_GE(doc->GetSeriesByte(), 0x53) << "a series whose programs keep their link";
+    // A program that keeps a link of its own, as one opened after a start:
+    // the application takes that link over on OK, the program stays as it is.
+    doc->m_LinkSettings[0] = 1;
+    doc->m_LinkSettings[1] = static_cast<int>(0x0A000007); // 10.0.0.7
+    doc->m_LinkSettings[2] = static_cast<int>(0xFFFF0000);
+    doc->m_LinkSettings[3] = static_cast<int>(0x0A000001);
+    Frame()->m_bUseTcpLink = 0;
+    g_dwModuleAddress = 0xC0A8010A;
+    doc->SetModifiedFlag(FALSE);
+    {
+        CScopedModalHook hook([](CWnd* wnd) { dynamic_cast<CButton*>(wnd->GetDlgItem(IDC_LINK_CONNECT))->Click(); });
+        Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_COMM_CONFIG);
+    }
+    EXPECT_EQ(Frame()->m_bUseTcpLink, 1);
+    EXPECT_EQ(g_dwModuleAddress, 0x0A000007u);
+    EXPECT_FALSE(doc->IsModified()) << "an unchanged OK";
+    doc->m_LinkSettings[0] = 0;
     for (const bool changes : {true, false}) {
         SCOPED_TRACE(changes ? "Ethernet chosen" : "the same choice again");
         doc->SetModifiedFlag(FALSE);

@@ -72,7 +72,7 @@ protected:
             CBlockObj* b = CreateBlockOfClass(BlockClassNameOf(type), type);
             ASSERT_NE(b, nullptr);
             b->m_ptPos = CPoint(x, y);
-            b->m_size = CSize(40, 40);
+            b->m_size = BlockOwnSize(b);
             ASSERT_TRUE(m_pDoc->AddBlock(b));
         }
         m_pView->ClearSelection(0);

@@ -10,6 +10,18 @@
 
 namespace {
 
+std::vector<BYTE> Bytes(std::vector<BYTE> head, const std::string& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+std::vector<BYTE> operator+(std::vector<BYTE> a, const std::vector<BYTE>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override { m_path = PathJoin(PathJoin(m_tmp.Path(), u"QuoltProperty"), u"QuoltEditor.ini"); }
@@ -36,7 +48,7 @@ TEST_F(SettingsFileTest, FolderFollowsXdgConfigHome)
         unsetenv("XDG_CONFIG_HOME");
 }
 
-TEST_F(SettingsFileTest, ReadsLanguageFromWholeUtf16Units)
+TEST_F(SettingsFileTest, ReadsLanguageFromEachLineInItsEncoding)
 {
     struct Case {
         const char* name;
@@ -56,7 +68,8 @@ TEST_F(SettingsFileTest, ReadsLanguageFromWholeUtf16Units)
         {"odd length", odd, 1},
         {"odd length, cut text", split, 0},
         {"empty", {}, 0},
-        {"narrow text is not UTF-16", {'z', 'h', '_', 'C', 'N'}, 0},
+        {"UTF-8 text", {'z', 'h', '_', 'C', 'N'}, 1},
+        {"UTF-8 line after UTF-16", Bytes(Utf16(u"language=en_US\n"), "language=zh_CN\n"), 1},
     };
     for (const Case& c : cases) {
         Put(c.bytes);
@@ -88,7 +101,9 @@ TEST_F(SettingsFileTest, WriteCreatesFolderAndFile)
     EXPECT_EQ(ReadLanguageSetting(m_path).language, 0);
 }
 
-TEST_F(SettingsFileTest, WriteOverwritesInPlaceAndKeepsTheRest)
+// The language's line takes the choice in the encoding it is written in;
+// every other byte of the file stays, and a file without the line gets it.
+TEST_F(SettingsFileTest, WriteReplacesTheLanguageLineAndKeepsEveryOtherByte)
 {
     struct Case {
         const char* name;
@@ -101,32 +116,43 @@ TEST_F(SettingsFileTest, WriteOverwritesInPlaceAndKeepsTheRest)
     oddAfter.push_back(0x41);
     const Case cases[] = {
         {"plain", Utf16(u"language=en_US\n"), Utf16(u"language=zh_CN\n")},
-        {"byte-order mark counts as one character", Utf16(u"language=en_US\n", true),
-         Utf16(u"language=zh_CN\n", true)},
-        {"other lines kept", Utf16(u"a=1\r\nlanguage=en_US\r\nb=2\r\n"), Utf16(u"a=1\r\nlanguage=zh_CN\n\nb=2\r\n")},
-        {"short tail grows", Utf16(u"language=en"), Utf16(u"language=zh_CN\n")},
+        {"byte-order mark", Utf16(u"language=en_US\n", true), Utf16(u"language=zh_CN\n", true)},
+        {"other lines kept", Utf16(u"a=1\r\nlanguage=en_US\r\nb=2\r\n"), Utf16(u"a=1\r\nlanguage=zh_CN\r\nb=2\r\n")},
+        {"a shorter value before another line", Utf16(u"language=en\nModuleTcpPort=1502\n"),
+         Utf16(u"language=zh_CN\nModuleTcpPort=1502\n")},
+        {"last line without line end", Utf16(u"a=1\nlanguage=en"), Utf16(u"a=1\nlanguage=zh_CN\n")},
         {"odd length keeps the stray byte", odd, oddAfter},
         {"empty file gets the line", {}, Utf16(u"language=zh_CN\n")},
+        {"UTF-16 without the line", Utf16(u"colour=blue\n"), Utf16(u"language=zh_CN\ncolour=blue\n")},
+        {"UTF-8 without the line", Bytes({}, "ModuleTcpPort=5081\n"), Bytes({}, "language=zh_CN\nModuleTcpPort=5081\n")},
+        {"UTF-8 with byte-order mark", Bytes({0xEF, 0xBB, 0xBF}, "language=en_US\r\nCOM2=/dev/pts/4"),
+         Bytes({0xEF, 0xBB, 0xBF}, "language=zh_CN\r\nCOM2=/dev/pts/4")},
+        {"UTF-8 appended to UTF-16", Bytes(Utf16(u"language=en_US\n"), "ModuleTcpPort=5081\n"),
+         Bytes(Utf16(u"language=zh_CN\n"), "ModuleTcpPort=5081\n")},
+        {"a hand-written language line keeps its encoding", Bytes(Utf16(u"a=1\n"), " Language = en_US\n"),
+         Bytes(Utf16(u"a=1\n"), "language=zh_CN\n")},
     };
     for (const Case& c : cases) {
         Put(c.before);
         WriteLanguageSetting(m_path, 1);
         EXPECT_EQ(Get(), c.after) << c.name;
+        EXPECT_EQ(ReadLanguageSetting(m_path).language, 1) << c.name;
     }
 }
 
-TEST_F(SettingsFileTest, WriteWithoutLanguageLineChangesNothing)
+// The file is replaced whole, never written over: a reader that has it open
+// reads the old text to its end, and no temporary stays beside it.
+TEST_F(SettingsFileTest, WriteReplacesTheFileWhole)
 {
-    const std::vector<BYTE> before = Utf16(u"colour=blue\n");
+    const std::vector<BYTE> before = Utf16(u"language=en\nModuleTcpPort=1502\n");
     Put(before);
-    EXPECT_THROW(WriteLanguageSetting(m_path, 1), CLanguageLineMissing);
-    EXPECT_EQ(Get(), before);
-
-    try {
-        WriteLanguageSetting(m_path, 1);
-    } catch (const CException& e) {
-        EXPECT_NE(e.GetErrorMessage().Find(u"language="), -1);
-    }
+    CFile reader(m_path, CFile::modeRead);
+    WriteLanguageSetting(m_path, 1);
+    std::vector<BYTE> seen(before.size() + 8);
+    seen.resize(reader.Read(seen.data(), static_cast<UINT>(seen.size())));
+    EXPECT_EQ(seen, before);
+    EXPECT_EQ(ListFiles(PathFolder(m_path)), (std::vector<CString>{CString(u"QuoltEditor.ini")}));
+    EXPECT_EQ(ReadModuleLinkSetting(m_path).tcpPort, 1502);
 }
 
 } // namespace
@@ -173,6 +199,9 @@ TEST_F(SettingsFileTest, HandWrittenLinesReadInUtf8AsInUtf16)
         {"UTF-16 with byte-order mark", Utf16(text, true)},
         {"UTF-8", std::vector<BYTE>(utf8.begin(), utf8.end())},
         {"UTF-8 with byte-order mark", marked},
+        {"UTF-8 lines appended to the program's UTF-16",
+         Bytes(Utf16(u"language=en_US\r\n"), Utf16ToUtf8(text.substr(16)))},
+        {"UTF-16 lines after UTF-8", Bytes(std::vector<BYTE>(utf8.begin(), utf8.begin() + 16), "") + Utf16(text.substr(16))},
     };
     for (const Case& c : cases) {
         Put(c.bytes);

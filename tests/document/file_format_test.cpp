@@ -265,6 +265,7 @@ TEST_F(DocTest, FileWithoutOptionalSectionsReadsDefaultsAndGetsAllFlagsOnOpen)
     // Flag 2 absent: the stored pin kinds are refilled once, on Open.
     auto* in = new CBlockIn(600);
     in->m_nNumber = 100;
+    in->m_size = CSize(25, 36);
     in->m_nPinKind[10] = 3;
     const auto bytes = WithBlocks(builder.Build(0, 1, 0x5388), {in});
     const CString path = WriteFile(u"old.qfb", bytes);
@@ -519,6 +520,7 @@ TEST_F(DocTest, DuplicateBlockNumbersInAFileAreReported)
     auto* a = new CBlockOut(605);
     auto* b = new CBlockOut(605);
     a->m_nNumber = b->m_nNumber = 600;
+    a->m_size = b->m_size = CSize(25, 36);
     const auto bytes = WithBlocks(doc->StoreProgram(), {a, b});
     auto opened = std::make_unique<CZorelDoc>();
     ASSERT_TRUE(opened->OnOpenDocument(WriteFile(u"dup.qfb", bytes)));
@@ -617,6 +619,16 @@ TEST_F(DocTest, HostileFilesAreRefusedWithTheErrorBoxAndLeftAlone)
         {"zoom 0.25", SetZoom(0.25f), true},
         {"block x 0x7FFFFFFF", Set(kBlockX, INT_MAX), false},
         {"block height INT_MIN", Set(kBlockHeight, INT_MIN), false},
+        // A block of no size, or of a negative one, is drawn inside out.
+        {"block height 0", Set(kBlockHeight, 0), false},
+        {"block height -100", Set(kBlockHeight, -100), false},
+        {"block width 0",
+         [](std::vector<BYTE>& b) {
+             const int32_t zero = 0;
+             std::memcpy(&b[Find32(b, kBlockHeight) - 4], &zero, 4);
+         },
+         false},
+        {"block height 1", Set(kBlockHeight, 1), true},
         {"block number 0x80000000", Set(kBlockNumber, INT_MIN), false},
         {"comment x 0x7FFFFFFF", Set(kCommentX, INT_MAX), false},
         {"comment font height INT_MIN", Set(kCommentFont, INT_MIN), false},

@@ -6,6 +6,7 @@
 #include "blocks/kinds/extended.h"
 #include "blocks/kinds/msgtext.h"
 #include "blocks/storedranges.h"
+#include "editor/blocktypes.h"
 #include "editor/clipdata.h"
 #include "editor/zorelview_ids.h"
 #include "editor_fixture.h"
@@ -202,8 +203,8 @@ TEST_F(ClipTest, JumpPairsTravelOnlyWithBothTheirBlocks)
     auto doc = Chain();
     auto* in = doc->GetBlockByNumber(100);
     auto* gate = doc->GetBlockByNumber(9000);
-    auto* male = Place(doc.get(), new CBlockMale(900), 5000, 70, 200, 10);
-    auto* female = Place(doc.get(), new CBlockFemale(901), 7000, 90, 200, 10);
+    auto* male = Place(doc.get(), new CBlockMale(900), 5000, 70, 200);
+    auto* female = Place(doc.get(), new CBlockFemale(901), 7000, 90, 200);
     // in -> male ... female -> gate input 1; the connector is at the second end.
     auto* l1 = Link(doc.get(), in, BLOCK_FIRST_OUTPUT, male, 0);
     l1->m_nPin1 = BLOCK_FIRST_OUTPUT, l1->m_nPin2 = 0;
@@ -257,8 +258,17 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
     };
     const auto block = [](CBlockObj* b, int number) {
         b->m_nNumber = number;
-        b->m_size = CSize(25, 36);
+        b->m_size = BlockOwnSize(b);
         return b;
+    };
+    // An input at (40, 100) of the given size.
+    const auto sized = [&](CSize size, CPoint saved = CPoint(40, 100)) {
+        return clipOf([&](CObList& b, CObList&, CObList&) {
+            b.AddTail(block(new CBlockIn(600), 100));
+            static_cast<CBlockObj*>(b.GetTail())->m_size = size;
+            static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
+            static_cast<CBlockObj*>(b.GetTail())->m_ptSaved = saved;
+        });
     };
     std::vector<BYTE> withTail = good;
     withTail.push_back(0);
@@ -304,6 +314,29 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
              c.AddTail(comment);
          }),
          record},
+        {"block of negative size", sized(CSize(-100, -100)), record},
+        {"block of no size", sized(CSize(0, 0)), record},
+        {"block reaching 1,900,000 units up", sized(CSize(25, -1900000)), record},
+        {"block of another kind's size", sized(CSize(25, 40)), record},
+        {"gate the size of a jump connector", clipOf([&](CObList& b, CObList&, CObList&) {
+             b.AddTail(block(new CBlockLogic(300), 9000));
+             static_cast<CBlockObj*>(b.GetTail())->m_size = CSize(kJumpConnectorWidth, kJumpConnectorHeight);
+         }),
+         record},
+        {"block reaching past the diagram's end", clipOf([&](CObList& b, CObList&, CObList&) {
+             b.AddTail(block(new CBlockIn(600), 100));
+             static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(kMaxDiagramCoord - 10, 100);
+         }),
+         record},
+        {"block saved left of the diagram", sized(CSize(25, 36), CPoint(-1, 100)), record},
+        {"comment reaching past the diagram's end", clipOf([&](CObList& b, CObList&, CObList& c) {
+             b.AddTail(block(new CBlockIn(600), 100));
+             static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
+             auto* comment = new CBlockComment;
+             comment->m_ptPos = CPoint(40, kMaxDiagramCoord - 8), comment->m_size = CSize(40, 16);
+             c.AddTail(comment);
+         }),
+         record},
         {"no source record", good, {}},
         {"damaged source record", good, std::vector<BYTE>(record.begin(), record.end() - 3)},
     };
@@ -321,6 +354,8 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
         EXPECT_FALSE(into.PasteFromClipboard());
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, MB_ICONERROR);
+        if (!c.record.empty())
+            EXPECT_EQ(boxes.Boxes()[0].text.Find(u"The diagram on the clipboard is damaged"), 0);
         EXPECT_EQ(target->StoreProgram(), program);
         EXPECT_EQ(target->m_UndoManager.GetLevel(), 0);
         ASSERT_EQ(into.m_selBlocks.GetCount(), 1);
@@ -468,9 +503,9 @@ TEST_F(ClipTest, FbdIntoLadderWithYesPastesTheBlocksWithoutLines)
 TEST_F(ClipTest, PastedBlocksGiveUpTheirReferencesAndTakeFreeSlots)
 {
     auto source = NewDoc();
-    auto* smc = Place(source.get(), new CBlockSMC(849), 9000, 100, 100, 40);
-    auto* counter = Place(source.get(), new CBlockCOUNTER(800), 9001, 200, 100, 40);
-    auto* comparator = Place(source.get(), new CBlockACOMP(803), 9002, 300, 100, 40);
+    auto* smc = Place(source.get(), new CBlockSMC(849), 9000, 100, 100);
+    auto* counter = Place(source.get(), new CBlockCOUNTER(800), 9001, 200, 100);
+    auto* comparator = Place(source.get(), new CBlockACOMP(803), 9002, 300, 100);
     const auto refer = [](CBlockObj* from, int k, CBlockObj* to) {
         from->m_nRefBlock[k] = to->m_nNumber, from->m_pRefBlock[k] = to, from->RefInUse(k) = 1;
     };
@@ -479,7 +514,7 @@ TEST_F(ClipTest, PastedBlocksGiveUpTheirReferencesAndTakeFreeSlots)
     refer(counter, 1, smc), counter->m_nPar[16] = 5;
     refer(comparator, 0, counter), comparator->m_nThreshold1 = 44;
     refer(comparator, 2, counter), comparator->m_nPar[21] = 9;
-    auto* texts = Place(source.get(), new CBlockMSGTEXT(810), 9003, 400, 100, 40);
+    auto* texts = Place(source.get(), new CBlockMSGTEXT(810), 9003, 400, 100);
     texts->m_nPar[18] = 3;
     texts->GetTextCell(0, 0, 0) = u"\u00e9t\u00e9";
     texts->GetTextCell(0, 1, 0) = u"plain";
@@ -534,7 +569,7 @@ TEST_F(ClipTest, LinesStayOnTheirPinsWhenTheClipMovesFromNegativeCoordinates)
     // A gate at the diagram's left edge has its input pin left of the edge.
     auto source = NewDoc();
     auto* in = Place(source.get(), new CBlockIn(600), 100, 63, 7);
-    auto* gate = Place(source.get(), new CBlockLogic(300), 9000, 0, 0, 41);
+    auto* gate = Place(source.get(), new CBlockLogic(300), 9000, 0, 0, 40);
     Link(source.get(), gate, 0, in);
     TestView from(source.get());
     from.SelectAll();

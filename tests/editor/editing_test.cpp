@@ -712,7 +712,7 @@ TEST_F(EditingTest, ARightClickChoosesTheContextMenuByWhatItHit)
     } cases[] = {
         {"empty space", {700, 500}, 2},
         {"a block", {110, 110}, 0},
-        {"a jump connector", {510, 110}, 5},
+        {"a jump connector", {507, 105}, 5},
         {"a line", {200, 120}, 3},
     };
     for (const auto& c : cases) {

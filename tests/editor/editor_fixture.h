@@ -7,6 +7,7 @@
 #include "blocks/ladder.h"
 #include "document/docshell.h"
 #include "document/zoreldoc.h"
+#include "editor/blocktypes.h"
 #include "editor/editorshell.h"
 #include "editor/viewbase.h"
 #include "platform/recording_dc.h"
@@ -94,13 +95,14 @@ protected:
         doc->m_Machine.MachineType = machineType;
         return doc;
     }
-    // A block placed as the block factory places it: 25 x 36 at (x, y).
+    // A block placed as the block factory places it, in its kind's own size
+    // (25 wide unless the height is given), at (x, y).
     template <class T>
-    T* Place(CZorelDoc* doc, T* b, int number, int x = 100, int y = 100, int height = 36)
+    T* Place(CZorelDoc* doc, T* b, int number, int x = 100, int y = 100, int height = 0)
     {
         b->m_nNumber = number;
         b->m_ptPos = CPoint(x, y);
-        b->m_size = CSize(25, height);
+        b->m_size = height ? CSize(25, height) : BlockOwnSize(b);
         b->SetOwnerDocument(doc);
         doc->m_blockList.AddTail(b);
         return b;

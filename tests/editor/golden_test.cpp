@@ -44,7 +44,7 @@ protected:
         for (size_t i = 0; i < items.size(); ++i) {
             CBlockObj* b = items[i].make(items[i].type);
             const int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
-            Place(doc, b, NumberFor(items[i].type), col * kCellWidth + 22, row * kCellHeight + 30);
+            Place(doc, b, NumberFor(items[i].type), col * kCellWidth + 22, row * kCellHeight + 30, 36);
             if (tweak)
                 tweak(b);
             b->Draw(&view, &dc, TRUE, RGB(0, 0, 0), FALSE);

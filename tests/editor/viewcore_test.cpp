@@ -186,6 +186,62 @@ TEST_F(ViewCoreTest, UndoToTheOpenedProgramKeepsTheFittedPages)
     EXPECT_EQ(doc->m_nPageLayout[1], 2);
 }
 
+// A file whose objects lie beyond the diagram it stores (another program
+// wrote it): opened, the diagram grows to whole pages that hold every block,
+// line and comment; the program is not modified and its file stays as it
+// was until it is saved.
+TEST_F(ViewCoreTest, OpeningGrowsTheDiagramToHoldEveryObject)
+{
+    docShell.m_screen = CSize(640, 480);
+    CPrivateTempFolder folder{"viewcore"};
+    const struct {
+        const char* what;
+        CPoint block, route, comment;
+        CRect diagram;
+    } cases[] = {
+        {"all within", CPoint(100, 100), CPoint(300, 118), CPoint(200, 300), CRect(0, 0, 1280, 960)},
+        {"a block far below", CPoint(100, 95040), CPoint(300, 118), CPoint(200, 300), CRect(0, 0, 1280, 95520)},
+        {"a block just past the bottom", CPoint(100, 940), CPoint(300, 118), CPoint(200, 300), CRect(0, 0, 1280, 1440)},
+        {"a line's bend far right", CPoint(100, 100), CPoint(5000, 118), CPoint(200, 300), CRect(0, 0, 5120, 960)},
+        {"a comment far right", CPoint(100, 100), CPoint(300, 118), CPoint(7000, 300), CRect(0, 0, 7040, 960)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString path = folder.FilePath(u"outside.qfb");
+        {
+            auto made = NewDoc();
+            made->m_rectDiagram = CRect(0, 0, 1024, 768);
+            made->m_nPageLayout[0] = made->m_nPageLayout[1] = 2;
+            Place(made.get(), new CBlockLogic(300), 9000, c.block.x, c.block.y, 40);
+            auto* line = new CConnectLineObj;
+            line->m_nPin1 = BLOCK_FIRST_OUTPUT;
+            line->m_ptStart = CPoint(60, 118);
+            line->m_route.Add(c.route);
+            made->AddLine(line);
+            auto* comment = new CBlockComment;
+            comment->m_ptPos = c.comment;
+            comment->m_size = CSize(40, 16);
+            made->AddComment(comment);
+            ASSERT_TRUE(made->OnSaveDocument(path));
+        }
+        const std::vector<BYTE> file = ReadFileBytes(path);
+        auto doc = NewDoc();
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        TestView view(doc.get());
+        view.PrepareForDocument();
+        EXPECT_EQ(doc->m_rectDiagram, c.diagram);
+        EXPECT_EQ(doc->m_nPageLayout[0], c.diagram.right / 640);
+        EXPECT_EQ(doc->m_nPageLayout[1], c.diagram.bottom / 480);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(ReadFileBytes(path), file);
+        // Undo back to the program as opened keeps the grown diagram.
+        static_cast<CBlockObj*>(doc->m_blockList.GetHead())->m_ptPos.Offset(20, 0);
+        ASSERT_TRUE(view.SaveUndoSnapshot());
+        ASSERT_TRUE(doc->m_UndoManager.Undo());
+        EXPECT_EQ(doc->m_rectDiagram, c.diagram);
+    }
+}
+
 TEST_F(ViewCoreTest, LadderFirstUpdateReportsEachLoopingContactOnce)
 {
     auto doc = NewDoc(DOC_MODE_LAD);

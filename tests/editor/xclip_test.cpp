@@ -1,7 +1,8 @@
 // The diagram clipboard between processes on a private Xvfb: xclip in another
 // process reads exactly the bytes Copy wrote under the program's MIME types;
-// garbage, truncated and empty clips that xclip puts there are refused with
-// a message and leave the program as it was; another running instance's copy
+// garbage, truncated and empty clips that xclip puts there, and clips whose
+// block has a size not its kind's own, are refused with a message and leave
+// the program as it was; another running instance's copy
 // pastes here. Skipped when no X server or no xclip is there.
 #include "editor/clipdata.h"
 #include "editor_fixture.h"
@@ -147,10 +148,21 @@ TEST_F(ClipboardOnX, DISABLED_DamagedClipsPutByXclipAreRefused)
     from.SelectAll();
     ASSERT_TRUE(from.CopySelection());
     const std::vector<BYTE> good = WriteClip(from.m_selBlocks, from.m_selLines, from.m_selComments);
+    // The program copied with its gate of another size.
+    const auto gateSized = [this](CSize size) {
+        auto program = Program();
+        program->GetBlockByNumber(9000)->m_size = size;
+        TestView view(program.get());
+        view.SelectAll();
+        return WriteClip(view.m_selBlocks, view.m_selLines, view.m_selComments);
+    };
     const struct {
         const char* name;
         std::vector<BYTE> bytes;
     } cases[] = {
+        {"gate of negative size", gateSized(CSize(-100, -100))},
+        {"gate reaching 1,900,000 units up", gateSized(CSize(25, -1900000))},
+        {"gate of no size", gateSized(CSize(0, 0))},
         {"garbage", std::vector<BYTE>(500, 0x5A)},
         {"truncated", std::vector<BYTE>(good.begin(), good.begin() + static_cast<long>(good.size() / 3))},
         {"empty", {}},

@@ -17,6 +17,7 @@
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
+#include "editor/blocktypes.h"
 #include "editor/clipdata.h"
 #include "editor/viewbase.h"
 #include "fuzz_view.h"
@@ -47,7 +48,7 @@ template <class T>
 T* Place(CZorelDoc& doc, T* b, int x, int y = 100)
 {
     b->m_ptPos = CPoint(x, y);
-    b->m_size = CSize(25, 40);
+    b->m_size = BlockOwnSize(b);
     if (!doc.AddBlock(b)) {
         delete b;
         return nullptr;

@@ -1,9 +1,10 @@
 // Reads arbitrary bytes as the settings file "QuoltEditor.ini" and stores
-// each language into it. Whatever the bytes, reading gives a language, and
-// storing either refuses a file without a "language=" line (leaving it as it
-// was) or writes the line in place, keeping every byte before it; a language
-// stored as Chinese reads back as Chinese. The module link's lines read as
-// COM numbers 1-256 bound to non-empty paths and a TCP port 1-65535.
+// each language into it. Whatever the bytes, reading gives a language and
+// storing succeeds; the module link's lines and the module defaults read the
+// same after the store as before it, a language stored as Chinese reads back
+// as Chinese, and storing the same choice again changes no byte. The module
+// link's lines read as COM numbers 1-256 bound to non-empty paths and a TCP
+// port 1-65535.
 //
 // With QF_WRITE_SEEDS=<folder> in the environment the binary writes its seed
 // files there and exits.
@@ -12,7 +13,6 @@
 
 #include "app/settingsfile.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,6 +47,8 @@ void WriteSeeds(const std::string& folder)
         {"with-mark", Utf16(u"\uFEFFlanguage=zh_CN\r\n")},
         {"other-lines", Utf16(u"[main]\nfont=9\nlanguage=en_US\nzh_CN later\n")},
         {"no-line", Utf16(u"colour=red\n")},
+        {"utf8-no-line", "ModuleTcpPort=5081\r\nCOM2=/dev/pts/4\n"},
+        {"utf8-appended", Utf16(u"language=en\n") + "ModuleTcpPort=5081\n"},
         {"odd-length", Utf16(u"language=zh_CN") + "x"},
         {"module-link", Utf16(u"language=en_US\r\nCOM5=/dev/pts/3\ncom256 = /tmp/a b\nModuleTcpPort=1502\nCOM0=x\n")},
     };
@@ -69,7 +71,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const CString path = g_pFolder->FilePath(u"QuoltEditor.ini");
-    const std::vector<BYTE> input(data, data + size);
     for (int language : {1, 0}) {
         WriteRaw(path.ToUtf8(), data, size);
         const ModuleLinkSetting link = ReadModuleLinkSetting(path);
@@ -81,26 +82,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const LanguageSetting read = ReadLanguageSetting(path);
         if (read.readError || (read.language != 0 && read.language != 1))
             __builtin_trap();
+        const ModuleDefaultsSetting defaults = ReadModuleDefaultsSetting(path);
         try {
             WriteLanguageSetting(path, language);
-        } catch (const CLanguageLineMissing&) {
-            if (ReadFileBytes(path) != input)
-                __builtin_trap(); // a refused store leaves the file alone
-            continue;
         } catch (const CException&) {
             __builtin_trap(); // a regular file in a private folder can be written
         }
-        const std::vector<BYTE> stored = ReadFileBytes(path);
-        // The line goes where "language=" was: the bytes before it stay.
-        std::u16string units(input.size() / 2, u'\0');
-        for (size_t i = 0; i < units.size(); ++i)
-            units[i] = static_cast<char16_t>(input[2 * i] | (input[2 * i + 1] << 8));
-        const size_t at = input.empty() ? 0 : units.find(u"language=");
-        if (at == std::u16string::npos || stored.size() < 2 * at ||
-            !std::equal(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(2 * at), stored.begin()))
-            __builtin_trap();
+        const ModuleLinkSetting linkAfter = ReadModuleLinkSetting(path);
+        const ModuleDefaultsSetting defaultsAfter = ReadModuleDefaultsSetting(path);
+        if (linkAfter.tcpPort != link.tcpPort || linkAfter.comBindings != link.comBindings ||
+            defaultsAfter.wifiPassword != defaults.wifiPassword || defaultsAfter.keyPassword != defaults.keyPassword)
+            __builtin_trap(); // the language's line is the only one that changes
         if (language == 1 && ReadLanguageSetting(path).language != 1)
             __builtin_trap();
+        const std::vector<BYTE> stored = ReadFileBytes(path);
+        WriteLanguageSetting(path, language);
+        if (ReadFileBytes(path) != stored)
+            __builtin_trap(); // storing the same choice again changes nothing
     }
     return 0;
 }

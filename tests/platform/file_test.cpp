@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <time.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -206,6 +211,107 @@ TEST(File, AtomicWriteRemovesWhatKilledWritesOfTheFileLeft)
         EXPECT_EQ(::lstat(Native(tmp.Path() + u"/" + c.name).c_str(), &st) != 0, c.removed) << Native(c.name);
     }
     EXPECT_EQ(ReadRaw(tmp.Path() + u"/target"), "x");
+}
+
+// A temporary stamped later than the running save's own, even within the
+// same second, may belong to a save running now: it stays.
+TEST(File, AtomicWriteKeepsATemporaryStampedLaterInItsOwnSecond)
+{
+    CPrivateTempFolder tmp("qfTest");
+    const CString path = tmp.FilePath(u"prog.qfb");
+    const std::string rival = Native(tmp.FilePath(u".prog.qfb.qfsave-Zz99Zz"));
+    const std::string probe = Native(tmp.FilePath(u"probe"));
+    // The file system's clock: when the probe and the saved file carry the
+    // same second, the save began in it. When the second turns in between,
+    // the case is tried again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        WriteRaw(CString::FromUtf8(probe), "p");
+        struct stat before {};
+        ASSERT_EQ(::stat(probe.c_str(), &before), 0);
+        WriteRaw(CString::FromUtf8(rival), "half");
+        const timespec late[2] = {{before.st_mtim.tv_sec, 999999999}, {before.st_mtim.tv_sec, 999999999}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, rival.c_str(), late, 0), 0);
+        WriteFileAtomically(path, "whole", 5);
+        struct stat after {};
+        ASSERT_EQ(::stat(Native(path).c_str(), &after), 0);
+        if (after.st_mtim.tv_sec != before.st_mtim.tv_sec)
+            continue;
+        EXPECT_EQ(::access(rival.c_str(), F_OK), 0) << "a later temporary of the same second was removed";
+        return;
+    }
+    FAIL() << "the second turned during every save";
+}
+
+std::set<std::string> Entries(const CString& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Native(folder)))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// Saves the file in a child that the file-size limit kills mid-write, as a
+// killed save would be, and gives what it left the age of an hour.
+std::string LeftByKilledSave(const CString& folder, const CString& path)
+{
+    const std::set<std::string> before = Entries(folder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit none{0, 0}, small{4, 4};
+        ::setrlimit(RLIMIT_CORE, &none);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::signal(SIGXFSZ, SIG_DFL);
+        try {
+            WriteFileAtomically(path, std::string(64, 'h').data(), 64);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    std::string left;
+    for (const std::string& name : Entries(folder))
+        if (!before.count(name))
+            left = name;
+    EXPECT_FALSE(left.empty()) << "the killed save left nothing";
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec old[2] = {{now.tv_sec - 3600, 0}, {now.tv_sec - 3600, 0}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, (Native(folder) + "/" + left).c_str(), old, 0), 0);
+    return left;
+}
+
+// Every name a folder can hold can be saved under, up to 255 bytes; the next
+// save of that name removes what a killed save of it left, and not what a
+// killed save of a name beginning alike left.
+TEST(File, AtomicWriteSavesLongNamesAndCleansUpAfterTheirKilledSaves)
+{
+    std::u16string cjk;
+    for (int i = 0; i < 85; ++i)
+        cjk += u'\u7A0B'; // three bytes in UTF-8: 255 in all
+    const struct {
+        const char* what;
+        std::u16string name;
+    } cases[] = {
+        {"241 bytes", std::u16string(237, u'a') + u".qfb"},
+        {"255 bytes", std::u16string(251, u'a') + u".qfb"},
+        {"85 CJK characters", cjk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPrivateTempFolder tmp("qfTest");
+        const CString path = tmp.FilePath(CString(c.name.c_str()));
+        std::u16string alike = c.name;
+        alike.back() = alike.back() == u'b' ? u'c' : u'\u7A0C';
+        const CString other = tmp.FilePath(CString(alike.c_str()));
+        const std::string own = LeftByKilledSave(tmp.Path(), path);
+        const std::string others = LeftByKilledSave(tmp.Path(), other);
+        EXPECT_NE(own, others);
+        WriteFileAtomically(path, "whole", 5);
+        EXPECT_EQ(ReadRaw(path), "whole");
+        EXPECT_EQ(Entries(tmp.Path()), (std::set<std::string>{Native(path.Mid(tmp.Path().GetLength() + 1)), others}));
+    }
 }
 
 TEST(File, ReadingTakesOnlyRegularFilesUpToTheCap)

@@ -95,7 +95,7 @@ INT_PTR RunProgramProperties(CZorelDoc& doc, CWnd* pParent, int startPage)
     CPropertiesPropSh sheet(u"Properties", pParent, 0, doc.m_Machine.MachineType);
     sheet.m_psh.nStartPage = static_cast<UINT>(sheet.StartPageIndex(startPage));
     sheet.LoadFromDocument(doc);
-    const std::vector<BYTE> before = doc.StoreProgram();
+    const std::vector<BYTE> before = doc.StoreProgramForEdit();
     const INT_PTR result = sheet.DoModal();
     if (result != IDOK)
         return result;
