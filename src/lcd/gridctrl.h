@@ -204,8 +204,6 @@ public:
     void EraseBkgnd(CDC* pDC);
     // One cell; FALSE when nothing was drawn.
     BOOL DrawCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd = FALSE);
-    // The colours the system gave the default cells.
-    COLORREF GetSysTextColour() const { return m_crWindowText; }
 
     // ---- selection and mouse
     void OnSelecting(const CCellID& currentCell);
