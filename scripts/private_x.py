@@ -26,6 +26,29 @@ def start_x():
     return xvfb, ':' + number.decode().strip()
 
 
+@contextlib.contextmanager
+def private_session():
+    """An X server of its own and, for the program on it, an environment
+    with a temporary home and settings folder; yields the environment."""
+    xvfb, display = start_x()
+    env = dict(os.environ, DISPLAY=display)
+    env.pop('QT_QPA_PLATFORM', None)
+    try:
+        with tempfile.TemporaryDirectory() as home:
+            env['HOME'] = home
+            env['XDG_CONFIG_HOME'] = home
+            yield env
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def press_f3(env, window):
+    """Starts the simulation: F3 goes to the diagram from anywhere in the main window."""
+    subprocess.run(['xdotool', 'mousemove', '--window', str(window), '200', '200'], env=env, check=True)
+    subprocess.run(['xdotool', 'key', 'F3'], env=env, check=True)
+
+
 def ui_thread_ns(pid):
     """Nanoseconds the process's main thread has run."""
     with open('/proc/%d/schedstat' % pid) as f:
@@ -69,23 +92,14 @@ def editor_shown(program, path):
     temporary home, and waits for its window and first paint. Yields the
     process, the environment for X clients and the diagram's top left on the
     screen (None when it is not found); ends both on leaving."""
-    xvfb, display = start_x()
-    env = dict(os.environ, DISPLAY=display)
-    env.pop('QT_QPA_PLATFORM', None)
-    try:
-        with tempfile.TemporaryDirectory() as home:
-            env['HOME'] = home
-            env['XDG_CONFIG_HOME'] = home
-            editor = subprocess.Popen([program, path], env=env)
-            try:
-                name = os.path.splitext(os.path.basename(path))[0]
-                subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', name], env=env,
-                               capture_output=True, timeout=120)
-                wait_idle(editor.pid, quiet_s=1.0)
-                yield editor, env, diagram_origin(env)
-            finally:
-                editor.kill()
-                editor.wait()
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
+    with private_session() as env:
+        editor = subprocess.Popen([program, path], env=env)
+        try:
+            name = os.path.splitext(os.path.basename(path))[0]
+            subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', name], env=env,
+                           capture_output=True, timeout=120)
+            wait_idle(editor.pid, quiet_s=1.0)
+            yield editor, env, diagram_origin(env)
+        finally:
+            editor.kill()
+            editor.wait()

@@ -386,7 +386,10 @@ CConnectLineObj* CDiagramViewBase::CreateConnection(int x1, int y1, CBlockObj* b
     line->m_pBlock2 = b2;
     line->m_nBlock2 = b2->m_nNumber;
     line->m_nPin2 = pin2;
-    SetElbowRoute(line);
+    if (!m_laneRoute.empty())
+        line->m_route.Vector() = m_laneRoute;
+    else
+        SetElbowRoute(line);
     doc->AddLine(line);
     doc->MoveLineEnd(line, x1, y1, TRUE, SideOf(pin1));
     doc->MoveLineEnd(line, x2, y2, FALSE, SideOf(pin2));

@@ -11,6 +11,7 @@
 #include "document/docshell.h"
 #include "document/kindseams.h"
 #include "document/zoreldoc.h"
+#include "editor/uploadlanes.h"
 #include "editor/viewbase.h"
 #include "editor/zoom.h"
 
@@ -516,6 +517,35 @@ void CDiagramViewBase::ConvertLadderProgram(CZorelDoc* ladder)
     InvalidateDiagram();
 }
 
+namespace {
+
+// The lines the conversion draws, in the order it draws them: each wired
+// input from a block's first wired one, from its source's first output.
+std::vector<UploadLine> ConvertedLines(CZorelDoc* doc)
+{
+    std::vector<UploadLine> lines;
+    for (CObject* o : doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b->m_nFirstWiredInput < 0)
+            continue;
+        for (int i = b->m_nFirstWiredInput; i < b->m_nInputs && i < BLOCK_FIRST_OUTPUT; ++i) {
+            if (!b->IsWiredSource(i))
+                continue;
+            CBlockObj* src = doc->GetBlockByNumber(b->m_nSource[i]);
+            if (!src)
+                continue;
+            CRect in, out;
+            doc->GetPinPoint(&in, b, i);
+            doc->GetPinPoint(&out, src, BLOCK_FIRST_OUTPUT);
+            lines.push_back({b, i, src, CPoint((in.left + in.right) / 2, (in.top + in.bottom) / 2),
+                             CPoint((out.left + out.right) / 2, (out.top + out.bottom) / 2)});
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
 void CDiagramViewBase::LayoutConvertedDiagram()
 {
     CZorelDoc* doc = GetZorelDoc();
@@ -571,15 +601,29 @@ void CDiagramViewBase::LayoutConvertedDiagram()
             assign(b);
         }
 
-    CPoint extent(0, 0);
     for (CBlockObj* b : blocks) {
         const auto [column, row] = place[b];
         b->m_ptPos = CPoint((maxColumn - column + 1) * kColumnWidth, row * kRowHeight);
+    }
+    // Each source's lines turn on a lane of their own between two columns,
+    // as the upload's do: a gap that needs more lanes than it has grows by
+    // whole columns, so that the blocks stay on the grid.
+    const std::vector<int> grow = PlanUploadLanes(*doc, ConvertedLines(doc), kColumnWidth, false).grow;
+    std::vector<int> extra(static_cast<size_t>(maxColumn) + 1, 0); // columns more, by column from the left
+    for (int left = 0, more = 0; left <= maxColumn; ++left) {
+        if (static_cast<size_t>(left) < grow.size())
+            more += (grow[static_cast<size_t>(left)] * kUploadLaneStep + kColumnWidth - 1) / kColumnWidth;
+        extra[static_cast<size_t>(left)] = more;
+    }
+    CPoint extent(0, 0);
+    for (CBlockObj* b : blocks) {
+        const int left = maxColumn - place[b].first;
+        b->m_ptPos.x += extra[static_cast<size_t>(std::clamp(left, 0, maxColumn))] * kColumnWidth;
         b->m_ptSaved = b->m_ptPos;
         extent.x = std::max(extent.x, b->m_ptPos.x + 25);
         extent.y = std::max(extent.y, b->m_ptPos.y + (b->m_nInputs >= 4 ? 40 : 36));
     }
-    extent.x = std::max(extent.x, static_cast<LONG>(maxColumn * kColumnWidth));
+    extent.x = std::max(extent.x, static_cast<LONG>((maxColumn + extra.back()) * kColumnWidth));
     extent.y = std::max(extent.y, static_cast<LONG>(rows * kRowHeight));
     const CSize page = doc->m_sizeScreen;
     if (page.cx > 0 && page.cy > 0 && (extent.x > page.cx || extent.y > page.cy)) {
@@ -595,25 +639,16 @@ void CDiagramViewBase::LayoutConvertedDiagram()
 void CDiagramViewBase::CreateLinesFromPinSources()
 {
     CZorelDoc* doc = GetZorelDoc();
-    std::vector<CBlockObj*> blocks;
-    for (CObject* o : doc->m_blockList)
-        blocks.push_back(static_cast<CBlockObj*>(o));
-    for (CBlockObj* b : blocks) {
-        if (b->m_nFirstWiredInput < 0)
-            continue;
-        for (int i = b->m_nFirstWiredInput; i < b->m_nInputs && i < BLOCK_FIRST_OUTPUT; ++i) {
-            if (!b->IsWiredSource(i))
-                continue;
-            CBlockObj* src = doc->GetBlockByNumber(b->m_nSource[i]);
-            if (!src)
-                continue;
-            CRect in, out;
-            doc->GetPinPoint(&in, b, i);
-            doc->GetPinPoint(&out, src, BLOCK_FIRST_OUTPUT);
-            const int invert = b->m_bInvert[i];
-            CreateConnection((in.left + in.right) / 2, (in.top + in.bottom) / 2, b, i, (out.left + out.right) / 2,
-                             (out.top + out.bottom) / 2, src, BLOCK_FIRST_OUTPUT);
-            b->m_bInvert[i] = invert;
-        }
+    const std::vector<UploadLine> lines = ConvertedLines(doc);
+    const UploadLanes lanes = PlanUploadLanes(*doc, lines, kColumnWidth, false);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const UploadLine& l = lines[k];
+        const int invert = l.consumer->m_bInvert[l.pin];
+        m_laneRoute = lanes.routes[k];
+        CreateConnection(l.in.x, l.in.y, l.consumer, l.pin, l.out.x, l.out.y, l.source, BLOCK_FIRST_OUTPUT);
+        m_laneRoute.clear();
+        l.consumer->m_bInvert[l.pin] = invert;
     }
+    // What the lanes could not foresee moves apart as after an upload.
+    SeparateUploadedLines();
 }

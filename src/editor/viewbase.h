@@ -11,6 +11,8 @@
 #include "editor/paintindex.h"
 
 #include <unordered_set>
+#include <map>
+#include <tuple>
 #include <vector>
 
 class CZorelDoc;
@@ -371,6 +373,10 @@ public:
     // A new connector beside the current line, with the end it belongs to.
     CBlockObj* CreateJumpConnector(int type, CPoint* pinPoint, CBlockObj** pinBlock, int* pin);
     void PlaceConnectorFree(CBlockObj* connector);
+    // The first free place of the steps given from the first (offsets within
+    // reach grid steps), looked at place by place or, in the first shells,
+    // all at once; returns its step, or -1 when none is free.
+    long PlaceConnectorWithin(CBlockObj* connector, const std::vector<CPoint>& steps, int reach, size_t first = 0);
     static CPoint GetSearchOffset(const CBlockObj* connector, int step);
     BOOL IsPlaceOccupied(const CBlockObj* connector, CPoint offset);
     // Cuts every line whose route crosses a block (the upload's layout).
@@ -533,6 +539,10 @@ public:
     // segments by place, so that a cut looks only at its neighbourhood.
     struct CutPassAreas;
     CutPassAreas* m_pCutAreas = nullptr;
+    // While the cuts run: where the search of the wider shells from a place
+    // (left, top, female) last found room. Places only fill up as the
+    // cuts go on, so the next connector there searches on from that step.
+    std::map<std::tuple<int, int, bool>, size_t>* m_pWideSearchFrom = nullptr;
 
 private:
     struct BlockDrawState;

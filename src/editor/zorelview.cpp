@@ -298,6 +298,8 @@ BOOL CZorelView::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CZorelView::OnPaint()
 {
+    // A simulation spaces its refreshes by what painting costs.
+    const CSimDrawCostScope cost(m_nEditMode == EDIT_MODE_SIMULATION ? SimRun() : nullptr);
     CPaintDC dc(this);
     OnPrepareDC(&dc);
     PrepareZoomDC(&dc);

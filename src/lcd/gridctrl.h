@@ -11,7 +11,10 @@
 #include "platform/ui/oledrag.h"
 #include "platform/ui/wnd.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class CDC;
 class CFont;
@@ -193,6 +196,11 @@ public:
     BOOL RedrawCell(int nRow, int nCol, CDC* pDC = nullptr);
     BOOL RedrawCell(const CCellID& cell, CDC* pDC = nullptr) { return RedrawCell(cell.row, cell.col, pDC); }
     void Refresh();
+    // A display page's refresh: the parts of the shown widgets whose look
+    // changed since the last time (all of them the first time; a scope
+    // always, as it samples while it draws). Only they are repainted.
+    void TakeChangedWidgetRects(std::vector<CRect>* rects);
+    void InvalidateWidgets();
     void EraseBkgnd(CDC* pDC);
     // One cell; FALSE when nothing was drawn.
     BOOL DrawCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd = FALSE);
@@ -345,7 +353,8 @@ protected:
     // Font for the four default cells: Arial with the cell size measured.
     void SetDefaultFonts(const LOGFONT& lf);
     void ApplySystemColours();
-    void DrawWidgets(CDC* pDC);
+    // The widgets that reach a part of the clip.
+    void DrawWidgets(CDC* pDC, const std::vector<CRect>& parts);
     // The sorted column's mark in its header cell; the right end left for the text.
     int DrawSortMark(CDC* pDC, const CRect& rect, COLORREF colour) const;
     // The inverted line shown while a row or column is resized.
@@ -353,6 +362,12 @@ protected:
 
     CFont m_fontDefault[4];
     CFont m_fontGrid;
+    // What each shown widget looked like at the last refresh, drawn alone.
+    struct WidgetLook {
+        CRect rect;
+        std::vector<uint32_t> pixels;
+    };
+    std::unordered_map<const CWidget*, WidgetLook> m_shownLooks;
     COLORREF m_crWindowText = 0;
     COLORREF m_crWindowColour = 0;
     COLORREF m_cr3DFace = 0;

@@ -323,6 +323,24 @@ void CWidget::DrawSelection(CDC* dc) const
     dc->Polyline(pts, 5);
 }
 
+// The rectangle, with room for the widest pens on its edges (the scope's
+// trace, the selection frame); the scope's trace runs on past a narrow
+// scope, and a dial is centred whatever its size.
+CRect CWidget::GetPaintRect() const
+{
+    CRect r = m_rect;
+    if (m_nKind == WK_SCOPE) {
+        const int x0 = m_rect.left + 2 * m_rect.Width() / std::max(1, m_nWidth);
+        r.right = std::max<LONG>(r.right, x0 + 2 * WIDGET_SCOPE_SAMPLES + 4);
+    } else if (m_nKind == WK_POINTER) {
+        const CPoint at(m_rect.left + (m_rect.Width() - DIAL_PICTURE_WIDTH) / 2,
+                        m_rect.top + (m_rect.Height() - DIAL_PICTURE_HEIGHT) / 2);
+        r.UnionRect(r, CRect(at, CSize(DIAL_PICTURE_WIDTH, DIAL_PICTURE_HEIGHT)));
+    }
+    r.InflateRect(3, 3);
+    return r;
+}
+
 void CWidget::Draw(IBlockView* view, CDC* dc, int editing)
 {
     if (!dc)
@@ -438,16 +456,20 @@ void CWidget::DrawEditing(IBlockView* view, CDC* dc)
     }
 }
 
-void CWidget::TakeScopeSample(IBlockView* view)
+BOOL CWidget::IsScopeSampleDue(IBlockView* view) const
 {
     auto* doc = view ? dynamic_cast<CZorelDoc*>(view->GetBlockDocument()) : nullptr;
     if (!doc || (view->GetEditMode() != EDIT_MODE_SIMULATION && view->GetEditMode() != EDIT_MODE_ONLINE_TEST))
-        return;
-    const int64_t now = GetSimClock().GetClockMs();
+        return FALSE;
     const int64_t period = static_cast<int64_t>(doc->m_MsgTextSettings[MTS_SCOPE_TIME]) * 10;
-    if (now - m_nLastSample < period)
+    return GetSimClock().GetClockMs() - m_nLastSample >= period;
+}
+
+void CWidget::TakeScopeSample(IBlockView* view)
+{
+    if (!IsScopeSampleDue(view))
         return;
-    m_nLastSample = now;
+    m_nLastSample = GetSimClock().GetClockMs();
     double v = 0;
     if (m_pBlock)
         m_pBlock->GetValue(m_nValueIndex, &v);
