@@ -22,33 +22,37 @@ bool InList(int t, std::initializer_list<int> codes)
 }
 
 // Spans of the slot table that no kind group covers.
-constexpr int kDataArrayType = 844; // the Max/Min/Avg kinds, RAND and MEM from here
+constexpr int kDataArrayType = kArrayMaxMinAvgType; // the Max/Min/Avg kinds, RAND and MEM from here
 
 SlotRow SlotsOf(int t)
 {
     constexpr SlotKind N = S_NONE, Q = S_Q, R = S_RUN, K = S_KIND;
-    if (InRange(t, kLogicTypeFirst, kLogicTypeLast) || t == 410 || t == 411 || t == 808 || t == 809 || t == 810 ||
-        InRange(t, kPulseTypeFirst, kPulseTypeLast) || t == 860 || t == 861)
+    if (InRange(t, kLogicTypeFirst, kLogicTypeLast) || t == kWeeklyTimerType || t == kYearlyTimerType ||
+        t == kLatchingRelayType || t == kPulseRelayType || t == kMessageTextType ||
+        InRange(t, kPulseTypeFirst, kPulseTypeLast) || t == kOddType || t == kEvenType)
         return {{Q, N, N, N}};
     if (InRange(t, kTimeTypeFirst, kTimerTypeLast))
         return {{Q, N, R, N}};
-    if (t == 412 || InList(t, {800, 848, 801, 802, 803, 804, 807, 823}))
+    if (t == kAstronomicalClockType ||
+        InList(t, {kUpDownCounterType, kEncoderType, kHoursCounterType, kThresholdTriggerType, kAnalogComparatorType,
+                   kAnalogThresholdTriggerType, kAnalogDifferentialTriggerType, kMathErrorType}))
         return {{Q, N, K, K}};
-    if (t == 413 || InList(t, {817, 818, 820, 821}) ||
+    if (t == kStopwatchType || InList(t, {kAnalogRampType, kPiControllerType, kAnalogFilterType, kMaxMinType}) ||
         (InRange(t, kShiftTypeFirst, kMaskTypeLast) && t != kNotMaskType))
         return {{K, K, K, K}};
-    if (InList(t, {805, 815, 816, 822, 832, 833, 840, 853}) || InRange(t, kDataArrayType, kMemType) ||
-        InRange(t, kMathWordTypeFirst, kMathTypeLast))
+    if (InList(t, {kAnalogAmplifierType, kMathInstructionType, kAnalogMuxType, kAverageValueType, kBcdType, kBinaryType,
+                   kNotMaskType, kSegmentDisplayType}) ||
+        InRange(t, kDataArrayType, kMemType) || InRange(t, kMathWordTypeFirst, kMathTypeLast))
         return {{K, N, K, K}};
-    if (InList(t, {806, 814, 819, 831}))
+    if (InList(t, {kAnalogWatchdogType, kModbusWriteType, kPwmType, kTriggerDateTimeType}))
         return {{Q, K, K, K}};
-    if (t == 812 || t == 830)
+    if (t == kShiftRegisterType || t == kBooleanType)
         return {{Q, N, K, N}};
-    if (t == 813)
+    if (t == kModbusReadType)
         return {{Q, K, K, N}};
-    if (t == 854 || t == 855)
+    if (t == kWordToBitType || t == kUdcType)
         return {{Q, K, N, N}};
-    if (t == 856)
+    if (t == kCrc16Type)
         return {{K, N, N, N}};
     return {{N, N, N, N}};
 }

@@ -458,8 +458,9 @@ CBlockObj* CDiagramViewBase::CreateJumpConnector(int type, CPoint* pinPoint, CBl
     CConnectLineObj* line = m_pCurLine;
     if (!line)
         return nullptr;
-    const bool female = type == 901;
-    CBlockObj* connector = female ? static_cast<CBlockObj*>(new CBlockFemale(901)) : new CBlockMale(900);
+    const bool female = type == kFemaleJumpType;
+    CBlockObj* connector =
+        female ? static_cast<CBlockObj*>(new CBlockFemale(kFemaleJumpType)) : new CBlockMale(kMaleJumpType);
     connector->m_size = BlockOwnSize(connector);
     // The female stands left of the input end, the male right of the output end.
     const auto fits = [female](int p) { return female ? p < BLOCK_FIRST_OUTPUT : p >= BLOCK_FIRST_OUTPUT; };
@@ -487,7 +488,7 @@ BOOL CDiagramViewBase::CutConnection()
     if (!doc || !line || !line->m_bSelected || !line->m_pBlock1 || !line->m_pBlock2)
         return FALSE;
     // Both connectors must be possible before the line goes: a refused cut changes nothing.
-    if (!doc->CanAddBlockOfType(900) || !doc->CanAddBlockOfType(901)) {
+    if (!doc->CanAddBlockOfType(kMaleJumpType) || !doc->CanAddBlockOfType(kFemaleJumpType)) {
         AfxMessageBox(u"All available jump connectors are in use!", MB_ICONERROR | MB_OK);
         return FALSE;
     }

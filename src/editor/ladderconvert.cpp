@@ -28,21 +28,29 @@ constexpr int kColumnWidth = 75;
 constexpr int kRowHeight = 55;
 constexpr int kGateInputs = 4;
 
-bool IsContact(const CBlockObj* b) { return b->m_nType == 700 || b->m_nType == 701; }
+bool IsContact(const CBlockObj* b) { return b->m_nType == kMakeContactType || b->m_nType == kBreakContactType; }
 // Coils and ladder analog outputs: each becomes the output block it writes.
-bool IsCoil(const CBlockObj* b) { return b->m_nType == 703 || b->m_nType == 704 || b->m_nType == 705; }
+bool IsCoil(const CBlockObj* b)
+{
+    return b->m_nType == kRelayCoilType || b->m_nType == kInvertedOutputType || b->m_nType == kLadderAnalogOutputType;
+}
 bool IsLadderOnly(const CBlockObj* b)
 {
-    return InRange(b->m_nType, kLadderTypeFirst, kLadderTypeLast) || b->m_nType == 900 || b->m_nType == 901 ||
-           b->m_nType == 951;
+    return InRange(b->m_nType, kLadderTypeFirst, kLadderTypeLast) || b->m_nType == kMaleJumpType ||
+           b->m_nType == kFemaleJumpType || b->m_nType == kPowerRailType;
 }
 
 // Output, flag and analog output kinds: the right-most column of the layout.
 bool IsOutputKind(const CBlockObj* b)
 {
     switch (b->m_nType) {
-    case 605: case 606: case 607: case 609: case 610: case 612: case 613:
-        return true;
+    case kOutputType:
+    case kOpenConnectorType:
+    case kFlagType:
+    case kAnalogOutputType:
+    case kAnalogFlagType:
+    case kRetentiveFlagType:
+    case kRetentiveAnalogFlagType: return true;
     default:
         return false;
     }
@@ -106,7 +114,7 @@ int RangeBase(int number)
 // The output block a coil or analog output on this number becomes.
 int OutputTypeFor(int elementType, int number)
 {
-    if (elementType == 705) {
+    if (elementType == kLadderAnalogOutputType) {
         if (InRange(number, kAnalogFlagFirst, kAnalogFlagLast))
             return 610;
         if (InRange(number, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast))
@@ -156,7 +164,7 @@ private:
     // ---- electrical nodes of the ladder: pins joined by lines, jump pairs followed
     PinKey Key(const CBlockObj* b, int pin) const
     {
-        if (b == m_rail || (b && b->m_nType == 951))
+        if (b == m_rail || (b && b->m_nType == kPowerRailType))
             return {m_rail, BLOCK_FIRST_OUTPUT};
         return {b, pin};
     }
@@ -199,7 +207,7 @@ private:
         }
         for (CObject* o : m_source->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
-            if (b->m_nType == 900)
+            if (b->m_nType == kMaleJumpType)
                 if (CBlockObj* partner = m_source->GetBlockByNumber(b->m_nNumber + JUMP_PARTNER_OFFSET))
                     Join(Key(b, 0), Key(partner, BLOCK_FIRST_OUTPUT));
         }
@@ -208,7 +216,7 @@ private:
             const PinKey k = entry.first;
             if (k.second < BLOCK_FIRST_OUTPUT)
                 continue;
-            if (k.first == m_rail || (k.first && k.first->m_nType != 901))
+            if (k.first == m_rail || (k.first && k.first->m_nType != kFemaleJumpType))
                 m_sources[Find(k)].push_back(k.first);
         }
         for (auto& [node, list] : m_sources)
@@ -288,7 +296,7 @@ private:
     Signal Operand(const CBlockObj* contact)
     {
         const int ref = contact->m_nRefNumber;
-        const bool inverted = contact->m_nType == 701;
+        const bool inverted = contact->m_nType == kBreakContactType;
         // An analog contact on a ladder analog output reads what that output writes;
         // the lookup below finds it among the outputs made for the coils.
         CBlockObj* target = nullptr;
@@ -368,7 +376,7 @@ private:
                     rail = true;
                 else if (IsContact(s))
                     terms.push_back(ContactSignal(s));
-                else if (s->m_nType == 702) // its value, whatever powers it
+                else if (s->m_nType == kAnalogContactType) // its value, whatever powers it
                     terms.push_back(Operand(s));
                 else if (auto c = m_copyOf.find(s); c != m_copyOf.end())
                     terms.push_back({c->second, false});
@@ -402,11 +410,11 @@ private:
             return;
         const PinKey node = Find(Key(coil, 0));
         Signal s = NodeSignal(node);
-        if (coil->m_nType == 704) {
+        if (coil->m_nType == kInvertedOutputType) {
             CBlockObj* gate = s.block;
             if (gate && !s.inverted && m_gates.count(gate) && m_consumers[node] == 1 &&
-                (gate->m_nType == 300 || gate->m_nType == 304) && !m_inverted.count(gate)) {
-                gate->m_nType = gate->m_nType == 300 ? 302 : 305;
+                (gate->m_nType == kAndType || gate->m_nType == kOrType) && !m_inverted.count(gate)) {
+                gate->m_nType = gate->m_nType == kAndType ? kNandType : kNorType;
                 gate->m_bInvert[BLOCK_FIRST_OUTPUT] = 1;
                 m_inverted.insert(gate);
             } else if (CBlockObj* inv = Add(307)) {
@@ -455,7 +463,7 @@ private:
                     if (was && !sourceBlocks.count(was))
                         was = nullptr;
                     int number = w->GetShownBlockNumber();
-                    if (was && (IsContact(was) || IsCoil(was) || was->m_nType == 702))
+                    if (was && (IsContact(was) || IsCoil(was) || was->m_nType == kAnalogContactType))
                         number = IoNumberOf(was);
                     if (CBlockObj* now = m_target->GetBlockByNumber(number)) {
                         w->ShowBlock(now);
@@ -476,7 +484,7 @@ private:
     int IoNumberOf(const CBlockObj* element) const
     {
         int number = element->m_nRefNumber;
-        if (IsContact(element) || element->m_nType == 702)
+        if (IsContact(element) || element->m_nType == kAnalogContactType)
             if (const CBlockObj* coil = m_source->GetBlockByNumber(number); coil && IsCoil(coil))
                 number = coil->m_nRefNumber;
         return number >= kInputFirst && number < kFunctionBlockFirst ? number : element->m_nNumber;

@@ -4,6 +4,7 @@
 #include "editor/viewbase.h"
 
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "blocks/simclock.h"
 #include "document/zoreldoc.h"
 #include "editor/blocktypes.h"
@@ -605,7 +606,7 @@ namespace {
 int SimulationModeOf(CZorelDoc* doc, CBlockObj* b)
 {
     if (!b->IsKindOf(RUNTIME_CLASS(CBlockMake)))
-        return b->m_nPar[27];
+        return b->m_nPar[kParSimBehaviour];
     SimInputRecord record;
     return doc->m_RecordMap.Lookup(static_cast<UINT>(b->m_nRefNumber), record) ? record.nBehaviour : 0;
 }

@@ -1,6 +1,7 @@
 #include "editor/viewbase.h"
 
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "blocks/simclock.h"
 #include "document/names.h"
 #include "document/zoreldoc.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kLiveRed = RGB(255, 0, 0);
 constexpr COLORREF kLiveBlue = RGB(0, 0, 255);
-constexpr int kRailType = 951;
-constexpr int kMessageTextsType = 810;
-constexpr int kYearlyTimerType = 411;
-constexpr int kMessageTextSlotParam = 18;
 
 void FillModuleNames()
 {
@@ -130,7 +127,7 @@ CBlockObj* CDiagramViewBase::EnsurePowerRail()
     if (!doc || doc->m_nMode != DOC_MODE_LAD)
         return nullptr;
     if (doc->m_ladderList.IsEmpty()) {
-        auto* rail = new CPowerBusObj(kRailType);
+        auto* rail = new CPowerBusObj(kPowerRailType);
         rail->SetOwnerDocument(doc);
         doc->m_ladderList.AddTail(rail);
     }
@@ -279,7 +276,7 @@ std::uint64_t CDiagramViewBase::LiveValues(void* context, const CBlockObj* b)
 bool CDiagramViewBase::DrawnEveryTick(const CBlockObj* b) const
 {
     // The yearly timer shows the simulated date; a message text's drawing refreshes its display sheet.
-    return b->m_nType == kYearlyTimerType || b->m_nType == kMessageTextsType || HasOpenParamSheet(b);
+    return b->m_nType == kYearlyTimerType || b->m_nType == kMessageTextType || HasOpenParamSheet(b);
 }
 
 CDiagramViewBase::BlockDrawState CDiagramViewBase::ReadDrawState(BOOL screen)
@@ -497,7 +494,7 @@ void CDiagramViewBase::RefreshLiveValues()
     CExtentDC idle(metrics);
     for (int i = 0; i < m_paintIndex.Count(); ++i) {
         CBlockObj* b = m_paintIndex.BlockAt(i);
-        if (m_liveMark[static_cast<size_t>(i)] || !(b->m_nType == kMessageTextsType || HasOpenParamSheet(b)))
+        if (m_liveMark[static_cast<size_t>(i)] || !(b->m_nType == kMessageTextType || HasOpenParamSheet(b)))
             continue;
         idle.Reset();
         DrawOneBlock(&state, b, &idle);
@@ -610,8 +607,8 @@ void CDiagramViewBase::MarkMessageTextSlots()
         return;
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        const int slot = b->m_nPar[kMessageTextSlotParam];
-        if (b->m_nType == kMessageTextsType && slot >= 0 && slot < 16)
+        const int slot = b->m_nPar[kParMessageTextSlot];
+        if (b->m_nType == kMessageTextType && slot >= 0 && slot < 16)
             m_bMsgTextSlotUsed[slot] = 1;
     }
 }

@@ -204,8 +204,6 @@ public:
     void EraseBkgnd(CDC* pDC);
     // One cell; FALSE when nothing was drawn.
     BOOL DrawCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd = FALSE);
-    // The normal default cell's font (Arial 24 x 8 once the window exists).
-    CFont* GetGridFont() { return &m_fontDefault[DEFAULT_NORMAL]; }
     // The colours the system gave the default cells.
     COLORREF GetSysTextColour() const { return m_crWindowText; }
 
@@ -215,7 +213,6 @@ public:
     CCellID GetSelectionStart() const { return m_SelectionStartCell; }
     void SetSelectionStart(const CCellID& cell) { m_SelectionStartCell = cell; }
     int GetMouseMode() const { return m_MouseMode; }
-    void SetMouseMode(int nMode) { m_MouseMode = nMode; }
     // The pointer band of a resize; null frees the pointer.
     void ConfineCursor(const CRect* band);
     CRect GetCursorConfinement() const { return m_rcCursorClip; }

@@ -257,14 +257,6 @@ void CChildFrame::RefreshOutputBar(CBlockObj* block)
         dlg->Refresh(block);
 }
 
-void CChildFrame::RebuildRunBars()
-{
-    if (CInputBarDlg* dlg = GetInputBarDlg(); dlg && dlg->GetSafeHwnd())
-        dlg->Rebuild();
-    if (COutputBarDlg* dlg = GetOutputBarDlg(); dlg && dlg->GetSafeHwnd())
-        dlg->Rebuild();
-}
-
 CWnd* CChildFrame::CreateValuePopup(int kind)
 {
     CDiagramViewBase* base = nullptr;

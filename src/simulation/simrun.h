@@ -85,8 +85,6 @@ public:
     // paints), told by the window; the next refresh waits until drawing is
     // a small share of the time.
     void AddDrawCost(LONGLONG microseconds);
-    // The run order; rebuilt when the block list changed under a run.
-    const std::vector<CBlockObj*>& GetRunList() const { return m_runList; }
     IModbusMasterLink* GetMasterLink(MasterLinkKind kind, int index);
 
     // ---- ISimTickSink (tick thread): at most one scan and one redraw pending
@@ -100,9 +98,6 @@ public:
     void ClearPendingText() override;
     void RestoreThreadPriority() override;
     void OnViewClosed(CZorelView* view) override;
-
-    // Ticks since the last scan (stepping counts each one).
-    int PeekPendingTicks() const { return m_nPendingTicks.load(); }
 
 private:
     void ResetForStart(CZorelDoc* doc);
