@@ -11,8 +11,8 @@ cmake --build build -j "$(nproc)" --target quolteditor quolteditor_help
 
 APP=build/src/app/quolteditor
 if [ ! -x "$APP" ]; then
-  echo "Built. The editor's main window is not part of this build yet."
-  exit 0
+  echo "The build made no $APP." >&2
+  exit 1
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
   echo "No display: set DISPLAY (for example run under xvfb-run ./run.sh) to start the editor." >&2

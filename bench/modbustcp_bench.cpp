@@ -4,10 +4,14 @@
 // percentile of the answer time with 1, 32 and 200 libmodbus clients, each
 // waiting for its answer before the next request. Both servers meet the
 // same client code, in the same process, on the same cores (pin the run with
-// taskset); ours is started as the simulation starts it.
+// taskset); ours is started as the simulation starts it. And the answer
+// time of a client asking every 10 ms beside one asking as fast as its
+// answers come, with the look for a lone quick client on and off.
 #include "../tests/support/loopback_port.h"
+#include "document/simtables.h"
 #include "document/zoreldoc.h"
 #include "editor/editorshell.h"
+#include "simulation/modbustcpserver.h"
 #include "simulation/simlinks.h"
 #include "simulation/simticker.h"
 
@@ -207,5 +211,77 @@ void BM_ModbusTcpServerFc3(benchmark::State& state)
     state.counters["failures"] = double(ours[0].failures + ours[1].failures + theirs[0].failures + theirs[1].failures);
 }
 BENCHMARK(BM_ModbusTcpServerFc3)->Arg(1)->Arg(32)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The 99th percentile of the answer time, in us, of a client asking every
+// 10 ms while another asks as fast as its answers come, on a server whose
+// watcher looks for lookUs (0: never); *looks counts the looks it started.
+double SlowBesideFastP99(int lookUs, long long* looks)
+{
+    constexpr int kSlowRequests = 300;
+    CSimOperandTables tables;
+    CObList none;
+    tables.Build(none);
+    CSimTablesSlaveData data(&tables);
+    CModbusTcpServer server;
+    server.SetLookBeforeSleepUs(lookUs);
+    if (server.Start(&data, 0, kLoopback) != 0 || server.GetPort() == 0)
+        return 0;
+    std::atomic<bool> stop{false};
+    std::thread fast([&] {
+        modbus_t* ctx = modbus_new_tcp("127.0.0.1", server.GetPort());
+        modbus_set_response_timeout(ctx, 5, 0);
+        uint16_t regs[kCount];
+        if (modbus_connect(ctx) == 0)
+            while (!stop)
+                modbus_read_registers(ctx, kFirst, kCount, regs);
+        modbus_close(ctx);
+        modbus_free(ctx);
+    });
+    std::vector<float> times;
+    modbus_t* ctx = modbus_new_tcp("127.0.0.1", server.GetPort());
+    modbus_set_response_timeout(ctx, 5, 0);
+    if (modbus_connect(ctx) == 0) {
+        uint16_t regs[kCount];
+        for (int k = 0; k < kSlowRequests; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const Clock::time_point t0 = Clock::now();
+            if (modbus_read_registers(ctx, kFirst, kCount, regs) == kCount)
+                times.push_back(std::chrono::duration<float, std::micro>(Clock::now() - t0).count());
+        }
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
+    stop = true;
+    fast.join();
+    *looks = server.GetCounts().looksStarted;
+    server.Stop();
+    if (times.empty())
+        return 0;
+    const auto at = times.begin() + std::ptrdiff_t(times.size() * 99 / 100);
+    std::nth_element(times.begin(), at, times.end());
+    return *at;
+}
+
+// On, off, off, on, so a load that drifts during the run weighs on both alike.
+void BM_ModbusTcpSlowClientBesideAFastOne(benchmark::State& state)
+{
+    double on = 0, off = 0;
+    long long looks = 0, unused = 0;
+    for (auto _ : state) {
+        long long l[2] = {0, 0};
+        on = SlowBesideFastP99(CModbusTcpServer::kLookBeforeSleepUs, &l[0]);
+        off = SlowBesideFastP99(0, &unused);
+        off += SlowBesideFastP99(0, &unused);
+        on += SlowBesideFastP99(CModbusTcpServer::kLookBeforeSleepUs, &l[1]);
+        on /= 2;
+        off /= 2;
+        looks = l[0] + l[1];
+    }
+    state.counters["slow_p99_look_on_us"] = on;
+    state.counters["slow_p99_look_off_us"] = off;
+    state.counters["p99_ratio_on_off"] = off > 0 ? on / off : 0;
+    state.counters["looks_started"] = double(looks);
+}
+BENCHMARK(BM_ModbusTcpSlowClientBesideAFastOne)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

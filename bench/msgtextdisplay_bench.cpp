@@ -1,7 +1,9 @@
-// One repaint of a newer-series message-text display page in the module's
-// look: 12 double-width pairs and 12 value fields, 8 bar graphs, 2 scopes and
-// 2 pointers over the green cells, drawn into an offscreen image. Reported as a share of the page's
-// 20 ms redraw timer.
+// A newer-series message-text display page in the module's look: 12
+// double-width pairs and 12 value fields, 8 bar graphs, 2 scopes and 2
+// pointers over the green cells, drawn into an offscreen image: a whole
+// repaint, and the refresh its 20 ms timer makes (finding the widgets whose
+// look changed, and drawing their parts over the cells drawn before). Each
+// reported as a share of the timer.
 #include "blocks/kinds/msgtext.h"
 #include "bench_gui.h"
 #include "editor/viewbase.h"
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,7 +32,8 @@ public:
     IBlockView* m_pView = nullptr;
 };
 
-void BM_MessageTextDisplayRepaint(benchmark::State& state)
+// refresh: only the parts the timer's refresh repaints.
+void DisplayPaint(benchmark::State& state, bool refresh)
 {
     EnsureGuiApplication();
     static CQuietSink sink;
@@ -96,8 +100,16 @@ void BM_MessageTextDisplayRepaint(benchmark::State& state)
 
     QImage image(600, 130, QImage::Format_RGB32);
     CQtDC dc(&image);
+    grid->OnDraw(&dc);
+    std::vector<CRect> parts;
+    grid->TakeChangedWidgetRects(&parts);
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        if (refresh) {
+            // The values stand still: what changes is the scopes, which sample.
+            grid->TakeChangedWidgetRects(&parts);
+            dc.SelectClipRects(parts);
+        }
         grid->OnDraw(&dc);
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -107,6 +119,9 @@ void BM_MessageTextDisplayRepaint(benchmark::State& state)
     grid->DestroyWindow();
     owner.DestroyWindow();
 }
+void BM_MessageTextDisplayRepaint(benchmark::State& state) { DisplayPaint(state, false); }
 BENCHMARK(BM_MessageTextDisplayRepaint)->Unit(benchmark::kMillisecond);
+void BM_MessageTextDisplayRefresh(benchmark::State& state) { DisplayPaint(state, true); }
+BENCHMARK(BM_MessageTextDisplayRefresh)->Unit(benchmark::kMillisecond);
 
 } // namespace

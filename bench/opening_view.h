@@ -15,6 +15,9 @@
 #include "platform/ui/qtdc.h"
 
 #include <QImage>
+#include <QRegion>
+
+#include <cmath>
 
 #include <memory>
 #include <unordered_map>
@@ -35,6 +38,61 @@ public:
     CRect GetVisibleScrollRect() const override { return m_window; }
     void InvalidateDiagramRect(const CRect& rect) override { m_dirty.push_back(rect); }
     void InvalidateWindow() override { m_bWhole = true; }
+    // Texts measured with the window's fonts at its zoom, as the window does.
+    CDC* GetMetricsDC() override
+    {
+        if (!m_metrics) {
+            m_metrics = std::make_unique<CQtDC>(&m_metricsImage);
+            ::PrepareZoomDC(m_metrics.get(), m_pDoc->m_fZoom);
+        }
+        return m_metrics.get();
+    }
+
+    // What the window does with what it was asked to repaint: the update
+    // region in device pixels, its parts painted into the back buffer (a
+    // unit wider) and blitted to the window. Returns the share of the window
+    // repainted, and forgets what was asked.
+    double RepaintAsked(QImage* buffer, QImage* window)
+    {
+        const double zoom = m_pDoc->m_fZoom > 0 ? m_pDoc->m_fZoom : 1.0;
+        QRegion region;
+        const QRect client(0, 0, m_window.Width(), m_window.Height());
+        if (m_bWhole)
+            region = client;
+        else
+            for (const CRect& r : m_dirty)
+                region += QRect(QPoint(static_cast<int>(std::floor(r.left * zoom)) - m_window.left - 1,
+                                       static_cast<int>(std::floor(r.top * zoom)) - m_window.top - 1),
+                                QPoint(static_cast<int>(std::ceil(r.right * zoom)) - m_window.left + 1,
+                                       static_cast<int>(std::ceil(r.bottom * zoom)) - m_window.top + 1));
+        region &= client;
+        m_dirty.clear();
+        m_bWhole = false;
+        if (region.isEmpty())
+            return 0;
+        CQtDC back(buffer);
+        back.SetViewportOrg(-m_window.left, -m_window.top);
+        ::PrepareZoomDC(&back, m_pDoc->m_fZoom);
+        std::vector<CRect> parts;
+        double area = 0;
+        for (const QRect& r : region) {
+            area += static_cast<double>(r.width()) * r.height();
+            CRect part(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+            back.DPtoLP(&part);
+            part.InflateRect(1, 1);
+            parts.push_back(part);
+        }
+        back.SelectClipRects(parts);
+        m_paintAreas = parts;
+        PaintDiagram(&back);
+        m_paintAreas.clear();
+        CQtDC shown(window);
+        shown.SetViewportOrg(-m_window.left, -m_window.top);
+        ::PrepareZoomDC(&shown, m_pDoc->m_fZoom);
+        for (const CRect& r : parts)
+            shown.BitBlt(r.left, r.top, r.Width(), r.Height(), &back, r.left, r.top, SRCCOPY);
+        return area / (static_cast<double>(client.width()) * client.height());
+    }
 
     // Paints the parts (all of the window when none) into the window's back
     // buffer, as the window's paint does.
@@ -53,6 +111,8 @@ public:
     CRect m_window;
     std::vector<CRect> m_dirty;
     bool m_bWhole = false;
+    QImage m_metricsImage{8, 8, QImage::Format_RGB32};
+    std::unique_ptr<CQtDC> m_metrics;
 };
 
 // The largest program saved and opened again, as a user opens its file.

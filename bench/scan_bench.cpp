@@ -1,7 +1,8 @@
 // One scan of the two largest programs, as the simulation runs it on every
-// 50 ms tick (reported as a share of the tick), and how the scan grows with
-// the program: the image program, as an upload lays it out with its lines,
-// at 1x, 4x and 16x its sixteenth.
+// 50 ms tick with the Modbus tables it serves (a program's Device ID is 1 by
+// default), reported as a share of the tick and of the 1 ms goal; and how the
+// scan grows with the program: the image program, as an upload lays it out
+// with its lines, at 1x, 4x and 16x its sixteenth.
 #include "bench_gui.h"
 #include "blocks/simclock.h"
 #include "image/uploadconvert.h"
@@ -25,13 +26,15 @@ struct NoWindow : ISimRunWindow {
 };
 
 // A simulation of the document on a view without a window, its inputs set
-// alternately.
+// alternately, serving its operand tables as the simulated module does.
 class ScanRun {
 public:
-    explicit ScanRun(CZorelDoc* doc) : m_view(doc), m_run(&m_view, &m_window)
+    explicit ScanRun(CZorelDoc* doc) : m_pDoc(doc), m_view(doc), m_run(&m_view, &m_window)
     {
         m_view.m_nEditMode = EDIT_MODE_SELECT;
         m_bStarted = m_run.Start() != FALSE;
+        if (m_bStarted)
+            doc->BuildSimTables();
         int k = 0;
         for (CObject* o : doc->m_blockList)
             if (auto* in = dynamic_cast<CBlockIn*>(o))
@@ -39,8 +42,10 @@ public:
     }
     ~ScanRun()
     {
-        if (m_bStarted)
-            m_run.Stop();
+        if (!m_bStarted)
+            return;
+        m_run.Stop();
+        m_pDoc->ClearSimTables();
     }
     bool Started() const { return m_bStarted; }
     // Seconds for one scan, over n scans.
@@ -55,6 +60,7 @@ public:
     }
 
 private:
+    CZorelDoc* m_pDoc;
     SimulatingView m_view;
     NoWindow m_window;
     CSimulationRun m_run;
@@ -71,7 +77,9 @@ void ScanAsShareOfTick(benchmark::State& state, CZorelDoc* doc)
     double seconds = 0;
     for (auto _ : state)
         seconds += run.Scans(1);
-    state.counters["x_50ms_tick"] = seconds / static_cast<double>(state.iterations()) / 0.050;
+    const double perScan = seconds / static_cast<double>(state.iterations());
+    state.counters["x_50ms_tick"] = perScan / 0.050;
+    state.counters["x_1ms_goal"] = perScan / 0.001;
     state.counters["blocks"] = static_cast<double>(doc->m_blockList.GetCount());
     state.counters["function_blocks"] = static_cast<double>(doc->CountFunctionBlocks());
 }

@@ -158,6 +158,47 @@ void BM_SimulationWindowRepaintOfLargestProgram(benchmark::State& state)
 }
 BENCHMARK(BM_SimulationWindowRepaintOfLargestProgram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A tick at the window the editor opens each limit program on: a scan in
+// which one input changes (not timed), then what the tick does on the UI
+// thread: the blocks whose values changed measured, what they and the lines
+// changed repainted into the back buffer and blitted. Goal: a tenth of the
+// 50 ms tick (goal_ratio under 1).
+void BM_SimulationTickAtTheOpeningView(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    CZorelDoc& doc = LimitProgram(static_cast<int>(state.range(0)));
+    WindowView view(&doc);
+    view.m_nEditMode = EDIT_MODE_SIMULATION;
+    SetLiveValues(doc, view);
+    QImage buffer(kWindowWidth, kWindowHeight, QImage::Format_RGB32), window(buffer.size(), QImage::Format_RGB32);
+    view.m_bWhole = true;
+    view.RepaintAsked(&buffer, &window);
+    view.MeasureRestOfDiagram();
+    std::vector<CBlockObj*> inputs;
+    for (CObject* o : doc.m_blockList)
+        if (static_cast<CBlockObj*>(o)->IsKindOf(RUNTIME_CLASS(CBlockIn)))
+            inputs.push_back(static_cast<CBlockObj*>(o));
+    size_t k = 0;
+    double busy = 0, share = 0;
+    for (auto _ : state) {
+        CBlockObj* in = inputs[k++ % inputs.size()];
+        in->Q() = 1 - in->Q();
+        for (CObject* o : doc.m_blockList)
+            static_cast<CBlockObj*>(o)->Simulate(&view);
+        const auto t0 = std::chrono::steady_clock::now();
+        view.RefreshLiveValues();
+        share += view.RepaintAsked(&buffer, &window);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        busy += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double perTick = busy / static_cast<double>(state.iterations());
+    state.SetLabel(LimitProgramName(static_cast<int>(state.range(0))));
+    state.counters["goal_ratio"] = perTick / (0.1 * 0.050);
+    state.counters["window_share_repainted"] = share / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SimulationTickAtTheOpeningView)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // A tick in which 1 % of the blocks change their output: the tick finds the
 // changed pictures in the window and repaints their rectangles.
 void BM_SimulationTickOfOnePercentChanged(benchmark::State& state)

@@ -14,10 +14,9 @@ import os
 import select
 import subprocess
 import sys
-import tempfile
 import time
 
-from private_x import start_x, ui_thread_ns, wait_idle
+from private_x import press_f3, private_session, wait_idle
 
 MAP_NOTIFY = 19
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
@@ -88,46 +87,34 @@ def main():
     program, path = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 10
-    xvfb, display = start_x()
-    env = dict(os.environ, DISPLAY=display)
-    env.pop('QT_QPA_PLATFORM', None)
-    watch = RootWatch(display)
     name = os.path.basename(path)
-    try:
-        with tempfile.TemporaryDirectory() as home:
-            env['HOME'] = home
-            env['XDG_CONFIG_HOME'] = home
-            for run in range(runs):
-                watch.drain()
-                started = time.monotonic()
-                editor = subprocess.Popen([program, path], env=env)
-                try:
-                    mapped, window = watch.wait_map()
-                    if mapped is None:
-                        print('%s: no window' % name)
-                        return 1
-                    idle = wait_idle(editor.pid)
-                    print('%s: start %d: window mapped %.0f ms after exec, idle after %.0f ms' %
-                          (name, run + 1, (mapped - started) * 1000, (idle - started) * 1000))
-                    if run + 1 < runs:
-                        continue
-                    # F3 goes to the diagram from anywhere in the main window.
-                    subprocess.run(['xdotool', 'mousemove', '--window', str(window), '200', '200'], env=env,
-                                   check=True)
-                    subprocess.run(['xdotool', 'key', 'F3'], env=env, check=True)
-                    time.sleep(1)
-                    hz = os.sysconf('SC_CLK_TCK')
-                    before, t0 = ui_thread_ticks(editor.pid), time.monotonic()
-                    time.sleep(seconds)
-                    used = (ui_thread_ticks(editor.pid) - before) / hz / (time.monotonic() - t0)
-                    print('%s: simulating, the user-interface thread uses %.3f of a core over %.0f s' %
-                          (name, used, seconds))
-                finally:
-                    editor.kill()
-                    editor.wait()
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
+    with private_session() as env:
+        watch = RootWatch(env['DISPLAY'])
+        for run in range(runs):
+            watch.drain()
+            started = time.monotonic()
+            editor = subprocess.Popen([program, path], env=env)
+            try:
+                mapped, window = watch.wait_map()
+                if mapped is None:
+                    print('%s: no window' % name)
+                    return 1
+                idle = wait_idle(editor.pid)
+                print('%s: start %d: window mapped %.0f ms after exec, idle after %.0f ms' %
+                      (name, run + 1, (mapped - started) * 1000, (idle - started) * 1000))
+                if run + 1 < runs:
+                    continue
+                press_f3(env, window)
+                time.sleep(1)
+                hz = os.sysconf('SC_CLK_TCK')
+                before, t0 = ui_thread_ticks(editor.pid), time.monotonic()
+                time.sleep(seconds)
+                used = (ui_thread_ticks(editor.pid) - before) / hz / (time.monotonic() - t0)
+                print('%s: simulating, the user-interface thread uses %.3f of a core over %.0f s' %
+                      (name, used, seconds))
+            finally:
+                editor.kill()
+                editor.wait()
     return 0
 
 

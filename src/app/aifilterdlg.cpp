@@ -57,7 +57,8 @@ std::vector<std::pair<int, CString>> CAIFilterDlg::ListConnectors(CZorelDoc* doc
                 out.emplace_back(b->m_nNumber, doc->GetOperandName(b));
             continue;
         }
-        if ((b->m_nType != 702 && b->m_nType != 705) || !InRange(b->m_nRefNumber, m->first, m->last))
+        if ((b->m_nType != kAnalogContactType && b->m_nType != kLadderAnalogOutputType) ||
+            !InRange(b->m_nRefNumber, m->first, m->last))
             continue;
         if (std::find(refs.begin(), refs.end(), b->m_nRefNumber) != refs.end())
             continue;

@@ -11,6 +11,7 @@
 #include "comm/dialogs/commconfigdlg.h"
 #include "comm/dialogs/configipdlg.h"
 #include "document/zoreldoc.h"
+#include "editor/devicecommands.h"
 #include "editor/viewbase.h"
 #include "image/uploadconvert.h"
 #include "platform/ui/view.h"
@@ -160,18 +161,9 @@ int CMainFrame::ShowDeviceDialog(int kind, BYTE* password) { return DeviceHost()
 
 BOOL CMainFrame::OnToolsDeviceCommand(UINT id)
 {
-    int code = 0;
-    switch (id) {
-    case ID_TOOLS_UPLOAD: code = 6; break;
-    case ID_TOOLS_CLOCK: code = 18; break;
-    case ID_TOOLS_SUMMER_TIME: code = 19; break;
-    case ID_TOOLS_WIFI: code = 14; break;
-    case ID_TOOLS_REMOTE_WIFI: code = 26; break;
-    case ID_TOOLS_CLEAR_PROGRAM: code = 12; break;
-    case ID_TOOLS_IO_STATUS: code = 13; break;
-    case ID_TOOLS_RUN_STOP: code = 3; break;
-    default: return FALSE;
-    }
+    const int code = DeviceOperationOfCommand(id);
+    if (!code)
+        return FALSE;
     PostMessage(WM_DEVICE_OPERATION, static_cast<WPARAM>(code), 0);
     return TRUE;
 }

@@ -106,14 +106,14 @@ void DrawBsc(Painter& p, const CRect& rc, int type)
 {
     p.Font(F14x8);
     switch (type) {
-    case 300: p.Centred(rc, u"&", 2); break;
-    case 301: p.Centred(rc, u"\u2191&"); break;
-    case 302: p.Overbar(rc, u"&", 0, 0, 0); break;
-    case 303: p.Overbar(rc, u"\u2193&", 0, 2, -1); break;
-    case 304: p.Centred(rc, u"\u22671", 0, -2); break;
-    case 305: p.Overbar(rc, u"\u22671", 0, 3, -2); break;
-    case 306: p.Centred(rc, u"=1", 2); break;
-    case 307: p.Overbar(rc, u"1", 0, 0, 0); break;
+    case kAndType: p.Centred(rc, u"&", 2); break;
+    case kAndEdgeType: p.Centred(rc, u"\u2191&"); break;
+    case kNandType: p.Overbar(rc, u"&", 0, 0, 0); break;
+    case kNandEdgeType: p.Overbar(rc, u"\u2193&", 0, 2, -1); break;
+    case kOrType: p.Centred(rc, u"\u22671", 0, -2); break;
+    case kNorType: p.Overbar(rc, u"\u22671", 0, 3, -2); break;
+    case kXorType: p.Centred(rc, u"=1", 2); break;
+    case kNotType: p.Overbar(rc, u"1", 0, 0, 0); break;
     default: break;
     }
 }
@@ -133,73 +133,73 @@ void DrawTmr(Painter& p, const CRect& rc, int type)
         if (a.type == type)
             abbrev = a.text;
     switch (type) {
-    case 400:
+    case kOnDelayType:
         p.Line(x1, b - 22, x1, b - 33);
         p.Line(x1 - 3, b - 29, x1, b - 33);
         p.Line(x1 + 3, b - 29, x1, b - 33);
         p.Lines({CPoint(x2, b - 15), CPoint(x2 + 10, b - 15), CPoint(x2 + 10, b - 23), CPoint(x2 + 20, b - 23)});
         break;
-    case 401:
+    case kOffDelayType:
         p.Line(x1, b - 33, x1, b - 27);
         p.Line(x1 - 3, b - 31, x1, b - 27);
         p.Line(x1 + 3, b - 31, x1, b - 27);
         p.Lines({CPoint(x2, b - 23), CPoint(x2 + 10, b - 23), CPoint(x2 + 10, b - 15), CPoint(x2 + 20, b - 15)});
         break;
-    case 402:
+    case kOnOffDelayType:
         p.Line(l + 9, b - 33, l + 9, b - 22);
         p.Lines({CPoint(l + 6, b - 30), CPoint(l + 9, b - 33), CPoint(l + 12, b - 30)});
         p.Lines({CPoint(l + 6, b - 25), CPoint(l + 9, b - 22), CPoint(l + 12, b - 25)});
         p.Lines({CPoint(l + 9, b - 15), CPoint(l + 21, b - 15), CPoint(l + 21, b - 23), CPoint(l + 25, b - 23)});
         p.Lines({CPoint(l + 15, b - 15), CPoint(l + 15, b - 23), CPoint(l + 21, b - 23)});
         break;
-    case 403:
+    case kRetentiveOnDelayType:
         p.Line(l + 9, b - 22, l + 9, b - 31);
         p.Lines({CPoint(l + 6, b - 28), CPoint(l + 9, b - 31), CPoint(l + 12, b - 28)});
         p.Lines({CPoint(l + 4, b - 15), CPoint(l + 12, b - 15), CPoint(l + 12, b - 23), CPoint(l + 21, b - 23)});
         p.Lines({CPoint(l + 18, b - 26), CPoint(l + 21, b - 23), CPoint(l + 18, b - 20)});
         break;
-    case 404:
+    case kWipingRelayType:
         p.Pulse(l + 6, r - 8, t + 13, t + 6);
         p.Pulse(l + 6, l + 10, t + 21, t + 15);
         break;
-    case 405:
+    case kEdgeWipingRelayType:
         p.Pulse(l + 6, r - 8, t + 12, t + 5);
         p.Lines({CPoint(l + 4, t + 8), CPoint(l + 6, t + 5), CPoint(l + 8, t + 8)});
         p.Pulse(l + 6, r - 6, t + 22, t + 16);
         break;
-    case 406:
-    case 407:
+    case kAsyncPulseGeneratorType:
+    case kRandomGeneratorType:
         p.Line(l + 4, b - 30, l + 21, b - 30);
         p.Lines({CPoint(l + 18, b - 32), CPoint(l + 21, b - 30), CPoint(l + 18, b - 28)});
-        if (type == 406)
+        if (type == kAsyncPulseGeneratorType)
             for (int x = l + 4; x + 3 <= l + 25; x += 6)
                 p.Lines({CPoint(x, b - 15), CPoint(x, b - 24), CPoint(x + 3, b - 24), CPoint(x + 3, b - 15),
                          CPoint(std::min(x + 6, l + 25), b - 15)});
         else
             p.Pulse(l + 10, l + 14, b - 15, b - 24);
         break;
-    case 412:
+    case kAstronomicalClockType:
         p.Font(F20x12);
         p.Text(l + 1, t + 4, u"*");
         p.ClockFace(l + 18, t);
         break;
-    case 413:
+    case kStopwatchType:
         p.Pulse(l + 4, l + 11, t + 14, t + 5);
         p.ClockFace(l + 18, t);
         break;
-    case 410:
-    case 411:
+    case kWeeklyTimerType:
+    case kYearlyTimerType:
         p.ClockFace(l + 12, t);
         break;
     default:
         break;
     }
-    p.Font(type == 402 || type == 403 ? F9x3 : F10x4);
+    p.Font(type == kOnOffDelayType || type == kRetentiveOnDelayType ? F9x3 : F10x4);
     const CSize e = p.Extent(abbrev);
     const int x = l + (25 - e.cx) / 2 + 1;
     if (type >= kClockTypeFirst)
         p.Text(x, t + 18 + (18 - e.cy) / 2, abbrev);
-    else if (type == 408 || type == 409)
+    else if (type == kStairwayLightingType || type == kMultipleFunctionSwitchType)
         p.Text(x, t + (36 - e.cy) / 2, abbrev);
     else
         p.Text(x, b - e.cy - 1, abbrev);
@@ -215,7 +215,7 @@ void DrawIoFbd(Painter& p, const CRect& rc, int type)
                     {610, u"AM"}, {612, u"RM"}, {613, u"RAM"}};
     for (const auto& s : kSymbols)
         if (s.type == type) {
-            p.Font(type == 613 ? F12x5 : F14x8);
+            p.Font(type == kRetentiveAnalogFlagType ? F12x5 : F14x8);
             p.Centred(rc, s.text);
         }
 }
@@ -228,17 +228,17 @@ void DrawIoLad(Painter& p, const CRect& rc, int type)
         p.Line(l + 16, t + 18, l + 25, t + 18);
         p.Line(l + 8, t, l + 8, b);
         p.Line(l + 16, t, l + 16, b);
-        if (type == 701)
+        if (type == kBreakContactType)
             p.Line(l + 14, t, l + 10, b);
     } else {
         p.Line(l, t + 18, l + 6, t + 18);
         p.Font(F32x8);
         p.Text(l + 4, t, u"(");
         p.Text(r - 8, t, u")");
-        if (type == 704)
+        if (type == kInvertedOutputType)
             p.Line(r - 10, t + 7, l + 10, b - 7);
     }
-    if (type == 702 || type == 705)
+    if (type == kAnalogContactType || type == kLadderAnalogOutputType)
         p.m_dc->Ellipse(l + 18, t + 2, r, t + 8);
 }
 
@@ -252,56 +252,56 @@ void DrawMisc(Painter& p, const CRect& rc, int type)
         p.Text(l + (25 - e.cx) / 2 + 2, t + 13 + (18 - e.cy) / 2, arrowA);
     };
     switch (type) {
-    case 800: {
+    case kUpDownCounterType: {
         const CSize e = p.Extent(u"\u2191");
         p.Text(l + 1, t + (18 - e.cy) / 2, u"\u2191");
         const CSize u = p.Extent(u"U/D");
         p.Text(l + (25 - u.cx) / 2 + 1, t + 13 + (18 - u.cy) / 2, u"U/D");
         break;
     }
-    case 802:
+    case kThresholdTriggerType:
         p.Lines({CPoint(l + 3, t + 10), CPoint(l + 7, t + 4), CPoint(l + 11, t + 12), CPoint(l + 15, t + 4),
                  CPoint(l + 19, t + 12), CPoint(l + 22, t + 6)});
         p.Pulse(l + 8, l + 17, b - 6, b - 14);
         break;
-    case 803:
-    case 807:
+    case kAnalogComparatorType:
+    case kAnalogDifferentialTriggerType:
         p.Lines({CPoint(l + 5, t + 12), CPoint(l + 9, t + 4), CPoint(l + 13, t + 12), CPoint(l + 5, t + 12)});
-        if (type == 803)
+        if (type == kAnalogComparatorType)
             p.Text(l + 15, t + 2, u"A");
         p.Pulse(l + 8, l + 17, b - 6, b - 14);
         break;
-    case 804:
+    case kAnalogThresholdTriggerType:
         p.Line(l + 4, t + 13, l + 12, t + 3);
         p.Text(l + 15, t + 2, u"A");
         p.Pulse(l + 8, l + 17, b - 6, b - 14);
         break;
-    case 805: p.Centred(rc, arrowA, 2); break;
-    case 806:
+    case kAnalogAmplifierType: p.Centred(rc, arrowA, 2); break;
+    case kAnalogWatchdogType:
         p.m_dc->Arc(l + 3, t + 4, l + 13, t + 14, l + 13, t + 9, l + 3, t + 9);
         p.m_dc->Arc(l + 13, t + 4, l + 23, t + 14, l + 13, t + 9, l + 23, t + 9);
         p.Pulse(l + 5, l + 9, b - 5, b - 11);
         p.Pulse(l + 15, l + 19, b - 5, b - 11);
         break;
-    case 815: p.TwoLines(rc, u"+=", arrowA); break;
-    case 823: p.TwoLines(rc, u"+=", u"E\u2192"); break;
-    case 816:
+    case kMathInstructionType: p.TwoLines(rc, u"+=", arrowA); break;
+    case kMathErrorType: p.TwoLines(rc, u"+=", u"E\u2192"); break;
+    case kAnalogMuxType:
         for (int i = 0; i < 4; ++i)
             p.Line(l + 4, t + 3 + 3 * i, l + 12, t + 8);
         p.Line(l + 12, t + 8, l + 21, t + 8);
         lowerArrow();
         break;
-    case 817:
+    case kAnalogRampType:
         p.Lines({CPoint(l + 3, t + 13), CPoint(l + 9, t + 4), CPoint(l + 15, t + 4), CPoint(l + 19, t + 13),
                  CPoint(l + 23, t + 13)});
         lowerArrow();
         break;
-    case 818:
+    case kPiControllerType:
         p.Lines({CPoint(l + 3, t + 13), CPoint(l + 8, t + 3), CPoint(l + 12, t + 8), CPoint(l + 16, t + 6),
                  CPoint(l + 22, t + 6)});
         lowerArrow();
         break;
-    case 819: {
+    case kPwmType: {
         p.Text(l + 5, t + 2, u"~");
         p.Lines({CPoint(l + 14, t + 8), CPoint(l + 20, t + 8)});
         p.Lines({CPoint(l + 18, t + 6), CPoint(l + 20, t + 8), CPoint(l + 18, t + 10)});
@@ -309,24 +309,24 @@ void DrawMisc(Painter& p, const CRect& rc, int type)
         p.Pulse(l + 15, l + 19, b - 5, b - 12);
         break;
     }
-    case 820:
-    case 821:
-    case 822: {
+    case kAnalogFilterType:
+    case kMaxMinType:
+    case kAverageValueType: {
         const CSize e = p.Centred(rc, u"Ax", 1);
         const int x = l + (25 - e.cx) / 2 + 1, y = t + (36 - e.cy) / 2;
-        if (type == 820)
+        if (type == kAnalogFilterType)
             p.Lines({CPoint(x, y - 2), CPoint(x + 3, y - 5), CPoint(x + 6, y - 2)});
-        else if (type == 821) {
+        else if (type == kMaxMinType) {
             p.Line(x, y - 2, x + 6, y - 2);
             p.Line(x + e.cx - 2, y + e.cy, x + e.cx + 4, y + e.cy);
         } else
             p.Line(x, y - 1, x + e.cx, y - 1);
         break;
     }
-    case 824:
-    case 825:
-    case 826:
-    case 827: {
+    case kWifiDigitalReadType:
+    case kWifiDigitalWriteType:
+    case kWifiAnalogReadType:
+    case kWifiAnalogWriteType: {
         for (int x = l + 3; x <= l + 23; x += 2)
             p.m_dc->SetPixel(x, t + 8, RGB(0, 0, 0));
         const int mx = l + 10;
@@ -336,22 +336,25 @@ void DrawMisc(Painter& p, const CRect& rc, int type)
         CPen* old = p.m_dc->SelectObject(&dot);
         p.Line(mx, t + 8, mx, t + 8);
         p.m_dc->SelectObject(old);
-        const char16_t* label = type == 824 ? u"I" : type == 825 ? u"Q" : type == 826 ? u"AI" : u"AQ";
+        const char16_t* label = type == kWifiDigitalReadType    ? u"I"
+                                : type == kWifiDigitalWriteType ? u"Q"
+                                : type == kWifiAnalogReadType   ? u"AI"
+                                                                : u"AQ";
         const CSize e = p.Extent(label);
         p.Text(mx - e.cx / 2, t + 12, label);
         break;
     }
-    case 828: p.TwoLines(rc, u"MR", u"(tcp)"); break;
-    case 829: p.TwoLines(rc, u"MW", u"(tcp)"); break;
-    case 887:
+    case kModbusTcpReadType: p.TwoLines(rc, u"MR", u"(tcp)"); break;
+    case kModbusTcpWriteType: p.TwoLines(rc, u"MW", u"(tcp)"); break;
+    case kAbPhaseOutputType:
         p.Font(F9x3);
         p.TwoLines(rc, u"AB-Ph.", u"Out");
         break;
-    case 889:
+    case kPowerMeterType:
         p.Font(F10x4);
         p.TwoLines(rc, u"Power", u"meter", F10x4);
         break;
-    case 890:
+    case kConstType:
         p.Font(F9x4);
         p.Centred(rc, u"Const", 1);
         break;
@@ -385,7 +388,7 @@ void DrawAux(Painter& p, const CRect& rc, int type)
         p.m_lastCy = m.cy;
     };
     switch (type) {
-    case 830: {
+    case kBooleanType: {
         for (int i = 0; i < 4; ++i)
             p.Line(l + 3, t + 5 + 4 * i, l + 8, t + 5 + 4 * i);
         p.Lines({CPoint(l + 8, t + 3), CPoint(l + 8, t + 19), CPoint(l + 17, t + 11), CPoint(l + 8, t + 3)});
@@ -396,16 +399,16 @@ void DrawAux(Painter& p, const CRect& rc, int type)
         p.m_lastCy = e.cy;
         break;
     }
-    case 838: mask(u"&", false); break;
-    case 839: mask(u"\u22671", false); break;
-    case 843: mask(u"=1", false); break;
-    case 840: mask(u"1", true); break;
-    case 841: mask(u"&", true); break;
-    case 842: mask(u"\u22671", true); break;
-    case 850:
-    case 852:
+    case kAndMaskType: mask(u"&", false); break;
+    case kOrMaskType: mask(u"\u22671", false); break;
+    case kXorMaskType: mask(u"=1", false); break;
+    case kNotMaskType: mask(u"1", true); break;
+    case kNandMaskType: mask(u"&", true); break;
+    case kNorMaskType: mask(u"\u22671", true); break;
+    case kSteppingMotorEdgeType:
+    case kPulseTrainEdgeType:
         p.Font(F11x4Bold);
-        p.Centred(rc, type == 850 ? u"SMCE" : u"PTOE", 1);
+        p.Centred(rc, type == kSteppingMotorEdgeType ? u"SMCE" : u"PTOE", 1);
         break;
     default: {
         static const struct {

@@ -28,11 +28,11 @@ constexpr int kLabelCharWidth = 6;
 
 // The kinds of the function-block painter: the special functions up to the
 // Modbus TCP blocks but the SoftKey (811), and the four late kinds.
-constexpr int kFunctionPainterFirst = 800, kFunctionPainterLast = 829, kSoftKeyType = 811;
+constexpr int kFunctionPainterFirst = kUpDownCounterType, kFunctionPainterLast = kModbusTcpWriteType;
 // The extended painter: Boolean function to CRC16.
-constexpr int kExtendedPainterFirst = 830, kExtendedPainterLast = 856;
+constexpr int kExtendedPainterFirst = kBooleanType, kExtendedPainterLast = kCrc16Type;
 // The NOT, NAND and NOR masks carry a bar over their sign.
-constexpr int kBarredMaskFirst = 840, kBarredMaskLast = 842;
+constexpr int kBarredMaskFirst = kNotMaskType, kBarredMaskLast = kNorMaskType;
 
 COLORREF LiveColor(int value) { return value != 0 ? kLiveRed : kLiveBlue; }
 
@@ -271,17 +271,17 @@ CString BlockLabel(const CBlockObj& b, IBlockDocument* doc)
     CString s;
     if (InRange(t, kLogicTypeFirst, kTimeBandLast) || InRange(t, kSpecialTypeFirst, kSpecialTypeLast)) {
         s.Format(u"B%04d%s", b.m_nNumber - 9000, FunctionBlockSuffix(b).GetString());
-    } else if (t == 911) {
+    } else if (t == kDataLogType) {
         s.Format(u"L%d%s", b.m_nNumber - 8950, FunctionBlockSuffix(b).GetString());
     } else if (InRange(t, kConnectorTypeFirst, kConnectorTypeLast)) {
         const RangeName& r = kConnectorNames[t - 600];
         const int n = b.m_nNumber - r.first;
         switch (t) {
-        case 600: s.Format(u"%s%d%02d", r.prefix, n / 32, n % 32); break;
-        case 605: s.Format(u"%s%d%02d", r.prefix, n / 16, n % 16); break;
-        case 608: s.Format(u"%s%d%02d", r.prefix, n / 8, n % 8); break;
-        case 609: s.Format(u"%s%d%02d", r.prefix, n / 4, n % 4); break;
-        case 602: s.Format(u"%s%d.%d", r.prefix, n / 16, n % 16); break;
+        case kInputType: s.Format(u"%s%d%02d", r.prefix, n / 32, n % 32); break;
+        case kOutputType: s.Format(u"%s%d%02d", r.prefix, n / 16, n % 16); break;
+        case kAnalogInputType: s.Format(u"%s%d%02d", r.prefix, n / 8, n % 8); break;
+        case kAnalogOutputType: s.Format(u"%s%d%02d", r.prefix, n / 4, n % 4); break;
+        case kShiftBitType: s.Format(u"%s%d.%d", r.prefix, n / 16, n % 16); break;
         default: s.Format(u"%s%d", r.prefix, n); break;
         }
     } else if (InRange(t, kLadderTypeFirst, kLadderTypeLast)) {
@@ -295,7 +295,7 @@ CString BlockLabel(const CBlockObj& b, IBlockDocument* doc)
 void PaintConnector(CDC* dc, const CBlockObj& b)
 {
     CFont font;
-    if (b.m_nType == 612 || b.m_nType == 613)
+    if (b.m_nType == kRetentiveFlagType || b.m_nType == kRetentiveAnalogFlagType)
         CreateArialSwiss(&font, 12, 5);
     else
         CreateArialSwiss(&font, 14, 8);
@@ -336,23 +336,23 @@ void PaintLadder(CDC* dc, const CBlockObj& b, const Frame& f)
 {
     const int h = b.m_size.cy;
     switch (b.m_nType) {
-    case 700: ContactStrokes(dc, f, 1); break;
-    case 701:
+    case kMakeContactType: ContactStrokes(dc, f, 1); break;
+    case kBreakContactType:
         ContactStrokes(dc, f, 1);
         f.Line(dc, f.T(14, 0), CPoint(f.l + 10, f.b));
         break;
-    case 702:
+    case kAnalogContactType:
         ContactStrokes(dc, f, 2);
         AnalogDot(dc, f);
         break;
-    case 703:
-    case 704:
+    case kRelayCoilType:
+    case kInvertedOutputType:
         f.Line(dc, f.T(0, 18), f.T(6, 18));
         CoilParentheses(dc, f);
-        if (b.m_nType == 704)
+        if (b.m_nType == kInvertedOutputType)
             f.Line(dc, CPoint(f.r - 10, f.t + h / 5), CPoint(f.l + 10, f.b - h / 5));
         break;
-    case 705: {
+    case kLadderAnalogOutputType: {
         {
             PenScope ps(dc, PS_SOLID, 2, kBlack);
             f.Line(dc, f.T(-1, 18), f.T(6, 18));
@@ -372,34 +372,34 @@ void PaintLogic(CDC* dc, const CBlockObj& b, const Frame& f)
     FontScope fs(dc, &font);
     CString text;
     switch (b.m_nType) {
-    case 300:
-    case 302: text = u"&"; break;
-    case 301: text = u"\u2191&"; break;
-    case 303: text = u"\u2193&"; break;
-    case 304:
-    case 305: text = u"\u22671"; break;
-    case 306: text = u"=1"; break;
-    case 307: text = u"1"; break;
+    case kAndType:
+    case kNandType: text = u"&"; break;
+    case kAndEdgeType: text = u"\u2191&"; break;
+    case kNandEdgeType: text = u"\u2193&"; break;
+    case kOrType:
+    case kNorType: text = u"\u22671"; break;
+    case kXorType: text = u"=1"; break;
+    case kNotType: text = u"1"; break;
     default: return;
     }
     const CSize sz = Extent(dc, text);
     const int x0 = f.l + (kSymbolWidth - sz.cx) / 2, y0 = f.t + (kSymbolHeight - sz.cy) / 2;
     auto overbar = [&](int from, int to) { f.Line(dc, CPoint(from, y0 - 1), CPoint(to, y0 - 1)); };
     switch (b.m_nType) {
-    case 300:
-    case 306: dc->TextOut(x0 + 2, y0, text); break;
-    case 301: dc->TextOut(x0, y0, text); break;
-    case 304: dc->TextOut(x0, y0 - 2, text); break;
-    case 302:
-    case 307:
+    case kAndType:
+    case kXorType: dc->TextOut(x0 + 2, y0, text); break;
+    case kAndEdgeType: dc->TextOut(x0, y0, text); break;
+    case kOrType: dc->TextOut(x0, y0 - 2, text); break;
+    case kNandType:
+    case kNotType:
         overbar(x0, x0 + sz.cx);
         dc->TextOut(x0, y0, text);
         break;
-    case 303:
+    case kNandEdgeType:
         overbar(x0 + 2, x0 + sz.cx - 1);
         dc->TextOut(x0, y0, text);
         break;
-    case 305:
+    case kNorType:
         overbar(x0 + 3, x0 + sz.cx - 2);
         dc->TextOut(x0, y0, text);
         break;
@@ -440,21 +440,21 @@ void PaintTime(CDC* dc, const CBlockObj& b, const Frame& f)
     };
     const int R = f.r - f.l;
     switch (b.m_nType) {
-    case 400:
+    case kOnDelayType:
         bottomText(u"ON-D");
         f.Line(dc, f.B(7, 22), f.B(7, 33));
         f.Line(dc, f.B(7, 33), f.B(4, 29));
         f.Line(dc, f.B(7, 33), f.B(10, 29));
         f.Poly(dc, {f.B(5, 15), f.B(15, 15), f.B(15, 23), f.B(25, 23)});
         break;
-    case 401:
+    case kOffDelayType:
         bottomText(u"OFF-D");
         f.Line(dc, f.B(7, 33), f.B(7, 27));
         f.Line(dc, f.B(7, 27), f.B(4, 31));
         f.Line(dc, f.B(7, 27), f.B(10, 31));
         f.Poly(dc, {f.B(5, 23), f.B(15, 23), f.B(15, 15), f.B(25, 15)});
         break;
-    case 402: {
+    case kOnOffDelayType: {
         CreateArialSwiss(&small, 9, 3);
         {
             FontScope s(dc, &small);
@@ -469,7 +469,7 @@ void PaintTime(CDC* dc, const CBlockObj& b, const Frame& f)
         f.Poly(dc, {f.B(15, 15), f.B(15, 23), f.B(25, 23)});
         break;
     }
-    case 403: {
+    case kRetentiveOnDelayType: {
         CreateArialSwiss(&small, 9, 3);
         {
             FontScope s(dc, &small);
@@ -482,19 +482,19 @@ void PaintTime(CDC* dc, const CBlockObj& b, const Frame& f)
         f.Line(dc, f.B(21, 23), f.B(15, 20));
         break;
     }
-    case 404:
+    case kWipingRelayType:
         bottomText(u"W-R");
         f.Poly(dc, {f.T(2, 13), f.T(6, 13), f.T(6, 6), f.T(R - 8, 6), f.T(R - 8, 13), f.T(R - 2, 13)});
         f.Poly(dc, {f.T(2, 21), f.T(6, 21), f.T(6, 15), f.T(10, 15), f.T(10, 21), f.T(R - 8, 21)});
         break;
-    case 405:
+    case kEdgeWipingRelayType:
         bottomText(u"ETWR");
         f.Poly(dc, {f.T(2, 12), f.T(6, 12), f.T(6, 5), f.T(R - 8, 5), f.T(R - 8, 12), f.T(R - 2, 12)});
         f.Line(dc, f.T(6, 5), f.T(2, 10));
         f.Line(dc, f.T(6, 5), f.T(10, 10));
         f.Poly(dc, {f.T(2, 22), f.T(6, 22), f.T(6, 16), f.T(R - 6, 16), f.T(R - 6, 22), f.T(R - 2, 22)});
         break;
-    case 406: {
+    case kAsyncPulseGeneratorType: {
         bottomText(u"A-P-G");
         GeneratorArrow(dc, f);
         // A pulse train between B-15 and B-24, starting and ending low.
@@ -509,25 +509,25 @@ void PaintTime(CDC* dc, const CBlockObj& b, const Frame& f)
         dc->LineTo(f.B(25, 15));
         break;
     }
-    case 407:
+    case kRandomGeneratorType:
         bottomText(u"R-G");
         GeneratorArrow(dc, f);
         f.Poly(dc, {f.B(7, 15), f.B(11, 15), f.B(11, 24), f.B(15, 24), f.B(15, 15), f.B(19, 15)});
         break;
-    case 408: TextCentred(dc, f, u"S-L-S"); break;
-    case 409: TextCentred(dc, f, u"M-F-S"); break;
-    case 410:
-    case 411: {
+    case kStairwayLightingType: TextCentred(dc, f, u"S-L-S"); break;
+    case kMultipleFunctionSwitchType: TextCentred(dc, f, u"M-F-S"); break;
+    case kWeeklyTimerType:
+    case kYearlyTimerType: {
         wt.CreateFont(11, 5, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, kOutTrueTypePrecision, CLIP_DEFAULT_PRECIS,
                       DEFAULT_QUALITY, FIXED_PITCH, u"");
         {
             FontScope s(dc, &wt);
-            lowerHalfText(b.m_nType == 410 ? u"W-T" : u"Y-T");
+            lowerHalfText(b.m_nType == kWeeklyTimerType ? u"W-T" : u"Y-T");
         }
         ClockFace(dc, f, 7, 18, 25);
         break;
     }
-    case 412: {
+    case kAstronomicalClockType: {
         lowerHalfText(u"AC");
         CreateArialSwiss(&star, 20, 12);
         {
@@ -537,7 +537,7 @@ void PaintTime(CDC* dc, const CBlockObj& b, const Frame& f)
         ClockFace(dc, f, 13, 24, 37);
         break;
     }
-    case 413:
+    case kStopwatchType:
         lowerHalfText(u"SW");
         f.Poly(dc, {f.T(2, 14), f.T(5, 14), f.T(5, 5), f.T(8, 5), f.T(8, 14), f.T(11, 14)});
         ClockFace(dc, f, 13, 24, 37);
@@ -574,7 +574,7 @@ void PaintFunction(CDC* dc, const CBlockObj& b, const Frame& f)
         dc->TextOut(*x0, *y0 + 2, text);
     };
     switch (b.m_nType) {
-    case 800: {
+    case kUpDownCounterType: {
         const CString arrow = u"\u2191";
         dc->TextOut(f.l + 1, f.t + (18 - Extent(dc, arrow).cy) / 2, arrow);
         const CString ud = u"U/D";
@@ -582,50 +582,50 @@ void PaintFunction(CDC* dc, const CBlockObj& b, const Frame& f)
         dc->TextOut(f.l + (kSymbolWidth - sz.cx) / 2 + 1, f.t + 18 + (18 - sz.cy) / 2, ud);
         break;
     }
-    case 801: TextCentred(dc, f, u"H-C"); break;
-    case 808: TextCentred(dc, f, u"L-R"); break;
-    case 809: TextCentred(dc, f, u"P-R"); break;
-    case 810: TextCentred(dc, f, u"Text"); break;
-    case 812: TextCentred(dc, f, u">>"); break;
-    case 813: TextCentred(dc, f, u"MR"); break;
-    case 814: TextCentred(dc, f, u"MW"); break;
-    case 802:
+    case kHoursCounterType: TextCentred(dc, f, u"H-C"); break;
+    case kLatchingRelayType: TextCentred(dc, f, u"L-R"); break;
+    case kPulseRelayType: TextCentred(dc, f, u"P-R"); break;
+    case kMessageTextType: TextCentred(dc, f, u"Text"); break;
+    case kShiftRegisterType: TextCentred(dc, f, u">>"); break;
+    case kModbusReadType: TextCentred(dc, f, u"MR"); break;
+    case kModbusWriteType: TextCentred(dc, f, u"MW"); break;
+    case kThresholdTriggerType:
         f.Poly(dc, {f.B(3, 22), f.B(10, 29), f.B(13, 26), f.B(16, 29), f.B(23, 22)});
         f.Poly(dc, {f.B(3, 9), f.B(8, 9), f.B(8, 18), f.B(R - 8, 18), f.B(R - 8, 9), f.B(R - 3, 9)});
         break;
-    case 803:
+    case kAnalogComparatorType:
         f.Line(dc, f.B(4, 22), f.B(13, 22));
         f.Poly(dc, {f.B(4, 22), f.B(9, 31), f.B(14, 22)});
         dc->TextOut(f.l + 15, f.b - 31, CString(u"A"));
         f.Poly(dc, {f.B(1, 9), f.B(5, 9), f.B(5, 18), f.B(19, 18), f.B(19, 9), f.B(23, 9)});
         break;
-    case 804:
+    case kAnalogThresholdTriggerType:
         f.Line(dc, f.B(7, 22), f.B(14, 29));
         dc->TextOut(f.l + 15, f.b - 31, CString(u"A"));
         f.Poly(dc, {f.B(2, 9), f.B(7, 9), f.B(7, 18), f.B(R - 7, 18), f.B(R - 7, 9), f.B(R - 2, 9)});
         break;
-    case 805: {
+    case kAnalogAmplifierType: {
         const CSize sz = Extent(dc, analogOut);
         dc->TextOut(f.l + (kSymbolWidth - sz.cx) / 2 + 2, f.t + (kSymbolHeight - sz.cy) / 2, analogOut);
         break;
     }
-    case 806: {
+    case kAnalogWatchdogType: {
         dc->MoveTo(f.T(3, 12));
         ArcTo(dc, CRect(f.l + 3, f.t + 6, f.l + 12, f.t + 18), f.T(3, 14), f.T(12, 12), true);
         ArcTo(dc, CRect(f.l + 12, f.t + 6, f.r - 3, f.t + 18), f.T(12, 12), f.T(R - 3, 9), false);
         TwoPulses(dc, f, R);
         break;
     }
-    case 807:
+    case kAnalogDifferentialTriggerType:
         f.Line(dc, f.B(7, 22), f.B(16, 22));
         f.Poly(dc, {f.B(7, 22), f.B(12, 31), f.B(17, 22)});
         f.Poly(dc, {f.B(1, 9), f.B(5, 9), f.B(5, 18), f.B(19, 18), f.B(19, 9), f.B(22, 9)});
         break;
-    case 815:
+    case kMathInstructionType:
         TextUpper(dc, f, u"+=");
         TextLower(dc, f, analogOut);
         break;
-    case 816:
+    case kAnalogMuxType:
         for (int y : {6, 8, 10, 12})
             f.Line(dc, f.T(4, y), f.T(9, y));
         f.Line(dc, f.T(11, 7), f.T(15, 7));
@@ -633,21 +633,21 @@ void PaintFunction(CDC* dc, const CBlockObj& b, const Frame& f)
         f.Line(dc, f.T(16, 9), f.T(21, 9));
         TextLower(dc, f, analogOut);
         break;
-    case 817:
+    case kAnalogRampType:
         f.Poly(dc, {f.B(3, 25), f.B(7, 30), f.B(10, 30), f.B(10, 25), f.B(20, 25)});
         TextLower(dc, f, analogOut);
         break;
-    case 818:
+    case kPiControllerType:
         f.Poly(dc, {f.B(3, 25), f.B(7, 30), f.B(10, 27), f.B(18, 27)});
         TextLower(dc, f, analogOut);
         break;
-    case 819:
+    case kPwmType:
         dc->TextOut(f.l + 6, f.b - 29, CString(u"~"));
         f.Poly(dc, {f.B(16, 22), f.B(23, 22), f.B(19, 26)});
         f.Line(dc, f.B(23, 22), f.B(19, 18));
         TwoPulses(dc, f, R);
         break;
-    case 820: {
+    case kAnalogFilterType: {
         int x0, y0;
         CSize sz;
         ax(&x0, &y0, &sz);
@@ -655,7 +655,7 @@ void PaintFunction(CDC* dc, const CBlockObj& b, const Frame& f)
         f.Line(dc, CPoint(x0 + 5, y0 - 4), CPoint(x0 + 10, y0 - 4));
         break;
     }
-    case 821: {
+    case kMaxMinType: {
         int x0, y0;
         CSize sz;
         ax(&x0, &y0, &sz);
@@ -663,21 +663,21 @@ void PaintFunction(CDC* dc, const CBlockObj& b, const Frame& f)
         dc->TextOut(x0 + sz.cx / 2 + 2, y0 - sz.cy + 2, CString(u"_"));
         break;
     }
-    case 822: {
+    case kAverageValueType: {
         int x0, y0;
         CSize sz;
         ax(&x0, &y0, &sz);
         f.Line(dc, CPoint(x0, y0 + 1), CPoint(x0 + sz.cx, y0 + 1));
         break;
     }
-    case 823:
+    case kMathErrorType:
         TextUpper(dc, f, u"+=");
         TextLower(dc, f, u"E\u2192");
         break;
-    case 824:
-    case 825:
-    case 826:
-    case 827: {
+    case kWifiDigitalReadType:
+    case kWifiDigitalWriteType:
+    case kWifiAnalogReadType:
+    case kWifiAnalogWriteType: {
         static const char16_t* const kTexts[4] = {u"I", u"Q", u"AI", u"AQ"};
         const CString text = kTexts[b.m_nType - 824];
         const int mast = f.l + 2 * b.m_size.cx / 5;
@@ -690,34 +690,34 @@ void PaintFunction(CDC* dc, const CBlockObj& b, const Frame& f)
         CBrush* old = dc->SelectObject(&brush);
         dc->Ellipse(mast - 2, f.b - 26, mast + 2, f.b - 22);
         dc->SelectObject(old);
-        const int x = mast - (7 * text.GetLength()) / 2 + (b.m_nType == 825 ? 0 : 2);
+        const int x = mast - (7 * text.GetLength()) / 2 + (b.m_nType == kWifiDigitalWriteType ? 0 : 2);
         dc->TextOut(x, f.b - 20, text);
         break;
     }
-    case 828:
-    case 829:
-        TextUpper(dc, f, b.m_nType == 828 ? u"MR" : u"MW");
+    case kModbusTcpReadType:
+    case kModbusTcpWriteType:
+        TextUpper(dc, f, b.m_nType == kModbusTcpReadType ? u"MR" : u"MW");
         TextLower(dc, f, u"tcp");
         break;
-    case 887:
+    case kAbPhaseOutputType:
         withFont(9, 3, [&] { TextUpper(dc, f, u"AB-Ph."); });
         TextLower(dc, f, u"Out");
         break;
-    case 888: withFont(10, 4, [&] { TextCentred(dc, f, u"Mov"); }); break;
-    case 889:
+    case kMovType: withFont(10, 4, [&] { TextCentred(dc, f, u"Mov"); }); break;
+    case kPowerMeterType:
         withFont(10, 3, [&] {
             TextUpper(dc, f, u"Power");
             TextLower(dc, f, u"meter");
         });
         break;
-    case 890: withFont(10, 4, [&] { TextCentred(dc, f, u"Const"); }); break;
+    case kConstType: withFont(10, 4, [&] { TextCentred(dc, f, u"Const"); }); break;
     default: break;
     }
 }
 
 bool IsFunctionPainterType(int t)
 {
-    return (InRange(t, kFunctionPainterFirst, kFunctionPainterLast) && t != kSoftKeyType) ||
+    return (InRange(t, kFunctionPainterFirst, kFunctionPainterLast) && t != kSoftkeyType) ||
            InRange(t, kLateTypeFirst, kLateTypeLast);
 }
 
@@ -736,7 +736,7 @@ void PaintExtended(CDC* dc, const CBlockObj& b, const Frame& f)
     CFont base, bold, boolFont;
     CreateArialFixed(&base, 12, 5);
     FontScope fs(dc, &base);
-    if (t == 830) {
+    if (t == kBooleanType) {
         CreateArialSwiss(&boolFont, 11, 4);
         FontScope s(dc, &boolFont);
         const int x0 = f.l + (kSymbolWidth - Extent(dc, text).cx) / 2;
@@ -747,10 +747,10 @@ void PaintExtended(CDC* dc, const CBlockObj& b, const Frame& f)
         dc->TextOut(x0, f.t + 24, text);
         return;
     }
-    if (InRange(t, kMaskTypeFirst, kMaskTypeLast) || t == 850 || t == 852) {
+    if (InRange(t, kMaskTypeFirst, kMaskTypeLast) || t == kSteppingMotorEdgeType || t == kPulseTrainEdgeType) {
         CreateArialSwiss(&bold, 11, 4, FW_HEAVY);
         FontScope s(dc, &bold);
-        if (t == 850 || t == 852) {
+        if (t == kSteppingMotorEdgeType || t == kPulseTrainEdgeType) {
             TextCentred(dc, f, text);
             return;
         }
@@ -800,12 +800,12 @@ bool IsLadderElement(const CBlockObj& b)
 bool RefusesWiredInputFrame(const CBlockObj& b, int pin)
 {
     switch (b.m_nType) {
-    case 803:
-    case 804:
-    case 805:
-    case 807:
-    case 705: return true;
-    case 806: return pin == 1;
+    case kAnalogComparatorType:
+    case kAnalogThresholdTriggerType:
+    case kAnalogAmplifierType:
+    case kAnalogDifferentialTriggerType:
+    case kLadderAnalogOutputType: return true;
+    case kAnalogWatchdogType: return pin == 1;
     default: return false;
     }
 }
@@ -886,11 +886,11 @@ void CBlockObj::Draw(IBlockView* view, CDC* dc, int, COLORREF color, BOOL noLive
 
     COLORREF bodyColor = color;
     switch (m_nType) {
-    case 606:
-    case 608:
-    case 609:
-    case 610:
-    case 613: bodyColor = kBlack; break;
+    case kOpenConnectorType:
+    case kAnalogInputType:
+    case kAnalogOutputType:
+    case kAnalogFlagType:
+    case kRetentiveAnalogFlagType: bodyColor = kBlack; break;
     default: break;
     }
     if (simulating && !noLiveColours) {
@@ -971,7 +971,7 @@ void CBlockObj::DrawSymbol(CDC* dc)
     } else if (InRange(t, kMathTypeFirst, kMathTypeLast)) {
         if (NewerSeries(GetDocument()))
             PaintMath(dc, *this, f);
-    } else if (t == 911) {
+    } else if (t == kDataLogType) {
         if (NewerSeries(GetDocument()))
             PaintDataLog(dc, f);
     }

@@ -32,14 +32,6 @@ CBlockObj* CreateBlockOfClass(const char* className, int type)
 
 BOOL HasBlockCreator(const char* className) { return className && Creators().count(className) != 0; }
 
-std::vector<std::string> RegisteredBlockCreators()
-{
-    std::vector<std::string> names;
-    for (const auto& [name, creator] : Creators())
-        names.push_back(name);
-    return names;
-}
-
 // The block model's own classes; the plain block is the factory's own case.
 REGISTER_BLOCK_CREATOR(CBlockIn);
 REGISTER_BLOCK_CREATOR(CBlockFKey);

@@ -17,8 +17,6 @@ void RegisterBlockCreator(const char* className, BlockCreator creator);
 // when no creator is registered under that name.
 CBlockObj* CreateBlockOfClass(const char* className, int type);
 BOOL HasBlockCreator(const char* className);
-// Every registered class name, sorted.
-std::vector<std::string> RegisteredBlockCreators();
 
 // In a class's .cpp beside IMPLEMENT_SERIAL: the class's typed constructor
 // becomes its creator.

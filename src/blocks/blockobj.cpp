@@ -36,7 +36,11 @@ void SetParameterDefaults(int par[30])
     par[29] = 1;
 }
 
-BOOL IsLadderOutputType(int type) { return type == 700 || type == 701 || type == 702 || type == 901; }
+BOOL IsLadderOutputType(int type)
+{
+    return type == kMakeContactType || type == kBreakContactType || type == kAnalogContactType ||
+           type == kFemaleJumpType;
+}
 } // namespace
 
 CBlockObj::CBlockObj() { InitDefaults(); }

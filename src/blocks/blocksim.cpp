@@ -3,6 +3,7 @@
 #include "blocks/connectline.h"
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "blocks/simclock.h"
 
 #include <algorithm>
@@ -274,7 +275,6 @@ const std::vector<CBlockObj*>* g_pScanMovBlocks = nullptr;
 BOOL IsMovBlock(const CBlockObj* b)
 {
     // The type code rules out the other blocks before the class name is compared.
-    constexpr int kMovType = 888;
     return b->m_nType == kMovType && b->IsKindOfName("CBlockMOV");
 }
 
@@ -310,30 +310,30 @@ void CBlockObj::GetValue(int sel, double* out)
         return;
     const int t = m_nType;
     auto kv = [&](KindValue k) { PutKindValue(this, k, out); };
-    if (t == 413) {
+    if (t == kStopwatchType) {
         if (sel == 0)
             *out = static_cast<double>(m_llRun);
         else if (sel == 1)
             kv(KindValue::L);
         else
             *out = static_cast<double>(m_llRun3);
-    } else if (t == 800) {
+    } else if (t == kUpDownCounterType) {
         *out = static_cast<double>(m_llRun);
-    } else if (t == 801) {
+    } else if (t == kHoursCounterType) {
         double h;
         if (GetKindValue(sel == 0 ? KindValue::H1 : KindValue::H2, &h)) {
             const int minutes = HoursCounterMinutes(h);
             *out = sel == 0 ? std::ceil(minutes / 60.0) : static_cast<double>(minutes / 60);
         }
-    } else if (t == 802) {
+    } else if (t == kThresholdTriggerType) {
         kv(KindValue::T);
-    } else if (t == 803) {
+    } else if (t == kAnalogComparatorType) {
         kv(sel == 0 ? KindValue::R2 : sel == 1 ? KindValue::R3 : KindValue::R0);
-    } else if (t == 804 || t == 805) {
+    } else if (t == kAnalogThresholdTriggerType || t == kAnalogAmplifierType) {
         kv(KindValue::R2);
-    } else if (t == 806) {
+    } else if (t == kAnalogWatchdogType) {
         kv(sel == 0 ? KindValue::R1 : KindValue::R2);
-    } else if (t == 807) {
+    } else if (t == kAnalogDifferentialTriggerType) {
         if (sel == 0) {
             kv(KindValue::R2);
         } else {
@@ -341,23 +341,23 @@ void CBlockObj::GetValue(int sel, double* out)
             if (GetKindValue(KindValue::D1, &d1) && GetKindValue(KindValue::D2, &d2))
                 *out = d1 + d2;
         }
-    } else if (t == 815 || t == 816 || t == 819) {
+    } else if (t == kMathInstructionType || t == kAnalogMuxType || t == kPwmType) {
         kv(KindValue::R0);
-    } else if (t == 817) {
+    } else if (t == kAnalogRampType) {
         kv(KindValue::R1);
-    } else if (t == 818) {
+    } else if (t == kPiControllerType) {
         kv(sel == 0 ? KindValue::R0 : KindValue::R2);
-    } else if (t == 820 || t == 822) {
+    } else if (t == kAnalogFilterType || t == kAverageValueType) {
         kv(sel == 0 ? KindValue::R2 : KindValue::R0);
-    } else if (t == 821) {
+    } else if (t == kMaxMinType) {
         kv(sel == 0 ? KindValue::R2 : sel == 1 ? KindValue::M1 : KindValue::M2);
-    } else if (t == 823) {
+    } else if (t == kMathErrorType) {
         const int flag = sel == 0 ? -1 : -2;
         *out = (m_nPar[27] == flag || m_nPar[16] == flag) ? 1 : 0;
-    } else if (InRange(t, kWordTypeFirst, kWordTypeLast) || t == 853 || InRange(t, kMathWordTypeFirst, kMathTypeLast) ||
-               t == 888 || t == 890) {
+    } else if (InRange(t, kWordTypeFirst, kWordTypeLast) || t == kSegmentDisplayType ||
+               InRange(t, kMathWordTypeFirst, kMathTypeLast) || t == kMovType || t == kConstType) {
         *out = static_cast<double>(m_llRun);
-    } else if (t == 889) {
+    } else if (t == kPowerMeterType) {
         kv(sel == 0 ? KindValue::P0 : KindValue::P);
     }
 }
@@ -451,7 +451,7 @@ void ReferencedValue(CBlockObj* reader, CBlockObj* src, double* out, BOOL conver
         }
     } else if (is("CBlockAnalog")) {
         kv(KindValue::R0);
-    } else if (t == 800) {
+    } else if (t == kUpDownCounterType) {
         run();
     } else if (is("CBlockTHTRG")) {
         kv(KindValue::T);
@@ -460,14 +460,14 @@ void ReferencedValue(CBlockObj* reader, CBlockObj* src, double* out, BOOL conver
             *out = src->m_nWorkA;
         else
             run();
-    } else if (t == 844) {
+    } else if (t == kArrayMaxMinAvgType) {
         if (mem && sel == 0)
             *out = src->m_nWorkA;
         else if (mem && sel == 1)
             *out = src->m_nWorkB;
         else
             run();
-    } else if (t == 848) {
+    } else if (t == kEncoderType) {
         if (mem && sel == 0)
             *out = src->m_nPar[5];
         else if (mem && sel == 1)
@@ -478,13 +478,13 @@ void ReferencedValue(CBlockObj* reader, CBlockObj* src, double* out, BOOL conver
             run();
     } else if (IsAnyOf(t, {849, 851, 854})) {
         *out = src->m_nWorkA;
-    } else if (t == 850 || t == 852) {
+    } else if (t == kSteppingMotorEdgeType || t == kPulseTrainEdgeType) {
         *out = sel == 0 ? src->m_nWorkA : src->m_nWorkB;
-    } else if (t == 855) {
+    } else if (t == kUdcType) {
         *out = src->m_nPar[8];
     } else if (IsAnyOf(t, {856, 832, 833, 840, 847, 853, 866, 867, 868, 888, 890})) {
         run();
-    } else if (t == 864) {
+    } else if (t == kLogarithmType) {
         if (mem && sel == 0)
             *out = src->m_nWorkC;
         else if (mem && sel == 1)
@@ -496,7 +496,7 @@ void ReferencedValue(CBlockObj* reader, CBlockObj* src, double* out, BOOL conver
             *out = src->m_dPar;
         else
             run();
-    } else if (t == 871 || t == 872) {
+    } else if (t == kFixedPointType || t == kRoundOffType) {
         if (mem && sel == 0)
             *out = src->m_nWorkC;
         else
@@ -524,7 +524,8 @@ void CBlockObj::GetFormulaTokens(CString* text, CStringArray& tokens)
     IBlockView* view = GetActiveBlockView();
     const BOOL running =
         view && (view->GetEditMode() == EDIT_MODE_SIMULATION || view->GetEditMode() == EDIT_MODE_ONLINE_TEST);
-    int values[4] = {m_nPar[7], m_nPar[16], m_nPar[21], m_nPar[23]};
+    int values[4] = {m_nPar[kParValueWhole[0]], m_nPar[kParValueWhole[1]], m_nPar[kParValueWhole[2]],
+                     m_nPar[kParValueWhole[3]]};
     if (running) {
         const KindValue ops[4] = {KindValue::Operand0, KindValue::Operand1, KindValue::Operand2, KindValue::Operand3};
         for (int k = 0; k < 4; ++k) {

@@ -43,7 +43,8 @@ void CBlockObj::GetTimeValueText(IBlockView* view, CString* out)
         else if (mode == 1 || mode == 3)
             u = first;
     }
-    if (m_pRefBlock[0] && (m_nType == 400 || m_nType == 401 || m_nType == 403 || m_nType == 404))
+    if (m_pRefBlock[0] && (m_nType == kOnDelayType || m_nType == kOffDelayType || m_nType == kRetentiveOnDelayType ||
+                           m_nType == kWipingRelayType))
         u = Ref1Base();
 
     if (IsKindOfName("CBlockYT")) {
@@ -80,7 +81,7 @@ void CBlockObj::GetPeriodText(IBlockView* view, CString* out)
     const TimeBaseInfo& row = RowOrSeconds(m_nPeriodBase);
     if (IsKindOfName("CBlockTime") && InRange(m_nType, kTimeTypeFirst, kTimeTypeLast))
         *out = TimeText(m_llRun, row);
-    else if (m_nType == 819)
+    else if (m_nType == kPwmType)
         *out = u"Period_T=" + TimeText(m_llRun, row);
 }
 
@@ -181,7 +182,7 @@ void ParamTextBuilder::BuildAnalog(ParamLines& out, const ValueTexts& t, CDC* dc
         return HasRef(k) ? Named(ref, k) : CString::Formatted(plain, static_cast<int>(v));
     };
     switch (type) {
-    case 803:
+    case kAnalogComparatorType:
         from(gain);
         out.Add(0, a);
         out.Add(1, b);
@@ -189,7 +190,7 @@ void ParamTextBuilder::BuildAnalog(ParamLines& out, const ValueTexts& t, CDC* dc
         out.Add(3, offset);
         out.Add(4, point);
         break;
-    case 804:
+    case kAnalogThresholdTriggerType:
         from(gain);
         out.Add(1, gain + p);
         out.Add(2, offset);
@@ -197,13 +198,13 @@ void ParamTextBuilder::BuildAnalog(ParamLines& out, const ValueTexts& t, CDC* dc
         out.Add(4, b);
         out.Add(5, point);
         break;
-    case 805:
+    case kAnalogAmplifierType:
         from(gain);
         out.Add(1, gain + p);
         out.Add(2, offset);
         out.Add(3, point);
         break;
-    case 806: {
+    case kAnalogWatchdogType: {
         CString th1, th2;
         if (m_newer) {
             th1 = setValue(u"Threshold 1=%d+", u"Threshold 1=B%d+", 0, KindValue::SetA);
@@ -222,29 +223,29 @@ void ParamTextBuilder::BuildAnalog(ParamLines& out, const ValueTexts& t, CDC* dc
         out.Add(5, point);
         break;
     }
-    case 807:
+    case kAnalogDifferentialTriggerType:
         from(gain);
         out.Add(1, gain);
         out.Add(2, offset);
         out.Add(3, a);
         out.Add(4, setValue(u"Delta=%d", u"Delta=B%d", 1, KindValue::SetB));
         break;
-    case 815:
-    case 816:
+    case kMathInstructionType:
+    case kAnalogMuxType:
         from(t.v[0]);
         out.Add(1, t.v[0] + p);
         out.Add(2, t.v[1]);
         out.Add(3, t.v[2]);
         out.Add(4, t.v[3]);
         out.Add(5, point);
-        if (type == 815) {
+        if (type == kMathInstructionType) {
             CString formula;
             CStringArray tokens;
             const_cast<CBlockObj&>(m_b).GetFormulaTokens(&formula, tokens);
             out.Add(6, formula);
         }
         break;
-    case 817:
+    case kAnalogRampType:
         from(gain);
         out.Add(0, gain + p);
         out.Add(1, offset);
@@ -255,7 +256,7 @@ void ParamTextBuilder::BuildAnalog(ParamLines& out, const ValueTexts& t, CDC* dc
         out.Add(6, setValue(u"L1=%d", u"L1=B%d", 0, KindValue::SetA));
         out.Add(7, setValue(u"L2=%d", u"L2=B%d", 1, KindValue::SetB));
         break;
-    case 818: {
+    case kPiControllerType: {
         double kc, tiM, tiS, dir;
         if (!Kind(KindValue::Kc, &kc) || !Kind(KindValue::TiMinutes, &tiM) || !Kind(KindValue::TiSeconds, &tiS) ||
             !Kind(KindValue::Direction, &dir))
@@ -320,8 +321,8 @@ void ParamTextBuilder::BuildModbus(ParamLines& out) const
                                              u"03 Read Holding Registers(4x)", u"04 Read Input Registers(3x)"};
     static const char16_t* const kWrites[] = {u"05 Write Single Coil", u"06 Write Single Register",
                                               u"15 Write Multiple Coils", u"16 Write Multiple Registers"};
-    const bool tcp = type == 828 || type == 829;
-    const bool write = type == 814 || type == 829;
+    const bool tcp = type == kModbusTcpReadType || type == kModbusTcpWriteType;
+    const bool write = type == kModbusWriteType || type == kModbusTcpWriteType;
     out.x = m_b.m_ptPos.x - 14 * m_charWidth;
     out.Add(0, CString::Formatted(tcp ? u"Slave ID=%3d" : u"Slave Addr=%3d", static_cast<int>(slave)));
     if (tcp) {
@@ -346,8 +347,8 @@ void ParamTextBuilder::BuildWifi(ParamLines& out) const
     if (!KindInt(KindValue::WifiSource, &source) || !KindInt(KindValue::WifiId, &id) ||
         !KindInt(KindValue::WifiBlockType, &blockType) || !KindInt(KindValue::WifiBlockNumber, &number))
         return;
-    const bool read = type == 824 || type == 826;
-    const bool analog = type == 826 || type == 827;
+    const bool read = type == kWifiDigitalReadType || type == kWifiAnalogReadType;
+    const bool analog = type == kWifiAnalogReadType || type == kWifiAnalogWriteType;
     out.x = m_b.m_ptPos.x - 16 * m_charWidth;
     if (source == 0) {
         out.Add(1, CString::Formatted(u"Station : WiFi ID%lld", id + 1));
@@ -357,7 +358,7 @@ void ParamTextBuilder::BuildWifi(ParamLines& out) const
         if (read)
             out.Add(1, CString::Formatted(u"WiFi ID%lld", id));
         out.Add(2, CString::Formatted(analog ? u"Block : VAM%lld" : u"Block : VM%lld", number));
-    } else if (type == 824) {
+    } else if (type == kWifiDigitalReadType) {
         out.Add(1, u"Diagnostic");
         out.Add(2, CString::Formatted(u"WiFi ID%lld communication status", blockType + 1));
     }
@@ -368,7 +369,7 @@ void ParamTextBuilder::BuildLateKinds(ParamLines& out) const
     const int left = m_b.m_ptPos.x;
     const auto range = [](long long area) { return area == 1 ? u"RAM" : u"AM"; };
     switch (m_b.m_nType) {
-    case 887: {
+    case kAbPhaseOutputType: {
         long long pin, mode;
         if (!KindInt(KindValue::OutputPin, &pin) || !KindInt(KindValue::PulseMode, &mode))
             return;
@@ -379,7 +380,7 @@ void ParamTextBuilder::BuildLateKinds(ParamLines& out) const
                                                               : u"Pulse/Direction"));
         break;
     }
-    case 888: {
+    case kMovType: {
         long long area, offset;
         if (!KindInt(KindValue::MovTargetKind, &area) || !KindInt(KindValue::MovTargetIndex, &offset))
             return;
@@ -387,7 +388,7 @@ void ParamTextBuilder::BuildLateKinds(ParamLines& out) const
         out.Add(0, CString::Formatted(u"Move to : %s%lld", range(area), offset));
         break;
     }
-    case 889: {
+    case kPowerMeterType: {
         long long current, voltage, interval, area, offset;
         double amplifier = 0;
         if (!KindInt(KindValue::PrimaryCurrent, &current) || !KindInt(KindValue::Voltage, &voltage) ||
@@ -402,7 +403,7 @@ void ParamTextBuilder::BuildLateKinds(ParamLines& out) const
         out.Add(6, CString::Formatted(u"Move to : %s%lld/%s%lld", range(area), offset, range(area), offset + 1));
         break;
     }
-    case 890: {
+    case kConstType: {
         long long constant;
         if (!KindInt(KindValue::Constant, &constant))
             return;
@@ -418,9 +419,9 @@ void ParamTextBuilder::BuildLateKinds(ParamLines& out) const
 CString ParamTextBuilder::R() const
 {
     const int type = m_b.m_nType;
-    if (type == 801 && m_b.m_bRetentive)
+    if (type == kHoursCounterType && m_b.m_bRetentive)
         return Par(19) ? u"Q->0=R" : u"Q->0=R+En";
-    if (type == 411 && !m_b.m_bRetentive)
+    if (type == kYearlyTimerType && !m_b.m_bRetentive)
         return m_newer ? u"YY:MM-DD\n" : u"MM-DD\n";
     return m_b.m_bRetentive ? u"Rem=on\n" : u"Rem=off\n";
 }
@@ -465,56 +466,58 @@ void ParamTextBuilder::PrepareNewer(ValueTexts& t) const
     const int type = m_b.m_nType;
     if (HasRef(0)) {
         switch (type) {
-        case 800: case 848: t.v[0] = Named(u"On=B%d", 0); break;
-        case 801: t.v[0] = Named(u"MI=B%dh", 0); break;
-        case 802: t.gate = Named(u"G_T=B%dms", 0); break;
-        case 815: case 816: t.v[0] = Named(u"V1=B%d", 0); break;
-        case 844: case 845: t.v[0] = Named(u"Mode=B%d", 0); break;
-        case 846: case 864: t.v[0] = Named(u"Base=B%d", 0); break;
-        case 850: t.v[0] = Named(u"Steps=B%d", 0); break;
-        case 852: t.v[0] = Named(u"Number=B%d", 0); break;
+        case kUpDownCounterType: case kEncoderType: t.v[0] = Named(u"On=B%d", 0); break;
+        case kHoursCounterType: t.v[0] = Named(u"MI=B%dh", 0); break;
+        case kThresholdTriggerType: t.gate = Named(u"G_T=B%dms", 0); break;
+        case kMathInstructionType: case kAnalogMuxType: t.v[0] = Named(u"V1=B%d", 0); break;
+        case kArrayMaxMinAvgType: case kDataMaxMinAvgType: t.v[0] = Named(u"Mode=B%d", 0); break;
+        case kRandType: case kLogarithmType: t.v[0] = Named(u"Base=B%d", 0); break;
+        case kSteppingMotorEdgeType: t.v[0] = Named(u"Steps=B%d", 0); break;
+        case kPulseTrainEdgeType: t.v[0] = Named(u"Number=B%d", 0); break;
         default: t.v[0] = RefText(0, Par(9)); break;
         }
     } else {
         const auto mode = [&] { return Par(7) == 0 ? u"MAX" : Par(7) == 1 ? u"MIN" : u"AVG"; };
         switch (type) {
-        case 800: case 848: t.v[0] = CString::Formatted(u"On=%d", Par(7)); break;
-        case 801: t.v[0] = CString::Formatted(u"MI=%dh%2dm", Par(7), Par(6)); break;
-        case 802: t.gate = CString::Formatted(u"G_T=%02d:%02ds", Par(16), Par(15)); break;
-        case 815: case 816: t.v[0] = CString::Formatted(u"V1=%d", Par(7)); break;
-        case 844: t.v[0] = CString::Formatted(u"Mode=%s", mode()); break;
-        case 845: t.v[0] = CString::Formatted(u"Mode=%s(Ax,Ay)", mode()); break;
-        case 846: t.v[0] = CString::Formatted(u"Base=%d", Par(7)); break;
-        case 850: t.v[0] = CString::Formatted(u"Steps=%d", Par(21)); break;
-        case 852: t.v[0] = CString::Formatted(u"Number=%d", Par(21)); break;
-        case 864: t.v[0] = CString::Formatted(u"Base=%s", Par(8) == 0 ? u"e" : Par(8) == 1 ? u"2" : u"10"); break;
+        case kUpDownCounterType: case kEncoderType: t.v[0] = CString::Formatted(u"On=%d", Par(7)); break;
+        case kHoursCounterType: t.v[0] = CString::Formatted(u"MI=%dh%2dm", Par(7), Par(6)); break;
+        case kThresholdTriggerType: t.gate = CString::Formatted(u"G_T=%02d:%02ds", Par(16), Par(15)); break;
+        case kMathInstructionType: case kAnalogMuxType: t.v[0] = CString::Formatted(u"V1=%d", Par(7)); break;
+        case kArrayMaxMinAvgType: t.v[0] = CString::Formatted(u"Mode=%s", mode()); break;
+        case kDataMaxMinAvgType: t.v[0] = CString::Formatted(u"Mode=%s(Ax,Ay)", mode()); break;
+        case kRandType: t.v[0] = CString::Formatted(u"Base=%d", Par(7)); break;
+        case kSteppingMotorEdgeType: t.v[0] = CString::Formatted(u"Steps=%d", Par(21)); break;
+        case kPulseTrainEdgeType: t.v[0] = CString::Formatted(u"Number=%d", Par(21)); break;
+        case kLogarithmType:
+            t.v[0] = CString::Formatted(u"Base=%s", Par(8) == 0 ? u"e" : Par(8) == 1 ? u"2" : u"10");
+            break;
         default: t.v[0] = Time(1); break;
         }
     }
     if (HasRef(1)) {
         switch (type) {
-        case 800: case 848: t.v[1] = Named(u"Off=B%d", 1); break;
-        case 815: case 816: t.v[1] = Named(u"V2=B%d", 1); break;
-        case 844: t.v[1] = Named(u"Count=B%d", 1); break;
-        case 849: case 850: t.v[1] = Named(u"Speed=B%d", 1); break;
-        case 851: case 852: t.v[1] = Named(u"Pulse Width=B%d", 1); break;
+        case kUpDownCounterType: case kEncoderType: t.v[1] = Named(u"Off=B%d", 1); break;
+        case kMathInstructionType: case kAnalogMuxType: t.v[1] = Named(u"V2=B%d", 1); break;
+        case kArrayMaxMinAvgType: t.v[1] = Named(u"Count=B%d", 1); break;
+        case kSteppingMotorType: case kSteppingMotorEdgeType: t.v[1] = Named(u"Speed=B%d", 1); break;
+        case kPulseTrainType: case kPulseTrainEdgeType: t.v[1] = Named(u"Pulse Width=B%d", 1); break;
         default: t.v[1] = RefText(1, Par(10)); break;
         }
     } else {
         switch (type) {
-        case 800: case 848: t.v[1] = CString::Formatted(u"Off=%d", Par(16)); break;
-        case 801: t.v[1] = CString::Formatted(u"OT=%dh%2dm", Par(16), Par(15)); break;
-        case 815: case 816: t.v[1] = CString::Formatted(u"V2=%d", Par(16)); break;
-        case 844: t.v[1] = CString::Formatted(u"Count=%d", Par(16)); break;
-        case 849: case 850: t.v[1] = CString::Formatted(u"Speed=%d", Par(16)); break;
-        case 851: case 852: t.v[1] = CString::Formatted(u"Pulse Width=%d", Par(16)); break;
+        case kUpDownCounterType: case kEncoderType: t.v[1] = CString::Formatted(u"Off=%d", Par(16)); break;
+        case kHoursCounterType: t.v[1] = CString::Formatted(u"OT=%dh%2dm", Par(16), Par(15)); break;
+        case kMathInstructionType: case kAnalogMuxType: t.v[1] = CString::Formatted(u"V2=%d", Par(16)); break;
+        case kArrayMaxMinAvgType: t.v[1] = CString::Formatted(u"Count=%d", Par(16)); break;
+        case kSteppingMotorType: case kSteppingMotorEdgeType: t.v[1] = CString::Formatted(u"Speed=%d", Par(16)); break;
+        case kPulseTrainType: case kPulseTrainEdgeType: t.v[1] = CString::Formatted(u"Pulse Width=%d", Par(16)); break;
         default: t.v[1] = Time(2); break;
         }
     }
-    if (type == 408 || type == 409) {
+    if (type == kStairwayLightingType || type == kMultipleFunctionSwitchType) {
         t.v[2] = HasRef(2) ? RefText(2, SecondBase()) : Time(3);
         t.v[3] = HasRef(3) ? RefText(3, SecondBase()) : Time(4);
-    } else if (type == 815 || type == 816) {
+    } else if (type == kMathInstructionType || type == kAnalogMuxType) {
         t.v[2] = HasRef(2) ? Named(u"V3=B%d", 2) : CString::Formatted(u"V3=%d", Par(21));
         t.v[3] = HasRef(3) ? Named(u"V4=B%d", 3) : CString::Formatted(u"V4=%d", Par(23));
     }
@@ -523,14 +526,14 @@ void ParamTextBuilder::PrepareNewer(ValueTexts& t) const
 void ParamTextBuilder::PrepareOlder(ValueTexts& t) const
 {
     const int type = m_b.m_nType;
-    const bool counter = type == 800 || type == 848;
+    const bool counter = type == kUpDownCounterType || type == kEncoderType;
     if (!Par(11)) {
         if (counter) {
             t.v[0] = CString::Formatted(u"On=%d", Par(7));
-        } else if (type == 801) {
+        } else if (type == kHoursCounterType) {
             t.v[0] = CString::Formatted(u"MI=%dh%2dm", Par(7), Par(6));
             t.v[1] = CString::Formatted(u"OT=%dh%2dm", Par(16), Par(15));
-        } else if (type == 802) {
+        } else if (type == kThresholdTriggerType) {
             t.gate = CString::Formatted(u"G_T=%02d:%02ds", Par(16), Par(15));
         } else {
             for (int i = 0; i < 4; ++i)
@@ -561,30 +564,30 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
     const CString p = P();
     const auto at = [&](int k) { out.x = left - k * w; };
     switch (type) {
-    case 400: case 401: case 403: case 404:
+    case kOnDelayType: case kOffDelayType: case kRetentiveOnDelayType: case kWipingRelayType:
         at(8);
         out.Add(1, r);
         out.Add(2, t.v[0] + p);
         break;
-    case 402: case 406:
+    case kOnOffDelayType: case kAsyncPulseGeneratorType:
         at(8);
         out.Add(1, r);
         out.Add(2, t.v[0] + p);
         out.Add(3, t.v[1]);
         break;
-    case 405:
+    case kEdgeWipingRelayType:
         at(8);
         out.Add(1, r);
         out.Add(2, t.v[0] + p);
         out.Add(3, t.v[1]);
         out.Add(4, CString::Formatted(u"%d", static_cast<int>(static_cast<unsigned>(Par(18)) + 1u)));
         break;
-    case 407:
+    case kRandomGeneratorType:
         at(8);
         out.Add(1, t.v[0] + p);
         out.Add(2, t.v[1]);
         break;
-    case 408:
+    case kStairwayLightingType:
         // Its off-delay T is time 2; time 1 is not used.
         at(8);
         out.Add(1, r);
@@ -592,7 +595,7 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
         out.Add(3, t.v[2]);
         out.Add(4, t.v[3]);
         break;
-    case 409:
+    case kMultipleFunctionSwitchType:
         at(8);
         out.Add(1, r);
         out.Add(2, t.v[0] + p);
@@ -600,14 +603,20 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
         out.Add(4, t.v[2]);
         out.Add(5, t.v[3]);
         break;
-    case 410:
+    case kWeeklyTimerType:
         at(8);
         BuildWeekly(out, pin);
         break;
-    case 803: case 804: case 805: case 806: case 807: case 815: case 816: case 817: case 818:
-        BuildAnalog(out, t, dc);
-        break;
-    case 819: {
+    case kAnalogComparatorType:
+    case kAnalogThresholdTriggerType:
+    case kAnalogAmplifierType:
+    case kAnalogWatchdogType:
+    case kAnalogDifferentialTriggerType:
+    case kMathInstructionType:
+    case kAnalogMuxType:
+    case kAnalogRampType:
+    case kPiControllerType: BuildAnalog(out, t, dc); break;
+    case kPwmType: {
         double va, vb;
         long long output;
         if (!Kind(KindValue::SetA, &va) || !Kind(KindValue::SetB, &vb) || !KindInt(KindValue::PwmOutput, &output))
@@ -619,16 +628,16 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
         out.Add(3, t.v[0] + p);
         break;
     }
-    case 813: case 814: case 828: case 829:
+    case kModbusReadType: case kModbusWriteType: case kModbusTcpReadType: case kModbusTcpWriteType:
         BuildModbus(out);
         break;
-    case 824: case 825: case 826: case 827:
+    case kWifiDigitalReadType: case kWifiDigitalWriteType: case kWifiAnalogReadType: case kWifiAnalogWriteType:
         BuildWifi(out);
         break;
-    case 887: case 888: case 889: case 890:
+    case kAbPhaseOutputType: case kMovType: case kPowerMeterType: case kConstType:
         BuildLateKinds(out);
         break;
-    case 411:
+    case kYearlyTimerType:
         at(9);
         out.Add(1, r);
         out.Add(2, YearlyDate(true) + p);
@@ -638,7 +647,7 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
             out.Add(5, CString::Formatted(u"Pulse=%s\n", YesNo(Par(1) == 1)));
         }
         break;
-    case 412: {
+    case kAstronomicalClockType: {
         at(11);
         CString lon = CString::Formatted(u"Lot:%s%d.%d'%d", Par(7) ? u"W" : u"E", Par(16), Par(21), Par(23));
         lon += u'"';
@@ -651,69 +660,69 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
         out.Add(3, CString::Formatted(u"TZ:%d", z <= 12 ? z : static_cast<int>(12LL - z)));
         break;
     }
-    case 413:
+    case kStopwatchType:
         at(8);
         out.Add(1, r);
         out.Add(2, CString::Formatted(u"TB = %s", Par(8) == 0 ? u"h" : Par(8) == 1 ? u"m" : Par(8) == 2 ? u"s" : u"ms") + p);
         break;
-    case 800: case 848:
+    case kUpDownCounterType: case kEncoderType:
         at(10);
         out.Add(1, r);
         out.Add(2, t.v[0] + p);
         out.Add(3, t.v[1]);
         if (m_newer) {
             out.Add(4, CString::Formatted(u"Start=%d\n", Par(5)));
-            if (type == 848)
+            if (type == kEncoderType)
                 out.Add(5, CString::Formatted(u"Source=%s\n", Par(21) ? u"I2 & I3" : u"I0 & I1"));
         }
         break;
-    case 801:
+    case kHoursCounterType:
         at(12);
         out.Add(1, t.v[0] + p);
         out.Add(2, t.v[1]);
         out.Add(3, r);
         break;
-    case 802:
+    case kThresholdTriggerType:
         out.x = left - (dc ? dc->GetTextExtent(t.gate).cx : 0) - 5;
         out.Add(1, CString::Formatted(u"On=%d", Par(7)) + p);
         out.Add(2, CString::Formatted(u"Off=%d", Par(6)));
         out.Add(3, t.gate);
         break;
-    case 808:
+    case kLatchingRelayType:
         at(8);
         out.Add(1, r);
         break;
-    case 809:
+    case kPulseRelayType:
         at(8);
         out.Add(1, Par(26) ? u"SR" : u"RS");
         out.Add(2, r);
         break;
-    case 810:
+    case kMessageTextType:
         at(8);
         if (pin >= 2) {
             out.Add(1, CString::Formatted(u"Prio=%d", Par(18)));
             out.Add(2, CString::Formatted(u"Quit=%s", Par(19) == 1 ? u"On" : u"Off"));
         }
         break;
-    case 812:
+    case kShiftRegisterType:
         at(8);
         out.Add(1, CString::Formatted(u"Q=S%d.%d", Par(25), Par(24)));
         out.Add(2, r);
         break;
-    case 820: {
+    case kAnalogFilterType: {
         at(8);
         // A shift from a damaged file stays defined.
         const int shift = std::clamp(Par(8), 0, 59);
         out.Add(1, CString::Formatted(u"SN = %lld", 8LL << shift));
         break;
     }
-    case 821:
+    case kMaxMinType:
         at(8);
         out.Add(1, r);
         out.Add(2, HasRef(0) ? Named(u"Mode = B%d", 0) : CString::Formatted(u"Mode = %d", Par(7)));
         out.Add(3, CString::Formatted(u"ResetMaxMin = %s", Par(19) ? u"true" : u"false"));
         break;
-    case 822: {
+    case kAverageValueType: {
         at(8);
         const int u = Par(8);
         out.Add(1, r);
@@ -721,7 +730,7 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
         out.Add(3, CString::Formatted(u"SN = %d", Par(6)));
         break;
     }
-    case 823:
+    case kMathErrorType:
         at(8);
         out.Add(1, r);
         out.Add(2, HasRef(0) ? CString::Formatted(u"Source = B%d%s", RefNo(0), p)
@@ -730,70 +739,78 @@ ParamLines ParamTextBuilder::Build(int pin, int w, CDC* dc)
         out.Add(4, CString::Formatted(u"Overflow = %s", YesNo(Par(6) != 0)));
         out.Add(5, CString::Formatted(u"Auto Rst = %s", YesNo(Par(19) != 0)));
         break;
-    case 834: case 835: case 836: case 837:
+    case kRotateLeftType: case kRotateRightType: case kShiftLeftType: case kShiftRightType:
         at(8);
         out.Add(2, HasRef(0) ? Named(u"NbR = B%d", 0) : CString::Formatted(u"NbR = %d", Par(7)));
         break;
-    case 838: case 839: case 840: case 841: case 842: case 843:
+    case kAndMaskType: case kOrMaskType: case kNotMaskType: case kNandMaskType: case kNorMaskType: case kXorMaskType:
         at(8);
         out.Add(3, HasRef(0) ? Named(u"Mask = B%d", 0) : CString::Formatted(u"Mask = 0x%04X", Par(7)));
         break;
-    case 844:
+    case kArrayMaxMinAvgType:
         at(10);
         out.Add(1, t.v[0]);
         out.Add(2, CString::Formatted(u"Data=%s%d", Par(6) == 0 ? u"AM" : Par(6) == 1 ? u"AQ" : u"AI", Par(15)));
         out.Add(3, t.v[1]);
         break;
-    case 845:
+    case kDataMaxMinAvgType:
         at(10);
         out.Add(3, t.v[0]);
         break;
-    case 846:
+    case kRandType:
         at(10);
         out.Add(1, t.v[0]);
         break;
-    case 849: case 850:
+    case kSteppingMotorType: case kSteppingMotorEdgeType:
         at(10);
         out.Add(1, CString::Formatted(u"Mode=%s", Par(7) == 0 ? u"0.5 step" : Par(7) == 1 ? u"1 step" : u"2 steps"));
         out.Add(2, CString::Formatted(u"Pin=%s", Par(6) ? u"Q4~Q7" : u"Q0~Q3"));
         out.Add(3, t.v[1]);
-        if (type == 850)
+        if (type == kSteppingMotorEdgeType)
             out.Add(4, t.v[0]);
         break;
-    case 851: case 852:
+    case kPulseTrainType: case kPulseTrainEdgeType:
         at(10);
         out.Add(2, CString::Formatted(u"Pin=Q%d", Par(6)));
         out.Add(3, t.v[1]);
-        if (type == 852)
+        if (type == kPulseTrainEdgeType)
             out.Add(4, t.v[0]);
         break;
-    case 854:
+    case kWordToBitType:
         at(8);
         out.Add(2, HasRef(0) ? Named(u"BitNo = B%d", 0) : CString::Formatted(u"BitNo = %d", Par(7)));
         break;
-    case 856:
+    case kCrc16Type:
         at(10);
         out.Add(3, CString::Formatted(u"Start Address=AM%d", Par(15)));
         out.Add(4, CString::Formatted(u"Count=%d", Par(16)));
         break;
-    case 862: case 863:
+    case kModuloType: case kRemainderType:
         at(8);
         out.Add(3, HasRef(0) ? Named(u"Base = B%d", 0) : CString::Formatted(u"Base = %d", Par(7)));
         break;
-    case 864:
+    case kLogarithmType:
         at(10);
         out.Add(2, t.v[0]);
         out.Add(3, CString::Formatted(u"Amp=%5.2f", m_b.m_dPar));
         break;
-    case 865: case 869: case 870: case 873: case 874: case 875: case 876: case 877: case 878:
+    case kSquareRootType:
+    case kPowerOf2Type:
+    case kPowerOfEType:
+    case kSineType:
+    case kCosineType:
+    case kTangentType:
+    case kCotangentType:
+    case kSecantType:
+    case kCosecantType:
         at(10);
         out.Add(3, CString::Formatted(u"Amp=%5.2f", m_b.m_dPar));
         break;
-    case 871: case 872:
+    case kFixedPointType: case kRoundOffType:
         at(8);
         out.Add(2, HasRef(0) ? Named(u"Base = B%d", 0) : CString::Formatted(u"Base = %d", Par(8)));
         break;
-    case 879:
+    case kQuadraticType:
         at(9);
         out.Add(1, CString::Formatted(u"A=%d", Par(7)));
         out.Add(2, CString::Formatted(u"B=%d", Par(16)));

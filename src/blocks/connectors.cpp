@@ -2,6 +2,7 @@
 
 #include "blocks/drawhelpers.h"
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 
 #include <algorithm>
 
@@ -38,7 +39,7 @@ void RefreshOutputs(IBlockView* view, CBlockObj* block)
 // Inputs and function keys: keep the Inputs bar in step with the simulated value.
 BOOL StepInputBar(CBlockObj* block, int& barValue, IBlockView* view)
 {
-    if (block->m_nPar[27] == 3) {
+    if (block->m_nPar[kParSimBehaviour] == 3) {
         if (block->m_nSimValue != barValue) {
             barValue = block->m_nSimValue;
             RefreshInputs(view, block);
@@ -248,7 +249,7 @@ BOOL CBlockRAM::Simulate(IBlockView* view) { return StepAnalogFlag(this, view, 1
 // ------------------------------------------------------------------ logic gates
 
 namespace {
-int GateInputs(int type) { return type == 306 ? 2 : type == 307 ? 1 : 4; }
+int GateInputs(int type) { return type == kXorType ? 2 : type == kNotType ? 1 : 4; }
 } // namespace
 
 CBlockLogic::CBlockLogic() { m_byFlags = 0; }
@@ -257,10 +258,11 @@ CBlockLogic::CBlockLogic(int type) : CBlockObj(type, GateInputs(type))
 {
     m_byFlags = 0;
     m_nKindWord = 0;
-    m_wDeviceSize = type == 306 ? 8 : type == 307 ? 4 : 12;
-    if (type != 307)
+    m_wDeviceSize = type == kXorType ? 8 : type == kNotType ? 4 : 12;
+    if (type != kNotType)
         m_nSource[m_nInputs] = SRC_END;
-    m_bInvert[BLOCK_FIRST_OUTPUT] = (type == 302 || type == 303 || type == 305 || type == 307) ? 1 : 0;
+    m_bInvert[BLOCK_FIRST_OUTPUT] =
+        (type == kNandType || type == kNandEdgeType || type == kNorType || type == kNotType) ? 1 : 0;
 }
 
 void CBlockLogic::Serialize(CArchive& ar)
@@ -281,22 +283,22 @@ BOOL CBlockLogic::Simulate(IBlockView* view)
     const int oldQ = Q();
     int acc = 0;
     switch (m_nType) {
-    case 300:
-    case 302:
-    case 307:
+    case kAndType:
+    case kNandType:
+    case kNotType:
         acc = 1;
         Q() = CombineInputs(&acc, 1);
         break;
-    case 304:
-    case 305:
+    case kOrType:
+    case kNorType:
         acc = 0;
         Q() = CombineInputs(&acc, 2);
         break;
-    case 306:
+    case kXorType:
         acc = 0;
         Q() = CombineInputs(&acc, 4);
         break;
-    case 301: {
+    case kAndEdgeType: {
         int edge = 0;
         for (int i = 0; i < m_nInputs; ++i) {
             edge |= m_bPinChanged[i];
@@ -306,7 +308,7 @@ BOOL CBlockLogic::Simulate(IBlockView* view)
         Q() = (CombineInputs(&acc, 1) && edge) ? 1 : 0;
         break;
     }
-    case 303: {
+    case kNandEdgeType: {
         acc = 1;
         CombineInputs(&acc, 1);
         const int all = acc;
@@ -322,7 +324,7 @@ BOOL CBlockLogic::Simulate(IBlockView* view)
     default:
         break;
     }
-    if ((m_nType == 301 || m_nType == 303) && Q() != oldQ) {
+    if ((m_nType == kAndEdgeType || m_nType == kNandEdgeType) && Q() != oldQ) {
         IBlockDocument* doc = GetDocument(view);
         if (doc && doc->GetMode() == DOC_MODE_LAD)
             m_bPinChanged[BLOCK_FIRST_OUTPUT] = 1;

@@ -238,21 +238,21 @@ bool FieldText::TimeKinds(int item, CString* out)
         return running && !m_cell ? RunningText(which == 1 ? first : second, false) : TimeText(t);
     };
     switch (type) {
-    case 400: case 401: case 403: case 404:
+    case kOnDelayType: case kOffDelayType: case kRetentiveOnDelayType: case kWipingRelayType:
         switch (item) {
         case 0: *out = RunningText(first, true); return true;
         case 4: case 5: case 7: *out = timeOrRunning(1, State() >= 0 && State() <= 3); return true;
         case 50: *out = RemainingText(first); return true;
         default: return false;
         }
-    case 402: case 405: case 406: {
-        const int th = type == 402 ? 6 : 40, tl = type == 402 ? 7 : 39;
+    case kOnOffDelayType: case kEdgeWipingRelayType: case kAsyncPulseGeneratorType: {
+        const int th = type == kOnOffDelayType ? 6 : 40, tl = type == kOnOffDelayType ? 7 : 39;
         const auto runningBase = [&] {
             double phase = 0;
             return Kind(KindValue::Phase, &phase) && phase != 0 ? second : first;
         };
         if (item == 0) {
-            if (type == 402 && !m_cell && !Running())
+            if (type == kOnOffDelayType && !m_cell && !Running())
                 m_b.SetKindValue(KindValue::Phase, 0);
             *out = RunningText(runningBase(), true);
         } else if (item == th) {
@@ -266,7 +266,7 @@ bool FieldText::TimeKinds(int item, CString* out)
         }
         return true;
     }
-    case 407:
+    case kRandomGeneratorType:
         switch (item) {
         case 10: *out = TimeText(Time(1)); return true;
         case 11: *out = TimeText(Time(2)); return true;
@@ -277,7 +277,7 @@ bool FieldText::TimeKinds(int item, CString* out)
             *out = CString::Formatted(u"%02d:%02d %s", 0, 0, BaseName(0));
             return true;
         }
-    case 408:
+    case kStairwayLightingType:
         // T is time 2; the pre-warning times 3 and 4 run in its base.
         switch (item) {
         case 0: *out = RunningText(second, true); return true;
@@ -287,7 +287,7 @@ bool FieldText::TimeKinds(int item, CString* out)
         case 50: *out = RemainingText(second); return true;
         default: return false;
         }
-    case 409: {
+    case kMultipleFunctionSwitchType: {
         // TL is time 1, T time 2; an even mode runs T.
         double mode = 0;
         Kind(KindValue::MfsMode, &mode);
@@ -312,7 +312,7 @@ bool FieldText::TimeKinds(int item, CString* out)
 bool FieldText::Calendar(int item, int selector, CString* out)
 {
     switch (m_b.m_nType) {
-    case 410: {
+    case kWeeklyTimerType: {
         const int cam = selector >= 3 && selector <= 5 ? 1 : selector >= 6 && selector <= 8 ? 2 : 0;
         WeeklyCam c;
         if (!m_b.GetWeeklyCam(cam, &c))
@@ -333,7 +333,7 @@ bool FieldText::Calendar(int item, int selector, CString* out)
         default: return false;
         }
     }
-    case 411:
+    case kYearlyTimerType:
         if (item == 35 || item == 36) {
             const bool on = item == 35;
             const int day = on ? Par(6) : Par(15), month = on ? Par(7) : Par(16);
@@ -346,7 +346,7 @@ bool FieldText::Calendar(int item, int selector, CString* out)
             return false;
         *out = u"Day-Month";
         return true;
-    case 412: {
+    case kAstronomicalClockType: {
         const int z = Par(17);
         const int zone = z <= 12 ? z : static_cast<int>(12LL - z);
         switch (item) {
@@ -370,7 +370,7 @@ bool FieldText::Calendar(int item, int selector, CString* out)
         default: return false;
         }
     }
-    case 413:
+    case kStopwatchType:
         switch (item) {
         case 80: *out = Par(8) == 0 ? u"h" : Par(8) == 1 ? u"m" : Par(8) == 2 ? u"s" : u"10ms"; return true;
         case 81: *out = CString::Formatted(m_cell ? u"%6d" : u"CurT=%6d", Low32(m_b.m_llRun)); return true;
@@ -394,7 +394,7 @@ bool FieldText::Calendar(int item, int selector, CString* out)
 bool FieldText::Counters(int item, CString* out)
 {
     switch (m_b.m_nType) {
-    case 800:
+    case kUpDownCounterType:
         switch (item) {
         case 16:
             *out = !m_cell && Mode() == EDIT_MODE_ONLINE_TEST ? Num(Low32(m_b.m_llRun)) : m_b.m_strValueText;
@@ -407,7 +407,7 @@ bool FieldText::Counters(int item, CString* out)
         case 64: *out = Num(Par(5)); return true;
         default: return false;
         }
-    case 801: {
+    case kHoursCounterType: {
         long long mn = 0, ot = 0;
         if (!KindInt(KindValue::H1, &mn) || !KindInt(KindValue::H2, &ot))
             return false;
@@ -439,7 +439,7 @@ bool FieldText::Counters(int item, CString* out)
         default: return false;
         }
     }
-    case 802:
+    case kThresholdTriggerType:
         switch (item) {
         case 22: {
             long long f = 0;
@@ -508,7 +508,7 @@ bool FieldText::Analog(int item, CString* out)
             if (item == 69 && m_cell)
                 return setValue(1, b);
             // The differential trigger's off level is on + delta.
-            Decimal(Referenced(1, b) + (type == 807 ? Referenced(0, a) : 0), out);
+            Decimal(Referenced(1, b) + (type == kAnalogDifferentialTriggerType ? Referenced(0, a) : 0), out);
             return true;
         case 31:
             if (m_cell && HasRef(1))
@@ -525,7 +525,7 @@ bool FieldText::Analog(int item, CString* out)
         }
     }
     switch (type) {
-    case 815: case 816: {
+    case kMathInstructionType: case kAnalogMuxType: {
         static const int kOwn[] = {7, 16, 21, 23};
         const int k = item >= 71 && item <= 74 ? item - 71 : item >= 84 && item <= 87 ? item - 84 : -1;
         if (item == 70)
@@ -542,7 +542,7 @@ bool FieldText::Analog(int item, CString* out)
             Decimal(Referenced(k, Par(kOwn[k]), -32768, 32767), out);
         return true;
     }
-    case 817:
+    case kAnalogRampType:
         switch (item) {
         case 26: case 27: scaling(item); return true;
         case 102: return decimalOf(KindValue::R1);
@@ -553,7 +553,7 @@ bool FieldText::Analog(int item, CString* out)
         case 107: Decimal(Par(7), out, true); return true;
         default: return false;
         }
-    case 818:
+    case kPiControllerType:
         switch (item) {
         case 26: case 27: scaling(item); return true;
         case 108: return decimalOf(KindValue::RangeMin);
@@ -596,14 +596,14 @@ bool FieldText::Analog(int item, CString* out)
         }
         default: return false;
         }
-    case 819:
+    case kPwmType:
         switch (item) {
         case 26: case 27: scaling(item); return true;
         case 116: *out = TimeText(Time(1)); return true;
         case 117: return decimalOf(KindValue::R0);
         default: return false;
         }
-    case 820: {
+    case kAnalogFilterType: {
         long long aq = 0;
         if (!run(KindValue::R0, &aq))
             return false;
@@ -618,7 +618,7 @@ bool FieldText::Analog(int item, CString* out)
         default: return false;
         }
     }
-    case 821: {
+    case kMaxMinType: {
         static const struct {
             int item;
             KindValue which;
@@ -637,7 +637,7 @@ bool FieldText::Analog(int item, CString* out)
         *out = m_cell && HasRef(0) ? RefCell(0) : Num(Par(7));
         return true;
     }
-    case 822:
+    case kAverageValueType:
         switch (item) {
         case 91: {
             const int u = Par(8);
@@ -666,17 +666,18 @@ bool FieldText::Words(int item, CString* out)
     const int type = m_b.m_nType;
     // Each step keeps its input word in work B and its second operand in work A;
     // GCD and LCM keep their second input in work A.
-    const int keptAy = type == 867 || type == 868 ? m_b.m_nWorkA : m_b.m_nWorkC;
+    const int keptAy = type == kGcdType || type == kLcmType ? m_b.m_nWorkA : m_b.m_nWorkC;
     switch (item) {
     case 89: case 90: {
         const long long v = Live(item == 89 ? 0 : 1, item == 89 ? m_b.m_nWorkB : keptAy);
-        *out = type == 833 ? CString::Formatted(m_cell ? u"0x%04X " : u"0x%04X", static_cast<int>(v & 0xFFFF))
+        *out = type == kBinaryType ? CString::Formatted(m_cell ? u"0x%04X " : u"0x%04X", static_cast<int>(v & 0xFFFF))
                            : NumCell(v, true);
         return true;
     }
     case 114:
-        *out = type == 832 ? CString::Formatted(m_cell ? u"0x%04X " : u"0x%04X", static_cast<int>(m_b.m_llRun & 0xFFFF))
-                           : NumCell(Low32(m_b.m_llRun), true);
+        *out = type == kBcdType
+                   ? CString::Formatted(m_cell ? u"0x%04X " : u"0x%04X", static_cast<int>(m_b.m_llRun & 0xFFFF))
+                   : NumCell(Low32(m_b.m_llRun), true);
         return true;
     case 118: case 119: case 124:
         return OperandText({m_b.m_nWorkA, 0, Par(7), item == 124 ? 0 : 1, 15}, u"%d", out);
@@ -699,7 +700,7 @@ bool FieldText::Words(int item, CString* out)
 bool FieldText::Maths(int item, CString* out)
 {
     const int type = m_b.m_nType;
-    const bool baseKind = type == 864 || type == 871 || type == 872;
+    const bool baseKind = type == kLogarithmType || type == kFixedPointType || type == kRoundOffType;
     switch (item) {
     case 89: case 90:
         *out = NumCell(Live(item == 89 ? 0 : 1, item == 89 ? m_b.m_nWorkB : m_b.m_nWorkA), true);
@@ -712,7 +713,7 @@ bool FieldText::Maths(int item, CString* out)
         }
         const long long v = State() == 0 ? (baseKind ? m_b.m_nWorkC : m_b.m_nWorkA)
                                          : Referenced(0, baseKind ? Par(8) : Par(7), -32767, 32767);
-        *out = type == 864 ? CString(v == 0 ? u"e" : v == 1 ? u"2" : u"10") : Num(v);
+        *out = type == kLogarithmType ? CString(v == 0 ? u"e" : v == 1 ? u"2" : u"10") : Num(v);
         if (m_cell)
             *out += u' ';
         return true;
@@ -739,8 +740,9 @@ bool FieldText::Selecting(int item, CString* out)
         return true;
     }
     case 114:
-        *out = type == 853 ? CString::Formatted(m_cell ? u"0x%02X " : u"0x%02X", static_cast<int>(m_b.m_llRun & 0xFF))
-                           : NumCell(Low32(m_b.m_llRun), true);
+        *out = type == kSegmentDisplayType
+                   ? CString::Formatted(m_cell ? u"0x%02X " : u"0x%02X", static_cast<int>(m_b.m_llRun & 0xFF))
+                   : NumCell(Low32(m_b.m_llRun), true);
         return true;
     case 121:
         return OperandText({m_b.m_nWorkB, 1, Par(16), 1, 32}, u"%d", out);
@@ -778,17 +780,17 @@ bool FieldText::Pulses(int item, CString* out)
 bool FieldText::LateKinds(int item, CString* out)
 {
     switch (m_b.m_nType) {
-    case 855:
+    case kUdcType:
         if (item != 128)
             return false;
         *out = Num(Par(8));
         return true;
-    case 856:
+    case kCrc16Type:
         if (item != 129)
             return false;
         *out = CString::Formatted(m_cell ? u"0x%04X " : u"0x%04X", static_cast<int>(m_b.m_llRun & 0xFFFF));
         return true;
-    case 887: {
+    case kAbPhaseOutputType: {
         long long width, cycle, pin, mode;
         if (!KindInt(KindValue::PulseWidth, &width) || !KindInt(KindValue::PulseCycle, &cycle) ||
             !KindInt(KindValue::OutputPin, &pin) || !KindInt(KindValue::PulseMode, &mode))
@@ -805,7 +807,7 @@ bool FieldText::LateKinds(int item, CString* out)
         default: return false;
         }
     }
-    case 888: {
+    case kMovType: {
         long long area, offset;
         if (!KindInt(KindValue::MovTargetKind, &area) || !KindInt(KindValue::MovTargetIndex, &offset))
             return false;
@@ -817,7 +819,7 @@ bool FieldText::LateKinds(int item, CString* out)
         default: return false;
         }
     }
-    case 889: {
+    case kPowerMeterType: {
         long long input, current, voltage, interval, area, offset;
         double amplifier = 0, energy = 0;
         if (!KindInt(KindValue::P0, &input) || !KindInt(KindValue::PrimaryCurrent, &current) ||
@@ -840,7 +842,7 @@ bool FieldText::LateKinds(int item, CString* out)
         default: return false;
         }
     }
-    case 890: {
+    case kConstType: {
         long long constant;
         if (!KindInt(KindValue::Constant, &constant))
             return false;
@@ -942,7 +944,7 @@ bool FieldText::Get(int item, int selector, CString* out)
         InRange(type, kAnalogDerivedTypeFirst, kAnalogDerivedTypeLast))
         return Analog(item, out);
     switch (type) {
-    case 823:
+    case kMathErrorType:
         switch (item) {
         case 99:
             *out = HasRef(0) ? RefCell(0) : CString(m_cell ? u"---- " : u"----");
@@ -952,26 +954,56 @@ bool FieldText::Get(int item, int selector, CString* out)
         case 101: *out = Par(27) == -2 || Par(16) == -2 ? u"1" : u"0"; return true;
         default: return false;
         }
-    case 832: case 833: case 834: case 835: case 836: case 837: case 838: case 839: case 840: case 841:
-    case 842: case 843: case 846: case 854: case 860: case 861: case 862: case 863: case 866: case 867:
-    case 868:
+    case kBcdType:
+    case kBinaryType:
+    case kRotateLeftType:
+    case kRotateRightType:
+    case kShiftLeftType:
+    case kShiftRightType:
+    case kAndMaskType:
+    case kOrMaskType:
+    case kNotMaskType:
+    case kNandMaskType:
+    case kNorMaskType:
+    case kXorMaskType:
+    case kRandType:
+    case kWordToBitType:
+    case kOddType:
+    case kEvenType:
+    case kModuloType:
+    case kRemainderType:
+    case kAbsoluteType:
+    case kGcdType:
+    case kLcmType:
         return Words(item, out);
-    case 864: case 865: case 869: case 870: case 871: case 872: case 873: case 874: case 875: case 876:
-    case 877: case 878: case 879:
+    case kLogarithmType:
+    case kSquareRootType:
+    case kPowerOf2Type:
+    case kPowerOfEType:
+    case kFixedPointType:
+    case kRoundOffType:
+    case kSineType:
+    case kCosineType:
+    case kTangentType:
+    case kCotangentType:
+    case kSecantType: case kCosecantType: case kQuadraticType:
         return Maths(item, out);
-    case 844: case 845: case 853:
+    case kArrayMaxMinAvgType: case kDataMaxMinAvgType: case kSegmentDisplayType:
         return Selecting(item, out);
-    case 848: case 849: case 850: case 851: case 852:
-        return Pulses(item, out);
-    case 855: case 856: case 887: case 888: case 889: case 890:
+    case kEncoderType:
+    case kSteppingMotorType:
+    case kSteppingMotorEdgeType:
+    case kPulseTrainType:
+    case kPulseTrainEdgeType: return Pulses(item, out);
+    case kUdcType: case kCrc16Type: case kAbPhaseOutputType: case kMovType: case kPowerMeterType: case kConstType:
         return LateKinds(item, out);
-    case 810:
+    case kMessageTextType:
         return MessageText(item, out);
-    case 608: case 702:
-    case 610: case 613: case 705: {
+    case kAnalogInputType: case kAnalogContactType:
+    case kAnalogFlagType: case kRetentiveAnalogFlagType: case kLadderAnalogOutputType: {
         const int v = m_b.m_nAnalogValue;
         if (m_cell)
-            *out = CString::Formatted(type == 608 || type == 702 ? u"%4d" : u"%6d", v);
+            *out = CString::Formatted(type == kAnalogInputType || type == kAnalogContactType ? u"%4d" : u"%6d", v);
         else
             *out = CString::Formatted(u"%-6.1f", static_cast<double>(v));
         return true;

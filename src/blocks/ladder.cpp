@@ -3,6 +3,7 @@
 #include "blocks/connectline.h"
 #include "blocks/connectors.h"
 #include "blocks/drawhelpers.h"
+#include "blocks/parwords.h"
 
 IMPLEMENT_SERIAL(CBlockMake, CBlockObj, VERSIONABLE_SCHEMA | 2)
 IMPLEMENT_SERIAL(CBlockBreak, CBlockMake, VERSIONABLE_SCHEMA | 2)
@@ -33,15 +34,15 @@ const NameGroup* NameGroupOf(int type)
     static const NameGroup coils{{703, 704}, {{600, 727}, {1316, 1827}, {4800, 4927}, {23000, 23255}}};
     static const NameGroup analogOutputs{{705}, {{4230, 4261}, {4288, 4799}, {24000, 24255}}};
     switch (type) {
-    case 700:
-    case 701:
+    case kMakeContactType:
+    case kBreakContactType:
         return &contacts;
-    case 702:
+    case kAnalogContactType:
         return &analogContacts;
-    case 703:
-    case 704:
+    case kRelayCoilType:
+    case kInvertedOutputType:
         return &coils;
-    case 705:
+    case kLadderAnalogOutputType:
         return &analogOutputs;
     default:
         return nullptr;
@@ -164,13 +165,13 @@ CBlockBreak::CBlockBreak(int type) : CBlockMake(type) {}
 CBlockAContact::CBlockAContact()
 {
     m_byFlags = BLOCKCAP_ANALOG_DEFAULT;
-    m_nPar[27] = 3;
+    m_nPar[kParSimBehaviour] = 3;
 }
 
 CBlockAContact::CBlockAContact(int type) : CBlockObj(type, 1)
 {
     m_byFlags = BLOCKCAP_ANALOG_DEFAULT;
-    m_nPar[27] = 3;
+    m_nPar[kParSimBehaviour] = 3;
 }
 
 CBlockAContact::~CBlockAContact() { TidyNameMapOnDestroy(this); }

@@ -4,6 +4,7 @@
 // names, InRange(n, kFlagFirst, kFlagLast), never against the bare values.
 #pragma once
 
+#include "blocks/typecodes.h"
 #include "platform/inrange.h"
 
 // ------------------------------------------------------------------ pins
@@ -78,8 +79,6 @@ constexpr int kWifiTypeFirst = 824, kWifiTypeLast = 827;
 constexpr int kWordTypeFirst = 832, kWordTypeLast = 846;                   // word and bit kinds with a word result
 constexpr int kShiftTypeFirst = 834, kShiftTypeLast = 837;                 // rotations and shifts
 constexpr int kMaskTypeFirst = 838, kMaskTypeLast = 843;
-constexpr int kNotMaskType = 840;                                          // the one mask without a mask word
-constexpr int kMemType = 847;                                              // MEM, beside the word kinds
 constexpr int kPulseTypeFirst = 849, kPulseTypeLast = 852;                 // stepping motor, pulse train outputs
 constexpr int kMathTypeFirst = 860, kMathTypeLast = 879;                   // mathematical functions
 constexpr int kMathWordTypeFirst = 862;                                    // those with a word result (not odd, even)

@@ -8,28 +8,22 @@ namespace {
 
 constexpr int kRows = 126;
 
+// The rows by band of type codes: a code in first..last has row code - offset.
+struct RowBand {
+    int first, last, offset;
+};
+constexpr RowBand kRowBands[] = {{300, 399, 300}, {400, 599, 392}, {600, 699, 578}, {700, 799, 664}, {800, 859, 758},
+                                 {860, 886, 761}, {887, 899, 768}, {900, 910, 777}, {911, 999, 786}};
+
 // Row of a type code, or -1 for none.
 int RowOf(int t)
 {
     int row = 0;
-    if (t >= 300 && t < 400)
-        row = t - 300;
-    else if (t >= 400 && t < 600)
-        row = t - 392;
-    else if (t >= 600 && t < 700)
-        row = t - 578;
-    else if (t >= 700 && t < 800)
-        row = t - 664;
-    else if (t >= 800 && t < 860)
-        row = t - 758;
-    else if (t >= 860 && t < 887)
-        row = t - 761;
-    else if (t >= 887 && t < 900)
-        row = t - 768;
-    else if (t >= 900 && t < 911)
-        row = t - 777;
-    else if (t >= 911 && t < 1000)
-        row = t - 786;
+    for (const RowBand& band : kRowBands)
+        if (InRange(t, band.first, band.last)) {
+            row = t - band.offset;
+            break;
+        }
     return (row >= 0 && row < kRows) ? row : -1;
 }
 

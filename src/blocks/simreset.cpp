@@ -3,10 +3,11 @@
 // default start reset, as the first matching row of the start's table does.
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 
 namespace {
 
-// Simulation behaviours of the inputs (m_nPar[27]).
+// Simulation behaviours of the inputs (m_nPar[kParSimBehaviour]).
 constexpr int kBehaviourBreak = 2;
 constexpr int kBehaviourFrequency = 3;
 
@@ -20,9 +21,9 @@ void SwitchOnAtStart(CBlockObj* b)
 // frequency input starts at its minimum.
 void ResetDigitalInput(CBlockObj* b, int& barValue)
 {
-    if (b->m_nPar[27] == kBehaviourBreak) {
+    if (b->m_nPar[kParSimBehaviour] == kBehaviourBreak) {
         SwitchOnAtStart(b);
-    } else if (b->m_nPar[27] == kBehaviourFrequency) {
+    } else if (b->m_nPar[kParSimBehaviour] == kBehaviourFrequency) {
         b->m_nSimValue = b->m_nSimMin;
         barValue = b->m_nSimMin;
     }
@@ -87,7 +88,7 @@ void CBlockLogic::ResetAtSimStart(IBlockView*)
 void CBlockMake::ResetAtSimStart(IBlockView* view)
 {
     const bool statusOne = InRange(m_nRefNumber, kStatusHighFirst, kStatusHighLast);
-    if ((m_nType == 700 && statusOne) || (m_nType == 701 && !statusOne))
+    if ((m_nType == kMakeContactType && statusOne) || (m_nType == kBreakContactType && !statusOne))
         m_nContactState = 1;
     if (SimInputRecord* rec = RecordOf(this, view); rec && rec->nBehaviour == kBehaviourFrequency)
         rec->nValue = rec->nMin;

@@ -48,7 +48,6 @@ public:
     BOOL IsOpen() const { return m_fd >= 0; }
     int GetFd() const { return m_fd; }
     UINT GetGap() const { return m_nGap; }
-    const CString& GetName() const { return m_strName; }
     int GetLastError() const { return m_nLastError; }
     // The last Open failed because the device refused the line settings.
     BOOL SettingsRefused() const { return m_bSettingsRefused; }

@@ -137,12 +137,12 @@ void CDeviceSession::ReportProgress(int kind, int value)
         return;
     value = std::clamp(value, 0, 100);
     int display = kProgressSettings;
-    if (m_nDeviceOperation == 6)
+    if (m_nDeviceOperation == kOpUpload)
         display = kProgressUpload;
-    else if (m_nDeviceOperation == 5 || m_nDeviceOperation == 12)
+    else if (m_nDeviceOperation == kOpDownload || m_nDeviceOperation == kOpClearProgram)
         display = kProgressDownload;
     if (!m_pHost->SendTransferProgress(value, display)) {
-        m_pHost->ShowDeviceDialog(6, nullptr);
+        m_pHost->ShowDeviceDialog(kDialogProgress, nullptr);
         if (!m_pHost->SendTransferProgress(value, display))
             return;
     }

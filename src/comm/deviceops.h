@@ -4,13 +4,14 @@
 // Detection and the rule that drives the progress window. Each operation
 // code's handler lives in its own file and registers itself with one line:
 //
-//     QF_DEVICE_OPERATION(kDownload, 5, RunDownload);
+//     QF_DEVICE_OPERATION(kDownload, kOpDownload, RunDownload);
 //
-// Codes without a handler (3 Run/Stop, 85 the progress window closed) are
-// ignored. Everything runs on the user-interface thread and blocks it until
+// Codes without a handler (Run/Stop, the progress window closed) are
+// ignored; deviceopcodes.h names them all. Everything runs on the user-interface thread and blocks it until
 // the operation ends; the windows the operations need come through the host.
 #pragma once
 
+#include "comm/deviceopcodes.h"
 #include "comm/modulelink.h"
 
 #include <deque>
@@ -37,11 +38,6 @@ struct DeviceLinkSettings {
     std::map<int, CString> bindings;
 };
 
-// Display kinds of the progress window (the lParam of its progress message).
-constexpr int kProgressSettings = 2;
-constexpr int kProgressUpload = 6;
-constexpr int kProgressDownload = 7;
-
 // What the operations need of the program: texts for the information
 // window, boxes, the module dialogs and the progress window.
 class IDeviceHost : public IModuleLinkSink {
@@ -57,10 +53,10 @@ public:
     // Makes id the slave address of the link settings (the I/O Status
     // Overview keeps the one it connected with).
     virtual void SetDeviceId(int id) { (void)id; }
-    // 2: the program password prompt (on OK the low byte of each typed
-    // character goes into password, which holds 8 bytes), 1 OK or 2 Cancel;
-    // 4, 5, 7, 8: the modeless Set Clock, summer/winter time, WiFi Setup and
-    // Remote Control WiFi dialogs, -1; 6: the progress window, -1; others 1.
+    // A DeviceDialog: the program password prompt (on OK the low byte of
+    // each typed character goes into password, which holds 8 bytes), 1 OK or
+    // 2 Cancel; the modeless Set Clock, summer/winter time, WiFi Setup and
+    // Remote Control WiFi dialogs, -1; the progress window, -1; others 1.
     virtual int ShowDeviceDialog(int kind, BYTE* password) = 0;
     // Sends a value and a display kind to the progress window; FALSE when it
     // has no window.

@@ -125,7 +125,7 @@ void BuildKindNameTable(int language)
     g_BlockKindNames[826] = u"[WIFI Analog Input]";
     g_BlockKindNames[827] = u"[WIFI Analog Output]";
     for (const KindName& k : kEnglishNames) {
-        if (k.type == 601 || k.type == 811 || InRange(k.type, kWifiTypeFirst, kWifiTypeLast))
+        if (k.type == kCursorKeyType || k.type == kSoftkeyType || InRange(k.type, kWifiTypeFirst, kWifiTypeLast))
             continue;
         const bool fromTable = std::any_of(std::begin(kChineseNames), std::end(kChineseNames),
                                            [&](const ChineseName& c) { return c.type == k.type; });
@@ -164,26 +164,26 @@ namespace {
 const char16_t* OperandPrefix(int type)
 {
     switch (type) {
-    case 600: return u"I";
-    case 601: return u"C";
-    case 602: return u"S";
-    case 603: return u"Low";
-    case 604: return u"High";
-    case 605: return u"Q";
-    case 606: return u"X";
-    case 607: return u"M";
-    case 608: return u"AI";
-    case 609: return u"AQ";
-    case 610: return u"AM";
-    case 611: return u"F";
-    case 612: return u"RM";
-    case 613: return u"RAM";
-    case 700:
-    case 701: return u"I";
-    case 702: return u"AI";
-    case 703:
-    case 704: return u"Q";
-    case 911: return u"L";
+    case kInputType: return u"I";
+    case kCursorKeyType: return u"C";
+    case kShiftBitType: return u"S";
+    case kStatusLowType: return u"Low";
+    case kStatusHighType: return u"High";
+    case kOutputType: return u"Q";
+    case kOpenConnectorType: return u"X";
+    case kFlagType: return u"M";
+    case kAnalogInputType: return u"AI";
+    case kAnalogOutputType: return u"AQ";
+    case kAnalogFlagType: return u"AM";
+    case kFunctionKeyType: return u"F";
+    case kRetentiveFlagType: return u"RM";
+    case kRetentiveAnalogFlagType: return u"RAM";
+    case kMakeContactType:
+    case kBreakContactType: return u"I";
+    case kAnalogContactType: return u"AI";
+    case kRelayCoilType:
+    case kInvertedOutputType: return u"Q";
+    case kDataLogType: return u"L";
     default: return u"B";
     }
 }
@@ -202,16 +202,16 @@ CString CZorelDoc::GetOperandName(CBlockObj* block)
         name.Format(u"%s%04d", prefix.GetString(), number - kFunctionBlockFirst);
         return name;
     }
-    if (type == 603 || type == 604)
+    if (type == kStatusLowType || type == kStatusHighType)
         return prefix;
     if (InRange(type, kLadderTypeFirst, kLadderTypeLast)) {
         int base = 0;
         switch (type) {
-        case 700:
-        case 701: base = 100; break;
-        case 702: base = 4000; break;
-        case 703:
-        case 704: base = 600; break;
+        case kMakeContactType:
+        case kBreakContactType: base = 100; break;
+        case kAnalogContactType: base = 4000; break;
+        case kRelayCoilType:
+        case kInvertedOutputType: base = 600; break;
         default: prefix = u"AQ"; base = 4230; break;
         }
         int divisor = 0;
@@ -293,15 +293,15 @@ CString CZorelDoc::GetOperandName(CBlockObj* block)
     const int n = block->m_nRefNumber;
     int d = 0;
     switch (type) {
-    case 600: d = 32; break;
-    case 605: d = 16; break;
-    case 608: d = 8; break;
-    case 609: d = 4; break;
+    case kInputType: d = 32; break;
+    case kOutputType: d = 16; break;
+    case kAnalogInputType: d = 8; break;
+    case kAnalogOutputType: d = 4; break;
     default: break;
     }
     if (d)
         name.Format(u"%s%d%02d", prefix.GetString(), n / d, n % d);
-    else if (type == 602 && GetSeriesByte() >= 0x51)
+    else if (type == kShiftBitType && GetSeriesByte() >= 0x51)
         name.Format(u"%s%d.%d", prefix.GetString(), n / 16, n % 16);
     else
         name.Format(u"%s%d", prefix.GetString(), n);

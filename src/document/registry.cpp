@@ -19,29 +19,29 @@ struct Range {
 Range RangeOf(int type, BYTE series)
 {
     switch (type) {
-    case 600: return {100, 256};
-    case 601: return {1280, 4};
-    case 602: return {1000, series < 0x51 ? 16 : 64};
-    case 603: return {1870, 1000};
-    case 604: return {2900, 1000};
-    case 605: return {600, 128};
-    case 606: return {4800, 128};
-    case 607: return {1316, 512};
-    case 608: return {4000, 64};
-    case 609: return {4230, 32};
-    case 610: return {4288, 512};
-    case 611: return {1300, 5};
-    case 612: return {23000, 256};
-    case 613: return {24000, 256};
-    case 700: return {12000, 2560};
-    case 701: return {15000, 2560};
-    case 702: return {18000, 2560};
-    case 703:
-    case 704: return {21000, series < 0x53 ? 768 : 1024};
-    case 705: return {22000, series < 0x53 ? 544 : 800};
-    case 900: return {5000, 1900};
-    case 901: return {7000, 1900};
-    case 911: return {8950, 1};
+    case kInputType: return {100, 256};
+    case kCursorKeyType: return {1280, 4};
+    case kShiftBitType: return {1000, series < 0x51 ? 16 : 64};
+    case kStatusLowType: return {1870, 1000};
+    case kStatusHighType: return {2900, 1000};
+    case kOutputType: return {600, 128};
+    case kOpenConnectorType: return {4800, 128};
+    case kFlagType: return {1316, 512};
+    case kAnalogInputType: return {4000, 64};
+    case kAnalogOutputType: return {4230, 32};
+    case kAnalogFlagType: return {4288, 512};
+    case kFunctionKeyType: return {1300, 5};
+    case kRetentiveFlagType: return {23000, 256};
+    case kRetentiveAnalogFlagType: return {24000, 256};
+    case kMakeContactType: return {12000, 2560};
+    case kBreakContactType: return {15000, 2560};
+    case kAnalogContactType: return {18000, 2560};
+    case kRelayCoilType:
+    case kInvertedOutputType: return {21000, series < 0x53 ? 768 : 1024};
+    case kLadderAnalogOutputType: return {22000, series < 0x53 ? 544 : 800};
+    case kMaleJumpType: return {5000, 1900};
+    case kFemaleJumpType: return {7000, 1900};
+    case kDataLogType: return {8950, 1};
     default: return {};
     }
 }
@@ -116,11 +116,11 @@ BOOL CZorelDoc::NumberBlock(CBlockObj* block, BOOL pasted)
 
     const Range r = RangeOf(block->m_nType, series);
     const bool connector = block->IsKindOf(RUNTIME_CLASS(CBlockMale)) || block->IsKindOf(RUNTIME_CLASS(CBlockFemale));
-    if (m_pConnectorIndex && connector && (block->m_nType == 900 || block->m_nType == 901)) {
+    if (m_pConnectorIndex && connector && (block->m_nType == kMaleJumpType || block->m_nType == kFemaleJumpType)) {
         // The lowest number no connector of the type holds, as the walk below finds it.
         m_pConnectorIndex->KnowConnectors();
         const auto& taken =
-            block->m_nType == 900 ? m_pConnectorIndex->m_maleNumbers : m_pConnectorIndex->m_femaleNumbers;
+            block->m_nType == kMaleJumpType ? m_pConnectorIndex->m_maleNumbers : m_pConnectorIndex->m_femaleNumbers;
         int next = r.first;
         for (auto it = taken.lower_bound(r.first); it != taken.end() && *it <= next; ++it)
             next = std::max(next, *it + 1);
@@ -286,59 +286,95 @@ BOOL CZorelDoc::CanAddBlockOfType(int typeCode, BlockAddRequest* request)
     std::function<bool(CBlockObj*)> counted;
     int limit = 0;
     switch (typeCode) {
-    case 600: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockIn)); }; limit = 128; break;
-    case 602:
+    case kInputType: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockIn)); }; limit = 128; break;
+    case kShiftBitType:
         counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockShift)); };
         limit = series < 0x51 ? 16 : 64;
         break;
-    case 603:
+    case kStatusLowType:
         counted = [](CBlockObj* b) {
             return b->IsKindOf(RUNTIME_CLASS(CBlockLow)) && !b->IsKindOf(RUNTIME_CLASS(CBlockHigh));
         };
         limit = 1000;
         break;
-    case 604: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockHigh)); }; limit = 1000; break;
-    case 605: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockOut)); }; limit = 64; break;
-    case 606: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockOpenX)); }; limit = 128; break;
-    case 607: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFlag)); }; limit = 512; break;
-    case 608: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogIn)); }; limit = 64; break;
-    case 609: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogOut)); }; limit = 32; break;
-    case 610: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)); }; limit = 512; break;
-    case 611: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFKey)); }; limit = 5; break;
-    case 612: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockRM)); }; limit = 256; break;
-    case 613: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockRAM)); }; limit = 256; break;
-    case 700:
+    case kStatusHighType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockHigh)); };
+        limit = 1000;
+        break;
+    case kOutputType: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockOut)); }; limit = 64; break;
+    case kOpenConnectorType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockOpenX)); };
+        limit = 128;
+        break;
+    case kFlagType: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFlag)); }; limit = 512; break;
+    case kAnalogInputType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogIn)); };
+        limit = 64;
+        break;
+    case kAnalogOutputType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogOut)); };
+        limit = 32;
+        break;
+    case kAnalogFlagType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)); };
+        limit = 512;
+        break;
+    case kFunctionKeyType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFKey)); };
+        limit = 5;
+        break;
+    case kRetentiveFlagType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockRM)); };
+        limit = 256;
+        break;
+    case kRetentiveAnalogFlagType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockRAM)); };
+        limit = 256;
+        break;
+    case kMakeContactType:
         counted = [](CBlockObj* b) {
             return b->IsKindOf(RUNTIME_CLASS(CBlockMake)) && !b->IsKindOf(RUNTIME_CLASS(CBlockBreak));
         };
         limit = 2560;
         break;
-    case 701: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockBreak)); }; limit = 2560; break;
-    case 702: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAContact)); }; limit = 2560; break;
-    case 703:
-    case 704:
+    case kBreakContactType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockBreak)); };
+        limit = 2560;
+        break;
+    case kAnalogContactType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAContact)); };
+        limit = 2560;
+        break;
+    case kRelayCoilType:
+    case kInvertedOutputType:
         counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockRelayCoil)); };
         limit = series < 0x53 ? 768 : 1024;
         break;
-    case 705:
+    case kLadderAnalogOutputType:
         counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockAOutLAD)); };
         limit = series < 0x53 ? 544 : 800;
         break;
-    case 810: counted = [](CBlockObj* b) { return b->IsKindOfName("CBlockMSGTEXT"); }; limit = 16; break;
-    case 812:
+    case kMessageTextType: counted = [](CBlockObj* b) { return b->IsKindOfName("CBlockMSGTEXT"); }; limit = 16; break;
+    case kShiftRegisterType:
         counted = [](CBlockObj* b) { return b->IsKindOfName("CBlockSREG"); };
         limit = series < 0x51 ? 1 : 4;
         break;
-    case 820: counted = [](CBlockObj* b) { return b->IsKindOfName("CBlockAFILTER"); }; limit = 8; break;
-    case 886: counted = [](CBlockObj* b) { return b->m_nType == 886; }; limit = 64; break;
-    case 900: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockMale)); }; limit = 1900; break;
-    case 901: counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFemale)); }; limit = 1900; break;
-    case 911: counted = [](CBlockObj* b) { return IsDataLog(b); }; limit = 1; break;
+    case kAnalogFilterType: counted = [](CBlockObj* b) { return b->IsKindOfName("CBlockAFILTER"); }; limit = 8; break;
+    case kMqttSubscribeType: counted = [](CBlockObj* b) { return b->m_nType == kMqttSubscribeType; }; limit = 64; break;
+    case kMaleJumpType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockMale)); };
+        limit = 1900;
+        break;
+    case kFemaleJumpType:
+        counted = [](CBlockObj* b) { return b->IsKindOf(RUNTIME_CLASS(CBlockFemale)); };
+        limit = 1900;
+        break;
+    case kDataLogType: counted = [](CBlockObj* b) { return IsDataLog(b); }; limit = 1; break;
     default: return FALSE;
     }
-    if (m_pConnectorIndex && !request && (typeCode == 900 || typeCode == 901)) {
+    if (m_pConnectorIndex && !request && (typeCode == kMaleJumpType || typeCode == kFemaleJumpType)) {
         m_pConnectorIndex->KnowConnectors();
-        return (typeCode == 900 ? m_pConnectorIndex->m_nMales : m_pConnectorIndex->m_nFemales) < limit;
+        return (typeCode == kMaleJumpType ? m_pConnectorIndex->m_nMales : m_pConnectorIndex->m_nFemales) < limit;
     }
     int count = 0;
     for (CObject* o : m_blockList) {
@@ -349,7 +385,7 @@ BOOL CZorelDoc::CanAddBlockOfType(int typeCode, BlockAddRequest* request)
         if (!request)
             continue;
         const int op = b->m_nRefNumber;
-        if (typeCode == 703 || typeCode == 704) {
+        if (typeCode == kRelayCoilType || typeCode == kInvertedOutputType) {
             if (op >= kRetentiveFlagFirst)
                 ++request->nCounts[3];
             else if (op >= kOpenConnectorFirst)
@@ -358,7 +394,7 @@ BOOL CZorelDoc::CanAddBlockOfType(int typeCode, BlockAddRequest* request)
                 ++request->nCounts[1];
             else if (op >= kOutputFirst)
                 ++request->nCounts[0];
-        } else if (typeCode == 705) {
+        } else if (typeCode == kLadderAnalogOutputType) {
             if (op >= kRetentiveAnalogFlagFirst)
                 ++request->nCounts[2];
             else if (op >= kAnalogFlagFirst)
@@ -406,7 +442,8 @@ int CZorelDoc::CountNamedFunctionBlocks()
 BOOL CZorelDoc::OffersAsReference(const CBlockObj* b) const
 {
     if (GetSeriesByte() < 0x51) // counters and the analog comparator, trigger and amplifier
-        return b->m_nType == 800 || b->m_nType == 803 || b->m_nType == 804 || b->m_nType == 805;
+        return b->m_nType == kUpDownCounterType || b->m_nType == kAnalogComparatorType ||
+               b->m_nType == kAnalogThresholdTriggerType || b->m_nType == kAnalogAmplifierType;
     return ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 2 && !b->IsKindOf(RUNTIME_CLASS(CBlockLogic)) &&
            (b->m_byFlags & BLOCKCAP_REFERENCE);
 }
@@ -429,9 +466,9 @@ int CZorelDoc::ClassifyTypeCode(unsigned typeCode)
         return 1;
     if (InRange(t, kLogicTypeFirst, kTimeTypeLast) || InRange(t, kSpecialTypeFirst, kSpecialTypeLast))
         return 2;
-    if (typeCode == 900 || typeCode == 901)
+    if (typeCode == kMaleJumpType || typeCode == kFemaleJumpType)
         return 3;
-    if (typeCode == 911)
+    if (typeCode == kDataLogType)
         return 4;
     return 0;
 }
@@ -451,9 +488,9 @@ WORD SeriesCodeLength(int type, WORD machineType)
 {
     const bool newer = machineType >= 0x5188;
     switch (type) {
-    case 411: return newer ? 14 : 8;
-    case 812: return newer ? 16 : 12;
-    case 814: return newer ? 22 : 18;
+    case kYearlyTimerType: return newer ? 14 : 8;
+    case kShiftRegisterType: return newer ? 16 : 12;
+    case kModbusWriteType: return newer ? 22 : 18;
     default: return 0;
     }
 }
@@ -629,9 +666,9 @@ void CJumpConnectorIndex::Added(CBlockObj* block)
         return;
     m_nMales += block->IsKindOf(RUNTIME_CLASS(CBlockMale));
     m_nFemales += block->IsKindOf(RUNTIME_CLASS(CBlockFemale));
-    if (block->m_nType == 900)
+    if (block->m_nType == kMaleJumpType)
         m_maleNumbers.insert(block->m_nNumber);
-    else if (block->m_nType == 901)
+    else if (block->m_nType == kFemaleJumpType)
         m_femaleNumbers.insert(block->m_nNumber);
 }
 
@@ -641,8 +678,8 @@ void CJumpConnectorIndex::Removed(CBlockObj* block)
         return;
     m_nMales -= block->IsKindOf(RUNTIME_CLASS(CBlockMale));
     m_nFemales -= block->IsKindOf(RUNTIME_CLASS(CBlockFemale));
-    auto& numbers = block->m_nType == 900 ? m_maleNumbers : m_femaleNumbers;
-    if (block->m_nType == 900 || block->m_nType == 901)
+    auto& numbers = block->m_nType == kMaleJumpType ? m_maleNumbers : m_femaleNumbers;
+    if (block->m_nType == kMaleJumpType || block->m_nType == kFemaleJumpType)
         if (const auto it = numbers.find(block->m_nNumber); it != numbers.end())
             numbers.erase(it);
 }

@@ -22,33 +22,37 @@ bool InList(int t, std::initializer_list<int> codes)
 }
 
 // Spans of the slot table that no kind group covers.
-constexpr int kDataArrayType = 844; // the Max/Min/Avg kinds, RAND and MEM from here
+constexpr int kDataArrayType = kArrayMaxMinAvgType; // the Max/Min/Avg kinds, RAND and MEM from here
 
 SlotRow SlotsOf(int t)
 {
     constexpr SlotKind N = S_NONE, Q = S_Q, R = S_RUN, K = S_KIND;
-    if (InRange(t, kLogicTypeFirst, kLogicTypeLast) || t == 410 || t == 411 || t == 808 || t == 809 || t == 810 ||
-        InRange(t, kPulseTypeFirst, kPulseTypeLast) || t == 860 || t == 861)
+    if (InRange(t, kLogicTypeFirst, kLogicTypeLast) || t == kWeeklyTimerType || t == kYearlyTimerType ||
+        t == kLatchingRelayType || t == kPulseRelayType || t == kMessageTextType ||
+        InRange(t, kPulseTypeFirst, kPulseTypeLast) || t == kOddType || t == kEvenType)
         return {{Q, N, N, N}};
     if (InRange(t, kTimeTypeFirst, kTimerTypeLast))
         return {{Q, N, R, N}};
-    if (t == 412 || InList(t, {800, 848, 801, 802, 803, 804, 807, 823}))
+    if (t == kAstronomicalClockType ||
+        InList(t, {kUpDownCounterType, kEncoderType, kHoursCounterType, kThresholdTriggerType, kAnalogComparatorType,
+                   kAnalogThresholdTriggerType, kAnalogDifferentialTriggerType, kMathErrorType}))
         return {{Q, N, K, K}};
-    if (t == 413 || InList(t, {817, 818, 820, 821}) ||
+    if (t == kStopwatchType || InList(t, {kAnalogRampType, kPiControllerType, kAnalogFilterType, kMaxMinType}) ||
         (InRange(t, kShiftTypeFirst, kMaskTypeLast) && t != kNotMaskType))
         return {{K, K, K, K}};
-    if (InList(t, {805, 815, 816, 822, 832, 833, 840, 853}) || InRange(t, kDataArrayType, kMemType) ||
-        InRange(t, kMathWordTypeFirst, kMathTypeLast))
+    if (InList(t, {kAnalogAmplifierType, kMathInstructionType, kAnalogMuxType, kAverageValueType, kBcdType, kBinaryType,
+                   kNotMaskType, kSegmentDisplayType}) ||
+        InRange(t, kDataArrayType, kMemType) || InRange(t, kMathWordTypeFirst, kMathTypeLast))
         return {{K, N, K, K}};
-    if (InList(t, {806, 814, 819, 831}))
+    if (InList(t, {kAnalogWatchdogType, kModbusWriteType, kPwmType, kTriggerDateTimeType}))
         return {{Q, K, K, K}};
-    if (t == 812 || t == 830)
+    if (t == kShiftRegisterType || t == kBooleanType)
         return {{Q, N, K, N}};
-    if (t == 813)
+    if (t == kModbusReadType)
         return {{Q, K, K, N}};
-    if (t == 854 || t == 855)
+    if (t == kWordToBitType || t == kUdcType)
         return {{Q, K, N, N}};
-    if (t == 856)
+    if (t == kCrc16Type)
         return {{K, N, N, N}};
     return {{N, N, N, N}};
 }
@@ -143,6 +147,7 @@ void CSimOperandTables::Bind(int table, int index, SimBinding binding, CBlockObj
     e.binding = binding;
     e.block = block;
     e.slot = static_cast<BYTE>(slot);
+    m_bLinksStale = true;
     if (block && !wasBlock)
         m_bound.emplace_back(table, index);
     else if (!block && wasBlock)
@@ -158,6 +163,9 @@ void CSimOperandTables::Clear()
         tb.size = 0;
     }
     m_bound.clear();
+    m_links.clear();
+    m_bLinksStale = true;
+    m_bWritten.store(false, std::memory_order_relaxed);
 }
 
 SimBinding CSimOperandTables::GetBinding(int table, int index, CBlockObj** block, int* slot) const
@@ -172,8 +180,25 @@ SimBinding CSimOperandTables::GetBinding(int table, int index, CBlockObj** block
     return e.binding;
 }
 
-int32_t CSimOperandTables::ValueOf(const Entry& e)
+const std::vector<CSimOperandTables::Link>& CSimOperandTables::Links()
 {
+    if (!m_bLinksStale)
+        return m_links;
+    m_links.clear();
+    m_links.reserve(m_bound.size());
+    for (const auto& [t, i] : m_bound) {
+        const Entry& e = m_tables[t].entries[static_cast<size_t>(i)];
+        const ISimSlotValues* slots =
+            e.binding == SimBinding::KindSlot ? dynamic_cast<const ISimSlotValues*>(e.block) : nullptr;
+        m_links.push_back({&m_tables[t].cells[static_cast<size_t>(i)], &e, slots});
+    }
+    m_bLinksStale = false;
+    return m_links;
+}
+
+int32_t CSimOperandTables::ValueOf(const Link& link)
+{
+    const Entry& e = *link.entry;
     CBlockObj* b = e.block;
     switch (e.binding) {
     case SimBinding::BlockQ: return b->Q();
@@ -181,9 +206,8 @@ int32_t CSimOperandTables::ValueOf(const Entry& e)
     case SimBinding::RunLow16: return static_cast<int32_t>(b->m_llRun & 0xFFFF);
     case SimBinding::KindSlot: {
         int32_t v = 0;
-        if (auto* src = dynamic_cast<const ISimSlotValues*>(b))
-            if (!src->GetSimSlotValue(e.slot, &v))
-                v = 0;
+        if (link.slots && !link.slots->GetSimSlotValue(e.slot, &v))
+            v = 0;
         return v;
     }
     default: return 0;
@@ -201,20 +225,23 @@ void CSimOperandTables::Store(const Entry& e, int32_t value)
 
 void CSimOperandTables::ApplyWrites()
 {
-    for (const auto& [t, i] : m_bound) {
-        Cell& c = m_tables[t].cells[static_cast<size_t>(i)];
-        if (c.pending.exchange(0, std::memory_order_acq_rel))
-            Store(m_tables[t].entries[static_cast<size_t>(i)], c.value.load(std::memory_order_acquire));
+    // Most scans find no master's write: one flag says so.
+    if (!m_bWritten.exchange(false, std::memory_order_acq_rel))
+        return;
+    for (const Link& link : Links()) {
+        Cell& c = *link.cell;
+        if (c.pending.load(std::memory_order_relaxed) && c.pending.exchange(0, std::memory_order_acq_rel))
+            Store(*link.entry, c.value.load(std::memory_order_acquire));
     }
 }
 
 void CSimOperandTables::PublishValues()
 {
-    for (const auto& [t, i] : m_bound) {
-        Cell& c = m_tables[t].cells[static_cast<size_t>(i)];
+    for (const Link& link : Links()) {
+        Cell& c = *link.cell;
         if (c.pending.load(std::memory_order_acquire))
             continue; // a master's write not yet taken by the scan wins
-        c.value.store(ValueOf(m_tables[t].entries[static_cast<size_t>(i)]), std::memory_order_release);
+        c.value.store(ValueOf(link), std::memory_order_release);
     }
 }
 
@@ -245,6 +272,7 @@ BOOL CSimOperandTables::Write(int table, int index, int32_t value)
     case SimBinding::BlockAnalog:
         c.value.store(value, std::memory_order_release);
         c.pending.store(1, std::memory_order_release);
+        m_bWritten.store(true, std::memory_order_release);
         return TRUE;
     default: return FALSE;
     }

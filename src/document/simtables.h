@@ -14,6 +14,7 @@
 #include <vector>
 
 class CBlockObj;
+class ISimSlotValues;
 
 enum SimTableId {
     SIM_TABLE_BITS = 0,      // I, Q, M, S
@@ -93,11 +94,24 @@ private:
         int size = 0;
     };
 
+    // A block entry as the per-scan copies walk it: its cell and entry, and
+    // the kind's slot values found once rather than on every scan.
+    struct Link {
+        Cell* cell;
+        const Entry* entry;
+        const ISimSlotValues* slots;
+    };
+
     void Bind(int table, int index, SimBinding binding, CBlockObj* block, int slot = 0);
-    static int32_t ValueOf(const Entry& e);
+    const std::vector<Link>& Links();
+    static int32_t ValueOf(const Link& link);
     static void Store(const Entry& e, int32_t value);
 
     Table m_tables[SIM_TABLE_COUNT];
-    // The entries bound to blocks, for the per-scan copies.
+    // The entries bound to blocks, and their links made from them when first needed.
     std::vector<std::pair<int, int>> m_bound;
+    std::vector<Link> m_links;
+    bool m_bLinksStale = true;
+    // A worker wrote a block's cell since the last scan took the writes.
+    std::atomic<bool> m_bWritten{false};
 };

@@ -227,10 +227,6 @@ BOOL CZorelDoc::OnSaveDocument(const char16_t* pathName)
     return TRUE;
 }
 
-void CZorelDoc::OnCloseDocument() { CDocument::OnCloseDocument(); }
-
-BOOL CZorelDoc::CanCloseFrame(CFrameWnd* pFrame) { return CDocument::CanCloseFrame(pFrame); }
-
 BOOL CZorelDoc::DoSave(const char16_t* pathName, BOOL bReplace)
 {
     CString newName(pathName);

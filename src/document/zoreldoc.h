@@ -4,6 +4,7 @@
 #pragma once
 
 #include "blocks/blockiface.h"
+#include "blocks/typecodes.h"
 #include "document/blocknumbers.h"
 #include "document/docshell.h"
 #include "document/names.h"
@@ -272,8 +273,6 @@ public:
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(const char16_t* pathName) override;
     BOOL OnSaveDocument(const char16_t* pathName) override;
-    void OnCloseDocument() override;
-    BOOL CanCloseFrame(CFrameWnd* pFrame) override;
     BOOL DoSave(const char16_t* pathName, BOOL bReplace = TRUE) override;
 
     // Reads a program from bytes into a fresh set of objects and settings and

@@ -6,6 +6,7 @@
 
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "document/zoreldoc.h"
 
 #include <algorithm>
@@ -14,10 +15,10 @@
 
 namespace {
 
-bool IsReaderType(int type) { return InRange(type, kAnalogTypeFirst, kAnalogTypeLast) || type == 818 || type == 819; }
-
-// The PWM among the kinds derived from the analog family.
-constexpr int kPwmType = 819;
+bool IsReaderType(int type)
+{
+    return InRange(type, kAnalogTypeFirst, kAnalogTypeLast) || type == kPiControllerType || type == kPwmType;
+}
 
 bool IsAnalogFamily(const CBlockObj* b) { return b->IsKindOfName("CBlockAnalog"); }
 
@@ -71,7 +72,7 @@ void LoadRecord(CZorelDoc* doc, CBlockObj* b)
     b->m_nSimValue = rec.nValue;
     b->m_nSimMin = rec.nMin;
     b->m_nSimMax = rec.nMax;
-    b->m_nPar[27] = rec.nBehaviour;
+    b->m_nPar[kParSimBehaviour] = rec.nBehaviour;
 }
 
 void StoreRecord(CZorelDoc* doc, const CBlockObj* b)
@@ -83,7 +84,7 @@ void StoreRecord(CZorelDoc* doc, const CBlockObj* b)
     rec.nValue = b->m_nSimValue;
     rec.nMin = b->m_nSimMin;
     rec.nMax = b->m_nSimMax;
-    rec.nBehaviour = b->m_nPar[27];
+    rec.nBehaviour = b->m_nPar[kParSimBehaviour];
     doc->m_RecordMap.SetAt(static_cast<UINT>(b->m_nRefNumber), rec);
 }
 
@@ -110,8 +111,9 @@ static void CollectReaders(CDiagramViewBase* view, CZorelDoc* doc, CBlockObj* b,
     if (!connector && !IsReaderType(b->m_nType))
         return;
     if (IsAnalogFamily(b)) {
-        const bool reader = !(b->m_nType == 806 && !b->IsWiredSource(1)) && !(b->m_nType == 818 && !b->IsWiredSource(2)) &&
-                            !(b->m_nType == 819 && !b->IsWiredSource(1));
+        const bool reader = !(b->m_nType == kAnalogWatchdogType && !b->IsWiredSource(1)) &&
+                            !(b->m_nType == kPiControllerType && !b->IsWiredSource(2)) &&
+                            !(b->m_nType == kPwmType && !b->IsWiredSource(1));
         if (reader) {
             view->m_arrAnalogReaders.push_back(b);
             ++*count;
@@ -141,9 +143,9 @@ static void CollectReaders(CDiagramViewBase* view, CZorelDoc* doc, CBlockObj* b,
         std::vector<CConnectLineObj*> kept;
         for (CConnectLineObj* line : follow) {
             CBlockObj* far = line->OtherEnd(b);
-            const bool twin = far && far->m_nType == 803 && std::any_of(kept.begin(), kept.end(), [&](CConnectLineObj* k) {
-                                  return k->OtherEnd(b) == far;
-                              });
+            const bool twin =
+                far && far->m_nType == kAnalogComparatorType &&
+                std::any_of(kept.begin(), kept.end(), [&](CConnectLineObj* k) { return k->OtherEnd(b) == far; });
             if (!twin)
                 kept.push_back(line);
         }
@@ -281,7 +283,7 @@ CBlockObj* FindFeedingInput(CZorelDoc* doc, CBlockObj* b)
         if (b->IsKindOf(RUNTIME_CLASS(CBlockAnalogIn)))
             return b;
         const int t = b->m_nType;
-        if (t == 805)
+        if (t == kAnalogAmplifierType)
             return nullptr;
         if (b->IsKindOf(RUNTIME_CLASS(CBlockAContact))) {
             if (InRange(b->m_nRefNumber, kAnalogInputFirst, kAnalogInputLast))
@@ -289,8 +291,9 @@ CBlockObj* FindFeedingInput(CZorelDoc* doc, CBlockObj* b)
             b = doc->GetBlockByNumber(b->m_nRefNumber);
             continue;
         }
-        if (InRange(t, kWordTypeFirst, kMemType) || InRange(t, kMathWordTypeFirst, kMathTypeLast) || t == 413 ||
-            (InRange(t, kAnalogDerivedTypeFirst, kAnalogDerivedTypeLast) && t != kPwmType) || t == 853 || t == 856)
+        if (InRange(t, kWordTypeFirst, kMemType) || InRange(t, kMathWordTypeFirst, kMathTypeLast) ||
+            t == kStopwatchType || (InRange(t, kAnalogDerivedTypeFirst, kAnalogDerivedTypeLast) && t != kPwmType) ||
+            t == kSegmentDisplayType || t == kCrc16Type)
             return nullptr;
         CBlockObj* next = b->GetSourceBlock(0, doc);
         if (!next)
@@ -311,13 +314,13 @@ void CDiagramViewBase::PropagateAnalogRange(CBlockObj* block)
         return;
     int pins[2] = {-1, -1};
     switch (block->m_nType) {
-    case 803: pins[0] = 0, pins[1] = 1; break;
-    case 804:
-    case 805:
-    case 807: pins[0] = 0; break;
-    case 806:
-    case 819: pins[0] = 1; break;
-    case 818: pins[0] = 2; break;
+    case kAnalogComparatorType: pins[0] = 0, pins[1] = 1; break;
+    case kAnalogThresholdTriggerType:
+    case kAnalogAmplifierType:
+    case kAnalogDifferentialTriggerType: pins[0] = 0; break;
+    case kAnalogWatchdogType:
+    case kPwmType: pins[0] = 1; break;
+    case kPiControllerType: pins[0] = 2; break;
     default: break;
     }
     CBlockObj* first = FindFeedingInput(doc, block->GetSourceBlock(pins[0], doc));

@@ -41,11 +41,11 @@ SelectBlockEntry LadderEntry(CZorelDoc* doc, const CBlockObj* b, const CString& 
     CString prefix;
     int base = 0;
     switch (type) {
-    case 700:
-    case 701: prefix = u"I", base = 100; break;
-    case 702: prefix = u"AI", base = 4000; break;
-    case 703:
-    case 704: prefix = u"Q", base = 600; break;
+    case kMakeContactType:
+    case kBreakContactType: prefix = u"I", base = 100; break;
+    case kAnalogContactType: prefix = u"AI", base = 4000; break;
+    case kRelayCoilType:
+    case kInvertedOutputType: prefix = u"Q", base = 600; break;
     default: prefix = u"AQ", base = 4230; break;
     }
     int g = 0;

@@ -17,7 +17,7 @@ std::vector<BlockClassEntry> BuildTable()
         for (const char* n : names)
             t.push_back({type++, n});
     };
-    for (int type = 300; type <= 307; ++type)
+    for (int type = kAndType; type <= kNotType; ++type)
         t.push_back({type, "CBlockLogic"});
     run(400, {"CBlockDPR", "CBlockDDR", "CBlockMPLR", "CBlockPLR", "CBlockCPG", "CBlockRPR", "CBlockAPG",
               "CBlockRG", "CBlockSLS", "CBlockMFS", "CBlockWT", "CBlockYT", "CBlockAC", "CBlockSW"});
@@ -78,7 +78,8 @@ const char* BlockClassNameOf(int type)
 
 bool IsCountLimitedFunctionType(int type)
 {
-    return type == 810 || type == 812 || type == 820 || type == 885 || type == 886;
+    return type == kMessageTextType || type == kShiftRegisterType || type == kAnalogFilterType ||
+           type == kMqttPublishType || type == kMqttSubscribeType;
 }
 
 UINT KindLimitStringId(int type)

@@ -19,9 +19,9 @@ const CString kClipName = u"diagram on the clipboard";
 // The class the block factory makes for a type code.
 const char* FactoryClassOf(int type)
 {
-    if (type == 900)
+    if (type == kMaleJumpType)
         return "CBlockMale";
-    if (type == 901)
+    if (type == kFemaleJumpType)
         return "CBlockFemale";
     const char* cls = BlockClassNameOf(type);
     return cls ? cls : "CBlockObj";

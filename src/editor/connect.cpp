@@ -19,11 +19,33 @@ int SideOf(int pin) { return IsInput(pin) ? 2 : 1; }
 int OutputClass(int type)
 {
     switch (type) {
-    case 608: case 609: case 610: case 613: case 702: return 0;
-    case 413: case 805: case 815: case 816: case 817: case 818: case 820: case 821: case 822: case 826: case 853:
-    case 856: case 888: case 890: return 1;
-    case 803: case 804: case 806: case 807: case 819: case 854: case 860: case 861: case 889: return 2;
-    case 900: case 901: return 3;
+    case kAnalogInputType:
+    case kAnalogOutputType:
+    case kAnalogFlagType:
+    case kRetentiveAnalogFlagType:
+    case kAnalogContactType: return 0;
+    case kStopwatchType:
+    case kAnalogAmplifierType:
+    case kMathInstructionType:
+    case kAnalogMuxType:
+    case kAnalogRampType:
+    case kPiControllerType:
+    case kAnalogFilterType:
+    case kMaxMinType:
+    case kAverageValueType:
+    case kWifiAnalogReadType:
+    case kSegmentDisplayType:
+    case kCrc16Type: case kMovType: case kConstType: return 1;
+    case kAnalogComparatorType:
+    case kAnalogThresholdTriggerType:
+    case kAnalogWatchdogType:
+    case kAnalogDifferentialTriggerType:
+    case kPwmType:
+    case kWordToBitType:
+    case kOddType:
+    case kEvenType:
+    case kPowerMeterType: return 2;
+    case kMaleJumpType: case kFemaleJumpType: return 3;
     default: break;
     }
     if (InRange(type, kWordTypeFirst, kMemType) || InRange(type, kMathWordTypeFirst, kMathTypeLast))
@@ -34,13 +56,34 @@ int OutputClass(int type)
 int InputClass(int type, int pin)
 {
     switch (type) {
-    case 608: case 609: case 610: case 613: case 705: return 0;
-    case 806: case 819: case 827: case 853: case 879: case 888: return pin == 0 ? 1 : pin == 1 ? 2 : 0;
-    case 818: case 821: case 822: return pin <= 1 ? 1 : pin == 2 ? 2 : 0;
-    case 413: case 815: case 816: case 817: case 847: case 890: return 1;
-    case 889: return pin <= 1 ? 1 : pin == 2 ? 2 : 0;
-    case 803: case 804: case 805: case 807: case 820: case 845: case 846: case 854: return 2;
-    case 900: case 901: return 3;
+    case kAnalogInputType:
+    case kAnalogOutputType:
+    case kAnalogFlagType:
+    case kRetentiveAnalogFlagType:
+    case kLadderAnalogOutputType: return 0;
+    case kAnalogWatchdogType:
+    case kPwmType:
+    case kWifiAnalogWriteType:
+    case kSegmentDisplayType:
+    case kQuadraticType:
+    case kMovType: return pin == 0 ? 1 : pin == 1 ? 2 : 0;
+    case kPiControllerType: case kMaxMinType: case kAverageValueType: return pin <= 1 ? 1 : pin == 2 ? 2 : 0;
+    case kStopwatchType:
+    case kMathInstructionType:
+    case kAnalogMuxType:
+    case kAnalogRampType:
+    case kMemType:
+    case kConstType: return 1;
+    case kPowerMeterType: return pin <= 1 ? 1 : pin == 2 ? 2 : 0;
+    case kAnalogComparatorType:
+    case kAnalogThresholdTriggerType:
+    case kAnalogAmplifierType:
+    case kAnalogDifferentialTriggerType:
+    case kAnalogFilterType:
+    case kDataMaxMinAvgType:
+    case kRandType:
+    case kWordToBitType: return 2;
+    case kMaleJumpType: case kFemaleJumpType: return 3;
     default: break;
     }
     if (InRange(type, kWordTypeFirst, kMaskTypeLast) || InRange(type, kMathTypeFirst, kTrigTypeLast))
@@ -55,7 +98,8 @@ constexpr int kCompatible[5][5] = {
 // Kinds whose signal through a connector pair keeps the pin it leaves by.
 bool KeepsPinThroughConnector(const CBlockObj* b)
 {
-    return b->m_nType == 806 || b->m_nType == 818 || b->m_nType == 821 || b->m_nType == 822;
+    return b->m_nType == kAnalogWatchdogType || b->m_nType == kPiControllerType || b->m_nType == kMaxMinType ||
+           b->m_nType == kAverageValueType;
 }
 
 } // namespace
@@ -386,7 +430,10 @@ CConnectLineObj* CDiagramViewBase::CreateConnection(int x1, int y1, CBlockObj* b
     line->m_pBlock2 = b2;
     line->m_nBlock2 = b2->m_nNumber;
     line->m_nPin2 = pin2;
-    SetElbowRoute(line);
+    if (!m_laneRoute.empty())
+        line->m_route.Vector() = m_laneRoute;
+    else
+        SetElbowRoute(line);
     doc->AddLine(line);
     doc->MoveLineEnd(line, x1, y1, TRUE, SideOf(pin1));
     doc->MoveLineEnd(line, x2, y2, FALSE, SideOf(pin2));

@@ -1,6 +1,7 @@
 // Delete: the selection goes with everything that cannot live without it,
 // then pin sources, references and the numbering are repaired.
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "document/docshell.h"
 #include "document/kindseams.h"
 #include "document/zoreldoc.h"
@@ -216,8 +217,9 @@ void CDiagramViewBase::DeleteSelection()
             else
                 RemoveOrMoveOperandFields(b, b->m_nRefNumber);
         }
-        if (b->m_nType == 810 && b->m_nPar[18] >= 0 && b->m_nPar[18] < 16)
-            m_bMsgTextSlotUsed[b->m_nPar[18]] = 0;
+        if (b->m_nType == kMessageTextType && b->m_nPar[kParMessageTextSlot] >= 0 &&
+            b->m_nPar[kParMessageTextSlot] < 16)
+            m_bMsgTextSlotUsed[b->m_nPar[kParMessageTextSlot]] = 0;
         DropPointersTo(doc, b);
         if (m_pCurBlock == b)
             m_pCurBlock = nullptr;
@@ -232,9 +234,9 @@ void CDiagramViewBase::DeleteSelection()
         if (ladder)
             for (CObject* o : doc->m_blockList) {
                 auto* c = static_cast<CBlockObj*>(o);
-                const bool reads =
-                    c->m_nType == 700 || c->m_nType == 701 ||
-                    (c->m_nType == 702 && InRange(c->m_nRefNumber, kFunctionBlockFirst, kFunctionBlockLast));
+                const bool reads = c->m_nType == kMakeContactType || c->m_nType == kBreakContactType ||
+                                   (c->m_nType == kAnalogContactType &&
+                                    InRange(c->m_nRefNumber, kFunctionBlockFirst, kFunctionBlockLast));
                 if (!reads)
                     continue;
                 CBlockObj* target = doc->GetBlockByNumber(c->m_nRefNumber);

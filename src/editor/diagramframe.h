@@ -82,8 +82,6 @@ public:
     // The control of a block in the Inputs or Outputs bar follows its value.
     virtual void RefreshInputBar(CBlockObj* block) { (void)block; }
     virtual void RefreshOutputBar(CBlockObj* block) { (void)block; }
-    // The Inputs and Outputs bars collect their blocks and make their controls again.
-    virtual void RebuildRunBars() {}
     // Makes a value popup beside the view's popup block: 0 the slider, 1 the
     // value entry. Null when the frame has none.
     virtual CWnd* CreateValuePopup(int kind)

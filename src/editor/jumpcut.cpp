@@ -7,7 +7,9 @@
 #include "editor/viewbase.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -265,19 +267,36 @@ private:
 
 namespace {
 
-// The male's search steps; the female's mirror them left to right.
+// The male's search steps; the female's mirror them left to right. Past
+// the 136 of the grid's first 8 shells, the next shells in the same order:
+// where all of those are taken, a connector set down on the first place
+// would cover another's and its label.
+constexpr int kWideReach = 32;
+std::vector<CPoint> SearchShells(int reach)
+{
+    std::vector<CPoint> o{{0, 0}};
+    for (int n = 1; n <= reach; ++n) {
+        for (int c = 0; c <= n - 2; ++c)
+            o.insert(o.end(), {CPoint(c, -n), CPoint(c, n)});
+        for (int k = 1; k <= n; ++k)
+            o.insert(o.end(), {CPoint(n - 1, -k), CPoint(n - 1, k)});
+        if (n < kSearchReach)
+            o.emplace_back(n, 0);
+        else if (n > kSearchReach)
+            o.emplace_back(n - 1, 0);
+    }
+    return o;
+}
 const std::vector<CPoint>& MaleSearchOffsets()
 {
+    static const std::vector<CPoint> offsets = SearchShells(kSearchReach);
+    return offsets;
+}
+const std::vector<CPoint>& WideSearchOffsets()
+{
     static const std::vector<CPoint> offsets = [] {
-        std::vector<CPoint> o{{0, 0}};
-        for (int n = 1; n <= kSearchReach; ++n) {
-            for (int c = 0; c <= n - 2; ++c)
-                o.insert(o.end(), {CPoint(c, -n), CPoint(c, n)});
-            for (int k = 1; k <= n; ++k)
-                o.insert(o.end(), {CPoint(n - 1, -k), CPoint(n - 1, k)});
-            if (n < kSearchReach)
-                o.emplace_back(n, 0);
-        }
+        std::vector<CPoint> o = SearchShells(kWideReach);
+        o.erase(o.begin(), o.begin() + kSearchSteps);
         return o;
     }();
     return offsets;
@@ -323,21 +342,37 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
 {
     // IsPlaceOccupied for every step, over only the blocks and route
     // segments that can meet one of the places searched: the search stays
-    // within 8 grid steps of where the connector stands.
+    // within 8 grid steps of where the connector stands, and only where
+    // all of those are taken goes on to the wider shells. Where the first
+    // shells were full for a connector before, they are full now.
+    const std::tuple<int, int, bool> from(connector->m_ptPos.x, connector->m_ptPos.y, IsFemaleConnector(connector));
+    const auto known = m_pWideSearchFrom ? m_pWideSearchFrom->find(from) : decltype(m_pWideSearchFrom->end()){};
+    const bool full = m_pWideSearchFrom && known != m_pWideSearchFrom->end();
+    if (full || PlaceConnectorWithin(connector, MaleSearchOffsets(), kSearchReach) < 0) {
+        const size_t first = full ? known->second : 0;
+        const long found = PlaceConnectorWithin(connector, WideSearchOffsets(), kWideReach, first);
+        if (m_pWideSearchFrom)
+            (*m_pWideSearchFrom)[from] = found < 0 ? WideSearchOffsets().size() : static_cast<size_t>(found);
+    }
+    connector->m_ptSaved = connector->m_ptPos;
+}
+
+long CDiagramViewBase::PlaceConnectorWithin(CBlockObj* connector, const std::vector<CPoint>& steps, int reachSteps,
+                                            size_t first)
+{
     CZorelDoc* doc = GetZorelDoc();
     // The steps in order, read once: the connector's class decides their side.
     const int side = IsFemaleConnector(connector) ? -1 : 1;
-    const std::vector<CPoint>& steps = MaleSearchOffsets();
-    const auto offsetAt = [&](int step) {
-        const CPoint p = steps[static_cast<size_t>(step)];
+    const auto offsetAt = [&](size_t step) {
+        const CPoint p = steps[step];
         return CPoint(side * p.x, p.y);
     };
     CRect reach;
-    for (int step = 0; step < kSearchSteps; ++step) {
+    for (size_t step = first; step < steps.size(); ++step) {
         const CPoint offset = offsetAt(step);
         const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
         const CRect r(x, y, x + kJumpConnectorWidth, y + kJumpConnectorHeight);
-        reach = step == 0 ? r : CRect(std::min(reach.left, r.left), std::min(reach.top, r.top),
+        reach = step == first ? r : CRect(std::min(reach.left, r.left), std::min(reach.top, r.top),
                                       std::max(reach.right, r.right), std::max(reach.bottom, r.bottom));
     }
     const auto nearBlock = [connector](CBlockObj* b, const CRect& area, int side, auto&& use) {
@@ -345,60 +380,77 @@ void CDiagramViewBase::PlaceConnectorFree(CBlockObj* connector)
             use(Grown(area, side));
     };
     const int ew = m_sizeScroll.cx, eh = m_sizeScroll.cy;
-    const auto place = [&](auto&& free) {
-        for (int step = 0; step < kSearchSteps; ++step) {
+    const auto place = [&](auto&& free) -> long {
+        for (size_t step = first; step < steps.size(); ++step) {
             const CPoint offset = offsetAt(step);
             const int x = connector->m_ptPos.x + kGrid * offset.x, y = connector->m_ptPos.y + kGrid * offset.y;
             if (x <= 0 || x >= ew || y <= 0 || y >= eh || x + kJumpConnectorWidth >= ew || y + kJumpConnectorHeight >= eh)
                 continue;
             if (free(offset, CRect(x, y, x + kJumpConnectorWidth, y + kJumpConnectorHeight))) {
                 connector->m_ptPos += CSize(kGrid * offset.x, kGrid * offset.y);
-                break;
+                return static_cast<long>(step);
             }
         }
+        return -1;
     };
+    if (m_pCutAreas && reachSteps > kSearchReach) {
+        // The wider shells: few connectors come this far, and those find a
+        // place soon; each place is looked at on its own.
+        m_pCutAreas->SyncBlocks();
+        m_pCutAreas->SyncLines();
+        return place([&](CPoint, const CRect& r) {
+            bool taken = false;
+            m_pCutAreas->VisitBlocks(r, [&](CBlockObj* b, const CRect& area, int side) {
+                nearBlock(b, area, side, [&](const CRect& a) { taken = taken || Meets(r, a); });
+            });
+            if (!taken)
+                m_pCutAreas->VisitSegments(r, [&](const CRect& a) { taken = taken || Meets(r, a); });
+            return !taken;
+        });
+    }
     if (m_pCutAreas) {
         // Each area near marks at once the places it rules out.
-        constexpr int kSide = 2 * kSearchReach + 1;
-        bool taken[kSide][kSide] = {};
+        const int sideSteps = 2 * reachSteps + 1;
+        std::vector<bool> taken(static_cast<size_t>(sideSteps * sideSteps), false);
+        const auto cell = [&](int ox, int oy) {
+            return static_cast<size_t>((ox + reachSteps) * sideSteps + oy + reachSteps);
+        };
         const CPoint at = connector->m_ptPos;
         const auto ruleOut = [&](const CRect& a) {
             if (!Meets(reach, a))
                 return;
-            const int x0 = std::max(-kSearchReach, FloorDiv(a.left - at.x - kJumpConnectorWidth, kGrid) + 1);
-            const int x1 = std::min(kSearchReach, FloorDiv(a.right - at.x - 1, kGrid));
-            const int y0 = std::max(-kSearchReach, FloorDiv(a.top - at.y - kJumpConnectorHeight, kGrid) + 1);
-            const int y1 = std::min(kSearchReach, FloorDiv(a.bottom - at.y - 1, kGrid));
+            const int x0 = std::max(-reachSteps, FloorDiv(a.left - at.x - kJumpConnectorWidth, kGrid) + 1);
+            const int x1 = std::min(reachSteps, FloorDiv(a.right - at.x - 1, kGrid));
+            const int y0 = std::max(-reachSteps, FloorDiv(a.top - at.y - kJumpConnectorHeight, kGrid) + 1);
+            const int y1 = std::min(reachSteps, FloorDiv(a.bottom - at.y - 1, kGrid));
             for (int ox = x0; ox <= x1; ++ox)
                 for (int oy = y0; oy <= y1; ++oy)
-                    taken[ox + kSearchReach][oy + kSearchReach] = true;
+                    taken[cell(ox, oy)] = true;
         };
         m_pCutAreas->SyncBlocks();
         m_pCutAreas->VisitBlocks(reach,
                                  [&](CBlockObj* b, const CRect& area, int side) { nearBlock(b, area, side, ruleOut); });
         m_pCutAreas->SyncLines();
         m_pCutAreas->VisitSegments(reach, ruleOut);
-        place([&](CPoint offset, const CRect&) { return !taken[offset.x + kSearchReach][offset.y + kSearchReach]; });
-    } else {
-        std::vector<CRect> near;
-        const auto keepNear = [&](const CRect& a) {
-            if (Meets(reach, a))
-                near.push_back(a);
-        };
-        for (CObject* o : doc->m_blockList)
-            nearBlock(static_cast<CBlockObj*>(o), BlockArea(static_cast<CBlockObj*>(o)),
-                      PlacementSide(static_cast<CBlockObj*>(o)), keepNear);
-        for (CObject* o : doc->m_lineList) {
-            const auto& route = static_cast<CConnectLineObj*>(o)->m_route.Vector();
-            for (size_t i = 0; i + 1 < route.size(); ++i)
-                if (CRect seg; SegmentArea(route[i], route[i + 1], &seg))
-                    keepNear(seg);
-        }
-        place([&](CPoint, const CRect& r) {
-            return std::none_of(near.begin(), near.end(), [&r](const CRect& a) { return Meets(r, a); });
-        });
+        return place([&](CPoint offset, const CRect&) { return !taken[cell(offset.x, offset.y)]; });
     }
-    connector->m_ptSaved = connector->m_ptPos;
+    std::vector<CRect> near;
+    const auto keepNear = [&](const CRect& a) {
+        if (Meets(reach, a))
+            near.push_back(a);
+    };
+    for (CObject* o : doc->m_blockList)
+        nearBlock(static_cast<CBlockObj*>(o), BlockArea(static_cast<CBlockObj*>(o)),
+                  PlacementSide(static_cast<CBlockObj*>(o)), keepNear);
+    for (CObject* o : doc->m_lineList) {
+        const auto& route = static_cast<CConnectLineObj*>(o)->m_route.Vector();
+        for (size_t i = 0; i + 1 < route.size(); ++i)
+            if (CRect seg; SegmentArea(route[i], route[i + 1], &seg))
+                keepNear(seg);
+    }
+    return place([&](CPoint, const CRect& r) {
+        return std::none_of(near.begin(), near.end(), [&r](const CRect& a) { return Meets(r, a); });
+    });
 }
 
 CBlockObj* CDiagramViewBase::CreateJumpConnector(int type, CPoint* pinPoint, CBlockObj** pinBlock, int* pin)
@@ -406,8 +458,9 @@ CBlockObj* CDiagramViewBase::CreateJumpConnector(int type, CPoint* pinPoint, CBl
     CConnectLineObj* line = m_pCurLine;
     if (!line)
         return nullptr;
-    const bool female = type == 901;
-    CBlockObj* connector = female ? static_cast<CBlockObj*>(new CBlockFemale(901)) : new CBlockMale(900);
+    const bool female = type == kFemaleJumpType;
+    CBlockObj* connector =
+        female ? static_cast<CBlockObj*>(new CBlockFemale(kFemaleJumpType)) : new CBlockMale(kMaleJumpType);
     connector->m_size = BlockOwnSize(connector);
     // The female stands left of the input end, the male right of the output end.
     const auto fits = [female](int p) { return female ? p < BLOCK_FIRST_OUTPUT : p >= BLOCK_FIRST_OUTPUT; };
@@ -435,7 +488,7 @@ BOOL CDiagramViewBase::CutConnection()
     if (!doc || !line || !line->m_bSelected || !line->m_pBlock1 || !line->m_pBlock2)
         return FALSE;
     // Both connectors must be possible before the line goes: a refused cut changes nothing.
-    if (!doc->CanAddBlockOfType(900) || !doc->CanAddBlockOfType(901)) {
+    if (!doc->CanAddBlockOfType(kMaleJumpType) || !doc->CanAddBlockOfType(kFemaleJumpType)) {
         AfxMessageBox(u"All available jump connectors are in use!", MB_ICONERROR | MB_OK);
         return FALSE;
     }
@@ -500,6 +553,8 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
         lines.push_back(static_cast<CConnectLineObj*>(o));
     DeferredJunctions junctionLines;
     m_pDeferredJunctionLines = &junctionLines;
+    std::map<std::tuple<int, int, bool>, size_t> wideFrom;
+    m_pWideSearchFrom = &wideFrom;
     // With the document's line index the blocks and lines are looked up by place.
     std::unique_ptr<CutPassAreas> byPlace;
     if (doc->LineChangesUnderIndex())
@@ -543,6 +598,7 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
     }
     m_pCutAreas = nullptr;
     m_pDeferredJunctionLines = nullptr;
+    m_pWideSearchFrom = nullptr;
     // The dots of the lines the cuts left at shared pins, once.
     std::unordered_set<const CObject*> kept;
     for (CObject* o : doc->m_lineList)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/afx.h"
+#include "platform/inrange.h"
 
 constexpr int BLOCK_LABEL_ROWS = 125;
 constexpr int BLOCK_LABEL_COLUMNS = 21;
@@ -18,28 +19,26 @@ constexpr UINT BlockLabelStringId(int row, int column)
     return IDS_BLOCK_LABEL_FIRST + static_cast<UINT>(row * BLOCK_LABEL_COLUMNS + column);
 }
 
+// The rows by band of type codes: a code in first..last has row code - offset.
+struct BlockLabelBand {
+    int first, last, offset;
+};
+constexpr BlockLabelBand kBlockLabelBands[] = {{300, 399, 300}, {400, 599, 392}, {600, 699, 578}, {700, 799, 664},
+                                               {800, 859, 758}, {860, 886, 761}, {887, 899, 768}, {911, 950, 788}};
+
 // The row of a block by its type code, or -1. Only the power rail has the
 // last row: a kind whose code would land there (885) has none.
 constexpr int BlockLabelRow(int type, bool isPowerRail)
 {
     int row = -1;
-    if (type >= 300 && type <= 399)
-        row = type - 300;
-    else if (type >= 400 && type <= 599)
-        row = type - 392;
-    else if (type >= 600 && type <= 699)
-        row = type - 578;
-    else if (type >= 700 && type <= 799)
-        row = type - 664;
-    else if (type >= 800 && type <= 859)
-        row = type - 758;
-    else if (type >= 860 && type <= 886)
-        row = type - 761;
-    else if (type >= 887 && type <= 899)
-        row = type - 768;
-    else if (type >= 911 && type <= 950)
-        row = type - 788;
-    else if (isPowerRail)
+    bool banded = false;
+    for (const BlockLabelBand& band : kBlockLabelBands)
+        if (InRange(type, band.first, band.last)) {
+            row = type - band.offset;
+            banded = true;
+            break;
+        }
+    if (!banded && isPowerRail)
         return BLOCK_LABEL_RAIL_ROW;
     if (row < 0 || row >= BLOCK_LABEL_RAIL_ROW)
         return -1;

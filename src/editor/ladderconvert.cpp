@@ -11,6 +11,7 @@
 #include "document/docshell.h"
 #include "document/kindseams.h"
 #include "document/zoreldoc.h"
+#include "editor/uploadlanes.h"
 #include "editor/viewbase.h"
 #include "editor/zoom.h"
 
@@ -27,21 +28,29 @@ constexpr int kColumnWidth = 75;
 constexpr int kRowHeight = 55;
 constexpr int kGateInputs = 4;
 
-bool IsContact(const CBlockObj* b) { return b->m_nType == 700 || b->m_nType == 701; }
+bool IsContact(const CBlockObj* b) { return b->m_nType == kMakeContactType || b->m_nType == kBreakContactType; }
 // Coils and ladder analog outputs: each becomes the output block it writes.
-bool IsCoil(const CBlockObj* b) { return b->m_nType == 703 || b->m_nType == 704 || b->m_nType == 705; }
+bool IsCoil(const CBlockObj* b)
+{
+    return b->m_nType == kRelayCoilType || b->m_nType == kInvertedOutputType || b->m_nType == kLadderAnalogOutputType;
+}
 bool IsLadderOnly(const CBlockObj* b)
 {
-    return InRange(b->m_nType, kLadderTypeFirst, kLadderTypeLast) || b->m_nType == 900 || b->m_nType == 901 ||
-           b->m_nType == 951;
+    return InRange(b->m_nType, kLadderTypeFirst, kLadderTypeLast) || b->m_nType == kMaleJumpType ||
+           b->m_nType == kFemaleJumpType || b->m_nType == kPowerRailType;
 }
 
 // Output, flag and analog output kinds: the right-most column of the layout.
 bool IsOutputKind(const CBlockObj* b)
 {
     switch (b->m_nType) {
-    case 605: case 606: case 607: case 609: case 610: case 612: case 613:
-        return true;
+    case kOutputType:
+    case kOpenConnectorType:
+    case kFlagType:
+    case kAnalogOutputType:
+    case kAnalogFlagType:
+    case kRetentiveFlagType:
+    case kRetentiveAnalogFlagType: return true;
     default:
         return false;
     }
@@ -105,7 +114,7 @@ int RangeBase(int number)
 // The output block a coil or analog output on this number becomes.
 int OutputTypeFor(int elementType, int number)
 {
-    if (elementType == 705) {
+    if (elementType == kLadderAnalogOutputType) {
         if (InRange(number, kAnalogFlagFirst, kAnalogFlagLast))
             return 610;
         if (InRange(number, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast))
@@ -155,7 +164,7 @@ private:
     // ---- electrical nodes of the ladder: pins joined by lines, jump pairs followed
     PinKey Key(const CBlockObj* b, int pin) const
     {
-        if (b == m_rail || (b && b->m_nType == 951))
+        if (b == m_rail || (b && b->m_nType == kPowerRailType))
             return {m_rail, BLOCK_FIRST_OUTPUT};
         return {b, pin};
     }
@@ -198,7 +207,7 @@ private:
         }
         for (CObject* o : m_source->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
-            if (b->m_nType == 900)
+            if (b->m_nType == kMaleJumpType)
                 if (CBlockObj* partner = m_source->GetBlockByNumber(b->m_nNumber + JUMP_PARTNER_OFFSET))
                     Join(Key(b, 0), Key(partner, BLOCK_FIRST_OUTPUT));
         }
@@ -207,7 +216,7 @@ private:
             const PinKey k = entry.first;
             if (k.second < BLOCK_FIRST_OUTPUT)
                 continue;
-            if (k.first == m_rail || (k.first && k.first->m_nType != 901))
+            if (k.first == m_rail || (k.first && k.first->m_nType != kFemaleJumpType))
                 m_sources[Find(k)].push_back(k.first);
         }
         for (auto& [node, list] : m_sources)
@@ -287,7 +296,7 @@ private:
     Signal Operand(const CBlockObj* contact)
     {
         const int ref = contact->m_nRefNumber;
-        const bool inverted = contact->m_nType == 701;
+        const bool inverted = contact->m_nType == kBreakContactType;
         // An analog contact on a ladder analog output reads what that output writes;
         // the lookup below finds it among the outputs made for the coils.
         CBlockObj* target = nullptr;
@@ -367,7 +376,7 @@ private:
                     rail = true;
                 else if (IsContact(s))
                     terms.push_back(ContactSignal(s));
-                else if (s->m_nType == 702) // its value, whatever powers it
+                else if (s->m_nType == kAnalogContactType) // its value, whatever powers it
                     terms.push_back(Operand(s));
                 else if (auto c = m_copyOf.find(s); c != m_copyOf.end())
                     terms.push_back({c->second, false});
@@ -401,11 +410,11 @@ private:
             return;
         const PinKey node = Find(Key(coil, 0));
         Signal s = NodeSignal(node);
-        if (coil->m_nType == 704) {
+        if (coil->m_nType == kInvertedOutputType) {
             CBlockObj* gate = s.block;
             if (gate && !s.inverted && m_gates.count(gate) && m_consumers[node] == 1 &&
-                (gate->m_nType == 300 || gate->m_nType == 304) && !m_inverted.count(gate)) {
-                gate->m_nType = gate->m_nType == 300 ? 302 : 305;
+                (gate->m_nType == kAndType || gate->m_nType == kOrType) && !m_inverted.count(gate)) {
+                gate->m_nType = gate->m_nType == kAndType ? kNandType : kNorType;
                 gate->m_bInvert[BLOCK_FIRST_OUTPUT] = 1;
                 m_inverted.insert(gate);
             } else if (CBlockObj* inv = Add(307)) {
@@ -454,7 +463,7 @@ private:
                     if (was && !sourceBlocks.count(was))
                         was = nullptr;
                     int number = w->GetShownBlockNumber();
-                    if (was && (IsContact(was) || IsCoil(was) || was->m_nType == 702))
+                    if (was && (IsContact(was) || IsCoil(was) || was->m_nType == kAnalogContactType))
                         number = IoNumberOf(was);
                     if (CBlockObj* now = m_target->GetBlockByNumber(number)) {
                         w->ShowBlock(now);
@@ -475,7 +484,7 @@ private:
     int IoNumberOf(const CBlockObj* element) const
     {
         int number = element->m_nRefNumber;
-        if (IsContact(element) || element->m_nType == 702)
+        if (IsContact(element) || element->m_nType == kAnalogContactType)
             if (const CBlockObj* coil = m_source->GetBlockByNumber(number); coil && IsCoil(coil))
                 number = coil->m_nRefNumber;
         return number >= kInputFirst && number < kFunctionBlockFirst ? number : element->m_nNumber;
@@ -515,6 +524,35 @@ void CDiagramViewBase::ConvertLadderProgram(CZorelDoc* ladder)
     doc->SetModifiedFlag(TRUE);
     InvalidateDiagram();
 }
+
+namespace {
+
+// The lines the conversion draws, in the order it draws them: each wired
+// input from a block's first wired one, from its source's first output.
+std::vector<UploadLine> ConvertedLines(CZorelDoc* doc)
+{
+    std::vector<UploadLine> lines;
+    for (CObject* o : doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b->m_nFirstWiredInput < 0)
+            continue;
+        for (int i = b->m_nFirstWiredInput; i < b->m_nInputs && i < BLOCK_FIRST_OUTPUT; ++i) {
+            if (!b->IsWiredSource(i))
+                continue;
+            CBlockObj* src = doc->GetBlockByNumber(b->m_nSource[i]);
+            if (!src)
+                continue;
+            CRect in, out;
+            doc->GetPinPoint(&in, b, i);
+            doc->GetPinPoint(&out, src, BLOCK_FIRST_OUTPUT);
+            lines.push_back({b, i, src, CPoint((in.left + in.right) / 2, (in.top + in.bottom) / 2),
+                             CPoint((out.left + out.right) / 2, (out.top + out.bottom) / 2)});
+        }
+    }
+    return lines;
+}
+
+} // namespace
 
 void CDiagramViewBase::LayoutConvertedDiagram()
 {
@@ -571,15 +609,29 @@ void CDiagramViewBase::LayoutConvertedDiagram()
             assign(b);
         }
 
-    CPoint extent(0, 0);
     for (CBlockObj* b : blocks) {
         const auto [column, row] = place[b];
         b->m_ptPos = CPoint((maxColumn - column + 1) * kColumnWidth, row * kRowHeight);
+    }
+    // Each source's lines turn on a lane of their own between two columns,
+    // as the upload's do: a gap that needs more lanes than it has grows by
+    // whole columns, so that the blocks stay on the grid.
+    const std::vector<int> grow = PlanUploadLanes(*doc, ConvertedLines(doc), kColumnWidth, false).grow;
+    std::vector<int> extra(static_cast<size_t>(maxColumn) + 1, 0); // columns more, by column from the left
+    for (int left = 0, more = 0; left <= maxColumn; ++left) {
+        if (static_cast<size_t>(left) < grow.size())
+            more += (grow[static_cast<size_t>(left)] * kUploadLaneStep + kColumnWidth - 1) / kColumnWidth;
+        extra[static_cast<size_t>(left)] = more;
+    }
+    CPoint extent(0, 0);
+    for (CBlockObj* b : blocks) {
+        const int left = maxColumn - place[b].first;
+        b->m_ptPos.x += extra[static_cast<size_t>(std::clamp(left, 0, maxColumn))] * kColumnWidth;
         b->m_ptSaved = b->m_ptPos;
         extent.x = std::max(extent.x, b->m_ptPos.x + 25);
         extent.y = std::max(extent.y, b->m_ptPos.y + (b->m_nInputs >= 4 ? 40 : 36));
     }
-    extent.x = std::max(extent.x, static_cast<LONG>(maxColumn * kColumnWidth));
+    extent.x = std::max(extent.x, static_cast<LONG>((maxColumn + extra.back()) * kColumnWidth));
     extent.y = std::max(extent.y, static_cast<LONG>(rows * kRowHeight));
     const CSize page = doc->m_sizeScreen;
     if (page.cx > 0 && page.cy > 0 && (extent.x > page.cx || extent.y > page.cy)) {
@@ -595,25 +647,16 @@ void CDiagramViewBase::LayoutConvertedDiagram()
 void CDiagramViewBase::CreateLinesFromPinSources()
 {
     CZorelDoc* doc = GetZorelDoc();
-    std::vector<CBlockObj*> blocks;
-    for (CObject* o : doc->m_blockList)
-        blocks.push_back(static_cast<CBlockObj*>(o));
-    for (CBlockObj* b : blocks) {
-        if (b->m_nFirstWiredInput < 0)
-            continue;
-        for (int i = b->m_nFirstWiredInput; i < b->m_nInputs && i < BLOCK_FIRST_OUTPUT; ++i) {
-            if (!b->IsWiredSource(i))
-                continue;
-            CBlockObj* src = doc->GetBlockByNumber(b->m_nSource[i]);
-            if (!src)
-                continue;
-            CRect in, out;
-            doc->GetPinPoint(&in, b, i);
-            doc->GetPinPoint(&out, src, BLOCK_FIRST_OUTPUT);
-            const int invert = b->m_bInvert[i];
-            CreateConnection((in.left + in.right) / 2, (in.top + in.bottom) / 2, b, i, (out.left + out.right) / 2,
-                             (out.top + out.bottom) / 2, src, BLOCK_FIRST_OUTPUT);
-            b->m_bInvert[i] = invert;
-        }
+    const std::vector<UploadLine> lines = ConvertedLines(doc);
+    const UploadLanes lanes = PlanUploadLanes(*doc, lines, kColumnWidth, false);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const UploadLine& l = lines[k];
+        const int invert = l.consumer->m_bInvert[l.pin];
+        m_laneRoute = lanes.routes[k];
+        CreateConnection(l.in.x, l.in.y, l.consumer, l.pin, l.out.x, l.out.y, l.source, BLOCK_FIRST_OUTPUT);
+        m_laneRoute.clear();
+        l.consumer->m_bInvert[l.pin] = invert;
     }
+    // What the lanes could not foresee moves apart as after an upload.
+    SeparateUploadedLines();
 }

@@ -4,6 +4,7 @@
 #include "editor/viewbase.h"
 
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "blocks/simclock.h"
 #include "document/zoreldoc.h"
 #include "editor/blocktypes.h"
@@ -282,9 +283,10 @@ void CDiagramViewBase::MouseMoveTo(UINT flags, CPoint pt, CPoint scrolled)
     case EDIT_MODE_DRAG_BLOCKS:
     case EDIT_MODE_DRAG_COMMENTS:
         if (button && (dx || dy)) {
+            NoteMoveStart();
             MoveSelection(dx, dy, nullptr);
             RevertMoveIfOutside(pt.x, pt.y);
-            InvalidateDiagram();
+            InvalidateMoveStep();
         }
         break;
     case EDIT_MODE_LINE_HELD:
@@ -604,7 +606,7 @@ namespace {
 int SimulationModeOf(CZorelDoc* doc, CBlockObj* b)
 {
     if (!b->IsKindOf(RUNTIME_CLASS(CBlockMake)))
-        return b->m_nPar[27];
+        return b->m_nPar[kParSimBehaviour];
     SimInputRecord record;
     return doc->m_RecordMap.Lookup(static_cast<UINT>(b->m_nRefNumber), record) ? record.nBehaviour : 0;
 }

@@ -101,6 +101,167 @@ void CDiagramViewBase::MoveSelection(int dx, int dy, const UINT* key)
     m_bDragMoved = TRUE;
 }
 
+namespace {
+
+// What one segment of a line paints, its pen and a junction dot included.
+CRect SegmentCover(CPoint a, CPoint b)
+{
+    CRect rc(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1);
+    rc.InflateRect(8, 8);
+    return rc;
+}
+
+void AddRouteChanges(const std::vector<CPoint>& from, const std::vector<CPoint>& to, std::vector<CRect>* out)
+{
+    const auto has = [](const std::vector<CPoint>& r, CPoint a, CPoint b) {
+        for (size_t i = 1; i < r.size(); ++i)
+            if ((r[i - 1] == a && r[i] == b) || (r[i - 1] == b && r[i] == a))
+                return true;
+        return false;
+    };
+    for (size_t i = 1; i < from.size(); ++i)
+        if (!has(to, from[i - 1], from[i]))
+            out->push_back(SegmentCover(from[i - 1], from[i]));
+    if (from.size() == 1 && to != from)
+        out->push_back(SegmentCover(from[0], from[0]));
+}
+
+// Rectangles become rows of whole tiles inside the bounds, runs of a row
+// one rectangle and equal runs of neighbouring rows one: a drag's many
+// small changes become a few areas to paint.
+std::vector<CRect> CoverWithTiles(const std::vector<CRect>& rects, const CRect& bounds, int tile)
+{
+    std::vector<CRect> out;
+    if (bounds.IsRectEmpty())
+        return out;
+    const int cols = (bounds.Width() + tile - 1) / tile, rows = (bounds.Height() + tile - 1) / tile;
+    std::vector<char> marked(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    for (const CRect& r : rects) {
+        CRect meet;
+        if (!meet.IntersectRect(r, bounds))
+            continue;
+        const int c0 = (meet.left - bounds.left) / tile, c1 = (meet.right - 1 - bounds.left) / tile;
+        const int r0 = (meet.top - bounds.top) / tile, r1 = (meet.bottom - 1 - bounds.top) / tile;
+        for (int y = r0; y <= r1; ++y)
+            std::fill_n(marked.begin() + static_cast<ptrdiff_t>(y) * cols + c0, c1 - c0 + 1, 1);
+    }
+    std::vector<size_t> open, next; // runs of the row above, as indexes into out
+    for (int y = 0; y < rows; ++y) {
+        next.clear();
+        for (int x = 0; x < cols;) {
+            if (!marked[static_cast<size_t>(y) * cols + x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < cols && marked[static_cast<size_t>(y) * cols + x])
+                ++x;
+            CRect run(bounds.left + start * tile, bounds.top + y * tile, bounds.left + x * tile, bounds.top + (y + 1) * tile);
+            run.IntersectRect(run, bounds);
+            size_t k = 0;
+            while (k < open.size() && (out[open[k]].left != run.left || out[open[k]].right != run.right))
+                ++k;
+            if (k < open.size()) {
+                out[open[k]].bottom = run.bottom;
+                next.push_back(open[k]);
+            } else {
+                next.push_back(out.size());
+                out.push_back(run);
+            }
+        }
+        open.swap(next);
+    }
+    return out;
+}
+
+} // namespace
+
+bool CDiagramViewBase::AddSelectionPictures(std::vector<CRect>* out)
+{
+    for (CBlockObj* b : m_movingBlocks) {
+        CRect rc;
+        if (!m_paintIndex.PictureOf(b, &rc))
+            return false;
+        out->push_back(rc);
+    }
+    CExtentDC extent(GetMetricsDC());
+    for (CBlockComment* c : m_movingComments) {
+        extent.Reset();
+        c->Draw(&extent);
+        CRect rc(c->m_ptPos, c->m_size);
+        if (!extent.Covered().IsRectEmpty())
+            rc.UnionRect(rc, extent.Covered());
+        out->push_back(rc);
+    }
+    return true;
+}
+
+void CDiagramViewBase::NoteMoveStart()
+{
+    m_bMoveNoted = true;
+    m_movingLines.clear();
+    m_movingRects.clear();
+    m_movingBlocks.clear();
+    m_movingComments.clear();
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc) {
+        m_bMoveWhole = true;
+        return;
+    }
+    // What moves is what is marked selected, as MoveSelection takes it.
+    for (CObject* o : doc->m_blockList)
+        if (static_cast<CBlockObj*>(o)->m_bSelected)
+            m_movingBlocks.push_back(static_cast<CBlockObj*>(o));
+    for (CObject* o : doc->m_commentList)
+        if (static_cast<CBlockComment*>(o)->m_bSelected)
+            m_movingComments.push_back(static_cast<CBlockComment*>(o));
+    m_bMoveWhole = !AddSelectionPictures(&m_movingRects);
+    if (m_bMoveWhole)
+        return;
+    for (CObject* o : doc->m_lineList) {
+        auto* line = static_cast<CConnectLineObj*>(o);
+        if (!line->m_bSelected && !(line->m_pBlock1 && line->m_pBlock1->m_bSelected) &&
+            !(line->m_pBlock2 && line->m_pBlock2->m_bSelected))
+            continue;
+        MovingLine m{line, line->m_route.Vector(), {}};
+        for (INT_PTR j = 0; j < line->m_junctions.GetSize() && j < line->m_route.GetSize(); ++j)
+            if (line->m_junctions[j] != kNoJunction)
+                m.dots.push_back(line->m_route[j]);
+        m_movingLines.push_back(std::move(m));
+    }
+}
+
+void CDiagramViewBase::InvalidateMoveStep()
+{
+    m_bMoveNoted = false;
+    std::vector<CRect> rects;
+    rects.swap(m_movingRects);
+    if (m_bMoveWhole || !AddSelectionPictures(&rects)) {
+        m_movingLines.clear();
+        InvalidateDiagram();
+        return;
+    }
+    for (const MovingLine& m : m_movingLines) {
+        const std::vector<CPoint>& now = m.line->m_route.Vector();
+        if (m.line->m_bSelected) {
+            // Grips at every corner: all of it, before and after.
+            AddRouteChanges(m.route, {}, &rects);
+            AddRouteChanges(now, {}, &rects);
+        } else {
+            AddRouteChanges(m.route, now, &rects);
+            AddRouteChanges(now, m.route, &rects);
+        }
+        for (const CPoint& p : m.dots)
+            rects.push_back(SegmentCover(p, p));
+        for (INT_PTR j = 0; j < m.line->m_junctions.GetSize() && j < m.line->m_route.GetSize(); ++j)
+            if (m.line->m_junctions[j] != kNoJunction)
+                rects.push_back(SegmentCover(m.line->m_route[j], m.line->m_route[j]));
+    }
+    m_movingLines.clear();
+    for (const CRect& r : CoverWithTiles(rects, GetVisibleDiagramRect(), 32))
+        InvalidateDiagramRect(r);
+}
+
 void CDiagramViewBase::MoveLineSegment(int dx, int dy, CConnectLineObj* line, const UINT* key)
 {
     if (!line || (dx == 0 && dy == 0))
@@ -154,7 +315,9 @@ void CDiagramViewBase::MoveLineSegment(int dx, int dy, CConnectLineObj* line, co
                 p[i].x = p[i - 1].x = p[i - 1].x + dx;
         }
     }
-    InvalidateDiagram();
+    // A drag step repaints what it moved itself.
+    if (!m_bMoveNoted)
+        InvalidateDiagram();
 }
 
 BOOL CDiagramViewBase::IsSegmentTooClose(int x, CConnectLineObj* line)

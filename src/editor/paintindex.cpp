@@ -295,6 +295,7 @@ void DiagramPaintIndex::Measure(Entry& e, CDC* metrics, DrawFn draw, void* conte
     covered.OffsetRect(-e.pos.x, -e.pos.y);
     e.extent = covered;
     e.hash = dc.Hash();
+    e.live = m_liveFn ? m_liveFn(context, e.block) : 0;
     e.measured = true;
     e.boxed = false;
 }
@@ -305,6 +306,7 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
     if (!doc) {
         m_entries.clear();
         m_grid.clear();
+        m_bWhereStale = true;
         m_nBoxed = 0;
         return true;
     }
@@ -312,8 +314,11 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
     const size_t count = static_cast<size_t>(doc->m_blockList.GetCount());
     if (m_entries.size() != count) {
         m_entries.resize(count);
+        m_bWhereStale = true;
         regrid = true;
     }
+    // Blocks that only moved keep their pictures and change their cells.
+    m_moved.clear();
     if (m_bStale) {
         for (Entry& e : m_entries)
             e.measured = false; // their pictures stay until they are measured again
@@ -329,11 +334,12 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
         if (e.block != b) {
             e = Entry{};
             e.block = b;
+            m_bWhereStale = true;
         }
         if (e.measured && b->m_size == e.size) {
             if (b->m_ptPos != e.pos) {
+                m_moved.push_back({index, CoveredRect(index)});
                 e.pos = b->m_ptPos;
-                regrid = true;
             }
             continue;
         }
@@ -347,8 +353,8 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
                     Box(e);
                     regrid = true;
                 } else if (b->m_ptPos != e.pos) {
+                    m_moved.push_back({index, CoveredRect(index)});
                     e.pos = b->m_ptPos;
-                    regrid = true;
                 }
                 ++m_nBoxed;
                 continue;
@@ -365,9 +371,33 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
                 outgrown->push_back(now);
         }
     }
-    if (regrid)
+    if (regrid || m_bRegrid)
         RebuildGrid();
-    return regrid;
+    else
+        for (const Moved& m : m_moved)
+            Refile(m.index, m.before);
+    return regrid || !m_moved.empty();
+}
+
+bool DiagramPaintIndex::PictureOf(const CBlockObj* block, CRect* out)
+{
+    if (m_bStale)
+        return false;
+    if (m_bWhereStale) {
+        m_bWhereStale = false;
+        m_where.clear();
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].block)
+                m_where[m_entries[i].block] = static_cast<int>(i);
+    }
+    const auto it = m_where.find(block);
+    if (it == m_where.end())
+        return false;
+    const Entry& e = m_entries[static_cast<size_t>(it->second)];
+    if (e.block != block || !(e.measured || e.boxed) || e.size != block->m_size)
+        return false;
+    *out = e.extent + block->m_ptPos;
+    return true;
 }
 
 void DiagramPaintIndex::Box(Entry& e)
@@ -389,8 +419,8 @@ bool DiagramPaintIndex::Remeasure(int index, CDC* metrics, DrawFn draw, void* co
     const std::uint64_t oldHash = e.hash;
     Measure(e, metrics, draw, context);
     const CRect now = CoveredRect(index);
-    if (old != now)
-        m_bRegrid = true; // filed again before the next query
+    if (old != now && !m_bRegrid)
+        Refile(index, old);
     *before = old;
     *after = now;
     return oldHash != e.hash;
@@ -414,6 +444,36 @@ void DiagramPaintIndex::RebuildGrid()
             for (int cx = FloorDiv(rc.left, kCell); cx <= FloorDiv(rc.right, kCell); ++cx)
                 m_grid[CellKey(cx, cy)].push_back(static_cast<int>(i));
     }
+}
+
+void DiagramPaintIndex::Refile(int index, const CRect& before)
+{
+    const CRect now = CoveredRect(index);
+    const auto cells = [](const CRect& rc) {
+        return CRect(FloorDiv(rc.left, kCell), FloorDiv(rc.top, kCell), FloorDiv(rc.right, kCell), FloorDiv(rc.bottom, kCell));
+    };
+    const CRect was = cells(before), is = cells(now);
+    if (was == is)
+        return;
+    const auto inside = [](const CRect& c, int cx, int cy) { return cx >= c.left && cx <= c.right && cy >= c.top && cy <= c.bottom; };
+    for (int cy = was.top; cy <= was.bottom; ++cy)
+        for (int cx = was.left; cx <= was.right; ++cx) {
+            if (inside(is, cx, cy))
+                continue;
+            auto it = m_grid.find(CellKey(cx, cy));
+            if (it == m_grid.end())
+                continue;
+            std::vector<int>& cell = it->second;
+            const auto at = std::find(cell.begin(), cell.end(), index);
+            if (at != cell.end()) {
+                *at = cell.back();
+                cell.pop_back();
+            }
+        }
+    for (int cy = is.top; cy <= is.bottom; ++cy)
+        for (int cx = is.left; cx <= is.right; ++cx)
+            if (!inside(was, cx, cy))
+                m_grid[CellKey(cx, cy)].push_back(index);
 }
 
 void DiagramPaintIndex::Query(const CRect& area, std::vector<int>* out)

@@ -75,6 +75,11 @@ class DiagramPaintIndex {
 public:
     // Draws one block as the diagram's paint would (into a measuring surface).
     using DrawFn = void (*)(void* context, CBlockObj* block, CDC* dc);
+    // A digest of the values a block's picture shows, taken when it is measured.
+    using LiveFn = std::uint64_t (*)(void* context, const CBlockObj* block);
+    void SetLiveFn(LiveFn fn) { m_liveFn = fn; }
+    // The digest of the block's values at its last measurement.
+    std::uint64_t LiveAt(int index) const { return m_entries[static_cast<size_t>(index)].live; }
 
     // Every block is measured again at the next Sync (texts, modes, values may
     // have changed while positions did not).
@@ -98,6 +103,9 @@ public:
     CRect CoveredRect(int index) const;
     int Count() const { return static_cast<int>(m_entries.size()); }
     CBlockObj* BlockAt(int index) const { return m_entries[static_cast<size_t>(index)].block; }
+    // Where the block's picture lies at its present position, as last
+    // measured; FALSE when the index does not know it (yet).
+    bool PictureOf(const CBlockObj* block, CRect* out);
     // Measures one block again; TRUE when its picture changed (what it draws,
     // where and in which colours), with the rectangles before and after.
     bool Remeasure(int index, CDC* metrics, DrawFn draw, void* context, CRect* before, CRect* after);
@@ -109,22 +117,34 @@ private:
         CSize size;
         CRect extent; // relative to pos
         std::uint64_t hash = 0;
+        std::uint64_t live = 0;
         bool measured = false;
         bool boxed = false; // filed by its box (and its last picture), not measured
     };
     void Measure(Entry& e, CDC* metrics, DrawFn draw, void* context);
     void RebuildGrid();
+    // Moves an entry from the cells of its former rectangle to those of its present one.
+    void Refile(int index, const CRect& before);
     static constexpr int kCell = 256;
 
     // Files the entry by its box widened by kReach, and by its last picture when it had one.
     void Box(Entry& e);
 
     std::vector<Entry> m_entries;
+    LiveFn m_liveFn = nullptr;
     int m_nBoxed = 0;
     bool m_bStale = true;
     bool m_bRegrid = false;
     // Grid cells by (column, row) key: positions in m_entries.
     std::unordered_map<std::int64_t, std::vector<int>> m_grid;
+    struct Moved {
+        int index;
+        CRect before;
+    };
+    std::vector<Moved> m_moved;
+    // Positions in m_entries by block, built when asked after the list changed.
+    std::unordered_map<const CBlockObj*, int> m_where;
+    bool m_bWhereStale = true;
     std::vector<unsigned> m_seen;
     unsigned m_seenStamp = 0;
 };

@@ -3,6 +3,7 @@
 // the rest of the simulated diagram.
 #include "blocks/connectors.h"
 #include "blocks/kinds/msgtext.h"
+#include "blocks/parwords.h"
 #include "document/zoreldoc.h"
 #include "editor/msgtextapply.h"
 #include "editor/paramapply_kinds.h"
@@ -174,7 +175,7 @@ int CDiagramViewBase::OnApplyBlockParams(int type, const void* record)
         result = ApplyIoRecord(block, *static_cast<const IoParamRecord*>(record));
     if (kind == ParamRecordKind::Io && ladder())
         result = ApplyLadderRecord(this, block, *static_cast<const IoParamRecord*>(record));
-    if (type == 400 || type == 401 || type == 403 || type == 404)
+    if (type == kOnDelayType || type == kOffDelayType || type == kRetentiveOnDelayType || type == kWipingRelayType)
         ApplySingleTimeRecord(block, *static_cast<const FunctionParamRecord*>(record));
     ApplyRelayRecord(block, type, record);
     ApplyMeasuringRecord(this, block, type, record);
@@ -218,7 +219,7 @@ int CDiagramViewBase::ApplyIoRecord(CBlockObj* block, const IoParamRecord& rec)
     }
 
     CZorelDoc* doc = GetZorelDoc();
-    const int oldBehaviour = block->m_nPar[27];
+    const int oldBehaviour = block->m_nPar[kParSimBehaviour];
     block->m_strComment = rec.m_strComment;
     block->m_strModule = rec.m_strNumber;
     const bool isInput = block->IsKindOf(RUNTIME_CLASS(CBlockIn)) || block->IsKindOf(RUNTIME_CLASS(CBlockFKey));
@@ -255,7 +256,7 @@ int CDiagramViewBase::ApplyIoRecord(CBlockObj* block, const IoParamRecord& rec)
             }
             break;
         }
-        block->m_nPar[27] = rec.m_nBehaviour;
+        block->m_nPar[kParSimBehaviour] = rec.m_nBehaviour;
     }
     if (block->IsKindOf(RUNTIME_CLASS(CBlockAnalogFlag)) || block->IsKindOf(RUNTIME_CLASS(CBlockRAM)))
         block->m_nAnalogValue = rec.m_nCurrentValue;
@@ -283,7 +284,7 @@ int CDiagramViewBase::ApplyIoRecord(CBlockObj* block, const IoParamRecord& rec)
             block->m_nRefNumber = index;
         }
     }
-    const bool behaviourChanged = block->m_nPar[27] != oldBehaviour;
+    const bool behaviourChanged = block->m_nPar[kParSimBehaviour] != oldBehaviour;
     if (newNumber == oldNumber && !behaviourChanged)
         return result;
     if (newNumber != oldNumber) {

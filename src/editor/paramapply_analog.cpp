@@ -19,7 +19,7 @@ void ApplyReference(CBlockObj* block, int k, BOOL on, CBlockObj* ref)
 BOOL ApplyMeasuringRecord(CDiagramViewBase* view, CBlockObj* block, int type, const void* record)
 {
     const bool comparator = InRange(type, kAnalogTypeFirst, kAnalogTypeLast);
-    if (!block || !record || (!comparator && type != 817 && type != 818 && type != 819))
+    if (!block || !record || (!comparator && type != kAnalogRampType && type != kPiControllerType && type != kPwmType))
         return FALSE;
     auto* analog = dynamic_cast<CBlockAnalog*>(block);
     if (!analog)
@@ -39,17 +39,17 @@ BOOL ApplyMeasuringRecord(CDiagramViewBase* view, CBlockObj* block, int type, co
     analog->m_nThreshold2 = rec.m_nValue2;
     analog->m_nDecimals = rec.m_nDecimals;
     ApplyReference(analog, 0, rec.m_bReference1, rec.m_pRefBlock1);
-    if (type != 819)
+    if (type != kPwmType)
         ApplyReference(analog, 1, rec.m_bReference2, rec.m_pRefBlock2);
-    if (comparator || type == 818)
+    if (comparator || type == kPiControllerType)
         analog->m_bRetentive = rec.m_bRetentive;
     switch (type) {
-    case 817:
+    case kAnalogRampType:
         analog->Par1Major() = rec.m_nExtra1;
         analog->Par2Major() = rec.m_nExtra2;
         analog->Par3Major() = rec.m_nExtra3;
         break;
-    case 818:
+    case kPiControllerType:
         analog->m_nPiSetting = rec.m_nParameterSet;
         analog->m_dKc = rec.m_dKC;
         analog->m_bActive = rec.m_bIntegration;
@@ -57,7 +57,7 @@ BOOL ApplyMeasuringRecord(CDiagramViewBase* view, CBlockObj* block, int type, co
         analog->m_nTiSeconds = rec.m_nTISeconds;
         analog->m_nDirection = rec.m_nDirection;
         break;
-    case 819:
+    case kPwmType:
         analog->Par1Minor() = rec.m_nPwmTimeFraction;
         analog->Par1Major() = rec.m_nPwmTimeWhole;
         analog->Par1Base() = rec.m_nPwmTimeBase;

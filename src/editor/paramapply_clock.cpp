@@ -56,9 +56,9 @@ void ApplyHoursCounter(CBlockObj* block, const FunctionParamRecord& rec, BOOL si
 BOOL ApplyClockRecord(CDiagramViewBase* view, CBlockObj* block, int type, const void* record)
 {
     const auto& rec = *static_cast<const FunctionParamRecord*>(record);
-    if (type == 412)
+    if (type == kAstronomicalClockType)
         ApplyAstroClock(block, rec);
-    else if (type == 801)
+    else if (type == kHoursCounterType)
         ApplyHoursCounter(block, rec, view->m_nEditMode == EDIT_MODE_SIMULATION);
     else
         return FALSE;

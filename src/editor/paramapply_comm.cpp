@@ -59,11 +59,12 @@ void ApplyUdc(CBlockObj* b, const FunctionParamRecord& r)
 
 BOOL ApplyCommKindRecord(CBlockObj* block, int type, const void* record)
 {
-    if (auto* rtu = dynamic_cast<CBlockMR*>(block); rtu && (type == 813 || type == 814)) {
+    if (auto* rtu = dynamic_cast<CBlockMR*>(block); rtu && (type == kModbusReadType || type == kModbusWriteType)) {
         ApplyModbusRequest(block, *rtu, *static_cast<const CommParamRecord*>(record));
         return TRUE;
     }
-    if (auto* tcp = dynamic_cast<CBlockTCPMR*>(block); tcp && (type == 828 || type == 829)) {
+    if (auto* tcp = dynamic_cast<CBlockTCPMR*>(block);
+        tcp && (type == kModbusTcpReadType || type == kModbusTcpWriteType)) {
         const auto& r = *static_cast<const CommParamRecord*>(record);
         ApplyModbusRequest(block, *tcp, r);
         tcp->m_nRemote = r.m_nRemoteServer;
@@ -80,11 +81,11 @@ BOOL ApplyCommKindRecord(CBlockObj* block, int type, const void* record)
         wifi->m_nBlockNumber = r.m_nValue5;
         return TRUE;
     }
-    if (dynamic_cast<CBlockUDC*>(block) && type == 855) {
+    if (dynamic_cast<CBlockUDC*>(block) && type == kUdcType) {
         ApplyUdc(block, *static_cast<const FunctionParamRecord*>(record));
         return TRUE;
     }
-    if (auto* pm = dynamic_cast<CBlockPowerMeter*>(block); pm && type == 889) {
+    if (auto* pm = dynamic_cast<CBlockPowerMeter*>(block); pm && type == kPowerMeterType) {
         const auto& r = *static_cast<const CommParamRecord*>(record);
         block->m_strComment = r.m_strComment;
         block->m_strName = r.m_strBlockName;
@@ -98,7 +99,7 @@ BOOL ApplyCommKindRecord(CBlockObj* block, int type, const void* record)
         pm->m_nDataOffset = r.m_wDataAddress;
         return TRUE;
     }
-    if (auto* log = dynamic_cast<CBlockDataLog*>(block); log && type == 911) {
+    if (auto* log = dynamic_cast<CBlockDataLog*>(block); log && type == kDataLogType) {
         // The page has rebuilt the items itself; the count follows them.
         const auto& r = *static_cast<const FunctionParamRecord*>(record);
         block->m_strComment = r.m_strComment;

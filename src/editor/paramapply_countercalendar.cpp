@@ -23,7 +23,7 @@ void ApplyUpDownCounter(CBlockObj* block, int type, const FunctionParamRecord& r
     block->Par1Major() = rec.m_nTime1Whole;
     block->Par2Major() = rec.m_nTime2Whole;
     block->StartValue() = rec.m_nStartValue;
-    if (type == 848 && rec.m_nTime3Whole != block->Par3Major()) {
+    if (type == kEncoderType && rec.m_nTime3Whole != block->Par3Major()) {
         if (rec.m_nTime3Whole == 0)
             block->m_nPinValue[2] = PairState(doc, 100);
         else
@@ -57,7 +57,7 @@ void ApplyWeeklyTimer(CBlockObj* block, const WeeklyTimerParamRecord& rec)
 
 BOOL ApplyCounterRecord(CBlockObj* block, int type, const void* record, CZorelDoc* doc)
 {
-    if (!block || !record || (type != 800 && type != 802 && type != 848))
+    if (!block || !record || (type != kUpDownCounterType && type != kThresholdTriggerType && type != kEncoderType))
         return FALSE;
     const auto& rec = *static_cast<const FunctionParamRecord*>(record);
     block->m_strComment = rec.m_strComment;
@@ -65,7 +65,7 @@ BOOL ApplyCounterRecord(CBlockObj* block, int type, const void* record, CZorelDo
     block->RefInUse(0) = rec.m_bReference1;
     block->m_pRefBlock[0] = rec.m_pRefBlock1;
     block->m_bProtect = rec.m_bProtected;
-    if (type != 802) {
+    if (type != kThresholdTriggerType) {
         ApplyUpDownCounter(block, type, rec, doc);
         return TRUE;
     }
@@ -78,9 +78,9 @@ BOOL ApplyCounterRecord(CBlockObj* block, int type, const void* record, CZorelDo
 
 BOOL ApplyCalendarRecord(CBlockObj* block, int type, const void* record)
 {
-    if (!block || !record || (type != 410 && type != 411))
+    if (!block || !record || (type != kWeeklyTimerType && type != kYearlyTimerType))
         return FALSE;
-    if (type == 410) {
+    if (type == kWeeklyTimerType) {
         ApplyWeeklyTimer(block, *static_cast<const WeeklyTimerParamRecord*>(record));
         return TRUE;
     }

@@ -31,7 +31,7 @@ int BreakStateOn(CZorelDoc* doc, const CBlockObj* element, int op)
         for (CObject* o : doc->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
             if (b != element && b->m_nType == type && b->m_nRefNumber == op)
-                return type == 701 ? Bool(b->m_nContactState) : 1 - Bool(b->m_nContactState);
+                return type == kBreakContactType ? Bool(b->m_nContactState) : 1 - Bool(b->m_nContactState);
         }
     }
     if (InRange(op, kShiftBitFirst, kShiftBitLast)) {
@@ -69,7 +69,7 @@ bool DrivenByOther(CZorelDoc* doc, const CBlockObj* element, int op)
 // An analog output whose input is not wired shows the typed value on a flag.
 void TakeAnalogValue(CBlockObj* element, int op, int value)
 {
-    if (element->m_nType == 705 && element->m_nSource[0] == SRC_UNWIRED)
+    if (element->m_nType == kLadderAnalogOutputType && element->m_nSource[0] == SRC_UNWIRED)
         element->m_nAnalogValue = IsAnalogFlag(op) ? value : 0;
 }
 

@@ -12,15 +12,16 @@ namespace {
 
 bool IsMaxMinKind(int type)
 {
-    return type == 821 || InRange(type, kShiftTypeFirst, kShiftTypeLast) || type == 846 || type == 854 || type == 862 ||
-           type == 863;
+    return type == kMaxMinType || InRange(type, kShiftTypeFirst, kShiftTypeLast) || type == kRandType ||
+           type == kWordToBitType || type == kModuloType || type == kRemainderType;
 }
 
 bool IsMaskKind(int type) { return InRange(type, kMaskTypeFirst, kMaskTypeLast); }
 
 bool IsArrayKind(int type)
 {
-    return type == 844 || type == 845 || type == 856 || InRange(type, kPulseTypeFirst, kPulseTypeLast);
+    return type == kArrayMaxMinAvgType || type == kDataMaxMinAvgType || type == kCrc16Type ||
+           InRange(type, kPulseTypeFirst, kPulseTypeLast);
 }
 
 void ApplyCommon(CBlockObj* block, const CString& comment, const CString& name, BOOL protect)
@@ -48,7 +49,7 @@ BOOL ApplyFunction(CBlockObj* block, int type, const FunctionParamRecord& r)
             block->ParOption() = r.m_bStandardWarning;
         return TRUE;
     }
-    if (type == 822) {
+    if (type == kAverageValueType) {
         ApplyCommon(block, r.m_strComment, r.m_strBlockName, r.m_bProtected);
         block->m_bRetentive = r.m_bRetentive;
         block->Par1Minor() = r.m_nTime1Fraction;
@@ -56,7 +57,7 @@ BOOL ApplyFunction(CBlockObj* block, int type, const FunctionParamRecord& r)
         block->Par1Base() = r.m_nTime1Base;
         return TRUE;
     }
-    if (type == 823) {
+    if (type == kMathErrorType) {
         ApplyCommon(block, r.m_strComment, r.m_strBlockName, r.m_bProtected);
         ApplyReference(block, 0, r.m_bReference1, r.m_pRefBlock1);
         block->m_bRetentive = r.m_bRetentive;
@@ -65,7 +66,7 @@ BOOL ApplyFunction(CBlockObj* block, int type, const FunctionParamRecord& r)
         block->ParOption() = r.m_bStandardWarning;
         return TRUE;
     }
-    if (type == 847) {
+    if (type == kMemType) {
         block->m_strComment = r.m_strComment;
         block->m_strName = r.m_strBlockName;
         ApplyReference(block, 0, r.m_bReference1, r.m_pRefBlock1);
@@ -85,7 +86,7 @@ BOOL ApplyFunction(CBlockObj* block, int type, const FunctionParamRecord& r)
         block->Par3Major() = r.m_nTime3Whole;
         return TRUE;
     }
-    if (type == 879) {
+    if (type == kQuadraticType) {
         ApplyCommon(block, r.m_strComment, r.m_strBlockName, r.m_bProtected);
         block->m_bRetentive = r.m_bRetentive;
         block->Par1Major() = r.m_nTime1Whole;
@@ -113,7 +114,7 @@ BOOL ApplyMathMux(CBlockObj* block, int type, const AnalogParamRecord& r)
     block->Par2Major() = r.m_nResolution;
     block->Par3Major() = r.m_nValue1;
     block->Par4Major() = r.m_nValue2;
-    if (type == 815) {
+    if (type == kMathInstructionType) {
         block->Par1Minor() = r.m_nSensor;
         block->Par2Minor() = r.m_nMinimum;
         block->Par3Minor() = r.m_nMaximum;
@@ -134,11 +135,11 @@ BOOL ApplyMathKindRecord(CBlockObj* block, int type, const void* record)
     switch (RecordKindOf(type)) {
     case ParamRecordKind::Function: return ApplyFunction(block, type, *static_cast<const FunctionParamRecord*>(record));
     case ParamRecordKind::Analog:
-        return (type == 815 || type == 816) &&
+        return (type == kMathInstructionType || type == kAnalogMuxType) &&
                ApplyMathMux(block, type, *static_cast<const AnalogParamRecord*>(record));
     case ParamRecordKind::Misc: {
         auto* c = dynamic_cast<CBlockConst*>(block);
-        if (type != 890 || !c)
+        if (type != kConstType || !c)
             return FALSE;
         const auto& r = *static_cast<const MiscParamRecord*>(record);
         ApplyCommon(block, r.m_strComment, r.m_strBlockName, r.m_bProtected);
@@ -147,13 +148,13 @@ BOOL ApplyMathKindRecord(CBlockObj* block, int type, const void* record)
     }
     case ParamRecordKind::Comm: {
         const auto& r = *static_cast<const CommParamRecord*>(record);
-        if (auto* mov = dynamic_cast<CBlockMOV*>(block); mov && type == 888) {
+        if (auto* mov = dynamic_cast<CBlockMOV*>(block); mov && type == kMovType) {
             ApplyCommon(block, r.m_strComment, r.m_strBlockName, r.m_bProtected);
             mov->m_nDestArea = r.m_nDataArea;
             mov->m_nDestOffset = r.m_wDataAddress;
             return TRUE;
         }
-        if (auto* ab = dynamic_cast<CBlockABPO*>(block); ab && type == 887) {
+        if (auto* ab = dynamic_cast<CBlockABPO*>(block); ab && type == kAbPhaseOutputType) {
             ApplyCommon(block, r.m_strComment, r.m_strBlockName, r.m_bProtected);
             block->m_bRetentive = r.m_bRetentive;
             ab->m_nOutputPin = r.m_nABPO1;

@@ -10,18 +10,18 @@ namespace {
 bool IsRelayPageType(int type)
 {
     switch (type) {
-    case 808:
-    case 809:
-    case 812:
-    case 831:
-    case 832:
-    case 833:
-    case 853:
-    case 860:
-    case 861:
-    case 866:
-    case 867:
-    case 868: return true;
+    case kLatchingRelayType:
+    case kPulseRelayType:
+    case kShiftRegisterType:
+    case kTriggerDateTimeType:
+    case kBcdType:
+    case kBinaryType:
+    case kSegmentDisplayType:
+    case kOddType:
+    case kEvenType:
+    case kAbsoluteType:
+    case kGcdType:
+    case kLcmType: return true;
     default: return false;
     }
 }
@@ -30,12 +30,12 @@ bool IsRelayPageType(int type)
 
 BOOL ApplyRelayRecord(CBlockObj* block, int type, const void* record)
 {
-    if (!block || !record || (type != 830 && !IsRelayPageType(type)))
+    if (!block || !record || (type != kBooleanType && !IsRelayPageType(type)))
         return FALSE;
     const auto& rec = *static_cast<const MiscParamRecord*>(record);
     block->m_strComment = rec.m_strComment;
     block->m_strName = rec.m_strBlockName;
-    if (type == 830) {
+    if (type == kBooleanType) {
         block->m_bProtect = rec.m_bProtected;
         block->ParWord() = (block->ParWord() & ~0xFFFF) | (rec.m_nValue6 & 0xFFFF);
         return TRUE;
@@ -44,7 +44,7 @@ BOOL ApplyRelayRecord(CBlockObj* block, int type, const void* record)
     block->ParBit() = rec.m_nValue1;
     block->ParSwitch() = rec.m_nValue2;
     block->ParWord() = rec.m_nValue6;
-    if (type != 812)
+    if (type != kShiftRegisterType)
         return TRUE;
     // The output shows the chosen bit of the chosen register at once.
     const int k = block->ParWord(), bit = block->ParBit();

@@ -7,10 +7,6 @@
 
 namespace {
 
-// Spans of the family: the edge-triggered wiping relay to the multiple
-// function switch, and the three of them with two times.
-constexpr int kEdgeWipingType = 405, kRandomType = 407, kMultiSwitchType = 409;
-
 // Comment, name and protection: every kind of the family.
 void ApplyFrame(CBlockObj* block, const FunctionParamRecord& rec)
 {
@@ -52,7 +48,7 @@ void DeriveStandardWarning(CBlockObj* block)
     const int period[2] = {block->Par4Major(), block->Par4Minor()};
     auto is = [](const int* v, int whole, int fraction) { return v[0] == whole && v[1] == fraction; };
     bool standard;
-    if (block->m_nType == 409) {
+    if (block->m_nType == kMultipleFunctionSwitchType) {
         standard = is(warn, 0, 0) && is(period, 0, 0);
     } else {
         const int index = block->m_pRefBlock[1] ? block->Ref2Base() : block->Par2Base();
@@ -66,25 +62,26 @@ void DeriveStandardWarning(CBlockObj* block)
 
 BOOL ApplyTimerFamilyRecord(CBlockObj* block, int type, const void* record)
 {
-    const bool family = type == 402 || InRange(type, kEdgeWipingType, kMultiSwitchType) || type == 413 || type == 820 ||
-                        type == 864 || type == 865 || InRange(type, kPowerTypeFirst, kTrigTypeLast);
+    const bool family = type == kOnOffDelayType || InRange(type, kEdgeWipingRelayType, kMultipleFunctionSwitchType) ||
+                        type == kStopwatchType || type == kAnalogFilterType || type == kLogarithmType ||
+                        type == kSquareRootType || InRange(type, kPowerTypeFirst, kTrigTypeLast);
     if (!block || !record || !family)
         return FALSE;
     const auto& rec = *static_cast<const FunctionParamRecord*>(record);
-    if (type == 402 || InRange(type, kEdgeWipingType, kRandomType)) {
+    if (type == kOnOffDelayType || InRange(type, kEdgeWipingRelayType, kRandomGeneratorType)) {
         ApplyFrame(block, rec);
-        if (type != 407)
+        if (type != kRandomGeneratorType)
             block->m_bRetentive = rec.m_bRetentive;
-        if (type == 405)
+        if (type == kEdgeWipingRelayType)
             block->Par2Count() = rec.m_nPulseCycles;
         ApplyFirstTime(block, rec);
         ApplySecondTime(block, rec);
         return TRUE;
     }
-    if (type == 408 || type == 409) {
+    if (type == kStairwayLightingType || type == kMultipleFunctionSwitchType) {
         ApplyFrame(block, rec);
         block->m_bRetentive = rec.m_bRetentive;
-        if (type == 409)
+        if (type == kMultipleFunctionSwitchType)
             ApplyFirstTime(block, rec);
         ApplySecondTime(block, rec);
         block->ParOption() = rec.m_bStandardWarning;

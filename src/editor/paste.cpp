@@ -4,6 +4,7 @@
 // drops references into the source program, rewires the pasted lines and
 // places the result at the last click.
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "blocks/storedranges.h"
 #include "document/kindseams.h"
 #include "document/zoreldoc.h"
@@ -94,15 +95,15 @@ void DropPastedReferences(CBlockObj* b)
                 continue;
             clearSlot(k);
             if (k == 0 && (wordKinds || b->IsKindOfName("CBlockMAXMIN")))
-                b->m_nPar[7] = 0;
+                b->m_nPar[kParValueWhole[0]] = 0;
             else if (k == 1 && wordKinds)
-                b->m_nPar[16] = 0;
+                b->m_nPar[kParValueWhole[1]] = 0;
             else if (k <= 1 && own)
                 own->SetOwnSetValue(k, 0);
             else if (k == 2)
-                b->m_nPar[21] = 0;
+                b->m_nPar[kParValueWhole[2]] = 0;
             else if (k == 3)
-                b->m_nPar[23] = 0;
+                b->m_nPar[kParValueWhole[3]] = 0;
         }
         return;
     }
@@ -262,6 +263,330 @@ BOOL CDiagramViewBase::PasteFromClipboard()
     return PasteSelection(source);
 }
 
+namespace {
+
+// ---- the steps of a paste, in order
+
+// A jump connector whose partner did not come along would stand alone.
+void DropLoneJumpConnectors(CDiagramViewBase& v)
+{
+    for (POSITION pos = v.m_selBlocks.GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        auto* b = At<CBlockObj>(v.m_selBlocks.GetNext(pos));
+        if (CDiagramViewBase::IsJumpConnector(b) &&
+            !v.FindPastedBlock(CDiagramViewBase::IsMaleConnector(b) ? b->m_nNumber + 2000 : b->m_nNumber - 2000)) {
+            v.m_selBlocks.RemoveAt(at);
+            delete b;
+        }
+    }
+}
+
+// Limits. FALSE with the refusal text when the paste would pass one.
+BOOL PasteWithinLimits(CDiagramViewBase& v, CZorelDoc* doc, CString* refusal)
+{
+    refusal->Empty();
+    if (v.CountSelectedFunctionBlocks() + doc->CountFunctionBlocks() > kMaxFunctionBlocks) {
+        CString format;
+        format.LoadString(IDS_BLOCK_LIMIT);
+        refusal->Format(format, kMaxFunctionBlocks);
+        return FALSE;
+    }
+    if (v.CountSelectedNamedBlocks() + doc->CountNamedFunctionBlocks() > 256 ||
+        v.GetSelectedCodeLength() + doc->GetTotalCodeLength() >= kCodeBudgetBytes) {
+        refusal->LoadString(IDS_INSUFFICIENT_RESOURCES);
+        return FALSE;
+    }
+    for (int type : LimitedTypes()) {
+        CDiagramViewBase::TypeCount count{type, 0};
+        v.CountSelectedOfType(&count);
+        if (count.count == 0)
+            continue;
+        BlockAddRequest request;
+        request.nToAdd = count.count;
+        bool refused = !doc->CanAddBlockOfType(type, &request);
+        if (!refused && (type == kRelayCoilType || type == kInvertedOutputType || type == kLadderAnalogOutputType)) {
+            int bands[3] = {};
+            for (CObject* o : v.m_selBlocks) {
+                const int r = At<CBlockObj>(o)->m_nRefNumber;
+                if (type == kLadderAnalogOutputType) {
+                    bands[0] += InRange(r, kAnalogOutputFirst, kAnalogOutputLast);
+                    bands[1] += InRange(r, kAnalogFlagFirst, kAnalogFlagLast);
+                } else {
+                    bands[0] += InRange(r, kOutputFirst, kOutputLast);
+                    bands[1] += InRange(r, kFlagFirst, kFlagLast);
+                    bands[2] += InRange(r, kOpenConnectorFirst, kOpenConnectorLast);
+                }
+            }
+            if (type == kLadderAnalogOutputType)
+                refused = bands[0] + request.nCounts[0] > 32 || bands[1] + request.nCounts[1] > 512;
+            else
+                refused = bands[0] + request.nCounts[0] > 128 || bands[1] + request.nCounts[1] > 512 ||
+                          bands[2] + request.nCounts[2] > 128;
+        }
+        if (refused) {
+            refusal->LoadString(KindLimitStringId(type));
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+// Where the pasted objects land: their top-left corner at the last click,
+// or where they were before the first click. Nothing may land outside
+// the coordinates a program file can hold.
+BOOL PasteLandsInDiagram(CDiagramViewBase& v, CZorelDoc* doc)
+{
+    CPoint corner(INT_MAX, INT_MAX);
+    CPoint far(INT_MIN, INT_MIN);
+    // A damaged clip may give an object a negative size: both corners count.
+    const auto widen = [&](CPoint a, CPoint b) {
+        corner.x = std::min({corner.x, a.x, b.x}), corner.y = std::min({corner.y, a.y, b.y});
+        far.x = std::max({far.x, a.x, b.x}), far.y = std::max({far.y, a.y, b.y});
+    };
+    for (CObject* o : v.m_selBlocks)
+        widen(At<CBlockObj>(o)->m_ptPos, At<CBlockObj>(o)->m_ptPos + At<CBlockObj>(o)->m_size);
+    for (CObject* o : v.m_selComments)
+        widen(At<CBlockComment>(o)->m_ptPos, At<CBlockComment>(o)->m_ptPos + At<CBlockComment>(o)->m_size);
+    if (v.m_selBlocks.IsEmpty() && v.m_selComments.IsEmpty())
+        return TRUE;
+    const CPoint shift = v.m_ptLastClick == CPoint(0, 0) ? CPoint(0, 0) : v.m_ptLastClick - corner;
+    // Lines are rebuilt between their pins, so the blocks bound them.
+    const long long margin = 64;
+    // The pages grow to hold the paste, and whole pages must stay within
+    // what a program file can hold.
+    const auto withinPages = [](long long value, LONG page) {
+        return page <= 0 || value < static_cast<long long>(kMaxDiagramCoord / page) * page;
+    };
+    const long long right = static_cast<long long>(far.x) + shift.x + margin;
+    const long long bottom = static_cast<long long>(far.y) + shift.y + margin;
+    return IsDiagramCoord(static_cast<long long>(corner.x) + shift.x - margin) &&
+           IsDiagramCoord(static_cast<long long>(corner.y) + shift.y - margin) && IsDiagramCoord(right) &&
+           IsDiagramCoord(bottom) && withinPages(right, doc->m_sizeScreen.cx) &&
+           withinPages(bottom, doc->m_sizeScreen.cy);
+}
+
+// Ladder contacts follow the pasted block they read: each contact with the
+// pasted block it refers to.
+std::vector<std::pair<CBlockObj*, CBlockObj*>> ContactsOfPastedTargets(CDiagramViewBase& v)
+{
+    std::vector<std::pair<CBlockObj*, CBlockObj*>> bound;
+    for (CObject* o : v.m_selBlocks) {
+        auto* c = At<CBlockObj>(o);
+        const int r = c->m_nRefNumber;
+        if (IsContact(c) &&
+            (InRange(r, kCoilFirst, kCoilLast) || InRange(r, kLadderAnalogOutputFirst, kLadderAnalogOutputLast) ||
+             InRange(r, kFunctionBlockFirst, kFunctionBlockLast)))
+            if (CBlockObj* target = v.FindPastedBlock(r))
+                bound.emplace_back(c, target);
+    }
+    return bound;
+}
+
+// The top-left corner of everything pasted, before it is moved.
+struct PasteCorner {
+    bool set = false;
+    CPoint at{0, 0};
+    void Widen(CPoint p)
+    {
+        if (!set) {
+            at = p;
+            set = true;
+        }
+        at.x = std::min(at.x, p.x);
+        at.y = std::min(at.y, p.y);
+    }
+};
+
+// Blocks: each takes a free message-text slot or shift register, drops its
+// references into the source program and gets a number of this program;
+// one that finds no number stays out. renumbered maps old numbers to new.
+void AddPastedBlocks(CDiagramViewBase& v, CZorelDoc* doc, const ClipSource& source, bool ladder,
+                     std::map<int, int>* renumbered, PasteCorner* pasteCorner)
+{
+    const BYTE series = doc->GetSeriesByte();
+    for (POSITION pos = v.m_selBlocks.GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        auto* b = At<CBlockObj>(v.m_selBlocks.GetNext(pos));
+        pasteCorner->Widen(b->m_ptPos);
+        const int oldNumber = b->m_nNumber;
+        if (b->m_nType == kMessageTextType) {
+            int& index = b->m_nPar[kParMessageTextSlot];
+            const bool taken = index < 0 || index > 15 || v.m_bMsgTextSlotUsed[index];
+            if (taken) {
+                for (int i = 0; i < 16; ++i)
+                    if (!v.m_bMsgTextSlotUsed[i]) {
+                        index = i;
+                        break;
+                    }
+            }
+            if (InRange(index, kFirstMsgTextSlot, kLastMsgTextSlot))
+                v.m_bMsgTextSlotUsed[index] = 1;
+        } else if (b->IsKindOfName("CBlockSREG")) {
+            bool used[4] = {};
+            for (CObject* o : doc->m_blockList) {
+                auto* other = At<CBlockObj>(o);
+                if (other->IsKindOfName("CBlockSREG") &&
+                    InRange(other->m_nPar[kParShiftRegisterIndex], kFirstShiftRegister, kLastShiftRegister))
+                    used[other->m_nPar[kParShiftRegisterIndex]] = true;
+            }
+            for (int i = 0; i < 4; ++i)
+                if (!used[i]) {
+                    b->m_nPar[kParShiftRegisterIndex] = i;
+                    break;
+                }
+        } else {
+            DropPastedReferences(b);
+        }
+        b->m_bSelected = 1;
+
+        BOOL added = FALSE;
+        if (CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 1) {
+            added = doc->AddPastedBlock(b);
+        } else {
+            if (!b->IsKindOfName("CBlockDataLog") && !b->IsKindOfName("CBlockWIFIOut") &&
+                !b->IsKindOfName("CBlockWIFIAOut")) {
+                int& kind = b->m_nPinKind[BLOCK_FIRST_OUTPUT];
+                if (ladder && kind != PIN_NONE)
+                    kind = PIN_NONE;
+                else if (!ladder && kind == PIN_NONE)
+                    kind = PIN_DIGITAL;
+            }
+            // A pair keeps its distance of 2000 when its partner is in already.
+            const int partnerOld = CDiagramViewBase::IsMaleConnector(b) ? oldNumber + 2000 : oldNumber - 2000;
+            const auto partner = renumbered->find(partnerOld);
+            if (CDiagramViewBase::IsJumpConnector(b) && partner != renumbered->end()) {
+                const int mine = CDiagramViewBase::IsMaleConnector(b) ? partner->second - 2000 : partner->second + 2000;
+                if (!doc->GetBlockByNumber(mine)) {
+                    b->m_nNumber = mine;
+                    doc->AppendBlock(b);
+                    doc->SetModifiedFlag();
+                    added = TRUE;
+                }
+            }
+            if (!added)
+                added = doc->AddBlock(b);
+        }
+        if (!added) {
+            // No number of its range is left: the block stays out, with its lines.
+            v.m_selBlocks.RemoveAt(at);
+            if (b->m_nType == kMessageTextType &&
+                InRange(b->m_nPar[kParMessageTextSlot], kFirstMsgTextSlot, kLastMsgTextSlot))
+                v.m_bMsgTextSlotUsed[b->m_nPar[kParMessageTextSlot]] = 0;
+            delete b;
+            continue;
+        }
+        (*renumbered)[oldNumber] = b->m_nNumber;
+        // An input on the rail names it (-1) too, and a clip holds no rail line.
+        for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
+            if (b->IsWiredSource(pin))
+                b->m_nSource[pin] = SRC_UNWIRED;
+        for (int pin = BLOCK_FIRST_OUTPUT; pin < BLOCK_FIRST_OUTPUT + b->m_nOutputs && pin < BLOCK_PIN_COUNT; ++pin)
+            b->m_nSource[pin] = 0;
+        if (series >= 0x51)
+            if (auto* cells = dynamic_cast<IMessageTextCells*>(b))
+                for (int set = 0; set < 2; ++set) {
+                    if (source.nCharSet[set] == doc->m_MsgTextSettings[set])
+                        continue;
+                    for (int line = 0; line < 4; ++line)
+                        for (int cell = 0; cell < 24; ++cell) {
+                            CString& t = cells->GetTextCell(set, line, cell);
+                            if (!t.IsEmpty() && t[0] >= 0x80)
+                                t.Empty();
+                        }
+                }
+    }
+}
+
+// Lines between pasted blocks, rebuilt between their pins; then the comments.
+void AddPastedLinesAndComments(CDiagramViewBase& v, CZorelDoc* doc, bool ladder, BOOL takeLines,
+                               const std::map<int, int>& renumbered, PasteCorner* pasteCorner)
+{
+    const bool anyBlock = !v.m_selBlocks.IsEmpty();
+    std::vector<std::pair<CBlockObj*, int>> fedInputs;
+    for (POSITION pos = v.m_selLines.GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        auto* l = At<CConnectLineObj>(v.m_selLines.GetNext(pos));
+        CBlockObj* ends[2] = {nullptr, nullptr};
+        const int pins[2] = {l->m_nPin1, l->m_nPin2};
+        bool keep = anyBlock && takeLines;
+        for (int e = 0; e < 2 && keep; ++e) {
+            const auto it = renumbered.find(e == 0 ? l->m_nBlock1 : l->m_nBlock2);
+            ends[e] = it == renumbered.end() ? nullptr : v.FindBlock(it->second);
+            keep = ends[e] && ends[e]->IsPinInUse(pins[e]);
+        }
+        // A function block diagram wires an output to an input, one line to an input.
+        if (keep && !ladder) {
+            const int in = pins[0] < BLOCK_FIRST_OUTPUT ? 0 : 1;
+            const std::pair<CBlockObj*, int> input(ends[in], pins[in]);
+            keep = pins[1 - in] >= BLOCK_FIRST_OUTPUT && pins[in] < BLOCK_FIRST_OUTPUT &&
+                   std::find(fedInputs.begin(), fedInputs.end(), input) == fedInputs.end();
+            if (keep)
+                fedInputs.push_back(input);
+        }
+        if (!keep) {
+            v.m_selLines.RemoveAt(at);
+            delete l;
+            continue;
+        }
+        l->m_pBlock1 = ends[0], l->m_pBlock2 = ends[1];
+        l->m_nBlock1 = ends[0]->m_nNumber, l->m_nBlock2 = ends[1]->m_nNumber;
+        CRect ra, rb;
+        doc->GetPinPoint(&ra, ends[0], pins[0]);
+        doc->GetPinPoint(&rb, ends[1], pins[1]);
+        const CPoint a((ra.left + ra.right) / 2, (ra.top + ra.bottom) / 2);
+        const CPoint b((rb.left + rb.right) / 2, (rb.top + rb.bottom) / 2);
+        l->m_ptStart = a;
+        l->m_ptEnd = b;
+        v.SetElbowRoute(l);
+        for (const CPoint& p : l->m_route.Vector())
+            pasteCorner->Widen(p);
+        v.StoreLinkNumbers(l);
+        l->m_bSelected = 1;
+        doc->AddLine(l);
+    }
+    for (CObject* o : v.m_selComments) {
+        auto* c = At<CBlockComment>(o);
+        pasteCorner->Widen(c->m_ptPos);
+        c->m_bSelected = 1;
+        doc->AddComment(c);
+    }
+}
+
+// Placement at the last click.
+void PlacePasted(CDiagramViewBase& v, CPoint corner)
+{
+    if (v.m_ptLastClick == CPoint(0, 0))
+        v.m_ptLastClick = corner;
+    v.m_ptLastMouse = v.m_ptLastClick;
+    v.MoveSelection(v.m_ptLastClick.x - corner.x, v.m_ptLastClick.y - corner.y, nullptr);
+    v.RevertMoveIfOutside(v.m_ptLastClick.x, v.m_ptLastClick.y);
+    // Pin centres are halved: a move from negative coordinates may shift them by one.
+    for (CObject* o : v.m_selLines) {
+        auto* l = At<CConnectLineObj>(o);
+        l->m_ptStart = v.PinPoint(l->m_pBlock1, l->m_nPin1, 0);
+        l->m_ptEnd = v.PinPoint(l->m_pBlock2, l->m_nPin2, 0);
+        v.SetElbowRoute(l);
+        v.ResetJunctionMarks(l);
+    }
+}
+
+// The pages grow to hold what was pasted.
+void GrowPagesToPasted(CDiagramViewBase& v, CZorelDoc* doc)
+{
+    const CPoint extent = ObjectsReach(v.m_selBlocks, v.m_selLines, v.m_selComments);
+    const CSize page = doc->m_sizeScreen;
+    if (page.cx > 0 && page.cy > 0 && (extent.x > page.cx || extent.y > page.cy)) {
+        doc->m_nPageLayout[0] = std::max(doc->m_nPageLayout[0], PagesToReach(extent.x, page.cx));
+        doc->m_nPageLayout[1] = std::max(doc->m_nPageLayout[1], PagesToReach(extent.y, page.cy));
+        v.m_sizeScroll = CSize(page.cx * doc->m_nPageLayout[0], page.cy * doc->m_nPageLayout[1]);
+        doc->m_rectDiagram.right = v.m_sizeScroll.cx;
+        doc->m_rectDiagram.bottom = v.m_sizeScroll.cy;
+        v.ApplyScrollSize();
+    }
+}
+
+} // namespace
+
 BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
 {
     CZorelDoc* doc = GetZorelDoc();
@@ -285,100 +610,17 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
         return FALSE;
     };
 
-    // A jump connector whose partner did not come along would stand alone.
-    for (POSITION pos = m_selBlocks.GetHeadPosition(); pos;) {
-        const POSITION at = pos;
-        auto* b = At<CBlockObj>(m_selBlocks.GetNext(pos));
-        if (IsJumpConnector(b) && !FindPastedBlock(IsMaleConnector(b) ? b->m_nNumber + 2000 : b->m_nNumber - 2000)) {
-            m_selBlocks.RemoveAt(at);
-            delete b;
-        }
-    }
-
+    DropLoneJumpConnectors(*this);
     FitSelectedCodeLengths();
     CString text;
     BOOL takeLines = TRUE;
     if (!PasteConvert(source, &text, &takeLines))
         return refuse(text, MB_ICONINFORMATION);
-
-    // Limits.
-    CString limitText;
-    if (CountSelectedFunctionBlocks() + doc->CountFunctionBlocks() > kMaxFunctionBlocks) {
-        CString format;
-        format.LoadString(IDS_BLOCK_LIMIT);
-        limitText.Format(format, kMaxFunctionBlocks);
-        return refuse(limitText, MB_ICONERROR);
-    }
-    limitText.LoadString(IDS_INSUFFICIENT_RESOURCES);
-    if (CountSelectedNamedBlocks() + doc->CountNamedFunctionBlocks() > 256 ||
-        GetSelectedCodeLength() + doc->GetTotalCodeLength() >= kCodeBudgetBytes)
-        return refuse(limitText, MB_ICONERROR);
-    for (int type : LimitedTypes()) {
-        TypeCount count{type, 0};
-        CountSelectedOfType(&count);
-        if (count.count == 0)
-            continue;
-        BlockAddRequest request;
-        request.nToAdd = count.count;
-        bool refused = !doc->CanAddBlockOfType(type, &request);
-        if (!refused && (type == 703 || type == 704 || type == 705)) {
-            int bands[3] = {};
-            for (CObject* o : m_selBlocks) {
-                const int r = At<CBlockObj>(o)->m_nRefNumber;
-                if (type == 705) {
-                    bands[0] += InRange(r, kAnalogOutputFirst, kAnalogOutputLast);
-                    bands[1] += InRange(r, kAnalogFlagFirst, kAnalogFlagLast);
-                } else {
-                    bands[0] += InRange(r, kOutputFirst, kOutputLast);
-                    bands[1] += InRange(r, kFlagFirst, kFlagLast);
-                    bands[2] += InRange(r, kOpenConnectorFirst, kOpenConnectorLast);
-                }
-            }
-            if (type == 705)
-                refused = bands[0] + request.nCounts[0] > 32 || bands[1] + request.nCounts[1] > 512;
-            else
-                refused = bands[0] + request.nCounts[0] > 128 || bands[1] + request.nCounts[1] > 512 ||
-                          bands[2] + request.nCounts[2] > 128;
-        }
-        if (refused) {
-            CString kindText;
-            kindText.LoadString(KindLimitStringId(type));
-            return refuse(kindText, MB_ICONERROR);
-        }
-    }
-
-    // Where the pasted objects land: their top-left corner at the last click,
-    // or where they were before the first click. Nothing may land outside
-    // the coordinates a program file can hold.
-    CPoint corner(INT_MAX, INT_MAX);
-    CPoint far(INT_MIN, INT_MIN);
-    // A damaged clip may give an object a negative size: both corners count.
-    const auto widen = [&](CPoint a, CPoint b) {
-        corner.x = std::min({corner.x, a.x, b.x}), corner.y = std::min({corner.y, a.y, b.y});
-        far.x = std::max({far.x, a.x, b.x}), far.y = std::max({far.y, a.y, b.y});
-    };
-    for (CObject* o : m_selBlocks)
-        widen(At<CBlockObj>(o)->m_ptPos, At<CBlockObj>(o)->m_ptPos + At<CBlockObj>(o)->m_size);
-    for (CObject* o : m_selComments)
-        widen(At<CBlockComment>(o)->m_ptPos, At<CBlockComment>(o)->m_ptPos + At<CBlockComment>(o)->m_size);
-    if (!m_selBlocks.IsEmpty() || !m_selComments.IsEmpty()) {
-        const CPoint shift = m_ptLastClick == CPoint(0, 0) ? CPoint(0, 0) : m_ptLastClick - corner;
-        // Lines are rebuilt between their pins, so the blocks bound them.
-        const long long margin = 64;
-        // The pages grow to hold the paste, and whole pages must stay within
-        // what a program file can hold.
-        const auto withinPages = [](long long v, LONG page) {
-            return page <= 0 || v < static_cast<long long>(kMaxDiagramCoord / page) * page;
-        };
-        const long long right = static_cast<long long>(far.x) + shift.x + margin;
-        const long long bottom = static_cast<long long>(far.y) + shift.y + margin;
-        if (!IsDiagramCoord(static_cast<long long>(corner.x) + shift.x - margin) ||
-            !IsDiagramCoord(static_cast<long long>(corner.y) + shift.y - margin) || !IsDiagramCoord(right) ||
-            !IsDiagramCoord(bottom) || !withinPages(right, doc->m_sizeScreen.cx) ||
-            !withinPages(bottom, doc->m_sizeScreen.cy))
-            return refuse(u"The diagram on the clipboard reaches beyond the largest diagram; nothing was pasted.",
-                          MB_ICONERROR);
-    }
+    if (!PasteWithinLimits(*this, doc, &text))
+        return refuse(text, MB_ICONERROR);
+    if (!PasteLandsInDiagram(*this, doc))
+        return refuse(u"The diagram on the clipboard reaches beyond the largest diagram; nothing was pasted.",
+                      MB_ICONERROR);
 
     ClearCurrentObjects();
     for (CObject* o : doc->m_blockList)
@@ -388,203 +630,19 @@ BOOL CDiagramViewBase::PasteSelection(const ClipSource& source)
     for (CObject* o : doc->m_commentList)
         At<CBlockComment>(o)->m_bSelected = 0;
 
-    // Ladder contacts follow the pasted block they read.
     std::vector<std::pair<CBlockObj*, CBlockObj*>> bound;
     if (ladder)
-        for (CObject* o : m_selBlocks) {
-            auto* c = At<CBlockObj>(o);
-            const int r = c->m_nRefNumber;
-            if (IsContact(c) &&
-                (InRange(r, kCoilFirst, kCoilLast) || InRange(r, kLadderAnalogOutputFirst, kLadderAnalogOutputLast) ||
-                 InRange(r, kFunctionBlockFirst, kFunctionBlockLast)))
-                if (CBlockObj* target = FindPastedBlock(r))
-                    bound.emplace_back(c, target);
-        }
-
-    // Blocks.
-    std::map<int, int> renumbered; // old number to new number
-    const BYTE series = doc->GetSeriesByte();
-    bool pasteCornerSet = false;
-    CPoint pasteCorner(0, 0);
-    const auto widenCorner = [&](CPoint p) {
-        if (!pasteCornerSet) {
-            pasteCorner = p;
-            pasteCornerSet = true;
-        }
-        pasteCorner.x = std::min(pasteCorner.x, p.x);
-        pasteCorner.y = std::min(pasteCorner.y, p.y);
-    };
-    for (POSITION pos = m_selBlocks.GetHeadPosition(); pos;) {
-        const POSITION at = pos;
-        auto* b = At<CBlockObj>(m_selBlocks.GetNext(pos));
-        widenCorner(b->m_ptPos);
-        const int oldNumber = b->m_nNumber;
-        if (b->m_nType == 810) {
-            int& index = b->m_nPar[18];
-            const bool taken = index < 0 || index > 15 || m_bMsgTextSlotUsed[index];
-            if (taken) {
-                for (int i = 0; i < 16; ++i)
-                    if (!m_bMsgTextSlotUsed[i]) {
-                        index = i;
-                        break;
-                    }
-            }
-            if (InRange(index, kFirstMsgTextSlot, kLastMsgTextSlot))
-                m_bMsgTextSlotUsed[index] = 1;
-        } else if (b->IsKindOfName("CBlockSREG")) {
-            bool used[4] = {};
-            for (CObject* o : doc->m_blockList) {
-                auto* other = At<CBlockObj>(o);
-                if (other->IsKindOfName("CBlockSREG") &&
-                    InRange(other->m_nPar[25], kFirstShiftRegister, kLastShiftRegister))
-                    used[other->m_nPar[25]] = true;
-            }
-            for (int i = 0; i < 4; ++i)
-                if (!used[i]) {
-                    b->m_nPar[25] = i;
-                    break;
-                }
-        } else {
-            DropPastedReferences(b);
-        }
-        b->m_bSelected = 1;
-
-        BOOL added = FALSE;
-        if (CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(b->m_nType)) == 1) {
-            added = doc->AddPastedBlock(b);
-        } else {
-            if (!b->IsKindOfName("CBlockDataLog") && !b->IsKindOfName("CBlockWIFIOut") && !b->IsKindOfName("CBlockWIFIAOut")) {
-                int& kind = b->m_nPinKind[BLOCK_FIRST_OUTPUT];
-                if (ladder && kind != PIN_NONE)
-                    kind = PIN_NONE;
-                else if (!ladder && kind == PIN_NONE)
-                    kind = PIN_DIGITAL;
-            }
-            // A pair keeps its distance of 2000 when its partner is in already.
-            const int partnerOld = IsMaleConnector(b) ? oldNumber + 2000 : oldNumber - 2000;
-            const auto partner = renumbered.find(partnerOld);
-            if (IsJumpConnector(b) && partner != renumbered.end()) {
-                const int mine = IsMaleConnector(b) ? partner->second - 2000 : partner->second + 2000;
-                if (!doc->GetBlockByNumber(mine)) {
-                    b->m_nNumber = mine;
-                    doc->AppendBlock(b);
-                    doc->SetModifiedFlag();
-                    added = TRUE;
-                }
-            }
-            if (!added)
-                added = doc->AddBlock(b);
-        }
-        if (!added) {
-            // No number of its range is left: the block stays out, with its lines.
-            m_selBlocks.RemoveAt(at);
-            if (b->m_nType == 810 && InRange(b->m_nPar[18], kFirstMsgTextSlot, kLastMsgTextSlot))
-                m_bMsgTextSlotUsed[b->m_nPar[18]] = 0;
-            delete b;
-            continue;
-        }
-        renumbered[oldNumber] = b->m_nNumber;
-        // An input on the rail names it (-1) too, and a clip holds no rail line.
-        for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
-            if (b->IsWiredSource(pin))
-                b->m_nSource[pin] = SRC_UNWIRED;
-        for (int pin = BLOCK_FIRST_OUTPUT; pin < BLOCK_FIRST_OUTPUT + b->m_nOutputs && pin < BLOCK_PIN_COUNT; ++pin)
-            b->m_nSource[pin] = 0;
-        if (series >= 0x51)
-            if (auto* cells = dynamic_cast<IMessageTextCells*>(b))
-                for (int set = 0; set < 2; ++set) {
-                    if (source.nCharSet[set] == doc->m_MsgTextSettings[set])
-                        continue;
-                    for (int line = 0; line < 4; ++line)
-                        for (int cell = 0; cell < 24; ++cell) {
-                            CString& t = cells->GetTextCell(set, line, cell);
-                            if (!t.IsEmpty() && t[0] >= 0x80)
-                                t.Empty();
-                        }
-                }
-    }
+        bound = ContactsOfPastedTargets(*this);
+    std::map<int, int> renumbered;
+    PasteCorner pasteCorner;
+    AddPastedBlocks(*this, doc, source, ladder, &renumbered, &pasteCorner);
     if (ladder)
         for (auto& [contact, target] : bound)
             if (m_selBlocks.Find(target))
                 contact->m_nRefNumber = target->m_nNumber;
-
-    // Lines between pasted blocks, rebuilt between their pins.
-    const bool anyBlock = !m_selBlocks.IsEmpty();
-    std::vector<std::pair<CBlockObj*, int>> fedInputs;
-    for (POSITION pos = m_selLines.GetHeadPosition(); pos;) {
-        const POSITION at = pos;
-        auto* l = At<CConnectLineObj>(m_selLines.GetNext(pos));
-        CBlockObj* ends[2] = {nullptr, nullptr};
-        const int pins[2] = {l->m_nPin1, l->m_nPin2};
-        bool keep = anyBlock && takeLines;
-        for (int e = 0; e < 2 && keep; ++e) {
-            const auto it = renumbered.find(e == 0 ? l->m_nBlock1 : l->m_nBlock2);
-            ends[e] = it == renumbered.end() ? nullptr : FindBlock(it->second);
-            keep = ends[e] && ends[e]->IsPinInUse(pins[e]);
-        }
-        // A function block diagram wires an output to an input, one line to an input.
-        if (keep && !ladder) {
-            const int in = pins[0] < BLOCK_FIRST_OUTPUT ? 0 : 1;
-            const std::pair<CBlockObj*, int> input(ends[in], pins[in]);
-            keep = pins[1 - in] >= BLOCK_FIRST_OUTPUT && pins[in] < BLOCK_FIRST_OUTPUT &&
-                   std::find(fedInputs.begin(), fedInputs.end(), input) == fedInputs.end();
-            if (keep)
-                fedInputs.push_back(input);
-        }
-        if (!keep) {
-            m_selLines.RemoveAt(at);
-            delete l;
-            continue;
-        }
-        l->m_pBlock1 = ends[0], l->m_pBlock2 = ends[1];
-        l->m_nBlock1 = ends[0]->m_nNumber, l->m_nBlock2 = ends[1]->m_nNumber;
-        CRect ra, rb;
-        doc->GetPinPoint(&ra, ends[0], pins[0]);
-        doc->GetPinPoint(&rb, ends[1], pins[1]);
-        const CPoint a((ra.left + ra.right) / 2, (ra.top + ra.bottom) / 2);
-        const CPoint b((rb.left + rb.right) / 2, (rb.top + rb.bottom) / 2);
-        l->m_ptStart = a;
-        l->m_ptEnd = b;
-        SetElbowRoute(l);
-        for (const CPoint& p : l->m_route.Vector())
-            widenCorner(p);
-        StoreLinkNumbers(l);
-        l->m_bSelected = 1;
-        doc->AddLine(l);
-    }
-    for (CObject* o : m_selComments) {
-        auto* c = At<CBlockComment>(o);
-        widenCorner(c->m_ptPos);
-        c->m_bSelected = 1;
-        doc->AddComment(c);
-    }
-
-    // Placement at the last click.
-    if (m_ptLastClick == CPoint(0, 0))
-        m_ptLastClick = pasteCorner;
-    m_ptLastMouse = m_ptLastClick;
-    MoveSelection(m_ptLastClick.x - pasteCorner.x, m_ptLastClick.y - pasteCorner.y, nullptr);
-    RevertMoveIfOutside(m_ptLastClick.x, m_ptLastClick.y);
-    // Pin centres are halved: a move from negative coordinates may shift them by one.
-    for (CObject* o : m_selLines) {
-        auto* l = At<CConnectLineObj>(o);
-        l->m_ptStart = PinPoint(l->m_pBlock1, l->m_nPin1, 0);
-        l->m_ptEnd = PinPoint(l->m_pBlock2, l->m_nPin2, 0);
-        SetElbowRoute(l);
-        ResetJunctionMarks(l);
-    }
-
-    // The pages grow to hold what was pasted.
-    const CPoint extent = ObjectsReach(m_selBlocks, m_selLines, m_selComments);
-    const CSize page = doc->m_sizeScreen;
-    if (page.cx > 0 && page.cy > 0 && (extent.x > page.cx || extent.y > page.cy)) {
-        doc->m_nPageLayout[0] = std::max(doc->m_nPageLayout[0], PagesToReach(extent.x, page.cx));
-        doc->m_nPageLayout[1] = std::max(doc->m_nPageLayout[1], PagesToReach(extent.y, page.cy));
-        m_sizeScroll = CSize(page.cx * doc->m_nPageLayout[0], page.cy * doc->m_nPageLayout[1]);
-        doc->m_rectDiagram.right = m_sizeScroll.cx;
-        doc->m_rectDiagram.bottom = m_sizeScroll.cy;
-        ApplyScrollSize();
-    }
+    AddPastedLinesAndComments(*this, doc, ladder, takeLines, renumbered, &pasteCorner);
+    PlacePasted(*this, pasteCorner.at);
+    GrowPagesToPasted(*this, doc);
 
     SaveUndoSnapshot();
     doc->SetModifiedFlag(TRUE);

@@ -2,6 +2,7 @@
 // diagram, given the language, module series and program version of the
 // program they were copied from? It only answers and writes the refusal.
 #include "blocks/connectors.h"
+#include "blocks/parwords.h"
 #include "document/kindseams.h"
 #include "document/names.h"
 #include "document/zoreldoc.h"
@@ -34,7 +35,7 @@ struct Findings {
 bool IsNewerFunction(const CBlockObj* b)
 {
     const int t = b->m_nType;
-    return b->IsKindOf(RUNTIME_CLASS(CBlockFKey)) || t == 412 || t == 413 ||
+    return b->IsKindOf(RUNTIME_CLASS(CBlockFKey)) || t == kAstronomicalClockType || t == kStopwatchType ||
            InRange(t, kNewerTypeFirst, kNewerTypeLast) || b->IsKindOfName("CBlockDataLog") ||
            b->IsKindOfName("CBlockMSGTEXT") || InRange(t, kMqttTypeFirst, kLateTypeLast);
 }
@@ -83,12 +84,12 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
         const auto language = [&] { f.Language(doc->GetOperandName(b), kind); };
         const auto modbusRetentive = [&] {
             const auto* area = dynamic_cast<const IModbusLocalArea*>(b);
-            return stepDown && area && ((t == 813 && area->GetLocalDataArea() == 2) ||
-                                        (t == 814 && area->GetLocalDataArea() == 3));
+            return stepDown && area && ((t == kModbusReadType && area->GetLocalDataArea() == 2) ||
+                                        (t == kModbusWriteType && area->GetLocalDataArea() == 3));
         };
         if (targetLad) {
-            if (InRange(t, kConnectorTypeFirst, kConnectorBandLast) || t == 300 || t == 302 || t == 304 || t == 305 ||
-                t == 306 || t == 307) {
+            if (InRange(t, kConnectorTypeFirst, kConnectorBandLast) || t == kAndType || t == kNandType ||
+                t == kOrType || t == kNorType || t == kXorType || t == kNotType) {
                 language();
                 continue;
             }
@@ -105,7 +106,7 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
                     language();
                 continue;
             }
-            if (t == 813 || t == 814) {
+            if (t == kModbusReadType || t == kModbusWriteType) {
                 if (modbusRetentive())
                     f.Feature(Formatted(u"B%04d%s : The RM/RAM function is not available!", fb, kind.GetString()));
                 continue;
@@ -125,7 +126,7 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
                     language();
                 continue;
             }
-            if (t == 813 || t == 814) {
+            if (t == kModbusReadType || t == kModbusWriteType) {
                 if (modbusRetentive())
                     f.Feature(Formatted(u"B%04d%s : The RM/RAM function is not available!", fb, kind.GetString()));
                 continue;
@@ -137,9 +138,9 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
             if (newer) {
                 language();
             } else if (stepDown) {
-                if (t == 828 || t == 829 || InRange(t, kMqttTypeFirst, kLateTypeLast)) {
+                if (t == kModbusTcpReadType || t == kModbusTcpWriteType || InRange(t, kMqttTypeFirst, kLateTypeLast)) {
                     language();
-                } else if ((t == 844 && b->m_nPar[6] == 3) ||
+                } else if ((t == kArrayMaxMinAvgType && b->m_nPar[6] == 3) ||
                            (b->IsKindOfName("CBlockUDC") && (b->m_nPar[20] == 1 || b->m_nPar[21] == 3)) ||
                            (b->IsKindOfName("CBlockCRC16") && b->m_nPar[6] == 1)) {
                     f.Feature(Formatted(u"B%04d%s : The RAM(Analog Retentive Flag) function is not available!", fb,
@@ -188,7 +189,7 @@ BOOL CDiagramViewBase::PasteConvert(const ClipSource& source, CString* text, BOO
                 double a = 0, c = 0;
                 if (b->GetKindValue(KindValue::SetA, &a) && b->GetKindValue(KindValue::SetB, &c) && a != c)
                     finding = Formatted(u"B%04d%s : The two threshold settings must be equal", fb, kind.GetString());
-            } else if (b->IsKindOfName("CBlockSREG") && b->m_nPar[25] != 0)
+            } else if (b->IsKindOfName("CBlockSREG") && b->m_nPar[kParShiftRegisterIndex] != 0)
                 finding = Formatted(u"B%04d%s : Only the first shift register can be used.", fb, kind.GetString());
             if (!finding.IsEmpty())
                 f.Feature(finding);

@@ -26,37 +26,36 @@ bool IsLoopBreaker(const CBlockObj* b)
                  b->IsKindOf(RUNTIME_CLASS(CBlockRM)) || b->IsKindOf(RUNTIME_CLASS(CBlockRAM)));
 }
 
-// Spans of the class rows no kind group covers: the mathematic instruction to
-// the PI controller, and the mathematics up to the LCM.
-constexpr int kMathInstructionType = 815, kPiControllerType = 818, kLcmType = 868;
-
 int FixedClass(int t)
 {
-    if (t == 605 || t == 607 || t == 612)
+    if (t == kOutputType || t == kFlagType || t == kRetentiveFlagType)
         return 1;
-    if (t == 609 || t == 610 || t == 613)
+    if (t == kAnalogOutputType || t == kAnalogFlagType || t == kRetentiveAnalogFlagType)
         return 2;
-    if (t == 805 || t == 820 || InRange(t, kWordTypeFirst, kWordTypeLast) || t == 856 ||
-        InRange(t, kMathWordTypeFirst, kMathTypeLast))
+    if (t == kAnalogAmplifierType || t == kAnalogFilterType || InRange(t, kWordTypeFirst, kWordTypeLast) ||
+        t == kCrc16Type || InRange(t, kMathWordTypeFirst, kMathTypeLast))
         return 3;
-    if (t == 803 || t == 804 || t == 806 || t == 807 || t == 819 || t == 860 || t == 861)
+    if (t == kAnalogComparatorType || t == kAnalogThresholdTriggerType || t == kAnalogWatchdogType ||
+        t == kAnalogDifferentialTriggerType || t == kPwmType || t == kOddType || t == kEvenType)
         return 4;
-    if (t == 413 || InRange(t, kMathInstructionType, kPiControllerType) || t == 821 || t == 822 || t == 847 ||
-        t == 888 || t == 890)
+    if (t == kStopwatchType || InRange(t, kMathInstructionType, kPiControllerType) || t == kMaxMinType ||
+        t == kAverageValueType || t == kMemType || t == kMovType || t == kConstType)
         return 5;
     return 0;
 }
 
 int TargetClass(int t)
 {
-    if (t == 605 || t == 607 || t == 612)
+    if (t == kOutputType || t == kFlagType || t == kRetentiveFlagType)
         return 1;
-    if (t == 609 || t == 610 || t == 613)
+    if (t == kAnalogOutputType || t == kAnalogFlagType || t == kRetentiveAnalogFlagType)
         return 2;
-    if (t == 803 || t == 804 || t == 805 || t == 807 || t == 820 || InRange(t, kWordTypeFirst, kMaskTypeLast) ||
-        t == 845 || t == 846 || t == 856 || InRange(t, kMathTypeFirst, kLcmType))
+    if (t == kAnalogComparatorType || t == kAnalogThresholdTriggerType || t == kAnalogAmplifierType ||
+        t == kAnalogDifferentialTriggerType || t == kAnalogFilterType || InRange(t, kWordTypeFirst, kMaskTypeLast) ||
+        t == kDataMaxMinAvgType || t == kRandType || t == kCrc16Type || InRange(t, kMathTypeFirst, kLcmType))
         return 3;
-    if (t == 806 || t == 818 || t == 819 || t == 821 || t == 822 || t == 879 || t == 888 || t == 889 || t == 890)
+    if (t == kAnalogWatchdogType || t == kPiControllerType || t == kPwmType || t == kMaxMinType ||
+        t == kAverageValueType || t == kQuadraticType || t == kMovType || t == kPowerMeterType || t == kConstType)
         return 4;
     return 0;
 }

@@ -31,33 +31,35 @@ BOOL SlotResets(int t, int k, Resets* out)
     };
     static const Resets p7{{7, 0}}, p16{{16, 0}}, p21{{21, 0}}, p23{{23, 0}};
     static const Resets own1{{kOwnFirst, 0}}, own2{{kOwnSecond, 0}};
-    if (t == 800 || t == 844 || t == 848)
+    if (t == kUpDownCounterType || t == kArrayMaxMinAvgType || t == kEncoderType)
         return pick({p7, p16});
-    if (t == 801)
+    if (t == kHoursCounterType)
         return pick({{{7, 0}, {6, 0}}});
-    if (t == 802)
+    if (t == kThresholdTriggerType)
         return pick({{{16, 0}, {15, 0}}});
-    if (t == 819)
+    if (t == kPwmType)
         return pick({{{9, 0}, {7, 0}, {6, 0}, {8, 2}}});
-    if (t == 803 || t == 804 || t == 806 || t == 817 || t == 818)
+    if (t == kAnalogComparatorType || t == kAnalogThresholdTriggerType || t == kAnalogWatchdogType ||
+        t == kAnalogRampType || t == kPiControllerType)
         return pick({own1, own2, p21, p23});
-    if (t == 815 || t == 816)
+    if (t == kMathInstructionType || t == kAnalogMuxType)
         return pick({p7, p16, p21, p23});
-    if (t == 821)
+    if (t == kMaxMinType)
         return pick({p7, own2, p21, p23});
-    if (t == 823 || InRange(t, kMaskTypeFirst, kMaskTypeLast) || t == 845 || t == 864 || t == 854)
+    if (t == kMathErrorType || InRange(t, kMaskTypeFirst, kMaskTypeLast) || t == kDataMaxMinAvgType ||
+        t == kLogarithmType || t == kWordToBitType)
         return pick({p7});
-    if (t == 847)
+    if (t == kMemType)
         return pick({{{6, 0}, {7, 0}}});
-    if (InRange(t, kShiftTypeFirst, kShiftTypeLast) || t == 846)
+    if (InRange(t, kShiftTypeFirst, kShiftTypeLast) || t == kRandType)
         return pick({{{7, 1}}});
-    if (t == 851 || t == 852)
+    if (t == kPulseTrainType || t == kPulseTrainEdgeType)
         return pick({p21, p16});
-    if (t == 849 || t == 850)
+    if (t == kSteppingMotorType || t == kSteppingMotorEdgeType)
         return pick({p21, {{16, 250}}});
-    if (t == 862 || t == 863)
+    if (t == kModuloType || t == kRemainderType)
         return pick({{{7, 10}}});
-    if (t == 871 || t == 872)
+    if (t == kFixedPointType || t == kRoundOffType)
         return pick({{{8, 0}}});
     if (InRange(t, kTimeTypeFirst, kTimerTypeLast))
         return pick({{{9, 0}, {7, 0}, {6, 0}, {8, 2}},
@@ -220,7 +222,8 @@ void CDiagramViewBase::ClearReferencesTo(CBlockObj* deleted)
             if (removed && newSeries)
                 b->m_bModified = 1;
         }
-        const bool oldKinds = b->m_nType == 400 || b->m_nType == 401 || b->m_nType == 403 || b->m_nType == 800;
+        const bool oldKinds = b->m_nType == kOnDelayType || b->m_nType == kOffDelayType ||
+                              b->m_nType == kRetentiveOnDelayType || b->m_nType == kUpDownCounterType;
         for (int k = 0; k < 4; ++k) {
             if (b->m_pRefBlock[k] != deleted)
                 continue;
@@ -229,7 +232,7 @@ void CDiagramViewBase::ClearReferencesTo(CBlockObj* deleted)
             b->RefInUse(k) = 0;
             Resets resets;
             const bool listed = newSeries ? SlotResets(b->m_nType, k, &resets)
-                                          : oldKinds && k <= 1 && (k == 0 || b->m_nType == 800) &&
+                                          : oldKinds && k <= 1 && (k == 0 || b->m_nType == kUpDownCounterType) &&
                                                 SlotResets(b->m_nType, k, &resets);
             if (listed)
                 for (const auto& [word, value] : resets) {

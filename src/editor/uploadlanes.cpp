@@ -78,7 +78,7 @@ public:
         }
     }
 
-    UploadLanes Plan(const std::vector<UploadLine>& lines)
+    UploadLanes Plan(const std::vector<UploadLine>& lines, bool cutsFollow)
     {
         UploadLanes plan;
         plan.routes.resize(lines.size());
@@ -115,9 +115,9 @@ public:
                 sh.inGap = ci, sh.outGap = si + 1, sh.level = r[2].y;
             }
             // A line that crosses a block wherever its lanes are is cut: it
-            // keeps the gaps' own turns.
+            // keeps the gaps' own turns (where cuts follow).
             plan.routes[k] = Route(l, sh.back, sh.level, Lane0(sh.inGap), sh.back ? Lane0(sh.outGap) : 0);
-            if (Crosses(plan.routes[k])) {
+            if (cutsFollow && Crosses(plan.routes[k])) {
                 sh.inGap = sh.outGap = -1;
                 continue;
             }
@@ -265,10 +265,24 @@ private:
             (n->end < RightX(g) - m_dIn ? beside : others).push_back(n);
         std::unordered_set<const Net*> placed;
         std::map<int, std::vector<const Net*>> taken; // by lane, the nets placed first
+        std::map<int, std::vector<const Net*>> onLane; // by lane, every net placed
+        std::unordered_map<const Net*, std::vector<int>> dots;
+        for (const Net* n : nets)
+            dots[n] = Dots(*n);
+        // A lane beside another source's whose span comes within a dot's
+        // width of a dot of either: the dot would read as joining both.
+        const auto dotClear = [&](const Net* n, int k) {
+            for (const int side : {k - 1, k + 1})
+                if (const auto it = onLane.find(side); it != onLane.end())
+                    for (const Net* m : it->second)
+                        if (m->source != n->source && (NearSpan(dots[n], *m) || NearSpan(dots[m], *n)))
+                            return false;
+            return true;
+        };
         int least = 0;
         const auto sweep = [&](const std::vector<Net*>& order, bool nearBlock) {
             std::set<int> free;
-            for (int k = lowest - count - 1; k <= most; ++k)
+            for (int k = lowest - 2 * count - 2; k <= most; ++k)
                 free.insert(k);
             using Active = std::pair<int, int>; // bottom, lane
             std::priority_queue<Active, std::vector<Active>, std::greater<Active>> active;
@@ -283,17 +297,21 @@ private:
                         lo = std::max(lo, m->lane + 1);
                 for (const Net* m : leftOf[n])
                     hi = std::min(hi, (placed.count(m) ? m->lane : bound[m]) - 1);
-                const auto clear = [&](int k) {
+                const auto clearOf = [&](int k) {
                     const auto it = taken.find(k);
                     return it == taken.end() || std::none_of(it->second.begin(), it->second.end(), [&](const Net* m) {
                                return m->top < n->bottom + kGapAlong && n->top < m->bottom + kGapAlong;
                            });
                 };
+                const auto clear = [&](int k) { return clearOf(k) && dotClear(n, k); };
                 const int want = nearBlock ? bound[n] : 0;
                 n->lane = Nearest(free, want, lo, hi, clear);
                 if (n->lane == INT_MIN) // the order cannot be kept
                     n->lane = Nearest(free, want, INT_MIN, bound[n], clear);
+                if (n->lane == INT_MIN) // nor the dots' room
+                    n->lane = Nearest(free, want, INT_MIN, bound[n], clearOf);
                 free.erase(n->lane);
+                onLane[n->lane].push_back(n);
                 active.emplace(n->bottom, n->lane);
                 placed.insert(n);
                 if (nearBlock)
@@ -306,6 +324,26 @@ private:
         const int out = LeftX(g) + m_width + m_dOut;
         const int first = -((lane0 - out - kEndStub) / kLaneStep); // the leftmost lane that fits
         return std::max(0, first - least);
+    }
+    // Where a net's lines join its lane beside a run of it or end on it
+    // with another: its junction dots.
+    static std::vector<int> Dots(const Net& n)
+    {
+        std::vector<int> out;
+        const auto on = [](const std::vector<int>& ys, int y) { return std::find(ys.begin(), ys.end(), y) != ys.end(); };
+        for (int y : n.left)
+            if ((y > n.top && y < n.bottom) || on(n.right, y))
+                out.push_back(y);
+        for (int y : n.right)
+            if (y > n.top && y < n.bottom)
+                out.push_back(y);
+        return out;
+    }
+    // Does a dot lie within a dot's width of the net's run?
+    static bool NearSpan(const std::vector<int>& dots, const Net& n)
+    {
+        return std::any_of(dots.begin(), dots.end(),
+                           [&](int y) { return y >= n.top - kDotWidth && y <= n.bottom + kDotWidth; });
     }
     // The free lane nearest the one wanted within lo..hi that passes the
     // test, the right one of two as near; INT_MIN when none.
@@ -343,7 +381,7 @@ private:
 
 } // namespace
 
-UploadLanes PlanUploadLanes(CZorelDoc& doc, const std::vector<UploadLine>& lines, int columnStep)
+UploadLanes PlanUploadLanes(CZorelDoc& doc, const std::vector<UploadLine>& lines, int columnStep, bool cutsFollow)
 {
-    return LanePlanner(doc, columnStep).Plan(lines);
+    return LanePlanner(doc, columnStep).Plan(lines, cutsFollow);
 }

@@ -39,4 +39,7 @@ struct UploadLanes {
 // The lanes of the lines, for blocks standing in columns columnStep apart
 // or more; a block nearer than half a step left of a column stands in the
 // gap left of it.
-UploadLanes PlanUploadLanes(CZorelDoc& doc, const std::vector<UploadLine>& lines, int columnStep);
+// Where no cuts follow, a line that crosses a block wherever it turns
+// takes a lane all the same; else it keeps the gesture's turns for its cut.
+UploadLanes PlanUploadLanes(CZorelDoc& doc, const std::vector<UploadLine>& lines, int columnStep,
+                            bool cutsFollow = true);

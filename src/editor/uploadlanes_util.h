@@ -17,6 +17,7 @@ constexpr int kLaneStep = kUploadLaneStep;
 constexpr int kNear = 2;     // this close reads as touching
 constexpr int kGapAlong = 5; // lines on one x or y keep this much apart
 constexpr int kEndStub = 6;  // a turn stays this far from the pin it serves
+constexpr int kDotWidth = 7; // a junction dot's width: another source's line keeps farther
 
 // a / b rounded down.
 inline int DivDown(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }

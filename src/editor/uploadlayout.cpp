@@ -89,6 +89,8 @@ std::vector<std::pair<int, int>> Tiles(const CRect& text, CSize largest)
 // turns left of it, and the connector keeps the cuts' connectors off the
 // end of that line.
 constexpr int kBesideShift = 20;
+// How many columns further left a first source may stand to keep its row.
+constexpr int kRowKeepingColumns = 2;
 
 struct Placer {
     std::unordered_map<int, CBlockObj*> byNumber;
@@ -206,8 +208,20 @@ struct Placer {
         for (CBlockObj* s : sources) {
             if (Placed(s))
                 continue;
-            const int d = c->m_ptSaved.x + 1;
-            Put(s, d, FreeRowFrom(s, d, s == first ? c->m_ptSaved.y : rows + 1));
+            int d = c->m_ptSaved.x + 1;
+            const int row = c->m_ptSaved.y;
+            if (s == first && !closers.count(s)) {
+                // The first source keeps its consumer's row: where the
+                // consumer's texts or another block take the place, a column
+                // or two further left (unless open connectors close it: they
+                // stand in the column right of it).
+                int at = d;
+                while (at < d + kRowKeepingColumns && !Fits(s, at, row))
+                    ++at;
+                if (Fits(s, at, row))
+                    d = at;
+            }
+            Put(s, d, FreeRowFrom(s, d, s == first ? row : rows + 1));
             PlaceClosers(s);
             PlaceSources(s, false);
         }

@@ -1,6 +1,7 @@
 #include "editor/viewbase.h"
 
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "blocks/simclock.h"
 #include "document/names.h"
 #include "document/zoreldoc.h"
@@ -9,6 +10,7 @@
 #include "editor/zoom.h"
 
 #include <algorithm>
+#include <bit>
 
 CStringArray g_ModuleNames;
 
@@ -17,9 +19,6 @@ namespace {
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kLiveRed = RGB(255, 0, 0);
 constexpr COLORREF kLiveBlue = RGB(0, 0, 255);
-constexpr int kRailType = 951;
-constexpr int kMessageTextsType = 810;
-constexpr int kMessageTextSlotParam = 18;
 
 void FillModuleNames()
 {
@@ -32,7 +31,11 @@ void FillModuleNames()
 
 } // namespace
 
-CDiagramViewBase::CDiagramViewBase() { FillModuleNames(); }
+CDiagramViewBase::CDiagramViewBase()
+{
+    FillModuleNames();
+    m_paintIndex.SetLiveFn(&LiveValues);
+}
 
 CDiagramViewBase::~CDiagramViewBase()
 {
@@ -124,7 +127,7 @@ CBlockObj* CDiagramViewBase::EnsurePowerRail()
     if (!doc || doc->m_nMode != DOC_MODE_LAD)
         return nullptr;
     if (doc->m_ladderList.IsEmpty()) {
-        auto* rail = new CPowerBusObj(kRailType);
+        auto* rail = new CPowerBusObj(kPowerRailType);
         rail->SetOwnerDocument(doc);
         doc->m_ladderList.AddTail(rail);
     }
@@ -200,6 +203,80 @@ void CDiagramViewBase::DrawOneBlock(void* context, CBlockObj* b, CDC* dc)
     case SIM_STATE_PAUSED: b->DrawSimState(s.view, dc, TRUE); break;
     default: b->DrawSimState(s.view, dc, FALSE); break;
     }
+}
+
+namespace {
+
+struct Digest {
+    std::uint64_t h = 1469598103934665603ull;
+    void Mix(std::uint64_t v)
+    {
+        h ^= v;
+        h *= 1099511628211ull;
+    }
+    void Mix(double v) { Mix(std::bit_cast<std::uint64_t>(v)); }
+    void Mix(const CString& text)
+    {
+        Mix(static_cast<std::uint64_t>(text.GetLength()));
+        for (int i = 0; i < text.GetLength(); ++i)
+            Mix(static_cast<std::uint64_t>(text[i]));
+    }
+    template <size_t N>
+    void Mix(const int (&values)[N])
+    {
+        for (int v : values)
+            Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)));
+    }
+    void Mix(int v) { Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
+    void Mix(LONGLONG v) { Mix(static_cast<std::uint64_t>(v)); }
+};
+
+void MixRunValues(Digest& d, const CBlockObj* b)
+{
+    d.Mix(b->m_nPinValue);
+    d.Mix(b->m_nWorkA), d.Mix(b->m_nWorkB), d.Mix(b->m_nWorkC);
+    d.Mix(b->m_dWork);
+    d.Mix(b->m_nShownValue);
+    d.Mix(b->m_nSimValue), d.Mix(b->m_nSimMin), d.Mix(b->m_nSimMax), d.Mix(b->m_nAnalogValue);
+    d.Mix(b->m_nContactState);
+    d.Mix(b->m_llRun), d.Mix(b->m_llRun2), d.Mix(b->m_llRun3), d.Mix(b->m_llStart), d.Mix(b->m_llStamp);
+    d.Mix(b->m_nDisplayState);
+    d.Mix(b->m_strValueText);
+    double v = 0;
+    for (int k = 0; k <= static_cast<int>(KindValue::RangeMax); ++k)
+        if (b->GetKindValue(static_cast<KindValue>(k), &v))
+            d.Mix(v);
+}
+
+} // namespace
+
+std::uint64_t CDiagramViewBase::LiveValues(void* context, const CBlockObj* b)
+{
+    // Only a run's ticks look at the values: editing leaves them alone.
+    const auto& s = *static_cast<const BlockDrawState*>(context);
+    if (!s.simulating && !(s.doc && s.doc->m_bMonitoring))
+        return 0;
+    Digest d;
+    MixRunValues(d, b);
+    d.Mix(b->m_nPar);
+    d.Mix(b->m_dPar);
+    d.Mix(b->m_strPar);
+    d.Mix(b->m_bSelected);
+    d.Mix(b->m_nFirstWiredInput);
+    CString text;
+    for (int which = 1; which <= 3; ++which)
+        if (b->GetLiveText(which, &text))
+            d.Mix(text);
+    for (const CBlockObj* ref : b->m_pRefBlock)
+        if (ref)
+            MixRunValues(d, ref);
+    return d.h;
+}
+
+bool CDiagramViewBase::DrawnEveryTick(const CBlockObj* b) const
+{
+    // The yearly timer shows the simulated date; a message text's drawing refreshes its display sheet.
+    return b->m_nType == kYearlyTimerType || b->m_nType == kMessageTextType || HasOpenParamSheet(b);
 }
 
 CDiagramViewBase::BlockDrawState CDiagramViewBase::ReadDrawState(BOOL screen)
@@ -403,6 +480,10 @@ void CDiagramViewBase::RefreshLiveValues()
     m_liveMark.assign(static_cast<size_t>(m_paintIndex.Count()), 0);
     for (int i : m_shownBlocks) {
         m_liveMark[static_cast<size_t>(i)] = 1;
+        // Only a block whose values changed can show another picture.
+        CBlockObj* b = m_paintIndex.BlockAt(i);
+        if (!DrawnEveryTick(b) && LiveValues(&state, b) == m_paintIndex.LiveAt(i))
+            continue;
         CRect before, after;
         if (!m_paintIndex.Remeasure(i, metrics, &DrawOneBlock, &state, &before, &after))
             continue;
@@ -413,7 +494,7 @@ void CDiagramViewBase::RefreshLiveValues()
     CExtentDC idle(metrics);
     for (int i = 0; i < m_paintIndex.Count(); ++i) {
         CBlockObj* b = m_paintIndex.BlockAt(i);
-        if (m_liveMark[static_cast<size_t>(i)] || !(b->m_nType == kMessageTextsType || HasOpenParamSheet(b)))
+        if (m_liveMark[static_cast<size_t>(i)] || !(b->m_nType == kMessageTextType || HasOpenParamSheet(b)))
             continue;
         idle.Reset();
         DrawOneBlock(&state, b, &idle);
@@ -526,8 +607,8 @@ void CDiagramViewBase::MarkMessageTextSlots()
         return;
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        const int slot = b->m_nPar[kMessageTextSlotParam];
-        if (b->m_nType == kMessageTextsType && slot >= 0 && slot < 16)
+        const int slot = b->m_nPar[kParMessageTextSlot];
+        if (b->m_nType == kMessageTextType && slot >= 0 && slot < 16)
             m_bMsgTextSlotUsed[slot] = 1;
     }
 }

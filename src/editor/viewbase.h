@@ -11,6 +11,8 @@
 #include "editor/paintindex.h"
 
 #include <unordered_set>
+#include <map>
+#include <tuple>
 #include <vector>
 
 class CZorelDoc;
@@ -371,6 +373,10 @@ public:
     // A new connector beside the current line, with the end it belongs to.
     CBlockObj* CreateJumpConnector(int type, CPoint* pinPoint, CBlockObj** pinBlock, int* pin);
     void PlaceConnectorFree(CBlockObj* connector);
+    // The first free place of the steps given from the first (offsets within
+    // reach grid steps), looked at place by place or, in the first shells,
+    // all at once; returns its step, or -1 when none is free.
+    long PlaceConnectorWithin(CBlockObj* connector, const std::vector<CPoint>& steps, int reach, size_t first = 0);
     static CPoint GetSearchOffset(const CBlockObj* connector, int step);
     BOOL IsPlaceOccupied(const CBlockObj* connector, CPoint offset);
     // Cuts every line whose route crosses a block (the upload's layout).
@@ -533,16 +539,42 @@ public:
     // segments by place, so that a cut looks only at its neighbourhood.
     struct CutPassAreas;
     CutPassAreas* m_pCutAreas = nullptr;
+    // While the cuts run: where the search of the wider shells from a place
+    // (left, top, female) last found room. Places only fill up as the
+    // cuts go on, so the next connector there searches on from that step.
+    std::map<std::tuple<int, int, bool>, size_t>* m_pWideSearchFrom = nullptr;
 
 private:
     struct BlockDrawState;
     static void DrawOneBlock(void* context, CBlockObj* block, CDC* dc);
+    // What a block's picture in a run is drawn from: its run-time values,
+    // the values its kind keeps and those of the blocks it refers to.
+    static std::uint64_t LiveValues(void* context, const CBlockObj* block);
+    // Is the block drawn on every tick, whatever its values: a picture that
+    // follows the simulated clock, or a drawing that feeds an open sheet?
+    bool DrawnEveryTick(const CBlockObj* block) const;
     // The simulation bar's state (the clock follows it) and what the blocks' pictures depend on.
     BlockDrawState ReadDrawState(BOOL screen);
     COLORREF LineColor(const CConnectLineObj* line, const BlockDrawState& state) const;
     static CRect LineCover(const CConnectLineObj* line);
+    // A drag step repaints what it changed, not the window: what the
+    // selection covers is noted before the step, compared after it.
+    void NoteMoveStart();
+    void InvalidateMoveStep();
+    // Appends the pictures of the moving blocks and comments; FALSE when one is not known.
+    bool AddSelectionPictures(std::vector<CRect>* out);
 
     DiagramPaintIndex m_paintIndex;
+    struct MovingLine {
+        CConnectLineObj* line;
+        std::vector<CPoint> route, dots;
+    };
+    std::vector<MovingLine> m_movingLines;
+    std::vector<CBlockObj*> m_movingBlocks;
+    std::vector<CBlockComment*> m_movingComments;
+    std::vector<CRect> m_movingRects;
+    bool m_bMoveWhole = false;
+    bool m_bMoveNoted = false; // between the two: the step's repaint is left to them
     int m_nPictureKey = -1;
     std::vector<int> m_shownBlocks, m_queried;
     std::vector<char> m_liveMark;

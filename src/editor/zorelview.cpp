@@ -75,13 +75,13 @@ BEGIN_MESSAGE_MAP(CZorelView, CScrollView)
     ON_COMMAND(ID_FILE_SAVE_ALL, &CZorelView::OnSaveAllFiles)
     ON_COMMAND(ID_OPTIONS_WIRE_COLOR, &CZorelView::OnSetWireColor)
     ON_COMMAND(ID_OPTIONS_BACKGROUND_COLOR, &CZorelView::OnSetBackgroundColor)
-    ON_COMMAND(ID_TOOLS_DOWNLOAD, &CZorelView::OnDownload)
-    ON_COMMAND(ID_TOOLS_UPLOAD, &CZorelView::OnUpload)
-    ON_COMMAND(ID_TOOLS_RUN_STOP, &CZorelView::OnRunStop)
-    ON_COMMAND(ID_TOOLS_CLOCK, &CZorelView::OnClockSetting)
-    ON_COMMAND(ID_TOOLS_SUMMER_TIME, &CZorelView::OnSummerWinterTime)
-    ON_COMMAND(ID_TOOLS_WIFI, &CZorelView::OnWifiSetup)
-    ON_COMMAND(ID_TOOLS_REMOTE_WIFI, &CZorelView::OnRemoteWifiSetup)
+    ON_COMMAND_EX(ID_TOOLS_DOWNLOAD, &CZorelView::OnDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_UPLOAD, &CZorelView::OnDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_RUN_STOP, &CZorelView::OnDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_CLOCK, &CZorelView::OnDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_SUMMER_TIME, &CZorelView::OnDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_WIFI, &CZorelView::OnDeviceCommand)
+    ON_COMMAND_EX(ID_TOOLS_REMOTE_WIFI, &CZorelView::OnDeviceCommand)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_DOWNLOAD, &CZorelView::OnUpdateTransfer)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_UPLOAD, &CZorelView::OnUpdateTransfer)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_RUN_STOP, &CZorelView::OnUpdateNotMonitoring)
@@ -298,6 +298,8 @@ BOOL CZorelView::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CZorelView::OnPaint()
 {
+    // A simulation spaces its refreshes by what painting costs.
+    const CSimDrawCostScope cost(m_nEditMode == EDIT_MODE_SIMULATION ? SimRun() : nullptr);
     CPaintDC dc(this);
     OnPrepareDC(&dc);
     PrepareZoomDC(&dc);

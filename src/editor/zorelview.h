@@ -221,13 +221,8 @@ public:
     void OnSetBackgroundColor();
     // Posts a module operation to the main window, which runs it.
     void PostDeviceOperation(int code);
-    void OnDownload();
-    void OnUpload();
-    void OnRunStop();
-    void OnClockSetting();
-    void OnSummerWinterTime();
-    void OnWifiSetup();
-    void OnRemoteWifiSetup();
+    // The Tools commands that post a device operation (deviceopcodes.h).
+    BOOL OnDeviceCommand(UINT id);
     void OnUpdateTransfer(CCmdUI* pCmdUI);
     void OnUpdateNotOnline(CCmdUI* pCmdUI);
     void OnUpdateNotMonitoring(CCmdUI* pCmdUI);

@@ -5,6 +5,7 @@
 
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
+#include "editor/devicecommands.h"
 #include "editor/editdialogs.h"
 #include "editor/editorshell.h"
 #include "platform/ui/app.h"
@@ -464,13 +465,14 @@ void CZorelView::PostDeviceOperation(int code)
         main->PostMessage(WM_DEVICE_OPERATION, static_cast<WPARAM>(code), 0);
 }
 
-void CZorelView::OnDownload() { PostDeviceOperation(5); }
-void CZorelView::OnUpload() { PostDeviceOperation(6); }
-void CZorelView::OnRunStop() { PostDeviceOperation(3); }
-void CZorelView::OnClockSetting() { PostDeviceOperation(18); }
-void CZorelView::OnSummerWinterTime() { PostDeviceOperation(19); }
-void CZorelView::OnWifiSetup() { PostDeviceOperation(14); }
-void CZorelView::OnRemoteWifiSetup() { PostDeviceOperation(26); }
+BOOL CZorelView::OnDeviceCommand(UINT id)
+{
+    const int code = DeviceOperationOfCommand(id);
+    if (!code)
+        return FALSE;
+    PostDeviceOperation(code);
+    return TRUE;
+}
 
 void CZorelView::OnUpdateTransfer(CCmdUI* pCmdUI)
 {

@@ -87,14 +87,16 @@ void CZorelView::EndOnlineTestMode()
 LRESULT CZorelView::OnWorkThreadMsg(WPARAM, LPARAM)
 {
     if (CSimulationRun* run = SimRun())
-        run->Scan();
+        run->ScanPendingTicks();
     return 0;
 }
 
 LRESULT CZorelView::OnSimulationRedraw(WPARAM, LPARAM)
 {
-    if (CSimulationRun* run = SimRun())
+    if (CSimulationRun* run = SimRun()) {
+        const CSimDrawCostScope cost(run);
         run->Redraw();
+    }
     return 0;
 }
 

@@ -68,11 +68,11 @@ int CZorelCoreRule::CodeLengthOf(int type, BYTE series)
     if (!HasCodeWord(type))
         return 0;
     switch (type) {
-    case 306: return 8;
-    case 307: return 4;
-    case 411: return newer ? 14 : 8;
-    case 812: return newer ? 16 : 12;
-    case 814: return newer ? 22 : 18;
+    case kXorType: return 8;
+    case kNotType: return 4;
+    case kYearlyTimerType: return newer ? 14 : 8;
+    case kShiftRegisterType: return newer ? 16 : 12;
+    case kModbusWriteType: return newer ? 22 : 18;
     default: break;
     }
     if (InRange(type, kLogicTypeFirst, kFourInputGateLast))
@@ -239,7 +239,7 @@ bool CZorelCoreRule::CheckProgram()
         if (b->m_nKindWord > BLOCK_PIN_COUNT)
             return Refuse(b, u"more slots than the block has pins");
         total += length;
-        if (b->m_nType == 810)
+        if (b->m_nType == kMessageTextType)
             ++texts;
         if (!b->m_strName.IsEmpty())
             ++named;
@@ -338,7 +338,7 @@ bool CZorelCoreRule::EncodeFunctionBlock(CBlockObj* b)
         }
         ++m_nNamedBlocks;
     }
-    if (b->m_nType == 810) {
+    if (b->m_nType == kMessageTextType) {
         BYTE* out = IsNewer(series) ? m_MsgText.data() + static_cast<size_t>(m_nTextCounter) * MSG_TEXT_BLOCK_BYTES
                                     : Region("C") + OLDER_TEXT_BYTES * m_nTextCounter;
         CString why;
@@ -351,7 +351,7 @@ bool CZorelCoreRule::EncodeFunctionBlock(CBlockObj* b)
     BYTE* at = m_Code.data() + m_nCodePos;
     if (!EmitEntry(b, at))
         return false;
-    if (b->m_nType == 810)
+    if (b->m_nType == kMessageTextType)
         ++m_nTextCounter;
     m_nCodePos += length;
     return true;

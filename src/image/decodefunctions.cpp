@@ -211,9 +211,9 @@ void Analog(Entry& e, int t)
         CustomSensor(an, sensor);
     };
     switch (t) {
-    case 803:
-    case 804:
-        e.Ins(t == 803 ? 2 : 1);
+    case kAnalogComparatorType:
+    case kAnalogThresholdTriggerType:
+        e.Ins(t == kAnalogComparatorType ? 2 : 1);
         if (newer)
             RefOrSigned(e, 0, an->m_nThreshold1), RefOrSigned(e, 1, an->m_nThreshold2);
         else
@@ -221,13 +221,13 @@ void Analog(Entry& e, int t)
         scale(true);
         an->m_nDecimals = e.W();
         e.Own();
-        if (t == 803)
+        if (t == kAnalogComparatorType)
             e.Skip(6);
         break;
-    case 805:
+    case kAnalogAmplifierType:
         e.In(0), scale(true), an->m_nDecimals = e.W(), e.Own();
         break;
-    case 806:
+    case kAnalogWatchdogType:
         e.Ins(2);
         if (newer)
             RefOrSigned(e, 0, an->m_nThreshold1), RefOrSigned(e, 1, an->m_nThreshold2);
@@ -237,7 +237,7 @@ void Analog(Entry& e, int t)
         an->m_nDecimals = e.W();
         e.Own(), e.Skip(newer ? 2 : 4);
         break;
-    case 807: {
+    case kAnalogDifferentialTriggerType: {
         // The second word and the last hold on + differential; with the on
         // threshold referenced, the whole sum becomes the differential.
         e.In(0);
@@ -255,11 +255,11 @@ void Analog(Entry& e, int t)
         an->m_nThreshold2 = static_cast<int>(static_cast<long long>(sum) - on);
         break;
     }
-    case 815:
-    case 816:
-        e.Ins(t == 816 ? 3 : 1);
+    case kMathInstructionType:
+    case kAnalogMuxType:
+        e.Ins(t == kAnalogMuxType ? 3 : 1);
         RefOrSigned(e, 0, e.P(7)), RefOrSigned(e, 1, e.X(1)), RefOrSigned(e, 2, e.X(6)), RefOrSigned(e, 3, e.X(8));
-        if (t == 815) {
+        if (t == kMathInstructionType) {
             e.P(6) = e.Byte(), e.X(0) = e.Byte(), e.X(5) = e.Byte();
             const int ops = e.Byte();
             e.X(11) = ops >> 6, e.X(7) = (ops >> 4) & 3, e.X(2) = (ops >> 2) & 3, e.P(8) = ops & 3;
@@ -267,7 +267,7 @@ void Analog(Entry& e, int t)
         an->m_nDecimals = e.W();
         e.Skip(2);
         break;
-    case 817:
+    case kAnalogRampType:
         e.Ins(3);
         RefOrSigned(e, 0, an->m_nThreshold1), RefOrSigned(e, 1, an->m_nThreshold2);
         e.X(1) = e.S(), e.X(6) = e.S(), e.P(7) = e.S();
@@ -275,7 +275,7 @@ void Analog(Entry& e, int t)
         an->m_nDecimals = e.W();
         e.Skip(4);
         break;
-    case 818: {
+    case kPiControllerType: {
         // The range words are the controller's own limits here, not a sensor's.
         e.Ins(3);
         RefOrSigned(e, 0, an->m_nThreshold1), RefOrSigned(e, 1, an->m_nThreshold2);
@@ -292,7 +292,7 @@ void Analog(Entry& e, int t)
         an->m_bActive = an->m_nPiSetting == 6 && an->m_nTiMinutes == 99 && an->m_nTiSeconds == 59 ? 0 : 1;
         break;
     }
-    case 819: {
+    case kPwmType: {
         e.Ins(2), e.Time(1);
         scale(false);
         an->m_nThreshold1 = e.S(), an->m_nThreshold2 = e.S();
@@ -473,13 +473,13 @@ void Modbus(Entry& e, int t)
     if (!r)
         return Fault(e, u"the block made for a Modbus kind keeps no request");
     RequestHead(e, *r);
-    if (t == 813 && e.Newer())
+    if (t == kModbusReadType && e.Newer())
         e.P(8) = FromOrFFFF(e.W());
     else
         r->m_wConstant2 = static_cast<WORD>(e.W());
     r->m_nArea = static_cast<BYTE>(e.Byte());
     r->m_nWriteMode = static_cast<BYTE>(e.Byte());
-    if (t == 814 && e.Newer())
+    if (t == kModbusWriteType && e.Newer())
         e.P(8) = FromOrFFFF(e.W()), e.Skip(2);
     if (r->m_nWriteMode != 0) {
         ManualMode(*r);
@@ -491,7 +491,7 @@ void Modbus(Entry& e, int t)
     static const int kReadWords[3] = {596, 564, 7000};
     const int f = r->m_nFunction;
     const int a = r->m_wDeviceAddress;
-    if (t == 814)
+    if (t == kModbusWriteType)
         LocalArea(*r, a, f == 5 || f == 15 ? kWriteBits : kWriteWords, 4);
     else
         LocalArea(*r, a, f == 1 || f == 2 ? kReadBits : kReadWords, 3);
@@ -503,7 +503,7 @@ void ModbusTcp(Entry& e, int t)
     if (!r)
         return Fault(e, u"the block made for a Modbus TCP kind keeps no request");
     RequestHead(e, *r);
-    if (t == 828) {
+    if (t == kModbusTcpReadType) {
         e.P(8) = FromOrFFFF(e.W());
         r->m_nArea = static_cast<BYTE>(e.Byte());
         e.Skip(3);
@@ -531,7 +531,7 @@ void ModbusTcp(Entry& e, int t)
     }
     r->m_nRemote = server;
     ManualMode(*r);
-    TcpLocalArea(*r, r->m_wDeviceAddress, t == 829);
+    TcpLocalArea(*r, r->m_wDeviceAddress, t == kModbusTcpWriteType);
 }
 
 // ---------------------------------------------------------------- WiFi
@@ -541,21 +541,21 @@ void Wifi(Entry& e, int t)
     auto* w = dynamic_cast<CBlockWIFI*>(e.b);
     if (!w)
         return Fault(e, u"the block made for a WiFi kind keeps no address");
-    e.Ins(t == 825 || t == 827 ? 2 : 1);
+    e.Ins(t == kWifiDigitalWriteType || t == kWifiAnalogWriteType ? 2 : 1);
     const int source = e.Byte();
-    if (source > (t == 824 ? 2 : 1))
+    if (source > (t == kWifiDigitalReadType ? 2 : 1))
         return Fault(e, u"a WiFi source outside its list");
     const int device = e.Byte();
     w->m_nBlockType = e.Byte();
     w->m_nBlockNumber = e.Byte();
-    e.Skip(t == 824 || t == 826 ? 4 : 2);
+    e.Skip(t == kWifiDigitalReadType || t == kWifiAnalogReadType ? 4 : 2);
     w->m_nWifiSource = source;
     if (source == 0)
         w->m_nWifiId = device - 1;
     else if (source == 1)
         w->m_nWifiId = device;
     // A diagnostic source names no device: the identifier is not in the image.
-    if (t == 825 || t == 827)
+    if (t == kWifiDigitalWriteType || t == kWifiAnalogWriteType)
         e.Sink();
 }
 
@@ -578,29 +578,36 @@ void CImageDecoder::RelinkMessageTextWidgets()
 bool DecodeFunctionKinds(Entry& e, int t)
 {
     switch (t) {
-    case 405:
+    case kEdgeWipingRelayType:
         e.Ins(2), e.Time(1), e.Time(2), e.X(3) = e.Byte() - 1, e.Skip(1), e.Own(), e.Skip(2);
         return true;
-    case 410: Weekly(e); return true;
-    case 411: Yearly(e); return true;
-    case 412: Astro(e); return true;
-    case 413: Stopwatch(e); return true;
-    case 800: Counter(e); return true;
-    case 801: HoursCounter(e); return true;
-    case 802: ThresholdTrigger(e); return true;
-    case 803: case 804: case 805: case 806: case 807:
-    case 815: case 816: case 817: case 818: case 819:
+    case kWeeklyTimerType: Weekly(e); return true;
+    case kYearlyTimerType: Yearly(e); return true;
+    case kAstronomicalClockType: Astro(e); return true;
+    case kStopwatchType: Stopwatch(e); return true;
+    case kUpDownCounterType: Counter(e); return true;
+    case kHoursCounterType: HoursCounter(e); return true;
+    case kThresholdTriggerType: ThresholdTrigger(e); return true;
+    case kAnalogComparatorType:
+    case kAnalogThresholdTriggerType:
+    case kAnalogAmplifierType:
+    case kAnalogWatchdogType:
+    case kAnalogDifferentialTriggerType:
+    case kMathInstructionType: case kAnalogMuxType: case kAnalogRampType: case kPiControllerType: case kPwmType:
         Analog(e, t);
         return true;
-    case 810: MessageText(e); return true;
-    case 812: ShiftRegister(e); return true;
-    case 813: case 814: Modbus(e, t); return true;
-    case 820: AnalogFilter(e); return true;
-    case 821: MaxMin(e); return true;
-    case 822: Average(e); return true;
-    case 823: MathError(e); return true;
-    case 824: case 825: case 826: case 827: Wifi(e, t); return true;
-    case 828: case 829: ModbusTcp(e, t); return true;
+    case kMessageTextType: MessageText(e); return true;
+    case kShiftRegisterType: ShiftRegister(e); return true;
+    case kModbusReadType: case kModbusWriteType: Modbus(e, t); return true;
+    case kAnalogFilterType: AnalogFilter(e); return true;
+    case kMaxMinType: MaxMin(e); return true;
+    case kAverageValueType: Average(e); return true;
+    case kMathErrorType: MathError(e); return true;
+    case kWifiDigitalReadType:
+    case kWifiDigitalWriteType:
+    case kWifiAnalogReadType:
+    case kWifiAnalogWriteType: Wifi(e, t); return true;
+    case kModbusTcpReadType: case kModbusTcpWriteType: ModbusTcp(e, t); return true;
     default: return false;
     }
 }

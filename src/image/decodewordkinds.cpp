@@ -48,13 +48,13 @@ void Factor(Entry& e) { e.b->m_dPar = static_cast<int32_t>(e.D()) * 0.01; }
 // The parameter word most kinds carry first; Modulo and Remainder are signed.
 void Word55(Entry& e, int type)
 {
-    if (type == 862 || type == 863) {
+    if (type == kModuloType || type == kRemainderType) {
         const int at = e.offset;
         const int v = e.Ref(0) ? e.W() : e.S();
         RefOr(e, 0, v, at, e.P(7));
         return;
     }
-    RefOrWord(e, 0, (type == 864 || type == 871 || type == 872) ? e.P(8) : e.P(7));
+    RefOrWord(e, 0, (type == kLogarithmType || type == kFixedPointType || type == kRoundOffType) ? e.P(8) : e.P(7));
 }
 
 // A register operand, index byte first: the selector of its kind in the
@@ -96,16 +96,16 @@ void Register(Entry& e, std::initializer_list<int> types, int& selector, int& in
 
 bool DecodeWordKinds(Entry& e, int t)
 {
-    if ((InRange(t, kShiftTypeFirst, kMaskTypeLast) && t != kNotMaskType) || t == 862 || t == 863 || t == 871 ||
-        t == 872) {
+    if ((InRange(t, kShiftTypeFirst, kMaskTypeLast) && t != kNotMaskType) || t == kModuloType || t == kRemainderType ||
+        t == kFixedPointType || t == kRoundOffType) {
         e.In(0), Word55(e, t), e.Skip(2);
-    } else if (t == 844) {
+    } else if (t == kArrayMaxMinAvgType) {
         Word55(e, t), Register(e, {610, 609, 608, 613}, e.P(6), e.X(0)), RefOrWord(e, 1, e.X(1)), e.Skip(4);
-    } else if (t == 845) {
+    } else if (t == kDataMaxMinAvgType) {
         e.Ins(2), Word55(e, t), e.Skip(4);
-    } else if (t == 846) {
+    } else if (t == kRandType) {
         Word55(e, t), e.Skip(4);
-    } else if (t == 847) {
+    } else if (t == kMemType) {
         e.In(0), e.Skip(1);
         const int at = e.offset;
         const int code = e.Byte();
@@ -121,31 +121,31 @@ bool DecodeWordKinds(Entry& e, int t)
             e.SetRef(0, w & 0x0FFF);
         }
         e.Skip(4);
-    } else if (t == 848) {
+    } else if (t == kEncoderType) {
         e.In(0);
         e.P(5) = static_cast<int32_t>(e.D());
         RefOrDword(e, 0, e.P(7));
         RefOrDword(e, 1, e.X(1));
         e.X(6) = e.W();
         e.Skip(6);
-    } else if (t == 849 || t == 850) {
-        e.Ins(t == 849 ? 2 : 3);
+    } else if (t == kSteppingMotorType || t == kSteppingMotorEdgeType) {
+        e.Ins(t == kSteppingMotorType ? 2 : 3);
         e.P(7) = e.W();
         e.P(6) = e.W();
         RefOrDword(e, 1, e.X(1));
-        if (t == 850)
+        if (t == kSteppingMotorEdgeType)
             RefOrDword(e, 0, e.X(6));
         e.Skip(2);
-    } else if (t == 851 || t == 852) {
-        e.Ins(t == 851 ? 1 : 2);
+    } else if (t == kPulseTrainType || t == kPulseTrainEdgeType) {
+        e.Ins(t == kPulseTrainType ? 1 : 2);
         e.P(6) = e.W();
         RefOrDword(e, 1, e.X(1));
-        if (t == 852)
+        if (t == kPulseTrainEdgeType)
             RefOrDword(e, 0, e.X(6));
         e.Skip(2);
-    } else if (t == 854) {
+    } else if (t == kWordToBitType) {
         e.In(0), Word55(e, t), e.Skip(4);
-    } else if (t == 855) {
+    } else if (t == kUdcType) {
         e.In(0);
         e.X(2) = e.W();
         const int period = e.W();
@@ -156,13 +156,14 @@ bool DecodeWordKinds(Entry& e, int t)
         e.X(7) = e.W();
         for (int* field : {&e.P(2), &e.P(0), &e.X(4), &e.P(1), &e.P(7), &e.X(1), &e.P(6), &e.X(0)})
             *field = e.Byte();
-    } else if (t == 856) {
+    } else if (t == kCrc16Type) {
         e.In(0), Word55(e, t), Register(e, {610, 613}, e.P(6), e.X(0)), RefOrWord(e, 1, e.X(1)), e.Skip(2);
-    } else if (t == 864) {
+    } else if (t == kLogarithmType) {
         e.In(0), Word55(e, t), Factor(e), e.Skip(2);
-    } else if (t == 865 || t == 869 || t == 870 || InRange(t, kTrigTypeFirst, kTrigTypeLast)) {
+    } else if (t == kSquareRootType || t == kPowerOf2Type || t == kPowerOfEType ||
+               InRange(t, kTrigTypeFirst, kTrigTypeLast)) {
         e.In(0), Factor(e), e.Skip(4);
-    } else if (t == 879) {
+    } else if (t == kQuadraticType) {
         e.Ins(2);
         e.P(7) = e.S();
         e.X(1) = e.S();
@@ -170,7 +171,7 @@ bool DecodeWordKinds(Entry& e, int t)
         e.P(8) = e.W();
         Factor(e);
         e.Skip(2);
-    } else if (t == 887) {
+    } else if (t == kAbPhaseOutputType) {
         auto* k = dynamic_cast<CBlockABPO*>(e.b);
         if (!k)
             return false;
@@ -180,7 +181,7 @@ bool DecodeWordKinds(Entry& e, int t)
         k->m_nPulseWidth = static_cast<uint32_t>(e.D());
         k->m_nCycle = static_cast<uint32_t>(e.D());
         e.Skip(2);
-    } else if (t == 888) {
+    } else if (t == kMovType) {
         auto* k = dynamic_cast<CBlockMOV*>(e.b);
         if (!k)
             return false;
@@ -188,7 +189,7 @@ bool DecodeWordKinds(Entry& e, int t)
         k->m_nDestArea = e.W();
         k->m_nDestOffset = e.W();
         e.Skip(12);
-    } else if (t == 889) {
+    } else if (t == kPowerMeterType) {
         auto* k = dynamic_cast<CBlockPowerMeter*>(e.b);
         if (!k)
             return false;
@@ -199,7 +200,7 @@ bool DecodeWordKinds(Entry& e, int t)
         k->m_nInterval = e.W();
         k->m_nDataArea = e.W();
         k->m_nDataOffset = e.W();
-    } else if (t == 890) {
+    } else if (t == kConstType) {
         auto* k = dynamic_cast<CBlockConst*>(e.b);
         if (!k)
             return false;

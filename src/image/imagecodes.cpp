@@ -87,16 +87,16 @@ int TypeOfFunctionNumber(BYTE fn)
 
 FlagGroup FlagGroupOf(int type)
 {
-    if (InRange(type, kLogicTypeFirst, kLogicTypeLast) || type == 813 || type == 814 ||
+    if (InRange(type, kLogicTypeFirst, kLogicTypeLast) || type == kModbusReadType || type == kModbusWriteType ||
         InRange(type, kWifiTypeFirst, kWifiTypeLast))
         return FlagGroup::Unchanged;
-    if (type == 847)
+    if (type == kMemType)
         return FlagGroup::Mem;
     if (InRange(type, kPulseTypeFirst, kPulseTypeLast))
         return FlagGroup::Pulse;
-    if (type == 887 || type == 889)
+    if (type == kAbPhaseOutputType || type == kPowerMeterType)
         return FlagGroup::ProtectRetain;
-    if (type == 828 || type == 829 || type == 888 || type == 890)
+    if (type == kModbusTcpReadType || type == kModbusTcpWriteType || type == kMovType || type == kConstType)
         return FlagGroup::RetainOnly;
     return FlagGroup::Full;
 }
@@ -155,19 +155,19 @@ WORD MakeConnectorCode(int type, int index)
 {
     int code = -1;
     switch (type) {
-    case 600: code = 0; break;
-    case 601: code = 16; break;
-    case 602: code = 32; break;
-    case 603: code = 48; break;
-    case 604: code = 64; break;
-    case 605: code = 80; break;
-    case 607: code = index >= 256 ? 97 : 96; break;
-    case 608: code = 128; break;
-    case 609: code = 144; break;
-    case 610: code = index >= 256 ? 161 : 160; break;
-    case 611: code = 176; break;
-    case 612: code = 192; break;
-    case 613: code = 208; break;
+    case kInputType: code = 0; break;
+    case kCursorKeyType: code = 16; break;
+    case kShiftBitType: code = 32; break;
+    case kStatusLowType: code = 48; break;
+    case kStatusHighType: code = 64; break;
+    case kOutputType: code = 80; break;
+    case kFlagType: code = index >= 256 ? 97 : 96; break;
+    case kAnalogInputType: code = 128; break;
+    case kAnalogOutputType: code = 144; break;
+    case kAnalogFlagType: code = index >= 256 ? 161 : 160; break;
+    case kFunctionKeyType: code = 176; break;
+    case kRetentiveFlagType: code = 192; break;
+    case kRetentiveAnalogFlagType: code = 208; break;
     default: return 0xFFFF;
     }
     return static_cast<WORD>(((index & 0xFF) << 8) | code);

@@ -2,6 +2,7 @@
 #include "image/decodeentry.h"
 
 #include "blocks/blockobj.h"
+#include "blocks/parwords.h"
 #include "document/docshell.h"
 #include "document/zoreldoc.h"
 #include "image/imagecodes.h"
@@ -35,8 +36,9 @@ constexpr RegionKind kRegionKinds[] = {
 
 bool IsSinkType(int type)
 {
-    return type == 605 || type == 607 || type == 609 || type == 610 || type == 612 || type == 613 || type == 606 ||
-           type == 911;
+    return type == kOutputType || type == kFlagType || type == kAnalogOutputType || type == kAnalogFlagType ||
+           type == kRetentiveFlagType || type == kRetentiveAnalogFlagType || type == kOpenConnectorType ||
+           type == kDataLogType;
 }
 
 // The code-word key of a code byte and flags byte.
@@ -133,7 +135,7 @@ CBlockObj* CImageDecoder::NewBlock(int type, int number, int index)
     b->m_nRefNumber = index;
     m_rule.m_pDoc->AppendBlock(b);
     m_index[number] = b;
-    if (IsSinkType(type) && type != 606)
+    if (IsSinkType(type) && type != kOpenConnectorType)
         AddSink(b);
     return b;
 }
@@ -454,13 +456,13 @@ bool CImageDecoder::DecodeEntry(int t, int entry, int pos, BYTE f, int length)
         b->m_bRetentive = (f & 0x40) ? 0 : 1;
         break;
     case FlagGroup::Mem:
-        b->m_nPar[11] = (f & 0x20) ? 1 : 0;
+        b->m_nPar[kParRefInUse] = (f & 0x20) ? 1 : 0;
         b->m_bProtect = (f & 0x80) ? 1 : 0;
         b->m_bRetentive = (f & 0x40) ? 0 : 1;
         break;
     case FlagGroup::Pulse:
-        b->m_nPar[12] = (f & 0x20) ? 1 : 0;
-        b->m_nPar[11] = (f & 0x10) ? 1 : 0;
+        b->m_nPar[kParRefInUse + 1] = (f & 0x20) ? 1 : 0;
+        b->m_nPar[kParRefInUse] = (f & 0x10) ? 1 : 0;
         b->m_bProtect = (f & 0x80) ? 1 : 0;
         b->m_bRetentive = (f & 0x40) ? 0 : 1;
         break;
@@ -477,33 +479,34 @@ bool CImageDecoder::DecodeEntry(int t, int entry, int pos, BYTE f, int length)
 
     if (InRange(t, kLogicTypeFirst, kFourInputGateLast)) {
         e.Ins(4), e.Skip(2);
-    } else if (t == 306) {
+    } else if (t == kXorType) {
         e.Ins(2), e.Skip(2);
-    } else if (t == 307) {
+    } else if (t == kNotType) {
         e.In(0);
-    } else if (t == 830) {
+    } else if (t == kBooleanType) {
         e.Ins(4), e.X(10) = e.W(), e.Skip(4);
-    } else if (t == 831 || t == 867 || t == 868) {
+    } else if (t == kTriggerDateTimeType || t == kGcdType || t == kLcmType) {
         e.Ins(2), e.Skip(2);
-    } else if (t == 832 || t == 833 || t == 860 || t == 861 || t == 840 || t == 866) {
+    } else if (t == kBcdType || t == kBinaryType || t == kOddType || t == kEvenType || t == kNotMaskType ||
+               t == kAbsoluteType) {
         e.In(0), e.Skip(4);
-    } else if (t == 853) {
+    } else if (t == kSegmentDisplayType) {
         e.Ins(2), e.Skip(4);
-    } else if (t == 400 || t == 404) {
+    } else if (t == kOnDelayType || t == kWipingRelayType) {
         e.In(0), e.Time(1), e.Own();
-    } else if (t == 401 || t == 403) {
+    } else if (t == kOffDelayType || t == kRetentiveOnDelayType) {
         e.Ins(2), e.Time(1), e.Own(), e.Skip(2);
-    } else if (t == 402 || t == 407) {
+    } else if (t == kOnOffDelayType || t == kRandomGeneratorType) {
         e.In(0), e.Time(1), e.Time(2), e.Own(), e.Skip(2);
-    } else if (t == 406) {
+    } else if (t == kAsyncPulseGeneratorType) {
         e.Ins(2), e.Time(1), e.Time(2), e.Own();
-    } else if (t == 408) {
+    } else if (t == kStairwayLightingType) {
         e.In(0), e.Time(2), e.Time(3), e.Time(4), e.Own();
-    } else if (t == 409) {
+    } else if (t == kMultipleFunctionSwitchType) {
         e.Ins(2), e.Time(1), e.Time(2), e.Time(3), e.Time(4), e.Own();
-    } else if (t == 808) {
+    } else if (t == kLatchingRelayType) {
         e.Ins(2), e.Own();
-    } else if (t == 809) {
+    } else if (t == kPulseRelayType) {
         e.Ins(3), e.X(11) = e.W() ? 1 : 0, e.Own();
     } else if (!DecodeFunctionKinds(e, t) && !DecodeWordKinds(e, t)) {
         CString why;

@@ -73,8 +73,6 @@ void InitSettingsSegment(BYTE* s)
         c[i] = 0xFF;
 }
 
-void InitCodeRegion(BYTE* code, int size) { std::memset(code, 0xFF, static_cast<size_t>(size)); }
-
 void InitMessageTextBlock(BYTE* b)
 {
     std::memset(b, 0xFF, MSG_TEXT_BLOCK_BYTES);

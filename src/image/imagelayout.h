@@ -78,10 +78,9 @@ int CodeRegionSize(int totalCodeLength);
 WORD ProgramSizeWords(int codeSize);
 
 // Fresh buffers: the settings segment (0xFF, with LC and PW zeroed and C
-// zeroed but for the older series' empty-line marks), the code region (0xFF)
-// and a message-text block (0xFF, spaces and zero line settings).
+// zeroed but for the older series' empty-line marks) and a message-text
+// block (0xFF, spaces and zero line settings).
 void InitSettingsSegment(BYTE* settings);
-void InitCodeRegion(BYTE* code, int size);
 void InitMessageTextBlock(BYTE* block);
 
 // Header fields the download fills after a compile.

@@ -246,7 +246,7 @@ struct Decoder {
         case 2: {
             const int type = TypeOfKey(b[1]);
             const int kind = b[3] >> 4;
-            const int position = (type == 806 ? 1 : 0) + kind; // the watchdog's list starts one later
+            const int position = (type == kAnalogWatchdogType ? 1 : 0) + kind; // the watchdog's list starts one later
             const int item = position < 12 ? ItemAt(type, MTI_ITEMS + position) : -1;
             const int cells = ItemWidth(item);
             auto* w = Add(s, line, col, cells, 1, kValueColor, 9000 + (b[3] & 0x0F) * 256 + b[2]);
@@ -363,11 +363,11 @@ struct Decoder {
             if (l[0] == 2) {
                 const int key = l[4];
                 type = TypeOfKey(static_cast<BYTE>(key));
-                const int column = (type == 407 ? 2 : 3) + l[5];
+                const int column = (type == kRandomGeneratorType ? 2 : 3) + l[5];
                 if (column < MTI_ITEMS || column > MTI_ITEMS + 11)
                     return Fail(u"a line's item lies outside the item table");
                 item = ItemAt(type, column);
-                kind = l[5] - (type == 407 ? 1 : 0);
+                kind = l[5] - (type == kRandomGeneratorType ? 1 : 0);
                 number = 9000 + (l[2] | (l[3] << 8));
             } else {
                 item = ItemAt(810, l[0]);

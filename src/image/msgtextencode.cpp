@@ -228,7 +228,7 @@ struct Encoder {
             return true;
         };
 
-        if (w->m_nKind != WK_IOSTATUS && b->m_nType == 810) {
+        if (w->m_nKind != WK_IOSTATUS && b->m_nType == kMessageTextType) {
             if (!Fits(s, line, w, 1, 1))
                 return false;
             p[0] = static_cast<BYTE>(OwnItemCode(w->m_nItem));
@@ -309,11 +309,11 @@ struct Encoder {
         }
         default: break;
         }
-        if (b->m_nType == 608 || b->m_nType == 610 || b->m_nType == 613) {
+        if (b->m_nType == kAnalogInputType || b->m_nType == kAnalogFlagType || b->m_nType == kRetentiveAnalogFlagType) {
             WORD code = 0;
             if (!operand(&code))
                 return FailAt(s, line, w->m_nCol, u"a widget shows an analog connector the module cannot read");
-            if (b->m_nType == 608) {
+            if (b->m_nType == kAnalogInputType) {
                 if (!Fits(s, line, w, 4, 1))
                     return false;
                 p[0] = 7;
@@ -321,7 +321,7 @@ struct Encoder {
             } else {
                 if (!Fits(s, line, w, 3, 1))
                     return false;
-                p[0] = b->m_nType == 610 ? 14 : 15;
+                p[0] = b->m_nType == kAnalogFlagType ? 14 : 15;
                 Put16(p + 1, code);
             }
             return true;
@@ -373,7 +373,7 @@ struct Encoder {
                 }
                 Put16(l + 2, b->m_nNumber - FIRST_FUNCTION_NUMBER);
                 l[4] = static_cast<BYTE>(CodeWordTableValue(b->m_nType) >> 8);
-                l[5] = static_cast<BYTE>(w->m_nKind + (b->m_nType == 407 ? 1 : 0));
+                l[5] = static_cast<BYTE>(w->m_nKind + (b->m_nType == kRandomGeneratorType ? 1 : 0));
                 // The line's 16 bytes hold 9 characters after the record.
                 std::memcpy(l + 7, textBytes, std::min(12 - width, 9));
             } else if (code == 3 || code == 4) {

@@ -11,7 +11,10 @@
 #include "platform/ui/oledrag.h"
 #include "platform/ui/wnd.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class CDC;
 class CFont;
@@ -193,13 +196,14 @@ public:
     BOOL RedrawCell(int nRow, int nCol, CDC* pDC = nullptr);
     BOOL RedrawCell(const CCellID& cell, CDC* pDC = nullptr) { return RedrawCell(cell.row, cell.col, pDC); }
     void Refresh();
+    // A display page's refresh: the parts of the shown widgets whose look
+    // changed since the last time (all of them the first time; a scope
+    // always, as it samples while it draws). Only they are repainted.
+    void TakeChangedWidgetRects(std::vector<CRect>* rects);
+    void InvalidateWidgets();
     void EraseBkgnd(CDC* pDC);
     // One cell; FALSE when nothing was drawn.
     BOOL DrawCell(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd = FALSE);
-    // The normal default cell's font (Arial 24 x 8 once the window exists).
-    CFont* GetGridFont() { return &m_fontDefault[DEFAULT_NORMAL]; }
-    // The colours the system gave the default cells.
-    COLORREF GetSysTextColour() const { return m_crWindowText; }
 
     // ---- selection and mouse
     void OnSelecting(const CCellID& currentCell);
@@ -207,7 +211,6 @@ public:
     CCellID GetSelectionStart() const { return m_SelectionStartCell; }
     void SetSelectionStart(const CCellID& cell) { m_SelectionStartCell = cell; }
     int GetMouseMode() const { return m_MouseMode; }
-    void SetMouseMode(int nMode) { m_MouseMode = nMode; }
     // The pointer band of a resize; null frees the pointer.
     void ConfineCursor(const CRect* band);
     CRect GetCursorConfinement() const { return m_rcCursorClip; }
@@ -345,7 +348,8 @@ protected:
     // Font for the four default cells: Arial with the cell size measured.
     void SetDefaultFonts(const LOGFONT& lf);
     void ApplySystemColours();
-    void DrawWidgets(CDC* pDC);
+    // The widgets that reach a part of the clip.
+    void DrawWidgets(CDC* pDC, const std::vector<CRect>& parts);
     // The sorted column's mark in its header cell; the right end left for the text.
     int DrawSortMark(CDC* pDC, const CRect& rect, COLORREF colour) const;
     // The inverted line shown while a row or column is resized.
@@ -353,6 +357,12 @@ protected:
 
     CFont m_fontDefault[4];
     CFont m_fontGrid;
+    // What each shown widget looked like at the last refresh, drawn alone.
+    struct WidgetLook {
+        CRect rect;
+        std::vector<uint32_t> pixels;
+    };
+    std::unordered_map<const CWidget*, WidgetLook> m_shownLooks;
     COLORREF m_crWindowText = 0;
     COLORREF m_crWindowColour = 0;
     COLORREF m_cr3DFace = 0;

@@ -7,6 +7,8 @@
 #include "platform/ui/qtdc.h"
 #include "platform/ui/sysdraw.h"
 
+#include <QImage>
+
 #include <algorithm>
 
 // ---------------------------------------------------------------- drawing
@@ -16,6 +18,104 @@ void CGridCtrl::Refresh()
     if (GetSafeHwnd() && m_bAllowDraw)
         Invalidate();
 }
+
+void CGridCtrl::TakeChangedWidgetRects(std::vector<CRect>* rects)
+{
+    rects->clear();
+    IBlockView* view = nullptr;
+    int look = 1;
+    if (const IGridOwner* owner = GetGridOwner(); owner && owner->IsDisplayPage()) {
+        view = owner->GetGridView();
+        look = owner->GetDisplayLook();
+    }
+    // Each widget is drawn alone at the scratch's top left, on a ground no
+    // widget draws in (so that black text on it shows), and compared.
+    CSize most(0, 0);
+    for (const auto& list : m_LineWidgets)
+        for (POSITION pos = list.GetHeadPosition(); pos;)
+            if (const CWidget* w = list.GetNext(pos)) {
+                const CRect r = w->GetPaintRect();
+                most.cx = std::max<LONG>(most.cx, r.Width());
+                most.cy = std::max<LONG>(most.cy, r.Height());
+            }
+    if (most.cx <= 0 || most.cy <= 0) {
+        m_shownLooks.clear();
+        return;
+    }
+    static QImage scratch;
+    if (scratch.width() < most.cx || scratch.height() < most.cy)
+        scratch = QImage(std::max<int>(scratch.width(), most.cx), std::max<int>(scratch.height(), most.cy),
+                         QImage::Format_RGB32);
+    std::unordered_map<const CWidget*, WidgetLook> looks;
+    CQtDC dc(&scratch);
+    for (auto& list : m_LineWidgets) {
+        for (POSITION pos = list.GetHeadPosition(); pos;) {
+            CWidget* w = list.GetNext(pos);
+            if (!w)
+                continue;
+            const CRect r = w->GetPaintRect();
+            if (look == 0 && w->m_nKind == WK_SCOPE) {
+                // It samples as it draws: it changes when a sample is due.
+                if (w->IsScopeSampleDue(view))
+                    rects->push_back(r);
+                continue;
+            }
+            if (r.IsRectEmpty())
+                continue;
+            dc.SetViewportOrg(-r.left, -r.top);
+            dc.FillSolidRect(&r, RGB(254, 1, 255));
+            w->Draw(view, &dc, look);
+            const size_t width = static_cast<size_t>(r.Width());
+            const auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(scratch.constScanLine(y)); };
+            WidgetLook kept;
+            if (auto was = m_shownLooks.find(w); was != m_shownLooks.end() && was->second.rect == r)
+                kept = std::move(was->second);
+            bool same = !kept.pixels.empty();
+            for (int y = 0; same && y < r.Height(); ++y)
+                same = std::equal(row(y), row(y) + width, kept.pixels.data() + width * static_cast<size_t>(y));
+            if (!same) {
+                rects->push_back(r);
+                kept.rect = r;
+                kept.pixels.resize(width * static_cast<size_t>(r.Height()));
+                for (int y = 0; y < r.Height(); ++y)
+                    std::copy(row(y), row(y) + width, kept.pixels.data() + width * static_cast<size_t>(y));
+            }
+            looks.emplace(w, std::move(kept));
+        }
+    }
+    m_shownLooks = std::move(looks);
+}
+
+void CGridCtrl::InvalidateWidgets()
+{
+    if (!GetSafeHwnd() || !m_bAllowDraw)
+        return;
+    std::vector<CRect> rects;
+    TakeChangedWidgetRects(&rects);
+    for (const CRect& r : rects)
+        InvalidateRect(&r, FALSE);
+}
+
+namespace {
+// The parts of the clip a paint must draw: the rectangles of its region.
+std::vector<CRect> ClipParts(CDC* pDC, const CRect& box)
+{
+    std::vector<CRect> parts;
+    if (auto* q = dynamic_cast<CQtDC*>(pDC))
+        q->GetClipRects(&parts);
+    if (parts.empty())
+        parts.push_back(box);
+    return parts;
+}
+
+bool MeetsAny(const CRect& rect, const std::vector<CRect>& parts)
+{
+    for (const CRect& p : parts)
+        if (rect.left < p.right && p.left < rect.right && rect.top < p.bottom && p.top < rect.bottom)
+            return true;
+    return false;
+}
+} // namespace
 
 BOOL CGridCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
@@ -27,7 +127,12 @@ void CGridCtrl::OnPaint()
         DrawResizeLine(&dc);
         return;
     }
-    AfxPaintBuffered(dc, [this](CDC* mem) {
+    // A refresh repaints scattered widgets: only their parts are drawn.
+    std::vector<CRect> parts;
+    dc.GetClipRects(&parts);
+    AfxPaintBuffered(dc, [&](CDC* mem) {
+        if (parts.size() > 1)
+            static_cast<CQtDC*>(mem)->SelectClipRects(parts);
         OnDraw(mem);
         DrawResizeLine(mem);
     });
@@ -221,6 +326,7 @@ void CGridCtrl::OnDraw(CDC* pDC)
     if (pDC->GetClipBox(&clip) == ERROR_REGION)
         return;
     EraseBkgnd(pDC);
+    const std::vector<CRect> parts = ClipParts(pDC, clip);
     CRect visRect;
     const CCellRange visible = GetVisibleNonFixedCellRange(&visRect);
     const int fixedRows = GetFixedRowCount(), fixedCols = GetFixedColumnCount();
@@ -239,8 +345,8 @@ void CGridCtrl::OnDraw(CDC* pDC)
                     continue;
                 const CRect rect(x, y, x + w - 1, y + h - 1);
                 x += w;
-                if (rect.left > clip.right || rect.right < clip.left || rect.top > clip.bottom ||
-                    rect.bottom < clip.top)
+                // The cell's fill and frame reach a pixel past its rectangle.
+                if (!MeetsAny(CRect(rect.left, rect.top, rect.right + 2, rect.bottom + 2), parts))
                     continue;
                 DrawCell(pDC, row, col, rect, FALSE);
             }
@@ -306,10 +412,10 @@ void CGridCtrl::OnDraw(CDC* pDC)
         }
     }
     pDC->SelectObject(oldPen);
-    DrawWidgets(pDC);
+    DrawWidgets(pDC, parts);
 }
 
-void CGridCtrl::DrawWidgets(CDC* pDC)
+void CGridCtrl::DrawWidgets(CDC* pDC, const std::vector<CRect>& parts)
 {
     int count = 0;
     for (auto& list : m_LineWidgets)
@@ -331,7 +437,7 @@ void CGridCtrl::DrawWidgets(CDC* pDC)
     for (auto& list : m_LineWidgets) {
         for (POSITION pos = list.GetHeadPosition(); pos;) {
             CWidget* w = list.GetNext(pos);
-            if (w)
+            if (w && MeetsAny(w->GetPaintRect(), parts))
                 w->Draw(view, pDC, look);
         }
     }

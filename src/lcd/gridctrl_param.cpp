@@ -11,8 +11,6 @@ GridParamEditorFactory g_editorFactory = nullptr;
 
 void SetGridParamEditorFactory(GridParamEditorFactory factory) { g_editorFactory = factory; }
 
-GridParamEditorFactory GetGridParamEditorFactory() { return g_editorFactory; }
-
 BOOL CGridCtrl::OpenParamEditor()
 {
     if (m_pParamEditor || !g_editorFactory)

@@ -6,7 +6,6 @@
 
 using GridParamEditorFactory = IGridParamEditor* (*)(CGridCtrl* grid);
 void SetGridParamEditorFactory(GridParamEditorFactory factory);
-GridParamEditorFactory GetGridParamEditorFactory();
 
 // A double click in a display page: opens the editor over the widget under
 // the pointer when its block's item may be changed in place.

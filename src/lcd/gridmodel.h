@@ -210,7 +210,6 @@ public:
     // marked as sorted, and the non-fixed rows sorted as whole rows by the
     // column's cells. The selection and the focus cell are cleared first.
     void SetCompareFunction(PFNLVCOMPARE pfnCompare) { m_pfnCompare = pfnCompare; }
-    PFNLVCOMPARE GetCompareFunction() const { return m_pfnCompare; }
     void SetSortColumn(int col);
     BOOL SortItems(int col, BOOL bAscending, LPARAM data = 0);
     BOOL SortItems(PFNLVCOMPARE pfnCompare, int col, BOOL bAscending, LPARAM data = 0);
@@ -228,7 +227,6 @@ public:
 
     // Only turning it off is used: it empties the grid.
     void SetVirtualMode(BOOL bVirtual);
-    BOOL GetVirtualMode() const { return m_bVirtualMode; }
     void SetGridLines(int nWhich);
     int GetGridLines() const { return m_nGridLines; }
 

@@ -25,9 +25,9 @@ struct OperandRange {
 };
 // The operand numbers of each I/O type.
 constexpr OperandRange kRanges[] = {
-    {600, kInputFirst, kInputLast},       {605, kOutputFirst, kOutputLast},
-    {607, kFlagFirst, kFlagLast},         {611, kFunctionKeyFirst, kFunctionKeyLast},
-    {602, kShiftBitFirst, kShiftBitLast}, {612, kRetentiveFlagFirst, kRetentiveFlagLast},
+    {kInputType, kInputFirst, kInputLast},       {kOutputType, kOutputFirst, kOutputLast},
+    {kFlagType, kFlagFirst, kFlagLast},         {kFunctionKeyType, kFunctionKeyFirst, kFunctionKeyLast},
+    {kShiftBitType, kShiftBitFirst, kShiftBitLast}, {kRetentiveFlagType, kRetentiveFlagFirst, kRetentiveFlagLast},
 };
 
 bool IsOperandOfType(int typeCode, int n)
@@ -42,7 +42,7 @@ bool IsOperandOfType(int typeCode, int n)
 int OperandType(int n, bool retentive)
 {
     for (const OperandRange& r : kRanges)
-        if (InRange(n, r.first, r.last) && (r.typeCode != 612 || retentive))
+        if (InRange(n, r.first, r.last) && (r.typeCode != kRetentiveFlagType || retentive))
             return r.typeCode;
     return 0;
 }
@@ -88,12 +88,12 @@ CString CIOSN::OperandText(int typeCode, int n)
 {
     CString text;
     switch (typeCode) {
-    case 600: text.Format(u"I%d%02d", (n - 100) / 32, (n - 100) % 32); break;
-    case 605: text.Format(u"Q%d%02d", (n - 600) / 16, (n - 600) % 16); break;
-    case 607: text.Format(u"M%03d", n - 1316); break;
-    case 611: text.Format(u"F%d", n - 1300); break;
-    case 602: text.Format(u"S%d.%d", (n - 1000) / 16, (n - 1000) % 16); break;
-    case 612: text.Format(u"RM%03d", n - 23000); break;
+    case kInputType: text.Format(u"I%d%02d", (n - 100) / 32, (n - 100) % 32); break;
+    case kOutputType: text.Format(u"Q%d%02d", (n - 600) / 16, (n - 600) % 16); break;
+    case kFlagType: text.Format(u"M%03d", n - 1316); break;
+    case kFunctionKeyType: text.Format(u"F%d", n - 1300); break;
+    case kShiftBitType: text.Format(u"S%d.%d", (n - 1000) / 16, (n - 1000) % 16); break;
+    case kRetentiveFlagType: text.Format(u"RM%03d", n - 23000); break;
     default: break;
     }
     return text;
@@ -106,20 +106,20 @@ int CIOSN::InitialTypeIndex() const
     if (const CBlockObj* b = m_pWidget->m_pBlock) {
         const int operand = b->m_nRefNumber;
         switch (b->m_nType) {
-        case 700:
-        case 701:
+        case kMakeContactType:
+        case kBreakContactType:
             switch (OperandType(operand, true)) {
-            case 600: return 0;
-            case 611: return 3;
-            case 602: return 4;
+            case kInputType: return 0;
+            case kFunctionKeyType: return 3;
+            case kShiftBitType: return 4;
             default: return 6;
             }
-        case 703:
-        case 704:
+        case kRelayCoilType:
+        case kInvertedOutputType:
             switch (OperandType(operand, true)) {
-            case 607: return 2;
-            case 605: return 1;
-            case 612: return 5;
+            case kFlagType: return 2;
+            case kOutputType: return 1;
+            case kRetentiveFlagType: return 5;
             default: return 6;
             }
         default: return TypeIndex(b->m_nType);
@@ -227,29 +227,29 @@ void CIOSN::DecodeChoice(const CString& text)
     int after = 0;
     if (!m_pDoc || m_pDoc->GetMode() != 2) {
         const int typeCode = m_nTypeIndex >= 0 && m_nTypeIndex < 7 ? kTypeCodes[m_nTypeIndex] : 9000;
-        const int v = LeadingNumber(text, typeCode == 612 ? 2 : 1, &after);
+        const int v = LeadingNumber(text, typeCode == kRetentiveFlagType ? 2 : 1, &after);
         switch (typeCode) {
-        case 600: m_nResultNumber = (v / 100) * 32 + v % 100 + 100; break;
-        case 602: m_nResultNumber = v * 16 + after + 1000; break;
-        case 605: m_nResultNumber = (v / 100) * 16 + v % 100 + 600; break;
-        case 607: m_nResultNumber = v + 1316; break;
-        case 611: m_nResultNumber = v + 1300; break;
-        case 612: m_nResultNumber = v + 23000; break;
+        case kInputType: m_nResultNumber = (v / 100) * 32 + v % 100 + 100; break;
+        case kShiftBitType: m_nResultNumber = v * 16 + after + 1000; break;
+        case kOutputType: m_nResultNumber = (v / 100) * 16 + v % 100 + 600; break;
+        case kFlagType: m_nResultNumber = v + 1316; break;
+        case kFunctionKeyType: m_nResultNumber = v + 1300; break;
+        case kRetentiveFlagType: m_nResultNumber = v + 23000; break;
         default: m_nResultNumber = v + 9000; break;
         }
         return;
     }
     const char16_t first = text.IsEmpty() ? u'\0' : text[0];
     const int v = LeadingNumber(text, first == u'R' ? 2 : 1, &after);
-    int contactOrCoil = 0; // 700 contacts, 703 coils
+    int contactOrCoil = 0; // kMakeContactType for contacts, kRelayCoilType for coils
     switch (first) {
     case u'B': m_nResultNumber = v + 9000; return;
-    case u'F': m_nOperand = v + 1300; contactOrCoil = 700; break;
-    case u'I': m_nOperand = (v / 100) * 32 + v % 100 + 100; contactOrCoil = 700; break;
-    case u'S': m_nOperand = v * 16 + after + 1000; contactOrCoil = 700; break;
-    case u'M': m_nOperand = v + 1316; contactOrCoil = 703; break;
-    case u'Q': m_nOperand = (v / 100) * 16 + v % 100 + 600; contactOrCoil = 703; break;
-    case u'R': m_nOperand = v + 23000; contactOrCoil = 703; break;
+    case u'F': m_nOperand = v + 1300; contactOrCoil = kMakeContactType; break;
+    case u'I': m_nOperand = (v / 100) * 32 + v % 100 + 100; contactOrCoil = kMakeContactType; break;
+    case u'S': m_nOperand = v * 16 + after + 1000; contactOrCoil = kMakeContactType; break;
+    case u'M': m_nOperand = v + 1316; contactOrCoil = kRelayCoilType; break;
+    case u'Q': m_nOperand = (v / 100) * 16 + v % 100 + 600; contactOrCoil = kRelayCoilType; break;
+    case u'R': m_nOperand = v + 23000; contactOrCoil = kRelayCoilType; break;
     default: return;
     }
     CBlockObj* found = m_pDoc->FindBlockByConnectorNumber(m_nOperand, contactOrCoil);

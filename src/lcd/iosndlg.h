@@ -3,6 +3,7 @@
 // typed one character a cell into its own LCD grid.
 #pragma once
 
+#include "blocks/typecodes.h"
 #include "lcd/gridctrl.h"
 #include "platform/ui/dialog.h"
 
@@ -27,7 +28,8 @@ public:
     CBlockObj* m_pFoundElement = nullptr;
 
     // The I/O types of the type list, in list order.
-    static constexpr int kTypeCodes[7] = {600, 605, 607, 611, 602, 612, 9000};
+    static constexpr int kTypeCodes[7] = {kInputType,    kOutputType,        kFlagType, kFunctionKeyType,
+                                          kShiftBitType, kRetentiveFlagType, 9000};
 
     // IGridOwner
     int GetGridOwnerKind() const override { return kIOStatusName; }

@@ -3,6 +3,7 @@
 #include "blocks/blockobj.h"
 #include "blocks/kinds/analog.h"
 #include "blocks/kinds/timebase.h"
+#include "blocks/parwords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,6 @@ constexpr int kWordItemFirst = 118, kWordItemLast = 124;
 // The four values V1 to V4 of the mathematic instruction and the multiplexer,
 // and the multiplexer's switched ones from V1(S1=0;S2=0).
 constexpr int kValueItemFirst = 71, kValueItemLast = 74, kSwitchedValueItemFirst = 84;
-// Spans of kinds: the edge-triggered wiping relay to the random generator.
-constexpr int kEdgeWipingType = 405, kRandomGeneratorType = 407;
 // The bounds the form's checks and messages name.
 constexpr int kFirstMonth = 1, kLastMonth = 12, kFirstDay = 1, kLastDay = 31;
 constexpr int kFirstTimeZone = 0, kLastTimeZone = 23, kMinTiMinutes = 0, kMaxTiMinutes = 99;
@@ -70,12 +69,12 @@ int TimeFieldFor(int type, int item)
 {
     // 1: the first time, 2: the second, 0: none of the kind's times.
     switch (type) {
-    case 400: case 401: case 403: case 404: case 819: return 1;
-    case 402: return item == 6 ? 1 : item == 7 ? 2 : 0;
-    case 405: case 406: return item == 40 ? 1 : item == 39 ? 2 : 0;
-    case 407: return item == 10 ? 1 : item == 11 ? 2 : 0;
-    case 408: return 2;
-    case 409: return item == 41 ? 2 : item == 14 ? 1 : 0;
+    case kOnDelayType: case kOffDelayType: case kRetentiveOnDelayType: case kWipingRelayType: case kPwmType: return 1;
+    case kOnOffDelayType: return item == 6 ? 1 : item == 7 ? 2 : 0;
+    case kEdgeWipingRelayType: case kAsyncPulseGeneratorType: return item == 40 ? 1 : item == 39 ? 2 : 0;
+    case kRandomGeneratorType: return item == 10 ? 1 : item == 11 ? 2 : 0;
+    case kStairwayLightingType: return 2;
+    case kMultipleFunctionSwitchType: return item == 41 ? 2 : item == 14 ? 1 : 0;
     default: return 0;
     }
 }
@@ -85,16 +84,17 @@ bool IsWeeklyDays(int item) { return item == 15 || item == 44 || item == 47; }
 
 bool IsRealKind(int type)
 {
-    return type == 864 || type == 865 || type == 869 || type == 870 || InRange(type, kTrigTypeFirst, kMathTypeLast);
+    return type == kLogarithmType || type == kSquareRootType || type == kPowerOf2Type || type == kPowerOfEType ||
+           InRange(type, kTrigTypeFirst, kMathTypeLast);
 }
 
 // The editor's own parameter words of the word kinds.
 int WordField(int type, int item)
 {
     switch (type) {
-    case 844: case 845: return item == 95 ? 7 : item == 121 ? 16 : -1;
-    case 848: return item == 130 ? 21 : item == 140 ? 5 : item == 141 ? 7 : item == 142 ? 16 : -1;
-    case 849: case 850: case 851: case 852:
+    case kArrayMaxMinAvgType: case kDataMaxMinAvgType: return item == 95 ? 7 : item == 121 ? 16 : -1;
+    case kEncoderType: return item == 130 ? 21 : item == 140 ? 5 : item == 141 ? 7 : item == 142 ? 16 : -1;
+    case kSteppingMotorType: case kSteppingMotorEdgeType: case kPulseTrainType: case kPulseTrainEdgeType:
         return item == 126 || item == 138 ? 16 : item == 127 || item == 143 ? 21 : -1;
     default: return 7;
     }
@@ -108,54 +108,59 @@ BOOL ParamEditorOpensFor(const CBlockObj* b, int item, BYTE series, BOOL diagram
         return FALSE;
     const int t = b->m_nType;
     switch (t) {
-    case 400: case 403: return item == 4 && RefFree(b, 1);
-    case 401: return item == 5 && RefFree(b, 1);
-    case 402: return (item == 6 && RefFree(b, 1)) || (item == 7 && RefFree(b, 2));
-    case 404: return item == 7 && RefFree(b, 1);
-    case 405: case 406: return (item == 40 && RefFree(b, 1)) || (item == 39 && RefFree(b, 2));
-    case 407: return (item == 10 && RefFree(b, 1)) || (item == 11 && RefFree(b, 2));
-    case 408: return item == 5 && RefFree(b, 2);
-    case 409: return (item == 41 && RefFree(b, 2)) || (item == 14 && RefFree(b, 1));
-    case 410: case 411: return TRUE;
-    case 412: return item == 75 || item == 76 || item == 77;
-    case 413: return item == 80;
-    case 800: return !(item == 17 && !RefFree(b, 1)) && !(item == 18 && !RefFree(b, 2));
-    case 801:
+    case kOnDelayType: case kRetentiveOnDelayType: return item == 4 && RefFree(b, 1);
+    case kOffDelayType: return item == 5 && RefFree(b, 1);
+    case kOnOffDelayType: return (item == 6 && RefFree(b, 1)) || (item == 7 && RefFree(b, 2));
+    case kWipingRelayType: return item == 7 && RefFree(b, 1);
+    case kEdgeWipingRelayType:
+    case kAsyncPulseGeneratorType: return (item == 40 && RefFree(b, 1)) || (item == 39 && RefFree(b, 2));
+    case kRandomGeneratorType: return (item == 10 && RefFree(b, 1)) || (item == 11 && RefFree(b, 2));
+    case kStairwayLightingType: return item == 5 && RefFree(b, 2);
+    case kMultipleFunctionSwitchType: return (item == 41 && RefFree(b, 2)) || (item == 14 && RefFree(b, 1));
+    case kWeeklyTimerType: case kYearlyTimerType: return TRUE;
+    case kAstronomicalClockType: return item == 75 || item == 76 || item == 77;
+    case kStopwatchType: return item == 80;
+    case kUpDownCounterType: return !(item == 17 && !RefFree(b, 1)) && !(item == 18 && !RefFree(b, 2));
+    case kHoursCounterType:
         if (!diagramActive)
             return FALSE;
         return series >= 0x51 ? item == 65 && RefFree(b, 1) : item == 19;
-    case 802: return item == 37 || item == 38;
-    case 803: case 804: case 806:
+    case kThresholdTriggerType: return item == 37 || item == 38;
+    case kAnalogComparatorType: case kAnalogThresholdTriggerType: case kAnalogWatchdogType:
         return ((item == 24 || item == 68) && RefFree(b, 1)) || ((item == 25 || item == 69) && RefFree(b, 2)) ||
                item == 31;
-    case 807: return item == 24 || item == 31;
-    case 811: return item == 33;
-    case 815: case 816:
+    case kAnalogDifferentialTriggerType: return item == 24 || item == 31;
+    case kSoftkeyType: return item == 33;
+    case kMathInstructionType: case kAnalogMuxType:
         for (int k = 0; k < 4; ++k)
             if (item == kValueItemFirst + k || item == kSwitchedValueItemFirst + k)
                 return RefFree(b, k + 1);
         return FALSE;
-    case 817:
+    case kAnalogRampType:
         return (item == 103 && RefFree(b, 1)) || (item == 104 && RefFree(b, 2)) ||
                InRange(item, kRampItemFirst, kRampItemLast);
-    case 818: {
+    case kPiControllerType: {
         auto* pi = dynamic_cast<const CBlockAnalog*>(b);
         const bool userSet = pi && pi->m_nPiSetting == 6;
         return (item == 110 && RefFree(b, 1)) || ((item == 111 || item == 112) && userSet) ||
                (item == 113 && RefFree(b, 2));
     }
-    case 819: return item == 116 && RefFree(b, 1);
-    case 820: return item == 88;
-    case 821: return item == 95 && RefFree(b, 1);
-    case 822: return item == 91 || item == 92;
-    case 844: case 845: return (item == 95 && RefFree(b, 1)) || (item == 121 && RefFree(b, 2));
-    case 848: return !(item == 141 && !RefFree(b, 1)) && !(item == 142 && !RefFree(b, 2));
-    case 849: case 850: return (item == 127 && RefFree(b, 1)) || (item == 126 && RefFree(b, 2));
-    case 851: case 852: return (item == 143 && RefFree(b, 1)) || (item == 138 && RefFree(b, 2));
-    case 864: return item == 123 || (item == 122 && RefFree(b, 1));
+    case kPwmType: return item == 116 && RefFree(b, 1);
+    case kAnalogFilterType: return item == 88;
+    case kMaxMinType: return item == 95 && RefFree(b, 1);
+    case kAverageValueType: return item == 91 || item == 92;
+    case kArrayMaxMinAvgType:
+    case kDataMaxMinAvgType: return (item == 95 && RefFree(b, 1)) || (item == 121 && RefFree(b, 2));
+    case kEncoderType: return !(item == 141 && !RefFree(b, 1)) && !(item == 142 && !RefFree(b, 2));
+    case kSteppingMotorType:
+    case kSteppingMotorEdgeType: return (item == 127 && RefFree(b, 1)) || (item == 126 && RefFree(b, 2));
+    case kPulseTrainType:
+    case kPulseTrainEdgeType: return (item == 143 && RefFree(b, 1)) || (item == 138 && RefFree(b, 2));
+    case kLogarithmType: return item == 123 || (item == 122 && RefFree(b, 1));
     default:
-        if ((InRange(t, kShiftTypeFirst, kMaskTypeLast) && t != kNotMaskType) || t == 846 || t == 854 || t == 862 ||
-            t == 863 || t == 865 || InRange(t, kPowerTypeFirst, kMathTypeLast))
+        if ((InRange(t, kShiftTypeFirst, kMaskTypeLast) && t != kNotMaskType) || t == kRandType ||
+            t == kWordToBitType || t == kModuloType || t == kRemainderType || t == kSquareRootType ||
+            InRange(t, kPowerTypeFirst, kMathTypeLast))
             return InRange(item, kWordItemFirst, kWordItemLast) && RefFree(b, 1);
         return FALSE;
     }
@@ -266,12 +271,13 @@ void CParamEditorForm::Build()
             AddTime(b->m_nPar[kSecondWhole], b->m_nPar[kSecondFraction], b->m_nPar[kSecondBase]);
         return;
     }
-    if (t == 402 || InRange(t, kEdgeWipingType, kRandomGeneratorType) || t == 409) {
+    if (t == kOnOffDelayType || InRange(t, kEdgeWipingRelayType, kRandomGeneratorType) ||
+        t == kMultipleFunctionSwitchType) {
         AddTime(0, 0, 0); // an item that is none of the kind's times
         return;
     }
     switch (t) {
-    case 410: {
+    case kWeeklyTimerType: {
         auto* timer = dynamic_cast<CBlockTime*>(b);
         if (!timer)
             return;
@@ -297,7 +303,7 @@ void CParamEditorForm::Build()
         }
         return;
     }
-    case 411:
+    case kYearlyTimerType:
         if (item == 35 || item == 36) {
             const bool on = item == 35;
             AddEdit(PED_MONTH, 0, 1, Number(b->m_nPar[on ? 7 : 16]), upperLength);
@@ -306,21 +312,21 @@ void CParamEditorForm::Build()
             AddSpin(PED_DAY_SPIN, PED_DAY, 3, 1, 31);
         }
         return;
-    case 412:
+    case kAstronomicalClockType:
         if (item == 75 || item == 76) {
             const bool lon = item == 75;
             AddLabel(0, lon ? u"LO:" : u"LA:");
             if (lon)
-                AddCombo(1, {u"E", u"W"}, b->m_nPar[7]);
+                AddCombo(1, {u"E", u"W"}, b->m_nPar[kParLongitudeWest]);
             else
-                AddCombo(1, {u"N", u"S"}, b->m_nPar[6]);
-            AddEdit(PED_EDIT_A, 2, 1, Number(b->m_nPar[lon ? 16 : 15]), 3);
+                AddCombo(1, {u"N", u"S"}, b->m_nPar[kParLatitudeSouth]);
+            AddEdit(PED_EDIT_A, 2, 1, Number(b->m_nPar[(lon ? kParLongitude : kParLatitude)[0]]), 3);
             AddSpin(PED_SPIN_A, PED_EDIT_A, 3, 0, 99);
             AddLabel(4, u"\u00B0");
-            AddEdit(PED_EDIT_B, 5, 1, Number(b->m_nPar[lon ? 21 : 20]), 2);
+            AddEdit(PED_EDIT_B, 5, 1, Number(b->m_nPar[(lon ? kParLongitude : kParLatitude)[1]]), 2);
             AddSpin(PED_SPIN_B, PED_EDIT_B, 6, 0, 99);
             AddLabel(7, u"'");
-            AddEdit(PED_EDIT_C, 8, 1, Number(b->m_nPar[lon ? 23 : 22]), 2);
+            AddEdit(PED_EDIT_C, 8, 1, Number(b->m_nPar[(lon ? kParLongitude : kParLatitude)[2]]), 2);
             AddSpin(PED_SPIN_C, PED_EDIT_C, 9, 0, 99);
             AddLabel(10, u"\"");
         } else if (item == 77) {
@@ -329,11 +335,14 @@ void CParamEditorForm::Build()
                 c.entries.push_back(CString::Formatted(u"GMT(+%d)", z));
             for (int z = 1; z <= 11; ++z)
                 c.entries.push_back(CString::Formatted(u"GMT(-%d)", z));
-            c.selection = InRange(b->m_nPar[17], kFirstTimeZone, kLastTimeZone) ? b->m_nPar[17] : -1;
+            c.selection =
+                InRange(b->m_nPar[kParTimeZone], kFirstTimeZone, kLastTimeZone) ? b->m_nPar[kParTimeZone] : -1;
         }
         return;
-    case 413: AddCombo(0, {u"Hours", u"Minutes", u"Seconds", u"10 milliseconds"}, b->m_nPar[8]); return;
-    case 800: {
+    case kStopwatchType:
+        AddCombo(0, {u"Hours", u"Minutes", u"Seconds", u"10 milliseconds"}, b->m_nPar[kParTimeBase]);
+        return;
+    case kUpDownCounterType: {
         const long long v = item == 16 ? b->m_llRun : item == 17 ? b->m_nPar[7] : item == 18 ? b->m_nPar[16]
                                                      : item == 64 ? b->m_nPar[5] : 0;
         if (item != 16 && item != 17 && item != 18 && item != 64)
@@ -343,7 +352,7 @@ void CParamEditorForm::Build()
         AddSpin(PED_SPIN_A, PED_EDIT_A, 3, 0, 99);
         return;
     }
-    case 801:
+    case kHoursCounterType:
         b->m_nSimMax = 9999;
         if (m_bySeries < 0x51) {
             AddEdit(PED_EDIT_A, 0, 1, Number(b->m_nPar[7]), 4);
@@ -356,7 +365,7 @@ void CParamEditorForm::Build()
             AddCombo(4, {u"h"}, 0);
         }
         return;
-    case 802:
+    case kThresholdTriggerType:
         if (item == 37 || item == 38) {
             AddEdit(PED_EDIT_A, 0, 1, Number(b->m_nPar[item == 37 ? 7 : 6]), lowerLength);
             AddSpin(PED_SPIN_A, PED_EDIT_A, 1, 0, Upper());
@@ -375,7 +384,7 @@ void CParamEditorForm::Build()
         AddInteger(value, Lower(), Upper(), upperLength);
         return;
     }
-    if (t == 815 || t == 816) {
+    if (t == kMathInstructionType || t == kAnalogMuxType) {
         static const int kOwn[] = {7, 16, 21, 23};
         for (int k = 0; k < 4; ++k) {
             if (item != kValueItemFirst + k && item != kSwitchedValueItemFirst + k)
@@ -392,7 +401,7 @@ void CParamEditorForm::Build()
         }
         return;
     }
-    if (analog && t == 817) {
+    if (analog && t == kAnalogRampType) {
         switch (item) {
         case 103: AddInteger(analog->m_nThreshold1, -10000, 20000, upperLength); break;
         case 104: AddInteger(analog->m_nThreshold2, -10000, 20000, upperLength); break;
@@ -403,7 +412,7 @@ void CParamEditorForm::Build()
         }
         return;
     }
-    if (analog && t == 818) {
+    if (analog && t == kPiControllerType) {
         switch (item) {
         case 110: AddInteger(analog->m_nThreshold1, -10000, 20000, upperLength); break;
         case 111: AddReal(analog->m_dKc, FALSE); break;
@@ -420,9 +429,9 @@ void CParamEditorForm::Build()
         return;
     }
     switch (t) {
-    case 820: AddCombo(0, {u"8", u"16", u"32", u"64", u"128", u"256"}, b->m_nPar[8]); return;
-    case 821: AddInteger(b->m_nPar[7], 1, 3, upperLength); return;
-    case 822:
+    case kAnalogFilterType: AddCombo(0, {u"8", u"16", u"32", u"64", u"128", u"256"}, b->m_nPar[8]); return;
+    case kMaxMinType: AddInteger(b->m_nPar[7], 1, 3, upperLength); return;
+    case kAverageValueType:
         if (item == 91) {
             AddEdit(PED_EDIT_A, 0, 1, Number(b->m_nPar[7]), upperLength);
             AddSpin(PED_SPIN_A, PED_EDIT_A, 1, 1, 365);
@@ -432,23 +441,28 @@ void CParamEditorForm::Build()
             AddSpin(PED_SPIN_A, PED_EDIT_A, 1, 1, 32767);
         }
         return;
-    case 834: case 835: case 836: case 837: case 854: case 846:
+    case kRotateLeftType:
+    case kRotateRightType:
+    case kShiftLeftType:
+    case kShiftRightType:
+    case kWordToBitType:
+    case kRandType:
         AddEdit(PED_EDIT_A, 0, 1, Number(b->m_nPar[7]), upperLength);
         AddSpin(PED_SPIN_A, PED_EDIT_A, 1, Lower(), Upper());
         return;
-    case 838: case 839: case 841: case 842: case 843: {
+    case kAndMaskType: case kOrMaskType: case kNandMaskType: case kNorMaskType: case kXorMaskType: {
         AddEdit(PED_EDIT_A, 0, 1, CString::Formatted(u"%X", b->m_nPar[7] & 0xFFFF),
                 CString::Formatted(u"%X", Upper() & 0xFFFF).GetLength());
         Find(PED_EDIT_A)->capitals = TRUE;
         return;
     }
-    case 844: case 845:
+    case kArrayMaxMinAvgType: case kDataMaxMinAvgType:
         if (item == 95)
             AddCombo(0, {u"Maximum", u"Minimum", u"Average"}, b->m_nPar[7]);
-        else if (item == 121 && t == 844)
+        else if (item == 121 && t == kArrayMaxMinAvgType)
             AddEdit(PED_EDIT_A, 0, 1, Number(b->m_nPar[16]), upperLength);
         return;
-    case 848:
+    case kEncoderType:
         if (item == 130) {
             AddCombo(0, {u"I0&I1", u"I2&I3"}, b->m_nPar[21]);
         } else if (item == 140 || item == 141 || item == 142 || item == 144) {
@@ -456,19 +470,19 @@ void CParamEditorForm::Build()
             AddInteger(static_cast<int>(v), Lower(), Upper(), lowerLength);
         }
         return;
-    case 849: case 850: case 851: case 852:
+    case kSteppingMotorType: case kSteppingMotorEdgeType: case kPulseTrainType: case kPulseTrainEdgeType:
         if (item == 126 || item == 138 || item == 127 || item == 143)
             AddEdit(PED_EDIT_A, 0, 1, Number(b->m_nPar[WordField(t, item)]), upperLength);
         return;
-    case 862: case 863: AddInteger(b->m_nPar[7], Lower(), Upper(), lowerLength); return;
-    case 871: case 872: AddCombo(0, {u"0", u"1", u"2", u"3", u"4", u"5"}, b->m_nPar[8]); return;
+    case kModuloType: case kRemainderType: AddInteger(b->m_nPar[7], Lower(), Upper(), lowerLength); return;
+    case kFixedPointType: case kRoundOffType: AddCombo(0, {u"0", u"1", u"2", u"3", u"4", u"5"}, b->m_nPar[8]); return;
     default: break;
     }
-    if (t == 864 && item == 122) {
+    if (t == kLogarithmType && item == 122) {
         AddCombo(0, {u"e", u"2", u"10"}, b->m_nPar[8]);
         return;
     }
-    if (IsRealKind(t) && (t != 864 || item == 123))
+    if (IsRealKind(t) && (t != kLogarithmType || item == 123))
         AddReal(b->m_dPar, TRUE);
 }
 
@@ -547,7 +561,7 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
         changed = time == 1 ? StoreTime(kFirstWhole, kFirstFraction, kFirstBase, messages)
                             : StoreTime(kSecondWhole, kSecondFraction, kSecondBase, messages);
         marks = changed;
-    } else if (t == 410) {
+    } else if (t == kWeeklyTimerType) {
         auto* timer = dynamic_cast<CBlockTime*>(b);
         if (!timer)
             return FALSE;
@@ -575,7 +589,7 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
             }
             changed |= Store(unset, disabled ? 1 : 0);
         }
-    } else if (t == 411) {
+    } else if (t == kYearlyTimerType) {
         const int month = Int(PED_MONTH), day = Int(PED_DAY);
         const auto message = [](int lo, int hi) {
             return CString::Formatted(u"Enter an Integer between %d and %d.", lo, hi);
@@ -593,7 +607,7 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
             changed |= Store(p[on ? 7 : 16], month);
             changed |= Store(p[on ? 6 : 15], day);
         }
-    } else if (t == 412) {
+    } else if (t == kAstronomicalClockType) {
         if (item == 77) {
             if (Selection() >= 0)
                 changed = Store(p[17], Selection());
@@ -607,10 +621,10 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
             changed |= StoreChecked(p[lon ? 23 : 22], 0, 59, PED_EDIT_C, kTimeMessage, messages);
         }
         marks = changed;
-    } else if (t == 413) {
+    } else if (t == kStopwatchType) {
         if (Selection() >= 0)
             marks = changed = Store(p[8], Selection());
-    } else if (t == 800) {
+    } else if (t == kUpDownCounterType) {
         const long long v = ReadInteger(Find(PED_EDIT_A)->text);
         if (item == 16) {
             // The counter is 64 bits wide; the edit gives a signed 32-bit value.
@@ -621,7 +635,7 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
             changed = Store(p[item == 17 ? 7 : item == 18 ? 16 : 5], static_cast<int32_t>(v));
         }
         marks = changed;
-    } else if (t == 801) {
+    } else if (t == kHoursCounterType) {
         if (m_bySeries < 0x51) {
             changed = Store(p[7], Int(PED_EDIT_A));
         } else if (Int(PED_EDIT_B) > 59) {
@@ -630,18 +644,18 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
             changed = Store(p[7], Int(PED_EDIT_A));
             changed |= Store(p[6], Int(PED_EDIT_B));
         }
-    } else if (t == 802) {
+    } else if (t == kThresholdTriggerType) {
         changed = Store(p[item == 37 ? 7 : 6], Int(PED_EDIT_A));
     } else if (analog && InRange(t, kAnalogTypeFirst, kAnalogTypeLast)) {
         int& field = item == 24 || item == 68 ? analog->m_nThreshold1 : analog->m_nThreshold2;
         marks = changed = StoreChecked(field, -20000, 20000, PED_EDIT_A, Between(-20000, 20000), messages);
-    } else if (t == 815 || t == 816) {
+    } else if (t == kMathInstructionType || t == kAnalogMuxType) {
         static const int kOwn[] = {7, 16, 21, 23};
         const int k =
             InRange(item, kValueItemFirst, kValueItemLast) ? item - kValueItemFirst : item - kSwitchedValueItemFirst;
         if (k >= 0 && k < static_cast<int>(std::size(kOwn)))
             changed = StoreChecked(p[kOwn[k]], -32768, 32767, PED_EDIT_A, Between(-32768, 32767), messages);
-    } else if (analog && t == 817) {
+    } else if (analog && t == kAnalogRampType) {
         struct Row {
             int item;
             int* field;
@@ -652,7 +666,7 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
         for (const Row& r : rows)
             if (r.item == item)
                 marks = changed = StoreChecked(*r.field, r.lo, r.hi, PED_EDIT_A, Between(r.lo, r.hi), messages);
-    } else if (analog && t == 818) {
+    } else if (analog && t == kPiControllerType) {
         if (item == 110) {
             changed = StoreChecked(analog->m_nThreshold1, -10000, 20000, PED_EDIT_A, Between(-10000, 20000), messages);
         } else if (item == 113) {
@@ -677,12 +691,12 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
             }
         }
         marks = changed;
-    } else if (t == 820) {
+    } else if (t == kAnalogFilterType) {
         if (Selection() >= 0)
             marks = changed = Store(p[8], Selection());
-    } else if (t == 821) {
+    } else if (t == kMaxMinType) {
         marks = changed = StoreChecked(p[7], 1, 3, PED_EDIT_A, Between(1, 3), messages);
-    } else if (t == 822) {
+    } else if (t == kAverageValueType) {
         static const int kUnitLimit[] = {365, 23, 59, 59};
         if (item == 91) {
             const int unit = std::clamp(Selection(), 0, 3);
@@ -709,9 +723,9 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
         marks = changed;
     } else if (InRange(t, kShiftTypeFirst, kShiftTypeLast)) {
         changed = StoreChecked(p[7], 1, 15, PED_EDIT_A, CString(u"Please enter an integer between 1 and 15"), messages);
-    } else if (t == 854) {
+    } else if (t == kWordToBitType) {
         changed = StoreChecked(p[7], 0, 15, PED_EDIT_A, CString(u"Please enter an integer between 0 and 15"), messages);
-    } else if (t == 846) {
+    } else if (t == kRandType) {
         changed = StoreChecked(p[7], 1, 32767, PED_EDIT_A, Between(1, 32767), messages);
     } else if (InRange(t, kMaskTypeFirst, kMaskTypeLast) && t != kNotMaskType) {
         const CString text = Find(PED_EDIT_A)->text;
@@ -736,12 +750,12 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
             messages.emplace_back(u"Please enter an Hexadecimal number  between 0x0000 and 0xFFFF");
         else
             changed = Store(p[7], static_cast<int>(value & 0xFFFF));
-    } else if (t == 844 || t == 845) {
+    } else if (t == kArrayMaxMinAvgType || t == kDataMaxMinAvgType) {
         if (item == 95 && Selection() >= 0)
             changed = Store(p[7], Selection());
         else if (item == 121)
             changed = StoreChecked(p[16], 1, 32, PED_EDIT_A, Between(1, 32), messages);
-    } else if (t == 848) {
+    } else if (t == kEncoderType) {
         if (item == 130) {
             if (Selection() >= 0)
                 changed = Store(p[21], Selection());
@@ -762,13 +776,13 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
             messages.push_back(Between(0, 99999999));
         else
             changed = Store(p[WordField(t, item)], static_cast<int>(v));
-    } else if (t == 862 || t == 863) {
+    } else if (t == kModuloType || t == kRemainderType) {
         const int v = Int(PED_EDIT_A);
         if (!InRange(v, -kDivisorLimit, kDivisorLimit) || v == 0)
             messages.emplace_back(u"Please enter an integer between -32767 and 32767 and <> 0");
         else
             changed = Store(p[7], v);
-    } else if (t == 871 || t == 872 || (t == 864 && item == 122)) {
+    } else if (t == kFixedPointType || t == kRoundOffType || (t == kLogarithmType && item == 122)) {
         if (Selection() >= 0)
             changed = Store(p[8], Selection());
     } else if (IsRealKind(t)) {
@@ -787,7 +801,7 @@ BOOL CParamEditorForm::Apply(std::vector<CString>& messages)
 
 BOOL CParamEditorForm::ToggleDisable()
 {
-    if (!m_pBlock || m_pBlock->m_nType != 410 || !IsWeeklyTime(m_nItem))
+    if (!m_pBlock || m_pBlock->m_nType != kWeeklyTimerType || !IsWeeklyTime(m_nItem))
         return FALSE;
     ParamEditorControl* check = Find(PED_CHECK_FIRST);
     if (!check)

@@ -56,6 +56,10 @@ public:
     // Drawing (widgetdraw.cpp): the editing look (editing != 0) or the device look.
     void Draw(IBlockView* view, CDC* dc, int editing);
     void DrawSelection(CDC* dc) const;
+    // All that drawing the widget may touch, in either look.
+    CRect GetPaintRect() const;
+    // A scope in the device look takes a sample when next drawn.
+    BOOL IsScopeSampleDue(IBlockView* view) const;
     // The integer value of the block's graph value m_nValueIndex; *value is
     // left as it is for a kind or index that has none.
     void GetBarValue(int* value) const;

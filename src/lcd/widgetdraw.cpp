@@ -78,29 +78,29 @@ CString BlockLabel(const CBlockObj& b, int number, const CString& face)
     const int n = number;
     const int r = b.m_nRefNumber;
     switch (b.m_nType) {
-    case 600: return CString::Formatted(u"I%d%02d", (n - 100) / 32, (n - 100) % 32);
-    case 602: return CString::Formatted(u"S%d.%d", (n - 1000) / 16, (n - 1000) % 16);
-    case 605: return CString::Formatted(u"Q%d%02d", (n - 600) / 16, (n - 600) % 16);
-    case 607: return CString::Formatted(u"M%d", n - 1316);
-    case 608: return CString::Formatted(u"AI %d%02d", (n - 4000) / 8, (n - 4000) % 8);
-    case 610: return CString::Formatted(u"AM%d", n - 4288);
-    case 611: return CString::Formatted(u"F%d", n - 1300);
-    case 612: return CString::Formatted(u"RM%d", n - 23000);
-    case 613: return CString::Formatted(u"RAM%d", n - 24000);
-    case 700:
-    case 701:
+    case kInputType: return CString::Formatted(u"I%d%02d", (n - 100) / 32, (n - 100) % 32);
+    case kShiftBitType: return CString::Formatted(u"S%d.%d", (n - 1000) / 16, (n - 1000) % 16);
+    case kOutputType: return CString::Formatted(u"Q%d%02d", (n - 600) / 16, (n - 600) % 16);
+    case kFlagType: return CString::Formatted(u"M%d", n - 1316);
+    case kAnalogInputType: return CString::Formatted(u"AI %d%02d", (n - 4000) / 8, (n - 4000) % 8);
+    case kAnalogFlagType: return CString::Formatted(u"AM%d", n - 4288);
+    case kFunctionKeyType: return CString::Formatted(u"F%d", n - 1300);
+    case kRetentiveFlagType: return CString::Formatted(u"RM%d", n - 23000);
+    case kRetentiveAnalogFlagType: return CString::Formatted(u"RAM%d", n - 24000);
+    case kMakeContactType:
+    case kBreakContactType:
         if (InRange(r, kInputFirst, kInputLast) || InRange(r, kFunctionKeyFirst, kFunctionKeyLast) ||
             InRange(r, kShiftBitFirst, kShiftBitLast))
             return NameOfNumber(r);
         return CString();
-    case 702: return CString::Formatted(u"AI %d%02d", (r - 4000) / 8, (r - 4000) % 8);
-    case 703:
-    case 704:
+    case kAnalogContactType: return CString::Formatted(u"AI %d%02d", (r - 4000) / 8, (r - 4000) % 8);
+    case kRelayCoilType:
+    case kInvertedOutputType:
         if (InRange(r, kFlagFirst, kFlagLast) || InRange(r, kOutputFirst, kOutputLast) ||
             InRange(r, kRetentiveFlagFirst, kRetentiveFlagLast))
             return NameOfNumber(r);
         return CString();
-    case 705:
+    case kLadderAnalogOutputType:
         if (InRange(r, kAnalogFlagFirst, kAnalogFlagLast) ||
             InRange(r, kRetentiveAnalogFlagFirst, kRetentiveAnalogFlagLast))
             return NameOfNumber(r);
@@ -120,11 +120,8 @@ int FittingCount(CDC* dc, const CString& text, int room)
     return room / perChar;
 }
 
-// The symbol box's spans of kinds: the time kinds with a short name (not the
-// two clocks), the codes of the words table, the threshold trigger that heads
-// the analog sketches and the error detection that ends them.
-constexpr int kYearlyTimerType = 411, kWordNamesFirst = 830, kWordNamesLast = 856;
-constexpr int kThresholdTriggerType = 802, kMathErrorType = 823;
+// The symbol box's span of the words table's kinds.
+constexpr int kWordNamesFirst = kBooleanType, kWordNamesLast = kCrc16Type;
 
 // Short names of the symbol box by type code.
 const char16_t* ShortName(int type)
@@ -166,7 +163,7 @@ void DrawSketch(CDC* dc, const CRect& box, int type)
     if (InRange(type, kTimeTypeFirst, kYearlyTimerType)) {
         const POINT pts[] = {{x0, y0}, {(x0 + x1) / 2, y0}, {(x0 + x1) / 2, y1}, {x1, y1}};
         dc->Polyline(pts, 4);
-    } else if (type == 800 || type == 801) {
+    } else if (type == kUpDownCounterType || type == kHoursCounterType) {
         const int s = (x1 - x0) / 3;
         const POINT pts[] = {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 - 3}, {x0 + 2 * s, y0 - 3}, {x0 + 2 * s, y1}, {x1, y1}};
         dc->Polyline(pts, 6);
@@ -185,7 +182,10 @@ void DrawPictogram(CDC* dc, const CRect& box, const CBlockObj* block, int number
     const int type = block ? block->m_nType : 0;
     const int io = block ? (CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(type)) == 2 ? 0 : block->m_nRefNumber)
                          : number;
-    const int ioNumber = block && (type == 608 || type == 610 || type == 613) ? block->m_nNumber : io;
+    const int ioNumber =
+        block && (type == kAnalogInputType || type == kAnalogFlagType || type == kRetentiveAnalogFlagType)
+            ? block->m_nNumber
+            : io;
     CFont font;
     CSavedDC saved(dc);
     dc->SetBkMode(TRANSPARENT);
@@ -195,7 +195,7 @@ void DrawPictogram(CDC* dc, const CRect& box, const CBlockObj* block, int number
         dc->TextOut(box.left + (box.Width() - static_cast<int>(ext.cx)) / 2, y, text);
     };
     if (block && (block->IsKindOf(RUNTIME_CLASS(CBlockTime)) || InRange(type, kTimeTypeFirst, kYearlyTimerType))) {
-        if (type == 412 || type == 413) {
+        if (type == kAstronomicalClockType || type == kStopwatchType) {
             // The clocks: a dial with two hands.
             dc->SelectStockObject(HOLLOW_BRUSH);
             dc->Ellipse(box.left + 3, box.top + 8, box.right - 3, box.top + 8 + box.Width() - 6);
@@ -211,19 +211,19 @@ void DrawPictogram(CDC* dc, const CRect& box, const CBlockObj* block, int number
         DrawSketch(dc, box, type);
         return;
     }
-    if (block && (type == 412 || type == 413)) {
+    if (block && (type == kAstronomicalClockType || type == kStopwatchType)) {
         dc->SelectStockObject(HOLLOW_BRUSH);
         dc->Ellipse(box.left + 3, box.top + 8, box.right - 3, box.top + 8 + box.Width() - 6);
         return;
     }
     const char16_t* name = block ? ShortName(type) : nullptr;
     if (name) {
-        const bool small = type == 872 || type == 879;
+        const bool small = type == kRoundOffType || type == kQuadraticType;
         MakeFont(font, small ? 8 : 10, small ? 2 : 3, FALSE, u"Arial");
         dc->SelectObject(&font);
         if (InRange(type, kMathTypeFirst, kMathTypeLast)) {
             centred(name, box.top + 12);
-        } else if (type == 889) {
+        } else if (type == kPowerMeterType) {
             centred(u"Power", box.top + 6);
             centred(u"meter", box.top + 17);
         } else if (InRange(type, kMaskTypeFirst, kMaskTypeLast)) {
@@ -286,8 +286,9 @@ int ClampToInt(double v)
 
 bool AnyIndexKind(int t)
 {
-    return t == 804 || t == 805 || t == 815 || t == 816 || t == 819 || InRange(t, kWordTypeFirst, kWordTypeLast) ||
-           t == 853 || InRange(t, kMathWordTypeFirst, kMathTypeLast);
+    return t == kAnalogThresholdTriggerType || t == kAnalogAmplifierType || t == kMathInstructionType ||
+           t == kAnalogMuxType || t == kPwmType || InRange(t, kWordTypeFirst, kWordTypeLast) ||
+           t == kSegmentDisplayType || InRange(t, kMathWordTypeFirst, kMathTypeLast);
 }
 
 } // namespace
@@ -321,6 +322,24 @@ void CWidget::DrawSelection(CDC* dc) const
                          {m_rect.right - 1, m_rect.top},
                          {m_rect.left, m_rect.top}};
     dc->Polyline(pts, 5);
+}
+
+// The rectangle, with room for the widest pens on its edges (the scope's
+// trace, the selection frame); the scope's trace runs on past a narrow
+// scope, and a dial is centred whatever its size.
+CRect CWidget::GetPaintRect() const
+{
+    CRect r = m_rect;
+    if (m_nKind == WK_SCOPE) {
+        const int x0 = m_rect.left + 2 * m_rect.Width() / std::max(1, m_nWidth);
+        r.right = std::max<LONG>(r.right, x0 + 2 * WIDGET_SCOPE_SAMPLES + 4);
+    } else if (m_nKind == WK_POINTER) {
+        const CPoint at(m_rect.left + (m_rect.Width() - DIAL_PICTURE_WIDTH) / 2,
+                        m_rect.top + (m_rect.Height() - DIAL_PICTURE_HEIGHT) / 2);
+        r.UnionRect(r, CRect(at, CSize(DIAL_PICTURE_WIDTH, DIAL_PICTURE_HEIGHT)));
+    }
+    r.InflateRect(3, 3);
+    return r;
 }
 
 void CWidget::Draw(IBlockView* view, CDC* dc, int editing)
@@ -438,16 +457,20 @@ void CWidget::DrawEditing(IBlockView* view, CDC* dc)
     }
 }
 
-void CWidget::TakeScopeSample(IBlockView* view)
+BOOL CWidget::IsScopeSampleDue(IBlockView* view) const
 {
     auto* doc = view ? dynamic_cast<CZorelDoc*>(view->GetBlockDocument()) : nullptr;
     if (!doc || (view->GetEditMode() != EDIT_MODE_SIMULATION && view->GetEditMode() != EDIT_MODE_ONLINE_TEST))
-        return;
-    const int64_t now = GetSimClock().GetClockMs();
+        return FALSE;
     const int64_t period = static_cast<int64_t>(doc->m_MsgTextSettings[MTS_SCOPE_TIME]) * 10;
-    if (now - m_nLastSample < period)
+    return GetSimClock().GetClockMs() - m_nLastSample >= period;
+}
+
+void CWidget::TakeScopeSample(IBlockView* view)
+{
+    if (!IsScopeSampleDue(view))
         return;
-    m_nLastSample = now;
+    m_nLastSample = GetSimClock().GetClockMs();
     double v = 0;
     if (m_pBlock)
         m_pBlock->GetValue(m_nValueIndex, &v);

@@ -76,7 +76,7 @@ CAllPropertySheet::CAllPropertySheet(int nTypeCode, LPCTSTR pszCaption, IParamSh
         AddPage(m_pSimPage);
     if (g_nLanguage == 1) {
         if (m_pMainPage)
-            SetChineseCaption(m_pMainPage, nTypeCode == 410 ? 175 : 1423);
+            SetChineseCaption(m_pMainPage, nTypeCode == kWeeklyTimerType ? 175 : 1423);
         const UINT camTexts[] = {146, 148, 149};
         for (int i = 0; i < 3; ++i)
             if (m_pCamsPage[i])
@@ -181,7 +181,8 @@ BOOL CAllPropertySheet::OnInitDialog()
                 w->SetWindowText(ChineseText(c.key));
         }
     }
-    if (m_nTypeCode == 810 && m_pMainPage && m_pMainPage->m_pDoc && m_pMainPage->m_pDoc->GetSeriesByte() >= 0x51)
+    if (m_nTypeCode == kMessageTextType && m_pMainPage && m_pMainPage->m_pDoc &&
+        m_pMainPage->m_pDoc->GetSeriesByte() >= 0x51)
         FitMessageTextSheetToScreen(CClientDC(this).GetDeviceCaps(VERTRES));
     if (g_nLanguage == 1) {
         for (UINT id : kSheetButtons) {
@@ -262,7 +263,10 @@ void CAllPropertySheet::FitMessageTextSheetToScreen(int screenHeight)
     }
 }
 
-BOOL CAllPropertySheet::HasSimulationPage(int type) { return type == 600 || type == 601 || type == 608 || type == 611; }
+BOOL CAllPropertySheet::HasSimulationPage(int type)
+{
+    return type == kInputType || type == kCursorKeyType || type == kAnalogInputType || type == kFunctionKeyType;
+}
 
 void CAllPropertySheet::RenewConnectorCaption(const IoParamRecord& record)
 {
@@ -275,7 +279,8 @@ void CAllPropertySheet::RenewConnectorCaption(const IoParamRecord& record)
     for (const auto& [type, name] : kNames) {
         if (type != m_nTypeCode)
             continue;
-        const bool byModule = type == 600 || type == 605 || type == 608 || type == 609;
+        const bool byModule =
+            type == kInputType || type == kOutputType || type == kAnalogInputType || type == kAnalogOutputType;
         const CString label =
             byModule ? ConnectorCaptionLabel(record.m_strNumber, record.m_strModule) : record.m_strNumber;
         SetWindowText(label + name);

@@ -13,7 +13,7 @@ namespace {
 constexpr int kSimBehaviourPar = 27;
 constexpr int kAnalogLimit = 32767;
 
-bool IsAnalogInput(int type) { return type == 608; }
+bool IsAnalogInput(int type) { return type == kAnalogInputType; }
 
 void Order(InputSimValues& v)
 {

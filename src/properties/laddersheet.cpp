@@ -117,7 +117,7 @@ void CPropShLadIO::FillFromElement()
         m_pageComment.m_strComment = NameOf(doc, op);
     }
     if (m_pSimPage) {
-        const bool analog = e->m_nType == 702;
+        const bool analog = e->m_nType == kAnalogContactType;
         SimInputRecord stored;
         InputSimValues v;
         if (doc && doc->m_RecordMap.Lookup(static_cast<UINT>(op), stored)) {
@@ -133,7 +133,8 @@ void CPropShLadIO::FillFromElement()
     m_pLadIOPage->m_nBlockNumber = e->m_nNumber;
     m_pLadIOPage->m_nOperand = op;
     m_pLadIOPage->m_nKind = e->m_nType;
-    if (IsSimulating() && e->m_nType == 705 && e->m_nSource[0] == SRC_UNWIRED && IsLadderAnalogFlagOperand(op))
+    if (IsSimulating() && e->m_nType == kLadderAnalogOutputType && e->m_nSource[0] == SRC_UNWIRED &&
+        IsLadderAnalogFlagOperand(op))
         m_pLadIOPage->m_nCurrentValue = e->m_nAnalogValue;
 }
 
@@ -262,7 +263,7 @@ BOOL CPropShLadIO::OnApplyNow()
         m_pLadIOPage->ParseSelectedOperand();
         record.m_nOperand = m_pLadIOPage->m_nOperand;
         record.m_nBlockNumber = m_pLadIOPage->m_nBlockNumber;
-        if (e->m_nType == 705 && e->m_nSource[0] == SRC_UNWIRED) {
+        if (e->m_nType == kLadderAnalogOutputType && e->m_nSource[0] == SRC_UNWIRED) {
             if (IsLadderAnalogFlagOperand(record.m_nOperand))
                 record.m_nCurrentValue = m_pLadIOPage->m_nCurrentValue;
             else

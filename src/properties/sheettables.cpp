@@ -8,10 +8,6 @@
 
 namespace {
 
-// Spans of the tables' rows that no kind group covers.
-constexpr int kAmplifierType = 805, kMathErrorType = 823, kTriggerDateTimeType = 831, kBinaryType = 833;
-constexpr int kSquareRootType = 865, kAbsoluteType = 866, kLcmType = 868;
-
 struct HelpFolderRange {
     int first;
     const char16_t* folder;
@@ -102,15 +98,16 @@ CString HelpPageOf(int type)
 
 int SheetGrowthOf(int type)
 {
-    if (type == 408 || type == 409)
+    if (type == kStairwayLightingType || type == kMultipleFunctionSwitchType)
         return 50;
     if (InRange(type, kTimeTypeFirst, kTimeTypeLast) || InRange(type, kCounterTypeFirst, kAnalogTypeLast) ||
         InRange(type, kAnalogDerivedTypeFirst, kMathErrorType) || InRange(type, kShiftTypeFirst, kWordTypeLast) ||
-        type == 848 || type == 856 || InRange(type, kMathWordTypeFirst, kSquareRootType) ||
+        type == kEncoderType || type == kCrc16Type || InRange(type, kMathWordTypeFirst, kSquareRootType) ||
         InRange(type, kPowerTypeFirst, kMathTypeLast))
         return 30;
     // The relay page's kinds with a live value: their box needs the band too.
-    if (InRange(type, kTriggerDateTimeType, kBinaryType) || type == 853 || InRange(type, kAbsoluteType, kLcmType))
+    if (InRange(type, kTriggerDateTimeType, kBinaryType) || type == kSegmentDisplayType ||
+        InRange(type, kAbsoluteType, kLcmType))
         return 30;
     return 0;
 }
@@ -124,7 +121,7 @@ std::vector<ChineseControlText> ChineseControlsOf(int type, BYTE series)
             v.push_back({c.control, c.key ? c.key : c.control});
         return v;
     };
-    if (type == 810) {
+    if (type == kMessageTextType) {
         for (UINT id : {1371u, 1025u, 1353u, 1068u, 1354u, 1352u, 1121u})
             out.push_back({id, id});
         out.push_back(series < 0x51 ? ChineseControlText{1084, 1084} : ChineseControlText{1423, 1423});
@@ -133,13 +130,13 @@ std::vector<ChineseControlText> ChineseControlsOf(int type, BYTE series)
     if (InRange(type, kAnalogTypeFirst, kAnalogTypeLast)) {
         for (UINT id : kAnalogControls)
             out.push_back({id, id});
-        if (type == 806) {
+        if (type == kAnalogWatchdogType) {
             for (ChineseControlText& c : out)
                 if (c.control == 1108)
                     c.key = 139;
             out.push_back({1109, 140});
         } else {
-            out.push_back({1109, type == 807 ? 138u : 1109u});
+            out.push_back({1109, type == kAnalogDifferentialTriggerType ? 138u : 1109u});
         }
         return out;
     }
@@ -201,12 +198,12 @@ BOOL FormatCompoundValue(CBlockObj* block, CString* text)
 {
     const CString& value = block->m_strValueText;
     switch (block->m_nType) {
-    case 413:
+    case kStopwatchType:
         if (value.IsEmpty())
             return FALSE;
         *text = value + kSeparator + LiveText(block, 2) + kSeparator + LiveText(block, 3);
         return TRUE;
-    case 801: {
+    case kHoursCounterType: {
         double mn = 0, ot = 0;
         if (!block->GetKindValue(KindValue::H1, &mn) || !block->GetKindValue(KindValue::H2, &ot))
             return FALSE;
@@ -216,40 +213,40 @@ BOOL FormatCompoundValue(CBlockObj* block, CString* text)
                 HoursMinutes(u"OT=%5ldh%2ldm", static_cast<long long>(ot));
         return TRUE;
     }
-    case 802: {
+    case kThresholdTriggerType: {
         // Elapsed gate time in hundredths of a second.
         const long long t = static_cast<long long>(static_cast<double>(block->m_llRun) * 0.1);
         *text = CString::Formatted(u"%6ld", KindNumber(block, KindValue::T)) + u"/" +
                 CString::Formatted(u"%02d:%02d%s", static_cast<int>(t / 100), static_cast<int>(t % 100), u"s");
         return TRUE;
     }
-    case 806:
+    case kAnalogWatchdogType:
         text->Format(u"%6ld/%6ld", KindNumber(block, KindValue::R0), KindNumber(block, KindValue::R1));
         return TRUE;
-    case 807:
+    case kAnalogDifferentialTriggerType:
         text->Format(u"%6ld/%d", KindNumber(block, KindValue::R0),
                      static_cast<int>(KindNumber(block, KindValue::SetA) + KindNumber(block, KindValue::SetB)));
         return TRUE;
-    case 817:
-    case 820:
-    case 821:
+    case kAnalogRampType:
+    case kAnalogFilterType:
+    case kMaxMinType:
         if (value.IsEmpty())
             return FALSE;
         *text = value + kSeparator + LiveText(block, 1);
         return TRUE;
-    case 818:
+    case kPiControllerType:
         text->Format(u"%6ld", KindNumber(block, KindValue::R0));
         return TRUE;
-    case 819:
+    case kPwmType:
         if (value.IsEmpty())
             return FALSE;
         *text = LiveText(block, 1) + kSeparator + value + kSeparator + LiveText(block, 2) + kSeparator +
                 LiveText(block, 3);
         return TRUE;
-    case 822:
+    case kAverageValueType:
         text->Format(u"%6ld/%6ld", KindNumber(block, KindValue::R1), KindNumber(block, KindValue::R0));
         return TRUE;
-    case 823:
+    case kMathErrorType:
         if (value.IsEmpty())
             return FALSE;
         *text = value;
@@ -269,25 +266,27 @@ BOOL FormatSheetValue(CBlockObj* block, IBlockView* view, CString* out)
     const int run = static_cast<int>(block->m_llRun);
     const CString& value = block->m_strValueText;
     CString text;
-    if (InRange(type, kTimeTypeFirst, kTimerTypeLast) || type == 411 || type == 800 || type == 848 ||
-        InRange(type, kAnalogTypeFirst, kAmplifierType) || type == 815 || type == 816 || type == 831) {
+    if (InRange(type, kTimeTypeFirst, kTimerTypeLast) || type == kYearlyTimerType || type == kUpDownCounterType ||
+        type == kEncoderType || InRange(type, kAnalogTypeFirst, kAnalogAmplifierType) || type == kMathInstructionType ||
+        type == kAnalogMuxType || type == kTriggerDateTimeType) {
         text = value;
-    } else if (type == 410 || type == 412) {
+    } else if (type == kWeeklyTimerType || type == kAstronomicalClockType) {
         block->GetTimeValueText(view, &text);
         if (text.IsEmpty())
             return FALSE;
-    } else if (type == 832 || type == 856) {
+    } else if (type == kBcdType || type == kCrc16Type) {
         text.Format(u"0x%04X", run & 0xFFFF);
-    } else if (type == 833) {
+    } else if (type == kBinaryType) {
         text.Format(u"%4d", run);
-    } else if (type == 853) {
+    } else if (type == kSegmentDisplayType) {
         text.Format(u"0x%02X", run & 0xFF);
     } else if (InRange(type, kAbsoluteType, kLcmType)) {
         text.Format(u"%6d", run);
-    } else if (InRange(type, kShiftTypeFirst, kMaskTypeLast) || type == 846 || type == 862 || type == 863) {
+    } else if (InRange(type, kShiftTypeFirst, kMaskTypeLast) || type == kRandType || type == kModuloType ||
+               type == kRemainderType) {
         text.Format(u"%-6d", run);
-    } else if (type == 844 || type == 845 || type == 864 || type == 865 ||
-               InRange(type, kPowerTypeFirst, kMathTypeLast)) {
+    } else if (type == kArrayMaxMinAvgType || type == kDataMaxMinAvgType || type == kLogarithmType ||
+               type == kSquareRootType || InRange(type, kPowerTypeFirst, kMathTypeLast)) {
         text.Format(u"%d", run);
     } else if (!FormatCompoundValue(block, &text)) {
         return FALSE;

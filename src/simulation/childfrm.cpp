@@ -129,20 +129,17 @@ int CChildFrame::CreateRunBars(int kind)
     DockControlBar(m_pInputBar, AFX_IDW_DOCKBAR_BOTTOM);
     DockBarBeside(m_pOutputBar, m_pInputBar);
     DockBarBeside(first, m_pOutputBar);
-    // The Outputs bar and the first bar as wide as their controls (and their
-    // captions), the Inputs bar at least as wide as its caption and taking
-    // what the row has left. The first bar's width is its template's: a shown
-    // window's dock has stretched its dialog over the row by now.
-    const int outputsWidth = std::max(m_pOutputBar->m_dlg.GetContentWidth(), 90);
+    // The Outputs bar and the first bar as wide as their controls, the Inputs
+    // bar taking what the row has left. The first bar's width is its
+    // template's: a shown window's dock has stretched its dialog over the row
+    // by now.
     const int firstWidth = TemplateWidth(kind == 0 ? static_cast<CDialog&>(m_pSimCtrlBar->m_dlg)
                                                    : static_cast<CDialog&>(m_pMonitorBar->m_dlg));
-    m_pOutputBar->SetMinimumWidth(m_pOutputBar->m_dlg.GetContentWidth());
-    first->SetMinimumWidth(firstWidth);
-    m_pInputBar->SetMinimumWidth(0);
     m_pOutputBar->SetTakesSpareRoom(FALSE);
     first->SetTakesSpareRoom(FALSE);
     m_pInputBar->SetTakesSpareRoom(TRUE);
-    ResizeControlBars({m_pOutputBar, first}, {outputsWidth, firstWidth}, TRUE);
+    FitControlBarRow({m_pInputBar, m_pOutputBar, first}, {0, m_pOutputBar->m_dlg.GetContentWidth(), firstWidth},
+                     m_pInputBar);
     return 1;
 }
 
@@ -258,14 +255,6 @@ void CChildFrame::RefreshOutputBar(CBlockObj* block)
 {
     if (COutputBarDlg* dlg = GetOutputBarDlg(); dlg && dlg->GetSafeHwnd())
         dlg->Refresh(block);
-}
-
-void CChildFrame::RebuildRunBars()
-{
-    if (CInputBarDlg* dlg = GetInputBarDlg(); dlg && dlg->GetSafeHwnd())
-        dlg->Rebuild();
-    if (COutputBarDlg* dlg = GetOutputBarDlg(); dlg && dlg->GetSafeHwnd())
-        dlg->Rebuild();
 }
 
 CWnd* CChildFrame::CreateValuePopup(int kind)

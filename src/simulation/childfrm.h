@@ -40,8 +40,6 @@ public:
     int m_bBarsPainted = 0;
 
     // ---- simulated clock
-    // Starts the 50 ms clock at the PC's local date and time; the sink hears each tick.
-    BOOL StartSimClock(ISimTickSink* sink) { return m_SimClock.Start(sink); }
     // Stops the clock and waits for its thread.
     void StopSimClock() { m_SimClock.Stop(); }
     CSimTicker* GetSimTicker() override { return &m_SimClock; }
@@ -64,7 +62,6 @@ public:
     void RefreshInputBar(CBlockObj* block) override;
     void RefreshOutputBar(CBlockObj* block) override;
     CWnd* CreateValuePopup(int kind) override;
-    void RebuildRunBars() override;
     // Creates and docks the bars whose holders are stored: kind 0 simulation,
     // 1 online test. 1, or -1 when a bar's window cannot be made.
     int CreateRunBars(int kind);

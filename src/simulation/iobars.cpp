@@ -4,6 +4,7 @@
 #include "app/controls/validatingedit.h"
 #include "blocks/connectors.h"
 #include "blocks/ladder.h"
+#include "blocks/parwords.h"
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
 #include "simulation/simulation_ids.h"
@@ -251,7 +252,7 @@ int CInputBarDlg::BehaviourOf(const IoBarItem& item) const
     CZorelDoc* doc = m_pView ? m_pView->GetZorelDoc() : nullptr;
     if (IsLadder(doc))
         return RecordOf(doc, item.number).nBehaviour;
-    return item.block->m_nPar[27];
+    return item.block->m_nPar[kParSimBehaviour];
 }
 
 void CInputBarDlg::MakeControl(IoBarItem& item)

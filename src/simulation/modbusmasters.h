@@ -75,7 +75,6 @@ public:
 
     // ---- user-interface thread
     void AddToRing(CBlockObj* block) { m_ring.push_back(block); }
-    BOOL IsRingEmpty() const { return m_ring.empty(); }
     void StartWorker();
     // Stops and joins the worker; the derived link then closes its port or socket.
     virtual void StopWorker();

@@ -9,9 +9,12 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
@@ -47,6 +50,19 @@ long long NowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+long long NowUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Out of descriptors or of the memory a socket needs: the client waits in
+// the backlog until one comes free.
+bool NoDescriptorLeft(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
 // One thread per processor the process may run on: more only take turns.
@@ -101,6 +117,10 @@ struct CModbusTcpServer::Worker {
     Conn* single = nullptr; // of the last turn
     // The last wait ended within the look.
     bool quick = false;
+    // Bytes came this turn; a request came within the look after its peer's
+    // last answer.
+    bool asked = false;
+    bool askedQuickly = false;
 };
 
 // Everything but the marked fields belongs to the thread that holds the
@@ -118,6 +138,12 @@ struct CModbusTcpServer::Conn {
     bool drained = false;  // the last receive took all there was
     bool blocked = false;  // the socket took less than it was offered
     bool primed = false;   // just read directly: drained tells the truth
+    // The peer's close or a reset was reported: a short receive may have
+    // left the end of the stream behind, so receives go on until the end.
+    // Set by any thread that sees the event.
+    std::atomic<bool> peerEnded{false};
+    // When the last answer went out, in microseconds (the look's clock).
+    long long answeredUs = 0;
     // The last time the peer sent: the longest-idle connection makes room
     // when the server is full. Read by any thread.
     std::atomic<long long> lastActiveMs{0};
@@ -134,17 +160,17 @@ struct CModbusTcpServer::Conn {
 namespace {
 
 // A new event for c finds it idle (the caller now holds it), or marks it.
+// Marking one already marked writes the mark again, so that the holder's
+// failing release still sees what the caller wrote before (its peer's end).
 template <class C>
 bool Claim(C* c)
 {
     int s = c->state.load(std::memory_order_acquire);
     for (;;) {
-        if (s == kIdle && c->state.compare_exchange_weak(s, kBusy, std::memory_order_acq_rel))
-            return true;
-        if (s == kBusy && c->state.compare_exchange_weak(s, kAgain, std::memory_order_acq_rel))
+        if (s == kClosed)
             return false;
-        if (s == kAgain || s == kClosed)
-            return false;
+        if (c->state.compare_exchange_weak(s, s == kIdle ? kBusy : kAgain, std::memory_order_acq_rel))
+            return s == kIdle;
     }
 }
 
@@ -215,12 +241,22 @@ int CModbusTcpServer::Start(IModbusSlaveData* data, WORD port, DWORD bindAddress
     m_nLastSweepMs = NowMs();
     m_bStopping = false;
     m_bWatching = false;
+    m_bToldOutOfDescriptors = false;
     CreateListener(port, bindAddress);
     const int n = ThreadsForThisProcess();
     m_bMayLook = n > 1 && m_nLookUs > 0;
+    // Every descriptor of the server's own is open before the limit is taken.
+    std::vector<std::unique_ptr<Worker>> workers;
     for (int k = 0; k < n; ++k) {
-        auto w = std::make_unique<Worker>();
-        w->io = CTcpIoBatch::Create();
+        workers.push_back(std::make_unique<Worker>());
+        workers.back()->io = CTcpIoBatch::Create();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_connLock);
+        m_nMaxConnections = ConnectionsTheDescriptorsAllow();
+        m_bListenerResting = false;
+    }
+    for (std::unique_ptr<Worker>& w : workers) {
         Worker* raw = w.get();
         try {
             raw->thread = std::thread([this, raw] { ThreadProc(raw); });
@@ -235,6 +271,26 @@ int CModbusTcpServer::Start(IModbusSlaveData* data, WORD port, DWORD bindAddress
         return -1;
     }
     return 0;
+}
+
+int CModbusTcpServer::ConnectionsTheDescriptorsAllow()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kMaxConnections;
+    const long long most = static_cast<long long>(limit.rlim_cur);
+    // Only numbers below the limit can be given out again.
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
+        return 0; // not even a descriptor to look with
+    long long open = -1; // the listing's own
+    while (const dirent* e = readdir(dir))
+        if (e->d_name[0] != '.' && std::atoll(e->d_name) < most)
+            ++open;
+    closedir(dir);
+    // One more than the limit is held while the longest-idle makes room.
+    const long long room = most - open - kDescriptorReserve - 1;
+    return static_cast<int>(std::clamp<long long>(room, 0, kMaxConnections));
 }
 
 BOOL CModbusTcpServer::CreateListener(WORD port, DWORD bindAddress)
@@ -291,7 +347,9 @@ void CModbusTcpServer::Stop()
         for (Conn* c : m_conns)
             FreeConn(c, TRUE);
         m_conns.clear();
+        m_nOpen = 0;
         m_nEvicting = 0;
+        m_bListenerResting = false;
     }
     m_connsChanged.notify_all();
     if (m_listen >= 0)
@@ -312,11 +370,21 @@ int CModbusTcpServer::GetConnectionCount() const
     return static_cast<int>(m_conns.size());
 }
 
-bool CModbusTcpServer::WaitForConnections(const std::function<bool(int)>& done, int ms) const
+CModbusTcpServer::Counts CModbusTcpServer::GetCounts() const
+{
+    Counts counts;
+    counts.connections = m_nOpen.load();
+    counts.looksStarted = m_nLooksStarted.load();
+    counts.looksSkipped = m_nLooksSkipped.load();
+    counts.threadsCalled = m_nThreadsCalled.load();
+    counts.acceptsFailed = m_nAcceptsFailed.load();
+    return counts;
+}
+
+bool CModbusTcpServer::WaitForCounts(const std::function<bool(const Counts&)>& done, int ms) const
 {
     std::unique_lock<std::mutex> lock(m_connLock);
-    return m_connsChanged.wait_for(lock, std::chrono::milliseconds(ms),
-                                   [&] { return done(static_cast<int>(m_conns.size())); });
+    return m_connsChanged.wait_for(lock, std::chrono::milliseconds(ms), [&] { return done(GetCounts()); });
 }
 
 void CModbusTcpServer::ThreadProc(Worker* w)
@@ -330,7 +398,14 @@ void CModbusTcpServer::ThreadProc(Worker* w)
     for (;;) {
         // With work carried over, only a look at who else is ready.
         w->quick = false;
-        const int n = w->carry.empty() ? WaitForEvents(w, events) : epoll_wait(m_epoll, events, kEventsPerTurn, 0);
+        w->asked = w->askedQuickly = false;
+        int n;
+        if (w->carry.empty()) {
+            n = WaitForEvents(w, events);
+        } else {
+            Collecting();
+            n = epoll_wait(m_epoll, events, kEventsPerTurn, 0);
+        }
         if (n < 0 && errno != EINTR) {
             Log("epoll_wait failed: %d\n", errno);
             return;
@@ -341,22 +416,44 @@ void CModbusTcpServer::ThreadProc(Worker* w)
             void* p = events[k].data.ptr;
             if (p == m_pStop)
                 return;
-            if (p == nullptr)
+            if (p == nullptr) {
                 OnListener(&work);
-            else if (Claim(static_cast<Conn*>(p)))
-                work.push_back(static_cast<Conn*>(p));
+                continue;
+            }
+            Conn* c = static_cast<Conn*>(p);
+            // Seen before the claim, so that a holder letting go sees it too.
+            if (events[k].events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR))
+                c->peerEnded.store(true, std::memory_order_relaxed);
+            if (Claim(c))
+                work.push_back(c);
         }
-        Conn* single = work.size() == 1 && w->quick ? work.front() : nullptr;
-        w->lone = single && single == w->single ? single : nullptr;
-        w->single = single;
-        // With peers that keep asking, someone watches while this thread
-        // works, unless it serves a lone one: it is back before that one's
-        // next request.
-        if (!w->lone && (work.size() > 1 || w->quick))
-            CallAWaitingThread();
         const long long now = NowMs();
-        if (!work.empty())
+        // Events only for connections others hold: they serve them, this
+        // thread goes back to watch as it was.
+        if (!work.empty()) {
+            // Beside other connections the threads work as with the look
+            // off: a thread kept from sleeping, or one woken to watch, takes
+            // a processor their peers or their answers may need.
+            const bool alone = m_nOpen.load(std::memory_order_relaxed) <= 1;
+            if (!alone)
+                w->quick = false;
+            Conn* const only = work.size() == 1 ? work.front() : nullptr;
+            // With peers that keep asking, someone watches while this thread
+            // works, unless it serves a lone one that asked again at once:
+            // it is back before that one's next request.
+            if (!(only && only == w->single) && (work.size() > 1 || w->quick))
+                CallAWaitingThread();
             Serve(w, &work, now);
+            // A turn that found nothing new (an event its look had read
+            // ahead) leaves the lone one lone.
+            if (!(only && only == w->single && !w->asked))
+                w->single = only && w->askedQuickly ? only : nullptr;
+            if (w->single && !alone) {
+                ++m_nLooksSkipped;
+                w->single = nullptr;
+            }
+            w->lone = w->single;
+        }
         if (now - m_nLastSweepMs >= kSweepEveryMs)
             Sweep(now);
     }
@@ -379,14 +476,19 @@ int CModbusTcpServer::WaitForEvents(Worker* w, epoll_event* events)
             return 1;
         }
     }
+    Collecting();
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const auto look = std::chrono::microseconds(m_nLookUs);
     int n = 0;
     // A lone peer that asked again at once will likely do so now: looking
     // for its request spares it the wait for this thread to wake. Every few
-    // tries the look goes to epoll, for the others and for new connections.
-    if (m_bMayLook && w->lone)
+    // tries the look goes to epoll, for new connections. Not once another
+    // has come meanwhile.
+    const bool looking = m_bMayLook && w->lone && m_nOpen.load(std::memory_order_relaxed) <= 1;
+    if (looking)
+        ++m_nLooksStarted;
+    if (looking)
         for (int k = 0; n == 0 && Clock::now() - start < look; ++k) {
             if (k % 4 == 0) {
                 n = epoll_wait(m_epoll, events, kEventsPerTurn, 0);
@@ -415,7 +517,7 @@ BOOL CModbusTcpServer::ReadDirectly(Worker* w, Conn* c)
         const int result = w->io->Run().front();
         if (result != -EAGAIN && result != -EWOULDBLOCK) {
             c->blocked = false;
-            OnReceived(c, result, NowMs());
+            OnReceived(w, c, result, NowMs(), NowUs());
             c->primed = true;
             return TRUE;
         }
@@ -430,6 +532,7 @@ void CModbusTcpServer::CallAWaitingThread()
         return;
     std::lock_guard<std::mutex> lock(m_waitLock);
     ++m_nCalls;
+    ++m_nThreadsCalled;
     m_called.notify_one();
 }
 
@@ -437,21 +540,29 @@ void CModbusTcpServer::OnListener(std::vector<Conn*>* work)
 {
     const long long now = NowMs();
     for (int k = 0; k < kAcceptsPerTurn; ++k) {
+        const long long closes = m_nCloses.load();
         const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED)
                 continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                Log("accept failed: %d\n", errno);
+            // Refused before the backlog is looked at: only a client that
+            // waits needs room.
+            pollfd waiting{m_listen, POLLIN, 0};
+            if (NoDescriptorLeft(error) && poll(&waiting, 1, 0) == 1) {
+                OnOutOfDescriptors(error, now, closes);
+                return;
+            }
+            if (NoDescriptorLeft(error))
+                break;
+            if (error != EAGAIN && error != EWOULDBLOCK)
+                Log("accept failed: %d\n", error);
             break;
         }
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        Conn* c = TakeConn(fd, now);
-        if (!c) { // too many connections: this one is refused
-            close(fd);
-            continue;
-        }
+        bool full = false;
+        Conn* c = TakeConn(fd, now, &full);
         epoll_event ev{};
         ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
         ev.data.ptr = c;
@@ -459,36 +570,70 @@ void CModbusTcpServer::OnListener(std::vector<Conn*>* work)
             Log("epoll_ctl failed: %d\n", errno);
             c->reset = true;
             CloseConn(c);
-            continue;
+        } else {
+            // Its first bytes may be there already.
+            work->push_back(c);
         }
-        // Its first bytes may be there already.
-        work->push_back(c);
+        if (full)
+            return; // the next close wakes the listener
     }
+    WakeListener();
+}
+
+void CModbusTcpServer::OnOutOfDescriptors(int error, long long now, long long closesBefore)
+{
+    ++m_nAcceptsFailed;
+    // Once: the clients that keep coming would fill the window.
+    if (!m_bToldOutOfDescriptors.exchange(true))
+        Log("accept failed: %d\n", error);
+    {
+        std::lock_guard<std::mutex> lock(m_connLock);
+        if (m_nCloses.load() != closesBefore) {
+            WakeListener(); // a descriptor came free meanwhile
+        } else {
+            EvictIdlest(nullptr);
+            RestListener(now);
+        }
+    }
+    m_connsChanged.notify_all();
+}
+
+void CModbusTcpServer::EvictIdlest(const Conn* keep)
+{
+    // One at a time: the listener waits for it to close.
+    if (m_nEvicting > 0)
+        return;
+    Conn* idlest = nullptr;
+    for (Conn* o : m_conns)
+        if (o != keep && !o->evicted && (!idlest || o->lastActiveMs < idlest->lastActiveMs))
+            idlest = o;
+    if (!idlest)
+        return;
+    // Whoever serves it next sees the end of its stream and closes it.
+    idlest->evicted = true;
+    ++m_nEvicting;
+    shutdown(idlest->fd, SHUT_RDWR);
+}
+
+void CModbusTcpServer::RestListener(long long now)
+{
+    m_bListenerResting = true;
+    m_nRestingSinceMs = now;
+}
+
+void CModbusTcpServer::WakeListener()
+{
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLONESHOT;
     ev.data.ptr = nullptr;
     epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_listen, &ev);
 }
 
-CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd, long long now)
+CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd, long long now, bool* full)
 {
     Conn* c = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_connLock);
-        // Full: the longest-idle connection is shut down to let this one in,
-        // so idle peers cannot lock new clients out. Whoever serves it next
-        // closes it.
-        if (static_cast<int>(m_conns.size()) - m_nEvicting >= m_nMaxConnections) {
-            Conn* idlest = nullptr;
-            for (Conn* o : m_conns)
-                if (!o->evicted && (!idlest || o->lastActiveMs < idlest->lastActiveMs))
-                    idlest = o;
-            if (!idlest)
-                return nullptr;
-            idlest->evicted = true;
-            ++m_nEvicting;
-            shutdown(idlest->fd, SHUT_RDWR);
-        }
         if (!m_free.empty()) {
             c = m_free.back();
             m_free.pop_back();
@@ -501,12 +646,22 @@ CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd, long long now)
     c->inLen = c->outLen = 0;
     c->reading = c->answering = c->sending = true;
     c->reset = c->drained = c->blocked = c->primed = false;
+    c->peerEnded.store(false, std::memory_order_relaxed);
+    c->answeredUs = 0;
     c->incompleteSinceMs = now;
     c->lastActiveMs = now;
     std::lock_guard<std::mutex> lock(m_connLock);
     c->fd = fd;
     c->evicted = false;
     m_conns.insert(c);
+    m_nOpen = static_cast<int>(m_conns.size());
+    // Beyond the limit: the longest-idle makes room, so that idle peers
+    // cannot lock new clients out, and nobody else comes in before it has.
+    *full = static_cast<int>(m_conns.size()) > m_nMaxConnections;
+    if (*full) {
+        EvictIdlest(c);
+        RestListener(now);
+    }
     m_connsChanged.notify_all();
     return c;
 }
@@ -536,8 +691,9 @@ void CModbusTcpServer::Serve(Worker* w, std::vector<Conn*>* work, long long now)
             }
         if (!moving.empty()) {
             const std::vector<int>& results = w->io->Run();
+            const long long nowUs = m_bMayLook ? NowUs() : 0;
             for (size_t k = 0; k < moving.size(); ++k)
-                OnReceived(moving[k], results[k], now);
+                OnReceived(w, moving[k], results[k], now, nowUs);
         }
         // Answer what came complete and send.
         moving.clear();
@@ -552,9 +708,11 @@ void CModbusTcpServer::Serve(Worker* w, std::vector<Conn*>* work, long long now)
             }
         }
         if (!moving.empty()) {
+            // Taken before the answers leave: no peer can ask again earlier.
+            const long long sentUs = m_bMayLook ? NowUs() : 0;
             const std::vector<int>& results = w->io->Run();
             for (size_t k = 0; k < moving.size(); ++k)
-                OnSent(moving[k], results[k]);
+                OnSent(moving[k], results[k], sentUs);
         }
         // Close what has ended, keep what has more to do, let go of the rest.
         next.clear();
@@ -579,7 +737,7 @@ void CModbusTcpServer::Serve(Worker* w, std::vector<Conn*>* work, long long now)
     }
 }
 
-void CModbusTcpServer::OnReceived(Conn* c, int result, long long now)
+void CModbusTcpServer::OnReceived(Worker* w, Conn* c, int result, long long now, long long nowUs)
 {
     const int room = int(sizeof c->in) - c->inLen;
     if (result > 0) {
@@ -588,8 +746,12 @@ void CModbusTcpServer::OnReceived(Conn* c, int result, long long now)
             c->incompleteSinceMs = now;
         c->inLen += result;
         // Less than there was room for: the socket is empty, and the next
-        // bytes raise a new event.
-        c->drained = result < room;
+        // bytes raise a new event. Not so once the peer's end was reported:
+        // it may have come with these bytes, in the one event they raised.
+        c->drained = result < room && !c->peerEnded.load(std::memory_order_relaxed);
+        w->asked = true;
+        if (m_bMayLook && c->answeredUs != 0 && nowUs - c->answeredUs < m_nLookUs)
+            w->askedQuickly = true;
     } else if (result == 0) {
         c->reading = false; // the peer is done: answer what came complete, then close
     } else if (result == -EAGAIN || result == -EWOULDBLOCK) {
@@ -600,7 +762,7 @@ void CModbusTcpServer::OnReceived(Conn* c, int result, long long now)
     }
 }
 
-void CModbusTcpServer::OnSent(Conn* c, int result)
+void CModbusTcpServer::OnSent(Conn* c, int result, long long sentUs)
 {
     if (result == -EAGAIN || result == -EWOULDBLOCK) {
         c->blocked = true; // until the peer reads
@@ -611,6 +773,8 @@ void CModbusTcpServer::OnSent(Conn* c, int result)
         c->blocked = result < c->outLen;
         std::memmove(c->out, c->out + result, size_t(c->outLen - result));
         c->outLen -= result;
+        if (c->outLen == 0)
+            c->answeredUs = sentUs;
     }
 }
 
@@ -635,9 +799,16 @@ void CModbusTcpServer::CloseConn(Conn* c)
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->fd, nullptr);
     std::lock_guard<std::mutex> lock(m_connLock);
     m_conns.erase(c);
+    m_nOpen = static_cast<int>(m_conns.size());
     if (c->evicted)
         --m_nEvicting;
     FreeConn(c, c->reset);
+    ++m_nCloses;
+    // Its descriptor is free: a waiting client may have it.
+    if (m_bListenerResting) {
+        m_bListenerResting = false;
+        WakeListener();
+    }
     m_connsChanged.notify_all();
 }
 
@@ -661,6 +832,11 @@ void CModbusTcpServer::Sweep(long long now)
         return;
     m_nLastSweepMs = now;
     std::lock_guard<std::mutex> lock(m_connLock);
+    // No close came to wake the listener: it tries again.
+    if (m_bListenerResting && now - m_nRestingSinceMs >= kAcceptBackOffMs) {
+        m_bListenerResting = false;
+        WakeListener();
+    }
     for (Conn* c : m_conns) {
         const long long since = c->incompleteSinceMs;
         // Whoever serves it next sees the end of its stream and closes it.

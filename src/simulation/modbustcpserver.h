@@ -5,8 +5,9 @@
 // requests and answers in one batch. One thread at a time watches the epoll
 // while the others wait to be called, so an event wakes one thread at most;
 // after a peer that asks again at once, the watcher looks for a short while
-// before it sleeps. A peer that sends garbage, dribbles, floods or vanishes
-// costs only its own connection.
+// before it sleeps, while that peer is the only one connected. A peer that
+// sends garbage, dribbles, floods or vanishes costs only its own connection;
+// connections never take the descriptors the rest of the program needs.
 #pragma once
 
 #include "comm/modbusslave.h"
@@ -42,13 +43,30 @@ class CModbusTcpServer {
 public:
     static constexpr int kBacklog = 200;
     static constexpr int kMaxThreads = 32;
+    // The most connections held at once, for the memory a flood may take;
+    // fewer when the descriptor limit leaves no room for that many.
     static constexpr int kMaxConnections = 1000;
+    // Descriptors the connections leave for the rest of the program (its
+    // windows, files and saves).
+    static constexpr int kDescriptorReserve = 64;
+    // How long the listener rests when the process has no descriptor left
+    // for a connection and none of them closes meanwhile.
+    static constexpr int kAcceptBackOffMs = 1000;
     static constexpr int kIncompleteLimitMs = 300 * 1000;
     // How long a watcher looks before it sleeps: longer than a peer on
     // this machine takes from an answer to its next request.
     static constexpr int kLookBeforeSleepUs = 50;
 
     using LogSink = std::function<void(const std::string&)>;
+
+    // What the server decided so far, for tests and measurements.
+    struct Counts {
+        int connections = 0;
+        long long looksStarted = 0;  // a watcher looked for a lone peer's next request
+        long long looksSkipped = 0;  // a lone peer asked again at once, but others were connected
+        long long threadsCalled = 0; // a waiting thread was called to watch
+        long long acceptsFailed = 0; // no descriptor was left for a waiting client
+    };
 
     CModbusTcpServer();
     ~CModbusTcpServer();
@@ -64,11 +82,18 @@ public:
     void SetLogSink(LogSink sink) { m_log = std::move(sink); }
     // How long a connection's first or current request may stay incomplete.
     void SetIncompleteLimitMs(int ms) { m_nIncompleteLimitMs = ms; }
-    // The connections held at once (kMaxConnections unless a test lowers it).
+    // The connections held at once: set by Start from the descriptor limit
+    // (at most kMaxConnections); a test may lower it after Start. One more
+    // is held while the longest-idle makes room for it.
     void SetMaxConnections(int n)
     {
         std::lock_guard<std::mutex> lock(m_connLock);
         m_nMaxConnections = n;
+    }
+    int GetMaxConnections() const
+    {
+        std::lock_guard<std::mutex> lock(m_connLock);
+        return m_nMaxConnections;
     }
     // The nice value the threads run at, whatever their starter's: 0, the
     // normal priority, unless a test sets a lower priority. Before Start.
@@ -76,6 +101,10 @@ public:
     // How long the watcher looks before it sleeps (kLookBeforeSleepUs; 0:
     // never); tests on a slow machine widen it. Before Start.
     void SetLookBeforeSleepUs(int us) { m_nLookUs = us; }
+    // Runs on a server thread just before it collects ready events: tests
+    // hold the threads there to let several things reach a socket at once.
+    // Before Start.
+    void SetBeforeCollecting(std::function<void()> hook) { m_beforeCollecting = std::move(hook); }
 
     // Starts the threads and the listener on port (0: any free port) of the
     // IPv4 address bindAddress (host order; INADDR_ANY = every address).
@@ -93,9 +122,14 @@ public:
     // The port listened on; 0 without a listener.
     WORD GetPort() const { return m_nPort; }
     int GetConnectionCount() const;
-    // Waits until done(count) holds for the connections held, at most ms;
-    // whether it held.
-    bool WaitForConnections(const std::function<bool(int)>& done, int ms) const;
+    Counts GetCounts() const;
+    // Waits until done holds for the counts, at most ms; whether it held.
+    // The wait ends on changes of the connections and of failed accepts.
+    bool WaitForCounts(const std::function<bool(const Counts&)>& done, int ms) const;
+    bool WaitForConnections(const std::function<bool(int)>& done, int ms) const
+    {
+        return WaitForCounts([&](const Counts& counts) { return done(counts.connections); }, ms);
+    }
 
 private:
     struct Conn;
@@ -103,6 +137,14 @@ private:
 
     void Log(const char* format, int code);
     BOOL CreateListener(WORD port, DWORD bindAddress);
+    // The connections the descriptor limit leaves room for beside the
+    // descriptors open now and the reserve.
+    static int ConnectionsTheDescriptorsAllow();
+    void Collecting() const
+    {
+        if (m_beforeCollecting)
+            m_beforeCollecting();
+    }
     void ThreadProc(Worker* w);
     // The ready events for a thread without work: it becomes the watcher,
     // or waits until called or stopped (the stop event is then the one).
@@ -115,14 +157,23 @@ private:
     // Takes the connections waiting to be accepted; they join work.
     void OnListener(std::vector<Conn*>* work);
     // A connection object for an accepted socket, held by the calling
-    // thread; null at the limit.
-    Conn* TakeConn(int fd, long long now);
+    // thread. Beyond the limit the longest-idle other connection is shut
+    // down and the listener rests until a connection closes (*full).
+    Conn* TakeConn(int fd, long long now, bool* full);
+    // No descriptor for the next client: said once, the longest-idle
+    // connection makes room, and the listener rests until a connection
+    // closes or the back-off ends.
+    void OnOutOfDescriptors(int error, long long now, long long closesBefore);
+    // Under m_connLock.
+    void EvictIdlest(const Conn* keep);
+    void RestListener(long long now);
+    void WakeListener();
     // Serves the connections the thread holds, in rounds of one batch of
     // receives and one of sends, and lets each go once nothing is left to
     // do; what is still busy after a few rounds waits in the thread's carry.
     void Serve(Worker* w, std::vector<Conn*>* work, long long now);
-    void OnReceived(Conn* c, int result, long long now);
-    void OnSent(Conn* c, int result);
+    void OnReceived(Worker* w, Conn* c, int result, long long now, long long nowUs);
+    void OnSent(Conn* c, int result, long long sentUs);
     // Answers the complete requests waiting in the connection's input that
     // fit beside the answers not yet sent; FALSE when the stream is broken.
     BOOL AnswerRequests(Conn* c, long long now);
@@ -142,12 +193,19 @@ private:
     CManualEvent* m_pStop = nullptr;
     std::vector<std::unique_ptr<Worker>> m_workers;
 
-    mutable std::mutex m_connLock;    // m_conns, m_free and the limit
+    mutable std::mutex m_connLock;    // m_conns, m_free, the limit and the listener's rest
     mutable std::condition_variable m_connsChanged;
     std::unordered_set<Conn*> m_conns;
+    std::atomic<int> m_nOpen{0}; // m_conns.size(), for a look without the lock
     std::vector<Conn*> m_free;
     int m_nEvicting = 0;
     int m_nMaxConnections = kMaxConnections;
+    // The listener waits for a close (or the back-off's end) to accept again.
+    bool m_bListenerResting = false;
+    long long m_nRestingSinceMs = 0;
+    std::atomic<long long> m_nCloses{0}; // written under m_connLock
+    std::atomic<bool> m_bToldOutOfDescriptors{false};
+    std::function<void()> m_beforeCollecting;
     std::mutex m_sweepLock;
     std::atomic<long long> m_nLastSweepMs{0};
 
@@ -160,4 +218,9 @@ private:
     std::atomic<int> m_nWaiting{0};
     unsigned m_nCalls = 0; // under m_waitLock
     bool m_bStopping = false; // under m_waitLock
+
+    std::atomic<long long> m_nLooksStarted{0};
+    std::atomic<long long> m_nLooksSkipped{0};
+    std::atomic<long long> m_nThreadsCalled{0};
+    std::atomic<long long> m_nAcceptsFailed{0};
 };

@@ -132,7 +132,7 @@ void CMonitorBarDlg::StopMonitoring()
             }
             b->Q() = 0;
             b->m_bPinChanged[BLOCK_FIRST_OUTPUT] = 0;
-            if (b->m_nType == 605 && InRange(b->m_nNumber, kOutputFirst, kBarOutputLast))
+            if (b->m_nType == kOutputType && InRange(b->m_nNumber, kOutputFirst, kBarOutputLast))
                 RefreshOutput(b);
         }
     }

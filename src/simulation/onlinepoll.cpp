@@ -250,13 +250,13 @@ PollCounts PreparePollBlocks(const std::vector<CBlockObj*>& blocks)
             analog->m_nOutput = 0;
         if (IsFunctionBlockType(b->m_nType))
             ++c.functionBlocks;
-        else if (b->m_nType == 612)
+        else if (b->m_nType == kRetentiveFlagType)
             ++c.retentiveFlags;
-        else if (b->m_nType == 608 || b->m_nType == 609)
+        else if (b->m_nType == kAnalogInputType || b->m_nType == kAnalogOutputType)
             ++c.analogIo;
-        else if (b->m_nType == 610)
+        else if (b->m_nType == kAnalogFlagType)
             c.lastAnalogFlag = std::max(c.lastAnalogFlag, b->m_nNumber - 4288);
-        else if (b->m_nType == 613)
+        else if (b->m_nType == kRetentiveAnalogFlagType)
             c.lastRetentiveAnalogFlag = std::max(c.lastRetentiveAnalogFlag, b->m_nNumber - 24000);
     }
     return c;
@@ -319,22 +319,22 @@ void ApplyDigitalImage(const std::vector<CBlockObj*>& blocks, const std::vector<
             continue;
         int bit = -1;
         switch (b->m_nType) {
-        case 600: bit = BitOf(data, 0, b->m_nNumber - 100); break;
-        case 605: bit = BitOf(data, 32, b->m_nNumber - 600); break;
-        case 607: bit = BitOf(data, serial ? 48 : 47, b->m_nNumber - 1316); break;
-        case 602: bit = BitOf(data, serial ? 112 : 111, b->m_nNumber - 1000); break;
-        case 611: bit = serial ? BitOf(data, 224, b->m_nNumber - 1300) : -1; break;
-        case 603: bit = 0; break;
-        case 604: bit = 1; break;
+        case kInputType: bit = BitOf(data, 0, b->m_nNumber - 100); break;
+        case kOutputType: bit = BitOf(data, 32, b->m_nNumber - 600); break;
+        case kFlagType: bit = BitOf(data, serial ? 48 : 47, b->m_nNumber - 1316); break;
+        case kShiftBitType: bit = BitOf(data, serial ? 112 : 111, b->m_nNumber - 1000); break;
+        case kFunctionKeyType: bit = serial ? BitOf(data, 224, b->m_nNumber - 1300) : -1; break;
+        case kStatusLowType: bit = 0; break;
+        case kStatusHighType: bit = 1; break;
         default: break;
         }
         if (bit < 0)
             continue;
         b->Q() = bit;
-        if (b->m_nType == 605 && b->m_nNumber <= kBarOutputLast && bars)
+        if (b->m_nType == kOutputType && b->m_nNumber <= kBarOutputLast && bars)
             bars->RefreshOutput(b);
         // The Inputs bar's lamps follow the module's inputs and keys too.
-        else if ((b->m_nType == 600 || b->m_nType == 611) && bars)
+        else if ((b->m_nType == kInputType || b->m_nType == kFunctionKeyType) && bars)
             bars->RefreshInput(b);
     }
 }
@@ -342,7 +342,7 @@ void ApplyDigitalImage(const std::vector<CBlockObj*>& blocks, const std::vector<
 void ApplyRetentiveFlags(const std::vector<CBlockObj*>& blocks, const std::vector<BYTE>& data)
 {
     for (CBlockObj* b : blocks) {
-        if (b->m_nType != 612)
+        if (b->m_nType != kRetentiveFlagType)
             continue;
         const int bit = BitOf(data, 0, b->m_nNumber - 23000);
         if (bit >= 0)
@@ -354,7 +354,7 @@ void ApplyAnalogIo(const std::vector<CBlockObj*>& blocks, const std::vector<BYTE
                    IPollBars* bars)
 {
     for (CBlockObj* b : blocks) {
-        if (b->m_nType == 608) {
+        if (b->m_nType == kAnalogInputType) {
             const int index = b->m_nNumber - 4000;
             const int w = WordOf(data, index, link);
             if (w < 0)
@@ -362,7 +362,7 @@ void ApplyAnalogIo(const std::vector<CBlockObj*>& blocks, const std::vector<BYTE
             b->m_nAnalogValue = w;
             if (index < 8 && bars)
                 bars->RefreshInput(b);
-        } else if (b->m_nType == 609) {
+        } else if (b->m_nType == kAnalogOutputType) {
             const int index = b->m_nNumber - 4230;
             if (index < 0)
                 continue;
@@ -378,7 +378,7 @@ void ApplyAnalogIo(const std::vector<CBlockObj*>& blocks, const std::vector<BYTE
 
 void ApplyAnalogFlags(const std::vector<CBlockObj*>& blocks, const std::vector<BYTE>& data, PollLink link, int type)
 {
-    const int first = type == 610 ? 4288 : 24000;
+    const int first = type == kAnalogFlagType ? 4288 : 24000;
     for (CBlockObj* b : blocks) {
         if (b->m_nType != type)
             continue;

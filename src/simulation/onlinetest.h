@@ -33,7 +33,6 @@ public:
     void Release();
     BOOL IsHolding() const { return m_bHolding; }
     BOOL IsPolling() const { return m_bPolling; }
-    PollLink GetLink() const { return m_link; }
 
     // Result of a tick that found the previous poll still running (its box
     // open): ticks are skipped, never queued.

@@ -55,7 +55,8 @@ bool KeepsRunState(const CBlockObj* b, bool keepOutputsAndFlags)
     if (keepOutputsAndFlags && (b->IsKindOf(RUNTIME_CLASS(CBlockOut)) || b->IsKindOf(RUNTIME_CLASS(CBlockFlag))))
         return true;
     const int t = b->m_nType;
-    return InRange(t, kLogicTypeFirst, kLogicTypeLast) || t == 410 || t == 411 || t == 412 || t == 810;
+    return InRange(t, kLogicTypeFirst, kLogicTypeLast) || t == kWeeklyTimerType || t == kYearlyTimerType ||
+           t == kAstronomicalClockType || t == kMessageTextType;
 }
 
 LONGLONG ClockNow() { return ProcessSimClock().GetClockMs(); }

@@ -32,7 +32,6 @@ public:
     IModbusMasterLink* GetMasterLink(MasterLinkKind kind, int index) override;
 
     CModbusTcpServer& GetTcpServer() { return m_TcpServer; }
-    CRtuSlaveWorker* GetRtuSlave(int slot) { return m_pRtuSlaves[slot].get(); }
 
 private:
     // Log lines of the server's threads wait here for the user-interface

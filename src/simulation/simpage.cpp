@@ -39,8 +39,12 @@ CString Between(int lo, int hi) { return CString::Formatted(u"Number between %d 
 
 CSimulation::CSimulation() : CPropertyPage(IDD_SIM_PAGE) {}
 
-bool CSimulation::IsDigitalType(int type) { return type == 600 || type == 601 || type == 611 || type == 700 || type == 701; }
-bool CSimulation::IsAnalogType(int type) { return type == 608 || type == 702; }
+bool CSimulation::IsDigitalType(int type)
+{
+    return type == kInputType || type == kCursorKeyType || type == kFunctionKeyType || type == kMakeContactType ||
+           type == kBreakContactType;
+}
+bool CSimulation::IsAnalogType(int type) { return type == kAnalogInputType || type == kAnalogContactType; }
 
 void CSimulation::DoDataExchange(CDataExchange* pDX)
 {
@@ -168,7 +172,7 @@ void CSimulation::OnAutoRange()
 
 void CSimulation::ClampAnalogEdit(CIntegerEdit& edit)
 {
-    if (m_nType != 608)
+    if (m_nType != kAnalogInputType)
         return;
     const int v = edit.GetInt();
     if (v > kAnalogLimit || v < -kAnalogLimit)

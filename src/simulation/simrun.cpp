@@ -9,6 +9,8 @@
 #include "simulation/commmessages.h"
 #include "simulation/runorder.h"
 
+#include <ctime>
+
 CDiagramViewBase* g_pSimulatingView = nullptr;
 
 const UINT UWM_WORKTHREAD = RegisterWindowMessage(u"UWM_WORKTHREAD-{1A8A39DE-E9E1-4ec0-B12C-44F25AC38EC4}");
@@ -23,6 +25,19 @@ SimRunLinksFactory g_linksFactory = nullptr;
 constexpr LONGLONG kRedrawsPerFlush = 20;
 // The information window is emptied when it holds more lines than this.
 constexpr int kInfoWindowMaxLines = 20;
+// Drawing gets at most this share of the user-interface thread: the next
+// refresh waits for this many times what drawing cost since the last one,
+// which leaves the scans room under a quarter of a core.
+constexpr LONGLONG kDrawShareDivisor = 5;
+
+// Processor time of the calling thread: what drawing takes from the
+// user-interface thread, whatever else the machine runs.
+ULONGLONG ThreadCpuMicroseconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<ULONGLONG>(ts.tv_sec) * 1000000 + static_cast<ULONGLONG>(ts.tv_nsec) / 1000;
+}
 
 bool IsGesture(const CDiagramViewBase* view)
 {
@@ -93,7 +108,9 @@ BOOL CSimulationRun::Start()
     m_bScanPending = false;
     m_bRedrawPending = false;
     m_nPendingTicks = 0;
-    m_nRedrawTickMs = 0;
+    m_llTicksScanned = 0;
+    m_llRefreshTick = 0;
+    m_llDrawCostUs = 0;
     IDiagramFrame* frame = m_pView->GetDiagramFrame();
     if (frame)
         frame->OpenSimulationBars();
@@ -190,26 +207,29 @@ void CSimulationRun::OnSimTick()
     m_nPendingTicks.fetch_add(1, std::memory_order_acq_rel);
     if (!m_bScanPending.exchange(true, std::memory_order_acq_rel))
         m_pWindow->PostSimMessage(ISimRunWindow::Scan);
-    // With a 50 ms step this asks for a redraw on every tick.
-    const int sinceRedraw = m_nRedrawTickMs.fetch_add(CSimTicker::kTickMs) + CSimTicker::kTickMs;
-    if (sinceRedraw >= CSimTicker::kTickMs) {
-        m_nRedrawTickMs = 0;
-        if (!m_bRedrawPending.exchange(true, std::memory_order_acq_rel))
-            m_pWindow->PostSimMessage(ISimRunWindow::Redraw);
+    if (!m_bRedrawPending.exchange(true, std::memory_order_acq_rel))
+        m_pWindow->PostSimMessage(ISimRunWindow::Redraw);
+}
+
+void CSimulationRun::ScanPendingTicks()
+{
+    m_bScanPending.store(false, std::memory_order_release);
+    const int ticks = m_nPendingTicks.exchange(0, std::memory_order_acq_rel);
+    // Ticks that came while the thread was busy (a slow paint) still get a
+    // scan each, so that the program sees every cycle of the clock.
+    for (int i = 0; i < ticks && m_pView->m_nEditMode == EDIT_MODE_SIMULATION; ++i) {
+        if (IDiagramFrame* frame = m_pView->GetDiagramFrame())
+            frame->OnTickOnUiThread();
+        Scan();
+        ++m_llTicksScanned;
     }
 }
 
 void CSimulationRun::Scan()
 {
-    m_bScanPending.store(false, std::memory_order_release);
     CZorelDoc* doc = m_pView->GetZorelDoc();
     if (!doc || m_pView->m_nEditMode != EDIT_MODE_SIMULATION)
         return;
-    const int ticks = m_nPendingTicks.exchange(0, std::memory_order_acq_rel);
-    if (IDiagramFrame* frame = m_pView->GetDiagramFrame())
-        for (int i = 0; i < ticks; ++i)
-            frame->OnTickOnUiThread();
-
     CSimOperandTables& tables = doc->GetSimTables();
     const bool served = tables.IsBuilt() != FALSE;
     if (served)
@@ -239,7 +259,12 @@ void CSimulationRun::Redraw()
     m_bRedrawPending.store(false, std::memory_order_release);
     if (m_pView->m_nEditMode != EDIT_MODE_SIMULATION)
         return;
-    m_pView->RefreshLiveValues();
+    const LONGLONG sinceUs = (m_llTicksScanned - m_llRefreshTick) * CSimTicker::kTickMs * 1000;
+    if (sinceUs >= kDrawShareDivisor * m_llDrawCostUs) {
+        m_llRefreshTick = m_llTicksScanned;
+        m_llDrawCostUs = 0;
+        m_pView->RefreshLiveValues();
+    }
     CEditorShell& shell = GetEditorShell();
     if (m_nRedrawCount++ >= kRedrawsPerFlush) {
         m_nRedrawCount = 0;
@@ -251,6 +276,24 @@ void CSimulationRun::Redraw()
     }
     if (shell.InfoWindowLineCount() > kInfoWindowMaxLines)
         shell.InfoWindowClear();
+}
+
+void CSimulationRun::AddDrawCost(LONGLONG microseconds)
+{
+    if (m_pView->m_nEditMode == EDIT_MODE_SIMULATION && microseconds > 0)
+        m_llDrawCostUs += microseconds;
+}
+
+CSimDrawCostScope::CSimDrawCostScope(CSimulationRun* run) : m_pRun(run)
+{
+    if (m_pRun)
+        m_nStartUs = ThreadCpuMicroseconds();
+}
+
+CSimDrawCostScope::~CSimDrawCostScope()
+{
+    if (m_pRun)
+        m_pRun->AddDrawCost(static_cast<LONGLONG>(ThreadCpuMicroseconds() - m_nStartUs));
 }
 
 IModbusMasterLink* CSimulationRun::GetMasterLink(MasterLinkKind kind, int index)

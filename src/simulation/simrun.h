@@ -71,14 +71,20 @@ public:
     BOOL Start();
     // Ends it and gives the view back to editing.
     void Stop();
-    // One scan: the frame's tick work, what threads delivered, every block's
-    // step in run order, the values served to outside masters.
+    // The clock's scan message: for every tick since the last one, the
+    // frame's tick work and a scan of its own, however late the message came.
+    void ScanPendingTicks();
+    // One scan: what the masters wrote and the threads delivered, every
+    // block's step in run order, the values served to outside masters.
     void Scan();
-    // The redraw: repaint, the pending message about once a second, the
-    // information window kept short.
+    // The redraw: the live values shown again unless drawing has had its
+    // share of the time since the last time, the pending message about
+    // once a second, the information window kept short.
     void Redraw();
-    // The run order; rebuilt when the block list changed under a run.
-    const std::vector<CBlockObj*>& GetRunList() const { return m_runList; }
+    // User-interface thread time spent drawing the view (its refresh and
+    // paints), told by the window; the next refresh waits until drawing is
+    // a small share of the time.
+    void AddDrawCost(LONGLONG microseconds);
     IModbusMasterLink* GetMasterLink(MasterLinkKind kind, int index);
 
     // ---- ISimTickSink (tick thread): at most one scan and one redraw pending
@@ -93,9 +99,6 @@ public:
     void RestoreThreadPriority() override;
     void OnViewClosed(CZorelView* view) override;
 
-    // Ticks since the last scan (stepping counts each one).
-    int PeekPendingTicks() const { return m_nPendingTicks.load(); }
-
 private:
     void ResetForStart(CZorelDoc* doc);
     void RebuildRunList(CZorelDoc* doc);
@@ -107,11 +110,29 @@ private:
     // The MOV blocks of the run list, which the analog flags read during a scan.
     std::vector<CBlockObj*> m_movBlocks;
     LONGLONG m_nRedrawCount = 0;
+    // Ticks scanned since the start, the tick of the last refresh, and what
+    // drawing has cost since then.
+    LONGLONG m_llTicksScanned = 0;
+    LONGLONG m_llRefreshTick = 0;
+    LONGLONG m_llDrawCostUs = 0;
 
     std::atomic<bool> m_bScanPending{false};
     std::atomic<bool> m_bRedrawPending{false};
     std::atomic<int> m_nPendingTicks{0};
-    std::atomic<int> m_nRedrawTickMs{0};
+};
+
+// Times the user-interface thread from construction to destruction and tells
+// the run, when there is one, as drawing.
+class CSimDrawCostScope {
+public:
+    explicit CSimDrawCostScope(CSimulationRun* run);
+    ~CSimDrawCostScope();
+    CSimDrawCostScope(const CSimDrawCostScope&) = delete;
+    CSimDrawCostScope& operator=(const CSimDrawCostScope&) = delete;
+
+private:
+    CSimulationRun* m_pRun;
+    ULONGLONG m_nStartUs = 0;
 };
 
 // Registered messages of the clock to the simulating view: one scan, one redraw.

@@ -12,6 +12,7 @@
 namespace {
 
 std::atomic<bool> g_ringsAllowed{true};
+std::atomic<bool> g_completionsReversed{false};
 
 class CCallBatch : public CTcpIoBatch {
 public:
@@ -157,16 +158,17 @@ void CRingBatch::RunAll()
                     m_results[k] = -error;
             return;
         }
-        unsigned head = *m_cqHead;
+        const unsigned head = *m_cqHead;
         const unsigned cqTail = __atomic_load_n(m_cqTail, __ATOMIC_ACQUIRE);
-        for (; head != cqTail; ++head) {
-            const io_uring_cqe& e = m_cqes[head & m_cqMask];
+        const bool reversed = g_completionsReversed.load(std::memory_order_relaxed);
+        for (unsigned k = 0; k != cqTail - head; ++k) {
+            const io_uring_cqe& e = m_cqes[(reversed ? cqTail - 1 - k : head + k) & m_cqMask];
             if (uint32_t(e.user_data >> 32) != m_nGeneration)
                 continue;
             m_results[size_t(e.user_data & 0xFFFFFFFF)] = e.res;
             ++reaped;
         }
-        __atomic_store_n(m_cqHead, head, __ATOMIC_RELEASE);
+        __atomic_store_n(m_cqHead, cqTail, __ATOMIC_RELEASE);
     }
 }
 
@@ -202,3 +204,5 @@ std::unique_ptr<CTcpIoBatch> CTcpIoBatch::Create()
 }
 
 void CTcpIoBatch::SetRingsAllowed(BOOL allowed) { g_ringsAllowed = allowed != FALSE; }
+
+void CTcpIoBatch::SetCompletionsReversed(BOOL reversed) { g_completionsReversed = reversed != FALSE; }

@@ -19,6 +19,9 @@ public:
     static std::unique_ptr<CTcpIoBatch> Create();
     // Tests turn the rings off to run as where the kernel has none.
     static void SetRingsAllowed(BOOL allowed);
+    // Tests have a ring hand back what completed last first, as a kernel
+    // may when operations finish out of order.
+    static void SetCompletionsReversed(BOOL reversed);
 
     virtual Kind GetKind() const = 0;
 

@@ -78,6 +78,9 @@ TEST_F(AppTest, StartsInEnglishMaximisedWithTheStartMenu)
     ASSERT_GE(zoom, 0);
     EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(zoom), CString(u"Zoom:100%"));
     EXPECT_TRUE(m_sink.Boxes().empty());
+    // The widgets' drag format is the one the LCD grid drops take.
+    EXPECT_NE(m_app->GetWidgetClipboardFormat(), 0u);
+    EXPECT_EQ(m_app->GetWidgetClipboardFormat(), RegisterClipboardFormat(u"Widget"));
 
     if (const char* shot = std::getenv("QF_SCREENSHOT_DIR"))
         frame->GetWidget()->grab().save(QString::fromUtf8(shot) + QStringLiteral("/mainframe-en.png"));

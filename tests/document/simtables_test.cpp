@@ -132,4 +132,16 @@ TEST_F(DocTest, SimTablesAnswerTheSlavesAddressWindows)
     EXPECT_FALSE(bit);
     EXPECT_TRUE(t.ReadRegister(40597, &reg));
     EXPECT_EQ(reg, 300);
+
+    // A write after a scan took the last one reaches its block too, and a
+    // kind's slots follow its value from scan to scan.
+    t.WriteCoil(385, FALSE);
+    t.ApplyWrites();
+    EXPECT_EQ(flag->Q(), 0);
+    counter->count = 0x20003;
+    t.PublishValues();
+    EXPECT_TRUE(t.ReadRegister(42001 + 2, &reg));
+    EXPECT_EQ(reg, 3);
+    EXPECT_TRUE(t.ReadRegister(42001 + 3, &reg));
+    EXPECT_EQ(reg, 2);
 }

@@ -4,12 +4,19 @@
 // blocks whose pictures changed; the lines, drawn as one batch, leave the
 // pixels of each line drawn alone.
 #include "editor_fixture.h"
+#include "simulation/simcore_fixture.h"
+#include "simulation/simtime.h"
 
+#include "blocks/connectors.h"
 #include "document/zoreldoc.h"
 #include "editor/zoom.h"
 #include "platform/ui/qtdc.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +160,109 @@ TEST_F(BoundedPaintTest, TheIndexFollowsMovesEditsDeletionAndUndo)
             m_view->SelectBlock(static_cast<CBlockObj*>(o));
     m_view->DeleteSelection();
     ExpectTilesMatchWhole(1.0f, "deleted");
+}
+
+// A drag step repaints only what it changed, as the window would: the
+// rectangles it asks for become device pixels, the paint draws them into a
+// buffer a unit wider and only the asked-for pixels reach the window. Over a
+// drag across neighbours, names and lines, the window ends with the pixels
+// of one whole paint, and no step asks for most of it.
+TEST_F(BoundedPaintTest, ADragsPartialRepaintsGiveThePixelsOfAWholePaint)
+{
+    struct Case {
+        float zoom;
+        bool many; // two blocks, a line and the comment, else one block
+    } cases[] = {{1.0f, false}, {1.5f, true}, {0.75f, true}};
+    for (const Case& c : cases) {
+        m_view.reset();
+        SetUp(); // a diagram as it was before the last drag
+        auto* note = new CBlockComment;
+        note->m_strText = u"A comment\r\nof two lines";
+        note->m_nLines = 2;
+        note->m_ptPos = CPoint(300, 30);
+        note->m_size = CSize(90, 30);
+        m_doc->AddComment(note);
+        std::vector<CBlockObj*> blocks;
+        CConnectLineObj* held = nullptr;
+        for (CObject* o : m_doc->m_lineList) {
+            auto* line = static_cast<CConnectLineObj*>(o);
+            if (blocks.size() < 2)
+                blocks.push_back(line->m_pBlock1);
+            else if (!held)
+                held = line;
+        }
+        ASSERT_TRUE(held);
+        // A long line to the far corner, whose segments the drag moves far from the block.
+        CBlockObj* far = nullptr;
+        for (CObject* o : m_doc->m_blockList)
+            if (static_cast<CBlockObj*>(o)->m_nOutputs > 0)
+                far = static_cast<CBlockObj*>(o);
+        CRect in, out;
+        ASSERT_TRUE(m_doc->GetPinPoint(&in, blocks[0], 0));
+        ASSERT_TRUE(m_doc->GetPinPoint(&out, far, BLOCK_FIRST_OUTPUT));
+        CConnectLineObj* bent = Wire(m_doc.get(), blocks[0], far, in.CenterPoint(), out.CenterPoint());
+        const CPoint a = in.CenterPoint(), b = out.CenterPoint();
+        bent->m_route.RemoveAll();
+        for (const CPoint p : {a, CPoint((a.x + b.x) / 2, a.y), CPoint((a.x + b.x) / 2, b.y), b})
+            bent->m_route.Add(p);
+        const CRect d = m_doc->m_rectDiagram;
+        m_doc->m_fZoom = c.zoom;
+        m_view->m_rectVisible = CRect(0, 0, static_cast<int>(d.right * c.zoom) + 1, static_cast<int>(d.bottom * c.zoom) + 1);
+        m_view->ClearSelection(0);
+        m_view->SelectBlock(blocks[0]);
+        if (c.many) {
+            m_view->SelectBlock(blocks[1]);
+            m_view->SelectLine(held);
+            m_view->SelectComment(note);
+        }
+        m_view->m_nEditMode = EDIT_MODE_DRAG_BLOCKS;
+        QImage shown = Paint(c.zoom);
+        CPoint at = CRect(blocks[0]->m_ptPos, blocks[0]->m_size).CenterPoint();
+        m_view->m_ptLastMouse = at;
+        const CSize steps[] = {{3, 2}, {7, 0}, {0, -5}, {45, 31}, {-12, 9}, {1, 1}, {60, 0}, {-2, -30}};
+        const QRect window(0, 0, m_view->m_rectVisible.Width(), m_view->m_rectVisible.Height());
+        for (const CSize step : steps) {
+            at += step;
+            m_view->m_dirty.clear();
+            m_view->m_bWhole = false;
+            m_view->MouseMoveTo(MK_LBUTTON, at, CPoint(static_cast<int>(at.x * c.zoom), static_cast<int>(at.y * c.zoom)));
+            ASSERT_FALSE(m_view->m_bWhole) << "zoom " << c.zoom << " step " << step.cx << "," << step.cy;
+            ASSERT_FALSE(m_view->m_dirty.empty());
+            // The window's update region, in whole device pixels.
+            QRegion region;
+            for (const CRect& r : m_view->m_dirty)
+                region += QRect(QPoint(static_cast<int>(std::floor(r.left * c.zoom)) - 1, static_cast<int>(std::floor(r.top * c.zoom)) - 1),
+                                QPoint(static_cast<int>(std::ceil(r.right * c.zoom)) + 1, static_cast<int>(std::ceil(r.bottom * c.zoom)) + 1));
+            region &= window;
+            qint64 area = 0;
+            for (const QRect& r : region)
+                area += static_cast<qint64>(r.width()) * r.height();
+            EXPECT_LT(area, static_cast<qint64>(window.width()) * window.height() / 2) << "zoom " << c.zoom;
+            QImage buffer(shown.size(), QImage::Format_RGB32);
+            buffer.fill(Qt::cyan);
+            {
+                CQtDC dc(&buffer);
+                PrepareZoomDC(&dc, c.zoom);
+                std::vector<CRect> parts;
+                for (const QRect& r : region) {
+                    CRect part(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+                    dc.DPtoLP(&part);
+                    part.InflateRect(1, 1);
+                    parts.push_back(part);
+                }
+                dc.SelectClipRects(parts);
+                m_view->m_paintAreas = parts;
+                m_view->PaintDiagram(&dc);
+                m_view->m_paintAreas.clear();
+            }
+            QPainter onto(&shown);
+            onto.setClipRegion(region);
+            onto.drawImage(0, 0, buffer);
+        }
+        m_view->m_nEditMode = EDIT_MODE_SELECT;
+        const QImage fresh = Paint(c.zoom);
+        EXPECT_TRUE(shown == fresh) << "zoom " << c.zoom << (c.many ? ", many" : ", one block");
+    }
 }
 
 // The paint's lines go to the surface as one batch, which leaves out what
@@ -331,6 +441,80 @@ TEST_F(BoundedPaintTest, ATickRepaintsOnlyTheVisibleBlocksThatChanged)
     }
     const QImage fresh = Paint(1.0f);
     EXPECT_TRUE(shown.copy(0, 0, d.Width(), d.Height() / 2) == fresh.copy(0, 0, d.Width(), d.Height() / 2));
+}
+
+// Over a run of the program, a tick finds the blocks whose pictures may have
+// changed from their values and measures only those: repainting what it
+// asks for over the last picture gives, tick after tick, the pixels of a
+// whole paint, while most ticks ask for little.
+TEST_F(BoundedPaintTest, ATicksRepaintFromTheBlocksValuesKeepsThePixelsOfAWholePaint)
+{
+    ProcessSimClock().Reset();
+    // The yearly timer shows the simulated date, as the frame gives it.
+    struct DatingFrame : ClockFrame {
+        BOOL FormatSimDateTime(CString* out, int style, BOOL shortForm) override
+        {
+            SYSTEMTIME st;
+            ticker.GetSimTime(&st);
+            FormatSimDateTimeText(st, out, shortForm, style);
+            return TRUE;
+        }
+    } frame;
+    RecordingRunWindow window;
+    m_view->m_pFrame = &frame;
+    // Every input of every kind fed: digital ones from a switch and from the
+    // block before, analog ones from a moving analog input.
+    auto* in = Place(m_doc.get(), new CBlockIn(600), 101, 600, 20);
+    auto* analog = Place(m_doc.get(), new CBlockAnalogIn(608), 1001, 600, 60);
+    int previous = in->m_nNumber;
+    for (CObject* o : m_doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b == in || b == analog || b->m_nNumber < 9000)
+            continue;
+        for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin) {
+            if (b->m_nSource[pin] != SRC_UNWIRED)
+                continue;
+            if (b->GetPinKind(pin) == PIN_DIGITAL)
+                b->m_nSource[pin] = pin == 0 ? in->m_nNumber : previous;
+            else if (b->GetPinKind(pin) == PIN_ANALOG)
+                b->m_nSource[pin] = analog->m_nNumber;
+        }
+        if (b->m_nOutputs > 0)
+            previous = b->m_nNumber;
+    }
+    CSimulationRun run(m_view.get(), &window);
+    ASSERT_TRUE(run.Start());
+    // The test ticks the clock itself, and the yearly timer's date turns during the run.
+    frame.ticker.Stop();
+    frame.ticker.SetAdvancing(TRUE);
+    SYSTEMTIME late{};
+    late.wYear = 2024, late.wMonth = 5, late.wDay = 17, late.wDayOfWeek = 5;
+    late.wHour = 23, late.wMinute = 59, late.wSecond = 58;
+    frame.ticker.SetSimTime(late);
+    QImage shown = Paint(1.0f);
+    int quiet = 0;
+    for (int tick = 0; tick < 80; ++tick) {
+        in->Q() = (tick / 7) % 2;
+        analog->m_nSimValue = analog->m_nAnalogValue = (tick * 37) % 1000;
+        frame.ticker.Tick();
+        run.Scan();
+        m_view->m_dirty.clear();
+        m_view->m_bWhole = false;
+        m_view->RefreshLiveValues();
+        ASSERT_FALSE(m_view->m_bWhole) << "tick " << tick;
+        quiet += m_view->m_dirty.size() * 4 < static_cast<size_t>(m_doc->m_blockList.GetCount());
+        if (!m_view->m_dirty.empty()) {
+            CQtDC dc(&shown);
+            dc.SelectClipRects(m_view->m_dirty);
+            m_view->m_paintAreas = m_view->m_dirty;
+            m_view->PaintDiagram(&dc);
+            m_view->m_paintAreas.clear();
+        }
+        ASSERT_TRUE(shown == Paint(1.0f)) << "tick " << tick;
+    }
+    EXPECT_GT(quiet, 45) << "most ticks repaint a few blocks";
+    run.Stop();
+    m_view->m_pFrame = nullptr;
 }
 
 } // namespace

@@ -48,6 +48,12 @@ protected:
         view.LeftRelease(0, to);
         return doc->m_lineList.GetCount() > before ? static_cast<CConnectLineObj*>(doc->m_lineList.GetTail()) : nullptr;
     }
+    // A line made directly between two pins, as the view's connect step makes it.
+    CConnectLineObj* Wire(TestView& view, CBlockObj* a, int pinA, CBlockObj* b, int pinB)
+    {
+        const CPoint p = Pin(view.m_pDoc, a, pinA), q = Pin(view.m_pDoc, b, pinB);
+        return view.CreateConnection(p.x, p.y, a, pinA, q.x, q.y, b, pinB);
+    }
     CPowerBusObj* AddRail(CZorelDoc* doc)
     {
         auto* rail = new CPowerBusObj(951);
@@ -140,10 +146,8 @@ TEST_F(ConnectTest, FbdLoopThroughAJumpConnectorPairIsRefused)
     ASSERT_TRUE(female);
     female->m_nNumber = male->m_nNumber + 2000;
     // Lines at connectors hold the connector at end B.
-    view.CreateConnection(Pin(doc.get(), a, 10).x, Pin(doc.get(), a, 10).y, a, 10, Pin(doc.get(), male, 0).x,
-                          Pin(doc.get(), male, 0).y, male, 0);
-    view.CreateConnection(Pin(doc.get(), b, 0).x, Pin(doc.get(), b, 0).y, b, 0, Pin(doc.get(), female, 10).x,
-                          Pin(doc.get(), female, 10).y, female, 10);
+    Wire(view, a, 10, male, 0);
+    Wire(view, b, 0, female, 10);
     CConnectLineObj probe;
     probe.m_pBlock1 = b;
     probe.m_nPin1 = BLOCK_FIRST_OUTPUT;
@@ -577,6 +581,52 @@ TEST_F(ConnectTest, JunctionGoesWhereTwoLinesFromOnePinPart)
     CDiagramViewBase::ResetJunctionMarks(&l1);
     EXPECT_EQ(view.FindJunction(&l1, &l2, src, BLOCK_FIRST_OUTPUT), 1);
     EXPECT_EQ(l1.m_junctions[2], CPoint(o.x + 10, o.y));
+    // Against a list the line counts its marks with every other line.
+    CConnectLineObj l3;
+    l3.m_pBlock1 = src;
+    l3.m_nPin1 = BLOCK_FIRST_OUTPUT;
+    l3.m_route.Vector() = {o, {o.x + 20, o.y}, {o.x + 20, o.y + 70}, {o.x + 60, o.y + 70}};
+    CDiagramViewBase::ResetJunctionMarks(&l3);
+    CLineList all;
+    for (CConnectLineObj* l : {&l1, &l2, &l3})
+        all.AddTail(l);
+    CDiagramViewBase::ResetJunctionMarks(&l1);
+    EXPECT_EQ(view.MarkJunctionsWith(&l1, all, src, BLOCK_FIRST_OUTPUT), 2);
+    EXPECT_EQ(l1.m_junctions[2], CPoint(o.x + 10, o.y));
+}
+
+// The lines into a block, one per source; and the lines a selected block
+// takes into the selection with it.
+TEST_F(ConnectTest, InputLinesPerSourceAndTheLinesOfASelectedBlock)
+{
+    auto doc = NewDoc();
+    TestView view(doc.get());
+    CBlockObj* a = Add(doc.get(), 300, 100, 100);
+    CBlockObj* b = Add(doc.get(), 300, 100, 250);
+    CBlockObj* g = Add(doc.get(), 300, 300, 150);
+    ASSERT_TRUE(a && b && g);
+    CConnectLineObj* a0 = Wire(view, a, BLOCK_FIRST_OUTPUT, g, 0);
+    CConnectLineObj* a1 = Wire(view, a, BLOCK_FIRST_OUTPUT, g, 1);
+    CConnectLineObj* b2 = Wire(view, b, BLOCK_FIRST_OUTPUT, g, 2);
+    ASSERT_TRUE(a0 && a1 && b2);
+    CLineList in;
+    EXPECT_EQ(view.GetInputLines(in, g), 2);
+    EXPECT_EQ(in.GetHead(), a0);
+    EXPECT_EQ(in.GetTail(), b2);
+    EXPECT_EQ(view.GetInputLines(in, a), 0);
+
+    // A and G selected: their lines join them (once), B's line leaves.
+    a->m_bSelected = g->m_bSelected = 1;
+    b2->m_bSelected = 1;
+    view.SelectLinesOfSelectedBlock(g);
+    view.SelectLinesOfSelectedBlock(g);
+    EXPECT_TRUE(a0->m_bSelected && a1->m_bSelected);
+    EXPECT_FALSE(b2->m_bSelected);
+    EXPECT_EQ(view.m_selLines.GetCount(), 2);
+    EXPECT_FALSE(view.IsLineSelected(b2));
+    // An unselected block changes nothing.
+    view.SelectLinesOfSelectedBlock(b);
+    EXPECT_EQ(view.m_selLines.GetCount(), 2);
 }
 
 TEST_F(ConnectTest, JunctionDotsOfManyLinesStandWhereMoreThanOneLineMeetsThePoint)

@@ -4,6 +4,7 @@
 // inputs; the result sits on the layout grid with nothing of the ladder left.
 #include "blocks/kinds/analog.h"
 #include "editor_fixture.h"
+#include "diagramreads.h"
 #include "invariants.h"
 
 #include <cstdio>
@@ -330,6 +331,48 @@ TEST_F(LadderConvertTest, RungsBecomeTheirGates)
         for (CObject* o : fbd->m_blockList) // the output stands in the right-most column
             EXPECT_LE(static_cast<CBlockObj*>(o)->m_ptPos.x, out->m_ptPos.x);
         ExpectEquivalent(l, fbd.get());
+    }
+}
+
+// Two rungs reading the same inputs: the converted lines of different
+// inputs share no stretch, and no junction dot lies within a dot's width of
+// another input's line.
+TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
+{
+    const struct {
+        const char* what;
+        std::vector<std::vector<int>> rungs; // per rung, the inputs of its contacts in series; negative: parallel
+        unsigned checks;
+    } cases[] = {
+        {"the inputs in both orders", {{100, 101}, {101, 100}}, diagram_reads::kShared | diagram_reads::kDots},
+        {"a series and a parallel rung", {{100, 101}, {-101, -100}}, diagram_reads::kShared | diagram_reads::kDots},
+        {"three rungs of three inputs", {{100, 101, 102}, {102, 100}, {-101, -102, -100}}, diagram_reads::kShared},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ladder l = NewLadder();
+        for (const std::vector<int>& rung : c.rungs) {
+            std::vector<CBlockObj*> right{l.rail}, branches;
+            for (int input : rung) {
+                CBlockObj* contact = Contact(l, false, std::abs(input));
+                Hang(l, contact, input < 0 ? std::vector<CBlockObj*>{l.rail} : right);
+                if (input < 0)
+                    branches.push_back(contact);
+                else
+                    right = {contact};
+            }
+            auto* coil = new CBlockRelayCoil(703);
+            Place(l.doc.get(), coil, l.nextCoil++, 600, 60 + 60 * static_cast<int>(l.coils.size()));
+            coil->m_nRefNumber = 600 + static_cast<int>(l.coils.size());
+            Hang(l, coil, branches.empty() ? right : branches);
+            l.coils.push_back(coil);
+        }
+        auto fbd = Convert(l.doc.get());
+        ExpectFbdShape(fbd.get());
+        ExpectEquivalent(l, fbd.get());
+        TestView view(fbd.get());
+        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, c.checks))
+            ADD_FAILURE() << bad;
     }
 }
 

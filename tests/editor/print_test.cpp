@@ -2,8 +2,10 @@
 // poppler (page count, size, the rendered pages) and ImageMagick (ink per
 // page, the capture file); the Print Setup and Page Layout dialogs driven by
 // control id.
+#include "blocks/blockfactory.h"
 #include "blocks/connectline.h"
 #include "blocks/connectors.h"
+#include "editor/blocktypes.h"
 #include "editor/capbitmap.h"
 #include "editor/print_ids.h"
 #include "editor/printdlgs.h"
@@ -28,11 +30,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -223,8 +227,8 @@ protected:
         CloseHost();
     }
 
-    // A new diagram of across x down pages of 400 x 300 with one input block in each page.
-    CZorelView* NewDiagram(int across, int down)
+    // A new empty diagram of across x down pages of the size given.
+    CZorelView* NewLayout(int across, int down, CSize page)
     {
         CDocument* d = m_pTemplate->OpenDocumentFile(nullptr, TRUE);
         POSITION pos = d ? d->GetFirstViewPosition() : nullptr;
@@ -234,7 +238,17 @@ protected:
         CZorelDoc* doc = view->GetDocument();
         doc->m_nPageLayout[0] = across;
         doc->m_nPageLayout[1] = down;
-        doc->m_rectDiagram = CRect(0, 0, 400 * across, 300 * down);
+        doc->m_rectDiagram = CRect(0, 0, page.cx * across, page.cy * down);
+        return view;
+    }
+
+    // A new diagram of across x down pages of 400 x 300 with one input block in each page.
+    CZorelView* NewDiagram(int across, int down)
+    {
+        CZorelView* view = NewLayout(across, down, CSize(400, 300));
+        if (!view)
+            return nullptr;
+        CZorelDoc* doc = view->GetDocument();
         for (int page = 1; page <= across * down; ++page) {
             auto* in = new CBlockIn(600);
             in->m_ptPos = CPoint(400 * ((page - 1) % across), 300 * ((page - 1) / across)) + MarkOffset(page);
@@ -419,28 +433,47 @@ int InkOf(const CBitmap& page)
     return ink;
 }
 
+// A straight stretch of a line, in the pixels of the whole picture.
+struct Stretch {
+    const char* name;
+    CPoint a, b;
+};
+
+CBlockObj* Put(CZorelDoc* doc, int type, CPoint at, CSize size)
+{
+    CBlockObj* b = CreateBlockOfClass(BlockClassNameOf(type), type);
+    b->m_ptPos = at;
+    b->m_size = size;
+    EXPECT_TRUE(doc->AddBlock(b));
+    return b;
+}
+
+// A line from an output of `from` to input `pin` of `to` through the corners of route.
+void Wire(CZorelDoc* doc, const char* name, CBlockObj* from, CBlockObj* to, int pin, const std::vector<CPoint>& route,
+          std::vector<Stretch>* stretches)
+{
+    auto* line = new CConnectLineObj;
+    line->m_nBlock1 = from->m_nNumber;
+    line->m_nPin1 = 10;
+    line->m_nBlock2 = to->m_nNumber;
+    line->m_nPin2 = pin;
+    line->m_ptStart = route.front();
+    line->m_ptEnd = route.back();
+    for (const CPoint p : route)
+        line->m_route.Add(p);
+    doc->AddLine(line);
+    for (size_t i = 1; i < route.size(); ++i)
+        stretches->push_back({name, route[i - 1], route[i]});
+}
+
 // Across the page edges: a block on the corner of four pages and a line from
 // page 1 to a gate on page 2.
 void AddCrossingParts(CZorelDoc* doc)
 {
-    auto* corner = new CBlockIn(600);
-    corner->m_ptPos = CPoint(385, 285);
-    corner->m_size = CSize(25, 36);
-    ASSERT_TRUE(doc->AddBlock(corner));
-    auto* gate = new CBlockLogic(300);
-    gate->m_ptPos = CPoint(560, 120);
-    gate->m_size = CSize(40, 40);
-    ASSERT_TRUE(doc->AddBlock(gate));
-    auto* line = new CConnectLineObj;
-    line->m_nBlock1 = corner->m_nNumber;
-    line->m_nPin1 = 10;
-    line->m_nBlock2 = gate->m_nNumber;
-    line->m_nPin2 = 0;
-    line->m_ptStart = CPoint(410, 300);
-    line->m_ptEnd = CPoint(560, 128);
-    for (const CPoint p : {line->m_ptStart, CPoint(480, 300), CPoint(480, 128), line->m_ptEnd})
-        line->m_route.Add(p);
-    doc->AddLine(line);
+    CBlockObj* corner = Put(doc, 600, CPoint(385, 285), CSize(25, 36));
+    CBlockObj* gate = Put(doc, 300, CPoint(560, 120), CSize(40, 40));
+    std::vector<Stretch> stretches;
+    Wire(doc, "corner to gate", corner, gate, 0, {{410, 300}, {480, 300}, {480, 128}, {560, 128}}, &stretches);
 }
 
 // Each page drawn on its own has the pixels of its tile of the whole picture,
@@ -559,6 +592,223 @@ TEST_F(PrintTest, ZoomedInThePreviewShowsOnePage)
         EXPECT_EQ(steps[i].status, expected[i].status);
         EXPECT_EQ(steps[i].twoEnabled, expected[i].twoEnabled);
         EXPECT_EQ(steps[i].twoText, expected[i].twoText);
+    }
+}
+
+// ---- every line at every size
+
+bool IsInk(QRgb c) { return qGray(c) < 160; }
+
+QImage ImageOf(const CBitmap& bitmap)
+{
+    return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(), bitmap.Width() * 4,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+QRect InkBox(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int left = rgb.width(), right = -1, top = rgb.height(), bottom = -1;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (IsInk(row[x])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The stretches (of those that cross the tile) that a page showing the tile
+// misses somewhere along their length. The page is laid onto the tile by the
+// boxes of their ink; a stretch shows where every pixel along it has ink
+// within two pixels across.
+std::string MissedStretches(const QImage& page, const CBitmap& tileBitmap, const CRect& tile,
+                            const std::vector<Stretch>& stretches)
+{
+    const QImage source = ImageOf(tileBitmap);
+    const QRect from = InkBox(source), to = InkBox(page);
+    if (from.isEmpty() || to.isEmpty())
+        return "no ink";
+    const double sx = static_cast<double>(to.width()) / from.width();
+    const double sy = static_cast<double>(to.height()) / from.height();
+    std::string missed;
+    for (const Stretch& s : stretches) {
+        // The part inside the tile, in the tile's pixels.
+        const double ax = std::clamp<double>(std::min(s.a.x, s.b.x), tile.left, tile.right - 1) - tile.left;
+        const double bx = std::clamp<double>(std::max(s.a.x, s.b.x), tile.left, tile.right - 1) - tile.left;
+        const double ay = std::clamp<double>(std::min(s.a.y, s.b.y), tile.top, tile.bottom - 1) - tile.top;
+        const double by = std::clamp<double>(std::max(s.a.y, s.b.y), tile.top, tile.bottom - 1) - tile.top;
+        const bool across = s.a.y == s.b.y;
+        const bool outside = across ? s.a.y < tile.top || s.a.y >= tile.bottom : s.a.x < tile.left || s.a.x >= tile.right;
+        if (outside)
+            continue;
+        const QPointF a(to.left() + (ax - from.left()) * sx, to.top() + (ay - from.top()) * sy);
+        const QPointF b(to.left() + (bx - from.left()) * sx, to.top() + (by - from.top()) * sy);
+        const int length = static_cast<int>(across ? b.x() - a.x() : b.y() - a.y());
+        int gaps = 0;
+        for (int t = 2; t <= length - 2; ++t) {
+            const QPoint p = (across ? QPointF(a.x() + t, a.y()) : QPointF(a.x(), a.y() + t)).toPoint();
+            bool ink = false;
+            for (int d = -2; d <= 2 && !ink; ++d) {
+                const QPoint q = across ? QPoint(p.x(), p.y() + d) : QPoint(p.x() + d, p.y());
+                ink = page.rect().contains(q) && IsInk(page.pixel(q));
+            }
+            gaps += !ink;
+        }
+        if (gaps)
+            missed += std::string(s.name) + " (" + std::to_string(gaps) + " of " + std::to_string(length - 3) +
+                      " pixels) ";
+    }
+    return missed;
+}
+
+// The pages the preview shows, cut from its window.
+std::vector<QImage> ShownPages(QWidget* preview)
+{
+    QWidget* canvas = preview->findChild<QScrollArea*>()->widget();
+    const QImage all = canvas->grab().toImage();
+    const int n = AfxPrintPreviewPagesHeld(), gap = 16;
+    const int w = (canvas->width() - gap) / std::max(n, 1) - gap;
+    std::vector<QImage> pages;
+    for (int i = 0; i < n; ++i)
+        pages.push_back(all.copy(gap + i * (w + gap), gap, w, canvas->height() - 2 * gap));
+    return pages;
+}
+
+// Scaled down to fit the preview, zoomed in and printed, every line of the
+// diagram shows along its whole length: of a five-block program the lines
+// into and out of the AND and the timer, of a chain across eight pages every
+// link and the lines to Q1 to Q3.
+TEST_F(PrintTest, EveryLineShowsAtEveryPreviewZoomAndInThePdf)
+{
+    struct Program {
+        const char* name;
+        int across;
+        std::function<void(CZorelDoc*, std::vector<Stretch>*)> make;
+    };
+    const Program programs[] = {
+        {"five blocks", 1,
+         [](CZorelDoc* doc, std::vector<Stretch>* lines) {
+             CBlockObj* i1 = Put(doc, 600, CPoint(60, 100), CSize(25, 36));
+             CBlockObj* i2 = Put(doc, 600, CPoint(60, 260), CSize(25, 36));
+             CBlockObj* gate = Put(doc, 300, CPoint(250, 150), CSize(40, 60));
+             CBlockObj* timer = Put(doc, 400, CPoint(500, 150), CSize(60, 60));
+             CBlockObj* q1 = Put(doc, 605, CPoint(800, 160), CSize(25, 36));
+             Wire(doc, "I1 to AND", i1, gate, 0, {{85, 115}, {150, 115}, {150, 165}, {250, 165}}, lines);
+             Wire(doc, "I2 to AND", i2, gate, 1, {{85, 275}, {171, 275}, {171, 187}, {250, 187}}, lines);
+             Wire(doc, "AND to timer", gate, timer, 0, {{290, 178}, {500, 178}}, lines);
+             Wire(doc, "timer to Q1", timer, q1, 0, {{560, 175}, {800, 175}}, lines);
+         }},
+        {"8x1 chain", 8,
+         [](CZorelDoc* doc, std::vector<Stretch>* lines) {
+             constexpr int kPage = 1024;
+             CBlockObj* in = Put(doc, 600, CPoint(60, 298), CSize(25, 36));
+             std::vector<CBlockObj*> gates;
+             for (int k = 0; k < 8; ++k)
+                 gates.push_back(Put(doc, 300, CPoint(kPage * k + 400, 300), CSize(40, 40)));
+             Wire(doc, "I1 to B1", in, gates[0], 0, {{85, 313}, {400, 313}}, lines);
+             static const char* const links[] = {"B1 to B2", "B2 to B3", "B3 to B4", "B4 to B5",
+                                                 "B5 to B6", "B6 to B7", "B7 to B8"};
+             for (int k = 0; k < 7; ++k)
+                 Wire(doc, links[k], gates[k], gates[k + 1], 0,
+                      {{kPage * k + 440, 317 + k}, {kPage * (k + 1) + 400, 317 + k}}, lines);
+             const int last = kPage * 7 + 440;
+             static const char* const outs[] = {"B8 to Q1", "B8 to Q2", "B8 to Q3"};
+             for (int q = 0; q < 3; ++q) {
+                 const int y = 201 + 157 * q, x = last + 121 + 47 * q;
+                 CBlockObj* out = Put(doc, 605, CPoint(kPage * 7 + 850, y - 15), CSize(25, 36));
+                 Wire(doc, outs[q], gates[7], out, 0, {{last, 320}, {x, 320}, {x, y}, {kPage * 7 + 850, y}}, lines);
+             }
+         }},
+    };
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        // Pages of a screen's size, with a mark at two corners of each.
+        const CSize page(1024, 768);
+        CZorelView* view = NewLayout(program.across, 1, page);
+        ASSERT_NE(view, nullptr);
+        for (int k = 0; k < program.across; ++k) {
+            Put(view->GetDocument(), 600, CPoint(page.cx * k + 20, 30), CSize(25, 36));
+            Put(view->GetDocument(), 600, CPoint(page.cx * (k + 1) - 60, page.cy - 60), CSize(25, 36));
+        }
+        std::vector<Stretch> lines;
+        program.make(view->GetDocument(), &lines);
+        view->UpdateScrollSizes();
+
+        // The preview at fit-to-page, one page and two, then zoomed in twice.
+        std::vector<std::string> faults;
+        const auto check = [&](const char* how, UINT first) {
+            const std::vector<QImage> pages = ShownPages(OpenPreview());
+            for (size_t i = 0; i < pages.size(); ++i) {
+                const UINT page = first + static_cast<UINT>(i);
+                CBitmap tile;
+                ASSERT_TRUE(view->DrawPrintPage(page, &tile));
+                const std::string missed = MissedStretches(pages[i], tile, view->m_capBitmap.TileRect(page), lines);
+                if (!missed.empty())
+                    faults.push_back(std::string(how) + ", page " + std::to_string(page) + ": " + missed);
+            }
+        };
+        const UINT last = static_cast<UINT>(program.across);
+        Preview(view, [&](QWidget* preview) {
+            for (UINT page = 1; page <= last; ++page) {
+                check("fit to page", page);
+                ClickIn(preview, "previewNext");
+            }
+            if (last > 1) {
+                ClickIn(preview, "previewPrev");
+                ClickIn(preview, "previewTwo"); // pages 7 and 8
+                check("two pages", last - 1);
+            }
+            ClickIn(preview, "previewZoomIn"); // one page, the first of the two
+            if (last > 1)
+                ClickIn(preview, "previewNext");
+            check("zoomed in", last);
+            ClickIn(preview, "previewZoomIn");
+            check("zoomed in twice", last);
+            ClickIn(preview, "previewClose");
+        });
+        for (const std::string& f : faults)
+            ADD_FAILURE() << f;
+
+        // The PDF as poppler shows it.
+        if (HaveTools()) {
+            const CString pdf = Pdf(u"lines.pdf");
+            CScopedCommonDialogHook hook([&](CCommonDialog* d) {
+                auto* pd = dynamic_cast<CPrintDialog*>(d);
+                if (!pd || !pd->GetPrinter())
+                    return static_cast<INT_PTR>(IDCANCEL);
+                QPrinter* printer = pd->GetPrinter();
+                printer->setOutputFormat(QPrinter::PdfFormat);
+                printer->setOutputFileName(ToQString(pdf));
+                printer->setPageSize(QPageSize(QPageSize::A4));
+                printer->setPageOrientation(QPageLayout::Landscape);
+                return static_cast<INT_PTR>(IDOK);
+            });
+            ASSERT_TRUE(view->PreparePrintPicture());
+            view->CScrollView::OnFilePrint();
+            const CString pages = PathJoin(folder.Path(), u"lines");
+            ASSERT_TRUE(CreateDirectories(pages));
+            const std::vector<CString> rendered = RenderPages(pdf, pages, 100);
+            ASSERT_EQ(rendered.size(), last);
+            for (UINT page = 1; page <= last; ++page) {
+                CBitmap tile;
+                ASSERT_TRUE(view->DrawPrintPage(page, &tile));
+                EXPECT_EQ(MissedStretches(QImage(ToQString(rendered[page - 1])), tile,
+                                          view->m_capBitmap.TileRect(page), lines),
+                          "")
+                    << "PDF page " << page;
+            }
+            for (const CString& f : ListFiles(pages))
+                ::unlink(PathJoin(pages, f).ToUtf8().c_str());
+            ::rmdir(pages.ToUtf8().c_str());
+            ::unlink(pdf.ToUtf8().c_str());
+        }
+        m_pTemplate->CloseAllDocuments(TRUE);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "document/docshell.h"
 #include "document/names.h"
 #include "editor/blocktypes.h"
+#include "editor/diagramreads.h"
 #include "editor/invariants.h"
 #include "editor/uploadlanes.h"
 #include "editor/viewbase.h"
@@ -859,66 +860,15 @@ TEST_F(ImageUpload, SourcesStandLeftOfWhatTheyFeedAndAnOpenConnectorBesideItsBlo
 
 namespace {
 
-// The block a line's signal comes from: the block at its output end; the
-// line at a female connector carries what the line into its male carries.
-const CBlockObj* SignalSource(CZorelDoc* doc, const CConnectLineObj* l)
-{
-    CBlockObj* s = l->m_nPin1 >= BLOCK_FIRST_OUTPUT ? l->m_pBlock1 : l->m_pBlock2;
-    if (s && s->IsKindOf(RUNTIME_CLASS(CBlockFemale)))
-        if (CBlockObj* male = doc->GetBlockByNumber(s->m_nNumber - 2000))
-            if (const CConnectLineObj* in = doc->FindLineForConnector(male))
-                return in->m_nPin1 >= BLOCK_FIRST_OUTPUT ? in->m_pBlock1 : in->m_pBlock2;
-    return s;
-}
-
-bool OnSegment(CPoint p, CPoint a, CPoint b)
-{
-    return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) &&
-           p.y <= std::max(a.y, b.y) && (a.x == b.x || a.y == b.y);
-}
-
 // The first place where lines of different sources run together (a stretch
 // of one segment along another) or a junction dot of one sits on the other:
 // either reads as the two sources wired together.
 std::string SourcesRunTogether(CZorelDoc* doc)
 {
-    struct Line {
-        const CConnectLineObj* line;
-        const CBlockObj* source;
-        std::vector<std::pair<CPoint, CPoint>> segments;
-    };
-    std::vector<Line> lines;
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        Line k{l, SignalSource(doc, l), {}};
-        const auto& r = l->m_route.Vector();
-        for (size_t i = 1; i < r.size(); ++i)
-            k.segments.emplace_back(i == 1 ? l->m_ptStart : r[i - 1], r[i]);
-        lines.push_back(std::move(k));
-    }
-    const auto name = [](const Line& l) {
-        return std::to_string(l.line->m_pBlock1 ? l.line->m_pBlock1->m_nNumber : -1) + "-" +
-               std::to_string(l.line->m_pBlock2 ? l.line->m_pBlock2->m_nNumber : -1);
-    };
-    const auto along = [](int a0, int a1, int b0, int b1) {
-        return std::max(std::min(a0, a1), std::min(b0, b1)) < std::min(std::max(a0, a1), std::max(b0, b1));
-    };
-    for (const Line& a : lines)
-        for (const Line& b : lines) {
-            if (a.source == b.source)
-                continue;
-            for (const auto& [p, q] : a.segments)
-                for (const auto& [u, v] : b.segments)
-                    if ((p.x == q.x && u.x == v.x && p.x == u.x && along(p.y, q.y, u.y, v.y)) ||
-                        (p.y == q.y && u.y == v.y && p.y == u.y && along(p.x, q.x, u.x, v.x)))
-                        return "lines " + name(a) + " and " + name(b) + " run together";
-            for (const CPoint& dot : a.line->m_junctions)
-                if (dot.x != JUNCTION_UNSET)
-                    for (const auto& [u, v] : b.segments)
-                        if (OnSegment(dot, u, v))
-                            return "a dot of line " + name(a) + " sits on line " + name(b);
-        }
-    return "";
+    UploadView view(doc);
+    const std::vector<std::string> bad =
+        DiagramMisreads(doc, &view, 1, diagram_reads::kShared | diagram_reads::kDots, 0);
+    return bad.empty() ? "" : bad.front();
 }
 
 // Everything the line drawing and the cuts decide: blocks with their numbers,
@@ -1139,6 +1089,29 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
             EXPECT_EQ(view.DrawConnectionLines(roots), lines);
         }
         EXPECT_EQ(SourcesRunTogether(doc.get()), "") << "as drawn";
+        // Each turn on a lane: 2 right of the turn the gesture gives a line
+        // between two columns a step apart, and 5 apart from there.
+        int widest = 0;
+        for (CObject* o : doc->m_blockList)
+            widest = std::max(widest, static_cast<int>(static_cast<CBlockObj*>(o)->m_size.cx));
+        int turns = 0;
+        for (CObject* o : doc->m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const auto& r = l->m_route.Vector();
+            if (r.size() != 4)
+                continue;
+            const bool aIn = l->m_nPin1 < BLOCK_FIRST_OUTPUT;
+            const CBlockObj* consumer = aIn ? l->m_pBlock1 : l->m_pBlock2;
+            const CBlockObj* source = aIn ? l->m_pBlock2 : l->m_pBlock1;
+            const CPoint in = aIn ? l->m_ptStart : l->m_ptEnd, out = aIn ? l->m_ptEnd : l->m_ptStart;
+            const int outBeside = consumer->m_ptPos.x - 75 + widest + (out.x - source->m_ptPos.x - source->m_size.cx);
+            const int gesture = (in.x + outBeside) / 2;
+            EXPECT_EQ(r[1].x, r[2].x);
+            EXPECT_EQ(((r[1].x - gesture - 2) % kUploadLaneStep + kUploadLaneStep) % kUploadLaneStep, 0)
+                << "turn at " << r[1].x << ", the gesture's at " << gesture;
+            ++turns;
+        }
+        EXPECT_GT(turns, 4);
         const int gap = doc->GetBlockByNumber(9000)->m_ptPos.x - doc->GetBlockByNumber(100)->m_ptPos.x;
         EXPECT_EQ(gap > 75, row.grows) << gap;
         EXPECT_EQ(gap % kUploadLaneStep, 0) << gap;
@@ -1234,6 +1207,63 @@ TEST_F(ImageUpload, LinesThatShareATurnMoveTogetherWhereNoLoneLineCan)
     EXPECT_EQ(Dots(toF), std::vector<CPoint>{});
     EXPECT_EQ(Dots(toC), std::vector<CPoint>{CPoint(turn, view.PinPoint(c, 0, 0).y)});
     EXPECT_EQ(view.SeparateUploadedLines(), 0);
+}
+
+// A lone line whose turn lies inside the longer turn of another source's
+// line, which blocks on both sides keep from moving: the lone line moves,
+// and not to the nearer side, where its stretch from its source would
+// reach under a block it passed clear of before.
+TEST_F(ImageUpload, ALoneLineInsideAnotherSourcesLongerTurnMovesClearOfBlocks)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 40);
+    CBlockObj* b = view.PutGate(100, 100);
+    const CConnectLineObj* longer = view.Connect(a, view.PutGate(250, 260));
+    CConnectLineObj* lone = view.Connect(b, view.PutGate(250, 160));
+    ASSERT_EQ(longer->m_route.GetSize(), 4);
+    ASSERT_EQ(lone->m_route.GetSize(), 4);
+    const int turn = longer->m_route[1].x;
+    ASSERT_EQ(lone->m_route[1].x, turn);
+    const int leaves = view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y;
+    // From the pins in: the consumer's input, the turn, the source's output.
+    ASSERT_LT(longer->m_route[2].y, lone->m_route[2].y);
+    ASSERT_GT(longer->m_route[1].y, lone->m_route[1].y);
+    ASSERT_EQ(lone->m_route[2].y, leaves);
+    // The longer turn between two blocks 2 clear of it, below the lone one.
+    const auto put = [&](CRect r) {
+        CBlockObj* g = view.PutGate(r.left, r.top);
+        g->m_size = r.Size();
+    };
+    put(CRect(turn + 4, 200, turn + 14, 240));
+    put(CRect(turn - 14, 200, turn - 4, 240));
+    // A block right of the turn whose bottom edge lies 1 above the lone
+    // line's stretch from its source.
+    put(CRect(turn + 2, leaves - 20, turn + 10, leaves - 1));
+    const auto crossings = [&] {
+        std::vector<std::string> crossed;
+        for (CObject* o : doc->m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const auto& r = l->m_route.Vector();
+            for (CObject* k : doc->m_blockList)
+                for (size_t i = 0; i + 1 < r.size(); ++i)
+                    if (CDiagramViewBase::SegmentCrossesBlock(r[i], r[i + 1], static_cast<CBlockObj*>(k))) {
+                        crossed.push_back(std::to_string(l->m_pBlock1->m_nNumber) + "-" +
+                                          std::to_string(l->m_pBlock2->m_nNumber) + " crosses " +
+                                          std::to_string(static_cast<CBlockObj*>(k)->m_nNumber));
+                        break;
+                    }
+        }
+        return crossed;
+    };
+    const std::vector<std::string> crossed = crossings();
+    ASSERT_NE(SourcesRunTogether(doc.get()), "");
+    EXPECT_EQ(view.SeparateUploadedLines(), 1);
+    EXPECT_EQ(SourcesRunTogether(doc.get()), "");
+    EXPECT_EQ(longer->m_route[1].x, turn);
+    EXPECT_LT(lone->m_route[1].x, turn);
+    EXPECT_EQ(crossings(), crossed);
 }
 
 // The conversion's passes keep indexes (lines by pin, blocks by number) while
@@ -1408,4 +1438,90 @@ TEST_F(ImageUpload, CloseCutsPlaceTheirConnectorsAsTheScansDo)
         EXPECT_EQ(pairs, 14);
     }
     EXPECT_EQ(made[0], made[1]);
+}
+
+namespace {
+
+// A hub gate fed by an input that feeds input 1 of n gates: each gate's
+// input 2 read from the gate before it (a chain ending in an output), or
+// from an input (each gate then writing a flag of its own).
+void FanOut(CZorelDoc* doc, int n, bool chain)
+{
+    std::vector<CBlockObj*> inputs;
+    for (int i = 0; i < 8; ++i) {
+        inputs.push_back(MakeBlock<CBlockIn>(600));
+        EXPECT_TRUE(doc->AddBlock(inputs.back()));
+    }
+    CBlockObj* hub = Factory(300);
+    EXPECT_TRUE(doc->AddBlock(hub));
+    hub->m_nSource[0] = inputs[0]->m_nNumber;
+    CBlockObj* before = nullptr;
+    for (int k = 0; k < n; ++k) {
+        CBlockObj* g = Factory(300);
+        EXPECT_TRUE(doc->AddBlock(g));
+        g->m_nSource[0] = hub->m_nNumber;
+        g->m_nSource[1] = chain && before ? before->m_nNumber : inputs[static_cast<size_t>(1 + k % 7)]->m_nNumber;
+        if (!chain) {
+            CBlockObj* m = Factory(607);
+            EXPECT_TRUE(doc->AddBlock(m));
+            m->m_nSource[0] = g->m_nNumber;
+        }
+        before = g;
+    }
+    if (chain) {
+        CBlockObj* q = Factory(605);
+        EXPECT_TRUE(doc->AddBlock(q));
+        q->m_nSource[0] = before->m_nNumber;
+    }
+}
+
+} // namespace
+
+// One gate feeding input 1 of 36 and of 100 gates, each gate then writing
+// a flag, or each reading the one before it in a chain to an output: the
+// hub's many lines and the cuts' connectors read as the wiring they stand
+// for. Among the flags the hub's lane keeps a dot's width from the lanes
+// beside it; in the chain, whose lines back to the gates left of the hub
+// are cut, no two connectors stand on one spot.
+TEST_F(ImageUpload, AGateFeedingManyInputsReadsAsItsWiring)
+{
+    for (const int n : {36, 100})
+        for (const bool chain : {false, true}) {
+            SCOPED_TRACE(std::to_string(n) + (chain ? " in a chain" : " writing flags"));
+            auto doc = NewDoc(1, 0x5388);
+            FanOut(doc.get(), n, chain);
+            auto back = Upload(doc.get());
+            ASSERT_TRUE(back);
+            UploadView view(back.get());
+            for (const std::string& bad :
+                 DiagramMisreads(back.get(), &view, 8, chain ? diagram_reads::kStacked : diagram_reads::kAll))
+                ADD_FAILURE() << bad;
+        }
+}
+// A message text's texts take the column left of it: the gate that feeds
+// its first input still stands on its row, a column further left, and the
+// diagram reads as its wiring.
+TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
+{
+    auto doc = NewDoc(1, 0x5388);
+    auto* in = MakeBlock<CBlockIn>(600);
+    ASSERT_TRUE(doc->AddBlock(in));
+    CBlockObj* gate = Factory(300);
+    ASSERT_TRUE(doc->AddBlock(gate));
+    gate->m_nSource[0] = in->m_nNumber;
+    auto* text = static_cast<CBlockMSGTEXT*>(CreateBlockOfClass(BlockClassNameOf(810), 810));
+    text->m_size = CSize(40, 40);
+    ASSERT_TRUE(doc->AddBlock(text));
+    text->m_nSource[0] = gate->m_nNumber;
+    text->Par2Count() = 3;
+    auto back = Upload(doc.get());
+    ASSERT_TRUE(back);
+    const CBlockObj* t = back->GetBlockByNumber(text->m_nNumber);
+    const CBlockObj* g = back->GetBlockByNumber(gate->m_nNumber);
+    ASSERT_TRUE(t && g);
+    EXPECT_EQ(g->m_ptPos.y, t->m_ptPos.y);
+    EXPECT_LT(g->m_ptPos.x, t->m_ptPos.x);
+    UploadView view(back.get());
+    for (const std::string& bad : DiagramMisreads(back.get(), &view))
+        ADD_FAILURE() << bad;
 }

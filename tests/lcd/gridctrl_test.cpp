@@ -40,11 +40,16 @@ public:
     };
     std::vector<Note> notes;
     std::vector<WPARAM> commands;
+    // With a grid to watch: whether the notified cell was in its edit.
+    CGridCtrl* watched = nullptr;
+    std::vector<BOOL> editing;
 
     BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) override
     {
         auto* nm = reinterpret_cast<NM_GRIDVIEW*>(lParam);
         notes.push_back({nm->hdr.code, nm->hdr.idFrom, nm->iRow, nm->iColumn});
+        if (watched)
+            editing.push_back(watched->IsItemEditing(nm->iRow, nm->iColumn));
         *pResult = 0;
         return TRUE;
     }
@@ -439,6 +444,24 @@ TEST_F(GridCtrlTest, NotificationsCarryTheControlIdAndTheCell)
     EXPECT_EQ(owner.Codes(), cleared);
 }
 
+// A typed character edits its cell: the cell is in its edit while the owner
+// hears the end of it, and out of it before and after.
+TEST_F(GridCtrlTest, ACellIsInItsEditOnlyWhileATypedCharacterGoesIn)
+{
+    owner.watched = grid.get();
+    grid->SetFocusCell(2, 3);
+    EXPECT_FALSE(grid->IsItemEditing(2, 3));
+    grid->SendMessage(WM_CHAR, 'A', 0);
+    EXPECT_EQ(grid->GetItemText(2, 3), CString(u"A"));
+    std::vector<BOOL> atEnd;
+    for (size_t i = 0; i < owner.notes.size(); ++i)
+        if (owner.notes[i].code == LVN_ENDLABELEDITW)
+            atEnd.push_back(owner.editing[i]);
+    EXPECT_EQ(atEnd, std::vector<BOOL>{TRUE});
+    EXPECT_FALSE(grid->IsItemEditing(2, 3));
+    EXPECT_FALSE(grid->IsItemEditing(9, 3)) << "no such cell";
+}
+
 TEST_F(GridCtrlTest, HeaderPressesSelectRowsColumnsOrAll)
 {
     struct Case {
@@ -616,6 +639,12 @@ TEST_F(GridCtrlTest, ScrollBarsOnlyWhenTheCellsDoNotFit)
     Grid()->SendMessage(WM_VSCROLL, SB_LINEDOWN);
     EXPECT_EQ(grid->GetScrollPos32(SB_VERT), 70);
     EXPECT_EQ(grid->GetTopleftNonFixedCell().row, 2);
+    // The fixed column shows the rows the scrolled cells show.
+    CRect fixedRect, movingRect;
+    const CCellRange fixed = grid->GetVisibleFixedCellRange(&fixedRect);
+    const CCellRange moving = grid->GetVisibleNonFixedCellRange(&movingRect);
+    EXPECT_EQ(fixed, CCellRange(2, 0, moving.maxRow, 0));
+    EXPECT_EQ(fixedRect, CRect(0, 0, kFixedWidth, movingRect.bottom));
     Grid()->SendMessage(WM_VSCROLL, SB_LINEUP);
     EXPECT_EQ(grid->GetScrollPos32(SB_VERT), 0);
 }

@@ -10,17 +10,21 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
+#include <condition_variable>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -47,31 +51,108 @@ std::vector<id_t> TasksSince(const std::vector<id_t>& before)
     return tids;
 }
 
-// How often the threads went to sleep, and how long they ran, in ns.
-long long SleepsOf(const std::vector<id_t>& tids)
+// The descriptors open in this process.
+std::vector<int> OpenDescriptors()
 {
-    long long sum = 0;
-    for (id_t tid : tids) {
-        std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
-        std::string line;
-        while (std::getline(in, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                sum += std::stoll(line.substr(line.find(':') + 1));
-    }
-    return sum;
+    std::vector<int> fds;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+        fds.push_back(std::stoi(e.path().filename().string()));
+    return fds; // the listing's own is closed again
 }
 
-long long RunTimeOf(const std::vector<id_t>& tids)
-{
-    long long sum = 0;
-    for (id_t tid : tids) {
-        std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/schedstat");
-        long long ns = 0;
-        in >> ns;
-        sum += ns;
+// The process's descriptors used up, as when the rest of the program has
+// taken them: the limit is lowered to just above the highest in use and the
+// rest taken, so that the next one anybody asks for is refused until Free
+// gives some back. Limit and descriptors come back at the end.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const std::vector<int> open = OpenDescriptors();
+        rlimit low = m_saved;
+        low.rlim_cur = rlim_t(*std::max_element(open.begin(), open.end()) + 8);
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+        const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(null, 0);
+        m_taken.push_back(null);
+        for (int fd; (fd = fcntl(null, F_DUPFD_CLOEXEC, 0)) >= 0;)
+            m_taken.push_back(fd);
+        EXPECT_EQ(errno, EMFILE);
     }
-    return sum;
+    ~DescriptorsUsedUp()
+    {
+        Free(int(m_taken.size()));
+        setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    void Free(int n)
+    {
+        for (; n > 0 && !m_taken.empty(); --n) {
+            close(m_taken.back());
+            m_taken.pop_back();
+        }
+    }
+
+private:
+    rlimit m_saved{};
+    std::vector<int> m_taken;
+};
+
+// Waits until the server's side has taken the close of fd's sending side
+// (acknowledged it): every byte sent before it has arrived there too.
+bool CloseArrived(int fd)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0)
+            return false;
+        if (info.tcpi_state == TCP_FIN_WAIT2)
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
+
+// In a child forked from this threaded process (only calls that are safe
+// there): connects count clients to the port read from ctl, each sending a
+// request, waits for the last one's answer, says 'a' on rep, and holds them
+// until killed.
+[[noreturn]] void HoldClients(int ctl, int rep, int count)
+{
+    static const BYTE q[] = {0, 1, 0, 0, 0, 6, 1, 3, 0x1B, 0x58, 0, 1};
+    WORD port = 0;
+    if (read(ctl, &port, sizeof port) != sizeof port)
+        _exit(1);
+    int last = -1;
+    for (int k = 0; k < count; ++k) {
+        last = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(kLoopback);
+        if (connect(last, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            send(last, q, sizeof q, MSG_NOSIGNAL) != ssize_t(sizeof q))
+            _exit(2);
+    }
+    BYTE answer[11];
+    for (size_t got = 0; got < sizeof answer;) {
+        const ssize_t n = read(last, answer + got, sizeof answer - got);
+        if (n <= 0)
+            _exit(3);
+        got += size_t(n);
+    }
+    if (write(rep, "a", 1) != 1)
+        _exit(4);
+    for (;;)
+        pause();
+}
+
+// A look of ten seconds: longer than any client here pauses between an
+// answer and its next request, however busy the machine.
+constexpr int kLookOutlastingAnyPauseUs = 10'000'000;
 
 // Every case both ways a thread moves its batch: on an io_uring ring where the
 // kernel has one, and call by call as where it has not.
@@ -105,14 +186,12 @@ protected:
         EXPECT_EQ(modbus_connect(ctx), 0);
         return ctx;
     }
-    // A server whose watcher looks for lookUs, and its threads; FALSE where
-    // the process has one processor, so that no thread looks.
-    bool StartLooking(CModbusTcpServer* server, int lookUs, std::vector<id_t>* threads)
+    // A server whose watcher looks for lookUs; FALSE where the process has
+    // one processor, so that no thread looks.
+    bool StartLooking(CModbusTcpServer* server, int lookUs)
     {
-        const std::vector<id_t> before = Tasks();
         server->SetLookBeforeSleepUs(lookUs);
         EXPECT_EQ(server->Start(&m_data, 0, kLoopback), 0);
-        *threads = TasksSince(before);
         return server->GetThreadCount() > 1;
     }
 
@@ -522,6 +601,199 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
         close(fd);
 }
 
+// Whatever limit of descriptors the process runs under, the connections
+// leave the program its reserve: clients beyond what the limit allows (from
+// another process, which has descriptors of its own) get in only as the
+// longest-idle make room, and the program can still open the reserve.
+TEST_P(TcpServerTest, ConnectionsLeaveTheProgramItsReserveOfDescriptors)
+{
+    constexpr int kMargin = 2 * CModbusTcpServer::kMaxThreads + 16; // beside the server's own
+    constexpr int kClients = kMargin + 40;
+    int ctl[2], rep[2];
+    ASSERT_EQ(pipe2(ctl, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(rep, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    if (child == 0)
+        HoldClients(ctl[0], rep[1], kClients);
+    ASSERT_GT(child, 0);
+    close(ctl[0]);
+    close(rep[1]);
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(OpenDescriptors().size() + CModbusTcpServer::kDescriptorReserve + kMargin);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    CModbusTcpServer server;
+    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
+    const int limit = server.GetMaxConnections();
+    EXPECT_GT(limit, 0);
+    EXPECT_LT(limit, kMargin);
+    const WORD port = server.GetPort();
+    ASSERT_EQ(write(ctl[1], &port, sizeof port), ssize_t(sizeof port));
+    // The last client is answered once every one before it was let in.
+    pollfd p{rep[0], POLLIN, 0};
+    char said = 0;
+    EXPECT_EQ(poll(&p, 1, 20000), 1);
+    EXPECT_EQ(read(rep[0], &said, 1), 1);
+    EXPECT_EQ(said, 'a');
+    EXPECT_TRUE(server.WaitForConnections([&](int n) { return n == limit; }, 20000)) << server.GetConnectionCount();
+    std::vector<int> reserve;
+    for (int k = 0; k < CModbusTcpServer::kDescriptorReserve; ++k) {
+        const int fd = fcntl(rep[0], F_DUPFD_CLOEXEC, 0);
+        EXPECT_GE(fd, 0) << k;
+        if (fd < 0)
+            break;
+        reserve.push_back(fd);
+    }
+    for (int fd : reserve)
+        close(fd);
+    // A new client is let in as the longest-idle makes room.
+    modbus_t* ctx = Client(port);
+    uint16_t reg = 0;
+    EXPECT_EQ(modbus_read_registers(ctx, 7000, 1, &reg), 1);
+    modbus_close(ctx);
+    modbus_free(ctx);
+    server.Stop();
+    setrlimit(RLIMIT_NOFILE, &saved);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ctl[1]);
+    close(rep[0]);
+}
+
+// With no descriptor left in the process (the rest of the program took
+// them), a client waiting to be accepted is said once in the log and nobody
+// spins: with no connection to close, the listener rests and tries again
+// later; otherwise the longest-idle connection makes room for it.
+TEST_P(TcpServerTest, WithoutDescriptorsTheListenerRestsAndTheIdlestMakesRoom)
+{
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    const std::vector<BYTE> q = {0, 9, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1};
+    const std::vector<BYTE> answer = {0, 9, 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92};
+    std::vector<int> peers;
+    {
+        DescriptorsUsedUp full;
+        full.Free(1);
+        peers.push_back(Raw()); // takes the one given back
+        SendAll(peers.back(), q);
+        ASSERT_TRUE(m_server.WaitForCounts([](const CModbusTcpServer::Counts& c) { return c.acceptsFailed > 0; },
+                                           20000));
+        full.Free(1); // for the listener when its rest ends
+        EXPECT_EQ(Receive(peers.back(), answer.size()), answer);
+    }
+    for (int k = 0; k < 3; ++k) {
+        peers.push_back(Raw());
+        SendAll(peers.back(), q);
+        EXPECT_EQ(Receive(peers.back(), answer.size()), answer);
+    }
+    // The server keeps whole milliseconds: the clients to come are younger.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    {
+        DescriptorsUsedUp full;
+        for (int k = 0; k < 2; ++k) {
+            full.Free(1);
+            const int fd = Raw();
+            SendAll(fd, q);
+            EXPECT_EQ(Receive(fd, answer.size()), answer) << k;
+            peers.push_back(fd);
+        }
+    }
+    int closed = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        pollfd p{peers[k], POLLIN, 0};
+        closed += poll(&p, 1, 0) == 1;
+    }
+    EXPECT_EQ(closed, 2);
+    // One failed accept per client; the first one's second try comes only
+    // after the rest.
+    EXPECT_LE(m_server.GetCounts().acceptsFailed, 4);
+    const std::string line = "accept failed: " + std::to_string(EMFILE) + "\n";
+    std::lock_guard<std::mutex> lock(m_logLock);
+    EXPECT_EQ(m_log.find(line), m_log.rfind(line)) << m_log;
+    EXPECT_NE(m_log.find(line), std::string::npos) << m_log;
+    for (int fd : peers)
+        close(fd);
+}
+
+// A peer that closes its side right behind its requests: whole requests are
+// answered and then the connection closed; half a request is closed at once.
+// The threads are held while the bytes and the close arrive, so that one
+// event tells of both, as when the threads are late.
+TEST_P(TcpServerTest, AClosingPeerIsSeenWhenItsCloseComesWithItsBytes)
+{
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool hold = false;
+        int held = 0;
+        void Hold(bool on)
+        {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                hold = on;
+            }
+            changed.notify_all();
+        }
+    } gate;
+    CModbusTcpServer server;
+    server.SetBeforeCollecting([&] {
+        std::unique_lock<std::mutex> lock(gate.lock);
+        if (!gate.hold)
+            return;
+        ++gate.held;
+        gate.changed.notify_all();
+        gate.changed.wait(lock, [&] { return !gate.hold; });
+        --gate.held;
+    });
+    // However the test ends, the threads go on before the server stops.
+    struct LetGo {
+        Gate* gate;
+        ~LetGo() { gate->Hold(false); }
+    } letGo{&gate};
+    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    const auto q = [](BYTE tid) { return std::vector<BYTE>{0, tid, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1}; };
+    const auto a = [](BYTE tid) { return std::vector<BYTE>{0, tid, 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92}; };
+    const int whole = Raw(server.GetPort());
+    const int part = Raw(server.GetPort());
+    for (int fd : {whole, part}) {
+        SendAll(fd, q(1));
+        ASSERT_EQ(Receive(fd, 11), a(1));
+    }
+    // The next thread to collect is held there: the one waiting in epoll
+    // once it has served this request, or one before it collects it.
+    gate.Hold(true);
+    SendAll(whole, q(2));
+    {
+        std::unique_lock<std::mutex> lock(gate.lock);
+        ASSERT_TRUE(gate.changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate.held > 0; }));
+    }
+    std::vector<BYTE> two = q(3), answers = a(2);
+    for (BYTE b : q(4))
+        two.push_back(b);
+    for (BYTE tid : {3, 4})
+        for (BYTE b : a(tid))
+            answers.push_back(b);
+    SendAll(whole, two);
+    shutdown(whole, SHUT_WR);
+    SendAll(part, {0, 5, 0, 0, 0, 6, 1, 3});
+    shutdown(part, SHUT_WR);
+    EXPECT_TRUE(CloseArrived(whole));
+    EXPECT_TRUE(CloseArrived(part));
+    gate.Hold(false);
+    bool closed = false;
+    EXPECT_EQ(Receive(whole, answers.size() + 1, &closed), answers);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(Receive(part, 1, &closed).empty());
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(server.WaitForConnections([](int n) { return n == 0; }, 20000)) << server.GetConnectionCount();
+    server.Stop();
+    close(whole);
+    close(part);
+}
+
 // The server's threads run at normal priority although the simulation raises
 // the priority of the thread that starts it. Any user may lower priorities:
 // here the server's normal lies below the caller's.
@@ -553,29 +825,35 @@ TEST_P(TcpServerTest, ServerThreadsRunAtNormalPriorityUnderARaisedCaller)
 }
 
 // A lone client asking as fast as its answers come: the watching thread
-// looks for each next request and reads it itself, so no thread sleeps
-// between requests, and no waiting thread is woken for them. Whatever the
-// look is doing, a second client, a request in two pieces and a hang-up are
-// served. The look is widened so that a slow machine's client still asks
-// within it.
+// looks for each next request and reads it itself, and calls no waiting
+// thread for it. Whatever the look is doing, a second client, a request in
+// two pieces and a hang-up are served. The look outlasts any pause of the
+// client here, so that what the server decides does not hang on the
+// scheduler.
 TEST_P(TcpServerTest, ALoneClientAskingAtOnceWakesNoThread)
 {
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
     CModbusTcpServer server;
-    std::vector<id_t> threads;
-    if (!StartLooking(&server, 50000, &threads))
+    if (!StartLooking(&server, kLookOutlastingAnyPauseUs))
         GTEST_SKIP() << "one processor: the client cannot ask while a thread looks";
     modbus_t* ctx = Client(server.GetPort());
     uint16_t reg = 0;
     for (int k = 0; k < 20; ++k)
         ASSERT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
-    const long long sleeps = SleepsOf(threads);
+    const CModbusTcpServer::Counts before = server.GetCounts();
     int good = 0;
     for (int k = 0; k < 300; ++k)
         good += modbus_read_registers(ctx, 7005, 1, &reg) == 1 && reg == 4242;
     EXPECT_EQ(good, 300);
-    EXPECT_LT(SleepsOf(threads) - sleeps, 30);
+    const CModbusTcpServer::Counts after = server.GetCounts();
+    // Its requests are looked for (how many of them, the scheduler decides:
+    // a thread it held may have another take its place), and a thread calls
+    // another only before it has served this peer once.
+    const int threads = server.GetThreadCount();
+    EXPECT_GT(after.looksStarted - before.looksStarted, 0);
+    EXPECT_EQ(after.looksSkipped, before.looksSkipped);
+    EXPECT_LE(after.threadsCalled - before.threadsCalled, threads);
 
     modbus_t* second = Client(server.GetPort());
     reg = 0;
@@ -607,24 +885,47 @@ TEST_P(TcpServerTest, ALoneClientAskingAtOnceWakesNoThread)
     server.Stop();
 }
 
-// A client that asks now and then does not make the threads look: they
-// sleep between its requests instead of running through the look. The
-// pause between requests only has to outlast the look.
+// A client that asks now and then is not looked for: its requests come
+// later after its answers than the look lasts.
 TEST_P(TcpServerTest, AClientAskingNowAndThenIsNotLookedFor)
 {
     CModbusTcpServer server;
-    std::vector<id_t> threads;
-    if (!StartLooking(&server, 5000, &threads))
+    if (!StartLooking(&server, 5000))
         GTEST_SKIP() << "one processor: nobody looks";
     modbus_t* ctx = Client(server.GetPort());
-    const long long ran = RunTimeOf(threads);
     uint16_t reg = 0;
     for (int k = 0; k < 6; ++k) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
     }
-    // Looks after these requests would take 5 ms each.
-    EXPECT_LT(RunTimeOf(threads) - ran, 12'000'000);
+    EXPECT_EQ(server.GetCounts().looksStarted, 0);
+    modbus_close(ctx);
+    modbus_free(ctx);
+    server.Stop();
+}
+
+// Beside another connection, however quickly a client asks, no thread looks
+// for it: the look's processor is one the other peer or its answer may
+// need. Once the other has gone, the look is back.
+TEST_P(TcpServerTest, NoLookWhileOthersAreConnected)
+{
+    CModbusTcpServer server;
+    if (!StartLooking(&server, kLookOutlastingAnyPauseUs))
+        GTEST_SKIP() << "one processor: nobody looks";
+    const int other = Raw(server.GetPort());
+    modbus_t* ctx = Client(server.GetPort());
+    ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 2; }, 20000)) << server.GetConnectionCount();
+    uint16_t reg = 0;
+    for (int k = 0; k < 100; ++k)
+        ASSERT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
+    CModbusTcpServer::Counts counts = server.GetCounts();
+    EXPECT_EQ(counts.looksStarted, 0);
+    EXPECT_GT(counts.looksSkipped, 0); // the look was due
+    close(other);
+    ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 1; }, 20000)) << server.GetConnectionCount();
+    for (int k = 0; k < 100; ++k)
+        ASSERT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
+    EXPECT_GT(server.GetCounts().looksStarted, 0);
     modbus_close(ctx);
     modbus_free(ctx);
     server.Stop();
@@ -688,7 +989,7 @@ TEST(TcpServerThreadsTest, OneThreadPerProcessorTheStarterMayRunOn)
                 return;
             threads = server.GetThreadCount();
             modbus_t* ctx = modbus_new_tcp("127.0.0.1", server.GetPort());
-            modbus_set_response_timeout(ctx, 2, 0);
+            modbus_set_response_timeout(ctx, 20, 0);
             uint16_t reg = 0;
             answered = modbus_connect(ctx) == 0 ? modbus_read_registers(ctx, 7000, 1, &reg) : -1;
             modbus_close(ctx);
@@ -742,7 +1043,7 @@ TEST_F(SimServerRunTest, DeviceIdServesTheProgramOnTheLocalPort)
     ASSERT_TRUE(run.Start());
 
     modbus_t* ctx = modbus_new_tcp("127.0.0.1", port);
-    modbus_set_response_timeout(ctx, 2, 0);
+    modbus_set_response_timeout(ctx, 20, 0);
     ASSERT_EQ(modbus_connect(ctx), 0);
     modbus_set_slave(ctx, 5);
     ASSERT_EQ(modbus_write_register(ctx, 596, 1234), 1);

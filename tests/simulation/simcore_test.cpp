@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -23,6 +24,17 @@ SYSTEMTIME Time(int y, int mo, int d, int h, int mi, int s, int ms, int dow = 0)
     st.wSecond = WORD(s), st.wMilliseconds = WORD(ms), st.wDayOfWeek = WORD(dow);
     return st;
 }
+
+// A block that counts the scans that step it.
+struct ScanCounter : CBlockObj {
+    ScanCounter() : CBlockObj(601, 0) {}
+    BOOL Simulate(IBlockView* view) override
+    {
+        ++scans;
+        return CBlockObj::Simulate(view);
+    }
+    int scans = 0;
+};
 
 std::string Text(const SYSTEMTIME& t)
 {
@@ -238,7 +250,8 @@ TEST_F(SimCoreTest, TicksLeaveAtMostOneScanAndOneRedrawPendingAndCountEveryTick)
     auto doc = NewDoc();
     TestView view(doc.get());
     view.m_pFrame = &frame;
-    Place(doc.get(), new CBlockIn(600), 100);
+    auto* counter = new ScanCounter;
+    Place(doc.get(), counter, 300);
     CSimulationRun run(&view, &window);
     ASSERT_TRUE(run.Start());
     frame.ticker.Stop(); // the test ticks by hand
@@ -247,16 +260,98 @@ TEST_F(SimCoreTest, TicksLeaveAtMostOneScanAndOneRedrawPendingAndCountEveryTick)
         run.OnSimTick();
     EXPECT_EQ(window.scans.load(), 1);
     EXPECT_EQ(window.redraws.load(), 1);
-    run.Scan();
+    run.ScanPendingTicks();
     EXPECT_EQ(frame.tickWork, 5) << "the stepping count hears every tick";
+    EXPECT_EQ(counter->scans, 5) << "every tick gets its scan";
+    run.ScanPendingTicks(); // a message that found its ticks taken
+    EXPECT_EQ(counter->scans, 5);
     run.Redraw();
     run.OnSimTick();
     EXPECT_EQ(window.scans.load(), 2);
     EXPECT_EQ(window.redraws.load(), 2);
     run.Stop();
     // Messages already on their way find the view editing.
-    run.Scan();
+    run.ScanPendingTicks();
     EXPECT_EQ(frame.tickWork, 5);
+}
+
+// The clock's messages as the window's queue delivers them, on a clock of
+// its own: a tick every 50 ms, and a paint keeps the thread busy for what it
+// costs while the ticks go on.
+TEST_F(SimCoreTest, EveryTickGetsItsScanWhilePaintsAreSpacedByTheirCost)
+{
+    struct PaintingView : TestView {
+        using TestView::TestView;
+        void InvalidateWindow() override { asked = true; }
+        void InvalidateDiagramRect(const CRect&) override { asked = true; }
+        bool asked = false;
+    };
+    struct QueueWindow : ISimRunWindow {
+        void PostSimMessage(Message m) override { queue.push_back(m); }
+        std::deque<Message> queue;
+    };
+    struct Row {
+        const char* name;
+        LONGLONG paintUs;
+        int minPaints, maxPaints; // over 200 ticks
+    };
+    const Row rows[] = {
+        {"a cheap paint, every tick", 2000, 200, 200},
+        {"an 80 ms paint, every eighth tick", 80000, 22, 25},
+        {"a 2 s paint, once in 10 s", 2000000, 1, 1},
+    };
+    constexpr int kTicks = 200;
+    constexpr LONGLONG kTickUs = CSimTicker::kTickMs * 1000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto doc = NewDoc();
+        PaintingView view(doc.get());
+        view.m_pFrame = &frame;
+        view.m_rectVisible = CRect(0, 0, 2000, 2000);
+        auto* in = Place(doc.get(), new CBlockIn(600), 100, 40, 40);
+        auto* counter = new ScanCounter;
+        Place(doc.get(), counter, 300, 200, 40);
+        QueueWindow queue;
+        CSimulationRun run(&view, &queue);
+        ASSERT_TRUE(run.Start());
+        frame.ticker.Stop();
+        frame.ticker.SetAdvancing(TRUE);
+
+        LONGLONG now = 0, nextTick = kTickUs;
+        int ticks = 0, paints = 0;
+        for (;;) {
+            for (; nextTick <= now && ticks < kTicks; nextTick += kTickUs, ++ticks) {
+                in->Q() = !in->Q(); // what a tick shows changes
+                frame.ticker.Tick();
+                run.OnSimTick();
+            }
+            if (queue.queue.empty()) {
+                if (ticks == kTicks)
+                    break;
+                now = nextTick;
+                continue;
+            }
+            const ISimRunWindow::Message m = queue.queue.front();
+            queue.queue.pop_front();
+            if (m == ISimRunWindow::Scan) {
+                run.ScanPendingTicks();
+                continue;
+            }
+            view.asked = false;
+            run.Redraw();
+            if (view.asked) {
+                ++paints;
+                run.AddDrawCost(row.paintUs);
+                now += row.paintUs;
+            }
+        }
+        EXPECT_EQ(counter->scans, kTicks);
+        EXPECT_GE(paints, row.minPaints);
+        EXPECT_LE(paints, row.maxPaints);
+        EXPECT_LE(static_cast<double>(paints) * static_cast<double>(row.paintUs), 0.25 * kTicks * kTickUs)
+            << "drawing under a quarter of the thread";
+        run.Stop();
+    }
 }
 
 TEST_F(SimCoreTest, TheRedrawFlushesThePendingMessageEvery21stTimeAndKeepsTheLogShort)

@@ -26,6 +26,7 @@ protected:
     void TearDown() override
     {
         CTcpIoBatch::SetRingsAllowed(TRUE);
+        CTcpIoBatch::SetCompletionsReversed(FALSE);
         for (int fd : m_fds)
             close(fd);
     }
@@ -44,9 +45,11 @@ protected:
 };
 
 // More operations than the ring holds at once, each with its own length;
-// an empty socket and an ended stream among them.
+// an empty socket and an ended stream among them. The ring hands back what
+// completed last first, since this kernel completes them in order.
 TEST_P(TcpIoBatchTest, EachResultBelongsToItsOperationAndNothingWaits)
 {
+    CTcpIoBatch::SetCompletionsReversed(TRUE);
     constexpr int kPairs = 150;
     std::vector<std::pair<int, int>> pairs;
     std::vector<std::string> sent(kPairs);

@@ -20,10 +20,11 @@ struct PrivateXRun {
 
 // exe: this binary's name (argv[0] of the child); filter: the gtest filter of
 // the tests to run there; env: variables set in the child before it starts;
-// screen: the X server's screen, WIDTHxHEIGHTxDEPTH.
+// screen: the X server's screen, WIDTHxHEIGHTxDEPTH; secondScreen, when
+// given, a second screen of the same server.
 inline PrivateXRun RunTestsOnPrivateX(const char* exe, const std::string& filter,
                                       const std::vector<std::pair<std::string, std::string>>& env,
-                                      const char* screen = "800x600x24")
+                                      const char* screen = "800x600x24", const char* secondScreen = nullptr)
 {
     PrivateXRun run;
     if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xclip", X_OK) != 0) {
@@ -40,8 +41,12 @@ inline PrivateXRun RunTestsOnPrivateX(const char* exe, const std::string& filter
     if (xvfb == 0) {
         ::close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen,
-                static_cast<char*>(nullptr));
+        if (secondScreen)
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen,
+                    "-screen", "1", secondScreen, static_cast<char*>(nullptr));
+        else
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen,
+                    static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);

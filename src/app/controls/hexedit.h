@@ -14,8 +14,6 @@ public:
     explicit CHexEdit(int nMaxDigits = 4, BOOL bMainEnterPasses = FALSE);
 
     void SetMaxDigits(int nMaxDigits) { m_nMaxDigits = nMaxDigits; }
-    int GetMaxDigits() const { return m_nMaxDigits; }
-    void SetMainEnterPasses(BOOL bPasses) { m_bMainEnterPasses = bPasses; }
 
     // The key filter of the pages' pre-translation: TRUE when a character or
     // key-down message for a hexadecimal edit is let through.

@@ -33,7 +33,6 @@ public:
     int GetIconId() const { return m_nIconId; }
     BOOL IsCheckBoxMode() const { return m_bIsCheckBox; }
     BOOL IsDefaultButton() const { return m_bIsDefault; }
-    BOOL IsHovered() const { return m_bMouseOnButton; }
 
     void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -48,7 +48,6 @@ public:
     // The flag word becomes (old & ~remove) | add; FALSE when nothing changed,
     // otherwise the edit is revalidated.
     bool ChangeFlags(UINT add, UINT remove);
-    UINT GetFlags() const { return m_uFlags; }
 
     virtual CString GetValidText() = 0;
     virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) = 0;
@@ -138,9 +137,7 @@ public:
 
     // Negative n: |n| digits and no negative numbers.
     void SetWholeDigits(int nWholeDigits);
-    int GetWholeDigits() const { return m_nMaxWholeDigits; }
     void SetDecimalPlaces(int nDecimalPlaces);
-    int GetDecimalPlaces() const { return m_nMaxDecimalPlaces; }
     void SetNegativeAllowed(bool bAllowed);
     bool IsNegativeAllowed() const { return (m_uFlags & NF_NO_NEGATIVE) == 0; }
     // "#" digits, "." the decimal position, "," the first group; other characters in front are the prefix.
@@ -156,8 +153,6 @@ public:
     TCHAR GetNegativeSign() const { return m_chNegative; }
     TCHAR GetDecimalSign() const { return m_chDecimal; }
     TCHAR GetGroupSeparator() const { return m_chGroup; }
-    int GetDigitsPerGroup() const { return m_nDigitsInGroup; }
-    const CString& GetPrefix() const { return m_strPrefix; }
 
     CString GetValidText() override;
     CString ValidTextOf(const CString& text) const;

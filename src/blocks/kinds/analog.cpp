@@ -139,12 +139,12 @@ BOOL CBlockAnalog::GetKindValue(KindValue which, double* out) const
     case KindValue::R2: *out = m_nIn1; return TRUE;
     case KindValue::R3: *out = m_nIn2; return TRUE;
     case KindValue::D1:
-        if (m_nType != 807)
+        if (m_nType != kAnalogDifferentialTriggerType)
             return FALSE;
         *out = m_nThreshold1;
         return TRUE;
     case KindValue::D2:
-        if (m_nType != 807)
+        if (m_nType != kAnalogDifferentialTriggerType)
             return FALSE;
         *out = m_nThreshold2;
         return TRUE;
@@ -152,7 +152,7 @@ BOOL CBlockAnalog::GetKindValue(KindValue which, double* out) const
     case KindValue::Operand1:
     case KindValue::Operand2:
     case KindValue::Operand3:
-        if (m_nType != 815)
+        if (m_nType != kMathInstructionType)
             return FALSE;
         *out = m_nRunValue[static_cast<int>(which) - static_cast<int>(KindValue::Operand0)];
         return TRUE;
@@ -174,7 +174,7 @@ BOOL CBlockAnalog::GetKindValue(KindValue which, double* out) const
     case KindValue::TiMinutes:
     case KindValue::TiSeconds:
     case KindValue::Direction:
-        if (m_nType != 818)
+        if (m_nType != kPiControllerType)
             return FALSE;
         *out = which == KindValue::Kc          ? m_dKc
                : which == KindValue::TiMinutes ? m_nTiMinutes
@@ -204,24 +204,25 @@ BOOL CBlockAnalog::GetSimSlotValue(int slot, int32_t* value) const
     const int t = m_nType;
     switch (slot) {
     case 0:
-        if (t == 803 || t == 804 || t == 806 || t == 807 || t == 819)
+        if (t == kAnalogComparatorType || t == kAnalogThresholdTriggerType || t == kAnalogWatchdogType ||
+            t == kAnalogDifferentialTriggerType || t == kPwmType)
             return FALSE; // Q
         *value = m_nOutput;
         return TRUE;
     case 1:
-        if (t == 806 || t == 817) {
+        if (t == kAnalogWatchdogType || t == kAnalogRampType) {
             *value = m_nAux;
             return TRUE;
         }
-        if (t == 818) {
+        if (t == kPiControllerType) {
             *value = m_nPvScaled;
             return TRUE;
         }
-        if (t == 820 || t == 821) {
+        if (t == kAnalogFilterType || t == kMaxMinType) {
             *value = m_nIn1;
             return TRUE;
         }
-        if (t == 819) {
+        if (t == kPwmType) {
             *value = m_nOutput;
             return TRUE;
         }
@@ -233,7 +234,7 @@ BOOL CBlockAnalog::GetSimSlotValue(int slot, int32_t* value) const
             *value = slot == 2 ? pwm->m_nOffMs : pwm->m_nOnMs;
             return TRUE;
         }
-        if (t == 803 || InRange(t, kAnalogDerivedTypeFirst, kAnalogDerivedTypeLast))
+        if (t == kAnalogComparatorType || InRange(t, kAnalogDerivedTypeFirst, kAnalogDerivedTypeLast))
             return halves(m_nOutput);
         return halves(m_nIn1);
     default: return FALSE;

@@ -10,7 +10,7 @@ namespace {
 // Red when Q is 1, else blue; the amplifier, which has no Q, in black.
 COLORREF Outline(const CBlockObj& b)
 {
-    if (b.m_nType == 805)
+    if (b.m_nType == kAnalogAmplifierType)
         return RGB(0, 0, 0);
     return OutlineByQ(&b);
 }
@@ -18,7 +18,8 @@ COLORREF Outline(const CBlockObj& b)
 // The kinds whose first line is the output value, rebuilt on demand.
 BOOL ShowsOutputLine(int type)
 {
-    return InRange(type, kAnalogTypeFirst, kAnalogTypeLast) || type == 815 || type == 816 || type == 822;
+    return InRange(type, kAnalogTypeFirst, kAnalogTypeLast) || type == kMathInstructionType || type == kAnalogMuxType ||
+           type == kAverageValueType;
 }
 
 } // namespace
@@ -35,13 +36,14 @@ void CBlockAnalog::BuildValueText(IBlockView*, BOOL online)
     if (ShowsOutputLine(t)) {
         if (online) {
             m_strValueText.Format(u"%-6ld", static_cast<long>(m_nOutput));
-        } else if (m_strValueText.IsEmpty() || m_nDisplayState < -1 || m_nDisplayState > 3 || t == 815) {
+        } else if (m_strValueText.IsEmpty() || m_nDisplayState < -1 || m_nDisplayState > 3 ||
+                   t == kMathInstructionType) {
             m_strValueText.Format(u"%-6ld", static_cast<long>(m_nOutput));
             m_nDisplayState = -1;
         }
         return;
     }
-    if (t == 818)
+    if (t == kPiControllerType)
         m_strValueText.Format(u"%-6ld", static_cast<long>(m_nOutput));
 }
 

@@ -330,11 +330,12 @@ void CBlockMR::GetRegisterBase()
     static const int kReadBits[3] = {384, 256, 7000};
     static const int kReadWords[3] = {596, 564, 7000};
     const int a = m_nLocalArea;
-    const BOOL bits = m_nType == 814 ? (m_nFunction == 5 || m_nFunction == 15) : (m_nFunction == 1 || m_nFunction == 2);
+    const BOOL bits =
+        m_nType == kModbusWriteType ? (m_nFunction == 5 || m_nFunction == 15) : (m_nFunction == 1 || m_nFunction == 2);
     int base = 0;
-    if (m_nType == 814 && a >= 0 && a < 4)
+    if (m_nType == kModbusWriteType && a >= 0 && a < 4)
         base = bits ? kWriteBits[a] : kWriteWords[a];
-    else if (m_nType != 814 && a >= 0 && a < 3)
+    else if (m_nType != kModbusWriteType && a >= 0 && a < 3)
         base = bits ? kReadBits[a] : kReadWords[a];
     m_wDeviceAddress = static_cast<WORD>(base + m_wLocalOffset);
     switch (m_nFunction) {
@@ -360,7 +361,7 @@ CBlockTCPMR::CBlockTCPMR() { m_byFlags = 0; }
 
 CBlockTCPMR::CBlockTCPMR(int type) : CBlockObj(type, 3)
 {
-    if (type == 829)
+    if (type == kModbusTcpWriteType)
         SetSourceMarkers(2, {55, 82, 83, 84, 85, 86, 57, 41});
     else
         SetSourceMarkers(2, {55, 82, 83, 84, 57, 86, 53, 41});

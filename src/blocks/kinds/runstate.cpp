@@ -20,19 +20,19 @@ void ResetTimeKind(CBlockObj* b)
     if (!t)
         return;
     switch (b->m_nType) {
-    case 401:
-    case 403:
-    case 404: t->m_bTiming = 0; break;
-    case 402: t->m_nPhase = 0, t->m_llRun3 = 0; break;
-    case 405: t->m_bTiming = 0, t->m_nPhase = 0, t->m_llRun3 = 0; break;
-    case 406: t->m_bTiming = 0, t->m_nPhase = 0; break;
-    case 408: t->m_nPhase = 0; break;
-    case 409:
+    case kOffDelayType:
+    case kRetentiveOnDelayType:
+    case kWipingRelayType: t->m_bTiming = 0; break;
+    case kOnOffDelayType: t->m_nPhase = 0, t->m_llRun3 = 0; break;
+    case kEdgeWipingRelayType: t->m_bTiming = 0, t->m_nPhase = 0, t->m_llRun3 = 0; break;
+    case kAsyncPulseGeneratorType: t->m_bTiming = 0, t->m_nPhase = 0; break;
+    case kStairwayLightingType: t->m_nPhase = 0; break;
+    case kMultipleFunctionSwitchType:
         if (auto* mfs = dynamic_cast<CBlockMFS*>(b); mfs && mfs->m_nMfsState == 2)
             mfs->m_nMfsState = 0;
         t->m_bTiming = 0;
         break;
-    case 413:
+    case kStopwatchType:
         t->m_llRun3 = 0;
         if (auto* sw = dynamic_cast<CBlockSW*>(b))
             sw->m_dLapTime = 0.0;
@@ -59,7 +59,7 @@ void ResetBlockRunState(CBlockObj* b, IBlockDocument* doc, LONGLONG clockMs)
         // A protected (retentive) function keeps its time and goes on from it.
         b->m_llRun2 = b->m_llRun;
         b->m_llStart = clockMs;
-        if (b->m_nType == 413) {
+        if (b->m_nType == kStopwatchType) {
             const int base = b->Par1Base();
             if (base >= 0 && base <= 3)
                 b->m_llRun2 *= kStopwatchScale[base];
@@ -73,11 +73,11 @@ void ResetBlockRunState(CBlockObj* b, IBlockDocument* doc, LONGLONG clockMs)
     if (auto* a = dynamic_cast<CBlockAnalog*>(b)) {
         if (b->IsKindOf(RUNTIME_CLASS(CBlockMAXMIN)) || b->IsKindOf(RUNTIME_CLASS(CBlockAVGVAL)))
             a->m_bActive = 0; // the next step starts the measurement again
-        if (b->m_nType == 806)
+        if (b->m_nType == kAnalogWatchdogType)
             a->m_nAux = a->m_nOutput;
     }
     ResetTimeKind(b);
-    if (b->m_nType == 812) {
+    if (b->m_nType == kShiftRegisterType) {
         const int k = b->ParWord();
         if (k >= 0 && k < SHIFT_REGISTER_COUNT)
             g_ShiftRegisterWords[k] = 0;

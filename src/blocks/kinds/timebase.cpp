@@ -67,7 +67,8 @@ void CBlockTime::CopyWeeklyTo(CBlockTime* dst) const
 
 BOOL CBlockTime::GetKindValue(KindValue which, double* out) const
 {
-    if (which == KindValue::Phase && (m_nType == 402 || m_nType == 405 || m_nType == 406)) {
+    if (which == KindValue::Phase &&
+        (m_nType == kOnOffDelayType || m_nType == kEdgeWipingRelayType || m_nType == kAsyncPulseGeneratorType)) {
         *out = m_nPhase;
         return TRUE;
     }
@@ -76,7 +77,8 @@ BOOL CBlockTime::GetKindValue(KindValue which, double* out) const
 
 BOOL CBlockTime::SetKindValue(KindValue which, double value)
 {
-    if (which != KindValue::Phase || !(m_nType == 402 || m_nType == 405 || m_nType == 406))
+    if (which != KindValue::Phase ||
+        !(m_nType == kOnOffDelayType || m_nType == kEdgeWipingRelayType || m_nType == kAsyncPulseGeneratorType))
         return FALSE;
     m_nPhase = value != 0 ? 1 : 0;
     return TRUE;
@@ -142,7 +144,7 @@ void CBlockTime::ResetAtSimStart(IBlockView*)
 void CBlockTime::DrawSimState(IBlockView* view, CDC* dc, BOOL)
 {
     Draw(view, dc, 1, OutlineByQ(this), FALSE);
-    if (m_nType != 410) {
+    if (m_nType != kWeeklyTimerType) {
         GetTimeValueText(view, &m_strValueText);
         DrawValueBox(dc, view);
     }
@@ -153,7 +155,7 @@ void CBlockTime::DrawSimState(IBlockView* view, CDC* dc, BOOL)
 void CBlockTime::DrawOnlineState(IBlockView* view, CDC* dc)
 {
     Draw(view, dc, 1, OutlineByQ(this), FALSE);
-    if (m_nType != 410) {
+    if (m_nType != kWeeklyTimerType) {
         GetPeriodText(view, &m_strValueText);
         DrawValueBox(dc, view);
     }

@@ -534,7 +534,7 @@ int MaskOf(CBlockObj* b)
     {                                                                         \
         InitOperandKind(this, -32768, 32767);                                 \
         Par1Major() = 0;                                                      \
-        if (type == 838)                                                      \
+        if (type == kAndMaskType)                                                      \
             m_strPar = u"0000";                                               \
     }                                                                         \
     BOOL cls::Simulate(IBlockView*)                                           \

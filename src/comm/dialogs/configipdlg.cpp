@@ -50,7 +50,7 @@ void RunGetRunModeIp(CDeviceSession& session, CWnd* pParentWnd)
 {
     IDeviceHost& host = session.Host();
     session.ReleaseLinkHolder();
-    session.m_nDeviceOperation = 28;
+    session.m_nDeviceOperation = kOpGetRunModeIp;
     DeviceLinkSettings s = host.GetLinkSettings();
     if ((s.comPort <= 0 && s.linkMode == 0) || (s.linkMode != 0 && s.moduleIp == 0)) {
         host.ConfigureLink(FALSE);

@@ -1,6 +1,7 @@
 #include "comm/dialogs/devicehost.h"
 
 #include "comm/dialogs/transferdlgs.h"
+#include "platform/inrange.h"
 #include "platform/msgsink.h"
 #include "platform/ui/wnd.h"
 #include "resources/link_ids.h"
@@ -45,35 +46,30 @@ CDialog* CWindowDeviceHost::GetDeviceDialog(int kind)
 int CWindowDeviceHost::ShowDeviceDialog(int kind, BYTE* password)
 {
     switch (kind) {
-    case 2: {
+    case kDialogProgramPassword: {
         BYTE ignored[8];
         return RunProgramPasswordPrompt(m_pFrame, password ? password : ignored);
     }
-    case 6:
+    case kDialogProgress:
         if (m_pProgressDlg && !m_pProgressDlg->GetSafeHwnd()) {
             m_pProgressDlg->Create();
             if (m_pProgressDlg->m_progress.GetSafeHwnd())
                 m_pProgressDlg->m_progress.SetRange(0, 100);
         }
         return -1;
-    case 4:
-    case 5:
-    case 7:
-    case 8: {
+    case kDialogClock:
+    case kDialogSummerTime:
+    case kDialogWifi:
+    case kDialogRemoteWifi: {
         CDialog* dlg = GetDeviceDialog(kind);
         if (dlg && !dlg->GetSafeHwnd())
             dlg->Create(dlg->m_nIDTemplate, m_pFrame);
         return -1;
     }
-    case 11: return -1;
-    case 1:
-    case 3:
-    case 9:
-    case 10:
-    case 12:
-    case 13:
-    case 14: return 1;
-    default: return -1;
+    default:
+        // The kinds nothing answers to: 1 within the kinds' range, -1 outside
+        // it and for the one kind that answers as an unknown one.
+        return InRange(kind, kDialogKindFirst, kDialogKindLast) && kind != kDialogKindNoAnswer ? 1 : -1;
     }
 }
 

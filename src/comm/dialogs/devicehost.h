@@ -20,7 +20,7 @@ class CWnd;
 // makes the dialog object (its window is made on the first show, from the
 // object's template, with the frame as parent); the object lives as long as
 // the frame. Register with one line:
-//     QF_DEVICE_DIALOG(kClock, 4, [](CWnd* frame) { return std::make_unique<CSetClockDlg>(frame); });
+//     QF_DEVICE_DIALOG(kClock, kDialogClock, [](CWnd* frame) { return std::make_unique<CSetClockDlg>(frame); });
 using DeviceDialogFactory = std::function<std::unique_ptr<CDialog>(CWnd* frame)>;
 BOOL RegisterDeviceDialog(int kind, DeviceDialogFactory factory);
 #define QF_DEVICE_DIALOG(name, kind, factory) \

@@ -2,6 +2,7 @@
 
 #include "app/seriesname.h"
 #include "blocks/blockobj.h"
+#include "blocks/parwords.h"
 #include "document/kindseams.h"
 #include "document/names.h"
 #include "document/zoreldoc.h"
@@ -69,9 +70,10 @@ CString OlderSeriesFinding(const CBlockObj* b, const CString& itemText)
         return Fmt(u"%s%d%d %s : Block number too high!", u"I", conn / 32, conn % 32, k);
     if (Is(b, "CBlockOut") && (b->m_nNumber - kOutputFirst) % 16 >= 8)
         return Fmt(u"%s%d%d %s : Block number too high!", u"Q", conn / 16, conn % 16, k);
-    if (t == 412 || t == 413 || InRange(t, kNewerTypeFirst, kNewerTypeLast) || Is(b, "CBlockWIFI"))
+    if (t == kAstronomicalClockType || t == kStopwatchType || InRange(t, kNewerTypeFirst, kNewerTypeLast) ||
+        Is(b, "CBlockWIFI"))
         return Fmt(u"B%04d%s : Not supported!", fb, k);
-    if (t == 911)
+    if (t == kDataLogType)
         return Fmt(u"L%d%s : Not supported!", b->m_nNumber - 8950, k);
     for (const char* cls : {"CBlockMPLR", "CBlockRPR", "CBlockAPG", "CBlockRG", "CBlockCPG", "CBlockSLS", "CBlockMFS",
                             "CBlockHCOUNTER", "CBlockTHTRG", "CBlockAnalog"})
@@ -102,7 +104,7 @@ CString OlderSeriesFinding(const CBlockObj* b, const CString& itemText)
         if (b->GetKindValue(KindValue::SetA, &a) && b->GetKindValue(KindValue::SetB, &c) && a != c)
             return Fmt(u"B%04d%s : The two threshold settings must be equal", fb, k);
     }
-    if (Is(b, "CBlockSREG") && b->m_nPar[25] != 0)
+    if (Is(b, "CBlockSREG") && b->m_nPar[kParShiftRegisterIndex] != 0)
         return Fmt(u"B%04d%s : Only the first shift register can be used.", fb, k);
     if (Is(b, "CBlockMSGTEXT"))
         return Fmt(u"B%04d%s : Rich Text Format not supported.", fb, k);
@@ -230,7 +232,7 @@ void ApplyHardwareSeries(CZorelDoc& doc, WORD machineType)
                 b->ParYearly() = 1;
                 b->ParPulse() = 0;
             } else if (Is(b, "CBlockSREG")) {
-                b->m_nPar[25] = 0;
+                b->m_nPar[kParShiftRegisterIndex] = 0;
             }
         }
         CByteArray& fast = doc.m_Settings.HighSpeedInputs;

@@ -416,6 +416,6 @@ void RunIoStatus(CDeviceSession& session, LPARAM)
     dlg.DoModal();
 }
 
-QF_DEVICE_OPERATION(kIoStatus, 13, RunIoStatus);
+QF_DEVICE_OPERATION(kIoStatus, kOpIoStatus, RunIoStatus);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/appglobals.h"
 #include "app/settingsfile.h"
+#include "comm/deviceopcodes.h"
 #include "comm/dialogs/netpagecommon.h"
 #include "editor/zorelview_ids.h"
 #include "resources/settings_ids.h"
@@ -11,9 +12,6 @@
 #include "platform/ui/ddx.h"
 
 namespace {
-
-constexpr UINT kSettingsOperation = 23;
-constexpr UINT kFactoryResetOperation = 27;
 
 const char16_t kAlnumMessage[] = u"Every character must be A - Z, a - z, and 0 - 9";
 const char16_t kKeyMessage[] = u"Every character must be 1 - 6";
@@ -134,7 +132,7 @@ void CModuleSettingsDlg::Refresh()
 void CModuleSettingsDlg::PostSettingsRequest(UINT flags)
 {
     if (m_pFrame && m_pFrame->GetSafeHwnd())
-        m_pFrame->PostMessage(WM_DEVICE_OPERATION, kSettingsOperation, static_cast<LPARAM>(flags));
+        m_pFrame->PostMessage(WM_DEVICE_OPERATION, kOpSettingsRequest, static_cast<LPARAM>(flags));
 }
 
 BOOL CModuleSettingsDlg::PreTranslateMessage(MSG* pMsg)
@@ -682,7 +680,7 @@ void CRemoteWifiDlg::OnOK()
 void CRemoteWifiDlg::SendFactoryReset()
 {
     if (m_pFrame && m_pFrame->GetSafeHwnd())
-        m_pFrame->SendMessage(WM_DEVICE_OPERATION, kFactoryResetOperation, 0);
+        m_pFrame->SendMessage(WM_DEVICE_OPERATION, kOpRemoteFactoryReset, 0);
 }
 
 void CRemoteWifiDlg::OnFactoryReset()

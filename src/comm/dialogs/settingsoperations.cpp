@@ -8,13 +8,11 @@
 
 namespace {
 
-constexpr int kClockDialog = 4, kSummerTimeDialog = 5, kWifiDialog = 7, kRemoteDialog = 8;
-
-QF_DEVICE_DIALOG(kClock, kClockDialog, [](CWnd* frame) { return std::make_unique<CSetClockDlg>(frame); });
-QF_DEVICE_DIALOG(kSummerTime, kSummerTimeDialog,
+QF_DEVICE_DIALOG(kClock, kDialogClock, [](CWnd* frame) { return std::make_unique<CSetClockDlg>(frame); });
+QF_DEVICE_DIALOG(kSummerTime, kDialogSummerTime,
                  [](CWnd* frame) { return std::make_unique<CSummerTimeDlg>(frame); });
-QF_DEVICE_DIALOG(kWifi, kWifiDialog, [](CWnd* frame) { return std::make_unique<CWifiSetupDlg>(frame); });
-QF_DEVICE_DIALOG(kRemote, kRemoteDialog, [](CWnd* frame) { return std::make_unique<CRemoteWifiDlg>(frame); });
+QF_DEVICE_DIALOG(kWifi, kDialogWifi, [](CWnd* frame) { return std::make_unique<CWifiSetupDlg>(frame); });
+QF_DEVICE_DIALOG(kRemote, kDialogRemoteWifi, [](CWnd* frame) { return std::make_unique<CRemoteWifiDlg>(frame); });
 
 const char16_t kTcpRefused[] = u"Modbus TCP does not support this function yet, please select Comport Interface.";
 
@@ -47,9 +45,9 @@ private:
 // The settings link over the session's link, filling the dialogs' records.
 struct Settings {
     explicit Settings(CDeviceSession& s)
-        : sink(s), clock(Dialog<CSetClockDlg>(s, kClockDialog)),
-          summerTime(Dialog<CSummerTimeDlg>(s, kSummerTimeDialog)), wifi(Dialog<CWifiSetupDlg>(s, kWifiDialog)),
-          remote(Dialog<CRemoteWifiDlg>(s, kRemoteDialog)),
+        : sink(s), clock(Dialog<CSetClockDlg>(s, kDialogClock)),
+          summerTime(Dialog<CSummerTimeDlg>(s, kDialogSummerTime)), wifi(Dialog<CWifiSetupDlg>(s, kDialogWifi)),
+          remote(Dialog<CRemoteWifiDlg>(s, kDialogRemoteWifi)),
           link(s.Link(), &sink, DeviceSettingsRecords{clock, summerTime, wifi, remote}, s.ModBus().m_nStation)
     {
     }
@@ -90,18 +88,18 @@ void ReadAndShow(CDeviceSession& s, UINT flags, const char16_t* starts, const ch
 void RunWifiRead(CDeviceSession& s, LPARAM)
 {
     ReadAndShow(s, DS_WIFI_READ, u"WIFI Setup Reading Starts...\n", u"WIFI(0xSorin) Setup Reading Error!\n",
-                u"WIFI Setup Reading Succeeds\n", kWifiDialog, Dialog<CWifiSetupDlg>(s, kWifiDialog));
+                u"WIFI Setup Reading Succeeds\n", kDialogWifi, Dialog<CWifiSetupDlg>(s, kDialogWifi));
 }
 
 void RunRemoteRead(CDeviceSession& s, LPARAM)
 {
     ReadAndShow(s, DS_REMOTE_READ, u"Remote Control WIFI Setup(Pellan) Reading Starts...\n",
                 u"Recontrol Control WIFI(Pellan) Setup Reading Error!\n",
-                u"Remote Control WIFI(Pellan) Setup Reading Succeeds\n", kRemoteDialog,
-                Dialog<CRemoteWifiDlg>(s, kRemoteDialog));
+                u"Remote Control WIFI(Pellan) Setup Reading Succeeds\n", kDialogRemoteWifi,
+                Dialog<CRemoteWifiDlg>(s, kDialogRemoteWifi));
 }
 
-void RunClockDialog(CDeviceSession& s, LPARAM) { s.Host().ShowDeviceDialog(kClockDialog, nullptr); }
+void RunClockDialog(CDeviceSession& s, LPARAM) { s.Host().ShowDeviceDialog(kDialogClock, nullptr); }
 
 void RunSummerTimeRead(CDeviceSession& s, LPARAM)
 {
@@ -126,7 +124,7 @@ void RunSummerTimeRead(CDeviceSession& s, LPARAM)
         }
     });
     if (result == CDeviceSettingsLink::kDone) {
-        s.Host().ShowDeviceDialog(kSummerTimeDialog, nullptr);
+        s.Host().ShowDeviceDialog(kDialogSummerTime, nullptr);
         if (settings.summerTime)
             settings.summerTime->Refresh();
     }
@@ -212,9 +210,9 @@ void RunFactoryReset(CDeviceSession& s, LPARAM)
 
 } // namespace
 
-QF_DEVICE_OPERATION(kWifiRead, 14, RunWifiRead);
-QF_DEVICE_OPERATION(kClockDialogOperation, 18, RunClockDialog);
-QF_DEVICE_OPERATION(kSummerTimeRead, 19, RunSummerTimeRead);
-QF_DEVICE_OPERATION(kSettingsRequest, 23, RunSettingsRequest);
-QF_DEVICE_OPERATION(kRemoteRead, 26, RunRemoteRead);
-QF_DEVICE_OPERATION(kFactoryReset, 27, RunFactoryReset);
+QF_DEVICE_OPERATION(kWifiRead, kOpWifiRead, RunWifiRead);
+QF_DEVICE_OPERATION(kClockDialogOperation, kOpClockDialog, RunClockDialog);
+QF_DEVICE_OPERATION(kSummerTimeRead, kOpSummerTimeRead, RunSummerTimeRead);
+QF_DEVICE_OPERATION(kSettingsRequest, kOpSettingsRequest, RunSettingsRequest);
+QF_DEVICE_OPERATION(kRemoteRead, kOpRemoteWifiRead, RunRemoteRead);
+QF_DEVICE_OPERATION(kFactoryReset, kOpRemoteFactoryReset, RunFactoryReset);

@@ -1,5 +1,6 @@
 #include "comm/dialogs/transferdlgs.h"
 
+#include "comm/deviceopcodes.h"
 #include "editor/zorelview_ids.h"
 #include "platform/stringtable.h"
 #include "platform/ui/app.h"
@@ -58,9 +59,9 @@ LRESULT CTransferProgressDlg::OnTransferProgress(WPARAM wParam, LPARAM lParam)
     const char16_t* format = nullptr;
     UINT caption = IDS_PC_TO_DEVICE;
     switch (m_nKind) {
-    case 2: format = u"It's writing or Factory Resetting - %d%%"; break;
-    case 6: format = u"UpLoading Program - %d%%"; caption = IDS_DEVICE_TO_PC; break;
-    case 7: format = u"DownLoading Program - %d%%"; break;
+    case kProgressSettings: format = u"It's writing or Factory Resetting - %d%%"; break;
+    case kProgressUpload: format = u"UpLoading Program - %d%%"; caption = IDS_DEVICE_TO_PC; break;
+    case kProgressDownload: format = u"DownLoading Program - %d%%"; break;
     default: return 0;
     }
     SetWindowText(LinkString(caption));
@@ -74,7 +75,7 @@ LRESULT CTransferProgressDlg::OnTransferProgress(WPARAM wParam, LPARAM lParam)
 void CTransferProgressDlg::OnCancel()
 {
     if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(WM_DEVICE_OPERATION, 85, 0);
+        main->PostMessage(WM_DEVICE_OPERATION, kOpProgressClosed, 0);
     EndDialog(IDCANCEL);
     DestroyWindow();
 }

@@ -20,7 +20,7 @@ public:
     int Box(int, const CString& text, UINT style) override { return m_session.Host().MessageBox(text, style); }
     int PromptPassword(BYTE password[8]) override
     {
-        return m_session.Host().ShowDeviceDialog(2, password) == 1 ? 1 : 2;
+        return m_session.Host().ShowDeviceDialog(kDialogProgramPassword, password) == 1 ? 1 : 2;
     }
     void Delay(int ms) override
     {
@@ -48,7 +48,7 @@ bool TimingMayDiffer(CZorelDoc* doc)
 {
     for (CObject* o : doc->m_blockList) {
         const auto* b = static_cast<CBlockObj*>(o);
-        if ((b->m_nType == 605 || b->m_nType == 607) && b->m_nSource[0] != SRC_UNWIRED &&
+        if ((b->m_nType == kOutputType || b->m_nType == kFlagType) && b->m_nSource[0] != SRC_UNWIRED &&
             b->m_nSource[0] != SRC_NONE && b->m_nSource[BLOCK_FIRST_OUTPUT] != SRC_NONE)
             return true;
     }
@@ -124,6 +124,6 @@ void RunClear(CDeviceSession& s, LPARAM)
 
 } // namespace
 
-QF_DEVICE_OPERATION(kDownloadProgram, 5, RunDownload);
-QF_DEVICE_OPERATION(kUploadProgram, 6, RunUpload);
-QF_DEVICE_OPERATION(kClearProgram, 12, RunClear);
+QF_DEVICE_OPERATION(kDownloadProgram, kOpDownload, RunDownload);
+QF_DEVICE_OPERATION(kUploadProgram, kOpUpload, RunUpload);
+QF_DEVICE_OPERATION(kClearProgram, kOpClearProgram, RunClear);

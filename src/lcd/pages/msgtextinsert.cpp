@@ -19,9 +19,6 @@
 
 namespace {
 
-// The UDC block, the one kind besides MEM between the word kinds and the mathematics' end it leaves out.
-constexpr int kUdcType = 855;
-
 constexpr COLORREF kValueColour = 0x808080;
 constexpr COLORREF kElementColour = 0xFF8080;
 constexpr COLORREF kScaleTimeColour = 0xC0C080;
@@ -53,7 +50,7 @@ std::vector<int> CMessageTexts_New::OfferedItems(const CBlockObj* block) const
     if (!row)
         return items;
     // The watchdog's Differential is offered on the older series only.
-    const int first = block->m_nType == 806 ? 1 : 0;
+    const int first = block->m_nType == kAnalogWatchdogType ? 1 : 0;
     for (int i = 0; i < row[MTI_COUNT_NEWER] && first + i < 12; ++i)
         items.push_back(row[MTI_ITEMS + first + i]);
     return items;
@@ -63,7 +60,7 @@ BOOL CMessageTexts_New::OffersBlock(const CBlockObj* b) const
 {
     const int t = b->m_nType;
     return b->IsKindOf(RUNTIME_CLASS(CBlockTime)) || b->IsKindOf(RUNTIME_CLASS(CBlockAnalog)) ||
-           InRange(t, kCounterTypeFirst, kCounterTypeLast) || t == 823 ||
+           InRange(t, kCounterTypeFirst, kCounterTypeLast) || t == kMathErrorType ||
            (InRange(t, kWordTypeFirst, kMathTypeLast) && t != kMemType && t != kUdcType) ||
            InRange(t, kLateTypeFirst, kLateTypeLast);
 }

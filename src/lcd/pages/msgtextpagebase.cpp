@@ -35,8 +35,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kMsgTextType = 810;
-
 CListBox* ListOf(CWnd* page, UINT id) { return dynamic_cast<CListBox*>(page->GetDlgItem(static_cast<int>(id))); }
 
 // The number after the leading "B" of a block list entry, plus 9000.
@@ -173,7 +171,7 @@ void CMsgTextPageBase::FillLists()
     for (CObject* o : m_pDoc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         const int n = b->Par2Count();
-        if (b->m_nType == kMsgTextType && n >= 0 && n < 16)
+        if (b->m_nType == kMessageTextType && n >= 0 && n < 16)
             marks[n] = b->m_nNumber == m_nMsgBlock ? 2 : (marks[n] == 2 ? 2 : 1);
     }
     if (priorities) {
@@ -323,7 +321,7 @@ BOOL CMsgTextPageBase::ChosenItem(CBlockObj** block, int* item, int* position)
     CListBox* items = ListOf(this, IDC_MT_ITEMS);
     if (own && own->GetCurSel() >= 0) {
         const int p = own->GetCurSel();
-        const int* row = FindMsgTextItemRow(kMsgTextType);
+        const int* row = FindMsgTextItemRow(kMessageTextType);
         if (!row || p >= 12)
             return FALSE;
         *block = GetMessageBlock();

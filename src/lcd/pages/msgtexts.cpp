@@ -18,9 +18,6 @@ namespace {
 constexpr int kOlderColumns = 13;
 constexpr COLORREF kCellBackground = RGB(85, 157, 85);
 
-// The encoder, first of the kinds from the word kinds' end to the mathematics' end.
-constexpr int kEncoderType = 848;
-
 void DeleteWidgets(CObList& list)
 {
     for (CObject* o : list)
@@ -65,8 +62,8 @@ BOOL CMessageTexts::OffersBlock(const CBlockObj* b) const
 {
     const int t = b->m_nType;
     return b->IsKindOf(RUNTIME_CLASS(CBlockTime)) || b->IsKindOf(RUNTIME_CLASS(CBlockAnalog)) ||
-           InRange(t, kCounterTypeFirst, kCounterTypeLast) || t == 823 || InRange(t, kWordTypeFirst, kWordTypeLast) ||
-           InRange(t, kEncoderType, kMathTypeLast);
+           InRange(t, kCounterTypeFirst, kCounterTypeLast) || t == kMathErrorType ||
+           InRange(t, kWordTypeFirst, kWordTypeLast) || InRange(t, kEncoderType, kMathTypeLast);
 }
 
 std::vector<int> CMessageTexts::OfferedItems(const CBlockObj* block) const

@@ -194,8 +194,9 @@ BOOL CMsgTxtDisplay::OnInitDialog()
 
 void CMsgTxtDisplay::OnTimer(UINT_PTR nIDEvent)
 {
+    // The cells stay as they were drawn; only the widgets show live values.
     if (nIDEvent == MSGTXT_DISPLAY_TIMER && m_Grid.GetSafeHwnd())
-        m_Grid.Invalidate(FALSE);
+        m_Grid.InvalidateWidgets();
     else
         CMsgTextDisplayPage::OnTimer(nIDEvent);
 }

@@ -242,7 +242,7 @@ void CMsgTxtParamDlg::ApplyParamEditor(BOOL bApply)
     // The value belongs to the program now: closing after the run asks to save it.
     if (auto* doc = dynamic_cast<CDocument*>(m_pView ? m_pView->GetBlockDocument() : nullptr))
         doc->SetModifiedFlag(TRUE);
-    if (block->m_nType == 848 && m_pView)
+    if (block->m_nType == kEncoderType && m_pView)
         m_pView->RefreshParamSheets(block);
 }
 

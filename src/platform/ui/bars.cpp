@@ -34,6 +34,7 @@ CControlBar::~CControlBar()
     if (m_pDockSite) {
         auto& bars = m_pDockSite->m_bars;
         bars.erase(std::remove(bars.begin(), bars.end(), this), bars.end());
+        m_pDockSite->ForgetBarRow(this);
     }
 }
 
@@ -772,16 +773,14 @@ QWidget* CSizingControlBar::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
 
 QDockWidget* CSizingControlBar::GetDockWidget() const { return qobject_cast<QDockWidget*>(m_pWidget); }
 
-void CSizingControlBar::SetMinimumWidth(int cx)
+int CSizingControlBar::GetCaptionWidth(BOOL bWithText) const
 {
     QDockWidget* dock = GetDockWidget();
-    QWidget* client = GetClientWidget();
-    if (!dock || !client)
-        return;
-    // The caption with the float and close buttons beside it.
+    if (!dock)
+        return 0;
     const int button = dock->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, dock) + 8;
-    const int caption = dock->fontMetrics().horizontalAdvance(dock->windowTitle()) + 2 * button + 16;
-    client->setMinimumWidth(std::max(cx, caption));
+    const int text = bWithText ? dock->fontMetrics().horizontalAdvance(dock->windowTitle()) : 0;
+    return text + 2 * button + 16;
 }
 
 void CSizingControlBar::SetTakesSpareRoom(BOOL bTakes)

@@ -214,8 +214,9 @@ public:
                         DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP);
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
     QDockWidget* GetDockWidget() const;
-    // Keeps the bar at least cx wide, and wide enough to show its whole caption.
-    void SetMinimumWidth(int cx);
+    // The width its caption takes with the float and close buttons beside it;
+    // without the text, the width of the buttons alone.
+    int GetCaptionWidth(BOOL bWithText = TRUE) const;
     // Whether the bar takes the room its dock row has to spare; the others of
     // the row keep the widths they were given.
     void SetTakesSpareRoom(BOOL bTakes);

@@ -19,8 +19,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -357,21 +359,110 @@ void CFrameWnd::DockControlBarBeside(CControlBar* pBar, CControlBar* pNeighbour)
     pBar->SetBarStyle((pBar->GetBarStyle() & ~CBRS_ALIGN_ANY) | (pNeighbour->GetBarStyle() & CBRS_ALIGN_ANY));
 }
 
-void CFrameWnd::ResizeControlBars(const std::vector<CControlBar*>& bars, const std::vector<int>& sizes, BOOL bHorizontal)
+// Fits the frame's row of bars again when the frame's window is resized or a
+// bar of the row is shown.
+class CBarRowWatcher : public QObject {
+public:
+    CBarRowWatcher(HWND frame, QObject* parent) : QObject(parent), m_hFrame(frame) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((e->type() == QEvent::Resize && o == parent()) || e->type() == QEvent::Show)
+            if (auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandle(m_hFrame)))
+                frame->FitBarRow();
+        return false;
+    }
+
+private:
+    HWND m_hFrame;
+};
+
+namespace {
+// The widths of a row of bars in `room` pixels: each bar as wide as it asks,
+// the spare one taking the rest; with too little room every bar gives up the
+// same share of what it asks above its floor.
+std::vector<int> RowWidths(const std::vector<int>& asked, const std::vector<int>& floors, size_t spare, int room)
 {
-    if (!m_pMain || bars.size() != sizes.size())
+    long long sumAsked = 0, sumFloors = 0;
+    for (size_t i = 0; i < asked.size(); ++i) {
+        sumAsked += asked[i];
+        sumFloors += floors[i];
+    }
+    std::vector<int> widths = asked;
+    if (sumAsked <= room) {
+        widths[spare] += static_cast<int>(room - sumAsked);
+        return widths;
+    }
+    if (sumFloors >= room)
+        return floors;
+    long long used = 0;
+    for (size_t i = 0; i < asked.size(); ++i) {
+        widths[i] = floors[i] + static_cast<int>((asked[i] - floors[i]) * (room - sumFloors) / (sumAsked - sumFloors));
+        used += widths[i];
+    }
+    widths[spare] += static_cast<int>(room - used);
+    return widths;
+}
+} // namespace
+
+void CFrameWnd::FitControlBarRow(const std::vector<CControlBar*>& bars, const std::vector<int>& widths,
+                                 CControlBar* pSpare)
+{
+    m_barRow = BarRow{};
+    if (!m_pMain || bars.size() != widths.size())
+        return;
+    const auto spare = std::find(bars.begin(), bars.end(), pSpare);
+    if (spare == bars.end())
+        return;
+    m_barRow.bars = bars;
+    m_barRow.widths = widths;
+    m_barRow.spare = static_cast<size_t>(spare - bars.begin());
+    if (!m_pBarRowWatcher) {
+        m_pBarRowWatcher = new CBarRowWatcher(m_hWnd, m_pMain);
+        m_pMain->installEventFilter(m_pBarRowWatcher);
+    }
+    for (CControlBar* bar : bars)
+        if (QWidget* w = bar ? bar->GetWidget() : nullptr)
+            w->installEventFilter(m_pBarRowWatcher);
+    FitBarRow();
+}
+
+void CFrameWnd::FitBarRow()
+{
+    const BarRow& row = m_barRow;
+    if (!m_pMain || row.bars.empty() || m_bFittingBarRow)
         return;
     QList<QDockWidget*> docks;
-    QList<int> extents;
-    for (size_t k = 0; k < bars.size(); ++k) {
-        auto* dock = bars[k] ? qobject_cast<QDockWidget*>(bars[k]->GetWidget()) : nullptr;
-        if (!dock)
-            continue;
+    std::vector<int> asked, floors;
+    for (size_t i = 0; i < row.bars.size(); ++i) {
+        auto* dock = qobject_cast<QDockWidget*>(row.bars[i]->GetWidget());
+        // A bar the user floated or closed leaves the row to the dock's own layout.
+        if (!dock || dock->isHidden() || dock->isFloating())
+            return;
         docks.append(dock);
-        extents.append(sizes[k]);
+        const auto* sizing = DYNAMIC_DOWNCAST(CSizingControlBar, row.bars[i]);
+        floors.push_back(sizing ? sizing->GetCaptionWidth(FALSE) : 0);
+        asked.push_back(std::max(row.widths[i], sizing ? sizing->GetCaptionWidth() : 0));
     }
-    if (!docks.isEmpty())
-        m_pMain->resizeDocks(docks, extents, bHorizontal ? Qt::Horizontal : Qt::Vertical);
+    const int separator = m_pMain->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, m_pMain);
+    const int room = m_pMain->width() - separator * (static_cast<int>(docks.size()) - 1);
+    const std::vector<int> widths = RowWidths(asked, floors, row.spare, room);
+    m_bFittingBarRow = TRUE;
+    QList<int> sizes;
+    for (qsizetype i = 0; i < docks.size(); ++i) {
+        const size_t k = static_cast<size_t>(i);
+        // No bar may ask the dock layout for more than its share: the row would run past the frame.
+        if (QWidget* client = docks[i]->widget())
+            client->setMinimumWidth(std::min(asked[k], widths[k]));
+        sizes.append(widths[k]);
+    }
+    m_pMain->resizeDocks(docks, sizes, Qt::Horizontal);
+    m_bFittingBarRow = FALSE;
+}
+
+void CFrameWnd::ForgetBarRow(CControlBar* pBar)
+{
+    if (std::find(m_barRow.bars.begin(), m_barRow.bars.end(), pBar) != m_barRow.bars.end())
+        m_barRow = BarRow{};
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL)

@@ -8,6 +8,7 @@
 #include "platform/ui/wnd.h"
 
 class QMainWindow;
+class QObject;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenuBar;
@@ -94,8 +95,13 @@ public:
     void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
     // Docks the bar in the neighbour's dock row, directly after it.
     void DockControlBarBeside(CControlBar* pBar, CControlBar* pNeighbour);
-    // Gives docked bars of one row (or column) these widths (or heights) in pixels.
-    void ResizeControlBars(const std::vector<CControlBar*>& bars, const std::vector<int>& sizes, BOOL bHorizontal);
+    // Keeps a row of docked bars across the frame's width, now and whenever
+    // the frame is resized or a bar of the row is shown: each bar as wide as
+    // it asks (and as its caption), the spare bar also taking what the row has
+    // left; in a frame narrower than that the bars give up room in proportion,
+    // down to their captions' buttons, so that none covers another or runs past
+    // the frame.
+    void FitControlBarRow(const std::vector<CControlBar*>& bars, const std::vector<int>& widths, CControlBar* pSpare);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     virtual void RecalcLayout(BOOL bNotify = TRUE);
     CControlBar* GetControlBar(UINT nID);
@@ -160,6 +166,21 @@ protected:
     QMainWindow* m_pMain = nullptr;
     std::vector<CControlBar*> m_bars;
 
+private:
+    friend class CBarRowWatcher;
+    // The row of FitControlBarRow; a bar of it that goes ends it.
+    struct BarRow {
+        std::vector<CControlBar*> bars;
+        std::vector<int> widths;
+        size_t spare = 0;
+    };
+    void FitBarRow();
+    void ForgetBarRow(CControlBar* pBar);
+    BarRow m_barRow;
+    QObject* m_pBarRowWatcher = nullptr;
+    BOOL m_bFittingBarRow = FALSE;
+
+protected:
     DECLARE_MESSAGE_MAP()
 };
 

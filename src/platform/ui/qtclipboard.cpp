@@ -97,6 +97,7 @@ BOOL CQtClipboard::SetItems(const std::vector<Item>& items)
     if (!data)
         return FALSE;
     clipboard->setMimeData(data);
+    m_known.clear();
     return TRUE;
 }
 
@@ -109,7 +110,31 @@ BOOL CQtClipboard::GetItem(UINT format, size_t maxBytes, std::vector<BYTE>* out)
 BOOL CQtClipboard::IsFormatAvailable(UINT format)
 {
     QClipboard* clipboard = DesktopClipboard();
-    return AfxMimeDataHasItem(clipboard ? clipboard->mimeData() : nullptr, format);
+    if (!clipboard)
+        return FALSE;
+    Watch(clipboard);
+    for (const auto& [known, available] : m_known)
+        if (known == format)
+            return available;
+    const BOOL available = AfxMimeDataHasItem(clipboard->mimeData(), format);
+    m_known.emplace_back(format, available);
+    return available;
+}
+
+void CQtClipboard::Watch(QClipboard* clipboard)
+{
+    if (m_watched == clipboard)
+        return;
+    m_watched = clipboard;
+    m_known.clear();
+    QObject::connect(clipboard, &QClipboard::changed, clipboard, [this](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard)
+            m_known.clear();
+    });
+    QObject::connect(clipboard, &QObject::destroyed, [this] {
+        m_watched = nullptr;
+        m_known.clear();
+    });
 }
 
 CQtClipboard& QtClipboard()

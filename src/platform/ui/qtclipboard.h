@@ -8,6 +8,7 @@
 #include "platform/clipboard.h"
 #include "platform/cstring.h"
 
+class QClipboard;
 class QMimeData;
 
 class CQtClipboard : public IClipboard {
@@ -19,6 +20,16 @@ public:
     // "application/x-quolteditor-" and the format's registered name; empty
     // for a number that was never registered.
     static CString MimeTypeOf(UINT format);
+
+private:
+    // Follows the changes the desktop's clipboard announces.
+    void Watch(QClipboard* clipboard);
+
+    QClipboard* m_watched = nullptr;
+    // Formats asked about since the last change and the answers: the edit
+    // commands ask on every idle, and on X11 each question is a round trip
+    // to the clipboard's owner.
+    std::vector<std::pair<UINT, BOOL>> m_known;
 };
 
 // The one instance the window layer installs at start.

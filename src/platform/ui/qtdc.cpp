@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -1002,6 +1003,47 @@ int CQtDC::SelectClipRects(const std::vector<CRect>& rects)
 
 // ---------------------------------------------------------------- bitmaps
 
+namespace {
+// Shrinks a picture of lines on white so that no line is lost: each pixel of
+// the result takes, of the pixels it stands for, the one farthest from white.
+// A smoothing filter would leave a one-pixel line a faint grey or nothing.
+QImage ShrinkKeepingLines(const QImage& source, QSize to)
+{
+    const QImage in = source.convertToFormat(QImage::Format_RGB32);
+    const int sw = in.width(), sh = in.height(), tw = to.width(), th = to.height();
+    const auto ink = [](QRgb c) { return 765 - qRed(c) - qGreen(c) - qBlue(c); };
+    // Columns first: each source column belongs to exactly one column of the result.
+    QImage narrow(tw, sh, QImage::Format_RGB32);
+    for (int y = 0; y < sh; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        auto* into = reinterpret_cast<QRgb*>(narrow.scanLine(y));
+        for (int x = 0; x < tw; ++x) {
+            const int x0 = static_cast<int>(static_cast<long long>(x) * sw / tw);
+            const int x1 = static_cast<int>(static_cast<long long>(x + 1) * sw / tw);
+            QRgb best = from[x0];
+            for (int k = x0 + 1; k < x1; ++k)
+                if (ink(from[k]) > ink(best))
+                    best = from[k];
+            into[x] = best;
+        }
+    }
+    QImage out(tw, th, QImage::Format_RGB32);
+    for (int y = 0; y < th; ++y) {
+        const int y0 = static_cast<int>(static_cast<long long>(y) * sh / th);
+        const int y1 = static_cast<int>(static_cast<long long>(y + 1) * sh / th);
+        auto* into = reinterpret_cast<QRgb*>(out.scanLine(y));
+        std::memcpy(into, narrow.constScanLine(y0), static_cast<size_t>(tw) * sizeof(QRgb));
+        for (int k = y0 + 1; k < y1; ++k) {
+            const auto* row = reinterpret_cast<const QRgb*>(narrow.constScanLine(k));
+            for (int x = 0; x < tw; ++x)
+                if (ink(row[x]) > ink(into[x]))
+                    into[x] = row[x];
+        }
+    }
+    return out;
+}
+} // namespace
+
 BOOL CQtDC::Blt(const QRect& dst, CDC* src, const QRect& srcRect, DWORD rop)
 {
     if (!Ready())
@@ -1028,20 +1070,62 @@ BOOL CQtDC::Blt(const QRect& dst, CDC* src, const QRect& srcRect, DWORD rop)
         m_painter->restore();
         return FALSE;
     }
+    m_painter->setCompositionMode(mode);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
+    const QTransform toDevice = m_painter->deviceTransform();
+    const QImage* img = qs->GetSourceImage();
+    if (img && !SameSurface(*img) && dst.size() == srcRect.size() && toDevice.type() <= QTransform::TxTranslate) {
+        // A pixel-for-pixel blit from another surface reads it in place;
+        // past its bounds the source counts as black, as a copy would have it.
+        const QRect inside = srcRect & img->rect();
+        const QPoint shift = dst.topLeft() - srcRect.topLeft();
+        if (!inside.isEmpty())
+            m_painter->drawImage(inside.topLeft() + shift, *img, inside);
+        if (inside != srcRect)
+            for (const QRect& r : QRegion(dst) - QRegion(inside.translated(shift)))
+                m_painter->fillRect(r, Qt::black);
+        m_painter->restore();
+        return TRUE;
+    }
+    // Pixels read while they are written would smear: a blit within one
+    // surface takes a copy first, as does a stretch (its smoothing reads past
+    // the source rectangle).
     QImage pixels;
-    if (const QImage* img = qs->GetSourceImage())
-        pixels = img->copy(srcRect); // a copy: the source may be this very surface
+    if (img)
+        pixels = img->copy(srcRect);
     else if (qs->m_pSourceWidget)
         pixels = qs->m_pSourceWidget->grab(srcRect).toImage();
     else {
         m_painter->restore();
         return FALSE;
     }
-    m_painter->setCompositionMode(mode);
-    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
+    if (m_stretchMode == HALFTONE && toDevice.type() <= QTransform::TxScale && !pixels.isNull()) {
+        // Shrunk on the device (a preview of a page), a line keeps at least one device pixel.
+        const QRect onDevice = toDevice.mapRect(QRectF(dst)).toRect();
+        const QSize to(std::min(pixels.width(), onDevice.width()), std::min(pixels.height(), onDevice.height()));
+        if (to != pixels.size() && to.width() > 0 && to.height() > 0) {
+            pixels = ShrinkKeepingLines(pixels, to);
+            m_painter->resetTransform();
+            m_painter->drawImage(onDevice, pixels);
+            m_painter->restore();
+            return TRUE;
+        }
+    }
     m_painter->drawImage(dst, pixels);
     m_painter->restore();
     return TRUE;
+}
+
+bool CQtDC::SameSurface(const QImage& image) const
+{
+    const QPaintDevice* device = m_painter ? m_painter->device() : nullptr;
+    if (!device)
+        return false;
+    if (device == &image)
+        return true;
+    // Two images over one bitmap's bits are one surface too.
+    return device->devType() == QInternal::Image &&
+           static_cast<const QImage*>(device)->constBits() == image.constBits();
 }
 
 BOOL CQtDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop)

@@ -157,6 +157,8 @@ protected:
     enum class ArcKind { Arc, Pie, Chord };
     BOOL ArcShape(ArcKind kind, int l, int t, int r, int b, int x3, int y3, int x4, int y4);
     BOOL Blt(const QRect& dst, CDC* src, const QRect& srcRect, DWORD rop);
+    // Does this DC paint on the image's pixels?
+    bool SameSurface(const QImage& image) const;
 
     QPainter* m_painter = nullptr;
     bool m_bOwnPainter = false;

@@ -53,11 +53,14 @@ END_MESSAGE_MAP()
 
 CARRMXIV::CARRMXIV() : CParamPage(IDD_PAGE_ARRAY_STATS) {}
 
-UINT CARRMXIV::FirstTarget() const { return (m_nKind == 850 || m_nKind == 852) ? IDC_ARR_STEPS : IDC_ARR_MODE; }
+UINT CARRMXIV::FirstTarget() const
+{
+    return (m_nKind == kSteppingMotorEdgeType || m_nKind == kPulseTrainEdgeType) ? IDC_ARR_STEPS : IDC_ARR_MODE;
+}
 
 int CARRMXIV::LargestAddress(int kind, int addressType)
 {
-    if (kind == 856)
+    if (kind == kCrc16Type)
         return addressType == 1 ? 255 : 511;
     switch (addressType) {
     case 1: return 31;
@@ -70,16 +73,16 @@ int CARRMXIV::LargestAddress(int kind, int addressType)
 void CARRMXIV::CountRange(int kind, int& lo, int& hi)
 {
     lo = 1;
-    hi = kind == 844 ? 32 : kind == 856 ? 128 : kBig;
+    hi = kind == kArrayMaxMinAvgType ? 32 : kind == kCrc16Type ? 128 : kBig;
     if (InRange(kind, kPulseTypeFirst, kPulseTypeLast))
         lo = 0;
 }
 
 int CARRMXIV::CountSubstitute(int kind)
 {
-    if (kind == 849 || kind == 850)
+    if (kind == kSteppingMotorType || kind == kSteppingMotorEdgeType)
         return 250;
-    if (kind == 851 || kind == 852)
+    if (kind == kPulseTrainType || kind == kPulseTrainEdgeType)
         return 0;
     return 1;
 }
@@ -87,7 +90,7 @@ int CARRMXIV::CountSubstitute(int kind)
 CString CARRMXIV::RateText(int kind, int value)
 {
     CString text;
-    if (kind == 849 || kind == 850) {
+    if (kind == kSteppingMotorType || kind == kSteppingMotorEdgeType) {
         if (value == 0)
             text = u"(0 rpm)";
         else
@@ -135,7 +138,7 @@ void CARRMXIV::SettleReferences()
 {
     if (!m_bReference1)
         m_pRefBlock1 = nullptr;
-    else if (m_nKind == 844 || m_nKind == 845)
+    else if (m_nKind == kArrayMaxMinAvgType || m_nKind == kDataMaxMinAvgType)
         m_nMode = 0;
     else if (InRange(m_nKind, kPulseTypeFirst, kPulseTypeLast))
         m_nSteps = 0;
@@ -177,13 +180,13 @@ void CARRMXIV::DoDataExchange(CDataExchange* pDX)
     DDX_KeptIndex(pDX, IDC_ARR_MODE, m_nMode);
     // Hidden numbers keep what the block holds; shown ones are checked, also
     // when Enter or a paste leaves a value the edit has not clamped yet.
-    const BOOL addressShown = m_nKind == 844 || m_nKind == 856;
+    const BOOL addressShown = m_nKind == kArrayMaxMinAvgType || m_nKind == kCrc16Type;
     if (!read || addressShown) {
         DDX_Text(pDX, IDC_ARR_ADDRESS, m_nAddress);
         if (read)
             DDV_MinMaxUInt(pDX, m_nAddress, 0, static_cast<UINT>(LargestAddress(m_nKind, ShownAddressType())));
     }
-    if (!read || (m_nKind != 845 && !m_bReference2)) {
+    if (!read || (m_nKind != kDataMaxMinAvgType && !m_bReference2)) {
         DDX_Text(pDX, IDC_ARR_COUNT, m_nCount);
         if (read) {
             int lo = 0, hi = 0;
@@ -193,7 +196,7 @@ void CARRMXIV::DoDataExchange(CDataExchange* pDX)
     }
     DDX_Check(pDX, IDC_PAGE_PROTECTION, m_bProtection);
     DDX_KeptIndex(pDX, IDC_ARR_ADDRESS_TYPE, m_nAddressType);
-    if (!read || ((m_nKind == 850 || m_nKind == 852) && !m_bReference1)) {
+    if (!read || ((m_nKind == kSteppingMotorEdgeType || m_nKind == kPulseTrainEdgeType) && !m_bReference1)) {
         DDX_Text(pDX, IDC_ARR_STEPS, m_nSteps);
         DDV_MinMaxUInt(pDX, m_nSteps, 0, kBig);
     }
@@ -206,15 +209,15 @@ void CARRMXIV::SetUpKind()
     auto hide = [&](UINT id) { GetDlgItem(id)->ShowWindow(SW_HIDE); };
     const BOOL ram = !m_pDoc || m_pDoc->GetSeriesByte() >= 0x53;
     switch (m_nKind) {
-    case 844:
-    case 845:
+    case kArrayMaxMinAvgType:
+    case kDataMaxMinAvgType:
         Fill(mode, {u"Maximum", u"Minimum", u"Average"});
         if (ram)
             Fill(type, {u"AM", u"AQ", u"AI", u"RAM"});
         else
             Fill(type, {u"AM", u"AQ", u"AI"});
         break;
-    case 856:
+    case kCrc16Type:
         SetDlgItemText(IDC_ARR_MODE_LABEL, u"Type");
         Fill(mode, {u"CRC16"});
         if (ram)
@@ -224,12 +227,12 @@ void CARRMXIV::SetUpKind()
         break;
     default: break;
     }
-    if (m_nKind == 845) {
+    if (m_nKind == kDataMaxMinAvgType) {
         for (UINT id : {IDC_ARR_ADDRESS_LABEL, IDC_ARR_ADDRESS_TYPE, IDC_ARR_ADDRESS, IDC_ARR_COUNT_LABEL,
                         IDC_ARR_COUNT, IDC_ARR_RATE})
             hide(id);
     }
-    if (m_nKind == 844 || m_nKind == 845 || m_nKind == 856)
+    if (m_nKind == kArrayMaxMinAvgType || m_nKind == kDataMaxMinAvgType || m_nKind == kCrc16Type)
         hide(IDC_ARR_RATE);
     if (IsMotor() || IsPulse()) {
         SetDlgItemText(IDC_ARR_ADDRESS_LABEL, u"Pin");
@@ -245,10 +248,10 @@ void CARRMXIV::SetUpKind()
                 hide(id);
             Fill(type, {u"Q0", u"Q1", u"Q2", u"Q3"});
         }
-        if (m_nKind == 852)
+        if (m_nKind == kPulseTrainEdgeType)
             SetDlgItemText(IDC_ARR_STEPS_LABEL, u"Number");
     }
-    if (m_nKind != 850 && m_nKind != 852) {
+    if (m_nKind != kSteppingMotorEdgeType && m_nKind != kPulseTrainEdgeType) {
         hide(IDC_ARR_STEPS_LABEL);
         hide(IDC_ARR_STEPS);
     } else {
@@ -274,7 +277,7 @@ BOOL CARRMXIV::OnInitDialog()
     // again.
     static_cast<CComboBox*>(GetDlgItem(IDC_ARR_MODE))->SetCurSel(m_nMode);
     static_cast<CComboBox*>(GetDlgItem(IDC_ARR_ADDRESS_TYPE))->SetCurSel(m_nAddressType);
-    if (m_nKind != 856) {
+    if (m_nKind != kCrc16Type) {
         const CRect first = ClientRectOf(this, FirstTarget());
         const CRect button1 = ClientRectOf(this, IDC_WORD_REFERENCE);
         m_cboReference1.Create(WS_CHILD | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
@@ -306,7 +309,7 @@ BOOL CARRMXIV::OnInitDialog()
         int lo = 0, hi = 0;
         CountRange(m_nKind, lo, hi);
         m_wndTip.AddTool(GetDlgItem(IDC_ARR_COUNT), NumberHint(lo, hi));
-        if (m_nKind == 850 || m_nKind == 852)
+        if (m_nKind == kSteppingMotorEdgeType || m_nKind == kPulseTrainEdgeType)
             m_wndTip.AddTool(GetDlgItem(IDC_ARR_STEPS), NumberHint(0, kBig));
     }
     SetModified(FALSE);
@@ -315,7 +318,7 @@ BOOL CARRMXIV::OnInitDialog()
 
 void CARRMXIV::ShowMode()
 {
-    if (m_nKind == 856)
+    if (m_nKind == kCrc16Type)
         return;
     auto show = [&](UINT id, BOOL on) { GetDlgItem(id)->ShowWindow(on ? SW_SHOW : SW_HIDE); };
     if (HasFirstReference()) {
@@ -334,11 +337,11 @@ void CARRMXIV::ShowMode()
 
 void CARRMXIV::ChainTabs()
 {
-    if (m_nKind == 856)
+    if (m_nKind == kCrc16Type)
         return;
     CWnd* first = m_bReference1 ? static_cast<CWnd*>(&m_cboReference1) : GetDlgItem(FirstTarget());
     CWnd* second = m_bReference2 ? static_cast<CWnd*>(&m_cboReference2) : GetDlgItem(IDC_ARR_COUNT);
-    if (m_nKind == 850 || m_nKind == 852)
+    if (m_nKind == kSteppingMotorEdgeType || m_nKind == kPulseTrainEdgeType)
         ChainTabOrder(this, {GetDlgItem(IDC_PAGE_BLOCK_NAME), GetDlgItem(IDC_ARR_MODE),
                              GetDlgItem(IDC_ARR_ADDRESS_TYPE), second, GetDlgItem(IDC_WORD_REFERENCE2), first,
                              GetDlgItem(IDC_WORD_REFERENCE), GetDlgItem(IDC_PAGE_PROTECTION)});
@@ -406,20 +409,20 @@ void CARRMXIV::OnModeChange()
 
 void CARRMXIV::OnAddressTypeChange()
 {
-    if (m_nKind == 844 || m_nKind == 856)
+    if (m_nKind == kArrayMaxMinAvgType || m_nKind == kCrc16Type)
         ClampEditText(this, IDC_ARR_ADDRESS, 0, LargestAddress(m_nKind, ShownAddressType()));
     SetModified(TRUE);
 }
 
 void CARRMXIV::OnAddressUpdate()
 {
-    if (m_nKind == 844 || m_nKind == 856)
+    if (m_nKind == kArrayMaxMinAvgType || m_nKind == kCrc16Type)
         ClampEditText(this, IDC_ARR_ADDRESS, INT_MIN, LargestAddress(m_nKind, ShownAddressType()));
 }
 
 void CARRMXIV::OnCountUpdate()
 {
-    if (m_nKind == 845)
+    if (m_nKind == kDataMaxMinAvgType)
         return;
     int lo = 0, hi = 0;
     CountRange(m_nKind, lo, hi);
@@ -435,7 +438,7 @@ void CARRMXIV::OnCountChange()
 
 void CARRMXIV::OnStepsUpdate()
 {
-    if (m_nKind == 850 || m_nKind == 852)
+    if (m_nKind == kSteppingMotorEdgeType || m_nKind == kPulseTrainEdgeType)
         ClampEditText(this, IDC_ARR_STEPS, 0, kBig);
 }
 

@@ -48,10 +48,14 @@ public:
     CCtrlTipWnd m_wndTip;
 
 protected:
-    BOOL IsMotor() const { return m_nKind == 849 || m_nKind == 850; }
-    BOOL IsPulse() const { return m_nKind == 851 || m_nKind == 852; }
-    BOOL HasFirstReference() const { return m_nKind == 844 || m_nKind == 845 || m_nKind == 850 || m_nKind == 852; }
-    BOOL HasSecondReference() const { return m_nKind == 844 || IsMotor() || IsPulse(); }
+    BOOL IsMotor() const { return m_nKind == kSteppingMotorType || m_nKind == kSteppingMotorEdgeType; }
+    BOOL IsPulse() const { return m_nKind == kPulseTrainType || m_nKind == kPulseTrainEdgeType; }
+    BOOL HasFirstReference() const
+    {
+        return m_nKind == kArrayMaxMinAvgType || m_nKind == kDataMaxMinAvgType || m_nKind == kSteppingMotorEdgeType ||
+               m_nKind == kPulseTrainEdgeType;
+    }
+    BOOL HasSecondReference() const { return m_nKind == kArrayMaxMinAvgType || IsMotor() || IsPulse(); }
     // The control the first reference replaces: the mode list or the steps edit.
     UINT FirstTarget() const;
     int ShownAddressType();

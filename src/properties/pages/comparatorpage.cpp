@@ -77,7 +77,7 @@ void CAnalogComparator::ExchangeFields(CDataExchange* pDX)
 void CAnalogComparator::RowLimits(int row, int* lo, int* hi) const
 {
     (void)row;
-    *lo = m_nKind == 806 ? 0 : -20000;
+    *lo = m_nKind == kAnalogWatchdogType ? 0 : -20000;
     *hi = 20000;
 }
 
@@ -87,11 +87,13 @@ BOOL CAnalogComparator::OnInitDialog()
     const BYTE series = Series();
     const int kind = m_nKind;
     const BOOL newer = series >= 0x51;
-    CreateRowLists(newer && (kind == 803 || kind == 804 || kind == 806), IDC_ANALOG_ON_LABEL, IDC_ANALOG_OFF_LABEL);
-    const BOOL buttons = newer && kind != 805 && kind != 807;
+    CreateRowLists(
+        newer && (kind == kAnalogComparatorType || kind == kAnalogThresholdTriggerType || kind == kAnalogWatchdogType),
+        IDC_ANALOG_ON_LABEL, IDC_ANALOG_OFF_LABEL);
+    const BOOL buttons = newer && kind != kAnalogAmplifierType && kind != kAnalogDifferentialTriggerType;
     ShowItem(this, IDC_ANALOG_ON_REFERENCE, buttons);
     ShowItem(this, IDC_ANALOG_OFF_REFERENCE, buttons);
-    if (!(newer && kind == 806)) {
+    if (!(newer && kind == kAnalogWatchdogType)) {
         // Protection takes the place of the hidden retentivity.
         CWnd* retentivity = GetDlgItem(IDC_PAGE_RETENTIVITY);
         CWnd* protection = GetDlgItem(IDC_PAGE_PROTECTION);
@@ -131,15 +133,15 @@ void CAnalogComparator::ShowThresholdControls(BYTE series)
         if (m_cboReferenceRow[r].GetSafeHwnd())
             m_cboReferenceRow[r].ShowWindow(list ? SW_SHOW : SW_HIDE);
     };
-    ShowItem(this, IDC_ANALOG_THRESHOLD_GROUP, kind == 803 || kind == 804);
+    ShowItem(this, IDC_ANALOG_THRESHOLD_GROUP, kind == kAnalogComparatorType || kind == kAnalogThresholdTriggerType);
     switch (kind) {
-    case 805:
+    case kAnalogAmplifierType:
         row(0, FALSE, FALSE);
         row(1, FALSE, FALSE);
         ShowItem(this, IDC_ANALOG_ON_REFERENCE, FALSE);
         ShowItem(this, IDC_ANALOG_OFF_REFERENCE, FALSE);
         break;
-    case 806:
+    case kAnalogWatchdogType:
         if (!newer) {
             row(0, FALSE, FALSE);
             row(1, TRUE, FALSE);
@@ -153,7 +155,7 @@ void CAnalogComparator::ShowThresholdControls(BYTE series)
         row(0, !m_bReferenceRow[0], m_bReferenceRow[0]);
         row(1, !m_bReferenceRow[1], m_bReferenceRow[1]);
         break;
-    case 807:
+    case kAnalogDifferentialTriggerType:
         SetItemText(this, IDC_ANALOG_ON_LABEL, u"On");
         SetItemText(this, IDC_ANALOG_OFF_LABEL, u"Differential");
         row(0, TRUE, FALSE);

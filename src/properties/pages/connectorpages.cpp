@@ -173,7 +173,7 @@ std::vector<CString> OfferedModuleNumbers(const ConnectorNumbering& numbering, c
     if (numbering.perModule <= 0 || module < 0 || module > 7)
         return entries;
     for (int n = 0; n < numbering.perModule; ++n) {
-        if (series < 0x51 && ((numbering.kind == 600 && n > 15) || (numbering.kind == 605 && n > 7)))
+        if (series < 0x51 && ((numbering.kind == kInputType && n > 15) || (numbering.kind == kOutputType && n > 7)))
             continue;
         const size_t i = static_cast<size_t>(module * numbering.perModule + n);
         if (i < occupancy.size() && occupancy[i] != IndexState::Taken)
@@ -184,14 +184,14 @@ std::vector<CString> OfferedModuleNumbers(const ConnectorNumbering& numbering, c
 
 CString ConnectorEntryText(const ConnectorNumbering& numbering, int index)
 {
-    if (numbering.kind == 602)
+    if (numbering.kind == kShiftBitType)
         return CString::Formatted(u"S%d.%d", index / 16, index % 16);
     return CString::Formatted(u"%s%d", numbering.prefix, index);
 }
 
 int OfferedIndexCount(const ConnectorNumbering& numbering, BYTE series)
 {
-    return numbering.kind == 602 && series < 0x51 ? numbering.count / 4 : numbering.count;
+    return numbering.kind == kShiftBitType && series < 0x51 ? numbering.count / 4 : numbering.count;
 }
 
 int ConnectorIndexOfLabel(const CBlockObj* block, const CString& label, const CString& module)
@@ -225,7 +225,7 @@ void CConstantsIOPar::FillFromBlock(CBlockObj* block)
     const int module = n && n->perModule ? m_nIndex / n->perModule : -1;
     m_strModule = module >= 0 && module < g_ModuleNames.GetSize() ? g_ModuleNames[module] : CString();
     m_strNumber.Format(u"%d", m_nIndex);
-    if (m_nKind == 600)
+    if (m_nKind == kInputType)
         m_bHighSpeed = static_cast<CBlockIn*>(block)->m_bHighSpeed;
 }
 
@@ -240,7 +240,7 @@ void CConstantsIOPar::PackRecord(ParamRecordSet& records)
 {
     records.io.m_strNumber = m_strNumber;
     records.io.m_strModule = m_strModule;
-    if (m_nKind == 600)
+    if (m_nKind == kInputType)
         records.io.m_bHighSpeed = m_bHighSpeed;
 }
 
@@ -272,7 +272,7 @@ void CConstantsIOPar::FillNumberList(int module)
 BOOL CConstantsIOPar::OnInitDialog()
 {
     CParamPage::OnInitDialog();
-    const BOOL input = m_nKind == 600;
+    const BOOL input = m_nKind == kInputType;
     for (UINT id : {IDC_CONNECTOR_HIGH_SPEED, IDC_CONNECTOR_HIGH_SPEED_NOTE})
         GetDlgItem(id)->ShowWindow(input ? SW_SHOW : SW_HIDE);
     const ConnectorNumbering* n = Numbering();
@@ -290,7 +290,7 @@ BOOL CConstantsIOPar::OnInitDialog()
         if (m_pBlock)
             module = m_nIndex / n->perModule;
     }
-    const BOOL analogButtons = m_nKind == 609 && m_pDoc && m_pDoc->GetSeriesByte() >= 0x51;
+    const BOOL analogButtons = m_nKind == kAnalogOutputType && m_pDoc && m_pDoc->GetSeriesByte() >= 0x51;
     for (UINT id : {IDC_IO_AQ_STOP_MODE, IDC_IO_AQ_RANGE_TYPE})
         GetDlgItem(id)->ShowWindow(analogButtons ? SW_SHOW : SW_HIDE);
     if (m_pDoc && n) {
@@ -338,7 +338,7 @@ void CConstantsIOPar::OnAnalogOutputSettings()
 
 void CConstantsIOPar::UpdateHighSpeedCheck()
 {
-    if (m_nKind != 600)
+    if (m_nKind != kInputType)
         return;
     CWnd* check = GetDlgItem(IDC_CONNECTOR_HIGH_SPEED);
     CWnd* note = GetDlgItem(IDC_CONNECTOR_HIGH_SPEED_NOTE);
@@ -382,7 +382,7 @@ void CConstantsIOPar::OnOK()
     // The flag is decided from the number the page names now, after the
     // controls were read: only I0 to I3 of the main module count fast.
     UpdateIoNumber();
-    if (m_nKind == 600 && m_nIndex > 3) {
+    if (m_nKind == kInputType && m_nIndex > 3) {
         m_bHighSpeed = FALSE;
         if (auto* check = dynamic_cast<CButton*>(GetDlgItem(IDC_CONNECTOR_HIGH_SPEED)))
             check->SetCheck(BST_UNCHECKED);
@@ -410,7 +410,7 @@ void CConstantsPar::CopyToBlock(CBlockObj* block) { RenumberConnector(block, m_s
 void CConstantsPar::PackRecord(ParamRecordSet& records)
 {
     records.io.m_strNumber = m_strNumber;
-    if (m_nKind == 610 || m_nKind == 613)
+    if (m_nKind == kAnalogFlagType || m_nKind == kRetentiveAnalogFlagType)
         records.io.m_nCurrentValue = m_nCurrentValue;
 }
 
@@ -458,7 +458,7 @@ BOOL CConstantsPar::ShowsCurrentValue() const { return m_bSimulating && IsUnwire
 
 void CConstantsPar::UpdateFlagNote()
 {
-    if (m_nKind != 607)
+    if (m_nKind != kFlagType)
         return;
     const CString text = g_nLanguage == 1 ? ChineseTextOr(168, u"M511 = Message Character Set Flag")
                                           : CString(u"M511 = Message Character Set Flag");

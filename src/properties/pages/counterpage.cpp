@@ -46,7 +46,7 @@ CUpDownCounter::CUpDownCounter() : CParamPage(IDD_PAGE_UPDOWN_COUNTER) {}
 
 BOOL CUpDownCounter::SourceShown() const
 {
-    return m_nKind != 800 && m_pDoc && m_pDoc->GetSeriesByte() > 0x50;
+    return m_nKind != kUpDownCounterType && m_pDoc && m_pDoc->GetSeriesByte() > 0x50;
 }
 
 BOOL CUpDownCounter::StartShown() const { return m_pDoc && m_pDoc->GetSeriesByte() >= 0x51; }
@@ -156,10 +156,10 @@ BOOL CUpDownCounter::OnInitDialog()
     GetDlgItem(IDC_COUNTER_OFF_REFERENCE)->EnableWindow(m_bReferenceAllowed);
 
     const int lo = MinValue(), hi = m_nMaxValue;
-    const int chars = CString::Formatted(u"%d", m_nMaxValue).GetLength() + (m_nKind == 800 ? 0 : 1);
+    const int chars = CString::Formatted(u"%d", m_nMaxValue).GetLength() + (m_nKind == kUpDownCounterType ? 0 : 1);
     SetFieldRange(this, IDC_COUNTER_ON, IDC_COUNTER_ON_SPIN, lo, hi, chars);
     SetFieldRange(this, IDC_COUNTER_OFF, IDC_COUNTER_OFF_SPIN, lo, hi, chars);
-    SetFieldRange(this, IDC_COUNTER_START, IDC_COUNTER_START_SPIN, lo, hi, m_nKind == 800 ? 6 : 7);
+    SetFieldRange(this, IDC_COUNTER_START, IDC_COUNTER_START_SPIN, lo, hi, m_nKind == kUpDownCounterType ? 6 : 7);
     ShowThreshold(m_bRefOn, IDC_COUNTER_ON, IDC_COUNTER_ON_SPIN, m_cboRefOn);
     ShowThreshold(m_bRefOff, IDC_COUNTER_OFF, IDC_COUNTER_OFF_SPIN, m_cboRefOff);
 

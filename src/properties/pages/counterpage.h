@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/controls/ctrltipwnd.h"
+#include "blocks/typecodes.h"
 #include "properties/parampage.h"
 
 class CUpDownCounter : public CParamPage {
@@ -21,7 +22,7 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // The smallest value of the three numbers: 0, or -999999 for the encoder.
-    int MinValue() const { return m_nKind == 800 ? 0 : -m_nMaxValue; }
+    int MinValue() const { return m_nKind == kUpDownCounterType ? 0 : -m_nMaxValue; }
 
     int m_nOnThreshold = 0;
     int m_nOffThreshold = 0;

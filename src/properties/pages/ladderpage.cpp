@@ -26,8 +26,8 @@ namespace {
 
 constexpr int kValueLimit = 32767;
 
-bool IsContact(int kind) { return kind == 700 || kind == 701; }
-bool IsCoil(int kind) { return kind == 703 || kind == 704; }
+bool IsContact(int kind) { return kind == kMakeContactType || kind == kBreakContactType; }
+bool IsCoil(int kind) { return kind == kRelayCoilType || kind == kInvertedOutputType; }
 
 CString KindName(int type) { return GetBlockKindName(type); }
 
@@ -131,7 +131,7 @@ std::vector<CString> BuildLadderOperandList(CZorelDoc* doc, CDiagramViewBase* vi
         out.push_back(CString(u"Low") + KindName(603));
         for (int i = 0; i < (series >= 0x51 ? 64 : 16); ++i)
             out.push_back(CString::Formatted(u"S%d.%d", i / 16, i % 16) + KindName(602));
-    } else if (kind == 702) {
+    } else if (kind == kAnalogContactType) {
         for (int i = 0; i < 64; ++i)
             out.push_back(ModuleText(u"AI", i, 8) + KindName(608));
     } else if (IsCoil(kind)) {
@@ -168,11 +168,11 @@ std::vector<CString> BuildLadderOperandList(CZorelDoc* doc, CDiagramViewBase* vi
                     out.push_back(CString::Formatted(u"RAM%d", i) + KindName(613));
     }
 
-    if (IsContact(kind) || kind == 702) {
-        const bool analog = kind == 702;
+    if (IsContact(kind) || kind == kAnalogContactType) {
+        const bool analog = kind == kAnalogContactType;
         for (CObject* o : doc->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
-            const bool partner = analog ? b->m_nType == 705 : IsCoil(b->m_nType);
+            const bool partner = analog ? b->m_nType == kLadderAnalogOutputType : IsCoil(b->m_nType);
             if (partner) {
                 const CString text = OwnOperandText(b->m_nRefNumber, TRUE);
                 if (!text.IsEmpty())
@@ -190,7 +190,8 @@ std::vector<CString> BuildLadderOperandList(CZorelDoc* doc, CDiagramViewBase* vi
 
 CString LadderSearchText(int kind, int op, CZorelDoc* doc)
 {
-    const bool contact = IsContact(kind), acontact = kind == 702, coil = IsCoil(kind), aout = kind == 705;
+    const bool contact = IsContact(kind), acontact = kind == kAnalogContactType, coil = IsCoil(kind),
+               aout = kind == kLadderAnalogOutputType;
     if (op >= kRetentiveAnalogFlagFirst && (acontact || aout))
         return CString::Formatted(u"RAM%d", op - kRetentiveAnalogFlagFirst);
     if (op >= kRetentiveFlagFirst && (contact || coil))
@@ -247,7 +248,7 @@ int ParseLadderEntry(int kind, const CString& e, CZorelDoc* doc, int current)
         const int number = ElementOn(doc, op, kinds);
         return number >= 0 ? number : current;
     };
-    if (kind == 700 || kind == 701 || kind == 702) {
+    if (kind == kMakeContactType || kind == kBreakContactType || kind == kAnalogContactType) {
         if (Begins(e, u"I"))
             return moduled(1, 32, 100);
         if (Begins(e, u"F"))
@@ -361,7 +362,7 @@ void CPropPageLadIO::OnOK()
 
 void CPropPageLadIO::UpdateHighSpeed()
 {
-    if (m_nKind != 700 && m_nKind != 701)
+    if (m_nKind != kMakeContactType && m_nKind != kBreakContactType)
         return;
     CWnd* check = GetDlgItem(IDC_CONNECTOR_HIGH_SPEED);
     CWnd* note = GetDlgItem(IDC_CONNECTOR_HIGH_SPEED_NOTE);
@@ -389,7 +390,7 @@ void CPropPageLadIO::UpdateHighSpeed()
 void CPropPageLadIO::UpdateCurrentValue(BOOL bySelection)
 {
     const BOOL unwired = m_pElement && m_pElement->m_nSource[0] == SRC_UNWIRED;
-    const BOOL show = m_nKind == 705 && m_bSimulating && unwired &&
+    const BOOL show = m_nKind == kLadderAnalogOutputType && m_bSimulating && unwired &&
                       (bySelection ? List()->GetCurSel() >= 0 : IsLadderAnalogFlagOperand(m_nOperand));
     if (show) {
         if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_CONNECTOR_VALUE_SPIN)))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/controls/ctrltipwnd.h"
+#include "blocks/typecodes.h"
 #include "properties/parampage.h"
 
 class CAMathMux : public CParamPage {
@@ -36,7 +37,7 @@ public:
     CCtrlTipWnd m_wndTip;
 
 protected:
-    BOOL IsMath() const { return m_nKind == 815; }
+    BOOL IsMath() const { return m_nKind == kMathInstructionType; }
     void OnReference(int row);
     void OnRefBlock(int row);
     // List k took a new index: the list that showed it takes k's previous one.

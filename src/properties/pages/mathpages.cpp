@@ -273,7 +273,7 @@ BOOL CMathErr::OnInitDialog()
     if (m_pDoc) {
         for (CObject* o : m_pDoc->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
-            if (b->m_nType != 815)
+            if (b->m_nType != kMathInstructionType)
                 continue;
             CString entry;
             entry.Format(u"B%04d%s", b->m_nNumber - 9000, GetBlockKindName(815).GetString());

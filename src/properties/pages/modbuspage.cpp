@@ -77,7 +77,7 @@ int ModbusRules::MaxCount(int kind, int command, BOOL manual)
     if (IsWriteKind(kind)) {
         switch (c) {
         case 2: return 32;
-        case 3: return kind == 829 && !manual ? 120 : 2;
+        case 3: return kind == kModbusTcpWriteType && !manual ? 120 : 2;
         default: return 1;
         }
     }

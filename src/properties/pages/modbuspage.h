@@ -7,6 +7,7 @@
 
 #include "app/controls/ctrltipwnd.h"
 #include "app/controls/hexedit.h"
+#include "blocks/typecodes.h"
 #include "platform/ui/dialog.h"
 #include "properties/parampage.h"
 
@@ -23,7 +24,7 @@ struct ModbusArea {
 // The rules of the request, for a kind (813, 814, 828, 829) and a command
 // index 0 to 3 (another index stands for 0).
 struct ModbusRules {
-    static BOOL IsWriteKind(int kind) { return kind == 814 || kind == 829; }
+    static BOOL IsWriteKind(int kind) { return kind == kModbusWriteType || kind == kModbusTcpWriteType; }
     // Coil (bit) commands against register (word) commands.
     static BOOL IsCoilCommand(int kind, int command);
     // The area list of the command's group; "RM" and "RAM" from series 0x53.
@@ -95,7 +96,6 @@ public:
 
 protected:
     explicit CModbusPropPage(UINT nIDTemplate);
-    BOOL IsTcp() const { return m_nKind == 828 || m_nKind == 829; }
     BOOL IsManual() const;
     BYTE Series() const;
     int SelectedCommand() const;

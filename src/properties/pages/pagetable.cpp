@@ -111,7 +111,7 @@ void SetMessageTextPageFactory(MessageTextPageFactory factory) { g_messageTextPa
 
 const PageFactoryRow* FindPageRow(int type)
 {
-    if (type == 810)
+    if (type == kMessageTextType)
         return g_messageTextPages ? &kMessageTextRow : nullptr;
     for (const PageFactoryRow& row : kPageRows) {
         if (type >= row.first && type <= row.last)
@@ -122,7 +122,7 @@ const PageFactoryRow* FindPageRow(int type)
 
 CParamPage* CreateMainPage(int type, BYTE series)
 {
-    if (type == 810)
+    if (type == kMessageTextType)
         return g_messageTextPages ? g_messageTextPages(series >= 0x51) : nullptr;
     const PageFactoryRow* row = FindPageRow(type);
     if (!row || !row->create)

@@ -57,11 +57,11 @@ CMiscRelay::CMiscRelay() : CParamPage(IDD_PAGE_MISC_RELAY) {}
 BOOL CMiscRelay::HasValueBox() const
 {
     switch (m_nKind) {
-    case 808:
-    case 809:
-    case 812:
-    case 860:
-    case 861: return FALSE;
+    case kLatchingRelayType:
+    case kPulseRelayType:
+    case kShiftRegisterType:
+    case kOddType:
+    case kEvenType: return FALSE;
     default: return TRUE;
     }
 }
@@ -128,8 +128,9 @@ BOOL CMiscRelay::OnInitDialog()
     CParamPage::OnInitDialog();
 
     const int kind = m_nKind;
-    const BOOL radios = kind == 809;
-    const BOOL retentive = kind == 808 || kind == 809 || kind == 812 || kind == 831;
+    const BOOL radios = kind == kPulseRelayType;
+    const BOOL retentive = kind == kLatchingRelayType || kind == kPulseRelayType || kind == kShiftRegisterType ||
+                           kind == kTriggerDateTimeType;
     Show(this, IDC_RELAY_PRIORITY_R, radios);
     Show(this, IDC_RELAY_PRIORITY_S, radios);
     Show(this, IDC_PAGE_RETENTIVITY, retentive);
@@ -137,7 +138,7 @@ BOOL CMiscRelay::OnInitDialog()
     Show(this, IDC_RELAY_SHIFT_BIT_LABEL, FALSE);
     Show(this, IDC_RELAY_REGISTER, FALSE);
     Show(this, IDC_RELAY_REGISTER_LABEL, FALSE);
-    if (kind == 812) {
+    if (kind == kShiftRegisterType) {
         // The bit and index rows take the places of the two radios.
         if (CWnd* label = GetDlgItem(IDC_RELAY_SHIFT_BIT_LABEL)) {
             const CRect place = ChildRect(this, IDC_RELAY_PRIORITY_S);
@@ -185,7 +186,7 @@ void CMiscRelay::FillRegisterList()
         for (CObject* o : m_pDoc->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
             const int index = b->ParWord();
-            if (b->m_nType != 812 || index < 0 || index >= kShiftRegisters)
+            if (b->m_nType != kShiftRegisterType || index < 0 || index >= kShiftRegisters)
                 continue;
             marks[index] = b == m_pBlock ? Own : Used;
         }

@@ -44,16 +44,20 @@ CStopWatch::CStopWatch() : CParamPage(IDD_PAGE_STOPWATCH) {}
 
 BOOL CStopWatch::ShowsList() const
 {
-    return m_nKind == 413 || m_nKind == 820 || m_nKind == 864 || m_nKind == 871 || m_nKind == 872;
+    return m_nKind == kStopwatchType || m_nKind == kAnalogFilterType || m_nKind == kLogarithmType ||
+           m_nKind == kFixedPointType || m_nKind == kRoundOffType;
 }
 
 BOOL CStopWatch::ShowsAmplification() const
 {
-    return m_nKind == 864 || m_nKind == 865 || InRange(m_nKind, kPowerTypeFirst, kPowerTypeLast) ||
-           InRange(m_nKind, kTrigTypeFirst, kTrigTypeLast);
+    return m_nKind == kLogarithmType || m_nKind == kSquareRootType ||
+           InRange(m_nKind, kPowerTypeFirst, kPowerTypeLast) || InRange(m_nKind, kTrigTypeFirst, kTrigTypeLast);
 }
 
-BOOL CStopWatch::TakesReference() const { return m_nKind == 864 || m_nKind == 871 || m_nKind == 872; }
+BOOL CStopWatch::TakesReference() const
+{
+    return m_nKind == kLogarithmType || m_nKind == kFixedPointType || m_nKind == kRoundOffType;
+}
 
 void CStopWatch::FillFromBlock(CBlockObj* block)
 {
@@ -198,7 +202,7 @@ void CStopWatch::LayOut()
             list->AddString(e);
         list->SetCurSel(m_nTimeBase);
     };
-    if (m_nKind == 820) {
+    if (m_nKind == kAnalogFilterType) {
         label->SetWindowText(u"Number of samples");
         list->ResetContent();
         for (int i = 0; i < 6; ++i) {
@@ -207,10 +211,10 @@ void CStopWatch::LayOut()
             list->AddString(entry);
         }
         list->SetCurSel(m_nTimeBase);
-    } else if (m_nKind == 864) {
+    } else if (m_nKind == kLogarithmType) {
         label->SetWindowText(u"Base");
         refill({u"e", u"2", u"10"});
-    } else if (m_nKind == 871 || m_nKind == 872) {
+    } else if (m_nKind == kFixedPointType || m_nKind == kRoundOffType) {
         label->SetWindowText(u"Base");
         refill({u"0", u"1", u"2", u"3", u"4", u"5"});
     }
@@ -221,7 +225,7 @@ void CStopWatch::LayOut()
     show(IDC_TIME_REFERENCE, TakesReference());
     if (CWnd* button = GetDlgItem(IDC_TIME_REFERENCE))
         button->EnableWindow(m_bReferenceAllowed);
-    if (m_nKind != 413) {
+    if (m_nKind != kStopwatchType) {
         // Only the stopwatch keeps its retentivity: "Protection Active" takes its place.
         const CRect r = ClientRectOf(this, IDC_STOPWATCH_RETENTIVITY);
         show(IDC_STOPWATCH_RETENTIVITY, FALSE);
@@ -332,9 +336,9 @@ BOOL CStopWatch::PreTranslateMessage(MSG* pMsg)
 void CStopWatch::OnOK()
 {
     if (m_pRefBlock) {
-        if (m_nKind == 864)
+        if (m_nKind == kLogarithmType)
             m_nTimeBase = 2;
-        else if (m_nKind == 871 || m_nKind == 872)
+        else if (m_nKind == kFixedPointType || m_nKind == kRoundOffType)
             m_nTimeBase = 0;
         m_nRefBlockNumber = m_pRefBlock->m_nNumber;
         m_bReference = TRUE;

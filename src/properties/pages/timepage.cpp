@@ -527,13 +527,15 @@ BOOL CSpecialFunPar::OnInitDialog()
     CParamPage::OnInitDialog();
 
     if (CWnd* group = GetDlgItem(IDC_TIME_GROUP)) {
-        const char16_t* caption = m_nKind == 401 ? u"Off-Delay" : m_nKind == 404 ? u"Off Time(TL)" : u"On-Delay";
+        const char16_t* caption = m_nKind == kOffDelayType      ? u"Off-Delay"
+                                  : m_nKind == kWipingRelayType ? u"Off Time(TL)"
+                                                                : u"On-Delay";
         group->SetWindowText(caption);
     }
     m_time.CreateLists(this);
     m_time.SetUpControls(this);
     // Below series 0x51 a wiping relay takes no reference.
-    const BOOL seriesRefuses = m_nKind == 404 && m_pDoc && m_pDoc->GetSeriesByte() < 0x51;
+    const BOOL seriesRefuses = m_nKind == kWipingRelayType && m_pDoc && m_pDoc->GetSeriesByte() < 0x51;
     if (seriesRefuses)
         GetDlgItem(IDC_TIME_REFERENCE)->ShowWindow(SW_HIDE);
     m_time.FillBlockList(m_pDoc, m_nBlockNumber, seriesRefuses);

@@ -65,7 +65,6 @@ public:
     // read; the base list's index (a stored index outside the list stays
     // unless the user picks one). A referenced time is neither read nor checked.
     void DoDataExchange(CDataExchange* pDX, int maxFraction);
-    BOOL IsFilling() const { return m_bFilling; }
 
     // ---- handlers
     // The "Reference" button: flips the mode; switched off, the typed

@@ -56,9 +56,9 @@ void CSpecialFunPar2::FillFromBlock(CBlockObj* block)
     m_strBlockName = block->m_strName;
     m_bProtection = block->m_bProtect;
     // The random generator has no retentivity on its page.
-    if (m_nKind != 407)
+    if (m_nKind != kRandomGeneratorType)
         m_bRetentivity = block->m_bRetentive;
-    if (m_nKind == 405)
+    if (m_nKind == kEdgeWipingRelayType)
         m_nPulseCycles = block->Par2Count();
     m_timeTH.FillFromBlock(block, 1);
     m_timeTL.FillFromBlock(block, 2);
@@ -70,9 +70,9 @@ void CSpecialFunPar2::CopyToBlock(CBlockObj* block)
 {
     block->m_strName = m_strBlockName;
     block->m_bProtect = m_bProtection;
-    if (m_nKind != 407)
+    if (m_nKind != kRandomGeneratorType)
         block->m_bRetentive = m_bRetentivity;
-    if (m_nKind == 405)
+    if (m_nKind == kEdgeWipingRelayType)
         block->Par2Count() = m_nPulseCycles;
     m_timeTH.CopyToBlock(block, 1);
     m_timeTL.CopyToBlock(block, 2);
@@ -83,9 +83,9 @@ void CSpecialFunPar2::PackRecord(ParamRecordSet& records)
     FunctionParamRecord& r = records.function;
     r.m_strBlockName = m_strBlockName;
     r.m_bProtected = m_bProtection;
-    if (m_nKind != 407)
+    if (m_nKind != kRandomGeneratorType)
         r.m_bRetentive = m_bRetentivity;
-    if (m_nKind == 405)
+    if (m_nKind == kEdgeWipingRelayType)
         r.m_nPulseCycles = m_nPulseCycles;
     m_timeTH.PackRecord(r, 1);
     m_timeTL.PackRecord(r, 2);
@@ -123,14 +123,14 @@ BOOL CSpecialFunPar2::OnInitDialog()
         GetDlgItem(IDC_TIME_GROUP)->SetWindowText(ChineseTextOr(l.thId, l.th));
         GetDlgItem(IDC_TIME2_GROUP)->SetWindowText(ChineseTextOr(l.tlId, l.tl));
     }
-    if (m_nKind != 405) {
+    if (m_nKind != kEdgeWipingRelayType) {
         GetDlgItem(IDC_PULSE_CYCLES_LABEL)->ShowWindow(SW_HIDE);
         GetDlgItem(IDC_PULSE_CYCLES)->ShowWindow(SW_HIDE);
     }
-    if (m_nKind == 402 || m_nKind == 406) {
+    if (m_nKind == kOnOffDelayType || m_nKind == kAsyncPulseGeneratorType) {
         MoveUp(this, IDC_PAGE_RETENTIVITY, 15);
         MoveUp(this, IDC_PAGE_PROTECTION, 15);
-    } else if (m_nKind == 407) {
+    } else if (m_nKind == kRandomGeneratorType) {
         CWnd* retentivity = GetDlgItem(IDC_PAGE_RETENTIVITY);
         CRect r;
         retentivity->GetWindowRect(&r);

@@ -34,9 +34,9 @@ struct StationType {
 std::vector<StationType> StationTypesOf(int kind)
 {
     switch (kind) {
-    case 824: return {{u"Input", {u"I", 32}}, {u"Output", {u"Q", 16}}};
-    case 825: return {{u"Output", {u"Q", 16}}};
-    case 826: return {{u"Analon Input", {u"AI", 8}}, {u"Analog Output", {u"AQ", 4}}};
+    case kWifiDigitalReadType: return {{u"Input", {u"I", 32}}, {u"Output", {u"Q", 16}}};
+    case kWifiDigitalWriteType: return {{u"Output", {u"Q", 16}}};
+    case kWifiAnalogReadType: return {{u"Analon Input", {u"AI", 8}}, {u"Analog Output", {u"AQ", 4}}};
     default: return {{u"Analog Output", {u"AQ", 4}}};
     }
 }
@@ -124,11 +124,11 @@ BOOL CWIFI::OnInitDialog()
     const BOOL known = m_nSource >= 0 && m_nSource <= 2;
     if (known)
         GetDlgItem(static_cast<int>(kRadios[m_nSource]))->SetFocus();
-    if (m_nKind == 825 || m_nKind == 827)
+    if (m_nKind == kWifiDigitalWriteType || m_nKind == kWifiAnalogWriteType)
         GetDlgItem(IDC_WIFI_GROUP)->SetWindowText(u"Write value to");
-    if (m_nKind == 826 || m_nKind == 827)
+    if (m_nKind == kWifiAnalogReadType || m_nKind == kWifiAnalogWriteType)
         GetDlgItem(IDC_WIFI_VM)->SetWindowText(u"VAM");
-    if (m_nKind != 824)
+    if (m_nKind != kWifiDigitalReadType)
         Show(this, {IDC_WIFI_DIAGNOSTIC}, FALSE);
     // A stored source outside the three shows the station lists and keeps its values.
     const int source = known ? m_nSource : 0;
@@ -180,7 +180,7 @@ void CWIFI::OnSelectSource(UINT id)
             FillNumbers(ids, u"", 0, 8);
             ids->SetCurSel(m_nWifiId);
         }
-        const BOOL analog = m_nKind == 826 || m_nKind == 827;
+        const BOOL analog = m_nKind == kWifiAnalogReadType || m_nKind == kWifiAnalogWriteType;
         FillNumbers(numbers, analog ? u"VAM" : u"VM", 0, 32);
         numbers->SetCurSel(m_nBlockNumberIndex);
     } else {

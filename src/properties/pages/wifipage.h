@@ -3,6 +3,7 @@
 // block reads or writes, kept as positions in the page's lists.
 #pragma once
 
+#include "blocks/typecodes.h"
 #include "properties/parampage.h"
 
 class CWIFI : public CParamPage {
@@ -28,7 +29,7 @@ protected:
     void OnSelchangeBlockType();
     void OnSelchangePosition();
     void FillBlockNumbers(int blockType);
-    BOOL IsReadKind() const { return m_nKind == 824 || m_nKind == 826; }
+    BOOL IsReadKind() const { return m_nKind == kWifiDigitalReadType || m_nKind == kWifiAnalogReadType; }
 
     DECLARE_MESSAGE_MAP()
 };

@@ -281,7 +281,7 @@ void CMaxMin::DoDataExchange(CDataExchange* pDX)
         DDX_Text(pDX, IDC_WORD_VALUE, m_nValue);
         // Enter or a paste may leave a value the edit has not clamped yet.
         DDV_MinMaxInt(pDX, m_nValue, row.lo, row.hi);
-        if (pDX->m_bSaveAndValidate && m_nKind == 862 && m_nValue == 0) {
+        if (pDX->m_bSaveAndValidate && m_nKind == kModuloType && m_nValue == 0) {
             AfxMessageBox(u"Base number cannot be zero!", MB_ICONEXCLAMATION);
             pDX->Fail();
         }
@@ -301,7 +301,7 @@ BOOL CMaxMin::OnInitDialog()
         spin->SetRange32(row.lo, row.hi);
     if (row.group)
         SetDlgItemText(IDC_WORD_GROUP, row.group);
-    if (m_nKind != 821) {
+    if (m_nKind != kMaxMinType) {
         for (UINT id = IDC_WORD_MODE_TEXT1; id < IDC_WORD_MODE_TEXT1 + 4; ++id)
             GetDlgItem(id)->ShowWindow(SW_HIDE);
         GetDlgItem(IDC_WORD_RESET)->ShowWindow(SW_HIDE);
@@ -323,7 +323,7 @@ BOOL CMaxMin::OnInitDialog()
     ChainTabs();
     if (m_wndTip.Create(this)) {
         CString hint = NumberHint(row.lo, row.hi);
-        if (m_nKind == 862)
+        if (m_nKind == kModuloType)
             hint += u" and <> 0";
         m_wndTip.AddTool(&m_editValue, hint);
     }

@@ -6,6 +6,7 @@
 #include "app/controls/ctrltipwnd.h"
 #include "app/controls/hexedit.h"
 #include "app/controls/validatingedit.h"
+#include "blocks/typecodes.h"
 #include "platform/ui/dialog.h"
 #include "properties/parampage.h"
 
@@ -42,7 +43,7 @@ public:
     CCtrlTipWnd m_wndTip;
 
 protected:
-    BOOL HasMask() const { return m_nKind != 840; }
+    BOOL HasMask() const { return m_nKind != kNotMaskType; }
     void OnSetting();
     void OnReference();
     void OnRefBlockChange();
@@ -72,7 +73,7 @@ public:
     void FillFromBlock(CBlockObj* block) override;
     void CopyToBlock(CBlockObj* block) override;
     void PackRecord(ParamRecordSet& records) override;
-    BOOL HasValueBox() const override { return m_nKind != 854; }
+    BOOL HasValueBox() const override { return m_nKind != kWordToBitType; }
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;

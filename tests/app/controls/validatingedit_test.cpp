@@ -196,7 +196,8 @@ TEST(NumericEdit, TextSetOrPastedIsCutToItsValidForm)
         ASSERT_TRUE(UseLocale(l)) << l.name;
         for (const Row& r : rows) {
             const std::string where = std::string(r.name) + " in '" + l.name + "'";
-            for (int route = 0; route < 3; ++route) {
+            // Set, pasted by message, by key, and by the filter's own paste.
+            for (int route = 0; route < 4; ++route) {
                 CEditsDlg dlg;
                 ASSERT_TRUE(dlg.Create(IDD_EDITS));
                 CNumericEdit& e = dlg.m_num;
@@ -210,8 +211,10 @@ TEST(NumericEdit, TextSetOrPastedIsCutToItsValidForm)
                     QApplication::clipboard()->setText(QString::fromStdU16String(text.str()));
                     if (route == 1)
                         e.Paste(); // WM_PASTE
-                    else
+                    else if (route == 2)
                         QTest::keyClick(e.GetWidget(), Qt::Key_V, Qt::ControlModifier);
+                    else
+                        static_cast<CEditFilter&>(e).OnPaste();
                 }
                 EXPECT_EQ(e.GetText(), Localize(r.expected, l)) << where << " route " << route;
                 dlg.DestroyWindow();

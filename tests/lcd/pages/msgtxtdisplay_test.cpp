@@ -13,12 +13,15 @@
 #include "lcd/pages/msgtxtparamdlg.h"
 #include "lcd/paramedit.h"
 #include "lcd/widget.h"
+#include "platform/ui/qtdc.h"
+#include "blocks/simclock.h"
 #include "resources/msgtextdisplay_ids.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -140,6 +143,61 @@ TEST_F(DisplayPageTest, ThePageShowsTheTextsWidgetsAndLiveValues)
     m_page->OnTimer(MSGTXT_DISPLAY_TIMER);
     QApplication::processEvents();
     EXPECT_NE(Picture(), before);
+}
+
+// A refresh repaints the parts of the widgets whose look changed, over the
+// cells a full paint left: the result is the full paint's, also where a
+// scope's trace runs on past its rectangle.
+TEST_F(DisplayPageTest, TheRefreshRepaintsWhatChangedAsAFullPaintWould)
+{
+    CGridCtrl& grid = Grid();
+    const auto add = [&](int kind, CBlockObj* block, int line, int col, int width, int lines) {
+        auto* w = new CWidget;
+        w->m_nKind = kind, w->m_pBlock = block, w->m_nBlockNumber = block->m_nNumber, w->m_nItem = 4;
+        w->m_nRow = line, w->m_nCol = col, w->m_nWidth = width, w->m_nMin = 0, w->m_nMax = 100;
+        CCellRange range(line, col, line + lines - 1, col + width - 1);
+        grid.GetCellRangeRect(&range, &w->m_rect);
+        grid.m_LineWidgets[line - 1].AddTail(w);
+        return w;
+    };
+    const CWidget* value = grid.m_LineWidgets[0].GetHead();
+    const CWidget* bar = add(WK_BARGRAPH, m_text, 1, 15, 6, 1);
+    CWidget* scope = add(WK_SCOPE, m_delay, 2, 1, 6, 3);
+    scope->m_Samples.assign(WIDGET_SCOPE_SAMPLES, 100.0);
+    scope->m_nSamplePos = 90; // the next sample lands right of the scope's cells
+    const CWidget* pointer = add(WK_POINTER, m_text, 2, 14, 8, 3);
+    ASSERT_GT(scope->m_rect.left + 2 * scope->m_rect.Width() / 6 + 2 * 91, scope->m_rect.right);
+    m_pDoc->m_MsgTextSettings[MTS_SCOPE_TIME] = 10;
+
+    CRect client;
+    grid.GetClientRect(&client);
+    const auto paint = [&](QImage image, const std::vector<CRect>& parts) {
+        CQtDC dc(&image);
+        if (!parts.empty())
+            dc.SelectClipRects(parts);
+        grid.OnDraw(&dc);
+        return image;
+    };
+    const QImage blank(client.Width(), client.Height(), QImage::Format_RGB32);
+    ProcessSimClock().Reset();
+    std::vector<CRect> parts;
+    grid.TakeChangedWidgetRects(&parts);
+    for (const CWidget* w : {bar, pointer})
+        EXPECT_NE(std::find(parts.begin(), parts.end(), w->GetPaintRect()), parts.end()) << "a widget not seen before";
+    const QImage before = paint(blank, {});
+    grid.TakeChangedWidgetRects(&parts);
+    EXPECT_TRUE(parts.empty()) << "nothing changed, and the scope has no sample due";
+
+    m_delay->m_nPar[7] = 45;
+    m_delay->m_nDisplayState = -2;
+    ProcessSimClock().Advance(100);
+    grid.TakeChangedWidgetRects(&parts);
+    EXPECT_EQ(parts, (std::vector<CRect>{value->GetPaintRect(), scope->GetPaintRect()}));
+    const QImage refreshed = paint(before, parts);
+    const QImage full = paint(blank, {});
+    EXPECT_NE(refreshed, before);
+    EXPECT_EQ(refreshed, full);
+    ProcessSimClock().Reset();
 }
 
 TEST_F(DisplayPageTest, APageFirstShownWhileAnotherProgramIsActiveShowsItsOwn)

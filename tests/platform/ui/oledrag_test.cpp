@@ -1,7 +1,8 @@
 // Drag and drop and the clipboard's Unicode text: a registered drop target gets
 // enter, over, leave and drop with readable data, key state and client points;
 // the drag source's loop reports the target's effect; Unicode text crosses the
-// desktop clipboard as plain text without its closing zero.
+// desktop clipboard as plain text without its closing zero, and what it
+// offers is known again after each change it announces.
 #include "platform/docbase.h"
 #include "platform/ui/oledrag.h"
 #include "platform/ui/qtclipboard.h"
@@ -195,6 +196,36 @@ TEST(Clipboard, UnicodeTextIsTheDesktopsPlainTextWithoutTheClosingZero)
     EXPECT_EQ(out, (std::vector<BYTE>{1, 2, 3}));
     EXPECT_FALSE(obj.IsDataAvailable(CF_UNICODETEXT));
     AfxSetClipboard(saved == &clip ? nullptr : saved);
+}
+
+TEST(Clipboard, WhatIsAvailableFollowsChangesTheDesktopAnnounces)
+{
+    CQtClipboard& clip = QtClipboard();
+    QClipboard* desktop = QGuiApplication::clipboard();
+    desktop->clear();
+    EXPECT_FALSE(clip.IsFormatAvailable(g_cfWidget));
+    EXPECT_FALSE(clip.IsFormatAvailable(CF_UNICODETEXT));
+
+    // Another program takes the clipboard.
+    auto* data = new QMimeData;
+    data->setData(ToQString(CQtClipboard::MimeTypeOf(g_cfWidget)), QByteArray(4, '\x01'));
+    desktop->setMimeData(data);
+    EXPECT_TRUE(clip.IsFormatAvailable(g_cfWidget));
+    EXPECT_FALSE(clip.IsFormatAvailable(CF_UNICODETEXT));
+
+    // Between changes the answer is not asked of the desktop again.
+    desktop->blockSignals(true);
+    desktop->setText(QStringLiteral("x"));
+    desktop->blockSignals(false);
+    EXPECT_TRUE(clip.IsFormatAvailable(g_cfWidget));
+
+    desktop->setText(QStringLiteral("y"));
+    EXPECT_FALSE(clip.IsFormatAvailable(g_cfWidget));
+    EXPECT_TRUE(clip.IsFormatAvailable(CF_UNICODETEXT));
+
+    ASSERT_TRUE(clip.SetItems({{g_cfWidget, {5}}}));
+    EXPECT_TRUE(clip.IsFormatAvailable(g_cfWidget));
+    EXPECT_FALSE(clip.IsFormatAvailable(CF_UNICODETEXT));
 }
 
 } // namespace

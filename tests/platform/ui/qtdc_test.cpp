@@ -583,6 +583,56 @@ TEST(QtDC, MemoryDCDrawsIntoTheBitmapAndBitBltCopiesIt)
     mem.SelectObject(old);
 }
 
+// Every pixel of its own colour, so that a shifted or smeared copy shows.
+void FillPattern(QImage& img)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x * 2, y * 2, (x * 7 + y * 13) & 0xff));
+}
+
+TEST(QtDC, BitBltCopiesPixelForPixelWithinOneSurfaceAndFromAnother)
+{
+    // Overlapping blits within one surface, both ways, read the pixels as
+    // they were before the blit.
+    for (const QPoint shift : {QPoint(9, 7), QPoint(-9, -7)}) {
+        QImage img = Canvas();
+        FillPattern(img);
+        const QImage before = img.copy();
+        CQtDC dc(&img);
+        const QRect src(30, 30, 50, 40);
+        EXPECT_TRUE(dc.BitBlt(src.left() + shift.x(), src.top() + shift.y(), src.width(), src.height(), &dc, src.left(),
+                              src.top(), SRCCOPY));
+        for (int y = 0; y < src.height(); ++y)
+            for (int x = 0; x < src.width(); ++x)
+                ASSERT_EQ(img.pixel(src.left() + shift.x() + x, src.top() + shift.y() + y),
+                          before.pixel(src.left() + x, src.top() + y))
+                    << x << "," << y;
+    }
+    // A back buffer (a memory DC on a bitmap) to a window-sized surface:
+    // the same pixels, and black where the blit reaches past the buffer.
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateBitmap(60, 50));
+    CQtDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap* old = mem.SelectObject(&bmp);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x)
+            mem.SetPixel(x, y, RGB(x * 4, y * 5, 77));
+    QImage img = Canvas();
+    CQtDC dc(&img);
+    EXPECT_TRUE(dc.BitBlt(10, 20, 70, 50, &mem, -5, 5, SRCCOPY));
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x) {
+            const int sx = x - 5, sy = y + 5;
+            const COLORREF want = sx >= 0 && sx < 60 && sy < 50 ? bmp.GetPixel(sx, sy) : RGB(0, 0, 0);
+            ASSERT_EQ(At(img, 10 + x, 20 + y), want) << x << "," << y;
+        }
+    EXPECT_EQ(At(img, 9, 20), kWhite);
+    EXPECT_EQ(At(img, 80, 70), kWhite);
+    mem.SelectObject(old);
+}
+
 TEST(QtDC, DrawTextPlacesAndMeasuresByItsFlags)
 {
     QImage img = Canvas(200, 100);
