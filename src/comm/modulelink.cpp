@@ -82,18 +82,19 @@ BOOL CModuleLink::SerialWrite(const BYTE* frame, int length, int* error)
     return TRUE;
 }
 
-BOOL CModuleLink::SerialReadReply(BYTE* buf, int* expected, int* error, int timeoutMs, BYTE function)
+BOOL CModuleLink::SerialReadReply(BYTE* buf, int* expected, int* error, int timeoutMs, BYTE function,
+                                  const CString& step)
 {
     *error = 0;
     if (!IsOpen()) {
         *error = EBADF + kSerialErrorBase;
         return FALSE;
     }
-    const ULONGLONG start = GetTickCount64();
+    const ULONGLONG start = m_clock();
     int total = 0;
     int discard = 0; // bytes of a late reply still to come
     for (;;) {
-        const ULONGLONG elapsed = GetTickCount64() - start;
+        const ULONGLONG elapsed = m_clock() - start;
         // A late reply to the request that timed out comes before this one's:
         // it is passed over whole.
         if (m_nLateFunction != 0 && function != 0 && total >= 3 && buf[1] != function &&
@@ -105,6 +106,16 @@ BOOL CModuleLink::SerialReadReply(BYTE* buf, int* expected, int* error, int time
             discard = late - drop;
             m_nLateFunction = 0;
             continue;
+        }
+        // Every reply awaited is longer than an exception's 5 bytes: one is
+        // told by its flag and CRC as soon as it is in, not at the time-out.
+        if (discard == 0 && total >= 5 && (buf[1] & 0x80) && (function == 0 || buf[1] == (function | 0x80)) &&
+            CModBus::CrcMatches(buf, 5)) {
+            m_nLateFunction = 0;
+            *error = kException;
+            if (!step.IsEmpty())
+                LogException(step, buf);
+            return FALSE;
         }
         if (discard == 0 && total >= *expected) {
             m_nLateFunction = 0;
@@ -184,10 +195,18 @@ int CModuleLink::SerialReadUntilIdle(BYTE* buf, int capacity, int* error)
 
 UINT CModuleLink::GetT35() const { return m_pPort ? m_pPort->GetGap() : CComPort::GapForBaud(0); }
 
-BOOL CModuleLink::Transact(const BYTE* frame, int length, BYTE* reply, int* expected, int* error, int timeoutMs)
+BOOL CModuleLink::Transact(const BYTE* frame, int length, BYTE* reply, int* expected, int* error, int timeoutMs,
+                           const CString& step)
 {
     return SerialWrite(frame, length, error) &&
-           SerialReadReply(reply, expected, error, timeoutMs, length > 1 ? frame[1] : 0);
+           SerialReadReply(reply, expected, error, timeoutMs, length > 1 ? frame[1] : 0, step);
+}
+
+void CModuleLink::LogException(const CString& step, const BYTE* frame)
+{
+    CString text;
+    if (CModBus::GetExceptionText(frame, &text) != 0)
+        m_pSink->Log(step + u"->Exception Error : " + text + u"\n");
 }
 
 BOOL CModuleLink::ReadRegisters(WORD address, WORD count, BYTE station, BYTE* reply, int* error, int timeoutMs)
@@ -278,9 +297,7 @@ BOOL CModuleLink::TcpTransact(CTcpClientSocket& socket, const CString& step, con
     }
     if (*received == 9) {
         *error = kException;
-        CString text;
-        if (CModBus::GetExceptionText(reply + 6, &text) != 0)
-            m_pSink->Log(step + u"->Exception Error : " + text + u"\n");
+        LogException(step, reply + 6);
         return FALSE;
     }
     return TRUE;

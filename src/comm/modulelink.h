@@ -9,7 +9,9 @@
 #include "comm/modbus.h"
 #include "comm/tcpclient.h"
 #include "platform/afx.h"
+#include "platform/timeutil.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -49,14 +51,16 @@ public:
     // Discards what waits on the line, then writes the frame. FALSE with
     // *error = errno + kSerialErrorBase.
     BOOL SerialWrite(const BYTE* frame, int length, int* error);
-    // Reads *expected bytes within timeoutMs of a monotonic clock. A
-    // 17-byte start reply where 19 were due is admitted (older modules and
-    // memory cards) and lowers *expected to 17. FALSE with *error: kTimeOut
-    // (the time-out text logged), kException (a 5-byte exception frame came
-    // instead), or errno + kSerialErrorBase. function: the request's code;
-    // when given, a late reply to a request that timed out before is
-    // passed over.
-    BOOL SerialReadReply(BYTE* buf, int* expected, int* error, int timeoutMs, BYTE function = 0);
+    // Reads *expected bytes within timeoutMs of m_clock. A 17-byte start
+    // reply where 19 were due is admitted (older modules and memory cards)
+    // and lowers *expected to 17. FALSE with *error: kTimeOut (the time-out
+    // text logged), kException (a 5-byte exception frame came instead: told
+    // as it arrives, by its flag and CRC, and logged as
+    // "<step>->Exception Error : No=..." when a step is named), or errno +
+    // kSerialErrorBase. function: the request's code; when given, a late
+    // reply to a request that timed out before is passed over.
+    BOOL SerialReadReply(BYTE* buf, int* expected, int* error, int timeoutMs, BYTE function = 0,
+                         const CString& step = CString());
     // Reads a frame of unknown length, as the external I/O module sends it:
     // its first byte within m_nIoReplyTimeout ms, its end a silence of t3.5
     // (GetT35). The number of bytes, 0 when none came in time or the read
@@ -69,7 +73,8 @@ public:
     int m_nIoReplyTimeout = 200;
 
     // Writes a request and reads its reply of known length (both above).
-    BOOL Transact(const BYTE* frame, int length, BYTE* reply, int* expected, int* error, int timeoutMs);
+    BOOL Transact(const BYTE* frame, int length, BYTE* reply, int* expected, int* error, int timeoutMs,
+                  const CString& step = CString());
 
     // Code 3 reads of the module's blocks, checked; on a refused check its
     // result text is logged and *error holds the result code. reply must hold
@@ -100,7 +105,14 @@ public:
 
     CModBus& GetModBus() { return m_modbus; }
 
+    // Milliseconds of the monotonic clock the serial time-outs run on.
+    std::function<ULONGLONG()> m_clock = [] { return GetTickCount64(); };
+
 private:
+    // Logs "<step>->Exception Error : No=<code>-><name>" of an exception
+    // frame: unit or station, function | 0x80, code.
+    void LogException(const CString& step, const BYTE* frame);
+
     IModuleLinkSink* m_pSink;
     std::unique_ptr<CComPort> m_pPort;
     CModBus m_modbus;

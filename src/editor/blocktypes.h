@@ -3,6 +3,7 @@
 // reached. Read by the factory, insertion and Paste, and by the tests.
 #pragma once
 
+#include "platform/geometry.h"
 #include "platform/types.h"
 
 #include <vector>

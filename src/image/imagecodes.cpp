@@ -1,5 +1,6 @@
 #include "image/imagecodes.h"
 
+#include "blocks/numberranges.h"
 #include "document/zoreldoc.h"
 
 #include <array>

@@ -457,7 +457,7 @@ protected:
 class CDocManager {
 public:
     CDocManager() = default;
-    ~CDocManager(); // deletes the templates
+    virtual ~CDocManager(); // deletes the templates
     CDocManager(const CDocManager&) = delete;
     CDocManager& operator=(const CDocManager&) = delete;
 

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -176,6 +177,52 @@ TEST(ModuleLinkTest, SilenceExceptionsAndDamagedReplies)
         EXPECT_EQ(sink.log, CString(c.logged)) << c.state;
         EXPECT_TRUE(sink.progress.empty());
     }
+}
+
+// An exception answer is told as soon as it is in, by its flag, length and
+// CRC, before the link's clock moves, and named for the step as over TCP.
+// The answer lies on the line before the read starts; should the link wait
+// on its clock, the clock moves on after a while, so the test fails rather
+// than hangs.
+TEST(ModuleLinkTest, AnExceptionAnswerIsToldAsItArrives)
+{
+    ModuleEmulator emulator(R"({"faults": {"exception": {"code": 16, "exception": 4}}})");
+    ASSERT_TRUE(emulator.Running());
+    // A second look at the link's end: it sees the answer come without taking it.
+    const int watch = open(emulator.Path().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    RecordingSink sink;
+    CModuleLink link(&sink);
+    ASSERT_TRUE(link.OpenSerialPort(Path(emulator), 1, 115200, 8, 0, 0));
+    const ULONGLONG start = 5000000;
+    ULONGLONG now = start;
+    int readsAfterAnswer = -1; // -1 until the answer is in
+    link.m_clock = [&] {
+        if (readsAfterAnswer >= 0 && ++readsAfterAnswer > 20)
+            now += 1000;
+        return now;
+    };
+    BYTE data[128] = {};
+    BYTE frame[CModBus::kRtuFrameMax], reply[16];
+    const int length = CModBus::BuildWriteMultiple(35840, 64, data, frame, 16, 0);
+    int error = 0;
+    ASSERT_TRUE(link.SerialWrite(frame, length, &error));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int waiting = 0;
+    while (waiting < 5 && std::chrono::steady_clock::now() < end) {
+        pollfd p{watch, POLLIN, 0};
+        poll(&p, 1, 1000);
+        ioctl(watch, FIONREAD, &waiting);
+    }
+    ASSERT_EQ(waiting, 5);
+    readsAfterAnswer = 0;
+    int expected = 8;
+    EXPECT_FALSE(link.SerialReadReply(reply, &expected, &error, 3000, 16, u"Download Writing"));
+    EXPECT_EQ(error, CModuleLink::kException);
+    EXPECT_EQ(now, start) << "the link waited for its clock";
+    EXPECT_EQ(sink.log.ToUtf8(), "Download Writing->Exception Error : No=4->SLAVE DEVICE FAILURE\n");
+    link.CloseSerialPort();
+    close(watch);
 }
 
 // A reply that comes after its request timed out arrives ahead of the next

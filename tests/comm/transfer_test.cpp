@@ -17,16 +17,22 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace image;
@@ -46,7 +52,7 @@ struct TestSink : ITransferSink {
     std::string log;
     std::vector<int> progress; // percents; -1 for a failure report
     std::vector<int> boxes;    // string ids, 0 for a formatted text
-    std::string boxTexts;      // the formatted texts
+    std::string boxTexts;      // the boxes' texts
     std::vector<int> waits;
     std::string password = "AB";
     int promptAnswer = 1;
@@ -62,8 +68,7 @@ struct TestSink : ITransferSink {
     int Box(int id, const CString& text, UINT style) override
     {
         boxes.push_back(id);
-        if (id == 0)
-            boxTexts += text.ToUtf8() + "\n";
+        boxTexts += text.ToUtf8() + "\n";
         return (style & MB_YESNO) ? confirm : IDOK;
     }
     int PromptPassword(BYTE pw[8]) override
@@ -379,6 +384,99 @@ std::string Output(const std::string& command)
     return out;
 }
 
+// dumpcap on the loopback, its capture written into a pipe (flushed packet
+// by packet) that a thread copies: a marker datagram, sent to a port of the
+// test's own, shows in the stream once the capture filter is in place, and
+// one sent after the exchange shows that every packet before it was taken.
+class LoopbackCapture {
+public:
+    explicit LoopbackCapture(int tcpPort)
+    {
+        m_udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (m_udp < 0 || bind(m_udp, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            getsockname(m_udp, reinterpret_cast<sockaddr*>(&m_to), &size) != 0)
+            return;
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0)
+            return;
+        const std::string filter =
+            "tcp port " + std::to_string(tcpPort) + " or udp port " + std::to_string(ntohs(m_to.sin_port));
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(out[1], 1);
+            dup2(null, 2);
+            execl("/usr/bin/dumpcap", "dumpcap", "-q", "-i", "lo", "-f", filter.c_str(), "-w", "-",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        m_reader = std::thread([this, in = out[0]] {
+            char buf[65536];
+            ssize_t n;
+            while ((n = read(in, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_data.append(buf, size_t(std::max<ssize_t>(n, 0)));
+                m_changed.notify_all();
+            }
+            close(in);
+        });
+    }
+    ~LoopbackCapture() { Stop(); }
+
+    // Sends the marker, again every 50 ms, until the capture holds it; false
+    // when it does not within 30 s.
+    bool Mark(const std::string& marker)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (m_data.find(marker) == std::string::npos) {
+            if (m_pid <= 0 || std::chrono::steady_clock::now() >= end)
+                return false;
+            sendto(m_udp, marker.data(), marker.size(), 0, reinterpret_cast<const sockaddr*>(&m_to), sizeof m_to);
+            m_changed.wait_for(lock, std::chrono::milliseconds(50),
+                               [&] { return m_data.find(marker) != std::string::npos; });
+        }
+        return true;
+    }
+
+    // Ends dumpcap and writes the whole capture to path.
+    bool Save(const std::string& path)
+    {
+        Stop();
+        std::ofstream(path, std::ios::binary) << m_data;
+        return !m_data.empty();
+    }
+
+private:
+    void Stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_udp >= 0)
+            close(m_udp);
+        m_udp = -1;
+    }
+
+    int m_udp = -1;
+    sockaddr_in m_to{};
+    pid_t m_pid = -1;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_data;
+};
+
 TEST_F(TransferTest, ADownloadOverModbusTcpDecodesInWiresharksDissector)
 {
     if (access("/usr/bin/dumpcap", X_OK) != 0 || access("/usr/bin/tshark", X_OK) != 0)
@@ -387,29 +485,17 @@ TEST_F(TransferTest, ADownloadOverModbusTcpDecodesInWiresharksDissector)
     ASSERT_TRUE(emulator.Running());
     const std::string port = std::to_string(emulator.TcpPort());
     const std::string capture = emulator.Dir() + "/download.pcapng";
-    const pid_t dumpcap = fork();
-    if (dumpcap == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl("/usr/bin/dumpcap", "dumpcap", "-q", "-i", "lo", "-f", ("tcp port " + port).c_str(), "-w",
-              capture.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 300 && access(capture.c_str(), F_OK) != 0; ++i)
-        usleep(100000);
-    usleep(500000); // the filter is in place
+    LoopbackCapture dumpcap(emulator.TcpPort());
+    ASSERT_TRUE(dumpcap.Mark("capture filter in place"));
     auto doc = Program(0x5388, 2);
     TestSink sink;
     EXPECT_EQ(Run(emulator, Link::Tcp, Op::Download, doc.get(), sink), 1);
-    usleep(500000);
-    kill(dumpcap, SIGTERM);
-    int status = 0;
-    waitpid(dumpcap, &status, 0);
+    ASSERT_TRUE(dumpcap.Mark("download captured"));
+    ASSERT_TRUE(dumpcap.Save(capture));
     ASSERT_TRUE(sink.Has("DownLoad Succeeds")) << sink.log;
 
     const std::string tshark = "/usr/bin/tshark -r '" + capture + "' -d tcp.port==" + port + ",mbtcp ";
-    EXPECT_EQ(Output(tshark + "-Y '_ws.malformed || _ws.expert.severity >= error' 2>/dev/null"), "");
+    EXPECT_EQ(Output(tshark + "-Y '(_ws.malformed || _ws.expert.severity >= error) && !udp' 2>/dev/null"), "");
     // Every request and reply is a Modbus/TCP frame; the requests' ids count up from 1.
     std::vector<int> requests;
     std::istringstream ids(Output(tshark + "-Y 'mbtcp && tcp.dstport==" + port + "' -T fields -e mbtcp.trans_id 2>/dev/null"));
@@ -439,6 +525,7 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
         std::vector<int> boxes;
         std::vector<int> endFlags;
         const char* prompt = "AB"; // null: Cancel
+        const char* boxText = "";  // what the boxes say, among their texts
     };
     const std::vector<Case> cases = {
         {"normal mode", R"("initial_mode": 1)", Op::Download, 3, 1,
@@ -481,7 +568,8 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
         {"bad CRC", R"("faults": {"bad_crc_every": 5})", Op::Download, 1, 1,
          {"Check Sum Error!\nWrite Data Error!\nDownLoad Suspend!\n"}, {631, 594}, {}},
         {"exception 4 to writes", R"("faults": {"exception": {"code": 16, "exception": 4}})", Op::Download, 3, 1,
-         {"Write Data Error!\n", "DownLoad Fails\n", "DownLoad Suspend!\n"}, {631, 594}, {0}},
+         {"Download Writing->Exception Error : No=4->SLAVE DEVICE FAILURE\nWrite Data Error!\n", "DownLoad Fails\n",
+          "DownLoad Suspend!\n"}, {631, 594}, {0}},
         {"drops", R"("faults": {"drop_every": 5})", Op::Download, 1, 1,
          {"Time Out!", "Write Data Error!\n", "DownLoad Fails\nDownLoad Suspend!\n"}, {631, 594}, {0}},
         {"busy once", R"("faults": {"busy": 1})", Op::Download, 1, 1, {"DownLoad Succeeds\n"}, {}, {1}},
@@ -492,7 +580,8 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
         {"length 17472", stored + R"("faults": {"reported_length": 17472})", Op::Upload, 3, 0,
          {"RTU Function Code 102->Invalid password Error!\nUpLoad Aborts\n"}, {631, 595}, {0}},
         {"old memory card upload, image refused", stored + R"("faults": {"memory_card": "old"})", Op::Upload, 1, 0,
-         {"UpLoad Starts...\n", "names no series\nUpLoad Fails\n"}, {631, 595}, {1}},
+         {"UpLoad Starts...\n", "names no series\nUpLoad Fails\n"}, {595}, {1}, "AB",
+         "Upload Device->PC failed!\nregion M1, byte 1: series byte 0x00 names no series\n"},
         {"short start reply", stored + R"("faults": {"short_start": true})", Op::Upload, 1, 0,
          {"Time Out!", "UpLoad Aborts\nUpLoad Suspend!\n"}, {631, 595}, {0}},
         {"wrong password", locked + R"("series": 83)", Op::Upload, 3, 0, {"UpLoad Fails\n"}, {615}, {0}, "XY"},
@@ -534,6 +623,7 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
             // Nothing is drawn, so nothing is said about drawing.
             EXPECT_FALSE(sink.Has("Drawing")) << sink.log;
             EXPECT_EQ(sink.boxes, c.boxes) << sink.log;
+            EXPECT_NE(sink.boxTexts.find(c.boxText), std::string::npos) << sink.boxTexts;
             // A late reply may keep the module from the end frame for a moment.
             emulator.WaitForLog([&](const std::string& log) { return EndFlags(log).size() >= c.endFlags.size(); },
                                 20000);

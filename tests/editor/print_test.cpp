@@ -23,9 +23,11 @@
 #include "simulation/childfrm.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QPrinter>
 #include <QScrollArea>
@@ -147,6 +149,65 @@ QWidget* OpenPreview()
     return nullptr;
 }
 
+// Runs a script on the print preview once it holds its first page, looked
+// for each time the event loop has handled what was waiting, so no clock
+// paces it. A preview that does not come within the deadline is closed with
+// whatever modal window stands in front, and the test fails instead of
+// hanging.
+class OnPreview : public QObject {
+public:
+    explicit OnPreview(std::function<void(QWidget*)> script) : m_script(std::move(script))
+    {
+        m_look = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                                  [this] { Look(); });
+        m_deadline.setSingleShot(true);
+        QObject::connect(&m_deadline, &QTimer::timeout, this, [this] {
+            if (!m_expired) {
+                m_expired = true;
+                QObject::disconnect(m_look);
+                ADD_FAILURE() << "the print preview did not show a page within " << kDeadlineMs << " ms";
+                m_deadline.setSingleShot(false);
+                m_deadline.start(100);
+            }
+            // Until the command returns, whatever modal window comes is closed.
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        m_deadline.start(kDeadlineMs);
+    }
+    // Stops looking (the command did not open the preview).
+    void Stop()
+    {
+        QObject::disconnect(m_look);
+        m_deadline.stop();
+    }
+    bool Ran() const { return m_ran; }
+
+private:
+    void Look()
+    {
+        QWidget* preview = m_ran ? nullptr : OpenPreview();
+        if (!preview || AfxPrintPreviewPagesHeld() == 0)
+            return;
+        m_ran = true;
+        Stop();
+        // Out of the dispatcher's signal, as a user's click would come.
+        QMetaObject::invokeMethod(
+            this, [this, shown = QPointer<QWidget>(preview)] {
+                if (shown)
+                    m_script(shown);
+            },
+            Qt::QueuedConnection);
+    }
+
+    static constexpr int kDeadlineMs = 60000;
+    std::function<void(QWidget*)> m_script;
+    QMetaObject::Connection m_look;
+    QTimer m_deadline;
+    bool m_ran = false;
+    bool m_expired = false;
+};
+
 void ClickIn(QWidget* window, const char* button)
 {
     auto* b = window->findChild<QPushButton*>(button);
@@ -208,16 +269,9 @@ protected:
             if (dynamic_cast<CPrintSetupDlg*>(dlg))
                 dlg->SendMessage(WM_COMMAND, IDOK);
         });
-        QTimer driver;
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* preview = OpenPreview();
-            if (!preview || AfxPrintPreviewPagesHeld() == 0)
-                return;
-            driver.stop();
-            script(preview);
-        });
-        driver.start(10);
+        OnPreview driver(script);
         Command(view, ID_FILE_PRINT_PREVIEW);
+        EXPECT_TRUE(driver.Ran()) << "no print preview";
     }
 
     TestDocShell docShell;
@@ -863,12 +917,7 @@ TEST_F(PrintTest, PrintRightAfterPreviewDoesNotAskForThePrintSetup)
     });
     CString previewStatus;
     bool escapeClosed = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* preview = OpenPreview();
-        if (!preview || AfxPrintPreviewPagesHeld() == 0)
-            return;
-        closer.stop();
+    const auto closeIt = [&](QWidget* preview) {
         ClickIn(preview, "previewTwo");
         previewStatus = FromQString(preview->findChild<QLabel*>("previewPage")->text());
         // The preview's keys are its own: the frame's Ctrl+P does not print from behind it.
@@ -877,9 +926,11 @@ TEST_F(PrintTest, PrintRightAfterPreviewDoesNotAskForThePrintSetup)
         escapeClosed = !preview->isVisible();
         if (!escapeClosed)
             ClickIn(preview, "previewClose");
-    });
-    closer.start(10);
-    Command(view, ID_FILE_PRINT_PREVIEW);
+    };
+    {
+        OnPreview closer(closeIt);
+        Command(view, ID_FILE_PRINT_PREVIEW);
+    }
     EXPECT_EQ(previewStatus, CString(u"Pages 1-2"));
     EXPECT_TRUE(escapeClosed);
     EXPECT_EQ(seen.setup, 1);
@@ -899,9 +950,12 @@ TEST_F(PrintTest, PrintRightAfterPreviewDoesNotAskForThePrintSetup)
     // Cancelling the setup before a preview previews nothing.
     setupOk = false;
     previewStatus.Empty();
-    closer.start(10);
-    Command(view, ID_FILE_PRINT_PREVIEW);
-    closer.stop();
+    {
+        OnPreview closer(closeIt);
+        Command(view, ID_FILE_PRINT_PREVIEW);
+        EXPECT_FALSE(closer.Ran());
+        closer.Stop();
+    }
     EXPECT_TRUE(previewStatus.IsEmpty());
     EXPECT_EQ(seen.setup, 4);
 }

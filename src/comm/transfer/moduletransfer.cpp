@@ -130,7 +130,7 @@ BOOL CModuleTransfer::Exchange(const CString& step, const BYTE* frame, int lengt
         return FALSE;
     }
     if (!Tcp())
-        return m_link.Transact(frame, length, reply, expected, error, timeoutMs);
+        return m_link.Transact(frame, length, reply, expected, error, timeoutMs, step);
     int received = 0;
     const BOOL ok = m_link.TcpTransact(*m_pSocket, step, frame, length, reply, CModBus::kTcpFrameMax, &received,
                                        error, *expected);
@@ -256,7 +256,7 @@ BOOL CModuleTransfer::StartTransfer(int* error, int flags, CZorelDoc* doc, WORD 
         if (!m_link.SerialWrite(frame, length, error))
             return FALSE;
         Log(starts);
-        if (!m_link.SerialReadReply(reply, &expected, error, 3000, 100))
+        if (!m_link.SerialReadReply(reply, &expected, error, 3000, 100, u"Download Start up"))
             return FALSE;
     }
     const BYTE* at = Tcp() ? reply + 6 : reply;
@@ -597,7 +597,7 @@ int CModuleTransfer::StartUpload(CZorelCoreRule& rule, int* error, int* programB
         if (!m_link.SerialWrite(frame, length, error))
             return 0;
         Log(u"UpLoad Starts...\n");
-        if (!m_link.SerialReadReply(reply, &expected, error, 3000, 102))
+        if (!m_link.SerialReadReply(reply, &expected, error, 3000, 102, u"Upload Start up"))
             return 0;
     }
     BOOL password = FALSE;
@@ -754,16 +754,23 @@ int CModuleTransfer::UploadProgram()
     m_bReadWhole = false;
     CZorelCoreRule rule;
     const int result = RunUploadSequence(rule);
-    // An image read whole that is not taken is a failed upload.
-    auto refused = [&](const CString& why) {
-        if (!why.IsEmpty())
-            Log(why + u"\n");
-        if (m_bReadWhole)
-            Log(u"UpLoad Fails\n");
-    };
     auto failed = [&]() {
         m_sink.Box(IDS_CHECK_CABLE, TransferBoxText(IDS_CHECK_CABLE), MB_ICONQUESTION);
         m_sink.Box(IDS_UPLOAD_FAILED, TransferBoxText(IDS_UPLOAD_FAILED), MB_ICONERROR);
+        return 0;
+    };
+    // An image read whole that is not taken is a failed upload; the cable
+    // brought it, so the box says why it was refused instead.
+    auto refused = [&](const CString& why) {
+        if (!why.IsEmpty())
+            Log(why + u"\n");
+        if (!m_bReadWhole)
+            return failed();
+        Log(u"UpLoad Fails\n");
+        CString text = TransferBoxText(IDS_UPLOAD_FAILED);
+        if (!why.IsEmpty())
+            text += u"\n" + why;
+        m_sink.Box(IDS_UPLOAD_FAILED, text, MB_ICONERROR);
         return 0;
     };
     if (result == 0) {
@@ -784,15 +791,11 @@ int CModuleTransfer::UploadProgram()
     }
     if (m_nPasswordPrompt == 2)
         return result;
-    if (rule.m_Settings.size() != size_t(SETTINGS_BYTES)) {
-        refused(CString());
-        return failed();
-    }
+    if (rule.m_Settings.size() != size_t(SETTINGS_BYTES))
+        return refused(CString());
     CString why;
-    if (!m_sink.OpenUploadedProgram(rule, &why)) {
-        refused(why);
-        return failed();
-    }
+    if (!m_sink.OpenUploadedProgram(rule, &why))
+        return refused(why);
     // Told only of an image that was taken: a refused one draws nothing.
     Log(u"It's Drawing Blocks and Lines(if any)\n");
     Log(u"It Draws completely!\n");

@@ -219,7 +219,7 @@ TEST(CommonDialogs, ChineseFileListShowsItsColumnsWholeAndItsTypesInChinese)
                     return rows == 2 && fits(1) && fits(2) && fits(3);
             return false;
         };
-        EXPECT_TRUE(QTest::qWaitFor(listed, 10000));
+        EXPECT_TRUE(WaitForState(listed));
         for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
             types[text(row, 0)] = text(row, 2);
         for (int column = 1; column <= 3; ++column)

@@ -391,7 +391,7 @@ TEST_F(DocView, AcceleratorsAndThePaintOfTheScrolledView)
     // The view draws through OnPrepareDC: scrolled by 50, logical x 60 shows at 10.
     view->GetParentFrame()->MoveWindow(0, 0, 250, 200);
     view->GetParentFrame()->GetWidget()->resize(250, 200);
-    Pump(20);
+    Pump();
     view->ScrollToPosition(CPoint(50, 0));
     EXPECT_EQ(view->GetScrollPosition(), CPoint(50, 0));
     view->m_bRubber = true;
@@ -520,7 +520,7 @@ TEST_F(DocView, StatusBarPanesToolbarAndDockingBar)
     // Idle: the zoom pane takes its text, the lock-key pane stays blank, buttons follow their handlers.
     m_main->m_zoomText = u"Zoom:149%";
     m_app->RunIdle();
-    Pump(20);
+    Pump();
     EXPECT_EQ(sb.GetPaneText(1), u"Zoom:149%");
     EXPECT_TRUE(sb.GetPaneStyle(2) & SBPS_DISABLED);
     CRect pane;
@@ -562,7 +562,7 @@ TEST_F(DocView, StatusBarPanesToolbarAndDockingBar)
     m_main->EnableDocking(CBRS_ALIGN_ANY);
     m_main->DockControlBar(&bar, AFX_IDW_DOCKBAR_BOTTOM);
     m_main->GetWidget()->resize(800, 600);
-    Pump(20);
+    Pump();
     EXPECT_EQ(m_main->GetControlBar(59427), &bar);
     EXPECT_EQ(m_main->GetMainWindow()->dockWidgetArea(bar.GetDockWidget()), Qt::BottomDockWidgetArea);
     CRect client, edit;

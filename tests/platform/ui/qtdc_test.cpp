@@ -412,6 +412,45 @@ TEST(QtDC, KeptTextsDrawAndMeasureAsThePainterDoes)
         }
 }
 
+// An opaque background fills exactly the text's extent, wherever the
+// alignment puts the text, when it is drawn first and when it is kept.
+TEST(QtDC, AnOpaqueTextFillsItsExtentInEveryAlignment)
+{
+    const struct {
+        UINT align;
+        int dx; // the box starts this many half widths left of the point
+        const char* name;
+    } cases[] = {{TA_LEFT | TA_TOP, 0, "left top"},       {TA_CENTER | TA_TOP, 1, "centre top"},
+                 {TA_RIGHT | TA_TOP, 2, "right top"},     {TA_LEFT | TA_BASELINE, 0, "left baseline"},
+                 {TA_LEFT | TA_BOTTOM, 0, "left bottom"}, {TA_RIGHT | TA_BOTTOM, 2, "right bottom"}};
+    const CString text(u"B0012 NAME");
+    for (const auto& c : cases) {
+        QImage img = Canvas(240, 80);
+        CQtDC dc(&img);
+        CFont font;
+        UseArial(dc, font, 14);
+        dc.SetBkMode(OPAQUE);
+        dc.SetBkColor(RGB(200, 230, 200));
+        dc.SetTextColor(RGB(0, 0, 255));
+        dc.SetTextAlign(c.align);
+        const CSize ext = dc.GetTextExtent(text);
+        TEXTMETRIC tm{};
+        dc.GetTextMetrics(&tm);
+        const int left = 120 - (c.dx == 2 ? ext.cx : c.dx * (ext.cx / 2));
+        const int top = (c.align & TA_BASELINE) == TA_BASELINE ? 40 - tm.tmAscent
+                        : (c.align & TA_BOTTOM)               ? 40 - ext.cy
+                                                              : 40;
+        ASSERT_GT(ext.cx, 20);
+        for (int round = 0; round < 2; ++round) { // drawn as it comes, then kept
+            img.fill(Qt::white);
+            dc.TextOut(120, 40, text);
+            EXPECT_EQ(Inked(img), QRect(left, top, ext.cx, ext.cy)) << c.name << " round " << round;
+            EXPECT_EQ(At(img, left, top), RGB(200, 230, 200)) << c.name;
+            EXPECT_EQ(At(img, left + ext.cx - 1, top + ext.cy - 1), RGB(200, 230, 200)) << c.name;
+        }
+    }
+}
+
 TEST(QtDC, FacesAreSubstitutedAndTheAverageWidthStretchesTheFont)
 {
     struct Face {
