@@ -144,9 +144,10 @@ struct CModbusTcpServer::Conn {
     std::atomic<bool> peerEnded{false};
     // When the last answer went out, in microseconds (the look's clock).
     long long answeredUs = 0;
-    // The last time the peer sent: the longest-idle connection makes room
-    // when the server is full. Read by any thread.
-    std::atomic<long long> lastActiveMs{0};
+    // When the peer last sent, as a place in the order of all connections'
+    // activity (ties of a clock cannot happen): the longest-idle connection
+    // makes room when the server is full. Read by any thread.
+    std::atomic<unsigned long long> lastActive{0};
     // Shut down to make room; counted in m_nEvicting until it is closed.
     // Guarded by m_connLock.
     bool evicted = false;
@@ -605,7 +606,7 @@ void CModbusTcpServer::EvictIdlest(const Conn* keep)
         return;
     Conn* idlest = nullptr;
     for (Conn* o : m_conns)
-        if (o != keep && !o->evicted && (!idlest || o->lastActiveMs < idlest->lastActiveMs))
+        if (o != keep && !o->evicted && (!idlest || o->lastActive < idlest->lastActive))
             idlest = o;
     if (!idlest)
         return;
@@ -649,7 +650,7 @@ CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd, long long now, bool* 
     c->peerEnded.store(false, std::memory_order_relaxed);
     c->answeredUs = 0;
     c->incompleteSinceMs = now;
-    c->lastActiveMs = now;
+    c->lastActive = ++m_nActivity;
     std::lock_guard<std::mutex> lock(m_connLock);
     c->fd = fd;
     c->evicted = false;
@@ -741,7 +742,7 @@ void CModbusTcpServer::OnReceived(Worker* w, Conn* c, int result, long long now,
 {
     const int room = int(sizeof c->in) - c->inLen;
     if (result > 0) {
-        c->lastActiveMs = now;
+        c->lastActive = ++m_nActivity;
         if (c->inLen == 0)
             c->incompleteSinceMs = now;
         c->inLen += result;

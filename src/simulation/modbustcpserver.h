@@ -208,6 +208,7 @@ private:
     std::function<void()> m_beforeCollecting;
     std::mutex m_sweepLock;
     std::atomic<long long> m_nLastSweepMs{0};
+    std::atomic<unsigned long long> m_nActivity{0}; // counts receives, for the order of idleness
 
     int m_nLookUs = kLookBeforeSleepUs;
     // More than one processor: the peer can run while the watcher looks.

@@ -112,7 +112,8 @@ bool CloseArrived(int fd)
             return true;
         if (std::chrono::steady_clock::now() > end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The kernel acknowledges at once on loopback: a short look suffices.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }
 
@@ -577,8 +578,6 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
     connect();
     ASSERT_TRUE(m_server.WaitForConnections([](int n) { return n == kLimit; }, 20000))
         << m_server.GetConnectionCount();
-    // The server keeps whole milliseconds: the next peers are younger.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     connect();
     for (int k = 0; k < kLimit; ++k) {
         bool closed = false;
@@ -687,8 +686,6 @@ TEST_P(TcpServerTest, WithoutDescriptorsTheListenerRestsAndTheIdlestMakesRoom)
         SendAll(peers.back(), q);
         EXPECT_EQ(Receive(peers.back(), answer.size()), answer);
     }
-    // The server keeps whole milliseconds: the clients to come are younger.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     {
         DescriptorsUsedUp full;
         for (int k = 0; k < 2; ++k) {
