@@ -223,11 +223,9 @@ QF_DIALOG_TEMPLATE(kKeysPage,
                    {IDD_KEYS_PAGE, dlg::kPageStyle, 0, 0, 100, 40, u"Page", kKeyItems, std::size(kKeyItems)});
 QF_DIALOG_TEMPLATE(kKeysChild, {IDD_KEYS_CHILD, dlg::kChild, 0, 0, 100, 40, u"", kKeyItems, std::size(kKeyItems)});
 
-void Pump(int ms = 0)
+void Pump()
 {
     AfxPumpPendingMessages();
-    if (ms)
-        QTest::qWait(ms);
 }
 
 QStringList MenuTitles(CFrameWnd* f)
