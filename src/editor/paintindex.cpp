@@ -308,10 +308,17 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
         m_grid.clear();
         m_bWhereStale = true;
         m_nBoxed = 0;
+        m_pList = nullptr;
         return true;
     }
     bool regrid = false;
-    const size_t count = static_cast<size_t>(doc->m_blockList.GetCount());
+    const CObList& list = doc->m_blockList;
+    const size_t count = static_cast<size_t>(list.GetCount());
+    // A list that did not change holds the entries' blocks in their order:
+    // they are read from the entries, not by walking the list's scattered nodes.
+    const bool listInStep = m_pList == &list && m_nListChanges == list.GetChangeCount() && count > 0 &&
+                            m_entries.size() == count && m_entries.front().block == list.GetHead() &&
+                            m_entries.back().block == list.GetTail();
     if (m_entries.size() != count) {
         m_entries.resize(count);
         m_bWhereStale = true;
@@ -326,11 +333,9 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
     }
     m_bStale = false;
     m_nBoxed = 0;
-    size_t i = 0;
-    for (CObject* o : doc->m_blockList) {
+    const auto visit = [&](size_t i, CBlockObj* b) {
         const int index = static_cast<int>(i);
-        Entry& e = m_entries[i++];
-        auto* b = static_cast<CBlockObj*>(o);
+        Entry& e = m_entries[i];
         if (e.block != b) {
             e = Entry{};
             e.block = b;
@@ -341,7 +346,7 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
                 m_moved.push_back({index, CoveredRect(index)});
                 e.pos = b->m_ptPos;
             }
-            continue;
+            return;
         }
         if (area) {
             CRect reach(b->m_ptPos, b->m_size), meet;
@@ -357,7 +362,7 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
                     e.pos = b->m_ptPos;
                 }
                 ++m_nBoxed;
-                continue;
+                return;
             }
         }
         regrid = true;
@@ -370,6 +375,16 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
             if (both != filed)
                 outgrown->push_back(now);
         }
+    };
+    if (listInStep) {
+        for (size_t i = 0; i < count; ++i)
+            visit(i, m_entries[i].block);
+    } else {
+        size_t i = 0;
+        for (CObject* o : list)
+            visit(i++, static_cast<CBlockObj*>(o));
+        m_pList = &list;
+        m_nListChanges = list.GetChangeCount();
     }
     if (regrid || m_bRegrid)
         RebuildGrid();

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CBlockObj;
+class CObList;
 class CZorelDoc;
 
 // Draws nothing: every operation widens the covered rectangle (logical
@@ -131,6 +132,9 @@ private:
     void Box(Entry& e);
 
     std::vector<Entry> m_entries;
+    // The block list the entries were last read from, and its change count then.
+    const CObList* m_pList = nullptr;
+    unsigned long long m_nListChanges = 0;
     LiveFn m_liveFn = nullptr;
     int m_nBoxed = 0;
     bool m_bStale = true;

@@ -162,6 +162,45 @@ TEST_F(BoundedPaintTest, TheIndexFollowsMovesEditsDeletionAndUndo)
     ExpectTilesMatchWhole(1.0f, "deleted");
 }
 
+// The index reads the blocks of an unchanged list from its own entries: a
+// list whose count, head and tail stay while blocks in between are swapped,
+// replaced or moved must still paint what a view seeing it first paints.
+TEST_F(BoundedPaintTest, TheIndexFollowsTheListsChangesThatKeepItsCountAndEnds)
+{
+    const auto freshPaint = [this] {
+        PaintView fresh(m_doc.get());
+        const CRect d = m_doc->m_rectDiagram;
+        QImage image(d.Width() + 1, d.Height() + 1, QImage::Format_RGB32);
+        CQtDC dc(&image);
+        PrepareZoomDC(&dc, 1.0f);
+        fresh.PaintDiagram(&dc);
+        return image;
+    };
+    const auto at = [this](int k) { return m_doc->m_blockList.FindIndex(k); };
+    const auto blockAt = [&](int k) { return static_cast<CBlockObj*>(m_doc->m_blockList.GetAt(at(k))); };
+    ASSERT_GT(m_doc->m_blockList.GetCount(), 12);
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "first paint";
+
+    // Two blocks change places in the list and on the diagram.
+    CBlockObj* a = blockAt(3);
+    CBlockObj* b = blockAt(9);
+    std::swap(a->m_ptPos, b->m_ptPos);
+    m_doc->m_blockList.SetAt(at(3), b);
+    m_doc->m_blockList.SetAt(at(9), a);
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "swapped";
+
+    // A block gives its place in the list to another kind at another place, and takes it back.
+    CBlockObj* kept = blockAt(5);
+    std::unique_ptr<CBlockObj> other(CDiagramViewBase::CreateBlockByType(870));
+    ASSERT_NE(other, nullptr);
+    other->SetOwnerDocument(m_doc.get());
+    other->m_ptPos = kept->m_ptPos + CSize(7, 9);
+    m_doc->m_blockList.SetAt(at(5), other.get());
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "replaced";
+    m_doc->m_blockList.SetAt(at(5), kept);
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "put back";
+}
+
 // A drag step repaints only what it changed, as the window would: the
 // rectangles it asks for become device pixels, the paint draws them into a
 // buffer a unit wider and only the asked-for pixels reach the window. Over a
