@@ -162,9 +162,10 @@ TEST_F(BoundedPaintTest, TheIndexFollowsMovesEditsDeletionAndUndo)
     ExpectTilesMatchWhole(1.0f, "deleted");
 }
 
-// The index reads the blocks of an unchanged list from its own entries: a
-// list whose count, head and tail stay while blocks in between are swapped,
-// replaced or moved must still paint what a view seeing it first paints.
+// The paint reads the blocks and lines of unchanged lists from what it kept
+// of them: lists whose counts, heads and tails stay while blocks or lines in
+// between are swapped or replaced must still paint what a view seeing them
+// first paints.
 TEST_F(BoundedPaintTest, TheIndexFollowsTheListsChangesThatKeepItsCountAndEnds)
 {
     const auto freshPaint = [this] {
@@ -199,6 +200,23 @@ TEST_F(BoundedPaintTest, TheIndexFollowsTheListsChangesThatKeepItsCountAndEnds)
     EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "replaced";
     m_doc->m_blockList.SetAt(at(5), kept);
     EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "put back";
+
+    // So does a line, to one along another route.
+    CObList& lines = m_doc->m_lineList;
+    ASSERT_GT(lines.GetCount(), 4);
+    const POSITION third = lines.FindIndex(2);
+    auto* keptLine = static_cast<CConnectLineObj*>(lines.GetAt(third));
+    CConnectLineObj otherLine;
+    otherLine.m_pBlock1 = keptLine->m_pBlock1;
+    otherLine.m_pBlock2 = keptLine->m_pBlock2;
+    otherLine.m_nPin1 = keptLine->m_nPin1;
+    otherLine.m_nPin2 = keptLine->m_nPin2;
+    otherLine.m_route.Add(CPoint(300, 20));
+    otherLine.m_route.Add(CPoint(300, 300));
+    lines.SetAt(third, &otherLine);
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "line replaced";
+    lines.SetAt(third, keptLine);
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "line put back";
 }
 
 // A drag step repaints only what it changed, as the window would: the
