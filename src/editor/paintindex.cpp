@@ -308,17 +308,13 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
         m_grid.clear();
         m_bWhereStale = true;
         m_nBoxed = 0;
-        m_pList = nullptr;
+        m_listWalk = {};
         return true;
     }
     bool regrid = false;
     const CObList& list = doc->m_blockList;
     const size_t count = static_cast<size_t>(list.GetCount());
-    // A list that did not change holds the entries' blocks in their order:
-    // they are read from the entries, not by walking the list's scattered nodes.
-    const bool listInStep = m_pList == &list && m_nListChanges == list.GetChangeCount() && count > 0 &&
-                            m_entries.size() == count && m_entries.front().block == list.GetHead() &&
-                            m_entries.back().block == list.GetTail();
+    const size_t kept = m_entries.size();
     if (m_entries.size() != count) {
         m_entries.resize(count);
         m_bWhereStale = true;
@@ -333,7 +329,8 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
     }
     m_bStale = false;
     m_nBoxed = 0;
-    const auto visit = [&](size_t i, CBlockObj* b) {
+    const auto visit = [&](size_t i, CObject* o) {
+        auto* b = static_cast<CBlockObj*>(o);
         const int index = static_cast<int>(i);
         Entry& e = m_entries[i];
         if (e.block != b) {
@@ -376,16 +373,8 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
                 outgrown->push_back(now);
         }
     };
-    if (listInStep) {
-        for (size_t i = 0; i < count; ++i)
-            visit(i, m_entries[i].block);
-    } else {
-        size_t i = 0;
-        for (CObject* o : list)
-            visit(i++, static_cast<CBlockObj*>(o));
-        m_pList = &list;
-        m_nListChanges = list.GetChangeCount();
-    }
+    // An unchanged list holds the entries' blocks in their order.
+    ForEachListItem(list, &m_listWalk, kept, [this](size_t i) -> CObject* { return m_entries[i].block; }, visit);
     if (regrid || m_bRegrid)
         RebuildGrid();
     else

@@ -412,19 +412,15 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
     // The lines go to the surface in one batch, which leaves out what the
     // clip cuts away; a selected line's grips come in their place in the order.
     const CObList& lines = doc->m_lineList;
-    const size_t lineCount = static_cast<size_t>(lines.GetCount());
-    // An unchanged list holds the lines of the last paint in their order:
-    // they are read from there, not by walking the list's scattered nodes.
-    const bool linesInStep = m_pShownLines == &lines && m_nShownLineChanges == lines.GetChangeCount() &&
-                             lineCount > 0 && m_lineColors.size() == lineCount &&
-                             m_lineColors.front().line == lines.GetHead() && m_lineColors.back().line == lines.GetTail();
-    m_lineColors.resize(lineCount);
+    const size_t kept = m_lineColors.size();
+    m_lineColors.resize(static_cast<size_t>(lines.GetCount()));
     m_lineSegments.clear();
     const auto drawBatch = [&] {
         dc->DrawLineSegments(m_lineSegments.data(), m_lineSegments.size());
         m_lineSegments.clear();
     };
-    const auto drawLine = [&](size_t k, CConnectLineObj* line) {
+    const auto drawLine = [&](size_t k, CObject* o) {
+        auto* line = static_cast<CConnectLineObj*>(o);
         const COLORREF color = LineColor(line, state);
         m_lineColors[k] = {line, color};
         if (!meetsPaint(LineCover(line)))
@@ -436,16 +432,9 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
             line->AppendSegments(&m_lineSegments, color);
         }
     };
-    if (linesInStep) {
-        for (size_t k = 0; k < lineCount; ++k)
-            drawLine(k, m_lineColors[k].line);
-    } else {
-        size_t k = 0;
-        for (CObject* o : lines)
-            drawLine(k++, static_cast<CConnectLineObj*>(o));
-        m_pShownLines = &lines;
-        m_nShownLineChanges = lines.GetChangeCount();
-    }
+    // An unchanged list holds the lines of the last paint in their order.
+    ForEachListItem(lines, &m_shownLinesWalk, kept, [this](size_t k) -> CObject* { return m_lineColors[k].line; },
+                    drawLine);
     drawBatch();
 
     if (state.simulating && doc->m_nMode == DOC_MODE_LAD && !doc->m_ladderList.IsEmpty())
