@@ -107,7 +107,11 @@ public:
             if (si < ci) {
                 if (l.in.y == l.out.y)
                     continue; // straight across
+                // Across several columns: the gap nearest the consumer
+                // where the line crosses no block.
                 sh.inGap = ci;
+                for (int g = ci; cutsFollow && g > si + 1 && Crosses(Route(l, false, 0, Lane0(g), 0)); --g)
+                    sh.inGap = g - 1;
             } else {
                 const std::vector<CPoint> r = GestureRoute(m_doc, l, nullptr);
                 if (r.size() != 6 || r[1].x >= r[0].x || r[4].x <= r[5].x)
