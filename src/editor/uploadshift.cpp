@@ -538,7 +538,7 @@ private:
     bool Blocked(size_t g, const std::vector<std::vector<CPoint>>& routes, int near, size_t except = kNone,
                  bool dots = false) const
     {
-        std::vector<Wire> wires;
+        std::vector<Wire>& wires = m_wiresOf;
         Wires(g, routes, wires);
         const CBlockObj* source = m_groups[g].source;
         const auto other = [&](size_t f) {
@@ -557,7 +557,7 @@ private:
                     return group.source != source && d.group != except && d.version == group.version;
                 }))
                 return true;
-        for (const CPoint& dot : Dots(g, routes)) {
+        for (const CPoint& dot : Dots(g, routes, m_dotsOf)) {
             const Wire probe{CPoint(dot.x - kDotWidth, dot.y), CPoint(dot.x + kDotWidth, dot.y), g};
             if (m_wires.Any(probe, kDotWidth, [&](size_t f) {
                     return other(f) && DotIndex::Apart(dot, m_wires[f]) <= kDotWidth;
@@ -568,9 +568,10 @@ private:
     }
     // The group's junction dots on these routes: where its lines' dots stand
     // now, moved with the turns.
-    std::vector<CPoint> Dots(size_t g, const std::vector<std::vector<CPoint>>& routes) const
+    const std::vector<CPoint>& Dots(size_t g, const std::vector<std::vector<CPoint>>& routes,
+                                    std::vector<CPoint>& out) const
     {
-        std::vector<CPoint> out;
+        out.clear();
         for (size_t k = 0; k < routes.size(); ++k) {
             const CConnectLineObj* l = m_items[m_groups[g].items[k]].line;
             for (INT_PTR j = 0; j < l->m_junctions.GetSize() && static_cast<size_t>(j) < routes[k].size(); ++j)
@@ -587,7 +588,8 @@ private:
             m_wires.Add(w);
             m_version.push_back(m_groups[g].version);
         }
-        for (const CPoint& dot : Dots(g, routes))
+        std::vector<CPoint> dots;
+        for (const CPoint& dot : Dots(g, routes, dots))
             m_dots.Add({dot, g, m_groups[g].version});
     }
 
@@ -640,6 +642,8 @@ private:
     BlockIndex m_blocks;
     WireIndex m_wires;
     DotIndex m_dots;
+    mutable std::vector<Wire> m_wiresOf;  // Blocked's own, kept for their room
+    mutable std::vector<CPoint> m_dotsOf; // likewise
     std::vector<int> m_version;                            // of each wire's group when filed
     std::unordered_map<size_t, std::vector<CPoint>> m_old; // the routes of the lines moved
     std::map<std::pair<size_t, int>, std::vector<std::vector<int>>> m_steps; // by turns and reach
