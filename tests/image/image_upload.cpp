@@ -1168,6 +1168,72 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsMoveTurnsApartAndTheirDotsWithThem)
     EXPECT_EQ(view.SeparateUploadedLines(), 0);
 }
 
+// A source read by a gate beside it and by an output two columns on, on
+// the next row: its line to the output would cross the gate on the
+// source's row wherever it turned beside the output, so it turns on a lane
+// in the gap beside the source and runs on the output's row: no cut.
+TEST_F(ImageUpload, ALineAcrossColumnsTurnsWhereItCrossesNoBlock)
+{
+    auto doc = NewDoc(1, 0x5388);
+    auto* in = MakeBlock<CBlockIn>(600);
+    ASSERT_TRUE(doc->AddBlock(in));
+    CBlockObj* source = Factory(300);
+    ASSERT_TRUE(doc->AddBlock(source));
+    source->m_nSource[0] = in->m_nNumber;
+    CBlockObj* gate = Factory(300);
+    ASSERT_TRUE(doc->AddBlock(gate));
+    gate->m_nSource[0] = source->m_nNumber;
+    for (CBlockObj* read : {gate, source}) {
+        CBlockObj* q = Factory(605);
+        ASSERT_TRUE(doc->AddBlock(q));
+        q->m_nSource[0] = read->m_nNumber;
+    }
+    auto back = Upload(doc.get());
+    ASSERT_TRUE(back);
+    const CBlockObj* s = back->GetBlockByNumber(source->m_nNumber);
+    const CBlockObj* g = back->GetBlockByNumber(gate->m_nNumber);
+    ASSERT_TRUE(s && g);
+    ASSERT_EQ(s->m_ptPos.y, g->m_ptPos.y);
+    ASSERT_LT(s->m_ptPos.x, g->m_ptPos.x);
+    for (CObject* o : back->m_blockList)
+        EXPECT_FALSE(CDiagramViewBase::IsJumpConnector(static_cast<CBlockObj*>(o)))
+            << static_cast<CBlockObj*>(o)->m_nNumber;
+    UploadView view(back.get());
+    for (const std::string& bad : DiagramMisreads(back.get(), &view))
+        ADD_FAILURE() << bad;
+}
+
+// A lone line whose turn runs 3 beside the dot where another source's two
+// lines part: it touches no line, but the dot reads as joining it, so the
+// lanes after the cuts move it a dot's width away.
+TEST_F(ImageUpload, TheLanesAfterTheCutsKeepALineADotsWidthFromAnotherSourcesDot)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 55);
+    CBlockObj* b = view.PutGate(100, 110);
+    CBlockObj* c = view.PutGate(175, 165);
+    CBlockObj* d = view.PutGate(175, 220);
+    CConnectLineObj* toE = view.Connect(b, view.PutGate(175, 275));
+    view.Connect(a, c);
+    view.Connect(a, d);
+    ASSERT_EQ(toE->m_route.GetSize(), 4);
+    const int turn = toE->m_route[1].x + 3;
+    toE->m_route[1].x = toE->m_route[2].x = turn;
+    const auto misreads = [&](unsigned checks) {
+        std::string all;
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, checks))
+            all += bad + "\n";
+        return all;
+    };
+    ASSERT_EQ(misreads(diagram_reads::kShared), "");
+    ASSERT_NE(misreads(diagram_reads::kDots), "") << "the fixture shows a dot beside the line";
+    EXPECT_EQ(view.SeparateUploadedLines(), 1);
+    EXPECT_EQ(misreads(diagram_reads::kShared | diagram_reads::kDots | diagram_reads::kThrough), "");
+    EXPECT_NE(toE->m_route[1].x, turn);
+}
+
 // Two sources each feeding two blocks below on lines that share the
 // gesture's turn, where their runs overlap: no lone line can move, so the
 // later source's two lines move their turn together, and their dot where
