@@ -378,8 +378,8 @@ private:
     // line and no dot lies within a dot's width of another source's line
     // (among the few nearest places); failing that, where it meets none;
     // failing that, where it only comes near one, when it now meets one on
-    // the spot.
-    bool Move(size_t g)
+    // the spot. At most the nearest `most` places of each way of moving.
+    bool Move(size_t g, size_t most = SIZE_MAX)
     {
         std::vector<std::vector<CPoint>> old;
         Routes(m_groups[g], old);
@@ -390,7 +390,7 @@ private:
             if ((near != kNear || !dots) && !Blocked(g, old, near, kNone, dots))
                 return false;
             for (const Tries& t : tries)
-                for (size_t k = 0; k < std::min(t.steps->size(), dots ? kDotTries : SIZE_MAX); ++k)
+                for (size_t k = 0; k < std::min({t.steps->size(), dots ? kDotTries : SIZE_MAX, most}); ++k)
                     if (Shift(old, turns, (*t.steps)[k], t.unit, routes) && !Blocked(g, routes, near, kNone, dots) &&
                         !Crosses(old, routes)) {
                         Put(g, old, routes);
@@ -475,7 +475,7 @@ private:
                         Crosses(old, routes))
                         continue;
                     Put(h, old, routes);
-                    if (Move(g))
+                    if (Move(g, kAsideTries))
                         return h;
                     Put(h, routes, old); // back
                 }
