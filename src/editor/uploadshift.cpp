@@ -273,7 +273,7 @@ public:
         for (const bool lone : {true, false})
             for (size_t g = m_groups.size(); g-- > 0;)
                 if ((m_groups[g].items.size() == 1) == lone &&
-                    Blocked(g, Routes(m_groups[g], routes), kNear, kNone, true) && Move(g))
+                    (Blocked(g, Routes(m_groups[g], routes), kNear, kNone, true) || Through(g, routes)) && Move(g))
                     moved[g] = true;
         // Two lone lines that cannot part alone (a cut's connector whose
         // line leaves at the height where another source's line enters
@@ -378,7 +378,9 @@ private:
     // line and no dot lies within a dot's width of another source's line
     // (among the few nearest places); failing that, where it meets none;
     // failing that, where it only comes near one, when it now meets one on
-    // the spot. At most the nearest `most` places of each way of moving.
+    // the spot. A line through a block it does not end at looks first for
+    // such places where it runs through none. At most the nearest `most`
+    // places of each way of moving.
     bool Move(size_t g, size_t most = SIZE_MAX)
     {
         std::vector<std::vector<CPoint>> old;
@@ -386,16 +388,44 @@ private:
         std::vector<Turn> turns;
         const std::vector<Tries> tries = TriesFor(old, turns);
         std::vector<std::vector<CPoint>> routes(old.size());
-        for (const auto& [near, dots] : {std::pair{kNear, true}, {kNear, false}, {kTight, false}}) {
-            if ((near != kNear || !dots) && !Blocked(g, old, near, kNone, dots))
-                return false;
-            for (const Tries& t : tries)
-                for (size_t k = 0; k < std::min({t.steps->size(), dots ? kDotTries : SIZE_MAX, most}); ++k)
-                    if (Shift(old, turns, (*t.steps)[k], t.unit, routes) && !Blocked(g, routes, near, kNone, dots) &&
-                        !Crosses(old, routes)) {
-                        Put(g, old, routes);
-                        return true;
-                    }
+        const bool through = Through(g, old);
+        for (const bool around : {true, false}) {
+            if (around && !through)
+                continue;
+            for (const auto& [near, dots] : {std::pair{kNear, true}, {kNear, false}, {kTight, false}}) {
+                if (!around && (through || near != kNear || !dots) && !Blocked(g, old, near, kNone, dots))
+                    break; // nothing more to mend
+                for (const Tries& t : tries)
+                    for (size_t k = 0; k < std::min({t.steps->size(), dots ? kDotTries : SIZE_MAX, most}); ++k)
+                        if (Shift(old, turns, (*t.steps)[k], t.unit, routes) &&
+                            !Blocked(g, routes, near, kNone, dots) && !Crosses(old, routes) &&
+                            !(around && Through(g, routes))) {
+                            Put(g, old, routes);
+                            return true;
+                        }
+            }
+        }
+        return false;
+    }
+    // Does a line of the group run through a block it does not end at?
+    bool Through(size_t g, const std::vector<std::vector<CPoint>>& routes) const
+    {
+        for (size_t k = 0; k < routes.size(); ++k) {
+            const CConnectLineObj* l = m_items[m_groups[g].items[k]].line;
+            const std::vector<CPoint>& r = routes[k];
+            for (size_t i = 0; i + 1 < r.size(); ++i) {
+                const CPoint a(std::min(r[i].x, r[i + 1].x), std::min(r[i].y, r[i + 1].y));
+                const CPoint b(std::max(r[i].x, r[i + 1].x), std::max(r[i].y, r[i + 1].y));
+                if (a != b && m_blocks.Any(a, b, [&](const CBlockObj* block) {
+                        if (block == l->m_pBlock1 || block == l->m_pBlock2)
+                            return false;
+                        const int left = block->m_ptPos.x, top = block->m_ptPos.y;
+                        const int right = left + block->m_size.cx, bottom = top + block->m_size.cy;
+                        return a.y == b.y ? a.y > top && a.y < bottom && a.x < right && b.x > left
+                                          : a.x > left && a.x < right && a.y < bottom && b.y > top;
+                    }))
+                    return true;
+            }
         }
         return false;
     }

@@ -1234,6 +1234,24 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsKeepALineADotsWidthFromAnotherSourcesDot
     EXPECT_NE(toE->m_route[1].x, turn);
 }
 
+// A line whose turn runs through a small block it does not end at (a
+// connector the cuts set there) moves its turn around the block.
+TEST_F(ImageUpload, TheLanesAfterTheCutsTakeALineOutOfABlockItPasses)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CConnectLineObj* line = view.Connect(view.PutGate(100, 55), view.PutGate(175, 165));
+    ASSERT_EQ(line->m_route.GetSize(), 4);
+    const int turn = line->m_route[1].x;
+    CBlockObj* small = view.PutGate(turn - 7, 110);
+    small->m_size = CSize(15, 10);
+    ASSERT_NE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough), std::vector<std::string>{});
+    EXPECT_EQ(view.SeparateUploadedLines(), 1);
+    EXPECT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough), std::vector<std::string>{});
+    EXPECT_NE(line->m_route[1].x, turn);
+}
+
 // Two sources each feeding two blocks below on lines that share the
 // gesture's turn, where their runs overlap: no lone line can move, so the
 // later source's two lines move their turn together, and their dot where
