@@ -161,7 +161,7 @@ private:
     Lists m_rows, m_columns, m_rowEnds, m_columnEnds;
 };
 
-// Junction dots filed by the cells of 16 they lie in, each with its group.
+// Junction dots filed by the cells of 64 they lie in, each with its group.
 class DotIndex {
 public:
     struct Dot {
@@ -190,7 +190,7 @@ public:
     }
 
 private:
-    static int Cell(int v) { return DivDown(v, 16); }
+    static int Cell(int v) { return DivDown(v, 64); }
     static long long Key(int x, int y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
     std::unordered_map<long long, std::vector<Dot>> m_cells;
 };
