@@ -72,6 +72,18 @@ public:
         DragConnection(out.x, out.y, from, BLOCK_FIRST_OUTPUT, TRUE);
         return static_cast<CConnectLineObj*>(m_pDoc->m_lineList.GetTail());
     }
+    // Gates a and b in rows 1 and 2, and c, d and e in rows 3 to 5 a column
+    // on: the gesture's lines from a and b to those turn on one x.
+    struct Rows {
+        CBlockObj *a, *b, *c, *d, *e;
+    };
+    Rows PutRows()
+    {
+        Rows r{};
+        r.a = PutGate(100, 55), r.b = PutGate(100, 110);
+        r.c = PutGate(175, 165), r.d = PutGate(175, 220), r.e = PutGate(175, 275);
+        return r;
+    }
     CZorelDoc* m_pDoc;
 };
 
@@ -1136,11 +1148,7 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsMoveTurnsApartAndTheirDotsWithThem)
     // a (row 1) feeds c (row 3) and d (row 4); b (row 2) feeds e (row 5),
     // and f beside it on a straight line: the runs overlap from row 2 to
     // row 4 on the gesture's turn.
-    CBlockObj* a = view.PutGate(100, 55);
-    CBlockObj* b = view.PutGate(100, 110);
-    CBlockObj* c = view.PutGate(175, 165);
-    CBlockObj* d = view.PutGate(175, 220);
-    CBlockObj* e = view.PutGate(175, 275);
+    const auto [a, b, c, d, e] = view.PutRows();
     CBlockObj* f = view.PutGate(175, 110);
     f->m_ptPos.y = f->m_ptSaved.y += view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y - view.PinPoint(f, 0, 0).y; // straight
     view.Connect(b, f);
@@ -1211,11 +1219,8 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsKeepALineADotsWidthFromAnotherSourcesDot
     auto doc = NewDoc(1, 0x5388);
     UploadView view(doc.get());
     view.ReadyForGestures();
-    CBlockObj* a = view.PutGate(100, 55);
-    CBlockObj* b = view.PutGate(100, 110);
-    CBlockObj* c = view.PutGate(175, 165);
-    CBlockObj* d = view.PutGate(175, 220);
-    CConnectLineObj* toE = view.Connect(b, view.PutGate(175, 275));
+    const auto [a, b, c, d, e] = view.PutRows();
+    CConnectLineObj* toE = view.Connect(b, e);
     view.Connect(a, c);
     view.Connect(a, d);
     ASSERT_EQ(toE->m_route.GetSize(), 4);
@@ -1263,11 +1268,7 @@ TEST_F(ImageUpload, LinesThatShareATurnMoveTogetherWhereNoLoneLineCan)
     view.ReadyForGestures();
     // a (row 1) feeds c and d (rows 3, 4), b (row 2) feeds e and f (rows 5,
     // 6): the runs overlap from row 2 to row 4.
-    CBlockObj* a = view.PutGate(100, 55);
-    CBlockObj* b = view.PutGate(100, 110);
-    CBlockObj* c = view.PutGate(175, 165);
-    CBlockObj* d = view.PutGate(175, 220);
-    CBlockObj* e = view.PutGate(175, 275);
+    const auto [a, b, c, d, e] = view.PutRows();
     CBlockObj* f = view.PutGate(175, 330);
     const CConnectLineObj* toC = view.Connect(a, c);
     const CConnectLineObj* toD = view.Connect(a, d);
