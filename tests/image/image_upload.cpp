@@ -1050,8 +1050,10 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
 // Where the connect gesture alone would turn lines of different sources on
 // one x (a gate fed from four rows: the first source's short turn and the
 // others' runs up to their inputs; inputs read across one gap by gates many
-// rows apart), the lines are drawn with each source on a lane of its own,
-// and a gap that needs more lanes than it has grows; nothing is cut.
+// rows apart; gates reading three inputs in turn, whose lines run off
+// across each other's lanes beside the dots), the lines are drawn with each
+// source on a lane of its own, and a gap that needs more lanes than it has
+// grows; nothing is cut.
 TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
 {
     const auto add = [](CZorelDoc* doc, int type) {
@@ -1064,10 +1066,12 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
         int inputs;                              // gates fed by inputs of their own, each read by an output
         std::vector<std::vector<int>> alsoReads; // per gate, the other inputs it reads, by index
         bool grows;                              // the gap between inputs and gates is wider than a column step
+        int dotReach; // as drawn, no dot lies this near another source's line
     } rows[] = {
-        {"a gate fed from four rows", 4, {{1, 2, 3}, {}, {}, {}}, false},
+        {"a gate fed from four rows", 4, {{1, 2, 3}, {}, {}, {}}, false, diagram_reads::kDotWidth},
         {"eight inputs read by gates up to seven rows away", 8,
-         {{}, {}, {}, {}, {}, {6, 0}, {3, 4, 5}, {0, 1, 2}}, true},
+         {{}, {}, {}, {}, {}, {6, 0}, {3, 4, 5}, {0, 1, 2}}, true, 0},
+        {"three gates reading three inputs in turn", 3, {{1, 2}, {2, 0}, {0, 1}}, false, diagram_reads::kDotWidth},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1100,7 +1104,9 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
             const CLinePinIndex pins(doc.get());
             EXPECT_EQ(view.DrawConnectionLines(roots), lines);
         }
-        EXPECT_EQ(SourcesRunTogether(doc.get()), "") << "as drawn";
+        for (const std::string& bad :
+             DiagramMisreads(doc.get(), &view, 8, diagram_reads::kShared | diagram_reads::kDots, row.dotReach))
+            ADD_FAILURE() << "as drawn: " << bad;
         // Each turn on a lane: 2 right of the turn the gesture gives a line
         // between two columns a step apart, and 5 apart from there.
         int widest = 0;
