@@ -389,8 +389,9 @@ private:
                 least = std::min(least, n->lane);
             }
         };
-        // Where one is stuck, those it must stand right of move a lane
-        // further left and the lanes are dealt again (a few times).
+        // Where one is stuck, those it must stand right of move at least a
+        // lane left of where they stood and the lanes are dealt again (a
+        // few times).
         for (int round = 0;; ++round) {
             sweep(beside, true);
             sweep(others, false);
@@ -400,7 +401,7 @@ private:
             for (const Net* n : stuck)
                 for (const auto& [m, lanes] : rightOf[n])
                     if (placed.count(m) && moved.insert(m).second)
-                        lowest = std::min(lowest, --reach[m]);
+                        lowest = std::min(lowest, reach[m] = std::min(reach[m], m->lane) - 1);
             stuck.clear();
             placed.clear(), taken.clear(), onLane.clear(), rightRows.clear(), leftRows.clear(), dotRows.clear();
             least = 0;

@@ -1052,8 +1052,9 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
 // others' runs up to their inputs; inputs read across one gap by gates many
 // rows apart; gates reading three inputs in turn, whose lines run off
 // across each other's lanes beside the dots), the lines are drawn with each
-// source on a lane of its own, and a gap that needs more lanes than it has
-// grows; nothing is cut.
+// source on a lane of its own, no dot within a dot's width of another
+// source's line, and a gap that needs more lanes than it has grows; nothing
+// is cut.
 TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
 {
     const auto add = [](CZorelDoc* doc, int type) {
@@ -1066,12 +1067,11 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
         int inputs;                              // gates fed by inputs of their own, each read by an output
         std::vector<std::vector<int>> alsoReads; // per gate, the other inputs it reads, by index
         bool grows;                              // the gap between inputs and gates is wider than a column step
-        int dotReach; // as drawn, no dot lies this near another source's line
     } rows[] = {
-        {"a gate fed from four rows", 4, {{1, 2, 3}, {}, {}, {}}, false, diagram_reads::kDotWidth},
+        {"a gate fed from four rows", 4, {{1, 2, 3}, {}, {}, {}}, false},
         {"eight inputs read by gates up to seven rows away", 8,
-         {{}, {}, {}, {}, {}, {6, 0}, {3, 4, 5}, {0, 1, 2}}, true, 0},
-        {"three gates reading three inputs in turn", 3, {{1, 2}, {2, 0}, {0, 1}}, false, diagram_reads::kDotWidth},
+         {{}, {}, {}, {}, {}, {6, 0}, {3, 4, 5}, {0, 1, 2}}, true},
+        {"three gates reading three inputs in turn", 3, {{1, 2}, {2, 0}, {0, 1}}, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1104,8 +1104,9 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
             const CLinePinIndex pins(doc.get());
             EXPECT_EQ(view.DrawConnectionLines(roots), lines);
         }
-        for (const std::string& bad :
-             DiagramMisreads(doc.get(), &view, 8, diagram_reads::kShared | diagram_reads::kDots, row.dotReach))
+        // As drawn, no dot within a dot's width of another source's line.
+        const unsigned apart = diagram_reads::kShared | diagram_reads::kDots;
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, apart))
             ADD_FAILURE() << "as drawn: " << bad;
         // Each turn on a lane: 2 right of the turn the gesture gives a line
         // between two columns a step apart, and 5 apart from there.
@@ -1137,7 +1138,8 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
             EXPECT_EQ(static_cast<CBlockObj*>(o)->m_ptPos.y % 55, 0) << static_cast<CBlockObj*>(o)->m_nNumber;
         EXPECT_EQ(view.CutUploadedCrossings(), 0);
         view.SeparateUploadedLines();
-        EXPECT_EQ(SourcesRunTogether(doc.get()), "");
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, apart))
+            ADD_FAILURE() << "after the cuts: " << bad;
         EXPECT_EQ(doc->m_lineList.GetCount(), lines);
     }
 }
