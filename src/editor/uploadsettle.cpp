@@ -478,6 +478,26 @@ const std::vector<std::pair<int, int>>& Tries(int rows)
     return t;
 }
 
+// Moves every point of every line (its ends and dots too) whose x (or y)
+// lies at or beyond cut on by room: the lines stay straight and on their pins
+// as the blocks beyond the cut move with them.
+void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, int room)
+{
+    const auto shift = [&](CPoint& p) {
+        if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
+            p.*axis += room;
+    };
+    for (CObject* o : doc.m_lineList) {
+        auto* l = static_cast<CConnectLineObj*>(o);
+        for (CPoint& p : l->m_route.Vector())
+            shift(p);
+        for (INT_PTR j = 0; j < l->m_junctions.GetSize(); ++j)
+            shift(l->m_junctions[j]);
+        shift(l->m_ptStart);
+        shift(l->m_ptEnd);
+    }
+}
+
 int LabelLength(CZorelDoc& doc, CBlockObj* b)
 {
     int n = doc.GetOperandName(b).GetLength();
@@ -781,19 +801,7 @@ int CDiagramViewBase::WidenGapBeside(int x, int side,
             b->m_ptSaved = b->m_ptPos;
         }
     }
-    const auto shift = [cut](CPoint& p) {
-        if (p.x >= cut && p.x != JUNCTION_UNSET)
-            p.x += kRoom;
-    };
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        for (CPoint& p : l->m_route.Vector())
-            shift(p);
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize(); ++j)
-            shift(l->m_junctions[j]);
-        shift(l->m_ptStart);
-        shift(l->m_ptEnd);
-    }
+    ShiftLinesFrom(*doc, &POINT::x, cut, kRoom);
     GrowDiagramToHold();
     return cut;
 }
@@ -820,19 +828,7 @@ void CDiagramViewBase::LowerRowsFrom(int y)
             b->m_ptSaved = b->m_ptPos;
         }
     }
-    const auto shift = [cut](CPoint& p) {
-        if (p.y >= cut && p.y != JUNCTION_UNSET)
-            p.y += kRowRoom;
-    };
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        for (CPoint& p : l->m_route.Vector())
-            shift(p);
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize(); ++j)
-            shift(l->m_junctions[j]);
-        shift(l->m_ptStart);
-        shift(l->m_ptEnd);
-    }
+    ShiftLinesFrom(*doc, &POINT::y, cut, kRowRoom);
     GrowDiagramToHold();
 }
 
