@@ -176,6 +176,7 @@ struct CDiagramViewBase::SettleState {
     std::unordered_map<const CBlockObj*, std::vector<CRect>> texts;
     std::map<std::pair<const CBlockObj*, int>, int> trunks;
     int widenings = 0;
+    bool failed = false; // a connector found no free place
     std::unique_ptr<SettlePicture> picture;
 };
 
@@ -513,7 +514,13 @@ int CDiagramViewBase::SettleUploadedLines()
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
         return 0;
-    const CLinePinIndex pins(doc);
+    // Where the module's connectors or the room run out before all reads
+    // right, the picture as it came is kept.
+    const std::vector<BYTE> before = doc->StoreProgram();
+    const CSize scroll = m_sizeScroll;
+    size_t left = 0;
+    std::optional<CLinePinIndex> pins;
+    pins.emplace(doc);
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
     SettleState state;
@@ -525,7 +532,7 @@ int CDiagramViewBase::SettleUploadedLines()
         picture = std::make_unique<SettlePicture>(*this, *doc, texts);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart;
         const std::set<Connection> bad = picture->Misreads(settled, &apart);
-        // Texts of blocks in different columns part as their gap widens.
+        left = bad.size() + apart.size();
         // Texts of blocks in different columns part as their gap widens;
         // in one column, as the rows from the lower block's texts on move down.
         std::set<int> widenAt, lowerAt;
@@ -610,6 +617,8 @@ int CDiagramViewBase::SettleUploadedLines()
                 picture->AddDots(l, b);
         }
         for (const Redo& r : redo) {
+            if (state.failed)
+                break; // the picture as it came is put back
             if (DrawSettledPair(state, r.c.consumer, r.c.pin, r.source, r.sourcePin)) {
                 settled.insert(r.c);
                 ++redrawn;
@@ -619,8 +628,19 @@ int CDiagramViewBase::SettleUploadedLines()
             delete l;
         for (CBlockObj* b : goneBlocks)
             delete b;
+        if (state.failed)
+            break;
     }
     m_bUndoOnConnect = wasUndo;
+    pins.reset();
+    state.picture.reset();
+    if (left > 0) {
+        doc->DeleteContents();
+        doc->LoadProgram(before, u"uploaded");
+        m_sizeScroll = scroll;
+        ApplyScrollSize();
+        return 0;
+    }
     if (redrawn)
         GrowDiagramToHold();
     return redrawn;
@@ -751,9 +771,11 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             picture = std::make_unique<SettlePicture>(*this, *doc, texts);
         }
         if (!placed) {
-            // Beside the pin all the same: the program holds the pair.
+            // Where the cut would set it: the program holds the pair.
+            state.failed = true;
             const CPoint p = PinPoint(e.end, e.endPin, 0);
-            e.connector->m_ptPos = e.connector->m_ptSaved = CPoint(p.x + e.side * 20 - own.x, p.y - own.y);
+            e.connector->m_ptPos = CPoint(e.side < 0 ? p.x - 35 : p.x + 20, p.y - 5);
+            PlaceConnectorFree(e.connector);
             const CPoint q = e.connector->m_ptPos + own;
             CConnectLineObj* l = CreateConnection(p.x, p.y, e.end, e.endPin, q.x, q.y, e.connector, e.ownPin);
             if (l)
