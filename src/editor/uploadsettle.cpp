@@ -6,7 +6,8 @@
 // connector's label over another text: the connection is drawn again as a
 // pair whose connectors and short lines keep clear of all of that. Where no
 // place is free near a pin, the gap beside it widens. Lines that read right
-// are left as they are.
+// are left as they are; where the module's connectors or the room run out
+// before every connection reads right, the picture stays as it came.
 #include "blocks/connectline.h"
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
