@@ -154,9 +154,9 @@ void BM_ConvertLargestImage(benchmark::State& state)
     }
 
     using clock = std::chrono::steady_clock;
-    clock::duration decode{}, layout{}, cuts{}, lanes{}, load{};
+    clock::duration decode{}, layout{}, cuts{}, lanes{}, settle{}, load{};
     int64_t n = 0;
-    size_t blocks = 0, lines = 0, pairs = 0, moved = 0, overlapping = 0;
+    size_t blocks = 0, lines = 0, pairs = 0, moved = 0, settled = 0, overlapping = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<CZorelDoc>();
@@ -190,6 +190,8 @@ void BM_ConvertLargestImage(benchmark::State& state)
         const auto t3 = clock::now();
         moved = static_cast<size_t>(view.SeparateUploadedLines());
         const auto t6 = clock::now();
+        settled = static_cast<size_t>(view.SettleUploadedLines());
+        const auto t7 = clock::now();
         state.PauseTiming();
         blocks = static_cast<size_t>(target->m_blockList.GetCount());
         lines = static_cast<size_t>(target->m_lineList.GetCount());
@@ -208,6 +210,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
         layout += t2 - t1;
         cuts += t3 - t2;
         lanes += t6 - t3;
+        settle += t7 - t6;
         load += t5 - t4;
         ++n;
     }
@@ -223,12 +226,14 @@ void BM_ConvertLargestImage(benchmark::State& state)
     state.counters["cuts_ms"] = ms(cuts);
     state.counters["lanes_ms"] = ms(lanes);
     state.counters["lanes_moved"] = static_cast<double>(moved);
+    state.counters["settle_ms"] = ms(settle);
+    state.counters["settled_pairs"] = static_cast<double>(settled);
     state.counters["overlapping_pairs"] = static_cast<double>(overlapping);
     state.counters["load_ms"] = loadMs;
     state.counters["decode_to_load"] = ms(decode) / loadMs;
     state.counters["layout_lines_to_load"] = ms(layout) / loadMs;
     state.counters["cuts_to_load"] = ms(cuts) / loadMs;
-    state.counters["convert_to_load"] = (ms(decode) + ms(layout) + ms(cuts) + ms(lanes)) / loadMs;
+    state.counters["convert_to_load"] = (ms(decode) + ms(layout) + ms(cuts) + ms(lanes) + ms(settle)) / loadMs;
 }
 BENCHMARK(BM_ConvertLargestImage)->Unit(benchmark::kMillisecond);
 

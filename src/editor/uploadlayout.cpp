@@ -486,6 +486,7 @@ int CDiagramViewBase::RebuildConnectionLines(const std::vector<CBlockObj*>& root
     const int made = DrawConnectionLines(roots);
     CutUploadedCrossings();
     SeparateUploadedLines();
+    SettleUploadedLines();
     return made;
 }
 

@@ -12,6 +12,8 @@
 
 #include <unordered_set>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <tuple>
 #include <vector>
 
@@ -403,6 +405,12 @@ public:
     int DrawConnectionLines(const std::vector<CBlockObj*>& roots);
     int CutUploadedCrossings();
     int SeparateUploadedLines();
+    // The last step (uploadsettle.cpp): each connection whose lines still
+    // read as other wiring (through a block, along or dotted onto another
+    // source's line, a connector on another or its label over a text) is
+    // drawn again as a jump-connector pair set where nothing stands,
+    // widening a gap where no place is near; returns the pairs drawn.
+    int SettleUploadedLines();
     // Replaces the pair of the current line or block by one line; a join that
     // cannot be made changes nothing.
     BOOL JoinConnection();
@@ -539,6 +547,17 @@ public:
     // segments by place, so that a cut looks only at its neighbourhood.
     struct CutPassAreas;
     CutPassAreas* m_pCutAreas = nullptr;
+    // The settling step's picture and its steps.
+    class SettlePicture;
+    struct SettleState;
+    bool DrawSettledPair(SettleState& state, CBlockObj* consumer, int pin, CBlockObj* source, int sourcePin);
+    // Moves everything from the pin's side of x on by a gap's room; returns
+    // where the room begins.
+    int WidenGapBeside(int x, int side, const std::unordered_map<const CBlockObj*, std::vector<CRect>>& texts);
+    // Moves everything from y down (from above the blocks standing across it).
+    void LowerRowsFrom(int y);
+    // Pages enough for every block and line.
+    void GrowDiagramToHold();
     // While the cuts run: where the search of the wider shells from a place
     // (left, top, female) last found room. Places only fill up as the
     // cuts go on, so the next connector there searches on from that step.

@@ -1395,6 +1395,7 @@ TEST_F(ImageUpload, TheIndexedLineDrawingAndCutsDecideAsTheEditorsScansDo)
             view.ClearSelection(0);
             view.CutLinesCrossingBlocks();
             view.SeparateUploadedLines();
+            view.SettleUploadedLines();
         }
         made[indexed] = Structure(doc.get());
         if (indexed) {
@@ -1587,7 +1588,7 @@ TEST_F(ImageUpload, AGateFeedingManyInputsReadsAsItsWiring)
             ASSERT_TRUE(back);
             UploadView view(back.get());
             for (const std::string& bad :
-                 DiagramMisreads(back.get(), &view, 8, chain ? diagram_reads::kStacked : diagram_reads::kAll))
+                 DiagramMisreads(back.get(), &view))
                 ADD_FAILURE() << bad;
         }
 }
@@ -1617,4 +1618,25 @@ TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
     UploadView view(back.get());
     for (const std::string& bad : DiagramMisreads(back.get(), &view))
         ADD_FAILURE() << bad;
+}
+
+
+// Programs of every decoded kind wired at random (seeds that once gave
+// stacked connectors, lines through blocks, dots on other lines and texts of
+// one column over the next row's): once uploaded, the diagram shows no
+// wiring the program does not hold.
+TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
+{
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 11u, 12u, 13u, 7909u, 8641u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::vector<int> kinds = kDecodedKinds;
+        std::shuffle(kinds.begin(), kinds.end(), rng);
+        auto doc = Generate(0x5388, kinds, rng);
+        auto back = Upload(doc.get());
+        ASSERT_TRUE(back);
+        UploadView view(back.get());
+        for (const std::string& bad : DiagramMisreads(back.get(), &view))
+            ADD_FAILURE() << bad;
+    }
 }

@@ -1,0 +1,881 @@
+// The last step of an upload's (and a conversion's) drawing: whatever the
+// lanes and the cuts left that reads as wiring the program does not hold is
+// cut into a jump-connector pair set where nothing stands. A line through a
+// block, a stretch shared with another source's line, a junction dot within
+// a dot's width of another source's line, two connectors on one spot or a
+// connector's label over another text: the connection is drawn again as a
+// pair whose connectors and short lines keep clear of all of that. Where no
+// place is free near a pin, the gap beside it widens. Lines that read right
+// are left as they are; where the module's connectors or the room run out
+// before every connection reads right, the picture stays as it came.
+#include "blocks/connectline.h"
+#include "blocks/ladder.h"
+#include "document/zoreldoc.h"
+#include "editor/blocktypes.h"
+#include "editor/viewbase.h"
+#include "editor/zoom.h"
+#include "platform/recording_dc.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr int kDot = 7;      // a junction dot is drawn this wide
+constexpr int kClear = 3;    // a connector keeps this far from other blocks
+constexpr int kMargin = 2;   // a line keeps this far from blocks it does not end at
+constexpr int kPinStub = 8;  // pins stand this far beside their blocks
+constexpr int kRoom = 60;    // a gap widens by this where no place is free
+constexpr int kRowRoom = 20; // rows move down by this where texts meet
+constexpr int kRounds = 8;   // passes over the picture, each over what is left
+constexpr int kWidenings = 6; // per connector, before it takes the best place it has
+constexpr int kAllWidenings = 40; // in all: each moves half the diagram
+constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
+constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
+
+bool Meets(const CRect& a, const CRect& b)
+{
+    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+CRect Grow(CRect r, int by) { return CRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
+CRect Body(const CBlockObj* b)
+{
+    return CRect(b->m_ptPos.x, b->m_ptPos.y, b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
+}
+
+int Cell(int v) { return v >= 0 ? v / 32 : -((-v + 31) / 32); }
+long long Key(int x, int y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
+
+// Items filed by the cells of 32 their rectangles reach.
+template <class T> class Grid {
+public:
+    void File(const CRect& r, const T& item)
+    {
+        for (int x = Cell(r.left); x <= Cell(r.right); ++x)
+            for (int y = Cell(r.top); y <= Cell(r.bottom); ++y)
+                m_cells[Key(x, y)].push_back(item);
+    }
+    template <class F> bool Any(const CRect& r, F&& test) const
+    {
+        for (int x = Cell(r.left); x <= Cell(r.right); ++x)
+            for (int y = Cell(r.top); y <= Cell(r.bottom); ++y)
+                if (const auto it = m_cells.find(Key(x, y)); it != m_cells.end())
+                    for (const T& item : it->second)
+                        if (test(item))
+                            return true;
+        return false;
+    }
+
+private:
+    std::unordered_map<long long, std::vector<T>> m_cells;
+};
+
+struct Segment {
+    CPoint a, b; // a <= b
+    const CConnectLineObj* line;
+    const CBlockObj* source;
+    bool Horizontal() const { return a.y == b.y; }
+};
+
+// Segments by the row (horizontal) or column (vertical) they run on: lanes
+// run long, a grid would file them in thousands of cells.
+class AxisIndex {
+public:
+    void File(const CRect&, const Segment& s) { (s.Horizontal() ? m_rows[s.a.y] : m_columns[s.a.x]).push_back(s); }
+    template <class F> bool Any(const CRect& r, F&& test) const
+    {
+        for (auto it = m_rows.lower_bound(r.top); it != m_rows.end() && it->first <= r.bottom; ++it)
+            for (const Segment& s : it->second)
+                if (s.a.x <= r.right && s.b.x >= r.left && test(s))
+                    return true;
+        for (auto it = m_columns.lower_bound(r.left); it != m_columns.end() && it->first <= r.right; ++it)
+            for (const Segment& s : it->second)
+                if (s.a.y <= r.bottom && s.b.y >= r.top && test(s))
+                    return true;
+        return false;
+    }
+
+private:
+    std::map<int, std::vector<Segment>> m_rows, m_columns;
+};
+
+int Distance(CPoint p, const Segment& s)
+{
+    const int dx = p.x < s.a.x ? s.a.x - p.x : p.x > s.b.x ? p.x - s.b.x : 0;
+    const int dy = p.y < s.a.y ? s.a.y - p.y : p.y > s.b.y ? p.y - s.b.y : 0;
+    return std::max(dx, dy);
+}
+
+// Do two segments run along each other (parallel, nearer than kMargin, over
+// more than a point)?
+bool RunAlong(const Segment& s, const Segment& t)
+{
+    if (s.Horizontal() != t.Horizontal() || s.a == s.b || t.a == t.b)
+        return false;
+    if (s.Horizontal())
+        return std::abs(s.a.y - t.a.y) <= kMargin && std::max(s.a.x, t.a.x) < std::min(s.b.x, t.b.x);
+    return std::abs(s.a.x - t.a.x) <= kMargin && std::max(s.a.y, t.a.y) < std::min(s.b.y, t.b.y);
+}
+
+// Does the segment pass through the body (strictly inside it across its run)?
+bool Through(const Segment& s, const CRect& body)
+{
+    return s.Horizontal() ? s.a.y > body.top && s.a.y < body.bottom && s.a.x < body.right && s.b.x > body.left
+                          : s.a.x > body.left && s.a.x < body.right && s.a.y < body.bottom && s.b.y > body.top;
+}
+
+std::vector<Segment> SegmentsOf(const std::vector<CPoint>& route, const CConnectLineObj* line, const CBlockObj* source)
+{
+    std::vector<Segment> out;
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        const CPoint a(std::min(route[i].x, route[i + 1].x), std::min(route[i].y, route[i + 1].y));
+        const CPoint b(std::max(route[i].x, route[i + 1].x), std::max(route[i].y, route[i + 1].y));
+        if (a != b)
+            out.push_back({a, b, line, source});
+    }
+    return out;
+}
+
+// The input end of a line: the block and pin it feeds.
+std::pair<CBlockObj*, int> InputEnd(const CConnectLineObj* l)
+{
+    return l->m_nPin1 >= BLOCK_FIRST_OUTPUT ? std::make_pair(l->m_pBlock2, l->m_nPin2)
+                                            : std::make_pair(l->m_pBlock1, l->m_nPin1);
+}
+std::pair<CBlockObj*, int> OutputEnd(const CConnectLineObj* l)
+{
+    return l->m_nPin1 >= BLOCK_FIRST_OUTPUT ? std::make_pair(l->m_pBlock1, l->m_nPin1)
+                                            : std::make_pair(l->m_pBlock2, l->m_nPin2);
+}
+
+// A connection as the program holds it: the consumer's input and the block
+// whose signal it reads, however it is drawn.
+struct Connection {
+    CBlockObj* consumer;
+    int pin;
+    bool operator<(const Connection& o) const
+    {
+        return consumer->m_nNumber != o.consumer->m_nNumber ? consumer->m_nNumber < o.consumer->m_nNumber
+                                                            : pin < o.pin;
+    }
+};
+
+} // namespace
+
+// The picture the pass reads: blocks, texts, line segments and dots by place,
+// each line with the block its signal comes from.
+// What the pass keeps across its pictures: the blocks' texts relative to
+// them, and per sender's pin how far right of it its trunk runs.
+struct CDiagramViewBase::SettleState {
+    std::unordered_map<const CBlockObj*, std::vector<CRect>> texts;
+    std::map<std::pair<const CBlockObj*, int>, int> trunks;
+    int widenings = 0;
+    bool failed = false; // a connector found no free place
+    std::unique_ptr<SettlePicture> picture;
+};
+
+class CDiagramViewBase::SettlePicture {
+public:
+    SettlePicture(CDiagramViewBase& view, CZorelDoc& doc,
+                  std::unordered_map<const CBlockObj*, std::vector<CRect>>& textCache)
+        : m_view(view), m_doc(doc), m_textCache(textCache)
+    {
+        for (CObject* o : doc.m_blockList)
+            AddBlock(static_cast<CBlockObj*>(o));
+        for (CObject* o : doc.m_lineList)
+            Connects(static_cast<CConnectLineObj*>(o));
+        for (CObject* o : doc.m_lineList)
+            AddLine(static_cast<CConnectLineObj*>(o));
+    }
+    // Files the line under the jump connectors it ends at.
+    void Connects(CConnectLineObj* l)
+    {
+        // As the document finds it: by the line's second end, the first listed.
+        if (IsJumpConnector(l->m_pBlock2))
+            m_lineAt.emplace(l->m_pBlock2, l);
+    }
+
+    // The line a jump connector's partner and label read.
+    CConnectLineObj* LineAt(const CBlockObj* connector) const
+    {
+        const auto it = m_lineAt.find(connector);
+        return it == m_lineAt.end() || IsGone(it->second) ? nullptr : it->second;
+    }
+    const CBlockObj* SourceOf(const CConnectLineObj* l) const
+    {
+        CBlockObj* s = OutputEnd(l).first;
+        if (IsFemaleConnector(s))
+            if (CBlockObj* male = m_doc.GetBlockByNumber(s->m_nNumber - 2000))
+                if (const CConnectLineObj* in = LineAt(male))
+                    return OutputEnd(in).first;
+        return s;
+    }
+    // The connection a line draws (the consumer behind a male connector).
+    std::optional<Connection> ConnectionOf(const CConnectLineObj* l) const
+    {
+        auto [b, pin] = InputEnd(l);
+        if (IsMaleConnector(b)) {
+            CBlockObj* female = m_doc.GetBlockByNumber(b->m_nNumber + 2000);
+            const CConnectLineObj* out = female ? LineAt(female) : nullptr;
+            if (!out)
+                return std::nullopt;
+            std::tie(b, pin) = InputEnd(out);
+        }
+        if (!b || IsJumpConnector(b))
+            return std::nullopt;
+        return Connection{b, pin};
+    }
+    std::optional<Connection> ConnectionOf(const CBlockObj* connector) const
+    {
+        const CBlockObj* female = IsFemaleConnector(connector) ? connector
+                                                               : m_doc.GetBlockByNumber(connector->m_nNumber + 2000);
+        const CConnectLineObj* out = female ? LineAt(female) : nullptr;
+        return out ? ConnectionOf(out) : std::nullopt;
+    }
+
+    void AddBlock(CBlockObj* b)
+    {
+        m_blocks.File(Grow(Body(b), kClear + kMargin), b);
+        const CPoint at = b->m_ptPos;
+        auto it = m_textCache.find(b);
+        if (it == m_textCache.end()) {
+            std::vector<CRect> rel;
+            CRecordingDC dc;
+            b->Draw(&m_view, &dc, 0, RGB(0, 0, 0), FALSE);
+            for (const CRecordingDC::Record& r : dc.RecordsOf(CRecordingDC::OpTextOut)) {
+                const int h = std::abs(static_cast<int>(r.font.lfHeight));
+                const int w = r.font.lfWidth ? static_cast<int>(r.font.lfWidth) : std::max(1, h / 2);
+                if (r.text.GetLength() > 0)
+                    rel.emplace_back(r.pts[0].x - at.x, r.pts[0].y - at.y, r.pts[0].x - at.x + w * r.text.GetLength(),
+                                     r.pts[0].y - at.y + h);
+            }
+            it = m_textCache.emplace(b, std::move(rel)).first;
+        }
+        for (CRect t : it->second) {
+            t.OffsetRect(at.x, at.y);
+            m_texts.File(t, {b, t});
+        }
+    }
+    void AddLine(CConnectLineObj* l)
+    {
+        Connects(l);
+        const CBlockObj* source = SourceOf(l);
+        for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source))
+            m_segments.File(CRect(s.a, s.b), s);
+        AddDots(l, source);
+    }
+    void AddDots(const CConnectLineObj* l, const CBlockObj* source)
+    {
+        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
+            if (l->m_junctions[j].x != JUNCTION_UNSET || l->m_junctions[j].y != JUNCTION_UNSET)
+                m_dots.File(CRect(l->m_route[j], l->m_route[j]), {l->m_route[j], source, l});
+    }
+    // Where the search for a connector at the pin starts.
+    size_t& FirstTry(const CBlockObj* end, int pin) { return m_firstTry[{end, pin}]; }
+    void Gone(const void* item) { m_gone.insert(item); }
+    bool IsGone(const void* item) const { return m_gone.count(item) > 0; }
+
+    // Whatever misreads, as the connections to draw again; texts of two
+    // blocks that are no connectors over each other go to apart.
+    std::set<Connection> Misreads(const std::set<Connection>& settled,
+                                  std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* apart = nullptr) const
+    {
+        std::set<Connection> out;
+        const auto redo = [&](std::optional<Connection> c) {
+            if (c)
+                out.insert(*c);
+        };
+        // Of two lines that misread together, the one not drawn by this
+        // pass yet goes; else both.
+        const auto either = [&](const CConnectLineObj* first, const CConnectLineObj* second) {
+            const auto a = ConnectionOf(first), b = ConnectionOf(second);
+            const bool aNew = a && settled.count(*a), bNew = b && settled.count(*b);
+            if (!bNew)
+                redo(b);
+            else if (!aNew)
+                redo(a);
+            else
+                redo(a), redo(b);
+        };
+        std::vector<const CBlockObj*> connectors;
+        for (CObject* o : m_doc.m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            if (IsJumpConnector(b)) {
+                const CRect body = Body(b);
+                // Another connector on its spot.
+                m_blocks.Any(body, [&](const CBlockObj* other) {
+                    if (other != b && IsJumpConnector(other) && Meets(Body(other), body) &&
+                        other->m_nNumber < b->m_nNumber)
+                        redo(ConnectionOf(b));
+                    return false;
+                });
+            }
+            // Its texts over another block's texts; the connector among them moves.
+            if (const auto it = m_textCache.find(b); it != m_textCache.end())
+                for (CRect t : it->second) {
+                    t.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
+                    m_texts.Any(t, [&](const std::pair<const CBlockObj*, CRect>& other) {
+                        if (other.first != b && Meets(other.second, t)) {
+                            if (IsJumpConnector(b))
+                                redo(ConnectionOf(b));
+                            else if (IsJumpConnector(other.first))
+                                redo(ConnectionOf(other.first));
+                            else if (apart)
+                                apart->emplace_back(b, other.first);
+                        }
+                        return false;
+                    });
+                }
+        }
+        for (CObject* o : m_doc.m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const CBlockObj* source = SourceOf(l);
+            for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source)) {
+                const CRect run(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
+                m_blocks.Any(run, [&](const CBlockObj* b) {
+                    if (b != l->m_pBlock1 && b != l->m_pBlock2 && Through(s, Body(b))) {
+                        const auto mine = ConnectionOf(l);
+                        if (IsJumpConnector(b) && mine && settled.count(*mine))
+                            redo(ConnectionOf(b));
+                        else
+                            redo(mine);
+                    }
+                    return false;
+                });
+                m_segments.Any(run, [&](const Segment& t) {
+                    if (t.source != source && t.line != l && !IsGone(t.line) &&
+                        (s.Horizontal() ? t.Horizontal() && t.a.y == s.a.y : !t.Horizontal() && t.a.x == s.a.x) &&
+                        std::max(s.Horizontal() ? s.a.x : s.a.y, s.Horizontal() ? t.a.x : t.a.y) <
+                            std::min(s.Horizontal() ? s.b.x : s.b.y, s.Horizontal() ? t.b.x : t.b.y))
+                        either(t.line, l);
+                    return false;
+                });
+            }
+            for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j) {
+                if (l->m_junctions[j].x == JUNCTION_UNSET && l->m_junctions[j].y == JUNCTION_UNSET)
+                    continue;
+                const CPoint dot = l->m_route[j];
+                m_segments.Any(Grow(CRect(dot, dot), kDot), [&](const Segment& t) {
+                    if (t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDot)
+                        either(l, t.line);
+                    return false;
+                });
+            }
+        }
+        return out;
+    }
+
+    // May a connector stand on body, with its label, and its line run
+    // along route from the pin of `end` (its own block excluded)?
+    bool Free(const CBlockObj* self, const CBlockObj* end, const CRect& body, const CRect& label,
+              const std::vector<CPoint>& route, const CBlockObj* source) const
+    {
+        if (body.top - kLabelHeight <= 0 || body.left <= 0)
+            return false;
+        if (m_blocks.Any(Grow(body, kClear), [&](const CBlockObj* b) {
+                return b != self && !IsGone(b) && Meets(Grow(body, kClear), Body(b));
+            }))
+            return false;
+        if (m_segments.Any(Grow(body, kMargin), [&](const Segment& s) {
+                return !IsGone(s.line) && Meets(Grow(body, kMargin), Grow(CRect(s.a, s.b), 1));
+            }))
+            return false;
+        for (const CRect& r : {label, body})
+            if (m_texts.Any(r, [&](const std::pair<const CBlockObj*, CRect>& t) {
+                    return t.first != self && !IsGone(t.first) && Meets(t.second, r);
+                }))
+                return false;
+        if (m_blocks.Any(label, [&](const CBlockObj* b) { return b != self && !IsGone(b) && Meets(label, Body(b)); }))
+            return false;
+        return RouteFree(self, end, route, source);
+    }
+    bool RouteFree(const CBlockObj* self, const CBlockObj* end, const std::vector<CPoint>& route,
+                   const CBlockObj* source) const
+    {
+        for (const Segment& s : SegmentsOf(route, nullptr, source)) {
+            const CRect area = Grow(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), kMargin);
+            if (m_blocks.Any(area, [&](const CBlockObj* b) {
+                    return b != self && b != end && !IsGone(b) && Meets(area, Body(b));
+                }))
+                return false;
+            if (m_segments.Any(area, [&](const Segment& t) {
+                    return t.source != source && !IsGone(t.line) && RunAlong(s, t);
+                }))
+                return false;
+            if (m_dots.Any(Grow(area, kDot), [&](const Dot& d) {
+                    return d.source != source && !IsGone(d.line) && Distance(d.at, s) <= kDot + 1;
+                }))
+                return false;
+        }
+        return true;
+    }
+    // Does any dot of the lines lie within a dot's width of another source's line?
+    bool DotsClear(const std::vector<CConnectLineObj*>& lines, const CBlockObj* source) const
+    {
+        for (const CConnectLineObj* l : lines)
+            for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j) {
+                if (l->m_junctions[j].x == JUNCTION_UNSET && l->m_junctions[j].y == JUNCTION_UNSET)
+                    continue;
+                const CPoint dot = l->m_route[j];
+                if (m_segments.Any(Grow(CRect(dot, dot), kDot + 1), [&](const Segment& t) {
+                        return t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDot + 1;
+                    }))
+                    return false;
+            }
+        return true;
+    }
+
+private:
+    struct Dot {
+        CPoint at;
+        const CBlockObj* source;
+        const CConnectLineObj* line;
+    };
+    CDiagramViewBase& m_view;
+    CZorelDoc& m_doc;
+    std::unordered_map<const CBlockObj*, std::vector<CRect>>& m_textCache; // relative to the block
+    Grid<CBlockObj*> m_blocks;
+    Grid<std::pair<const CBlockObj*, CRect>> m_texts;
+    AxisIndex m_segments;
+    Grid<Dot> m_dots;
+    std::unordered_set<const void*> m_gone;
+    std::unordered_map<const CBlockObj*, CConnectLineObj*> m_lineAt;
+    std::map<std::pair<const CBlockObj*, int>, size_t> m_firstTry;
+};
+
+namespace {
+
+// Where a connector of the kind has its pin, relative to its top-left corner
+// (away from 0, where the pin rectangle's centre rounds the other way).
+CPoint PinOffset(CDiagramViewBase& view, CBlockObj* connector, int pin)
+{
+    connector->m_ptPos = CPoint(10000, 10000);
+    return view.PinPoint(connector, pin, 0) - connector->m_ptPos;
+}
+
+// How far above and below its pin a connector may stand: a sender serves
+// a source that may feed hundreds of cuts, a receiver one input.
+constexpr int kSenderRows = 1500, kReceiverRows = 120;
+
+// The places tried, as (reach beside the pin, rows below it): on the pin's
+// row first, then nearer rows before farther ones.
+const std::vector<std::pair<int, int>>& Tries(int rows)
+{
+    static std::map<int, std::vector<std::pair<int, int>>> made;
+    auto& t = made[rows];
+    if (t.empty()) {
+        for (int reach = 12; reach <= 72; reach += 5)
+            t.emplace_back(reach, 0);
+        for (int dy = 5; dy <= rows; dy += 5)
+            for (int reach = 14; reach <= 72; reach += 6)
+                t.emplace_back(reach, dy), t.emplace_back(reach, -dy);
+    }
+    return t;
+}
+
+// Moves every point of every line (its ends and dots too) whose x (or y)
+// lies at or beyond cut on by room: the lines stay straight and on their pins
+// as the blocks beyond the cut move with them.
+void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, int room)
+{
+    const auto shift = [&](CPoint& p) {
+        if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
+            p.*axis += room;
+    };
+    for (CObject* o : doc.m_lineList) {
+        auto* l = static_cast<CConnectLineObj*>(o);
+        for (CPoint& p : l->m_route.Vector())
+            shift(p);
+        for (INT_PTR j = 0; j < l->m_junctions.GetSize(); ++j)
+            shift(l->m_junctions[j]);
+        shift(l->m_ptStart);
+        shift(l->m_ptEnd);
+    }
+}
+
+int LabelLength(CZorelDoc& doc, CBlockObj* b)
+{
+    int n = doc.GetOperandName(b).GetLength();
+    if (!b->m_strName.IsEmpty())
+        n += 1 + b->m_strName.GetLength();
+    return n;
+}
+
+} // namespace
+
+int CDiagramViewBase::SettleUploadedLines()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return 0;
+    // Where the module's connectors or the room run out before all reads
+    // right, the picture as it came is kept.
+    const std::vector<BYTE> before = doc->StoreProgram();
+    const CSize scroll = m_sizeScroll;
+    size_t left = 0;
+    std::optional<CLinePinIndex> pins;
+    pins.emplace(doc);
+    const int wasUndo = m_bUndoOnConnect;
+    m_bUndoOnConnect = 0;
+    SettleState state;
+    auto& texts = state.texts;
+    auto& picture = state.picture;
+    std::set<Connection> settled;
+    int redrawn = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        picture = std::make_unique<SettlePicture>(*this, *doc, texts);
+        std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart;
+        const std::set<Connection> bad = picture->Misreads(settled, &apart);
+        left = bad.size() + apart.size();
+        // Texts of blocks in different columns part as their gap widens;
+        // in one column, as the rows from the lower block's texts on move down.
+        std::set<int> widenAt, lowerAt;
+        for (auto [a, b] : apart)
+            if (a->m_ptPos.x != b->m_ptPos.x) {
+                const CBlockObj* left = a->m_ptPos.x < b->m_ptPos.x ? a : b;
+                widenAt.insert(left->m_ptPos.x + left->m_size.cx + kPinStub);
+            } else {
+                const CBlockObj* lower = a->m_ptPos.y < b->m_ptPos.y ? b : a;
+                int top = lower->m_ptPos.y;
+                for (const CRect& t : texts[lower])
+                    top = std::min(top, static_cast<int>(lower->m_ptPos.y + t.top));
+                lowerAt.insert(top);
+            }
+        for (auto it = widenAt.rbegin(); it != widenAt.rend(); ++it)
+            WidenGapBeside(*it, 1, texts);
+        for (auto it = lowerAt.rbegin(); it != lowerAt.rend(); ++it)
+            LowerRowsFrom(*it);
+        if (!widenAt.empty() || !lowerAt.empty()) {
+            picture = std::make_unique<SettlePicture>(*this, *doc, texts);
+            continue;
+        }
+        if (bad.empty())
+            break;
+        // Each connection drawn again takes a pair: where the module's
+        // connectors cannot hold them all, the picture stays as it is.
+        int pairs = 0;
+        for (CObject* o : doc->m_blockList)
+            pairs += IsFemaleConnector(static_cast<CBlockObj*>(o));
+        if (pairs + static_cast<int>(bad.size()) > kMostPairs)
+            break;
+        // What goes is deleted after the round: nothing new takes its address.
+        std::vector<CConnectLineObj*> goneLines;
+        std::vector<CBlockObj*> goneBlocks;
+        struct Redo {
+            Connection c;
+            CBlockObj* source;
+            int sourcePin;
+        };
+        std::vector<Redo> redo;
+        std::set<std::pair<CBlockObj*, int>> refresh;
+        for (const Connection& c : bad) {
+            CLineList at;
+            GetLinesAtPin(at, c.consumer, c.pin);
+            if (at.GetCount() != 1)
+                continue;
+            CConnectLineObj* l = at.GetHead();
+            auto [from, fromPin] = OutputEnd(l);
+            std::vector<CConnectLineObj*> lines{l};
+            if (IsFemaleConnector(from)) {
+                CBlockObj* male = doc->GetBlockByNumber(from->m_nNumber - 2000);
+                CLineList into;
+                if (!male || GetLinesAtPin(into, male, 0) != 1)
+                    continue;
+                CConnectLineObj* in = into.GetHead();
+                lines.push_back(in);
+                goneBlocks.insert(goneBlocks.end(), {from, male});
+                std::tie(from, fromPin) = OutputEnd(in);
+            }
+            if (!from || IsJumpConnector(from))
+                continue;
+            for (CConnectLineObj* g : lines) {
+                doc->RemoveLine(g);
+                picture->Gone(g);
+                goneLines.push_back(g);
+            }
+            redo.push_back({c, from, fromPin});
+            refresh.emplace(from, fromPin);
+        }
+        for (CBlockObj* b : goneBlocks) {
+            doc->RemoveBlockFromList(b);
+            picture->Gone(b);
+            texts.erase(b);
+        }
+        for (auto [b, pin] : refresh) {
+            CLineList left;
+            GetLinesAtPin(left, b, pin);
+            if (left.IsEmpty())
+                b->m_nSource[pin] = 0;
+            RefreshJunctionMarks(left);
+            for (CConnectLineObj* l : left)
+                picture->AddDots(l, b);
+        }
+        for (const Redo& r : redo) {
+            if (state.failed)
+                break; // the picture as it came is put back
+            if (DrawSettledPair(state, r.c.consumer, r.c.pin, r.source, r.sourcePin)) {
+                settled.insert(r.c);
+                ++redrawn;
+            }
+        }
+        for (CConnectLineObj* l : goneLines)
+            delete l;
+        for (CBlockObj* b : goneBlocks)
+            delete b;
+        if (state.failed)
+            break;
+    }
+    m_bUndoOnConnect = wasUndo;
+    pins.reset();
+    state.picture.reset();
+    if (left > 0) {
+        doc->DeleteContents();
+        doc->LoadProgram(before, u"uploaded");
+        m_sizeScroll = scroll;
+        ApplyScrollSize();
+        return 0;
+    }
+    if (redrawn)
+        GrowDiagramToHold();
+    return redrawn;
+}
+
+bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, int pin, CBlockObj* source,
+                                       int sourcePin)
+{
+    auto& picture = state.picture;
+    auto& texts = state.texts;
+    CZorelDoc* doc = GetZorelDoc();
+    const auto direct = [&] {
+
+        // No pair is possible: the line as the gesture draws it keeps the program.
+        const CPoint in = PinPoint(consumer, pin, 0), out = PinPoint(source, sourcePin, 0);
+        CConnectLineObj* l = CreateConnection(in.x, in.y, consumer, pin, out.x, out.y, source, sourcePin);
+        if (l)
+            picture->AddLine(l);
+        return false;
+    };
+    if (!doc->CanAddBlockOfType(kMaleJumpType) || !doc->CanAddBlockOfType(kFemaleJumpType))
+        return direct();
+    auto* female = new CBlockFemale(kFemaleJumpType);
+    female->m_size = BlockOwnSize(female);
+    if (!doc->AddBlock(female)) {
+        delete female;
+        return direct();
+    }
+    auto* male = new CBlockMale(kMaleJumpType);
+    male->m_size = BlockOwnSize(male);
+    if (!doc->GetBlockByNumber(female->m_nNumber - 2000)) {
+        male->m_nNumber = female->m_nNumber - 2000;
+        doc->AppendBlock(male);
+    } else if (!doc->AddBlock(male)) {
+        delete male;
+        return direct();
+    }
+    // Each connector's label as it will read, to keep it off other texts.
+    const int femaleLabel = LabelLength(*doc, source) * kLabelWidth;
+    const int maleLabel = (LabelLength(*doc, consumer) + 1 + (pin >= 10 ? 2 : 1)) * kLabelWidth;
+
+    // The female left of the consumer's input, the male right of the
+    // source's output: on the pin's row first, then rows above and below.
+    const struct {
+        CBlockObj* connector;
+        int ownPin;
+        CBlockObj* end;
+        int endPin;
+        int side; // -1: left of the pin
+        int label;
+    } ends[2] = {{female, BLOCK_FIRST_OUTPUT, consumer, pin, -1, femaleLabel},
+                 {male, 0, source, sourcePin, 1, maleLabel}};
+    for (const auto& e : ends) {
+        const CSize size = e.connector->m_size;
+        const CPoint own = PinOffset(*this, e.connector, e.ownPin);
+        e.connector->m_ptPos = CPoint(0, 0);
+        bool placed = false;
+        for (int widened = 0; !placed; ++widened) {
+            const CPoint p = PinPoint(e.end, e.endPin, 0);
+            const auto trunkAt = state.trunks.find({e.end, e.endPin});
+            const int trunk = e.side > 0 ? (trunkAt != state.trunks.end() ? trunkAt->second : 4) : 0;
+            const auto at = [&](int reach, int dy) {
+                // The connector's own pin reach px beside the end's (or the
+                // sender's trunk), dy below.
+                const CPoint pin(p.x + e.side * (reach + trunk), p.y + dy);
+                return CPoint(pin.x - own.x, pin.y - own.y);
+            };
+            const auto routeTo = [&](CPoint pos) {
+                const CPoint q = pos + own;
+                if (q.y == p.y)
+                    return std::vector<CPoint>{p, q};
+                // A sender's lines run down one trunk beside the source's
+                // pin, its connectors right of it; a receiver's turns halfway.
+                const int turn = e.side > 0 ? p.x + trunk : p.x - std::max(4, std::abs(q.x - p.x) / 2);
+                return std::vector<CPoint>{p, CPoint(turn, p.y), CPoint(turn, q.y), q};
+            };
+            const std::vector<std::pair<int, int>>& tries = Tries(e.side > 0 ? kSenderRows : kReceiverRows);
+            size_t& from = picture->FirstTry(e.end, e.endPin);
+            for (size_t k = from; k < tries.size(); ++k) {
+                const auto [reach, dy] = tries[k];
+                const CPoint pos = at(reach, dy);
+                const CRect body(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy);
+                const CRect label(pos.x, pos.y - kLabelHeight, pos.x + e.label, pos.y);
+                std::vector<CPoint> route = routeTo(pos);
+                if (!picture->Free(e.connector, e.end, body, label, route, source)) {
+                    // Places only fill up: the next connector at this pin starts past it.
+                    if (k == from)
+                        ++from;
+                    continue;
+                }
+                e.connector->m_ptPos = e.connector->m_ptSaved = pos;
+                const CPoint q = pos + own;
+                m_laneRoute = route;
+                // The dots of the lines at a shared pin, to put back if the line goes again.
+                CLineList shared;
+                GetLinesAtPin(shared, e.end, e.endPin);
+                std::vector<std::pair<CConnectLineObj*, std::vector<CPoint>>> dots;
+                for (CConnectLineObj* other : shared)
+                    dots.emplace_back(other, other->m_junctions.Vector());
+                CConnectLineObj* l = CreateConnection(p.x, p.y, e.end, e.endPin, q.x, q.y, e.connector, e.ownPin);
+                m_laneRoute.clear();
+                if (!l)
+                    continue;
+                // The dots the line made at a shared pin must read too: the
+                // other line's dot stands where this one's does.
+                if (!picture->RouteFree(e.connector, e.end, l->m_route.Vector(), source) ||
+                    !picture->DotsClear({l}, source)) {
+                    doc->RemoveLine(l);
+                    delete l;
+                    for (auto& [other, marks] : dots)
+                        other->m_junctions.Vector() = marks;
+                    continue;
+                }
+                picture->AddLine(l);
+                placed = true;
+                break;
+            }
+            if (placed || widened >= kWidenings || state.widenings >= kAllWidenings)
+                break;
+            ++state.widenings;
+            // No place near: the gap beside the pin widens, and everything
+            // beyond it moves with its lines.
+            const int cut = WidenGapBeside(p.x, e.side, texts);
+            if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
+                state.trunks[{e.end, e.endPin}] = cut - p.x + 2 * kDot;
+            texts.erase(female);
+            texts.erase(male);
+            picture = std::make_unique<SettlePicture>(*this, *doc, texts);
+        }
+        if (!placed) {
+            // Where the cut would set it: the program holds the pair.
+            state.failed = true;
+            const CPoint p = PinPoint(e.end, e.endPin, 0);
+            e.connector->m_ptPos = CPoint(e.side < 0 ? p.x - 35 : p.x + 20, p.y - 5);
+            PlaceConnectorFree(e.connector);
+            const CPoint q = e.connector->m_ptPos + own;
+            CConnectLineObj* l = CreateConnection(p.x, p.y, e.end, e.endPin, q.x, q.y, e.connector, e.ownPin);
+            if (l)
+                picture->AddLine(l);
+        }
+    }
+    // The labels as drawn, now that both lines are there.
+    texts.erase(female);
+    texts.erase(male);
+    picture->AddBlock(female);
+    picture->AddBlock(male);
+    return true;
+}
+
+int CDiagramViewBase::WidenGapBeside(int x, int side,
+                                      const std::unordered_map<const CBlockObj*, std::vector<CRect>>& texts)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    // The cut runs where no block (with its pins and texts) stands across it.
+    int cut = side < 0 ? x : x + 1;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (CObject* o : doc->m_blockList) {
+            const auto* b = static_cast<CBlockObj*>(o);
+            if (IsJumpConnector(b))
+                continue; // it goes with its pin's side
+            int left = b->m_ptPos.x - kPinStub, right = b->m_ptPos.x + b->m_size.cx + kPinStub;
+            if (const auto it = texts.find(b); it != texts.end() && side < 0)
+                for (const CRect& t : it->second)
+                    left = std::min(left, static_cast<int>(b->m_ptPos.x + t.left)),
+                    right = std::max(right, static_cast<int>(b->m_ptPos.x + t.right));
+            if (cut > left && cut <= right) {
+                cut = side < 0 ? left : right + 1;
+                moved = true;
+            }
+        }
+    }
+    for (CObject* o : doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        const int at = IsMaleConnector(b)     ? PinPoint(b, 0, 0).x
+                       : IsFemaleConnector(b) ? PinPoint(b, BLOCK_FIRST_OUTPUT, 0).x
+                                              : b->m_ptPos.x;
+        if (at >= cut) {
+            b->m_ptPos.x += kRoom;
+            b->m_ptSaved = b->m_ptPos;
+        }
+    }
+    ShiftLinesFrom(*doc, &POINT::x, cut, kRoom);
+    GrowDiagramToHold();
+    return cut;
+}
+
+void CDiagramViewBase::LowerRowsFrom(int y)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    // The cut runs where no block's body stands across it.
+    int cut = y;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (CObject* o : doc->m_blockList) {
+            const auto* b = static_cast<CBlockObj*>(o);
+            if (cut > b->m_ptPos.y - 1 && cut <= b->m_ptPos.y + b->m_size.cy + 1) {
+                cut = b->m_ptPos.y - 1;
+                moved = true;
+            }
+        }
+    }
+    for (CObject* o : doc->m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (b->m_ptPos.y >= cut) {
+            b->m_ptPos.y += kRowRoom;
+            b->m_ptSaved = b->m_ptPos;
+        }
+    }
+    ShiftLinesFrom(*doc, &POINT::y, cut, kRowRoom);
+    GrowDiagramToHold();
+}
+
+void CDiagramViewBase::GrowDiagramToHold()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    long long right = 0, bottom = 0;
+    for (CObject* o : doc->m_blockList) {
+        const auto* b = static_cast<CBlockObj*>(o);
+        right = std::max<long long>(right, b->m_ptPos.x + b->m_size.cx + kRoom);
+        bottom = std::max<long long>(bottom, b->m_ptPos.y + b->m_size.cy + kPinStub);
+    }
+    for (CObject* o : doc->m_lineList)
+        for (const CPoint& p : static_cast<CConnectLineObj*>(o)->m_route.Vector())
+            right = std::max<long long>(right, p.x + kPinStub), bottom = std::max<long long>(bottom, p.y + kPinStub);
+    const int w = std::max(1, static_cast<int>(doc->m_sizeScreen.cx));
+    const int h = std::max(1, static_cast<int>(doc->m_sizeScreen.cy));
+    if (right <= doc->m_rectDiagram.right && bottom <= doc->m_rectDiagram.bottom)
+        return;
+    doc->m_nPageLayout[0] = std::max(doc->m_nPageLayout[0], PagesToReach(right, w));
+    doc->m_nPageLayout[1] = std::max(doc->m_nPageLayout[1], PagesToReach(bottom, h));
+    m_sizeScroll = CSize(w * doc->m_nPageLayout[0], h * doc->m_nPageLayout[1]);
+    doc->m_rectDiagram.right = doc->m_rectDiagram.left + m_sizeScroll.cx;
+    doc->m_rectDiagram.bottom = doc->m_rectDiagram.top + m_sizeScroll.cy;
+    doc->SetModifiedFlag();
+    ApplyScrollSize();
+}
