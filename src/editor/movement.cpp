@@ -37,22 +37,55 @@ int PosOn(const CBlockObj* b, int axis) { return axis == 0 ? b->m_ptPos.y : b->m
 
 } // namespace
 
+const CDiagramViewBase::FlaggedSelection& CDiagramViewBase::FlaggedNow(CZorelDoc* doc)
+{
+    FlaggedSelection& f = m_flagged;
+    const unsigned long long flags = SelectedFlag::Changes();
+    if (f.blocksOf == &doc->m_blockList && f.commentsOf == &doc->m_commentList &&
+        f.blockChanges == doc->m_blockList.GetChangeCount() &&
+        f.commentChanges == doc->m_commentList.GetChangeCount() && f.flagChanges == flags)
+        return f;
+    f.blocksOf = &doc->m_blockList;
+    f.commentsOf = &doc->m_commentList;
+    f.blockChanges = doc->m_blockList.GetChangeCount();
+    f.commentChanges = doc->m_commentList.GetChangeCount();
+    f.flagChanges = flags;
+    f.blocks.clear();
+    f.comments.clear();
+    for (CObject* o : doc->m_blockList)
+        if (static_cast<CBlockObj*>(o)->m_bSelected)
+            f.blocks.push_back(static_cast<CBlockObj*>(o));
+    for (CObject* o : doc->m_commentList)
+        if (static_cast<CBlockComment*>(o)->m_bSelected)
+            f.comments.push_back(static_cast<CBlockComment*>(o));
+    return f;
+}
+
 void CDiagramViewBase::MoveSelection(int dx, int dy, const UINT* key)
 {
     CZorelDoc* doc = GetZorelDoc();
     if (!doc || (dx == 0 && dy == 0))
         return;
-    ClearMarks(1);
-    const CSize d(dx, dy);
-    for (CObject* o : doc->m_blockList) {
-        auto* block = static_cast<CBlockObj*>(o);
-        if (block->m_bSelected)
-            block->m_ptPos += d;
-    }
-    // One pass over the lines: a line between two moved blocks moves whole,
-    // a line with one moved block has that end moved.
+    // One walk of the lines clears their moved marks and lists those the
+    // move touches: selected, or with a selected block at an end.
+    m_touchedLines.clear();
     for (CObject* o : doc->m_lineList) {
         auto* line = static_cast<CConnectLineObj*>(o);
+        if (line->m_bMoved)
+            line->m_bMoved = 0;
+        if (line->m_bSelected || (line->m_pBlock1 && line->m_pBlock1->m_bSelected) ||
+            (line->m_pBlock2 && line->m_pBlock2->m_bSelected))
+            m_touchedLines.push_back(line);
+    }
+    if (m_bNoteWanted)
+        NoteMoving(doc);
+    const FlaggedSelection& flagged = FlaggedNow(doc);
+    const CSize d(dx, dy);
+    for (CBlockObj* block : flagged.blocks)
+        block->m_ptPos += d;
+    // A line between two moved blocks moves whole, a line with one moved
+    // block has that end moved.
+    for (CConnectLineObj* line : m_touchedLines) {
         const bool movedA = line->m_pBlock1 && line->m_pBlock1->m_bSelected;
         const bool movedB = line->m_pBlock2 && line->m_pBlock2->m_bSelected;
         if (!movedA && !movedB)
@@ -78,26 +111,20 @@ void CDiagramViewBase::MoveSelection(int dx, int dy, const UINT* key)
             doc->MoveLineEnd(line, end.x, end.y, endA, SideOf(endA ? line->m_nPin1 : line->m_nPin2));
         }
     }
-    for (CObject* o : doc->m_lineList) {
-        auto* line = static_cast<CConnectLineObj*>(o);
+    for (CConnectLineObj* line : m_touchedLines)
         if (line->m_bSelected && !line->m_bMoved) {
             line->m_bMoved = 1;
             MoveLineSegment(dx, dy, line, key);
         }
-    }
-    for (CObject* o : doc->m_lineList) {
-        auto* line = static_cast<CConnectLineObj*>(o);
+    for (CConnectLineObj* line : m_touchedLines) {
         if (!line->m_bMoved)
             continue;
         line->m_junctions.SetSize(line->m_route.GetSize());
         for (INT_PTR i = 0; i < line->m_junctions.GetSize(); ++i)
             line->m_junctions[i] = kNoJunction;
     }
-    for (CObject* o : doc->m_commentList) {
-        auto* c = static_cast<CBlockComment*>(o);
-        if (c->m_bSelected)
-            c->m_ptPos += d;
-    }
+    for (CBlockComment* c : flagged.comments)
+        c->m_ptPos += d;
     m_bDragMoved = TRUE;
 }
 
@@ -199,30 +226,26 @@ bool CDiagramViewBase::AddSelectionPictures(std::vector<CRect>* out)
 void CDiagramViewBase::NoteMoveStart()
 {
     m_bMoveNoted = true;
+    m_bNoteWanted = true;
     m_movingLines.clear();
     m_movingRects.clear();
     m_movingBlocks.clear();
     m_movingComments.clear();
-    CZorelDoc* doc = GetZorelDoc();
-    if (!doc) {
-        m_bMoveWhole = true;
-        return;
-    }
+    // Unless the move notes what it covers, the step repaints the window.
+    m_bMoveWhole = true;
+}
+
+void CDiagramViewBase::NoteMoving(CZorelDoc* doc)
+{
+    m_bNoteWanted = false;
     // What moves is what is marked selected, as MoveSelection takes it.
-    for (CObject* o : doc->m_blockList)
-        if (static_cast<CBlockObj*>(o)->m_bSelected)
-            m_movingBlocks.push_back(static_cast<CBlockObj*>(o));
-    for (CObject* o : doc->m_commentList)
-        if (static_cast<CBlockComment*>(o)->m_bSelected)
-            m_movingComments.push_back(static_cast<CBlockComment*>(o));
+    const FlaggedSelection& flagged = FlaggedNow(doc);
+    m_movingBlocks = flagged.blocks;
+    m_movingComments = flagged.comments;
     m_bMoveWhole = !AddSelectionPictures(&m_movingRects);
     if (m_bMoveWhole)
         return;
-    for (CObject* o : doc->m_lineList) {
-        auto* line = static_cast<CConnectLineObj*>(o);
-        if (!line->m_bSelected && !(line->m_pBlock1 && line->m_pBlock1->m_bSelected) &&
-            !(line->m_pBlock2 && line->m_pBlock2->m_bSelected))
-            continue;
+    for (CConnectLineObj* line : m_touchedLines) {
         MovingLine m{line, line->m_route.Vector(), {}};
         for (INT_PTR j = 0; j < line->m_junctions.GetSize() && j < line->m_route.GetSize(); ++j)
             if (line->m_junctions[j] != kNoJunction)
@@ -234,6 +257,7 @@ void CDiagramViewBase::NoteMoveStart()
 void CDiagramViewBase::InvalidateMoveStep()
 {
     m_bMoveNoted = false;
+    m_bNoteWanted = false;
     std::vector<CRect> rects;
     rects.swap(m_movingRects);
     if (m_bMoveWhole || !AddSelectionPictures(&rects)) {
@@ -471,10 +495,8 @@ BOOL CDiagramViewBase::RevertMoveIfOutside(int x, int y, const UINT* key)
         return FALSE;
     const int W = doc->m_rectDiagram.Width(), H = doc->m_rectDiagram.Height();
     bool outside = false;
-    for (CObject* o : doc->m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (!b->m_bSelected)
-            continue;
+    const FlaggedSelection& flagged = FlaggedNow(doc);
+    for (CBlockObj* b : flagged.blocks) {
         const int m = b->m_nInputs > 0 ? 5 : 4, m2 = b->m_nOutputs > 0 ? 5 : 4;
         if (b->m_ptPos.x - m <= 0 || b->m_ptPos.y - 12 <= 0 || b->m_ptPos.x + b->m_size.cx + m2 >= W ||
             b->m_ptPos.y + b->m_size.cy + 4 >= H) {
@@ -484,7 +506,9 @@ BOOL CDiagramViewBase::RevertMoveIfOutside(int x, int y, const UINT* key)
     }
     for (CObject* o : doc->m_lineList) {
         auto* line = static_cast<CConnectLineObj*>(o);
-        if (outside || !line->m_bSelected)
+        if (outside)
+            break;
+        if (!line->m_bSelected)
             continue;
         for (const CPoint& p : line->m_route.Vector())
             if (p.x <= 2 || p.y <= 2 || p.x + 2 >= W || p.y + 2 >= H) {
@@ -492,10 +516,9 @@ BOOL CDiagramViewBase::RevertMoveIfOutside(int x, int y, const UINT* key)
                 break;
             }
     }
-    for (CObject* o : doc->m_commentList) {
-        auto* c = static_cast<CBlockComment*>(o);
-        if (outside || !c->m_bSelected)
-            continue;
+    for (CBlockComment* c : flagged.comments) {
+        if (outside)
+            break;
         outside = c->m_ptPos.x <= 4 || c->m_ptPos.y <= 12 || c->m_ptPos.x + c->m_size.cx + 4 >= W ||
                   c->m_ptPos.y + c->m_size.cy + 4 >= H;
     }
