@@ -162,16 +162,30 @@ std::vector<CRect> CoverWithTiles(const std::vector<CRect>& rects, const CRect& 
     if (bounds.IsRectEmpty())
         return out;
     const int cols = (bounds.Width() + tile - 1) / tile, rows = (bounds.Height() + tile - 1) / tile;
-    std::vector<char> marked(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    // Each rectangle counts +1 from its first tile and -1 past its last, by
+    // its corners; sums over rows and columns then count the rectangles on
+    // each tile, whatever their sizes (a drag has thousands, many long).
+    const size_t stride = static_cast<size_t>(cols) + 1;
+    std::vector<int> count(stride * (static_cast<size_t>(rows) + 1), 0);
+    const auto at = [&](int x, int y) -> int& { return count[static_cast<size_t>(y) * stride + static_cast<size_t>(x)]; };
     for (const CRect& r : rects) {
         CRect meet;
         if (!meet.IntersectRect(r, bounds))
             continue;
         const int c0 = (meet.left - bounds.left) / tile, c1 = (meet.right - 1 - bounds.left) / tile;
         const int r0 = (meet.top - bounds.top) / tile, r1 = (meet.bottom - 1 - bounds.top) / tile;
-        for (int y = r0; y <= r1; ++y)
-            std::fill_n(marked.begin() + static_cast<ptrdiff_t>(y) * cols + c0, c1 - c0 + 1, 1);
+        ++at(c0, r0);
+        --at(c1 + 1, r0);
+        --at(c0, r1 + 1);
+        ++at(c1 + 1, r1 + 1);
     }
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            at(x, y) += (x > 0 ? at(x - 1, y) : 0) + (y > 0 ? at(x, y - 1) : 0) - (x > 0 && y > 0 ? at(x - 1, y - 1) : 0);
+    std::vector<char> marked(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            marked[static_cast<size_t>(y) * cols + x] = at(x, y) > 0;
     std::vector<size_t> open, next; // runs of the row above, as indexes into out
     for (int y = 0; y < rows; ++y) {
         next.clear();
