@@ -241,7 +241,7 @@ void CDiagramViewBase::NoteMoveStart()
 {
     m_bMoveNoted = true;
     m_bNoteWanted = true;
-    m_movingLines.clear();
+    m_nMovingLines = 0;
     m_movingRects.clear();
     m_movingBlocks.clear();
     m_movingComments.clear();
@@ -259,12 +259,17 @@ void CDiagramViewBase::NoteMoving(CZorelDoc* doc)
     m_bMoveWhole = !AddSelectionPictures(&m_movingRects);
     if (m_bMoveWhole)
         return;
+    // The notes of the last step are written over, keeping their storage.
     for (CConnectLineObj* line : m_touchedLines) {
-        MovingLine m{line, line->m_route.Vector(), {}};
+        if (m_nMovingLines == m_movingLines.size())
+            m_movingLines.emplace_back();
+        MovingLine& m = m_movingLines[m_nMovingLines++];
+        m.line = line;
+        m.route.assign(line->m_route.Vector().begin(), line->m_route.Vector().end());
+        m.dots.clear();
         for (INT_PTR j = 0; j < line->m_junctions.GetSize() && j < line->m_route.GetSize(); ++j)
             if (line->m_junctions[j] != kNoJunction)
                 m.dots.push_back(line->m_route[j]);
-        m_movingLines.push_back(std::move(m));
     }
 }
 
@@ -275,11 +280,12 @@ void CDiagramViewBase::InvalidateMoveStep()
     std::vector<CRect> rects;
     rects.swap(m_movingRects);
     if (m_bMoveWhole || !AddSelectionPictures(&rects)) {
-        m_movingLines.clear();
+        m_nMovingLines = 0;
         InvalidateDiagram();
         return;
     }
-    for (const MovingLine& m : m_movingLines) {
+    for (size_t k = 0; k < m_nMovingLines; ++k) {
+        const MovingLine& m = m_movingLines[k];
         const std::vector<CPoint>& now = m.line->m_route.Vector();
         if (m.line->m_bSelected) {
             // Grips at every corner: all of it, before and after.
@@ -295,7 +301,7 @@ void CDiagramViewBase::InvalidateMoveStep()
             if (m.line->m_junctions[j] != kNoJunction)
                 rects.push_back(SegmentCover(m.line->m_route[j], m.line->m_route[j]));
     }
-    m_movingLines.clear();
+    m_nMovingLines = 0;
     for (const CRect& r : CoverWithTiles(rects, GetVisibleDiagramRect(), 32))
         InvalidateDiagramRect(r);
 }

@@ -587,6 +587,7 @@ private:
         std::vector<CPoint> route, dots;
     };
     std::vector<MovingLine> m_movingLines;
+    size_t m_nMovingLines = 0; // how many of them the move in progress noted
     std::vector<CBlockObj*> m_movingBlocks;
     std::vector<CBlockComment*> m_movingComments;
     std::vector<CRect> m_movingRects;
