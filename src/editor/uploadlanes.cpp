@@ -22,6 +22,7 @@ using namespace upload_lanes;
 namespace {
 
 constexpr int kLaneOffset = 2; // lanes lie this far right of the gesture's turns
+constexpr int kRedeals = 3;    // times a gap's lanes are dealt again for a stuck source
 
 // The route the gesture gives a line between the two pins.
 std::vector<CPoint> GestureRoute(CZorelDoc& doc, const UploadLine& l, const std::vector<CPoint>* route)
@@ -106,7 +107,11 @@ public:
             if (si < ci) {
                 if (l.in.y == l.out.y)
                     continue; // straight across
+                // Across several columns: the gap nearest the consumer
+                // where the line crosses no block.
                 sh.inGap = ci;
+                for (int g = ci; cutsFollow && g > si + 1 && Crosses(Route(l, false, 0, Lane0(g), 0)); --g)
+                    sh.inGap = g - 1;
             } else {
                 const std::vector<CPoint> r = GestureRoute(m_doc, l, nullptr);
                 if (r.size() != 6 || r[1].x >= r[0].x || r[4].x <= r[5].x)
@@ -221,16 +226,41 @@ private:
         for (Net* n : nets)
             for (int y : n->right)
                 entering[y].push_back(n);
-        std::unordered_map<const Net*, std::vector<Net*>> leftOf, rightOf;
+        // By whom, and by how many lanes at least.
+        using Apart = std::pair<Net*, int>;
+        std::unordered_map<const Net*, std::vector<Apart>> leftOf, rightOf;
+        const auto order = [&](Net* l, Net* r, int lanes) {
+            leftOf[l].emplace_back(r, lanes);
+            rightOf[r].emplace_back(l, lanes);
+        };
         for (Net* n : nets)
             for (int y : n->left)
                 for (int dy = -kNear; dy <= kNear; ++dy)
                     if (const auto it = entering.find(y + dy); it != entering.end())
                         for (Net* m : it->second)
-                            if (m->source != n->source) {
-                                rightOf[m].push_back(n);
-                                leftOf[n].push_back(m);
-                            }
+                            if (m->source != n->source)
+                                order(n, m, 1);
+        // A dot within a dot's width of the height where another source's
+        // line runs off: the dot's lane keeps off that line's side, and off
+        // the lane beside it.
+        std::unordered_map<const Net*, std::vector<int>> dots;
+        std::map<int, std::vector<Net*>> rightAt, leftAt;
+        for (Net* n : nets) {
+            dots[n] = Dots(*n);
+            for (int y : n->right)
+                rightAt[y].push_back(n);
+            for (int y : n->left)
+                leftAt[y].push_back(n);
+        }
+        for (Net* n : nets)
+            for (int y : dots[n])
+                for (const bool right : {true, false}) {
+                    const auto& at = right ? rightAt : leftAt;
+                    for (auto it = at.lower_bound(y - kDotWidth); it != at.end() && it->first <= y + kDotWidth; ++it)
+                        for (Net* m : it->second)
+                            if (m->source != n->source)
+                                right ? order(n, m, 2) : order(m, n, 2);
+                }
         const int count = static_cast<int>(nets.size());
         const bool open = g == static_cast<int>(m_columns.size()); // nothing right of it
         const int lane0 = Lane0(g);
@@ -255,8 +285,19 @@ private:
                 if (n->top < (*b)->m_ptPos.y + (*b)->m_size.cy + kNear)
                     hi = std::min(hi, DivDown((*b)->m_ptPos.x - 2 - kNear - 1 - lane0, kLaneStep));
             bound[n] = hi;
-            lowest = std::min(lowest, hi);
         }
+        // The rightmost lane each may take with those that must stand right
+        // of it (a few rounds: a loop of such demands cannot be kept).
+        std::unordered_map<const Net*, int> reach = bound;
+        for (int round = 0, changed = 1; changed && round < 8; ++round) {
+            changed = 0;
+            for (auto it = nets.rbegin(); it != nets.rend(); ++it)
+                for (const auto& [m, lanes] : leftOf[*it])
+                    if (reach[m] - lanes < reach[*it])
+                        reach[*it] = reach[m] - lanes, changed = 1;
+        }
+        for (const Net* n : nets)
+            lowest = std::min(lowest, reach[n]);
         // Lines into blocks standing in the gap first: each turns as near its
         // block as it can, where the block keeps the cuts' connectors off its
         // short end. Then the others around them.
@@ -266,20 +307,41 @@ private:
         std::unordered_set<const Net*> placed;
         std::map<int, std::vector<const Net*>> taken; // by lane, the nets placed first
         std::map<int, std::vector<const Net*>> onLane; // by lane, every net placed
-        std::unordered_map<const Net*, std::vector<int>> dots;
-        for (const Net* n : nets)
-            dots[n] = Dots(*n);
         // A lane beside another source's whose span comes within a dot's
         // width of a dot of either: the dot would read as joining both.
+        // Nor may a dot lie within a dot's width of another source's line
+        // that runs across its lane: those that leave a lane to the right
+        // cross every lane right of it, those to the left every lane left.
+        using Rows = std::map<int, std::vector<const Net*>>; // by y, of the nets placed
+        Rows rightRows, leftRows, dotRows;
+        const auto nearRow = [&](const Rows& rows, int y, const Net* n, auto&& crosses) {
+            for (auto it = rows.lower_bound(y - kDotWidth); it != rows.end() && it->first <= y + kDotWidth; ++it)
+                for (const Net* m : it->second)
+                    if (m->source != n->source && crosses(m))
+                        return true;
+            return false;
+        };
         const auto dotClear = [&](const Net* n, int k) {
             for (const int side : {k - 1, k + 1})
                 if (const auto it = onLane.find(side); it != onLane.end())
                     for (const Net* m : it->second)
                         if (m->source != n->source && (NearSpan(dots[n], *m) || NearSpan(dots[m], *n)))
                             return false;
+            const auto leftOfK = [k](const Net* m) { return m->lane < k; };
+            const auto rightOfK = [k](const Net* m) { return m->lane > k; };
+            for (int y : dots[n])
+                if (nearRow(rightRows, y, n, leftOfK) || nearRow(leftRows, y, n, rightOfK))
+                    return false;
+            for (int y : n->right)
+                if (nearRow(dotRows, y, n, rightOfK))
+                    return false;
+            for (int y : n->left)
+                if (nearRow(dotRows, y, n, leftOfK))
+                    return false;
             return true;
         };
         int least = 0;
+        std::vector<Net*> stuck; // those that found no lane with their room
         const auto sweep = [&](const std::vector<Net*>& order, bool nearBlock) {
             std::set<int> free;
             for (int k = lowest - 2 * count - 2; k <= most; ++k)
@@ -291,12 +353,12 @@ private:
                     free.insert(active.top().second);
                     active.pop();
                 }
-                int lo = INT_MIN, hi = bound[n];
-                for (const Net* m : rightOf[n])
+                int lo = INT_MIN, hi = reach[n];
+                for (const auto& [m, lanes] : rightOf[n])
                     if (placed.count(m))
-                        lo = std::max(lo, m->lane + 1);
-                for (const Net* m : leftOf[n])
-                    hi = std::min(hi, (placed.count(m) ? m->lane : bound[m]) - 1);
+                        lo = std::max(lo, m->lane + lanes);
+                for (const auto& [m, lanes] : leftOf[n])
+                    hi = std::min(hi, (placed.count(m) ? m->lane : reach[m]) - lanes);
                 const auto clearOf = [&](int k) {
                     const auto it = taken.find(k);
                     return it == taken.end() || std::none_of(it->second.begin(), it->second.end(), [&](const Net* m) {
@@ -306,12 +368,20 @@ private:
                 const auto clear = [&](int k) { return clearOf(k) && dotClear(n, k); };
                 const int want = nearBlock ? bound[n] : 0;
                 n->lane = Nearest(free, want, lo, hi, clear);
-                if (n->lane == INT_MIN) // the order cannot be kept
+                if (n->lane == INT_MIN) { // the order cannot be kept
+                    stuck.push_back(n);
                     n->lane = Nearest(free, want, INT_MIN, bound[n], clear);
+                }
                 if (n->lane == INT_MIN) // nor the dots' room
                     n->lane = Nearest(free, want, INT_MIN, bound[n], clearOf);
                 free.erase(n->lane);
                 onLane[n->lane].push_back(n);
+                for (int y : n->right)
+                    rightRows[y].push_back(n);
+                for (int y : n->left)
+                    leftRows[y].push_back(n);
+                for (int y : dots[n])
+                    dotRows[y].push_back(n);
                 active.emplace(n->bottom, n->lane);
                 placed.insert(n);
                 if (nearBlock)
@@ -319,8 +389,23 @@ private:
                 least = std::min(least, n->lane);
             }
         };
-        sweep(beside, true);
-        sweep(others, false);
+        // Where one is stuck, those it must stand right of move at least a
+        // lane left of where they stood and the lanes are dealt again (a
+        // few times).
+        for (int round = 0;; ++round) {
+            sweep(beside, true);
+            sweep(others, false);
+            if (stuck.empty() || round == kRedeals)
+                break;
+            std::unordered_set<const Net*> moved;
+            for (const Net* n : stuck)
+                for (const auto& [m, lanes] : rightOf[n])
+                    if (placed.count(m) && moved.insert(m).second)
+                        lowest = std::min(lowest, reach[m] = std::min(reach[m], m->lane) - 1);
+            stuck.clear();
+            placed.clear(), taken.clear(), onLane.clear(), rightRows.clear(), leftRows.clear(), dotRows.clear();
+            least = 0;
+        }
         const int out = LeftX(g) + m_width + m_dOut;
         const int first = -((lane0 - out - kEndStub) / kLaneStep); // the leftmost lane that fits
         return std::max(0, first - least);

@@ -1,5 +1,6 @@
 // After the cuts, a line of the upload that still runs along a line of
-// another source, or meets one with a corner or a junction dot, has its
+// another source, or meets one with a corner or a junction dot, or has a
+// dot within a dot's width of one (or passes so near another's dot), has its
 // turns moved to the nearest place where it meets none and crosses no
 // block it did not cross (where neither of two can move alone, one steps
 // aside for the other); the dots at its source's output are then found
@@ -27,6 +28,7 @@ constexpr int kMaxTries = 400;     // candidate places of a line with several tu
 constexpr int kTight = 1;          // where there is no more room, this close
 constexpr size_t kNone = SIZE_MAX; // no group
 constexpr size_t kAsideTries = 24; // places, nearest first, a line tries when stepping aside
+constexpr size_t kDotTries = 24;   // places, nearest first, a line tries for its dots' room
 
 // A horizontal or vertical stretch of a line, a <= b.
 struct Wire {
@@ -159,6 +161,40 @@ private:
     Lists m_rows, m_columns, m_rowEnds, m_columnEnds;
 };
 
+// Junction dots filed by the cells of 64 they lie in, each with its group.
+class DotIndex {
+public:
+    struct Dot {
+        CPoint at;
+        size_t group;
+        int version;
+    };
+    void Add(const Dot& d) { m_cells[Key(Cell(d.at.x), Cell(d.at.y))].push_back(d); }
+    // Whether a dot within reach of the wire passes the test.
+    template <class F> bool Any(const Wire& w, int reach, F&& test) const
+    {
+        for (int x = Cell(w.a.x - reach); x <= Cell(w.b.x + reach); ++x)
+            for (int y = Cell(w.a.y - reach); y <= Cell(w.b.y + reach); ++y)
+                if (const auto it = m_cells.find(Key(x, y)); it != m_cells.end())
+                    for (const Dot& d : it->second)
+                        if (Apart(d.at, w) <= reach && test(d))
+                            return true;
+        return false;
+    }
+    // How far a point lies from a wire, the larger of the two axes.
+    static int Apart(CPoint p, const Wire& w)
+    {
+        const int dx = p.x < w.a.x ? w.a.x - p.x : p.x > w.b.x ? p.x - w.b.x : 0;
+        const int dy = p.y < w.a.y ? w.a.y - p.y : p.y > w.b.y ? p.y - w.b.y : 0;
+        return std::max(dx, dy);
+    }
+
+private:
+    static int Cell(int v) { return DivDown(v, 64); }
+    static long long Key(int x, int y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
+    std::unordered_map<long long, std::vector<Dot>> m_cells;
+};
+
 // A line with the block its signal comes from: the block at its output end,
 // or for the line out of a female connector, the block whose line the cut
 // replaced (at the output end of the line into the male).
@@ -236,8 +272,8 @@ public:
         std::vector<std::vector<CPoint>> routes;
         for (const bool lone : {true, false})
             for (size_t g = m_groups.size(); g-- > 0;)
-                if ((m_groups[g].items.size() == 1) == lone && Blocked(g, Routes(m_groups[g], routes), kNear) &&
-                    Move(g))
+                if ((m_groups[g].items.size() == 1) == lone &&
+                    (Blocked(g, Routes(m_groups[g], routes), kNear, kNone, true) || Through(g, routes)) && Move(g))
                     moved[g] = true;
         // Two lone lines that cannot part alone (a cut's connector whose
         // line leaves at the height where another source's line enters
@@ -339,25 +375,57 @@ private:
     }
 
     // The group moved to the nearest place where it meets no other source's
-    // line; failing that, where it only comes near one, when it now meets
-    // one on the spot.
-    bool Move(size_t g)
+    // line and no dot lies within a dot's width of another source's line
+    // (among the few nearest places); failing that, where it meets none;
+    // failing that, where it only comes near one, when it now meets one on
+    // the spot. A line through a block it does not end at looks first for
+    // such places where it runs through none. At most the nearest `most`
+    // places of each way of moving.
+    bool Move(size_t g, size_t most = SIZE_MAX)
     {
         std::vector<std::vector<CPoint>> old;
         Routes(m_groups[g], old);
         std::vector<Turn> turns;
         const std::vector<Tries> tries = TriesFor(old, turns);
         std::vector<std::vector<CPoint>> routes(old.size());
-        for (const int near : {kNear, kTight}) {
-            if (near == kTight && !Blocked(g, old, kTight))
-                return false;
-            for (const Tries& t : tries)
-                for (const std::vector<int>& steps : *t.steps)
-                    if (Shift(old, turns, steps, t.unit, routes) && !Blocked(g, routes, near) &&
-                        !Crosses(old, routes)) {
-                        Put(g, old, routes);
-                        return true;
-                    }
+        const bool through = Through(g, old);
+        for (const bool around : {true, false}) {
+            if (around && !through)
+                continue;
+            for (const auto& [near, dots] : {std::pair{kNear, true}, {kNear, false}, {kTight, false}}) {
+                if (!around && (through || near != kNear || !dots) && !Blocked(g, old, near, kNone, dots))
+                    break; // nothing more to mend
+                for (const Tries& t : tries)
+                    for (size_t k = 0; k < std::min({t.steps->size(), dots ? kDotTries : SIZE_MAX, most}); ++k)
+                        if (Shift(old, turns, (*t.steps)[k], t.unit, routes) &&
+                            !Blocked(g, routes, near, kNone, dots) && !Crosses(old, routes) &&
+                            !(around && Through(g, routes))) {
+                            Put(g, old, routes);
+                            return true;
+                        }
+            }
+        }
+        return false;
+    }
+    // Does a line of the group run through a block it does not end at?
+    bool Through(size_t g, const std::vector<std::vector<CPoint>>& routes) const
+    {
+        for (size_t k = 0; k < routes.size(); ++k) {
+            const CConnectLineObj* l = m_items[m_groups[g].items[k]].line;
+            const std::vector<CPoint>& r = routes[k];
+            for (size_t i = 0; i + 1 < r.size(); ++i) {
+                const CPoint a(std::min(r[i].x, r[i + 1].x), std::min(r[i].y, r[i + 1].y));
+                const CPoint b(std::max(r[i].x, r[i + 1].x), std::max(r[i].y, r[i + 1].y));
+                if (a != b && m_blocks.Any(a, b, [&](const CBlockObj* block) {
+                        if (block == l->m_pBlock1 || block == l->m_pBlock2)
+                            return false;
+                        const int left = block->m_ptPos.x, top = block->m_ptPos.y;
+                        const int right = left + block->m_size.cx, bottom = top + block->m_size.cy;
+                        return a.y == b.y ? a.y > top && a.y < bottom && a.x < right && b.x > left
+                                          : a.x > left && a.x < right && a.y < bottom && b.y > top;
+                    }))
+                    return true;
+            }
         }
         return false;
     }
@@ -437,7 +505,7 @@ private:
                         Crosses(old, routes))
                         continue;
                     Put(h, old, routes);
-                    if (Move(g))
+                    if (Move(g, kAsideTries))
                         return h;
                     Put(h, routes, old); // back
                 }
@@ -495,21 +563,52 @@ private:
                 wires.push_back(MakeWire(r[i], r[i + 1], g));
     }
     // Does the group, on these routes, meet a line of another source (but
-    // the group except's)?
-    bool Blocked(size_t g, const std::vector<std::vector<CPoint>>& routes, int near, size_t except = kNone) const
+    // the group except's)? With dots, also where a dot of either lies within
+    // a dot's width of the other's line.
+    bool Blocked(size_t g, const std::vector<std::vector<CPoint>>& routes, int near, size_t except = kNone,
+                 bool dots = false) const
     {
-        std::vector<Wire> wires;
+        std::vector<Wire>& wires = m_wiresOf;
         Wires(g, routes, wires);
         const CBlockObj* source = m_groups[g].source;
+        const auto other = [&](size_t f) {
+            const Wire& o = m_wires[f];
+            const Group& group = m_groups[o.item];
+            return group.source != source && o.item != except && m_version[f] == group.version;
+        };
         for (const Wire& w : wires)
-            if (m_wires.Any(w, kNear, [&](size_t f) {
-                    const Wire& o = m_wires[f];
-                    const Group& other = m_groups[o.item];
-                    return other.source != source && o.item != except && m_version[f] == other.version &&
-                           Touch(w, o, near);
+            if (m_wires.Any(w, kNear, [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }))
+                return true;
+        if (!dots)
+            return false;
+        for (const Wire& w : wires)
+            if (m_dots.Any(w, kDotWidth, [&](const DotIndex::Dot& d) {
+                    const Group& group = m_groups[d.group];
+                    return group.source != source && d.group != except && d.version == group.version;
                 }))
                 return true;
+        for (const CPoint& dot : Dots(g, routes, m_dotsOf)) {
+            const Wire probe{CPoint(dot.x - kDotWidth, dot.y), CPoint(dot.x + kDotWidth, dot.y), g};
+            if (m_wires.Any(probe, kDotWidth, [&](size_t f) {
+                    return other(f) && DotIndex::Apart(dot, m_wires[f]) <= kDotWidth;
+                }))
+                return true;
+        }
         return false;
+    }
+    // The group's junction dots on these routes: where its lines' dots stand
+    // now, moved with the turns.
+    const std::vector<CPoint>& Dots(size_t g, const std::vector<std::vector<CPoint>>& routes,
+                                    std::vector<CPoint>& out) const
+    {
+        out.clear();
+        for (size_t k = 0; k < routes.size(); ++k) {
+            const CConnectLineObj* l = m_items[m_groups[g].items[k]].line;
+            for (INT_PTR j = 0; j < l->m_junctions.GetSize() && static_cast<size_t>(j) < routes[k].size(); ++j)
+                if (l->m_junctions[j].x != JUNCTION_UNSET || l->m_junctions[j].y != JUNCTION_UNSET)
+                    out.push_back(routes[k][static_cast<size_t>(j)]);
+        }
+        return out;
     }
     void File(size_t g, const std::vector<std::vector<CPoint>>& routes)
     {
@@ -519,6 +618,9 @@ private:
             m_wires.Add(w);
             m_version.push_back(m_groups[g].version);
         }
+        std::vector<CPoint> dots;
+        for (const CPoint& dot : Dots(g, routes, dots))
+            m_dots.Add({dot, g, m_groups[g].version});
     }
 
     // The dots at each output whose lines moved, as after a line is moved
@@ -569,6 +671,9 @@ private:
     std::vector<Group> m_groups;
     BlockIndex m_blocks;
     WireIndex m_wires;
+    DotIndex m_dots;
+    mutable std::vector<Wire> m_wiresOf;  // Blocked's own, kept for their room
+    mutable std::vector<CPoint> m_dotsOf; // likewise
     std::vector<int> m_version;                            // of each wire's group when filed
     std::unordered_map<size_t, std::vector<CPoint>> m_old; // the routes of the lines moved
     std::map<std::pair<size_t, int>, std::vector<std::vector<int>>> m_steps; // by turns and reach

@@ -336,17 +336,16 @@ TEST_F(LadderConvertTest, RungsBecomeTheirGates)
 
 // Two rungs reading the same inputs: the converted lines of different
 // inputs share no stretch, and no junction dot lies within a dot's width of
-// another input's line.
+// another input's line, nor does a line run through a block.
 TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
 {
     const struct {
         const char* what;
         std::vector<std::vector<int>> rungs; // per rung, the inputs of its contacts in series; negative: parallel
-        unsigned checks;
     } cases[] = {
-        {"the inputs in both orders", {{100, 101}, {101, 100}}, diagram_reads::kShared | diagram_reads::kDots},
-        {"a series and a parallel rung", {{100, 101}, {-101, -100}}, diagram_reads::kShared | diagram_reads::kDots},
-        {"three rungs of three inputs", {{100, 101, 102}, {102, 100}, {-101, -102, -100}}, diagram_reads::kShared},
+        {"the inputs in both orders", {{100, 101}, {101, 100}}},
+        {"a series and a parallel rung", {{100, 101}, {-101, -100}}},
+        {"three rungs of three inputs", {{100, 101, 102}, {102, 100}, {-101, -102, -100}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -371,7 +370,8 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         ExpectFbdShape(fbd.get());
         ExpectEquivalent(l, fbd.get());
         TestView view(fbd.get());
-        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, c.checks))
+        const unsigned apart = diagram_reads::kShared | diagram_reads::kDots | diagram_reads::kThrough;
+        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, apart))
             ADD_FAILURE() << bad;
     }
 }

@@ -72,6 +72,18 @@ public:
         DragConnection(out.x, out.y, from, BLOCK_FIRST_OUTPUT, TRUE);
         return static_cast<CConnectLineObj*>(m_pDoc->m_lineList.GetTail());
     }
+    // Gates a and b in rows 1 and 2, and c, d and e in rows 3 to 5 a column
+    // on: the gesture's lines from a and b to those turn on one x.
+    struct Rows {
+        CBlockObj *a, *b, *c, *d, *e;
+    };
+    Rows PutRows()
+    {
+        Rows r{};
+        r.a = PutGate(100, 55), r.b = PutGate(100, 110);
+        r.c = PutGate(175, 165), r.d = PutGate(175, 220), r.e = PutGate(175, 275);
+        return r;
+    }
     CZorelDoc* m_pDoc;
 };
 
@@ -1038,8 +1050,11 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
 // Where the connect gesture alone would turn lines of different sources on
 // one x (a gate fed from four rows: the first source's short turn and the
 // others' runs up to their inputs; inputs read across one gap by gates many
-// rows apart), the lines are drawn with each source on a lane of its own,
-// and a gap that needs more lanes than it has grows; nothing is cut.
+// rows apart; gates reading three inputs in turn, whose lines run off
+// across each other's lanes beside the dots), the lines are drawn with each
+// source on a lane of its own, no dot within a dot's width of another
+// source's line, and a gap that needs more lanes than it has grows; nothing
+// is cut.
 TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
 {
     const auto add = [](CZorelDoc* doc, int type) {
@@ -1056,6 +1071,7 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
         {"a gate fed from four rows", 4, {{1, 2, 3}, {}, {}, {}}, false},
         {"eight inputs read by gates up to seven rows away", 8,
          {{}, {}, {}, {}, {}, {6, 0}, {3, 4, 5}, {0, 1, 2}}, true},
+        {"three gates reading three inputs in turn", 3, {{1, 2}, {2, 0}, {0, 1}}, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1088,7 +1104,10 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
             const CLinePinIndex pins(doc.get());
             EXPECT_EQ(view.DrawConnectionLines(roots), lines);
         }
-        EXPECT_EQ(SourcesRunTogether(doc.get()), "") << "as drawn";
+        // As drawn, no dot within a dot's width of another source's line.
+        const unsigned apart = diagram_reads::kShared | diagram_reads::kDots;
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, apart))
+            ADD_FAILURE() << "as drawn: " << bad;
         // Each turn on a lane: 2 right of the turn the gesture gives a line
         // between two columns a step apart, and 5 apart from there.
         int widest = 0;
@@ -1119,7 +1138,8 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
             EXPECT_EQ(static_cast<CBlockObj*>(o)->m_ptPos.y % 55, 0) << static_cast<CBlockObj*>(o)->m_nNumber;
         EXPECT_EQ(view.CutUploadedCrossings(), 0);
         view.SeparateUploadedLines();
-        EXPECT_EQ(SourcesRunTogether(doc.get()), "");
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, apart))
+            ADD_FAILURE() << "after the cuts: " << bad;
         EXPECT_EQ(doc->m_lineList.GetCount(), lines);
     }
 }
@@ -1136,11 +1156,7 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsMoveTurnsApartAndTheirDotsWithThem)
     // a (row 1) feeds c (row 3) and d (row 4); b (row 2) feeds e (row 5),
     // and f beside it on a straight line: the runs overlap from row 2 to
     // row 4 on the gesture's turn.
-    CBlockObj* a = view.PutGate(100, 55);
-    CBlockObj* b = view.PutGate(100, 110);
-    CBlockObj* c = view.PutGate(175, 165);
-    CBlockObj* d = view.PutGate(175, 220);
-    CBlockObj* e = view.PutGate(175, 275);
+    const auto [a, b, c, d, e] = view.PutRows();
     CBlockObj* f = view.PutGate(175, 110);
     f->m_ptPos.y = f->m_ptSaved.y += view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y - view.PinPoint(f, 0, 0).y; // straight
     view.Connect(b, f);
@@ -1168,6 +1184,87 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsMoveTurnsApartAndTheirDotsWithThem)
     EXPECT_EQ(view.SeparateUploadedLines(), 0);
 }
 
+// A source read by a gate beside it and by an output two columns on, on
+// the next row: its line to the output would cross the gate on the
+// source's row wherever it turned beside the output, so it turns on a lane
+// in the gap beside the source and runs on the output's row: no cut.
+TEST_F(ImageUpload, ALineAcrossColumnsTurnsWhereItCrossesNoBlock)
+{
+    auto doc = NewDoc(1, 0x5388);
+    auto* in = MakeBlock<CBlockIn>(600);
+    ASSERT_TRUE(doc->AddBlock(in));
+    CBlockObj* source = Factory(300);
+    ASSERT_TRUE(doc->AddBlock(source));
+    source->m_nSource[0] = in->m_nNumber;
+    CBlockObj* gate = Factory(300);
+    ASSERT_TRUE(doc->AddBlock(gate));
+    gate->m_nSource[0] = source->m_nNumber;
+    for (CBlockObj* read : {gate, source}) {
+        CBlockObj* q = Factory(605);
+        ASSERT_TRUE(doc->AddBlock(q));
+        q->m_nSource[0] = read->m_nNumber;
+    }
+    auto back = Upload(doc.get());
+    ASSERT_TRUE(back);
+    const CBlockObj* s = back->GetBlockByNumber(source->m_nNumber);
+    const CBlockObj* g = back->GetBlockByNumber(gate->m_nNumber);
+    ASSERT_TRUE(s && g);
+    ASSERT_EQ(s->m_ptPos.y, g->m_ptPos.y);
+    ASSERT_LT(s->m_ptPos.x, g->m_ptPos.x);
+    for (CObject* o : back->m_blockList)
+        EXPECT_FALSE(CDiagramViewBase::IsJumpConnector(static_cast<CBlockObj*>(o)))
+            << static_cast<CBlockObj*>(o)->m_nNumber;
+    UploadView view(back.get());
+    for (const std::string& bad : DiagramMisreads(back.get(), &view))
+        ADD_FAILURE() << bad;
+}
+
+// A lone line whose turn runs 3 beside the dot where another source's two
+// lines part: it touches no line, but the dot reads as joining it, so the
+// lanes after the cuts move it a dot's width away.
+TEST_F(ImageUpload, TheLanesAfterTheCutsKeepALineADotsWidthFromAnotherSourcesDot)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    const auto [a, b, c, d, e] = view.PutRows();
+    CConnectLineObj* toE = view.Connect(b, e);
+    view.Connect(a, c);
+    view.Connect(a, d);
+    ASSERT_EQ(toE->m_route.GetSize(), 4);
+    const int turn = toE->m_route[1].x + 3;
+    toE->m_route[1].x = toE->m_route[2].x = turn;
+    const auto misreads = [&](unsigned checks) {
+        std::string all;
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, checks))
+            all += bad + "\n";
+        return all;
+    };
+    ASSERT_EQ(misreads(diagram_reads::kShared), "");
+    ASSERT_NE(misreads(diagram_reads::kDots), "") << "the fixture shows a dot beside the line";
+    EXPECT_EQ(view.SeparateUploadedLines(), 1);
+    EXPECT_EQ(misreads(diagram_reads::kShared | diagram_reads::kDots | diagram_reads::kThrough), "");
+    EXPECT_NE(toE->m_route[1].x, turn);
+}
+
+// A line whose turn runs through a small block it does not end at (a
+// connector the cuts set there) moves its turn around the block.
+TEST_F(ImageUpload, TheLanesAfterTheCutsTakeALineOutOfABlockItPasses)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CConnectLineObj* line = view.Connect(view.PutGate(100, 55), view.PutGate(175, 165));
+    ASSERT_EQ(line->m_route.GetSize(), 4);
+    const int turn = line->m_route[1].x;
+    CBlockObj* small = view.PutGate(turn - 7, 110);
+    small->m_size = CSize(15, 10);
+    ASSERT_NE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough), std::vector<std::string>{});
+    EXPECT_EQ(view.SeparateUploadedLines(), 1);
+    EXPECT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough), std::vector<std::string>{});
+    EXPECT_NE(line->m_route[1].x, turn);
+}
+
 // Two sources each feeding two blocks below on lines that share the
 // gesture's turn, where their runs overlap: no lone line can move, so the
 // later source's two lines move their turn together, and their dot where
@@ -1179,11 +1276,7 @@ TEST_F(ImageUpload, LinesThatShareATurnMoveTogetherWhereNoLoneLineCan)
     view.ReadyForGestures();
     // a (row 1) feeds c and d (rows 3, 4), b (row 2) feeds e and f (rows 5,
     // 6): the runs overlap from row 2 to row 4.
-    CBlockObj* a = view.PutGate(100, 55);
-    CBlockObj* b = view.PutGate(100, 110);
-    CBlockObj* c = view.PutGate(175, 165);
-    CBlockObj* d = view.PutGate(175, 220);
-    CBlockObj* e = view.PutGate(175, 275);
+    const auto [a, b, c, d, e] = view.PutRows();
     CBlockObj* f = view.PutGate(175, 330);
     const CConnectLineObj* toC = view.Connect(a, c);
     const CConnectLineObj* toD = view.Connect(a, d);
