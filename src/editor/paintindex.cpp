@@ -308,10 +308,13 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
         m_grid.clear();
         m_bWhereStale = true;
         m_nBoxed = 0;
+        m_listWalk = {};
         return true;
     }
     bool regrid = false;
-    const size_t count = static_cast<size_t>(doc->m_blockList.GetCount());
+    const CObList& list = doc->m_blockList;
+    const size_t count = static_cast<size_t>(list.GetCount());
+    const size_t kept = m_entries.size();
     if (m_entries.size() != count) {
         m_entries.resize(count);
         m_bWhereStale = true;
@@ -326,11 +329,10 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
     }
     m_bStale = false;
     m_nBoxed = 0;
-    size_t i = 0;
-    for (CObject* o : doc->m_blockList) {
-        const int index = static_cast<int>(i);
-        Entry& e = m_entries[i++];
+    const auto visit = [&](size_t i, CObject* o) {
         auto* b = static_cast<CBlockObj*>(o);
+        const int index = static_cast<int>(i);
+        Entry& e = m_entries[i];
         if (e.block != b) {
             e = Entry{};
             e.block = b;
@@ -341,7 +343,7 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
                 m_moved.push_back({index, CoveredRect(index)});
                 e.pos = b->m_ptPos;
             }
-            continue;
+            return;
         }
         if (area) {
             CRect reach(b->m_ptPos, b->m_size), meet;
@@ -357,7 +359,7 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
                     e.pos = b->m_ptPos;
                 }
                 ++m_nBoxed;
-                continue;
+                return;
             }
         }
         regrid = true;
@@ -370,7 +372,9 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
             if (both != filed)
                 outgrown->push_back(now);
         }
-    }
+    };
+    // An unchanged list holds the entries' blocks in their order.
+    ForEachListItem(list, &m_listWalk, kept, [this](size_t i) -> CObject* { return m_entries[i].block; }, visit);
     if (regrid || m_bRegrid)
         RebuildGrid();
     else

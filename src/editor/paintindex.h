@@ -4,6 +4,7 @@
 // and a simulation tick repaints only the blocks whose pictures changed.
 #pragma once
 
+#include "platform/collections.h"
 #include "platform/dc.h"
 
 #include <cstdint>
@@ -131,6 +132,8 @@ private:
     void Box(Entry& e);
 
     std::vector<Entry> m_entries;
+    // The block list the entries were last read from.
+    CListWalkStamp m_listWalk;
     LiveFn m_liveFn = nullptr;
     int m_nBoxed = 0;
     bool m_bStale = true;

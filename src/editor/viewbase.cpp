@@ -411,26 +411,30 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
 
     // The lines go to the surface in one batch, which leaves out what the
     // clip cuts away; a selected line's grips come in their place in the order.
-    m_lineColors.resize(static_cast<size_t>(doc->m_lineList.GetCount()));
+    const CObList& lines = doc->m_lineList;
+    const size_t kept = m_lineColors.size();
+    m_lineColors.resize(static_cast<size_t>(lines.GetCount()));
     m_lineSegments.clear();
     const auto drawBatch = [&] {
         dc->DrawLineSegments(m_lineSegments.data(), m_lineSegments.size());
         m_lineSegments.clear();
     };
-    size_t k = 0;
-    for (CObject* o : doc->m_lineList) {
+    const auto drawLine = [&](size_t k, CObject* o) {
         auto* line = static_cast<CConnectLineObj*>(o);
         const COLORREF color = LineColor(line, state);
-        m_lineColors[k++] = {line, color};
+        m_lineColors[k] = {line, color};
         if (!meetsPaint(LineCover(line)))
-            continue;
+            return;
         if (line->m_bSelected) {
             drawBatch();
             line->DrawSelected(dc, color);
         } else {
             line->AppendSegments(&m_lineSegments, color);
         }
-    }
+    };
+    // An unchanged list holds the lines of the last paint in their order.
+    ForEachListItem(lines, &m_shownLinesWalk, kept, [this](size_t k) -> CObject* { return m_lineColors[k].line; },
+                    drawLine);
     drawBatch();
 
     if (state.simulating && doc->m_nMode == DOC_MODE_LAD && !doc->m_ladderList.IsEmpty())

@@ -603,5 +603,7 @@ private:
         COLORREF color;
     };
     std::vector<LineShown> m_lineColors;
+    // The line list m_lineColors was last filled from.
+    CListWalkStamp m_shownLinesWalk;
     std::vector<LineSegment> m_lineSegments; // the paint's batch of line segments
 };

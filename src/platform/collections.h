@@ -236,6 +236,32 @@ private:
 
 using CPtrList = CPtrListT<void*>;
 
+// Which list was walked last, and its change count then.
+struct CListWalkStamp {
+    const void* list = nullptr;
+    unsigned long long changes = 0;
+};
+
+// Calls fn(index, item) for the list's items in order. While the list has
+// not changed since the stamp was taken, and the caller kept its items
+// (kept(i) for i below keptCount), they are read from there: walking the
+// list's scattered nodes costs a cache miss an item on a large list.
+template <class T, class Kept, class Fn>
+void ForEachListItem(const CPtrListT<T>& list, CListWalkStamp* stamp, size_t keptCount, Kept kept, Fn fn)
+{
+    const auto count = static_cast<size_t>(list.GetCount());
+    if (stamp->list == &list && stamp->changes == list.GetChangeCount() && count > 0 && keptCount == count &&
+        kept(0) == list.GetHead() && kept(count - 1) == list.GetTail()) {
+        for (size_t i = 0; i < count; ++i)
+            fn(i, kept(i));
+        return;
+    }
+    size_t i = 0;
+    for (T item : list)
+        fn(i++, item);
+    *stamp = {&list, list.GetChangeCount()};
+}
+
 // A list of objects; stored as a count and the objects with their tags.
 class CObList : public CObject, public CPtrListT<CObject*> {
     DECLARE_DYNAMIC(CObList)

@@ -162,6 +162,63 @@ TEST_F(BoundedPaintTest, TheIndexFollowsMovesEditsDeletionAndUndo)
     ExpectTilesMatchWhole(1.0f, "deleted");
 }
 
+// The paint reads the blocks and lines of unchanged lists from what it kept
+// of them: lists whose counts, heads and tails stay while blocks or lines in
+// between are swapped or replaced must still paint what a view seeing them
+// first paints.
+TEST_F(BoundedPaintTest, TheIndexFollowsTheListsChangesThatKeepItsCountAndEnds)
+{
+    const auto freshPaint = [this] {
+        PaintView fresh(m_doc.get());
+        const CRect d = m_doc->m_rectDiagram;
+        QImage image(d.Width() + 1, d.Height() + 1, QImage::Format_RGB32);
+        CQtDC dc(&image);
+        PrepareZoomDC(&dc, 1.0f);
+        fresh.PaintDiagram(&dc);
+        return image;
+    };
+    const auto at = [this](int k) { return m_doc->m_blockList.FindIndex(k); };
+    const auto blockAt = [&](int k) { return static_cast<CBlockObj*>(m_doc->m_blockList.GetAt(at(k))); };
+    ASSERT_GT(m_doc->m_blockList.GetCount(), 12);
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "first paint";
+
+    // Two blocks change places in the list and on the diagram.
+    CBlockObj* a = blockAt(3);
+    CBlockObj* b = blockAt(9);
+    std::swap(a->m_ptPos, b->m_ptPos);
+    m_doc->m_blockList.SetAt(at(3), b);
+    m_doc->m_blockList.SetAt(at(9), a);
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "swapped";
+
+    // A block gives its place in the list to another kind at another place, and takes it back.
+    CBlockObj* kept = blockAt(5);
+    std::unique_ptr<CBlockObj> other(CDiagramViewBase::CreateBlockByType(870));
+    ASSERT_NE(other, nullptr);
+    other->SetOwnerDocument(m_doc.get());
+    other->m_ptPos = kept->m_ptPos + CSize(7, 9);
+    m_doc->m_blockList.SetAt(at(5), other.get());
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "replaced";
+    m_doc->m_blockList.SetAt(at(5), kept);
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "put back";
+
+    // So does a line, to one along another route.
+    CObList& lines = m_doc->m_lineList;
+    ASSERT_GT(lines.GetCount(), 4);
+    const POSITION third = lines.FindIndex(2);
+    auto* keptLine = static_cast<CConnectLineObj*>(lines.GetAt(third));
+    CConnectLineObj otherLine;
+    otherLine.m_pBlock1 = keptLine->m_pBlock1;
+    otherLine.m_pBlock2 = keptLine->m_pBlock2;
+    otherLine.m_nPin1 = keptLine->m_nPin1;
+    otherLine.m_nPin2 = keptLine->m_nPin2;
+    otherLine.m_route.Add(CPoint(300, 20));
+    otherLine.m_route.Add(CPoint(300, 300));
+    lines.SetAt(third, &otherLine);
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "line replaced";
+    lines.SetAt(third, keptLine);
+    EXPECT_TRUE(Paint(1.0f) == freshPaint()) << "line put back";
+}
+
 // A drag step repaints only what it changed, as the window would: the
 // rectangles it asks for become device pixels, the paint draws them into a
 // buffer a unit wider and only the asked-for pixels reach the window. Over a

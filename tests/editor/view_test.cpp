@@ -6,6 +6,7 @@
 #include "diagram_window.h"
 #include "editor_fixture.h"
 #include "platform/ui/app.h"
+#include "platform/ui/qtdc.h"
 #include "simulation/childfrm.h"
 
 #include <QApplication>
@@ -162,6 +163,83 @@ TEST_F(ViewWindowTest, AResizedWindowShowsItsDiagramActiveOrNot)
     ASSERT_NE(GetActiveBlockView(), static_cast<IBlockView*>(first));
     const QImage image = Grab(first);
     EXPECT_EQ(At(image, {104, 104}, first), QColor(255, 222, 140)); // the input's body
+}
+
+// Page Down and Page Up repaint the window from the back buffer: what shows
+// is what a view painting the diagram whole for the first time shows at that
+// position, also after blocks out of sight moved and changed places in the list.
+TEST_F(ViewWindowTest, APageScrollShowsWhatAWholePaintShowsThere)
+{
+    shell.m_screen = CSize(640, 400);
+    CString path;
+    {
+        CZorelDoc program;
+        program.OnNewDocument();
+        const int kinds[] = {600, 400, 401, 402, 410, 605, 800, 801, 830, 840};
+        CBlockObj* previous = nullptr;
+        for (int k = 0; k < 40; ++k) {
+            CBlockObj* b = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(kinds[k % 10]));
+            ASSERT_NE(b, nullptr);
+            b->m_ptPos = CPoint(60 + (k % 4) * 140, 40 + (k / 4) * 230);
+            if (k % 3 == 0) {
+                b->m_bShowComment = 1;
+                b->m_strComment = u"A name wider than its block";
+            }
+            ASSERT_TRUE(program.AddBlock(b));
+            if (previous) {
+                auto* line = new CConnectLineObj;
+                line->m_pBlock1 = b;
+                line->m_nPin1 = 0;
+                line->m_pBlock2 = previous;
+                line->m_nPin2 = BLOCK_FIRST_OUTPUT;
+                line->m_ptEnd = CPoint(previous->m_ptPos.x + previous->m_size.cx + 5, previous->m_ptPos.y + 10);
+                line->m_ptStart = CPoint(b->m_ptPos.x - 5, b->m_ptPos.y + 10);
+                line->m_route.Add(line->m_ptEnd);
+                line->m_route.Add(line->m_ptStart);
+                program.m_lineList.AddTail(line);
+            }
+            previous = b;
+        }
+        program.m_rectDiagram = CRect(0, 0, 640, 2400);
+        path = folder.FilePath(u"pages.qfb");
+        ASSERT_TRUE(program.OnSaveDocument(path));
+    }
+    CZorelView* view = ViewOf(m_pTemplate->OpenDocumentFile(path, TRUE));
+    ASSERT_NE(view, nullptr);
+    CZorelDoc* doc = view->GetDocument();
+    const auto wholePaint = [&](const QImage& like) {
+        QImage image(like.size(), QImage::Format_RGB32);
+        CQtDC dc(&image);
+        const CPoint scroll = view->GetDeviceScrollPosition();
+        dc.SetViewportOrg(-scroll.x, -scroll.y);
+        PrepareZoomDC(&dc, doc->m_fZoom);
+        TestView fresh(doc);
+        fresh.PaintDiagram(&dc);
+        return image;
+    };
+    const QImage top = Grab(view);
+    ASSERT_EQ(view->GetDeviceScrollPosition(), CPoint(0, 0));
+    EXPECT_TRUE(top == wholePaint(top));
+
+    // Out of sight, a block moves and two blocks change places in the list.
+    const auto at = [doc](int k) { return doc->m_blockList.FindIndex(k); };
+    auto* a = static_cast<CBlockObj*>(doc->m_blockList.GetAt(at(13)));
+    auto* b = static_cast<CBlockObj*>(doc->m_blockList.GetAt(at(18)));
+    a->m_ptPos.Offset(30, 40);
+    std::swap(a->m_ptPos, b->m_ptPos);
+    doc->m_blockList.SetAt(at(13), b);
+    doc->m_blockList.SetAt(at(18), a);
+
+    for (int page = 0; page < 4; ++page) {
+        const CPoint before = view->GetDeviceScrollPosition();
+        view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+        const QImage shown = Grab(view);
+        ASSERT_GT(view->GetDeviceScrollPosition().y, before.y);
+        EXPECT_TRUE(shown == wholePaint(shown)) << "page " << page + 1;
+    }
+    view->SendMessage(WM_KEYDOWN, VK_PRIOR, 0);
+    const QImage up = Grab(view);
+    EXPECT_TRUE(up == wholePaint(up)) << "page up";
 }
 
 TEST_F(ViewWindowTest, ZoomCommandsStepTheZoomAndScrollSizes)

@@ -639,6 +639,9 @@ void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth)
     if (nIndex < 0 || nIndex >= static_cast<int>(m_panes.size()))
         return;
     Pane& p = m_panes[static_cast<size_t>(nIndex)];
+    // Every idle sets the panes' styles: an unchanged pane is not laid out and repainted again.
+    if (p.id == nID && p.style == nStyle && p.cx == std::max(cxWidth, 0))
+        return;
     auto* sb = qobject_cast<QStatusBar*>(m_pWidget);
     const bool restretch = sb && ((p.style ^ nStyle) & SBPS_STRETCH);
     p.id = nID;

@@ -342,26 +342,30 @@ void CQtDC::DrawLineSegments(const LineSegment* segments, size_t count)
     // highest layer of each colour that may touch them.
     std::stable_sort(marks.begin(), marks.end(), [](const Mark& x, const Mark& y) { return x.order < y.order; });
     const int cols = (bounds.width() + kCell - 1) / kCell, cellRows = (bounds.height() + kCell - 1) / kCell;
-    std::vector<std::vector<std::pair<int, int>>> cells(static_cast<size_t>(cols) * static_cast<size_t>(cellRows));
+    // Each cell's highest layer of each colour (-1: none), one block of
+    // colours a cell: a paint has few colours, and a cell of lists would
+    // cost an allocation each.
+    const size_t nColors = colors.size();
+    std::vector<int> cells(static_cast<size_t>(cols) * static_cast<size_t>(cellRows) * nColors, -1);
     for (Mark& m : marks) {
         // Every mark meets the bounds: runs are cut to them, the rest left out outside the clip.
         const QRect r = m.box & bounds;
         const int c0 = (r.left() - bounds.left()) / kCell, c1 = (r.right() - bounds.left()) / kCell;
         const int r0 = (r.top() - bounds.top()) / kCell, r1 = (r.bottom() - bounds.top()) / kCell;
+        const auto cellAt = [&](int x, int y) { return cells.data() + static_cast<size_t>(y * cols + x) * nColors; };
         int layer = 0;
         for (int y = r0; y <= r1; ++y)
-            for (int x = c0; x <= c1; ++x)
-                for (const auto& [color, top] : cells[static_cast<size_t>(y * cols + x)])
-                    layer = std::max(layer, top + (color != m.color ? 1 : 0));
+            for (int x = c0; x <= c1; ++x) {
+                const int* tops = cellAt(x, y);
+                for (size_t c = 0; c < nColors; ++c)
+                    if (tops[c] >= 0)
+                        layer = std::max(layer, tops[c] + (static_cast<int>(c) != m.color ? 1 : 0));
+            }
         m.layer = layer;
         for (int y = r0; y <= r1; ++y)
             for (int x = c0; x <= c1; ++x) {
-                auto& cell = cells[static_cast<size_t>(y * cols + x)];
-                auto it = std::find_if(cell.begin(), cell.end(), [&](const auto& e) { return e.first == m.color; });
-                if (it == cell.end())
-                    cell.emplace_back(m.color, layer);
-                else
-                    it->second = std::max(it->second, layer);
+                int& top = cellAt(x, y)[m.color];
+                top = std::max(top, layer);
             }
     }
 

@@ -40,8 +40,12 @@ struct PolygonKeyHash {
 };
 
 // The picture of a shape, with its margin; null when it depends on the place.
+// A shape that covers a whole rectangle (a block's body) keeps that
+// rectangle opaque as well, which is copied, not blended.
 struct KeptPolygon {
     QImage picture;
+    QImage opaque;
+    QPoint opaqueAt;
 };
 
 constexpr int kMargin = 2;
@@ -63,6 +67,32 @@ QImage DrawPolygonPicture(const PolygonKey& key, QSize size, int shift)
     painter.drawPolygon(at.data(), static_cast<int>(at.size()), key.winding ? Qt::WindingFill : Qt::OddEvenFill);
     painter.end();
     return picture;
+}
+
+// The picture with the rectangle its pixels cover, when they cover all of it opaquely.
+KeptPolygon Keep(const QImage& picture)
+{
+    KeptPolygon kept{picture, {}, {}};
+    if (picture.isNull())
+        return kept;
+    QRect cover;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(row[x]) != 0)
+                cover |= QRect(x, y, 1, 1);
+    }
+    if (cover.isEmpty())
+        return kept;
+    for (int y = cover.top(); y <= cover.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = cover.left(); x <= cover.right(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return kept;
+    }
+    kept.opaque = picture.copy(cover).convertToFormat(QImage::Format_RGB32);
+    kept.opaqueAt = cover.topLeft();
+    return kept;
 }
 
 } // namespace
@@ -94,11 +124,16 @@ bool CQtDC::DrawKeptPolygon(const QPoint* pts, int count, bool outlined)
         QImage picture = DrawPolygonPicture(key, size, 0);
         // The same shape a few pixels on must leave the same pixels.
         const QImage moved = DrawPolygonPicture(key, size, 5).copy(5, 5, size.width(), size.height());
-        it = kept.emplace(std::move(key), KeptPolygon{picture == moved ? picture : QImage()}).first;
+        it = kept.emplace(std::move(key), Keep(picture == moved ? picture : QImage())).first;
     }
-    if (it->second.picture.isNull())
+    const KeptPolygon& shape = it->second;
+    if (shape.picture.isNull())
         return false;
-    m_painter->drawImage(box.topLeft() - QPoint(kMargin, kMargin), it->second.picture);
+    const QPoint at = box.topLeft() - QPoint(kMargin, kMargin);
+    if (!shape.opaque.isNull())
+        m_painter->drawImage(at + shape.opaqueAt, shape.opaque);
+    else
+        m_painter->drawImage(at, shape.picture);
     return true;
 }
 

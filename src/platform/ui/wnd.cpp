@@ -37,6 +37,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -380,11 +381,32 @@ QPoint ToClient(CWnd* w, QWidget* source, const QPointF& pos)
 }
 } // namespace
 
+namespace {
+// The pointer's screen position as of the last mouse input: asking the
+// display server for it costs a round trip on every key.
+QPoint PointerAt(QEvent* e)
+{
+    static std::optional<QPoint> last;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel: last = static_cast<QSinglePointEvent*>(e)->globalPosition().toPoint(); break;
+    default:
+        if (!last)
+            last = QCursor::pos();
+        break;
+    }
+    return *last;
+}
+} // namespace
+
 int AfxMessagesFromQtEvent(CWnd* w, QWidget* source, QEvent* e, std::vector<MSG>& out)
 {
     out.clear();
     const DWORD time = MonotonicMs();
-    const QPoint cur = QCursor::pos();
+    const QPoint cur = PointerAt(e);
     auto make = [&](UINT m, WPARAM wp, LPARAM lp) { return MSG{w->m_hWnd, m, wp, lp, time, {cur.x(), cur.y()}}; };
     switch (e->type()) {
     case QEvent::MouseButtonPress:

@@ -9,6 +9,7 @@
 #include "platform/ui/qtconv.h"
 #include "platform/ui/view.h"
 
+#include <QLabel>
 #include <QAction>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -526,6 +527,23 @@ TEST_F(DocView, StatusBarPanesToolbarAndDockingBar)
     EXPECT_EQ(pane.Width(), 108);
     EXPECT_TRUE(tb.GetToolBarCtrl().IsButtonEnabled(kCmdApp));
     EXPECT_FALSE(tb.GetToolBarCtrl().IsButtonEnabled(kCmdNone));
+
+    // An idle that changes nothing repaints no pane.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    for (int i = 0; i < 3; ++i)
+        sb.GetPaneLabel(i)->installEventFilter(&counter);
+    m_app->RunIdle();
+    Pump();
+    EXPECT_EQ(counter.paints, 0);
+    for (int i = 0; i < 3; ++i)
+        sb.GetPaneLabel(i)->removeEventFilter(&counter);
 
     // A button runs its command; its arrow asks the frame for a drop-down menu.
     g_log.clear();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QCursor>
 #include <QTest>
 #include <QWidget>
 
@@ -489,6 +490,37 @@ TEST(Windows, KeyTextAndInputMethodCommitsArriveCharacterByCharacter)
     QApplication::sendEvent(cw, &q);
     EXPECT_TRUE(q.value(Qt::ImEnabled).toBool());
     EXPECT_EQ(q.value(Qt::ImCursorRectangle).toRect(), QRect(40, 20, 8, 24));
+}
+
+// The loop's pre-translation sees the pointer's screen position in each
+// message: a mouse message the position of its own event, a key message the
+// one of the last mouse input, not one asked of the display server (a round
+// trip on every key), which may have seen the pointer move on since.
+class CPointWnd : public CWnd {
+public:
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_KEYDOWN)
+            got.push_back({pMsg->message, CPoint(pMsg->pt)});
+        return CWnd::PreTranslateMessage(pMsg);
+    }
+    std::vector<std::pair<UINT, CPoint>> got;
+};
+
+TEST(Windows, PreTranslatedMessagesCarryThePointerPositionOfTheLastMouseInput)
+{
+    CPointWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"points", WS_POPUP | WS_VISIBLE, CRect(30, 40, 230, 140), nullptr, 0));
+    QWidget* cw = w.GetClientWidget();
+    cw->setMouseTracking(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cw->window()));
+    QTest::mouseMove(cw, QPoint(10, 20));
+    QCursor::setPos(900, 700);
+    QTest::keyClick(cw, Qt::Key_Right);
+    const QPoint g = cw->mapToGlobal(QPoint(10, 20));
+    const std::vector<std::pair<UINT, CPoint>> expected{{WM_MOUSEMOVE, CPoint(g.x(), g.y())},
+                                                         {WM_KEYDOWN, CPoint(g.x(), g.y())}};
+    EXPECT_EQ(w.got, expected);
 }
 
 } // namespace
