@@ -41,14 +41,15 @@ const CDiagramViewBase::FlaggedSelection& CDiagramViewBase::FlaggedNow(CZorelDoc
 {
     FlaggedSelection& f = m_flagged;
     const unsigned long long flags = SelectedFlag::Changes();
-    if (f.blocksOf == &doc->m_blockList && f.commentsOf == &doc->m_commentList &&
-        f.blockChanges == doc->m_blockList.GetChangeCount() &&
-        f.commentChanges == doc->m_commentList.GetChangeCount() && f.flagChanges == flags)
+    const CListWalkStamp blocks{&doc->m_blockList, doc->m_blockList.GetChangeCount()};
+    const CListWalkStamp comments{&doc->m_commentList, doc->m_commentList.GetChangeCount()};
+    const auto same = [](const CListWalkStamp& a, const CListWalkStamp& b) {
+        return a.list == b.list && a.changes == b.changes;
+    };
+    if (same(f.blocksWalk, blocks) && same(f.commentsWalk, comments) && f.flagChanges == flags)
         return f;
-    f.blocksOf = &doc->m_blockList;
-    f.commentsOf = &doc->m_commentList;
-    f.blockChanges = doc->m_blockList.GetChangeCount();
-    f.commentChanges = doc->m_commentList.GetChangeCount();
+    f.blocksWalk = blocks;
+    f.commentsWalk = comments;
     f.flagChanges = flags;
     f.blocks.clear();
     f.comments.clear();

@@ -570,9 +570,8 @@ private:
     // listed again only when one of the two lists or any selected flag
     // changed, so that a drag step looks at what moves, not at every block.
     struct FlaggedSelection {
-        const CObList* blocksOf = nullptr;
-        const CObList* commentsOf = nullptr;
-        unsigned long long blockChanges = 0, commentChanges = 0, flagChanges = 0;
+        CListWalkStamp blocksWalk, commentsWalk;
+        unsigned long long flagChanges = 0;
         std::vector<CBlockObj*> blocks;
         std::vector<CBlockComment*> comments;
     };
