@@ -7,6 +7,7 @@
 
 #include "blocks/blockiface.h"
 #include "blocks/numberranges.h"
+#include "blocks/selectedflag.h"
 #include "platform/afx.h"
 
 #include <initializer_list>
@@ -293,7 +294,7 @@ public:
     int m_nSimMin = 0;
     int m_nSimMax = 9999;
     int m_nAnalogValue = 0;
-    int m_bSelected = 0;
+    SelectedFlag m_bSelected;
     int m_bDeleteMark = 0; // not stored
     int m_nContactState = 0;
     int m_nInputs = 4;

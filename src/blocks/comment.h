@@ -1,6 +1,7 @@
 // Free texts on a diagram: no number, no pins, no simulation.
 #pragma once
 
+#include "blocks/selectedflag.h"
 #include "platform/afx.h"
 
 class CBlockComment : public CObject {
@@ -25,5 +26,5 @@ public:
     int m_nLines = 1;
     COLORREF m_crText = 0;
     LOGFONT m_logFont;
-    int m_bSelected = 0;
+    SelectedFlag m_bSelected;
 };

@@ -37,22 +37,56 @@ int PosOn(const CBlockObj* b, int axis) { return axis == 0 ? b->m_ptPos.y : b->m
 
 } // namespace
 
+const CDiagramViewBase::FlaggedSelection& CDiagramViewBase::FlaggedNow(CZorelDoc* doc)
+{
+    FlaggedSelection& f = m_flagged;
+    const unsigned long long flags = SelectedFlag::Changes();
+    const CListWalkStamp blocks{&doc->m_blockList, doc->m_blockList.GetChangeCount()};
+    const CListWalkStamp comments{&doc->m_commentList, doc->m_commentList.GetChangeCount()};
+    const auto same = [](const CListWalkStamp& a, const CListWalkStamp& b) {
+        return a.list == b.list && a.changes == b.changes;
+    };
+    if (same(f.blocksWalk, blocks) && same(f.commentsWalk, comments) && f.flagChanges == flags)
+        return f;
+    f.blocksWalk = blocks;
+    f.commentsWalk = comments;
+    f.flagChanges = flags;
+    f.blocks.clear();
+    f.comments.clear();
+    for (CObject* o : doc->m_blockList)
+        if (static_cast<CBlockObj*>(o)->m_bSelected)
+            f.blocks.push_back(static_cast<CBlockObj*>(o));
+    for (CObject* o : doc->m_commentList)
+        if (static_cast<CBlockComment*>(o)->m_bSelected)
+            f.comments.push_back(static_cast<CBlockComment*>(o));
+    return f;
+}
+
 void CDiagramViewBase::MoveSelection(int dx, int dy, const UINT* key)
 {
     CZorelDoc* doc = GetZorelDoc();
     if (!doc || (dx == 0 && dy == 0))
         return;
-    ClearMarks(1);
-    const CSize d(dx, dy);
-    for (CObject* o : doc->m_blockList) {
-        auto* block = static_cast<CBlockObj*>(o);
-        if (block->m_bSelected)
-            block->m_ptPos += d;
-    }
-    // One pass over the lines: a line between two moved blocks moves whole,
-    // a line with one moved block has that end moved.
+    // One walk of the lines clears their moved marks and lists those the
+    // move touches: selected, or with a selected block at an end.
+    m_touchedLines.clear();
     for (CObject* o : doc->m_lineList) {
         auto* line = static_cast<CConnectLineObj*>(o);
+        if (line->m_bMoved)
+            line->m_bMoved = 0;
+        if (line->m_bSelected || (line->m_pBlock1 && line->m_pBlock1->m_bSelected) ||
+            (line->m_pBlock2 && line->m_pBlock2->m_bSelected))
+            m_touchedLines.push_back(line);
+    }
+    if (m_bNoteWanted)
+        NoteMoving(doc);
+    const FlaggedSelection& flagged = FlaggedNow(doc);
+    const CSize d(dx, dy);
+    for (CBlockObj* block : flagged.blocks)
+        block->m_ptPos += d;
+    // A line between two moved blocks moves whole, a line with one moved
+    // block has that end moved.
+    for (CConnectLineObj* line : m_touchedLines) {
         const bool movedA = line->m_pBlock1 && line->m_pBlock1->m_bSelected;
         const bool movedB = line->m_pBlock2 && line->m_pBlock2->m_bSelected;
         if (!movedA && !movedB)
@@ -78,26 +112,20 @@ void CDiagramViewBase::MoveSelection(int dx, int dy, const UINT* key)
             doc->MoveLineEnd(line, end.x, end.y, endA, SideOf(endA ? line->m_nPin1 : line->m_nPin2));
         }
     }
-    for (CObject* o : doc->m_lineList) {
-        auto* line = static_cast<CConnectLineObj*>(o);
+    for (CConnectLineObj* line : m_touchedLines)
         if (line->m_bSelected && !line->m_bMoved) {
             line->m_bMoved = 1;
             MoveLineSegment(dx, dy, line, key);
         }
-    }
-    for (CObject* o : doc->m_lineList) {
-        auto* line = static_cast<CConnectLineObj*>(o);
+    for (CConnectLineObj* line : m_touchedLines) {
         if (!line->m_bMoved)
             continue;
         line->m_junctions.SetSize(line->m_route.GetSize());
         for (INT_PTR i = 0; i < line->m_junctions.GetSize(); ++i)
             line->m_junctions[i] = kNoJunction;
     }
-    for (CObject* o : doc->m_commentList) {
-        auto* c = static_cast<CBlockComment*>(o);
-        if (c->m_bSelected)
-            c->m_ptPos += d;
-    }
+    for (CBlockComment* c : flagged.comments)
+        c->m_ptPos += d;
     m_bDragMoved = TRUE;
 }
 
@@ -135,16 +163,30 @@ std::vector<CRect> CoverWithTiles(const std::vector<CRect>& rects, const CRect& 
     if (bounds.IsRectEmpty())
         return out;
     const int cols = (bounds.Width() + tile - 1) / tile, rows = (bounds.Height() + tile - 1) / tile;
-    std::vector<char> marked(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    // Each rectangle counts +1 from its first tile and -1 past its last, by
+    // its corners; sums over rows and columns then count the rectangles on
+    // each tile, whatever their sizes (a drag has thousands, many long).
+    const size_t stride = static_cast<size_t>(cols) + 1;
+    std::vector<int> count(stride * (static_cast<size_t>(rows) + 1), 0);
+    const auto at = [&](int x, int y) -> int& { return count[static_cast<size_t>(y) * stride + static_cast<size_t>(x)]; };
     for (const CRect& r : rects) {
         CRect meet;
         if (!meet.IntersectRect(r, bounds))
             continue;
         const int c0 = (meet.left - bounds.left) / tile, c1 = (meet.right - 1 - bounds.left) / tile;
         const int r0 = (meet.top - bounds.top) / tile, r1 = (meet.bottom - 1 - bounds.top) / tile;
-        for (int y = r0; y <= r1; ++y)
-            std::fill_n(marked.begin() + static_cast<ptrdiff_t>(y) * cols + c0, c1 - c0 + 1, 1);
+        ++at(c0, r0);
+        --at(c1 + 1, r0);
+        --at(c0, r1 + 1);
+        ++at(c1 + 1, r1 + 1);
     }
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            at(x, y) += (x > 0 ? at(x - 1, y) : 0) + (y > 0 ? at(x, y - 1) : 0) - (x > 0 && y > 0 ? at(x - 1, y - 1) : 0);
+    std::vector<char> marked(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            marked[static_cast<size_t>(y) * cols + x] = at(x, y) > 0;
     std::vector<size_t> open, next; // runs of the row above, as indexes into out
     for (int y = 0; y < rows; ++y) {
         next.clear();
@@ -199,49 +241,52 @@ bool CDiagramViewBase::AddSelectionPictures(std::vector<CRect>* out)
 void CDiagramViewBase::NoteMoveStart()
 {
     m_bMoveNoted = true;
-    m_movingLines.clear();
+    m_bNoteWanted = true;
+    m_nMovingLines = 0;
     m_movingRects.clear();
     m_movingBlocks.clear();
     m_movingComments.clear();
-    CZorelDoc* doc = GetZorelDoc();
-    if (!doc) {
-        m_bMoveWhole = true;
-        return;
-    }
+    // Unless the move notes what it covers, the step repaints the window.
+    m_bMoveWhole = true;
+}
+
+void CDiagramViewBase::NoteMoving(CZorelDoc* doc)
+{
+    m_bNoteWanted = false;
     // What moves is what is marked selected, as MoveSelection takes it.
-    for (CObject* o : doc->m_blockList)
-        if (static_cast<CBlockObj*>(o)->m_bSelected)
-            m_movingBlocks.push_back(static_cast<CBlockObj*>(o));
-    for (CObject* o : doc->m_commentList)
-        if (static_cast<CBlockComment*>(o)->m_bSelected)
-            m_movingComments.push_back(static_cast<CBlockComment*>(o));
+    const FlaggedSelection& flagged = FlaggedNow(doc);
+    m_movingBlocks = flagged.blocks;
+    m_movingComments = flagged.comments;
     m_bMoveWhole = !AddSelectionPictures(&m_movingRects);
     if (m_bMoveWhole)
         return;
-    for (CObject* o : doc->m_lineList) {
-        auto* line = static_cast<CConnectLineObj*>(o);
-        if (!line->m_bSelected && !(line->m_pBlock1 && line->m_pBlock1->m_bSelected) &&
-            !(line->m_pBlock2 && line->m_pBlock2->m_bSelected))
-            continue;
-        MovingLine m{line, line->m_route.Vector(), {}};
+    // The notes of the last step are written over, keeping their storage.
+    for (CConnectLineObj* line : m_touchedLines) {
+        if (m_nMovingLines == m_movingLines.size())
+            m_movingLines.emplace_back();
+        MovingLine& m = m_movingLines[m_nMovingLines++];
+        m.line = line;
+        m.route.assign(line->m_route.Vector().begin(), line->m_route.Vector().end());
+        m.dots.clear();
         for (INT_PTR j = 0; j < line->m_junctions.GetSize() && j < line->m_route.GetSize(); ++j)
             if (line->m_junctions[j] != kNoJunction)
                 m.dots.push_back(line->m_route[j]);
-        m_movingLines.push_back(std::move(m));
     }
 }
 
 void CDiagramViewBase::InvalidateMoveStep()
 {
     m_bMoveNoted = false;
+    m_bNoteWanted = false;
     std::vector<CRect> rects;
     rects.swap(m_movingRects);
     if (m_bMoveWhole || !AddSelectionPictures(&rects)) {
-        m_movingLines.clear();
+        m_nMovingLines = 0;
         InvalidateDiagram();
         return;
     }
-    for (const MovingLine& m : m_movingLines) {
+    for (size_t k = 0; k < m_nMovingLines; ++k) {
+        const MovingLine& m = m_movingLines[k];
         const std::vector<CPoint>& now = m.line->m_route.Vector();
         if (m.line->m_bSelected) {
             // Grips at every corner: all of it, before and after.
@@ -257,7 +302,7 @@ void CDiagramViewBase::InvalidateMoveStep()
             if (m.line->m_junctions[j] != kNoJunction)
                 rects.push_back(SegmentCover(m.line->m_route[j], m.line->m_route[j]));
     }
-    m_movingLines.clear();
+    m_nMovingLines = 0;
     for (const CRect& r : CoverWithTiles(rects, GetVisibleDiagramRect(), 32))
         InvalidateDiagramRect(r);
 }
@@ -471,10 +516,8 @@ BOOL CDiagramViewBase::RevertMoveIfOutside(int x, int y, const UINT* key)
         return FALSE;
     const int W = doc->m_rectDiagram.Width(), H = doc->m_rectDiagram.Height();
     bool outside = false;
-    for (CObject* o : doc->m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (!b->m_bSelected)
-            continue;
+    const FlaggedSelection& flagged = FlaggedNow(doc);
+    for (CBlockObj* b : flagged.blocks) {
         const int m = b->m_nInputs > 0 ? 5 : 4, m2 = b->m_nOutputs > 0 ? 5 : 4;
         if (b->m_ptPos.x - m <= 0 || b->m_ptPos.y - 12 <= 0 || b->m_ptPos.x + b->m_size.cx + m2 >= W ||
             b->m_ptPos.y + b->m_size.cy + 4 >= H) {
@@ -484,7 +527,9 @@ BOOL CDiagramViewBase::RevertMoveIfOutside(int x, int y, const UINT* key)
     }
     for (CObject* o : doc->m_lineList) {
         auto* line = static_cast<CConnectLineObj*>(o);
-        if (outside || !line->m_bSelected)
+        if (outside)
+            break;
+        if (!line->m_bSelected)
             continue;
         for (const CPoint& p : line->m_route.Vector())
             if (p.x <= 2 || p.y <= 2 || p.x + 2 >= W || p.y + 2 >= H) {
@@ -492,10 +537,9 @@ BOOL CDiagramViewBase::RevertMoveIfOutside(int x, int y, const UINT* key)
                 break;
             }
     }
-    for (CObject* o : doc->m_commentList) {
-        auto* c = static_cast<CBlockComment*>(o);
-        if (outside || !c->m_bSelected)
-            continue;
+    for (CBlockComment* c : flagged.comments) {
+        if (outside)
+            break;
         outside = c->m_ptPos.x <= 4 || c->m_ptPos.y <= 12 || c->m_ptPos.x + c->m_size.cx + 4 >= W ||
                   c->m_ptPos.y + c->m_size.cy + 4 >= H;
     }

@@ -582,6 +582,22 @@ private:
     void InvalidateMoveStep();
     // Appends the pictures of the moving blocks and comments; FALSE when one is not known.
     bool AddSelectionPictures(std::vector<CRect>* out);
+    // Notes what a move asked for by NoteMoveStart covers, once it knows what it touches.
+    void NoteMoving(CZorelDoc* doc);
+
+    // The blocks and comments whose selected flags are set, in list order:
+    // listed again only when one of the two lists or any selected flag
+    // changed, so that a drag step looks at what moves, not at every block.
+    struct FlaggedSelection {
+        CListWalkStamp blocksWalk, commentsWalk;
+        unsigned long long flagChanges = 0;
+        std::vector<CBlockObj*> blocks;
+        std::vector<CBlockComment*> comments;
+    };
+    const FlaggedSelection& FlaggedNow(CZorelDoc* doc);
+    FlaggedSelection m_flagged;
+    // The lines the move in progress touches, in list order.
+    std::vector<CConnectLineObj*> m_touchedLines;
 
     DiagramPaintIndex m_paintIndex;
     struct MovingLine {
@@ -589,11 +605,13 @@ private:
         std::vector<CPoint> route, dots;
     };
     std::vector<MovingLine> m_movingLines;
+    size_t m_nMovingLines = 0; // how many of them the move in progress noted
     std::vector<CBlockObj*> m_movingBlocks;
     std::vector<CBlockComment*> m_movingComments;
     std::vector<CRect> m_movingRects;
     bool m_bMoveWhole = false;
     bool m_bMoveNoted = false; // between the two: the step's repaint is left to them
+    bool m_bNoteWanted = false; // the next move notes what it covers
     int m_nPictureKey = -1;
     std::vector<int> m_shownBlocks, m_queried;
     std::vector<char> m_liveMark;

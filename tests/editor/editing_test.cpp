@@ -9,6 +9,8 @@
 #include "editor/blocktypes.h"
 #include "editor_fixture.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -368,6 +370,69 @@ TEST_F(EditingTest, ADragSavesASnapshotFromTenUnitsOn)
             m_view->ClearSelection(0);
             m_doc->ClearProgram();
         }
+}
+
+// A move takes every block and comment whose selected flag is set, listed
+// in the selection or not, and the lines at those blocks; what it takes
+// follows every change of a flag or of a list made between two moves.
+TEST_F(EditingTest, AMoveTakesWhatIsFlaggedSelectedAfterEveryChange)
+{
+    CBlockObj* a = Gate(9000, 100, 100);
+    CBlockObj* b = Gate(9001, 200, 100);
+    CBlockObj* c = Gate(9002, 300, 100);
+    Wire(m_doc.get(), b, a, {200, 110}, {127, 110});
+    Wire(m_doc.get(), c, b, {300, 110}, {227, 110});
+    auto* note = new CBlockComment;
+    note->m_ptPos = CPoint(100, 300);
+    note->m_size = CSize(40, 16);
+    m_doc->m_commentList.AddTail(note);
+    // Flagged before any move, listed only later.
+    auto* late = new CBlockLogic(300);
+    late->m_nNumber = 9003;
+    late->m_ptPos = CPoint(400, 100);
+    late->m_size = CSize(25, 40);
+    late->m_bSelected = 1;
+    std::unique_ptr<CBlockObj> unlisted;
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } steps[] = {
+        {"a clicked", [&] { Click({110, 110}); }},
+        {"b flagged, not listed in the selection", [&] { b->m_bSelected = 1; }},
+        {"a's flag cleared, still listed", [&] { a->m_bSelected = 0; }},
+        {"a flagged block added to the document", [&] { m_doc->m_blockList.AddTail(late); }},
+        {"a flagged block taken out of the document",
+         [&] {
+             m_doc->m_blockList.RemoveAt(m_doc->m_blockList.Find(b));
+             unlisted.reset(b);
+         }},
+        {"the comment flagged", [&] { note->m_bSelected = 1; }},
+        {"everything selected", [&] { m_view->SelectAll(); }},
+        {"nothing selected", [&] { m_view->ClearSelection(0); }},
+    };
+    const CSize d(3, 2);
+    for (const auto& step : steps) {
+        step.make();
+        // What a walk of the lists finds flagged, before the move.
+        std::vector<std::pair<CPoint*, CPoint>> places;
+        for (CObject* o : m_doc->m_blockList) {
+            auto* block = static_cast<CBlockObj*>(o);
+            places.emplace_back(&block->m_ptPos, block->m_ptPos + (block->m_bSelected ? d : CSize()));
+        }
+        for (CObject* o : m_doc->m_commentList) {
+            auto* k = static_cast<CBlockComment*>(o);
+            places.emplace_back(&k->m_ptPos, k->m_ptPos + (k->m_bSelected ? d : CSize()));
+        }
+        for (CObject* o : m_doc->m_lineList) {
+            auto* line = static_cast<CConnectLineObj*>(o);
+            places.emplace_back(&line->m_ptStart, line->m_ptStart + (line->m_pBlock1->m_bSelected ? d : CSize()));
+            places.emplace_back(&line->m_ptEnd, line->m_ptEnd + (line->m_pBlock2->m_bSelected ? d : CSize()));
+        }
+        m_view->MoveSelection(d.cx, d.cy, nullptr);
+        for (const auto& [place, expected] : places)
+            EXPECT_EQ(*place, expected) << step.change;
+    }
 }
 
 TEST_F(EditingTest, ADropOutsideTheAreaPutsTheSelectionBackWhereTheDragStarted)
