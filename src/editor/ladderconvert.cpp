@@ -657,6 +657,8 @@ void CDiagramViewBase::CreateLinesFromPinSources()
         m_laneRoute.clear();
         l.consumer->m_bInvert[l.pin] = invert;
     }
-    // What the lanes could not foresee moves apart as after an upload.
+    // What the lanes could not foresee moves apart, and what still misreads
+    // is cut, as after an upload.
     SeparateUploadedLines();
+    SettleUploadedLines(CSize(kColumnWidth, kRowHeight)); // the blocks stay on the grid
 }

@@ -32,8 +32,8 @@ constexpr int kDot = 7;      // a junction dot is drawn this wide
 constexpr int kClear = 3;    // a connector keeps this far from other blocks
 constexpr int kMargin = 2;   // a line keeps this far from blocks it does not end at
 constexpr int kPinStub = 8;  // pins stand this far beside their blocks
-constexpr int kRoom = 60;    // a gap widens by this where no place is free
-constexpr int kRowRoom = 20; // rows move down by this where texts meet
+constexpr int kRoom = 60;    // an upload's gap widens by this where no place is free
+constexpr int kRowRoom = 20; // an upload's rows move down by this where texts meet
 constexpr int kRounds = 8;   // passes over the picture, each over what is left
 constexpr int kWidenings = 6; // per connector, before it takes the best place it has
 constexpr int kAllWidenings = 40; // in all: each moves half the diagram
@@ -48,6 +48,15 @@ CRect Grow(CRect r, int by) { return CRect(r.left - by, r.top - by, r.right + by
 CRect Body(const CBlockObj* b)
 {
     return CRect(b->m_ptPos.x, b->m_ptPos.y, b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
+}
+
+// The body with its pins' stubs beside it: a line across a stub reads as on the pin.
+CRect Stubs(const CBlockObj* b)
+{
+    CRect r = Body(b);
+    if (!CDiagramViewBase::IsJumpConnector(b))
+        r.left -= kPinStub, r.right += kPinStub;
+    return r;
 }
 
 int Cell(int v) { return v >= 0 ? v / 32 : -((-v + 31) / 32); }
@@ -176,6 +185,7 @@ struct Connection {
 struct CDiagramViewBase::SettleState {
     std::unordered_map<const CBlockObj*, std::vector<CRect>> texts;
     std::map<std::pair<const CBlockObj*, int>, int> trunks;
+    CSize room;
     int widenings = 0;
     bool failed = false; // a connector found no free place
     std::unique_ptr<SettlePicture> picture;
@@ -242,7 +252,14 @@ public:
 
     void AddBlock(CBlockObj* b)
     {
-        m_blocks.File(Grow(Body(b), kClear + kMargin), b);
+        AddBody(b);
+        AddTexts(b);
+    }
+    // Filed as far out as any test reaches: its clearance, or its pins' stubs.
+    void AddBody(CBlockObj* b) { m_blocks.File(Grow(Body(b), std::max(kClear + kMargin, kPinStub)), b); }
+    void AddText(const CBlockObj* b, const CRect& text) { m_texts.File(text, {b, text}); }
+    void AddTexts(CBlockObj* b)
+    {
         const CPoint at = b->m_ptPos;
         auto it = m_textCache.find(b);
         if (it == m_textCache.end()) {
@@ -340,7 +357,7 @@ public:
             for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source)) {
                 const CRect run(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
                 m_blocks.Any(run, [&](const CBlockObj* b) {
-                    if (b != l->m_pBlock1 && b != l->m_pBlock2 && Through(s, Body(b))) {
+                    if (b != l->m_pBlock1 && b != l->m_pBlock2 && Through(s, Stubs(b))) {
                         const auto mine = ConnectionOf(l);
                         if (IsJumpConnector(b) && mine && settled.count(*mine))
                             redo(ConnectionOf(b));
@@ -510,7 +527,9 @@ int LabelLength(CZorelDoc& doc, CBlockObj* b)
 
 } // namespace
 
-int CDiagramViewBase::SettleUploadedLines()
+int CDiagramViewBase::SettleUploadedLines() { return SettleUploadedLines(CSize(kRoom, kRowRoom)); }
+
+int CDiagramViewBase::SettleUploadedLines(CSize room)
 {
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
@@ -525,6 +544,7 @@ int CDiagramViewBase::SettleUploadedLines()
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
     SettleState state;
+    state.room = room;
     auto& texts = state.texts;
     auto& picture = state.picture;
     std::set<Connection> settled;
@@ -549,9 +569,9 @@ int CDiagramViewBase::SettleUploadedLines()
                 lowerAt.insert(top);
             }
         for (auto it = widenAt.rbegin(); it != widenAt.rend(); ++it)
-            WidenGapBeside(*it, 1, texts);
+            WidenGapBeside(*it, 1, texts, room.cx);
         for (auto it = lowerAt.rbegin(); it != lowerAt.rend(); ++it)
-            LowerRowsFrom(*it);
+            LowerRowsFrom(*it, room.cy);
         if (!widenAt.empty() || !lowerAt.empty()) {
             picture = std::make_unique<SettlePicture>(*this, *doc, texts);
             continue;
@@ -756,6 +776,9 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                     continue;
                 }
                 picture->AddLine(l);
+                // The partner and its label keep off it and its label.
+                picture->AddBody(e.connector);
+                picture->AddText(e.connector, label);
                 placed = true;
                 break;
             }
@@ -764,7 +787,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
             // beyond it moves with its lines.
-            const int cut = WidenGapBeside(p.x, e.side, texts);
+            const int cut = WidenGapBeside(p.x, e.side, texts, state.room.cx);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] = cut - p.x + 2 * kDot;
             texts.erase(female);
@@ -781,18 +804,20 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             CConnectLineObj* l = CreateConnection(p.x, p.y, e.end, e.endPin, q.x, q.y, e.connector, e.ownPin);
             if (l)
                 picture->AddLine(l);
+            picture->AddBody(e.connector);
         }
     }
     // The labels as drawn, now that both lines are there.
     texts.erase(female);
     texts.erase(male);
-    picture->AddBlock(female);
-    picture->AddBlock(male);
+    picture->AddTexts(female);
+    picture->AddTexts(male);
     return true;
 }
 
 int CDiagramViewBase::WidenGapBeside(int x, int side,
-                                      const std::unordered_map<const CBlockObj*, std::vector<CRect>>& texts)
+                                      const std::unordered_map<const CBlockObj*, std::vector<CRect>>& texts,
+                                      int room)
 {
     CZorelDoc* doc = GetZorelDoc();
     // The cut runs where no block (with its pins and texts) stands across it.
@@ -820,16 +845,16 @@ int CDiagramViewBase::WidenGapBeside(int x, int side,
                        : IsFemaleConnector(b) ? PinPoint(b, BLOCK_FIRST_OUTPUT, 0).x
                                               : b->m_ptPos.x;
         if (at >= cut) {
-            b->m_ptPos.x += kRoom;
+            b->m_ptPos.x += room;
             b->m_ptSaved = b->m_ptPos;
         }
     }
-    ShiftLinesFrom(*doc, &POINT::x, cut, kRoom);
+    ShiftLinesFrom(*doc, &POINT::x, cut, room);
     GrowDiagramToHold();
     return cut;
 }
 
-void CDiagramViewBase::LowerRowsFrom(int y)
+void CDiagramViewBase::LowerRowsFrom(int y, int room)
 {
     CZorelDoc* doc = GetZorelDoc();
     // The cut runs where no block's body stands across it.
@@ -847,11 +872,11 @@ void CDiagramViewBase::LowerRowsFrom(int y)
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         if (b->m_ptPos.y >= cut) {
-            b->m_ptPos.y += kRowRoom;
+            b->m_ptPos.y += room;
             b->m_ptSaved = b->m_ptPos;
         }
     }
-    ShiftLinesFrom(*doc, &POINT::y, cut, kRowRoom);
+    ShiftLinesFrom(*doc, &POINT::y, cut, room);
     GrowDiagramToHold();
 }
 

@@ -409,8 +409,11 @@ public:
     // read as other wiring (through a block, along or dotted onto another
     // source's line, a connector on another or its label over a text) is
     // drawn again as a jump-connector pair set where nothing stands,
-    // widening a gap where no place is near; returns the pairs drawn.
+    // widening a gap where no place is near; returns the pairs drawn. A
+    // widening moves the columns right by room.cx, texts that meet move the
+    // rows down by room.cy.
     int SettleUploadedLines();
+    int SettleUploadedLines(CSize room);
     // Replaces the pair of the current line or block by one line; a join that
     // cannot be made changes nothing.
     BOOL JoinConnection();
@@ -553,9 +556,10 @@ public:
     bool DrawSettledPair(SettleState& state, CBlockObj* consumer, int pin, CBlockObj* source, int sourcePin);
     // Moves everything from the pin's side of x on by a gap's room; returns
     // where the room begins.
-    int WidenGapBeside(int x, int side, const std::unordered_map<const CBlockObj*, std::vector<CRect>>& texts);
-    // Moves everything from y down (from above the blocks standing across it).
-    void LowerRowsFrom(int y);
+    int WidenGapBeside(int x, int side, const std::unordered_map<const CBlockObj*, std::vector<CRect>>& texts,
+                       int room);
+    // Moves everything from y down by room (from above the blocks standing across it).
+    void LowerRowsFrom(int y, int room);
     // Pages enough for every block and line.
     void GrowDiagramToHold();
     // While the cuts run: where the search of the wider shells from a place

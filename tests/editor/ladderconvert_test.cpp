@@ -168,9 +168,13 @@ protected:
         std::set<std::pair<LONG, LONG>> places;
         for (CObject* o : fbd->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
-            EXPECT_FALSE((b->m_nType >= 700 && b->m_nType <= 705) || b->m_nType == 900 || b->m_nType == 901 ||
-                         b->m_nType == 951)
+            EXPECT_FALSE((b->m_nType >= 700 && b->m_nType <= 705) || b->m_nType == 951)
                 << "type " << b->m_nType << " left";
+            // Jump connectors are only the pairs a misreading line is cut into.
+            if (b->m_nType == 900 || b->m_nType == 901) {
+                EXPECT_NE(fbd->GetBlockByNumber(b->m_nNumber + (b->m_nType == 900 ? 2000 : -2000)), nullptr);
+                continue;
+            }
             EXPECT_EQ(b->m_ptPos.x % 75, 0) << b->m_nNumber;
             EXPECT_EQ(b->m_ptPos.y % 55, 0) << b->m_nNumber;
             EXPECT_GT(b->m_ptPos.x, 0);
@@ -191,7 +195,8 @@ protected:
         for (CObject* o : fbd->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
             const bool output = b->m_nType == 605 || b->m_nType == 607 || b->m_nType == 609 || b->m_nType == 610;
-            EXPECT_TRUE(output || feeding.count(b->m_nNumber))
+            const bool connector = b->m_nType == 900 || b->m_nType == 901;
+            EXPECT_TRUE(output || connector || feeding.count(b->m_nNumber))
                 << "block " << b->m_nNumber << " of type " << b->m_nType << " feeds nothing";
         }
         TestView check(fbd);
@@ -247,6 +252,24 @@ TEST_F(LadderConvertTest, GeneratedProgramsKeepTheirOutputsForEveryInputCombinat
             std::printf("failing seed %u\n", seed);
             return;
         }
+    }
+}
+
+// Generated programs, converted: the diagram shows no wiring the program
+// does not hold, however the lanes and the cuts drew it. Seeds that once
+// gave a pair's line through its own female (130, 247, 333, 493), a pair's
+// labels over each other (1018, 1108) and a line across another block's pin
+// (1127).
+TEST_F(LadderConvertTest, GeneratedConversionsReadAsTheirWiring)
+{
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 130u, 247u, 333u, 493u, 1018u, 1108u, 1127u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Ladder l = Generate(seed);
+        auto fbd = Convert(l.doc.get());
+        ExpectEquivalent(l, fbd.get());
+        TestView view(fbd.get());
+        for (const std::string& bad : DiagramMisreads(fbd.get(), &view))
+            ADD_FAILURE() << bad;
     }
 }
 
@@ -370,8 +393,7 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         ExpectFbdShape(fbd.get());
         ExpectEquivalent(l, fbd.get());
         TestView view(fbd.get());
-        const unsigned apart = diagram_reads::kShared | diagram_reads::kDots | diagram_reads::kThrough;
-        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, apart))
+        for (const std::string& bad : DiagramMisreads(fbd.get(), &view))
             ADD_FAILURE() << bad;
     }
 }

@@ -1592,6 +1592,76 @@ TEST_F(ImageUpload, AGateFeedingManyInputsReadsAsItsWiring)
                 ADD_FAILURE() << bad;
         }
 }
+// A gate feeding 100 gates in a chain, uploaded: its lines are cut into
+// jump-connector pairs by the cuts and by the last step. Every female finds
+// the block the program reads there (by the line into its male), labels it,
+// and the uploaded diagram computes what the program does.
+TEST_F(ImageUpload, CutConnectionsCarryTheirSourcesSignal)
+{
+    auto doc = NewDoc(1, 0x5388);
+    FanOut(doc.get(), 100, true);
+    auto back = Upload(doc.get());
+    ASSERT_TRUE(back);
+    UploadView view(back.get());
+    int females = 0;
+    for (CObject* o : back->m_lineList) {
+        const auto* l = static_cast<CConnectLineObj*>(o);
+        const bool outFirst = l->m_nPin1 >= BLOCK_FIRST_OUTPUT;
+        CBlockObj* from = outFirst ? l->m_pBlock1 : l->m_pBlock2;
+        CBlockObj* consumer = outFirst ? l->m_pBlock2 : l->m_pBlock1;
+        const int pin = outFirst ? l->m_nPin2 : l->m_nPin1;
+        if (!CDiagramViewBase::IsFemaleConnector(from) || !consumer)
+            continue;
+        ++females;
+        auto* female = static_cast<CBlockFemale*>(from);
+        const CBlockObj* feeding = female->GetFeedingBlock(back.get());
+        const CBlockObj* original = doc->GetBlockByNumber(consumer->m_nNumber);
+        ASSERT_NE(feeding, nullptr) << "female " << female->m_nNumber;
+        ASSERT_NE(original, nullptr);
+        EXPECT_EQ(feeding->m_nNumber, original->m_nSource[pin]) << "female " << female->m_nNumber;
+        EXPECT_EQ(female->GetLabel(back.get()), back->GetOperandName(const_cast<CBlockObj*>(feeding)));
+    }
+    EXPECT_GT(females, 30);
+
+    // Each program stepped on its own view until no value changes.
+    UploadView programView(doc.get());
+    const std::pair<CZorelDoc*, UploadView*> runs[] = {{doc.get(), &programView}, {back.get(), &view}};
+    const auto settle = [](CZorelDoc* d, UploadView* v) {
+        for (int pass = 0; pass < 400; ++pass) {
+            bool changed = false;
+            for (CObject* o : d->m_blockList) {
+                auto* b = static_cast<CBlockObj*>(o);
+                const int was = b->Q();
+                b->Simulate(v);
+                changed |= b->Q() != was;
+            }
+            if (!changed && pass > 0)
+                return true;
+        }
+        return false;
+    };
+    for (auto [d, v] : runs)
+        for (CObject* o : d->m_blockList)
+            static_cast<CBlockObj*>(o)->ResetAtSimStart(v);
+    for (const unsigned bits : {0xFFu, 0xFEu, 0x7Fu, 0xAAu}) {
+        SCOPED_TRACE("inputs " + std::to_string(bits));
+        for (auto [d, v] : runs) {
+            for (CObject* o : d->m_blockList)
+                if (auto* b = static_cast<CBlockObj*>(o); b->m_nType == 600)
+                    b->Q() = (bits >> (b->m_nNumber % 8)) & 1;
+            ASSERT_TRUE(settle(d, v));
+        }
+        int compared = 0;
+        for (CObject* o : doc->m_blockList) {
+            const auto* b = static_cast<CBlockObj*>(o);
+            if (const CBlockObj* up = back->GetBlockByNumber(b->m_nNumber)) { // unread inputs are not uploaded
+                EXPECT_EQ(up->Q(), b->Q()) << "block " << b->m_nNumber;
+                ++compared;
+            }
+        }
+        EXPECT_GE(compared, 103);
+    }
+}
 // A message text's texts take the column left of it: the gate that feeds
 // its first input still stands on its row, a column further left, and the
 // diagram reads as its wiring.
