@@ -206,7 +206,9 @@ void CDiagramViewBase::LeftRelease(UINT flags, CPoint pt)
                 const int movingPin = endB ? line->m_nPin2 : line->m_nPin1;
                 const bool own = block == moving && pin == movingPin;
                 bool dropped = false;
-                if (block && pin >= 0 && !own && !IsJumpConnector(moving))
+                // A click is no drag: let go where it was pressed, the end
+                // stays on its pin though the line runs over another pin there.
+                if (m_bDragMoved && block && pin >= 0 && !own && !IsJumpConnector(moving))
                     dropped = DropLineEnd(pt.x, pt.y, block, pin) == 0;
                 if (!dropped) {
                     ResetHeldEnd(line);
@@ -298,6 +300,7 @@ void CDiagramViewBase::MouseMoveTo(UINT flags, CPoint pt, CPoint scrolled)
                     r.front() = pt;
                 else if (!r.empty() && line->m_nDragEnd == 1)
                     r.back() = pt;
+                m_bDragMoved = m_bDragMoved || dx || dy;
                 InvalidateDiagram();
             } else if (line->m_bSelected && (dx || dy)) {
                 const int prefer[2] = {dx, dy};

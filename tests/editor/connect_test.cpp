@@ -728,6 +728,33 @@ TEST_F(ConnectTest, LineEndDropsOnFreeCompatiblePinsOnly)
     EXPECT_EQ(line->m_nPin2, 1);
     EXPECT_EQ(g2->m_nSource[2], SRC_UNWIRED);
     EXPECT_TRUE(CheckDocumentInvariants(doc.get(), &view).empty());
+
+    // A click is no drag: a selected line pressed and let go where it runs
+    // over another pin of its end's block keeps its end on its own pin.
+    auto doc2 = NewDoc();
+    doc2->m_rectDiagram = CRect(0, 0, 900, 700);
+    TestView view2(doc2.get());
+    CBlockObj* gate = Add(doc2.get(), 300, 200, 100);
+    CBlockObj* src = Add(doc2.get(), 600, 60, 40);
+    ASSERT_TRUE(gate && src);
+    CConnectLineObj* held2 = Connect(view2, gate, 1, src, BLOCK_FIRST_OUTPUT);
+    ASSERT_NE(held2, nullptr);
+    const CPoint a = Pin(doc2.get(), gate, 1), b = Pin(doc2.get(), src, BLOCK_FIRST_OUTPUT);
+    const CPoint at = Pin(doc2.get(), gate, 0);
+    const int mid = (a.x + b.x) / 2;
+    held2->m_route.Vector() = {a, CPoint(a.x, at.y), CPoint(mid, at.y), CPoint(mid, b.y), b};
+    view2.m_nEditMode = EDIT_MODE_SELECT;
+    view2.SelectLine(held2);
+    view2.m_pCurLine = held2;
+    const int level = doc2->m_UndoManager.GetLevel();
+    view2.LeftPress(MK_LBUTTON, at);
+    ASSERT_EQ(view2.m_nEditMode, EDIT_MODE_LINE_HELD);
+    view2.LeftRelease(0, at);
+    EXPECT_EQ(held2->m_pBlock1, gate);
+    EXPECT_EQ(held2->m_nPin1, 1);
+    EXPECT_EQ(gate->m_nSource[1], src->m_nNumber);
+    EXPECT_EQ(gate->m_nSource[0], SRC_UNWIRED);
+    EXPECT_EQ(doc2->m_UndoManager.GetLevel(), level);
 }
 
 } // namespace
