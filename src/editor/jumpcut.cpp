@@ -4,6 +4,7 @@
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
 #include "editor/blocktypes.h"
+#include "editor/cellgrid.h"
 #include "editor/viewbase.h"
 
 #include <algorithm>
@@ -62,50 +63,6 @@ CRect BlockArea(const CBlockObj* b)
 {
     return CRect(b->m_ptPos.x, b->m_ptPos.y, b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
 }
-
-// Items filed under the square cells their rectangles reach, each cell's
-// items side by side; a visit of an area meets every item filed in its
-// cells, an item that spans cells once for each (the callers' tests do not
-// mind repeats).
-template <class T> class CellGrid {
-public:
-    explicit CellGrid(int cell) : m_nCell(cell) {}
-    void Clear() { m_cells.clear(); }
-    void File(const CRect& r, const T& item)
-    {
-        for (int cx = Cell(r.left); cx <= Cell(r.right); ++cx)
-            for (int cy = Cell(r.top); cy <= Cell(r.bottom); ++cy)
-                m_cells[Key(cx, cy)].push_back(item);
-    }
-    template <class F> void Visit(const CRect& area, F&& visit) const
-    {
-        for (int cx = Cell(area.left); cx <= Cell(area.right); ++cx)
-            for (int cy = Cell(area.top); cy <= Cell(area.bottom); ++cy)
-                if (const auto it = m_cells.find(Key(cx, cy)); it != m_cells.end())
-                    for (const T& item : it->second)
-                        visit(item);
-    }
-    // As Visit, but each item once: in the first of the area's cells that
-    // its rectangle reaches (rect gives an item's rectangle as filed).
-    template <class R, class F> void VisitOnce(const CRect& area, R&& rect, F&& visit) const
-    {
-        const int left = Cell(area.left), top = Cell(area.top);
-        for (int cx = left; cx <= Cell(area.right); ++cx)
-            for (int cy = top; cy <= Cell(area.bottom); ++cy)
-                if (const auto it = m_cells.find(Key(cx, cy)); it != m_cells.end())
-                    for (const T& item : it->second) {
-                        const CRect& r = rect(item);
-                        if (std::max(Cell(r.left), left) == cx && std::max(Cell(r.top), top) == cy)
-                            visit(item);
-                    }
-    }
-
-private:
-    int Cell(int v) const { return FloorDiv(v, m_nCell); }
-    static long long Key(int cx, int cy) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
-    int m_nCell;
-    std::unordered_map<long long, std::vector<T>> m_cells;
-};
 
 // A block's area as the tests below see it: grown by side to the left and
 // right and by 5 upwards; a line whose segment meets it grown by 2 crosses

@@ -12,6 +12,7 @@
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
 #include "editor/blocktypes.h"
+#include "editor/cellgrid.h"
 #include "editor/viewbase.h"
 #include "editor/zoom.h"
 #include "platform/recording_dc.h"
@@ -58,33 +59,6 @@ CRect Stubs(const CBlockObj* b)
         r.left -= kPinStub, r.right += kPinStub;
     return r;
 }
-
-int Cell(int v) { return v >= 0 ? v / 32 : -((-v + 31) / 32); }
-long long Key(int x, int y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
-
-// Items filed by the cells of 32 their rectangles reach.
-template <class T> class Grid {
-public:
-    void File(const CRect& r, const T& item)
-    {
-        for (int x = Cell(r.left); x <= Cell(r.right); ++x)
-            for (int y = Cell(r.top); y <= Cell(r.bottom); ++y)
-                m_cells[Key(x, y)].push_back(item);
-    }
-    template <class F> bool Any(const CRect& r, F&& test) const
-    {
-        for (int x = Cell(r.left); x <= Cell(r.right); ++x)
-            for (int y = Cell(r.top); y <= Cell(r.bottom); ++y)
-                if (const auto it = m_cells.find(Key(x, y)); it != m_cells.end())
-                    for (const T& item : it->second)
-                        if (test(item))
-                            return true;
-        return false;
-    }
-
-private:
-    std::unordered_map<long long, std::vector<T>> m_cells;
-};
 
 struct Segment {
     CPoint a, b; // a <= b
@@ -458,10 +432,10 @@ private:
     CDiagramViewBase& m_view;
     CZorelDoc& m_doc;
     std::unordered_map<const CBlockObj*, std::vector<CRect>>& m_textCache; // relative to the block
-    Grid<CBlockObj*> m_blocks;
-    Grid<std::pair<const CBlockObj*, CRect>> m_texts;
+    CellGrid<CBlockObj*> m_blocks{32};
+    CellGrid<std::pair<const CBlockObj*, CRect>> m_texts{32};
     AxisIndex m_segments;
-    Grid<Dot> m_dots;
+    CellGrid<Dot> m_dots{32};
     std::unordered_set<const void*> m_gone;
     std::unordered_map<const CBlockObj*, CConnectLineObj*> m_lineAt;
     std::map<std::pair<const CBlockObj*, int>, size_t> m_firstTry;
