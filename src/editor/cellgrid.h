@@ -1,12 +1,28 @@
-// Items of the diagram filed by the square cells their rectangles reach,
-// for the searches of the cut and settle passes.
+// What the upload's passes (lanes, cuts, settling) test and file by place:
+// areas that meet, a block's area, and items filed by the square cells their
+// rectangles reach.
 #pragma once
 
+#include "blocks/blockobj.h"
 #include "platform/geometry.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
+
+// a / b rounded down.
+inline int DivDown(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Do the areas overlap by more than an edge?
+inline bool Meets(const CRect& a, const CRect& b)
+{
+    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+inline CRect BlockArea(const CBlockObj* b)
+{
+    return CRect(b->m_ptPos.x, b->m_ptPos.y, b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
+}
 
 // Items filed under the square cells their rectangles reach, each cell's
 // items side by side; a visit of an area meets every item filed in its
@@ -57,7 +73,7 @@ public:
     }
 
 private:
-    int Cell(int v) const { return v >= 0 ? v / m_nCell : -((-v + m_nCell - 1) / m_nCell); }
+    int Cell(int v) const { return DivDown(v, m_nCell); }
     static long long Key(int cx, int cy) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
     int m_nCell;
     std::unordered_map<long long, std::vector<T>> m_cells;

@@ -39,12 +39,6 @@ constexpr int kSearchSteps = 136;
 constexpr int kSearchReach = 8; // grid steps of the search, either way
 constexpr int kGrid = 20;
 
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-bool Meets(const CRect& a, const CRect& b)
-{
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
 
 // A route segment as the placement and the crossing test see it: a vertical
 // one grown by 2 sideways, a horizontal one by 2 up and down; others none.
@@ -59,10 +53,6 @@ bool SegmentArea(CPoint a, CPoint b, CRect* out)
     return true;
 }
 
-CRect BlockArea(const CBlockObj* b)
-{
-    return CRect(b->m_ptPos.x, b->m_ptPos.y, b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
-}
 
 // A block's area as the tests below see it: grown by side to the left and
 // right and by 5 upwards; a line whose segment meets it grown by 2 crosses
@@ -376,10 +366,10 @@ long CDiagramViewBase::PlaceConnectorWithin(CBlockObj* connector, const std::vec
         const auto ruleOut = [&](const CRect& a) {
             if (!Meets(reach, a))
                 return;
-            const int x0 = std::max(-reachSteps, FloorDiv(a.left - at.x - kJumpConnectorWidth, kGrid) + 1);
-            const int x1 = std::min(reachSteps, FloorDiv(a.right - at.x - 1, kGrid));
-            const int y0 = std::max(-reachSteps, FloorDiv(a.top - at.y - kJumpConnectorHeight, kGrid) + 1);
-            const int y1 = std::min(reachSteps, FloorDiv(a.bottom - at.y - 1, kGrid));
+            const int x0 = std::max(-reachSteps, DivDown(a.left - at.x - kJumpConnectorWidth, kGrid) + 1);
+            const int x1 = std::min(reachSteps, DivDown(a.right - at.x - 1, kGrid));
+            const int y0 = std::max(-reachSteps, DivDown(a.top - at.y - kJumpConnectorHeight, kGrid) + 1);
+            const int y1 = std::min(reachSteps, DivDown(a.bottom - at.y - 1, kGrid));
             for (int ox = x0; ox <= x1; ++ox)
                 for (int oy = y0; oy <= y1; ++oy)
                     taken[cell(ox, oy)] = true;

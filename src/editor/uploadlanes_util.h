@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/zoreldoc.h"
+#include "editor/cellgrid.h"
 #include "editor/uploadlanes.h"
 #include "editor/viewbase.h"
 
@@ -18,9 +19,6 @@ constexpr int kNear = 2;     // this close reads as touching
 constexpr int kGapAlong = 5; // lines on one x or y keep this much apart
 constexpr int kEndStub = 6;  // a turn stays this far from the pin it serves
 constexpr int kDotWidth = 7; // a junction dot's width: another source's line keeps farther
-
-// a / b rounded down.
-inline int DivDown(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // The blocks by the x they stand at, those of each x by their tops: a
 // segment can cross only the blocks of the few xs it reaches.

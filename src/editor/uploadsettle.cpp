@@ -41,20 +41,12 @@ constexpr int kAllWidenings = 40; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
 
-bool Meets(const CRect& a, const CRect& b)
-{
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
 CRect Grow(CRect r, int by) { return CRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
-CRect Body(const CBlockObj* b)
-{
-    return CRect(b->m_ptPos.x, b->m_ptPos.y, b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
-}
 
 // The body with its pins' stubs beside it: a line across a stub reads as on the pin.
 CRect Stubs(const CBlockObj* b)
 {
-    CRect r = Body(b);
+    CRect r = BlockArea(b);
     if (!CDiagramViewBase::IsJumpConnector(b))
         r.left -= kPinStub, r.right += kPinStub;
     return r;
@@ -230,7 +222,7 @@ public:
         AddTexts(b);
     }
     // Filed as far out as any test reaches: its clearance, or its pins' stubs.
-    void AddBody(CBlockObj* b) { m_blocks.File(Grow(Body(b), std::max(kClear + kMargin, kPinStub)), b); }
+    void AddBody(CBlockObj* b) { m_blocks.File(Grow(BlockArea(b), std::max(kClear + kMargin, kPinStub)), b); }
     void AddText(const CBlockObj* b, const CRect& text) { m_texts.File(text, {b, text}); }
     void AddTexts(CBlockObj* b)
     {
@@ -299,10 +291,10 @@ public:
         for (CObject* o : m_doc.m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
             if (IsJumpConnector(b)) {
-                const CRect body = Body(b);
+                const CRect body = BlockArea(b);
                 // Another connector on its spot.
                 m_blocks.Any(body, [&](const CBlockObj* other) {
-                    if (other != b && IsJumpConnector(other) && Meets(Body(other), body) &&
+                    if (other != b && IsJumpConnector(other) && Meets(BlockArea(other), body) &&
                         other->m_nNumber < b->m_nNumber)
                         redo(ConnectionOf(b));
                     return false;
@@ -371,7 +363,7 @@ public:
         if (body.top - kLabelHeight <= 0 || body.left <= 0)
             return false;
         if (m_blocks.Any(Grow(body, kClear), [&](const CBlockObj* b) {
-                return b != self && !IsGone(b) && Meets(Grow(body, kClear), Body(b));
+                return b != self && !IsGone(b) && Meets(Grow(body, kClear), BlockArea(b));
             }))
             return false;
         if (m_segments.Any(Grow(body, kMargin), [&](const Segment& s) {
@@ -383,7 +375,7 @@ public:
                     return t.first != self && !IsGone(t.first) && Meets(t.second, r);
                 }))
                 return false;
-        if (m_blocks.Any(label, [&](const CBlockObj* b) { return b != self && !IsGone(b) && Meets(label, Body(b)); }))
+        if (m_blocks.Any(label, [&](const CBlockObj* b) { return b != self && !IsGone(b) && Meets(label, BlockArea(b)); }))
             return false;
         return RouteFree(self, end, route, source);
     }
@@ -393,7 +385,7 @@ public:
         for (const Segment& s : SegmentsOf(route, nullptr, source)) {
             const CRect area = Grow(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), kMargin);
             if (m_blocks.Any(area, [&](const CBlockObj* b) {
-                    return b != self && b != end && !IsGone(b) && Meets(area, Body(b));
+                    return b != self && b != end && !IsGone(b) && Meets(area, BlockArea(b));
                 }))
                 return false;
             if (m_segments.Any(area, [&](const Segment& t) {
