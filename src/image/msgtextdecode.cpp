@@ -342,6 +342,17 @@ struct Decoder {
         }
     }
 
+    // What the records made must be a widget the program file can hold: one
+    // running past the display or naming no item comes of damaged bytes.
+    bool Sound()
+    {
+        for (int i = 0; i < 8; ++i)
+            for (CObject* o : text->GetWidgetVector(i))
+                if (!static_cast<CWidget*>(o)->IsSound(TRUE))
+                    return Fail(u"a widget lies outside the display or names no item");
+        return true;
+    }
+
     bool Legacy()
     {
         for (int line = 1; line <= 4; ++line) {
@@ -387,6 +398,9 @@ struct Decoder {
                     cell(++k) = charOf(l[i]);
             for (int i = n + 1; i <= n + w; ++i)
                 cell(i).Empty();
+            // An item the type does not have takes no cells: no widget stands for it.
+            if (w == 0)
+                continue;
             auto* widget = Add(0, line, n + 1, w, 1, kValueColor, number);
             if (l[0] != 2)
                 widget->m_pBlock = text;
@@ -405,14 +419,14 @@ bool DecodeMessageText(CZorelCoreRule& rule, CBlockObj* block, const BYTE* in, b
         return true;
     Decoder d{rule, text, in, error, newer};
     if (!newer)
-        return d.Legacy();
+        return d.Legacy() && d.Sound();
     const int* charset = rule.m_pDoc ? rule.m_pDoc->m_MsgTextSettings + MTS_CHARSET_1 : nullptr;
     // The records first: they tell which attribute bytes are no cells'.
     if (!d.Elements(0) || !d.Elements(1))
         return false;
     d.Cells(0, charset);
     d.Cells(1, charset);
-    return true;
+    return d.Sound();
 }
 
 void RelinkMessageTextWidgets(CZorelDoc& doc)

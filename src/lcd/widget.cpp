@@ -104,14 +104,18 @@ void CWidget::Serialize(CArchive& ar)
     CheckLoaded(ar, TRUE);
 }
 
+BOOL CWidget::IsSound(BOOL withExtension) const
+{
+    return m_nRow >= 1 && m_nRow <= LCD_LINES && m_nCol >= 1 && m_nCol <= LCD_COLUMNS && m_nWidth >= 1 &&
+           m_nCol + m_nWidth <= LCD_COLUMNS + 1 && IsKnownKind(m_nKind) && m_nItem >= -1 &&
+           m_nItem < MSG_TEXT_ITEM_IDS &&
+           (!withExtension || (m_nValueIndex >= -1 && m_nValueIndex <= 4 &&
+                               (m_nKind != WK_GRAPH || (m_nFormat >= 0 && m_nFormat < WIDGET_GRAPH_PICTURES))));
+}
+
 void CWidget::CheckLoaded(CArchive& ar, BOOL withExtension) const
 {
-    const bool ok = m_nRow >= 1 && m_nRow <= LCD_LINES && m_nCol >= 1 && m_nCol <= LCD_COLUMNS && m_nWidth >= 1 &&
-                    m_nCol + m_nWidth <= LCD_COLUMNS + 1 && IsKnownKind(m_nKind) && m_nItem >= -1 &&
-                    m_nItem < MSG_TEXT_ITEM_IDS &&
-                    (!withExtension || (m_nValueIndex >= -1 && m_nValueIndex <= 4 &&
-                                        (m_nKind != WK_GRAPH || (m_nFormat >= 0 && m_nFormat < WIDGET_GRAPH_PICTURES))));
-    if (!ok)
+    if (!IsSound(withExtension))
         ar.ThrowError(CArchiveException::badIndex); // the program file's bad-format error
 }
 

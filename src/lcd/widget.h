@@ -65,6 +65,9 @@ public:
     void GetBarValue(int* value) const;
     // Lines the widget covers.
     int GetLineCount() const;
+    // On the display, of a known kind and item: what a program file may hold
+    // (the fields after m_strCellText only when withExtension).
+    BOOL IsSound(BOOL withExtension) const;
 
     // IBlockWidget
     int GetShownBlockNumber() const override { return m_nBlockNumber; }

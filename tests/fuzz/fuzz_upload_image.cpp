@@ -7,7 +7,7 @@
 //   that changed bytes reach the decoding behind them;
 //   then the settings, the code and, with the rest, the message texts.
 // A refused image leaves a document without blocks or lines and a reason; an
-// accepted one passes the document's invariants.
+// accepted one passes the document's invariants, saves and reads back.
 // Seeds: the compiler tests' images (QF_WRITE_IMAGES) under such a head, and
 // the upload tests' images with the most message texts and their widgets
 // (texts-*.bin, written by QF_WRITE_SEEDS).
@@ -79,6 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const std::string& bad : CheckDocumentInvariants(&doc, &view)) {
         std::fprintf(stderr, "%s\n", bad.c_str());
+        __builtin_trap();
+    }
+    // What was uploaded saves and reads back.
+    const std::vector<BYTE> stored = doc.StoreProgram();
+    CZorelDoc again;
+    try {
+        again.LoadProgram(stored.data(), stored.size(), u"again");
+    } catch (const CException& e) {
+        std::fprintf(stderr, "%s\n", e.GetErrorMessage().ToUtf8().c_str());
         __builtin_trap();
     }
     return 0;

@@ -492,8 +492,8 @@ TEST_F(MsgTextEncodeTest, OlderSeriesLineFormsComeBack)
         {"an unknown key takes the previous line's type",
          {{2, 0, 1, 0, 0x2B, 0}, {2, 0, 2, 0, 0xFE, 1}}, "......ZZZZZZ",
          {"1/1/1 w6 kind0 #9001 item16 block 0,0 120x36", "1/2/1 w6 kind1 #9002 item17 block 0,36 120x36"}},
-        {"an unknown key on the first line has no item", {{2, 0, 1, 0, 0xFE, 0}}, "ZZZZZZZZZZZZ",
-         {"1/1/1 w0 kind0 #9001 item-1 block 0,0 0x36"}},
+        {"an unknown key on the first line has no item and keeps no widget", {{2, 0, 1, 0, 0xFE, 0}},
+         "ZZZZZZZZZZZZ", {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -162,6 +162,16 @@ TEST_F(UploadFunctions, DamagedEntriesAreRefusedAtTheirByteAndLeaveNoBlocks)
              line[0] = 4, line[1] = 255;
          },
          u"message text 1: a line's widget lies outside its 12 cells"},
+        {"a name running past the display", 0x5388, {810}, {},
+         [](CZorelCoreRule& r) { r.m_MsgText[19] = 8; }, // 8 cells from cell 20
+         u"message text 1: a widget lies outside the display or names no item"},
+        {"a bar graph of no block naming no item", 0x5388, {810}, {},
+         [](CZorelCoreRule& r) {
+             r.m_MsgText[0] = 0xA9;
+             BYTE* bar = r.m_MsgText.data() + 1024;
+             bar[0] = 0xFF, bar[1] = 0x0F, bar[2] = 0xFF, bar[9] = 0;
+         },
+         u"message text 1: a widget lies outside the display or names no item"},
     };
     for (const EntryDamage& row : rows) {
         SCOPED_TRACE(row.name);
