@@ -5,7 +5,9 @@
 // a dot's width of another source's line, two connectors on one spot or a
 // connector's label over another text: the connection is drawn again as a
 // pair whose connectors and short lines keep clear of all of that. Where no
-// place is free near a pin, the gap beside it widens. Lines that read right
+// place is free near a pin, the gap beside it widens; a sender's connectors
+// hang on a trunk of its own, whose way other connections keep clear of.
+// Lines that read right
 // are left as they are; where the module's connectors or the room run out
 // before every connection reads right, the picture stays as it came.
 #include "blocks/connectline.h"
@@ -40,6 +42,9 @@ constexpr int kWidenings = 6; // per connector, before it takes the best place i
 constexpr int kAllWidenings = 40; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
+// How far above and below its pin a connector may stand: a sender serves
+// a source that may feed hundreds of cuts, a receiver one input.
+constexpr int kSenderRows = 1500, kReceiverRows = 120;
 
 CRect Grow(CRect r, int by) { return CRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
 
@@ -147,11 +152,18 @@ struct Connection {
 // The picture the pass reads: blocks, texts, line segments and dots by place,
 // each line with the block its signal comes from.
 // What the pass keeps across its pictures: the blocks' texts relative to
-// them, and per sender's pin how far right of it its trunk runs.
+// them, and per sender's pin the x its trunk runs at.
 struct CDiagramViewBase::SettleState {
     std::unordered_map<const CBlockObj*, std::vector<CRect>> texts;
     std::map<std::pair<const CBlockObj*, int>, int> trunks;
     CSize room;
+    // A widening at cut moves the trunks beyond it with their lines.
+    void Widened(int cut)
+    {
+        for (auto& [pin, x] : trunks)
+            if (x >= cut)
+                x += room.cx;
+    }
     int widenings = 0;
     bool failed = false; // a connector found no free place
     std::unique_ptr<SettlePicture> picture;
@@ -160,8 +172,9 @@ struct CDiagramViewBase::SettleState {
 class CDiagramViewBase::SettlePicture {
 public:
     SettlePicture(CDiagramViewBase& view, CZorelDoc& doc,
-                  std::unordered_map<const CBlockObj*, std::vector<CRect>>& textCache)
-        : m_view(view), m_doc(doc), m_textCache(textCache)
+                  std::unordered_map<const CBlockObj*, std::vector<CRect>>& textCache,
+                  const std::map<std::pair<const CBlockObj*, int>, int>& trunks)
+        : m_view(view), m_doc(doc), m_textCache(textCache), m_trunks(trunks)
     {
         for (CObject* o : doc.m_blockList)
             AddBlock(static_cast<CBlockObj*>(o));
@@ -362,6 +375,8 @@ public:
     {
         if (body.top - kLabelHeight <= 0 || body.left <= 0)
             return false;
+        if (InTrunkWay(Grow(body, kMargin + 1), source))
+            return false;
         if (m_blocks.Any(Grow(body, kClear), [&](const CBlockObj* b) {
                 return b != self && !IsGone(b) && Meets(Grow(body, kClear), BlockArea(b));
             }))
@@ -382,8 +397,13 @@ public:
     bool RouteFree(const CBlockObj* self, const CBlockObj* end, const std::vector<CPoint>& route,
                    const CBlockObj* source) const
     {
+        for (size_t i = 1; i + 1 < route.size(); ++i)
+            if (InTrunkWay(Grow(CRect(route[i], route[i]), kDot + 1), source))
+                return false;
         for (const Segment& s : SegmentsOf(route, nullptr, source)) {
             const CRect area = Grow(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), kMargin);
+            if (!s.Horizontal() && InTrunkWay(area, source))
+                return false;
             if (m_blocks.Any(area, [&](const CBlockObj* b) {
                     return b != self && b != end && !IsGone(b) && Meets(area, BlockArea(b));
                 }))
@@ -398,6 +418,18 @@ public:
                 return false;
         }
         return true;
+    }
+    // Does the area stand in the way another sender's trunk runs (or may
+    // run on) beside its pin?
+    bool InTrunkWay(const CRect& area, const CBlockObj* source) const
+    {
+        for (const auto& [pin, x] : m_trunks)
+            if (pin.first != source && area.left <= x && x <= area.right) {
+                const int y = m_view.PinPoint(const_cast<CBlockObj*>(pin.first), pin.second, 0).y;
+                if (area.bottom >= y - kSenderRows - kLabelHeight && area.top <= y + kSenderRows + kLabelHeight)
+                    return true;
+            }
+        return false;
     }
     // Does any dot of the lines lie within a dot's width of another source's line?
     bool DotsClear(const std::vector<CConnectLineObj*>& lines, const CBlockObj* source) const
@@ -424,6 +456,7 @@ private:
     CDiagramViewBase& m_view;
     CZorelDoc& m_doc;
     std::unordered_map<const CBlockObj*, std::vector<CRect>>& m_textCache; // relative to the block
+    const std::map<std::pair<const CBlockObj*, int>, int>& m_trunks;
     CellGrid<CBlockObj*> m_blocks{32};
     CellGrid<std::pair<const CBlockObj*, CRect>> m_texts{32};
     AxisIndex m_segments;
@@ -442,10 +475,6 @@ CPoint PinOffset(CDiagramViewBase& view, CBlockObj* connector, int pin)
     connector->m_ptPos = CPoint(10000, 10000);
     return view.PinPoint(connector, pin, 0) - connector->m_ptPos;
 }
-
-// How far above and below its pin a connector may stand: a sender serves
-// a source that may feed hundreds of cuts, a receiver one input.
-constexpr int kSenderRows = 1500, kReceiverRows = 120;
 
 // The places tried, as (reach beside the pin, rows below it): on the pin's
 // row first, then nearer rows before farther ones.
@@ -516,7 +545,7 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
     std::set<Connection> settled;
     int redrawn = 0;
     for (int round = 0; round < kRounds; ++round) {
-        picture = std::make_unique<SettlePicture>(*this, *doc, texts);
+        picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.trunks);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart;
         const std::set<Connection> bad = picture->Misreads(settled, &apart);
         left = bad.size() + apart.size();
@@ -535,11 +564,11 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
                 lowerAt.insert(top);
             }
         for (auto it = widenAt.rbegin(); it != widenAt.rend(); ++it)
-            WidenGapBeside(*it, 1, texts, room.cx);
+            state.Widened(WidenGapBeside(*it, 1, room.cx));
         for (auto it = lowerAt.rbegin(); it != lowerAt.rend(); ++it)
             LowerRowsFrom(*it, room.cy);
         if (!widenAt.empty() || !lowerAt.empty()) {
-            picture = std::make_unique<SettlePicture>(*this, *doc, texts);
+            picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.trunks);
             continue;
         }
         if (bad.empty())
@@ -688,7 +717,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
         for (int widened = 0; !placed; ++widened) {
             const CPoint p = PinPoint(e.end, e.endPin, 0);
             const auto trunkAt = state.trunks.find({e.end, e.endPin});
-            const int trunk = e.side > 0 ? (trunkAt != state.trunks.end() ? trunkAt->second : 4) : 0;
+            const int trunk = e.side > 0 ? (trunkAt != state.trunks.end() ? trunkAt->second - p.x : 4) : 0;
             const auto at = [&](int reach, int dy) {
                 // The connector's own pin reach px beside the end's (or the
                 // sender's trunk), dy below.
@@ -753,12 +782,13 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
             // beyond it moves with its lines.
-            const int cut = WidenGapBeside(p.x, e.side, texts, state.room.cx);
+            const int cut = WidenGapBeside(p.x, e.side, state.room.cx);
+            state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
-                state.trunks[{e.end, e.endPin}] = cut - p.x + 2 * kDot;
+                state.trunks[{e.end, e.endPin}] = cut + 2 * kDot;
             texts.erase(female);
             texts.erase(male);
-            picture = std::make_unique<SettlePicture>(*this, *doc, texts);
+            picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.trunks);
         }
         if (!placed) {
             // Where the cut would set it: the program holds the pair.
@@ -781,12 +811,10 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
     return true;
 }
 
-int CDiagramViewBase::WidenGapBeside(int x, int side,
-                                      const std::unordered_map<const CBlockObj*, std::vector<CRect>>& texts,
-                                      int room)
+int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
 {
     CZorelDoc* doc = GetZorelDoc();
-    // The cut runs where no block (with its pins and texts) stands across it.
+    // The cut runs where no block (with its pins) stands across it.
     int cut = side < 0 ? x : x + 1;
     for (bool moved = true; moved;) {
         moved = false;
@@ -794,11 +822,9 @@ int CDiagramViewBase::WidenGapBeside(int x, int side,
             const auto* b = static_cast<CBlockObj*>(o);
             if (IsJumpConnector(b))
                 continue; // it goes with its pin's side
-            int left = b->m_ptPos.x - kPinStub, right = b->m_ptPos.x + b->m_size.cx + kPinStub;
-            if (const auto it = texts.find(b); it != texts.end() && side < 0)
-                for (const CRect& t : it->second)
-                    left = std::min(left, static_cast<int>(b->m_ptPos.x + t.left)),
-                    right = std::max(right, static_cast<int>(b->m_ptPos.x + t.right));
+            // Texts move with their blocks: a cut across another row's texts
+            // still opens the room between a gap's lanes and the pins they feed.
+            const int left = b->m_ptPos.x - kPinStub, right = b->m_ptPos.x + b->m_size.cx + kPinStub;
             if (cut > left && cut <= right) {
                 cut = side < 0 ? left : right + 1;
                 moved = true;
