@@ -82,6 +82,19 @@ public:
         return false;
     }
 
+    // Only the segments on the segment's own row (or column) that reach its run.
+    template <class F> bool AnyAlong(const Segment& s, F&& test) const
+    {
+        const auto& axis = s.Horizontal() ? m_rows : m_columns;
+        const auto it = axis.find(s.Horizontal() ? s.a.y : s.a.x);
+        if (it != axis.end())
+            for (const Segment& t : it->second)
+                if (t.Horizontal() == s.Horizontal() && t.a.x <= s.b.x && t.b.x >= s.a.x && t.a.y <= s.b.y &&
+                    t.b.y >= s.a.y && test(t))
+                    return true;
+        return false;
+    }
+
 private:
     std::map<int, std::vector<Segment>> m_rows, m_columns;
 };
@@ -345,7 +358,7 @@ public:
                     }
                     return false;
                 });
-                m_segments.Any(run, [&](const Segment& t) {
+                m_segments.AnyAlong(s, [&](const Segment& t) {
                     if (t.source != source && t.line != l && !IsGone(t.line) &&
                         (s.Horizontal() ? t.Horizontal() && t.a.y == s.a.y : !t.Horizontal() && t.a.x == s.a.x) &&
                         std::max(s.Horizontal() ? s.a.x : s.a.y, s.Horizontal() ? t.a.x : t.a.y) <
@@ -536,6 +549,9 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
     size_t left = 0;
     std::optional<CLinePinIndex> pins;
     pins.emplace(doc);
+    // Pairs are numbered and counted from the connectors it keeps, not by walks of the block list.
+    std::optional<CJumpConnectorIndex> connectors;
+    connectors.emplace(doc);
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
     SettleState state;
@@ -649,6 +665,7 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
     }
     m_bUndoOnConnect = wasUndo;
     pins.reset();
+    connectors.reset();
     state.picture.reset();
     if (left > 0) {
         doc->DeleteContents();
