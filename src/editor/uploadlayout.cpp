@@ -19,6 +19,8 @@ namespace {
 constexpr int kColumnStep = 75;
 constexpr int kRowStep = 55;
 constexpr int kUnplaced = -9999;
+// The pages an upload is laid out on, whatever the screen.
+const CSize kUploadPage(1024, 768);
 
 // Output-side blocks end a walk: they are roots, never sources.
 bool EndsWalk(const CBlockObj* b)
@@ -476,6 +478,34 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
     doc->m_rectDiagram.right = m_sizeScroll.cx;
     doc->m_rectDiagram.bottom = m_sizeScroll.cy;
     doc->SetModifiedFlag();
+    ApplyScrollSize();
+}
+
+void CDiagramViewBase::LayOutUploadedProgram(std::vector<CBlockObj*>& roots)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return;
+    // The passes fit the diagram to whole pages of the document's page
+    // size, and the cuts place connectors within it: on the screen's pages
+    // one image would give other pictures on other screens.
+    const CSize screen = doc->m_sizeScreen;
+    const CRect before = doc->m_rectDiagram;
+    const int across = doc->m_nPageLayout[0], down = doc->m_nPageLayout[1];
+    const BOOL modified = doc->IsModified();
+    doc->m_sizeScreen = kUploadPage;
+    doc->m_rectDiagram = CRect(CPoint(0, 0), kUploadPage);
+    doc->m_nPageLayout[0] = doc->m_nPageLayout[1] = 1;
+    m_sizeScroll = kUploadPage;
+    AutoLayoutBlocks(roots);
+    RebuildConnectionLines(roots);
+    doc->m_sizeScreen = screen;
+    doc->m_rectDiagram.left = doc->m_rectDiagram.top = 0;
+    FitDiagramToPages(&doc->m_rectDiagram, screen, &doc->m_nPageLayout[0], &doc->m_nPageLayout[1]);
+    // Only a diagram that no longer fits the new program's page area marks it.
+    const bool grown = doc->m_rectDiagram != before || doc->m_nPageLayout[0] != across || doc->m_nPageLayout[1] != down;
+    doc->SetModifiedFlag(modified || grown);
+    m_sizeScroll = ZoomedDiagramSize(doc->m_rectDiagram, doc->m_fZoom);
     ApplyScrollSize();
 }
 

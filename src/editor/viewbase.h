@@ -394,6 +394,10 @@ public:
     // neither sources nor consumers in the leftmost column. roots becomes
     // the order the lines are drawn in. Then the page counts and scroll size.
     void AutoLayoutBlocks(std::vector<CBlockObj*>& roots);
+    // AutoLayoutBlocks and RebuildConnectionLines on pages of one fixed
+    // size, so that an image gives one picture on every screen; then the
+    // diagram takes the screen's whole pages that hold it.
+    void LayOutUploadedProgram(std::vector<CBlockObj*>& roots);
     // Draws every wired input from the roots through the connect gesture,
     // cuts lines that cross blocks and moves lines of different sources
     // apart; returns the lines made.
