@@ -108,6 +108,18 @@ protected:
         return true;
     }
 
+    // A compiled image read back into the view, as the upload reads it.
+    static BOOL Rebuild(CZorelView* view, const CZorelCoreRule& image, CString* error)
+    {
+        CZorelCoreRule up;
+        up.m_Settings = image.m_Settings;
+        up.m_Code = image.m_Code;
+        up.m_nCodeSize = image.m_nCodeSize;
+        up.m_MsgText = image.m_MsgText;
+        up.m_nMsgTexts = image.m_nMsgTexts;
+        return RebuildFromImage(*view, up, error);
+    }
+
     // The image of a program, converted into a new diagram window.
     CZorelView* Convert(CZorelDoc* source)
     {
@@ -117,14 +129,8 @@ protected:
         EXPECT_NE(view, nullptr);
         if (!view)
             return nullptr;
-        CZorelCoreRule up;
-        up.m_Settings = image.m_Settings;
-        up.m_Code = image.m_Code;
-        up.m_nCodeSize = image.m_nCodeSize;
-        up.m_MsgText = image.m_MsgText;
-        up.m_nMsgTexts = image.m_nMsgTexts;
         CString error;
-        EXPECT_TRUE(RebuildFromImage(*view, up, &error)) << error.ToUtf8();
+        EXPECT_TRUE(Rebuild(view, image, &error)) << error.ToUtf8();
         view->GetDocument()->UpdateAllViews(nullptr, HINT_PROGRAM_RESTORED);
         QApplication::processEvents();
         return view;
@@ -162,14 +168,8 @@ TEST_F(UploadViewTest, AConvertedProgramOfEveryKindIsDrawnInItsWindowAndSavedAsA
             opened = m_pTemplate->OpenDocumentFile(nullptr, TRUE);
             view = ViewOf(opened);
             ASSERT_NE(view, nullptr);
-            CZorelCoreRule up;
-            up.m_Settings = image.m_Settings;
-            up.m_Code = image.m_Code;
-            up.m_nCodeSize = image.m_nCodeSize;
-            up.m_MsgText = image.m_MsgText;
-            up.m_nMsgTexts = image.m_nMsgTexts;
             CString error;
-            if (RebuildFromImage(*view, up, &error))
+            if (Rebuild(view, image, &error))
                 break;
             opened->OnCloseDocument();
             std::smatch m;
