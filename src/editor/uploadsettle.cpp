@@ -43,9 +43,9 @@ constexpr int kAllWidenings = 40; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
 
-// Whether the pass also keeps labels off lines and blocks and a source's dots
-// apart (an upload's second pass: where that cannot settle, the first
-// pass's picture stays).
+// Whether the pass also keeps lines off labels and labels off blocks (an
+// upload's second pass: where that cannot settle, the first pass's picture
+// stays).
 thread_local bool tLabelsAndDots = false;
 
 CRect Grow(CRect r, int by) { return CRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
@@ -117,13 +117,6 @@ bool Through(const Segment& s, const CRect& body)
 int Gap(const CRect& a, const CRect& b)
 {
     return std::max(std::max(a.left - b.right, b.left - a.right), std::max(a.top - b.bottom, b.top - a.bottom));
-}
-
-// Do two dots of one source stand so near that they merge into one bar?
-bool Merge(CPoint a, CPoint b)
-{
-    const CPoint v = a - b;
-    return a != b && v.x * v.x + v.y * v.y <= kDot * kDot;
 }
 
 std::vector<Segment> SegmentsOf(const std::vector<CPoint>& route, const CConnectLineObj* line, const CBlockObj* source)
@@ -368,11 +361,10 @@ public:
                     }
                     return false;
                 });
-                // Through a text of a block it does not end at.
+                // Through a text, its own block's label too.
                 if (tLabelsAndDots)
                     m_texts.Any(run, [&](const std::pair<const CBlockObj*, CRect>& t) {
-                        if (t.first != l->m_pBlock1 && t.first != l->m_pBlock2 && !IsGone(t.first) &&
-                            Through(s, t.second)) {
+                        if (!IsGone(t.first) && Through(s, t.second)) {
                             const auto mine = ConnectionOf(l);
                             if (IsJumpConnector(t.first) && mine && settled.count(*mine))
                                 redo(ConnectionOf(t.first));
@@ -449,7 +441,7 @@ public:
                 }))
                 return false;
             if (tLabelsAndDots && m_texts.Any(area, [&](const std::pair<const CBlockObj*, CRect>& t) {
-                    return t.first != self && t.first != end && !IsGone(t.first) && Through(s, t.second);
+                    return t.first != self && !IsGone(t.first) && Through(s, t.second);
                 }))
                 return false;
             if (m_dots.Any(Grow(area, kDot), [&](const Dot& d) {
@@ -469,10 +461,6 @@ public:
                 const CPoint dot = l->m_route[j];
                 if (m_segments.Any(Grow(CRect(dot, dot), kDot + 1), [&](const Segment& t) {
                         return t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDot + 1;
-                    }))
-                    return false;
-                if (tLabelsAndDots && m_dots.Any(Grow(CRect(dot, dot), kDot), [&](const Dot& d) {
-                        return d.source == source && d.line != l && !IsGone(d.line) && Merge(dot, d.at);
                     }))
                     return false;
             }
@@ -559,8 +547,8 @@ int LabelLength(CZorelDoc& doc, CBlockObj* b)
 
 int CDiagramViewBase::SettleUploadedLines()
 {
-    // An upload's picture settles as any other, then once more keeping labels
-    // off lines and blocks and a source's dots apart.
+    // An upload's picture settles as any other, then once more keeping lines
+    // off labels and labels off blocks.
     const int first = SettleUploadedLines(CSize(kRoom, kRowRoom));
     tLabelsAndDots = true;
     const int then = SettleUploadedLines(CSize(kRoom, kRowRoom));

@@ -3,7 +3,7 @@
 // line through a block it does not end at; no stretch shared by lines of
 // different sources; no junction dot within a dot's width of another
 // source's line (or as near as asked); no text of one block over a text of
-// another; no line through a text of a block it does not end at; no label
+// another; no line through a text; no label
 // nearer another block than its own, or touching one; no two dots of one
 // source so near that they read as one bar. A line's
 // source is the block its signal comes from: the line out of a female
@@ -122,7 +122,7 @@ enum Check : unsigned {
     kDots = 8,     // dots near another source's line
     kTexts = 16,   // texts over texts
     kWiring = 31,  // the five above: wiring the program does not hold
-    kLineText = 32, // lines through texts of other blocks
+    kLineText = 32, // lines through texts
     kLabels = 64,  // labels nearer another block than their own
     kBars = 128,   // dots of one source that merge into a bar
     kAll = 255,
@@ -241,14 +241,12 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
             texts.File(t, {b, t});
         }
 
-    // Lines through texts of blocks they do not end at: strictly inside the
+    // Lines through texts, of their own blocks too: strictly inside the
     // text's box across their run.
     current = kLineText;
     for (const Segment& s : segments)
         texts.Visit(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), [&](const std::pair<const CBlockObj*, CRect>& t) {
             const CRect& r = t.second;
-            if (t.first == s.line->m_pBlock1 || t.first == s.line->m_pBlock2)
-                return;
             const bool through = s.a.y == s.b.y ? s.a.y > r.top && s.a.y < r.bottom && s.a.x < r.right && s.b.x > r.left
                                                 : s.a.x > r.left && s.a.x < r.right && s.a.y < r.bottom && s.b.y > r.top;
             if (through)
