@@ -3,12 +3,11 @@
 // line through a block it does not end at; no stretch shared by lines of
 // different sources; no junction dot within a dot's width of another
 // source's line (or as near as asked); no text of one block over a text of
-// another; no line through a text; no label
-// nearer another block than its own, or touching one; no two dots of one
-// source so near that they read as one bar. A line's
-// source is the block its signal comes from: the line out of a female
-// connector carries what the line into its male carries. Returns one text
-// per finding, at most `most`.
+// another; no line through a text; no label touching another block; no two
+// dots of one source so near that they read as one bar. A line's source is
+// the block its signal comes from: the line out of a female connector
+// carries what the line into its male carries. Returns one text per finding,
+// at most `most`.
 #pragma once
 
 #include "blocks/connectline.h"
@@ -123,7 +122,7 @@ enum Check : unsigned {
     kTexts = 16,   // texts over texts
     kWiring = 31,  // the five above: wiring the program does not hold
     kLineText = 32, // lines through texts
-    kLabels = 64,  // labels nearer another block than their own
+    kLabels = 64,  // labels touching another block
     kBars = 128,   // dots of one source that merge into a bar
     kAll = 255,
 };
@@ -207,26 +206,34 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
                            " share a stretch");
     }
 
+    // The junction dots, each with its line and source.
+    struct Dot {
+        CPoint at;
+        const CConnectLineObj* line;
+        const CBlockObj* source;
+    };
+    std::vector<Dot> dots;
+    for (CObject* o : doc->m_lineList) {
+        auto* l = static_cast<CConnectLineObj*>(o);
+        const CBlockObj* source = SignalSource(doc, l);
+        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
+            if (l->m_junctions[j].x != JUNCTION_UNSET || l->m_junctions[j].y != JUNCTION_UNSET)
+                dots.push_back({l->m_route[j], l, source});
+    }
+
     // Dots near another source's line.
     current = kDots;
     Cells<const Segment*> byPlace;
     for (const Segment& s : segments)
         byPlace.File(CRect(s.a, s.b), &s);
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        const CBlockObj* source = SignalSource(doc, l);
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j) {
-            if (l->m_junctions[j].x == JUNCTION_UNSET && l->m_junctions[j].y == JUNCTION_UNSET)
-                continue;
-            const CPoint dot = l->m_route[j];
-            CRect near(dot.x - dotReach, dot.y - dotReach, dot.x + dotReach, dot.y + dotReach);
-            byPlace.Visit(near, [&](const Segment* s) {
-                if (s->source != source && Distance(dot, *s) <= dotReach)
-                    report("a dot of line " + LineName(l) + " at " + std::to_string(dot.x) + "," +
-                           std::to_string(dot.y) + " lies " + std::to_string(Distance(dot, *s)) + " from line " +
-                           LineName(s->line));
-            });
-        }
+    for (const Dot& d : dots) {
+        CRect near(d.at.x - dotReach, d.at.y - dotReach, d.at.x + dotReach, d.at.y + dotReach);
+        byPlace.Visit(near, [&](const Segment* s) {
+            if (s->source != d.source && Distance(d.at, *s) <= dotReach)
+                report("a dot of line " + LineName(d.line) + " at " + std::to_string(d.at.x) + "," +
+                       std::to_string(d.at.y) + " lies " + std::to_string(Distance(d.at, *s)) + " from line " +
+                       LineName(s->line));
+        });
     }
 
     // Texts over texts of other blocks.
@@ -253,8 +260,8 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
                 report("line " + LineName(s.line) + " runs through a text of " + Name(t.first));
         });
 
-    // Labels (texts outside their block) nearer another block than their
-    // own, or touching one: they read as the other block's.
+    // Labels (texts outside their block) touching another block: they read
+    // as the other block's.
     current = kLabels;
     for (CBlockObj* b : blocks) {
         const CRect own = rect(b);
@@ -275,26 +282,19 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
     // Dots of one source nearer each other than a dot's width (touching
     // ones too): drawn, they merge into one bar.
     current = kBars;
-    Cells<std::pair<CPoint, const CBlockObj*>> dots;
+    Cells<const Dot*> filed;
     std::set<std::pair<const CBlockObj*, std::pair<int, int>>> placed;
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        const CBlockObj* source = SignalSource(doc, l);
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j) {
-            if (l->m_junctions[j].x == JUNCTION_UNSET && l->m_junctions[j].y == JUNCTION_UNSET)
-                continue;
-            const CPoint dot = l->m_route[j];
-            if (!placed.insert({source, {dot.x, dot.y}}).second)
-                continue; // the same dot, marked on another of its lines
-            const CRect near(dot.x - kDotWidth, dot.y - kDotWidth, dot.x + kDotWidth, dot.y + kDotWidth);
-            dots.Visit(near, [&](const std::pair<CPoint, const CBlockObj*>& d) {
-                const CPoint v = d.first - dot;
-                if (d.second == source && d.first != dot && v.x * v.x + v.y * v.y <= kDotWidth * kDotWidth)
-                    report("dots of " + Name(source) + " at " + std::to_string(dot.x) + "," + std::to_string(dot.y) +
-                           " and " + std::to_string(d.first.x) + "," + std::to_string(d.first.y) + " merge");
-            });
-            dots.File(CRect(dot, dot), {dot, source});
-        }
+    for (const Dot& d : dots) {
+        if (!placed.insert({d.source, {d.at.x, d.at.y}}).second)
+            continue; // the same dot, marked on another of its lines
+        const CRect near(d.at.x - kDotWidth, d.at.y - kDotWidth, d.at.x + kDotWidth, d.at.y + kDotWidth);
+        filed.Visit(near, [&](const Dot* e) {
+            const CPoint v = e->at - d.at;
+            if (e->source == d.source && v.x * v.x + v.y * v.y <= kDotWidth * kDotWidth)
+                report("dots of " + Name(d.source) + " at " + std::to_string(d.at.x) + "," + std::to_string(d.at.y) +
+                       " and " + std::to_string(e->at.x) + "," + std::to_string(e->at.y) + " merge");
+        });
+        filed.File(CRect(d.at, d.at), &d);
     }
     return bad;
 }
