@@ -19,6 +19,10 @@ namespace {
 constexpr int kColumnStep = 75;
 constexpr int kRowStep = 55;
 constexpr int kUnplaced = -9999;
+// The pages an upload is laid out on, whatever the screen.
+const CSize kUploadPage(1024, 768);
+// Room left of and above the blocks the window opens on: their pins and labels.
+constexpr int kShowMargin = 20;
 
 // Output-side blocks end a walk: they are roots, never sources.
 bool EndsWalk(const CBlockObj* b)
@@ -477,6 +481,61 @@ void CDiagramViewBase::AutoLayoutBlocks(std::vector<CBlockObj*>& roots)
     doc->m_rectDiagram.bottom = m_sizeScroll.cy;
     doc->SetModifiedFlag();
     ApplyScrollSize();
+}
+
+void CDiagramViewBase::LayOutUploadedProgram(std::vector<CBlockObj*>& roots)
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return;
+    // The passes fit the diagram to whole pages of the document's page
+    // size, and the cuts place connectors within it: on the screen's pages
+    // one image would give other pictures on other screens.
+    const CSize screen = doc->m_sizeScreen;
+    const CRect before = doc->m_rectDiagram;
+    const int across = doc->m_nPageLayout[0], down = doc->m_nPageLayout[1];
+    const BOOL modified = doc->IsModified();
+    doc->m_sizeScreen = kUploadPage;
+    doc->m_rectDiagram = CRect(CPoint(0, 0), kUploadPage);
+    doc->m_nPageLayout[0] = doc->m_nPageLayout[1] = 1;
+    m_sizeScroll = kUploadPage;
+    AutoLayoutBlocks(roots);
+    RebuildConnectionLines(roots);
+    doc->m_sizeScreen = screen;
+    doc->m_rectDiagram.left = doc->m_rectDiagram.top = 0;
+    FitDiagramToPages(&doc->m_rectDiagram, screen, &doc->m_nPageLayout[0], &doc->m_nPageLayout[1]);
+    // Only a diagram that no longer fits the new program's page area marks it.
+    const bool grown = doc->m_rectDiagram != before || doc->m_nPageLayout[0] != across || doc->m_nPageLayout[1] != down;
+    doc->SetModifiedFlag(modified || grown);
+    m_sizeScroll = ZoomedDiagramSize(doc->m_rectDiagram, doc->m_fZoom);
+    ApplyScrollSize();
+    ShowDrawnProgram();
+}
+
+void CDiagramViewBase::ShowDrawnProgram()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc || doc->m_blockList.IsEmpty())
+        return;
+    std::vector<CRect> rects;
+    for (CObject* o : doc->m_blockList) {
+        CRect r;
+        static_cast<CBlockObj*>(o)->GetRect(&r);
+        rects.push_back(r);
+    }
+    const auto above = [](const CRect& a, const CRect& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; };
+    const CRect topmost = *std::min_element(rects.begin(), rects.end(), above);
+    // The window moves only as far as it must to show the blocks whole.
+    const CRect visible = GetVisibleDiagramRect();
+    const LONG y = topmost.bottom + kShowMargin <= visible.Height() ? 0 : topmost.top - kShowMargin;
+    CRect leftmost = topmost;
+    for (const CRect& r : rects)
+        if (r.bottom + kShowMargin <= y + visible.Height() && r.left < leftmost.left)
+            leftmost = r;
+    const LONG x = leftmost.right + kShowMargin <= visible.Width() ? 0 : leftmost.left - kShowMargin;
+    const double zoom = doc->m_fZoom > 0 ? doc->m_fZoom : 1.0;
+    ScrollToDevicePoint(
+        CPoint(static_cast<int>(std::max<LONG>(0, x) * zoom), static_cast<int>(std::max<LONG>(0, y) * zoom)));
 }
 
 int CDiagramViewBase::RebuildConnectionLines(const std::vector<CBlockObj*>& roots)

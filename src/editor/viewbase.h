@@ -161,6 +161,8 @@ public:
     virtual void ScrollAndFollow(CSize step) { (void)step; }
     // Centres the window on a point in device units (clamped to the scroll limits).
     virtual void CenterOnDevicePoint(CPoint pt) { (void)pt; }
+    // Scrolls the window's top-left to a point in device units (clamped to the scroll limits).
+    virtual void ScrollToDevicePoint(CPoint pt) { (void)pt; }
     // Ends a running simulation as the Simulation command does.
     virtual void EndSimulation() {}
     // Ends an online test as the Online Test command does.
@@ -394,6 +396,15 @@ public:
     // neither sources nor consumers in the leftmost column. roots becomes
     // the order the lines are drawn in. Then the page counts and scroll size.
     void AutoLayoutBlocks(std::vector<CBlockObj*>& roots);
+    // AutoLayoutBlocks and RebuildConnectionLines on pages of one fixed
+    // size, so that an image gives one picture on every screen; then the
+    // diagram takes the screen's whole pages that hold it, and the window
+    // opens on the program.
+    void LayOutUploadedProgram(std::vector<CBlockObj*>& roots);
+    // Scrolls the window to the top of the diagram's blocks, at the leftmost
+    // that shows whole there: a chain laid out right to left may stand far
+    // from the diagram's top-left corner.
+    void ShowDrawnProgram();
     // Draws every wired input from the roots through the connect gesture,
     // cuts lines that cross blocks and moves lines of different sources
     // apart; returns the lines made.

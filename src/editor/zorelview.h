@@ -62,7 +62,11 @@ public:
 
     // ---- IDiagramViewState
     CZorelDoc* GetDiagramDocument() const override { return GetDocument(); }
-    void CopyDocumentFrom(CZorelDoc* ladder) override { ConvertLadderProgram(ladder); }
+    void CopyDocumentFrom(CZorelDoc* ladder) override
+    {
+        ConvertLadderProgram(ladder);
+        ShowDrawnProgram();
+    }
     void CloseAnalogSlider() override;
     void CloseValueEntry() override;
     BOOL IsAnalogSlider(const CWnd* wnd) const override { return wnd && wnd == m_pAnalogSlider; }
@@ -175,6 +179,7 @@ public:
     CRect GetVisibleScrollRect() const override;
     void ScrollAndFollow(CSize step) override;
     void CenterOnDevicePoint(CPoint pt) override;
+    void ScrollToDevicePoint(CPoint pt) override { ScrollToPosition(pt); }
     void CloseSimulationPopups() override;
     int OpenAnalogSlider(CBlockObj* block, int x, int y) override;
     int OpenValueEntry(CBlockObj* block, int x, int y) override;

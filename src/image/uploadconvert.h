@@ -19,8 +19,7 @@ inline BOOL RebuildFromImage(CDiagramViewBase& view, CZorelCoreRule& rule, CStri
         return FALSE;
     }
     std::vector<CBlockObj*> roots = decoder.m_Sinks;
-    view.AutoLayoutBlocks(roots);
-    view.RebuildConnectionLines(roots);
+    view.LayOutUploadedProgram(roots);
     return TRUE;
 }
 

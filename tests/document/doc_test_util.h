@@ -36,6 +36,7 @@ public:
     }
     int GetNextDocKind() const override { return m_nNextKind; }
     void SetNextDocKind(int kind) override { m_nNextKind = kind; }
+    CSize GetScreenSize() const override { return m_screen; }
     void ToggleInfoWindow() override { m_bInfoVisible = !m_bInfoVisible; }
     BOOL IsInfoWindowVisible() const override { return m_bInfoVisible; }
     void ShowSeriesName(const CString& name) override { m_strShownSeries = name; }
@@ -44,6 +45,7 @@ public:
     void SetLanguage(int language) { m_nLanguage = language; }
 
     int m_nNextKind = 1;
+    CSize m_screen{1024, 768};
     BOOL m_bInfoVisible = FALSE;
     CString m_strShownSeries;
 };

@@ -216,7 +216,8 @@ TEST_F(ViewClipTest, F11CutsALineIntoAConnectorPairAndJoinsItBack)
 } // namespace
 
 // File > Convert to FBD calls the new diagram view with the ladder program:
-// the view shows the gates and lines, and one Ctrl+Z empties it again.
+// the view shows the gates and lines, opens where they stand, and one Ctrl+Z
+// empties it again.
 TEST_F(ViewClipTest, ConvertToFbdFillsTheNewViewAndUndoes)
 {
     m_shell.m_nNextKind = DOC_MODE_LAD;
@@ -258,9 +259,23 @@ TEST_F(ViewClipTest, ConvertToFbdFillsTheNewViewAndUndoes)
     ASSERT_EQ(lad->GetDocument()->m_blockList.GetCount(), 3);
 
     Activate(fbd);
+    // A window too small to show a whole block from the diagram's corner.
+    fbd->GetParentFrame()->ShowWindow(SW_RESTORE);
+    const CRect small(0, 0, 150, 120);
+    fbd->GetParentFrame()->MoveWindow(&small);
+    QApplication::processEvents();
     static_cast<IDiagramViewState*>(fbd)->CopyDocumentFrom(lad->GetDocument());
     QApplication::processEvents();
     CZorelDoc* doc = fbd->GetDocument();
+    const CRect visible = fbd->GetVisibleDiagramRect();
+    int shown = 0;
+    for (CObject* o : doc->m_blockList) {
+        CRect r;
+        static_cast<CBlockObj*>(o)->GetRect(&r);
+        shown += r.left >= visible.left && r.top >= visible.top && r.right <= visible.right &&
+                 r.bottom <= visible.bottom;
+    }
+    EXPECT_GE(shown, 1) << "the window opens where the blocks stand";
     EXPECT_EQ(Blocks(fbd), 4) << "two inputs, an AND and the output";
     EXPECT_EQ(Lines(fbd), 3);
     CBlockObj* out = doc->GetBlockByNumber(600);

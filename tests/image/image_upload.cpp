@@ -26,6 +26,7 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/recording_dc.h"
+#include "fanout.h"
 #include "upload_kinds.h"
 
 #include <algorithm>
@@ -1534,43 +1535,6 @@ TEST_F(ImageUpload, CloseCutsPlaceTheirConnectorsAsTheScansDo)
     EXPECT_EQ(made[0], made[1]);
 }
 
-namespace {
-
-// A hub gate fed by an input that feeds input 1 of n gates: each gate's
-// input 2 read from the gate before it (a chain ending in an output), or
-// from an input (each gate then writing a flag of its own).
-void FanOut(CZorelDoc* doc, int n, bool chain)
-{
-    std::vector<CBlockObj*> inputs;
-    for (int i = 0; i < 8; ++i) {
-        inputs.push_back(MakeBlock<CBlockIn>(600));
-        EXPECT_TRUE(doc->AddBlock(inputs.back()));
-    }
-    CBlockObj* hub = Factory(300);
-    EXPECT_TRUE(doc->AddBlock(hub));
-    hub->m_nSource[0] = inputs[0]->m_nNumber;
-    CBlockObj* before = nullptr;
-    for (int k = 0; k < n; ++k) {
-        CBlockObj* g = Factory(300);
-        EXPECT_TRUE(doc->AddBlock(g));
-        g->m_nSource[0] = hub->m_nNumber;
-        g->m_nSource[1] = chain && before ? before->m_nNumber : inputs[static_cast<size_t>(1 + k % 7)]->m_nNumber;
-        if (!chain) {
-            CBlockObj* m = Factory(607);
-            EXPECT_TRUE(doc->AddBlock(m));
-            m->m_nSource[0] = g->m_nNumber;
-        }
-        before = g;
-    }
-    if (chain) {
-        CBlockObj* q = Factory(605);
-        EXPECT_TRUE(doc->AddBlock(q));
-        q->m_nSource[0] = before->m_nNumber;
-    }
-}
-
-} // namespace
-
 // One gate feeding input 1 of 36 and of 100 gates, each gate then writing
 // a flag, or each reading the one before it in a chain to an output: the
 // hub's many lines and the cuts' connectors read as the wiring they stand
@@ -1591,6 +1555,48 @@ TEST_F(ImageUpload, AGateFeedingManyInputsReadsAsItsWiring)
                  DiagramMisreads(back.get(), &view))
                 ADD_FAILURE() << bad;
         }
+}
+// The fan-outs of 100 uploaded on screens of three sizes:
+// every block and line where it stands on the others, and the diagram in
+// whole pages of each screen.
+TEST_F(ImageUpload, AnImageGivesOnePictureOnEveryScreen)
+{
+    const auto picture = [](CZorelDoc* d) {
+        std::string at;
+        for (CObject* o : d->m_blockList) {
+            const auto* b = static_cast<CBlockObj*>(o);
+            at += std::to_string(b->m_nNumber) + '@' + std::to_string(b->m_ptPos.x) + ',' +
+                  std::to_string(b->m_ptPos.y) + ' ';
+        }
+        for (CObject* o : d->m_lineList) {
+            at += '\n';
+            for (const CPoint& p : static_cast<CConnectLineObj*>(o)->m_route.Vector())
+                at += std::to_string(p.x) + ',' + std::to_string(p.y) + ' ';
+        }
+        return at;
+    };
+    for (const bool chain : {false, true}) {
+        SCOPED_TRACE(chain ? "in a chain" : "writing flags");
+        auto doc = NewDoc(1, 0x5388);
+        FanOut(doc.get(), 100, chain);
+        doc->UpdateCodeLengths();
+        Compiled c;
+        Compile(doc.get(), c);
+        ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
+        std::string first;
+        for (const CSize screen : {CSize(1024, 768), CSize(1600, 1000), CSize(1920, 1080)}) {
+            SCOPED_TRACE(screen.cx);
+            shell.m_screen = screen;
+            CString error;
+            auto back = Decode(c, &error);
+            ASSERT_TRUE(back) << error.ToUtf8();
+            EXPECT_EQ(back->m_rectDiagram, CRect(0, 0, screen.cx * back->m_nPageLayout[0], screen.cy * back->m_nPageLayout[1]));
+            if (first.empty())
+                first = picture(back.get());
+            else
+                EXPECT_EQ(picture(back.get()), first);
+        }
+    }
 }
 // A gate feeding 100 gates in a chain, uploaded: its lines are cut into
 // jump-connector pairs by the cuts and by the last step. Every female finds

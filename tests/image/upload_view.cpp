@@ -1,11 +1,13 @@
 // A program of every kind a series' palette offers, compiled into its image
 // and converted back into a new diagram window, headless: the window draws
 // the laid-out blocks, and the document saved as a program file opens again
-// with the same blocks and lines. QF_WRITE_UPLOADS=<folder> keeps each
-// converted program (upload-<machine type>.qfb).
+// with the same blocks and lines; the fan-out programs open where their
+// blocks stand. QF_WRITE_UPLOADS=<folder> keeps each converted program
+// (upload-<machine type>.qfb, fanout-<gates>-<chain or flags>.qfb).
 #include "../editor/diagram_window.h"
 #include "../editor/editor_fixture.h"
 #include "app/palettelists.h"
+#include "fanout.h"
 #include "blocks/blockfactory.h"
 #include "editor/blocktypes.h"
 #include "image/corerule.h"
@@ -106,6 +108,34 @@ protected:
         return true;
     }
 
+    // A compiled image read back into the view, as the upload reads it.
+    static BOOL Rebuild(CZorelView* view, const CZorelCoreRule& image, CString* error)
+    {
+        CZorelCoreRule up;
+        up.m_Settings = image.m_Settings;
+        up.m_Code = image.m_Code;
+        up.m_nCodeSize = image.m_nCodeSize;
+        up.m_MsgText = image.m_MsgText;
+        up.m_nMsgTexts = image.m_nMsgTexts;
+        return RebuildFromImage(*view, up, error);
+    }
+
+    // The image of a program, converted into a new diagram window.
+    CZorelView* Convert(CZorelDoc* source)
+    {
+        CZorelCoreRule image;
+        EXPECT_TRUE(Compile(source, image)) << image.m_strError.ToUtf8();
+        CZorelView* view = ViewOf(m_pTemplate->OpenDocumentFile(nullptr, TRUE));
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return nullptr;
+        CString error;
+        EXPECT_TRUE(Rebuild(view, image, &error)) << error.ToUtf8();
+        view->GetDocument()->UpdateAllViews(nullptr, HINT_PROGRAM_RESTORED);
+        QApplication::processEvents();
+        return view;
+    }
+
     static CZorelView* ViewOf(CDocument* doc)
     {
         POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
@@ -138,14 +168,8 @@ TEST_F(UploadViewTest, AConvertedProgramOfEveryKindIsDrawnInItsWindowAndSavedAsA
             opened = m_pTemplate->OpenDocumentFile(nullptr, TRUE);
             view = ViewOf(opened);
             ASSERT_NE(view, nullptr);
-            CZorelCoreRule up;
-            up.m_Settings = image.m_Settings;
-            up.m_Code = image.m_Code;
-            up.m_nCodeSize = image.m_nCodeSize;
-            up.m_MsgText = image.m_MsgText;
-            up.m_nMsgTexts = image.m_nMsgTexts;
             CString error;
-            if (RebuildFromImage(*view, up, &error))
+            if (Rebuild(view, image, &error))
                 break;
             opened->OnCloseDocument();
             std::smatch m;
@@ -207,4 +231,49 @@ TEST_F(UploadViewTest, AConvertedProgramOfEveryKindIsDrawnInItsWindowAndSavedAsA
         EXPECT_EQ(reopened->m_lineList.GetCount(), lines);
         again->OnCloseDocument();
     }
+}
+
+// The fan-out programs uploaded into a diagram window: the window opens on
+// their blocks. A chain stands on a diagonal from the top right, far from
+// the diagram's top-left corner.
+TEST_F(UploadViewTest, AnUploadedProgramOpensWhereItsBlocksStand)
+{
+    const char* keep = std::getenv("QF_WRITE_UPLOADS");
+    for (const int n : {36, 100})
+        for (const bool chain : {false, true}) {
+            SCOPED_TRACE(std::to_string(n) + (chain ? " in a chain" : " writing flags"));
+            auto source = std::make_unique<CZorelDoc>();
+            source->OnNewDocument();
+            source->m_Machine.MachineType = 0x5388;
+            FanOut(source.get(), n, chain);
+            source->UpdateCodeLengths();
+            CZorelView* view = Convert(source.get());
+            ASSERT_NE(view, nullptr);
+            CZorelDoc* doc = view->GetDocument();
+            const CRect visible = view->GetVisibleDiagramRect();
+            const QImage shot = view->GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const CPoint scroll = view->GetDeviceScrollPosition();
+            int shown = 0, drawn = 0;
+            for (CObject* o : doc->m_blockList) {
+                CRect r;
+                static_cast<CBlockObj*>(o)->GetRect(&r);
+                if (r.left < visible.left || r.top < visible.top || r.right > visible.right ||
+                    r.bottom > visible.bottom)
+                    continue;
+                ++shown;
+                const CPoint c = r.CenterPoint();
+                drawn += shot.pixelColor(static_cast<int>(c.x * doc->m_fZoom) - scroll.x,
+                                         static_cast<int>(c.y * doc->m_fZoom) - scroll.y) != kBackground;
+            }
+            EXPECT_GE(shown, 3) << "the window shows " << visible.left << "," << visible.top << " - "
+                                << visible.right << "," << visible.bottom;
+            EXPECT_EQ(drawn, shown);
+            if (!chain)
+                EXPECT_EQ(scroll, CPoint(0, 0)) << "the flags stand at the diagram's top-left";
+            if (keep) {
+                const std::string name = "/fanout-" + std::to_string(n) + (chain ? "-chain.qfb" : "-flags.qfb");
+                EXPECT_TRUE(doc->OnSaveDocument(CString::FromUtf8(keep + name)));
+            }
+            doc->OnCloseDocument();
+        }
 }
