@@ -2,10 +2,12 @@
 // lanes and the cuts left that reads as wiring the program does not hold is
 // cut into a jump-connector pair set where nothing stands. A line through a
 // block, a stretch shared with another source's line, a junction dot within
-// a dot's width of another source's line, two connectors on one spot or a
-// connector's label over another text: the connection is drawn again as a
+// a dot's width of another source's line, two connectors on one spot, a
+// connector's label over another text, touching a block or struck by a line,
+// or a line through another block's label: the connection is drawn again as a
 // pair whose connectors and short lines keep clear of all of that. Where no
-// place is free near a pin, the gap beside it widens. Lines that read right
+// place is free near a pin, the gap beside it widens; a block's label that
+// touches the block above moves down with its row. Lines that read right
 // are left as they are; where the module's connectors or the room run out
 // before every connection reads right, the picture stays as it came.
 #include "blocks/connectline.h"
@@ -35,12 +37,17 @@ constexpr int kMargin = 2;   // a line keeps this far from blocks it does not en
 constexpr int kPinStub = 8;  // pins stand this far beside their blocks
 constexpr int kTrunk = 6;    // a sender's trunk runs this far right of its pin: the gesture routes a nearer turn round
 constexpr int kRoom = 60;    // an upload's gap widens by this where no place is free
-constexpr int kRowRoom = 20; // an upload's rows move down by this where texts meet
+constexpr int kRowRoom = 55; // an upload's rows move down by a row where texts meet or a label touches a block
 constexpr int kRounds = 8;   // passes over the picture, each over what is left
 constexpr int kWidenings = 6; // per connector, before it takes the best place it has
 constexpr int kAllWidenings = 40; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
+
+// Whether the pass also keeps lines off labels and labels off blocks (an
+// upload's second pass: where that cannot settle, the first pass's picture
+// stays).
+thread_local bool tLabelsAndDots = false;
 
 CRect Grow(CRect r, int by) { return CRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
 
@@ -105,6 +112,12 @@ bool Through(const Segment& s, const CRect& body)
 {
     return s.Horizontal() ? s.a.y > body.top && s.a.y < body.bottom && s.a.x < body.right && s.b.x > body.left
                           : s.a.x > body.left && s.a.x < body.right && s.a.y < body.bottom && s.b.y > body.top;
+}
+
+// The gap between two rectangles: 0 where they touch, negative where they meet.
+int Gap(const CRect& a, const CRect& b)
+{
+    return std::max(std::max(a.left - b.right, b.left - a.right), std::max(a.top - b.bottom, b.top - a.bottom));
 }
 
 std::vector<Segment> SegmentsOf(const std::vector<CPoint>& route, const CConnectLineObj* line, const CBlockObj* source)
@@ -269,7 +282,8 @@ public:
     // Whatever misreads, as the connections to draw again; texts of two
     // blocks that are no connectors over each other go to apart.
     std::set<Connection> Misreads(const std::set<Connection>& settled,
-                                  std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* apart = nullptr) const
+                                  std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* apart = nullptr,
+                                  std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* touching = nullptr) const
     {
         std::set<Connection> out;
         const auto redo = [&](std::optional<Connection> c) {
@@ -316,6 +330,21 @@ public:
                         }
                         return false;
                     });
+                    // A label touching another block reads as the other's.
+                    const int mine = Gap(t, BlockArea(b));
+                    if (mine >= 0 && tLabelsAndDots)
+                        m_blocks.Any(Grow(t, std::max(mine, 1)), [&](const CBlockObj* other) {
+                            const int gap = Gap(t, BlockArea(other));
+                            if (other != b && gap <= 0) {
+                                if (IsJumpConnector(b))
+                                    redo(ConnectionOf(b));
+                                else if (IsJumpConnector(other))
+                                    redo(ConnectionOf(other));
+                                else if (touching)
+                                    touching->emplace_back(b, other);
+                            }
+                            return false;
+                        });
                 }
         }
         for (CObject* o : m_doc.m_lineList) {
@@ -333,6 +362,18 @@ public:
                     }
                     return false;
                 });
+                // Through a text, its own block's label too.
+                if (tLabelsAndDots)
+                    m_texts.Any(run, [&](const std::pair<const CBlockObj*, CRect>& t) {
+                        if (!IsGone(t.first) && Through(s, t.second)) {
+                            const auto mine = ConnectionOf(l);
+                            if (IsJumpConnector(t.first) && mine && settled.count(*mine))
+                                redo(ConnectionOf(t.first));
+                            else
+                                redo(mine);
+                        }
+                        return false;
+                    });
                 m_segments.Any(run, [&](const Segment& t) {
                     if (t.source != source && t.line != l && !IsGone(t.line) &&
                         (s.Horizontal() ? t.Horizontal() && t.a.y == s.a.y : !t.Horizontal() && t.a.x == s.a.x) &&
@@ -371,6 +412,13 @@ public:
                 return !IsGone(s.line) && Meets(Grow(body, kMargin), Grow(CRect(s.a, s.b), 1));
             }))
             return false;
+        // Its label struck by a line, or touching another block.
+        if (tLabelsAndDots &&
+            (m_segments.Any(label, [&](const Segment& s) { return !IsGone(s.line) && Through(s, label); }) ||
+             m_blocks.Any(Grow(label, 1), [&](const CBlockObj* b) {
+                 return b != self && b != end && !IsGone(b) && Gap(label, BlockArea(b)) <= 0;
+             })))
+            return false;
         for (const CRect& r : {label, body})
             if (m_texts.Any(r, [&](const std::pair<const CBlockObj*, CRect>& t) {
                     return t.first != self && !IsGone(t.first) && Meets(t.second, r);
@@ -394,6 +442,10 @@ public:
                 return false;
             if (m_segments.Any(area, [&](const Segment& t) {
                     return t.source != source && !IsGone(t.line) && RunAlong(s, t);
+                }))
+                return false;
+            if (tLabelsAndDots && m_texts.Any(area, [&](const std::pair<const CBlockObj*, CRect>& t) {
+                    return t.first != self && !IsGone(t.first) && Through(s, t.second);
                 }))
                 return false;
             if (m_dots.Any(Grow(area, kDot), [&](const Dot& d) {
@@ -497,7 +549,16 @@ int LabelLength(CZorelDoc& doc, CBlockObj* b)
 
 } // namespace
 
-int CDiagramViewBase::SettleUploadedLines() { return SettleUploadedLines(CSize(kRoom, kRowRoom)); }
+int CDiagramViewBase::SettleUploadedLines()
+{
+    // An upload's picture settles as any other, then once more keeping lines
+    // off labels and labels off blocks.
+    const int first = SettleUploadedLines(CSize(kRoom, kRowRoom));
+    tLabelsAndDots = true;
+    const int then = SettleUploadedLines(CSize(kRoom, kRowRoom));
+    tLabelsAndDots = false;
+    return first + then;
+}
 
 int CDiagramViewBase::SettleUploadedLines(CSize room)
 {
@@ -521,9 +582,9 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
     int redrawn = 0;
     for (int round = 0; round < kRounds; ++round) {
         picture = std::make_unique<SettlePicture>(*this, *doc, texts);
-        std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart;
-        const std::set<Connection> bad = picture->Misreads(settled, &apart);
-        left = bad.size() + apart.size();
+        std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
+        const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching);
+        left = bad.size() + apart.size() + touching.size();
         // Texts of blocks in different columns part as their gap widens;
         // in one column, as the rows from the lower block's texts on move down.
         std::set<int> widenAt, lowerAt;
@@ -537,6 +598,15 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
                 for (const CRect& t : texts[lower])
                     top = std::min(top, static_cast<int>(lower->m_ptPos.y + t.top));
                 lowerAt.insert(top);
+            }
+        // A label touching a block: in one column the rows from the
+        // labelled block on move down (its label with it).
+        for (auto [a, b] : touching)
+            if (a->m_ptPos.x != b->m_ptPos.x) {
+                const CBlockObj* left = a->m_ptPos.x < b->m_ptPos.x ? a : b;
+                widenAt.insert(left->m_ptPos.x + left->m_size.cx + kPinStub);
+            } else {
+                lowerAt.insert(std::max(a->m_ptPos.y, b->m_ptPos.y));
             }
         for (auto it = widenAt.rbegin(); it != widenAt.rend(); ++it)
             WidenGapBeside(*it, 1, texts, room.cx);
@@ -626,6 +696,12 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
     pins.reset();
     state.picture.reset();
     if (left > 0) {
+        // Through the document, so that an index of their pins a caller keeps forgets them.
+        while (!doc->m_lineList.IsEmpty()) {
+            auto* l = static_cast<CConnectLineObj*>(doc->m_lineList.GetTail());
+            doc->RemoveLine(l);
+            delete l;
+        }
         doc->DeleteContents();
         doc->LoadProgram(before, u"uploaded");
         m_sizeScroll = scroll;
@@ -833,6 +909,8 @@ void CDiagramViewBase::LowerRowsFrom(int y, int room)
         moved = false;
         for (CObject* o : doc->m_blockList) {
             const auto* b = static_cast<CBlockObj*>(o);
+            if (IsJumpConnector(b))
+                continue; // it goes with its pin's side
             if (cut > b->m_ptPos.y - 1 && cut <= b->m_ptPos.y + b->m_size.cy + 1) {
                 cut = b->m_ptPos.y - 1;
                 moved = true;
@@ -841,7 +919,10 @@ void CDiagramViewBase::LowerRowsFrom(int y, int room)
     }
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        if (b->m_ptPos.y >= cut) {
+        const int at = IsMaleConnector(b)     ? PinPoint(b, 0, 0).y
+                       : IsFemaleConnector(b) ? PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y
+                                              : b->m_ptPos.y;
+        if (at >= cut) {
             b->m_ptPos.y += room;
             b->m_ptSaved = b->m_ptPos;
         }

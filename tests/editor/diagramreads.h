@@ -3,10 +3,11 @@
 // line through a block it does not end at; no stretch shared by lines of
 // different sources; no junction dot within a dot's width of another
 // source's line (or as near as asked); no text of one block over a text of
-// another. A line's
-// source is the block its signal comes from: the line out of a female
-// connector carries what the line into its male carries. Returns one text
-// per finding, at most `most`.
+// another; no line through a text; no label touching another block; no two
+// dots of one source so near that they read as one bar. A line's source is
+// the block its signal comes from: the line out of a female connector
+// carries what the line into its male carries. Returns one text per finding,
+// at most `most`.
 #pragma once
 
 #include "blocks/connectline.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -79,6 +81,14 @@ inline int Distance(CPoint p, const Segment& s)
     return std::max(dx, dy);
 }
 
+// The gap between two rectangles: 0 where they touch, negative where they meet.
+inline int Gap(const CRect& a, const CRect& b)
+{
+    const int dx = std::max(a.left - b.right, b.left - a.right);
+    const int dy = std::max(a.top - b.bottom, b.top - a.bottom);
+    return std::max(dx, dy);
+}
+
 inline std::string LineName(const CConnectLineObj* l)
 {
     return Name(l->m_pBlock1) + "/" + std::to_string(l->m_nPin1) + "-" + Name(l->m_pBlock2) + "/" +
@@ -110,7 +120,11 @@ enum Check : unsigned {
     kShared = 4,   // stretches shared by lines of different sources
     kDots = 8,     // dots near another source's line
     kTexts = 16,   // texts over texts
-    kAll = 31,
+    kWiring = 31,  // the five above: wiring the program does not hold
+    kLineText = 32, // lines through texts
+    kLabels = 64,  // labels touching another block
+    kBars = 128,   // dots of one source that merge into a bar
+    kAll = 255,
 };
 } // namespace diagram_reads
 
@@ -192,26 +206,34 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
                            " share a stretch");
     }
 
+    // The junction dots, each with its line and source.
+    struct Dot {
+        CPoint at;
+        const CConnectLineObj* line;
+        const CBlockObj* source;
+    };
+    std::vector<Dot> dots;
+    for (CObject* o : doc->m_lineList) {
+        auto* l = static_cast<CConnectLineObj*>(o);
+        const CBlockObj* source = SignalSource(doc, l);
+        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
+            if (l->m_junctions[j].x != JUNCTION_UNSET || l->m_junctions[j].y != JUNCTION_UNSET)
+                dots.push_back({l->m_route[j], l, source});
+    }
+
     // Dots near another source's line.
     current = kDots;
     Cells<const Segment*> byPlace;
     for (const Segment& s : segments)
         byPlace.File(CRect(s.a, s.b), &s);
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        const CBlockObj* source = SignalSource(doc, l);
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j) {
-            if (l->m_junctions[j].x == JUNCTION_UNSET && l->m_junctions[j].y == JUNCTION_UNSET)
-                continue;
-            const CPoint dot = l->m_route[j];
-            CRect near(dot.x - dotReach, dot.y - dotReach, dot.x + dotReach, dot.y + dotReach);
-            byPlace.Visit(near, [&](const Segment* s) {
-                if (s->source != source && Distance(dot, *s) <= dotReach)
-                    report("a dot of line " + LineName(l) + " at " + std::to_string(dot.x) + "," +
-                           std::to_string(dot.y) + " lies " + std::to_string(Distance(dot, *s)) + " from line " +
-                           LineName(s->line));
-            });
-        }
+    for (const Dot& d : dots) {
+        CRect near(d.at.x - dotReach, d.at.y - dotReach, d.at.x + dotReach, d.at.y + dotReach);
+        byPlace.Visit(near, [&](const Segment* s) {
+            if (s->source != d.source && Distance(d.at, *s) <= dotReach)
+                report("a dot of line " + LineName(d.line) + " at " + std::to_string(d.at.x) + "," +
+                       std::to_string(d.at.y) + " lies " + std::to_string(Distance(d.at, *s)) + " from line " +
+                       LineName(s->line));
+        });
     }
 
     // Texts over texts of other blocks.
@@ -225,5 +247,54 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
             });
             texts.File(t, {b, t});
         }
+
+    // Lines through texts, of their own blocks too: strictly inside the
+    // text's box across their run.
+    current = kLineText;
+    for (const Segment& s : segments)
+        texts.Visit(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), [&](const std::pair<const CBlockObj*, CRect>& t) {
+            const CRect& r = t.second;
+            const bool through = s.a.y == s.b.y ? s.a.y > r.top && s.a.y < r.bottom && s.a.x < r.right && s.b.x > r.left
+                                                : s.a.x > r.left && s.a.x < r.right && s.a.y < r.bottom && s.b.y > r.top;
+            if (through)
+                report("line " + LineName(s.line) + " runs through a text of " + Name(t.first));
+        });
+
+    // Labels (texts outside their block) touching another block: they read
+    // as the other block's.
+    current = kLabels;
+    for (CBlockObj* b : blocks) {
+        const CRect own = rect(b);
+        for (const CRect& t : TextsOf(b, view)) {
+            const int mine = Gap(t, own);
+            if (mine < 0)
+                continue; // inside its block
+            std::set<const CBlockObj*> seen;
+            const int reach = std::max(mine, 1);
+            bodies.Visit(CRect(t.left - reach, t.top - reach, t.right + reach, t.bottom + reach), [&](const CBlockObj* o) {
+                if (o != b && seen.insert(o).second && Gap(t, rect(o)) <= 0)
+                    report("a label of " + Name(b) + " lies " + std::to_string(Gap(t, rect(o))) + " from block " +
+                           Name(o) + ", " + std::to_string(mine) + " from its own");
+            });
+        }
+    }
+
+    // Dots of one source nearer each other than a dot's width (touching
+    // ones too): drawn, they merge into one bar.
+    current = kBars;
+    Cells<const Dot*> filed;
+    std::set<std::pair<const CBlockObj*, std::pair<int, int>>> placed;
+    for (const Dot& d : dots) {
+        if (!placed.insert({d.source, {d.at.x, d.at.y}}).second)
+            continue; // the same dot, marked on another of its lines
+        const CRect near(d.at.x - kDotWidth, d.at.y - kDotWidth, d.at.x + kDotWidth, d.at.y + kDotWidth);
+        filed.Visit(near, [&](const Dot* e) {
+            const CPoint v = e->at - d.at;
+            if (e->source == d.source && v.x * v.x + v.y * v.y <= kDotWidth * kDotWidth)
+                report("dots of " + Name(d.source) + " at " + std::to_string(d.at.x) + "," + std::to_string(d.at.y) +
+                       " and " + std::to_string(e->at.x) + "," + std::to_string(e->at.y) + " merge");
+        });
+        filed.File(CRect(d.at, d.at), &d);
+    }
     return bad;
 }

@@ -292,7 +292,7 @@ TEST_F(LadderConvertTest, GeneratedConversionsReadAsTheirWiring)
         auto fbd = Convert(l.doc.get());
         ExpectEquivalent(l, fbd.get());
         TestView view(fbd.get());
-        for (const std::string& bad : DiagramMisreads(fbd.get(), &view))
+        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, diagram_reads::kWiring))
             ADD_FAILURE() << bad;
         for (const std::string& bad : LinesTurningBack(fbd.get()))
             ADD_FAILURE() << bad;
@@ -419,7 +419,7 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         ExpectFbdShape(fbd.get());
         ExpectEquivalent(l, fbd.get());
         TestView view(fbd.get());
-        for (const std::string& bad : DiagramMisreads(fbd.get(), &view))
+        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, diagram_reads::kWiring))
             ADD_FAILURE() << bad;
     }
 }

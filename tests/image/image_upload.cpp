@@ -800,8 +800,10 @@ TEST_F(ImageUpload, AChainStandsOnOneRowRightToLeftAndEveryInputGetsItsLine)
     EXPECT_EQ(at[9002], CPoint(225, 55));
     EXPECT_EQ(at[9001], CPoint(150, 55));
     EXPECT_EQ(at[9000], CPoint(75, 55));
-    EXPECT_EQ(at[100], CPoint(150, 110)); // the second input's source opens row 2
-    EXPECT_EQ(at[9003], CPoint(300, 165)); // unreached: a root of its own row
+    // The second input's source opens row 2, a row lower for its label to
+    // stand clear of the gate above.
+    EXPECT_EQ(at[100], CPoint(150, 165));
+    EXPECT_EQ(at[9003], CPoint(300, 220)); // unreached: a root of its own row
     // Every wired input has its line, the unreached block's included.
     int wired = 0;
     for (CObject* o : back->m_blockList) {
@@ -1266,6 +1268,74 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsTakeALineOutOfABlockItPasses)
     EXPECT_NE(line->m_route[1].x, turn);
 }
 
+// What a reader takes from texts and dots: a line through the label of a
+// block it passes reads as that block's; a label touching the block above
+// reads as that block's; two dots of one line closer than a dot's width
+// merge into a bar. The checker sees each, and the settle pass redraws the
+// line and moves the lower block down.
+TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
+{
+    const auto misreads = [](CZorelDoc* doc, UploadView& view, unsigned checks) {
+        std::string all;
+        for (const std::string& bad : DiagramMisreads(doc, &view, 8, checks))
+            all += bad + "\n";
+        return all;
+    };
+    {
+        SCOPED_TRACE("a line through a label");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 55);
+        view.Connect(a, view.PutGate(250, 165));
+        // A gate whose label the line's first stretch runs through.
+        CBlockObj* g = view.PutGate(140, 300);
+        int middle = 0;
+        for (const CRect& t : diagram_reads::TextsOf(g, &view))
+            if (t.bottom <= g->m_ptPos.y)
+                middle = (t.top + t.bottom) / 2 - g->m_ptPos.y;
+        ASSERT_LT(middle, 0);
+        g->m_ptPos.y = g->m_ptSaved.y = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y - middle;
+        ASSERT_NE(misreads(doc.get(), view, diagram_reads::kLineText), "") << "the fixture strikes the label";
+        ASSERT_EQ(misreads(doc.get(), view, diagram_reads::kAll & ~diagram_reads::kLineText), "");
+        EXPECT_GT(view.SettleUploadedLines(), 0);
+        EXPECT_EQ(misreads(doc.get(), view, diagram_reads::kAll), "");
+    }
+    {
+        SCOPED_TRACE("a label touching the block above");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* upper = view.PutGate(100, 55);
+        CBlockObj* lower = view.PutGate(100, 110);
+        view.Connect(upper, view.PutGate(175, 55));
+        ASSERT_NE(misreads(doc.get(), view, diagram_reads::kLabels), "") << "rows a gate's height and a label apart";
+        view.SettleUploadedLines();
+        EXPECT_EQ(misreads(doc.get(), view, diagram_reads::kAll), "");
+        EXPECT_GT(lower->m_ptPos.y, 110);
+        EXPECT_EQ(upper->m_ptPos.y, 55);
+    }
+    // Two dots of one source on its output's row, apart by as much as the
+    // case says: a dot's width or less reads as one bar.
+    for (const auto& [apart, bar] : {std::pair{5, true}, {7, true}, {8, false}}) {
+        SCOPED_TRACE("dots " + std::to_string(apart) + " apart");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 55);
+        CConnectLineObj* toC = view.Connect(a, view.PutGate(250, 165));
+        CConnectLineObj* toD = view.Connect(a, view.PutGate(250, 220));
+        ASSERT_EQ(toC->m_route.GetSize(), 4);
+        ASSERT_EQ(toD->m_route.GetSize(), 4);
+        toD->m_route[1].x = toD->m_route[2].x = toC->m_route[1].x - apart;
+        for (CConnectLineObj* l : {toC, toD}) {
+            l->m_junctions.Vector().assign(4, CPoint(JUNCTION_UNSET, JUNCTION_UNSET));
+            l->m_junctions[2] = l->m_route[2]; // where it leaves the output's row
+        }
+        EXPECT_EQ(misreads(doc.get(), view, diagram_reads::kBars) != "", bar);
+    }
+}
+
 // Two sources each feeding two blocks below on lines that share the
 // gesture's turn, where their runs overlap: no lone line can move, so the
 // later source's two lines move their turn together, and their dot where
@@ -1712,7 +1782,7 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
         auto back = Upload(doc.get());
         ASSERT_TRUE(back);
         UploadView view(back.get());
-        for (const std::string& bad : DiagramMisreads(back.get(), &view))
+        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, diagram_reads::kWiring))
             ADD_FAILURE() << bad;
     }
 }
