@@ -412,9 +412,14 @@ public:
                 return !IsGone(s.line) && Meets(Grow(body, kMargin), Grow(CRect(s.a, s.b), 1));
             }))
             return false;
-        // Its label struck by a line, or touching another block.
+        // Its label struck by a line, its own too, or touching another block.
+        const auto ownStrikes = [&] {
+            const std::vector<Segment> own = SegmentsOf(route, nullptr, source);
+            return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Through(s, label); });
+        };
         if (tLabelsAndDots &&
             (m_segments.Any(label, [&](const Segment& s) { return !IsGone(s.line) && Through(s, label); }) ||
+             ownStrikes() ||
              m_blocks.Any(Grow(label, 1), [&](const CBlockObj* b) {
                  return b != self && b != end && !IsGone(b) && Gap(label, BlockArea(b)) <= 0;
              })))
