@@ -37,6 +37,7 @@ constexpr int kDot = 7;      // a junction dot is drawn this wide
 constexpr int kClear = 3;    // a connector keeps this far from other blocks
 constexpr int kMargin = 2;   // a line keeps this far from blocks it does not end at
 constexpr int kPinStub = 8;  // pins stand this far beside their blocks
+constexpr int kTrunk = 6;    // a sender's trunk runs this far right of its pin: the gesture routes a nearer turn round
 constexpr int kRoom = 60;    // an upload's gap widens by this where no place is free
 constexpr int kRowRoom = 55; // an upload's rows move down by a row where texts meet or a label touches a block
 constexpr int kRounds = 8;   // passes over the picture, each over what is left
@@ -439,9 +440,14 @@ public:
                 return !IsGone(s.line) && Meets(Grow(body, kMargin), Grow(CRect(s.a, s.b), 1));
             }))
             return false;
-        // Its label struck by a line, or touching another block.
+        // Its label struck by a line, its own too, or touching another block.
+        const auto ownStrikes = [&] {
+            const std::vector<Segment> own = SegmentsOf(route, nullptr, source);
+            return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Through(s, label); });
+        };
         if (tLabelsAndDots &&
             (m_segments.Any(label, [&](const Segment& s) { return !IsGone(s.line) && Through(s, label); }) ||
+             ownStrikes() ||
              m_blocks.Any(Grow(label, 1), [&](const CBlockObj* b) {
                  return b != self && b != end && !IsGone(b) && Gap(label, BlockArea(b)) <= 0;
              })))
@@ -465,8 +471,11 @@ public:
             const CRect area = Grow(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), kMargin);
             if (!s.Horizontal() && InTrunkWay(area, source))
                 return false;
+            // Off other blocks, and a stretch along a row off their pins'
+            // stubs too: the pin's own lines could no longer leave it.
+            const auto keepOff = [&](const CBlockObj* b) { return s.Horizontal() ? Stubs(b) : BlockArea(b); };
             if (m_blocks.Any(area, [&](const CBlockObj* b) {
-                    return b != self && b != end && !IsGone(b) && Meets(area, BlockArea(b));
+                    return b != self && b != end && !IsGone(b) && Meets(area, keepOff(b));
                 }))
                 return false;
             if (m_segments.Any(area, [&](const Segment& t) {
@@ -810,7 +819,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
         for (int widened = 0; !placed; ++widened) {
             const CPoint p = PinPoint(e.end, e.endPin, 0);
             const auto trunkAt = state.trunks.find({e.end, e.endPin});
-            const int trunk = e.side > 0 ? (trunkAt != state.trunks.end() ? trunkAt->second - p.x : 4) : 0;
+            const int trunk = e.side > 0 ? (trunkAt != state.trunks.end() ? trunkAt->second - p.x : kTrunk) : 0;
             const auto at = [&](int reach, int dy) {
                 // The connector's own pin reach px beside the end's (or the
                 // sender's trunk), dy below.

@@ -255,20 +255,46 @@ TEST_F(LadderConvertTest, GeneratedProgramsKeepTheirOutputsForEveryInputCombinat
     }
 }
 
+// The lines into male connectors that turn back left: a sender's lines run
+// right and down one trunk beside its pin to their connectors.
+std::vector<std::string> LinesTurningBack(CZorelDoc* fbd)
+{
+    std::vector<std::string> out;
+    for (CObject* o : fbd->m_lineList) {
+        auto* l = static_cast<CConnectLineObj*>(o);
+        if (l->m_pBlock2 && l->m_pBlock2->m_nType == 900) {
+            const auto& r = l->m_route.Vector();
+            for (size_t i = 0; i + 1 < r.size(); ++i)
+                if (r[i + 1].x < r[i].x) {
+                    out.push_back("line " + diagram_reads::LineName(l) + " turns back at " +
+                                  std::to_string(r[i].x) + "," + std::to_string(r[i].y));
+                    break;
+                }
+        }
+    }
+    return out;
+}
+
 // Generated programs, converted: the diagram shows no wiring the program
 // does not hold, however the lanes and the cuts drew it. Seeds that once
 // gave a pair's line through its own female (130, 247, 333, 493), a pair's
-// labels over each other (1018, 1108) and a line across another block's pin
-// (1127).
+// labels over each other (1018, 1108), a line across another block's pin
+// (1127), and lines through blocks where the last step found no place for
+// a connector beside a pin: its sender's lines turned back beside the pin
+// (56, 313, 569, 911, 1307, 1728) or another sender's ran along the pin's
+// row (90, 635).
 TEST_F(LadderConvertTest, GeneratedConversionsReadAsTheirWiring)
 {
-    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 130u, 247u, 333u, 493u, 1018u, 1108u, 1127u}) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 56u, 90u, 130u, 247u, 313u, 333u, 493u, 569u, 635u, 911u, 1018u,
+                                1108u, 1127u, 1307u, 1728u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Ladder l = Generate(seed);
         auto fbd = Convert(l.doc.get());
         ExpectEquivalent(l, fbd.get());
         TestView view(fbd.get());
         for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, diagram_reads::kWiring))
+            ADD_FAILURE() << bad;
+        for (const std::string& bad : LinesTurningBack(fbd.get()))
             ADD_FAILURE() << bad;
     }
 }
