@@ -47,7 +47,7 @@ constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
 // How far above and below its pin a connector may stand: a sender serves
 // a source that may feed hundreds of cuts, a receiver one input.
-constexpr int kSenderRows = 1500, kReceiverRows = 120;
+constexpr int kSenderRows = 3000, kReceiverRows = 120;
 
 // Whether the pass also keeps lines off labels and labels off blocks (an
 // upload's second pass: where that cannot settle, the first pass's picture
