@@ -6,12 +6,10 @@
 // connector's label over another text, touching a block or struck by a line,
 // or a line through another block's label: the connection is drawn again as a
 // pair whose connectors and short lines keep clear of all of that. Where no
-// place is free near a pin, the gap beside it widens; a sender's connectors
-// hang on a trunk of its own, whose way other connections keep clear of; a
-// block's label that touches the block above moves down with its row. Lines
-// that read right are left as they are; where the module's connectors or the
-// room run out before every connection reads right, the picture stays as it
-// came.
+// place is free near a pin, the gap beside it widens; a block's label that
+// touches the block above moves down with its row. Lines that read right
+// are left as they are; where the module's connectors or the room run out
+// before every connection reads right, the picture stays as it came.
 #include "blocks/connectline.h"
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
@@ -45,9 +43,6 @@ constexpr int kWidenings = 6; // per connector, before it takes the best place i
 constexpr int kAllWidenings = 40; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
-// How far above and below its pin a connector may stand: a sender serves
-// a source that may feed hundreds of cuts, a receiver one input.
-constexpr int kSenderRows = 3000, kReceiverRows = 120;
 
 // Whether the pass also keeps lines off labels and labels off blocks (an
 // upload's second pass: where that cannot settle, the first pass's picture
@@ -199,9 +194,8 @@ struct CDiagramViewBase::SettleState {
 class CDiagramViewBase::SettlePicture {
 public:
     SettlePicture(CDiagramViewBase& view, CZorelDoc& doc,
-                  std::unordered_map<const CBlockObj*, std::vector<CRect>>& textCache,
-                  const std::map<std::pair<const CBlockObj*, int>, int>& trunks)
-        : m_view(view), m_doc(doc), m_textCache(textCache), m_trunks(trunks)
+                  std::unordered_map<const CBlockObj*, std::vector<CRect>>& textCache)
+        : m_view(view), m_doc(doc), m_textCache(textCache)
     {
         for (CObject* o : doc.m_blockList)
             AddBlock(static_cast<CBlockObj*>(o));
@@ -430,8 +424,6 @@ public:
     {
         if (body.top - kLabelHeight <= 0 || body.left <= 0)
             return false;
-        if (InTrunkWay(Grow(body, kMargin + 1), source))
-            return false;
         if (m_blocks.Any(Grow(body, kClear), [&](const CBlockObj* b) {
                 return b != self && !IsGone(b) && Meets(Grow(body, kClear), BlockArea(b));
             }))
@@ -464,13 +456,8 @@ public:
     bool RouteFree(const CBlockObj* self, const CBlockObj* end, const std::vector<CPoint>& route,
                    const CBlockObj* source) const
     {
-        for (size_t i = 1; i + 1 < route.size(); ++i)
-            if (InTrunkWay(Grow(CRect(route[i], route[i]), kDot + 1), source))
-                return false;
         for (const Segment& s : SegmentsOf(route, nullptr, source)) {
             const CRect area = Grow(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), kMargin);
-            if (!s.Horizontal() && InTrunkWay(area, source))
-                return false;
             // Off other blocks, and a stretch along a row off their pins'
             // stubs too: the pin's own lines could no longer leave it.
             const auto keepOff = [&](const CBlockObj* b) { return s.Horizontal() ? Stubs(b) : BlockArea(b); };
@@ -492,18 +479,6 @@ public:
                 return false;
         }
         return true;
-    }
-    // Does the area stand in the way another sender's trunk runs (or may
-    // run on) beside its pin?
-    bool InTrunkWay(const CRect& area, const CBlockObj* source) const
-    {
-        for (const auto& [pin, x] : m_trunks)
-            if (pin.first != source && area.left <= x && x <= area.right) {
-                const int y = m_view.PinPoint(const_cast<CBlockObj*>(pin.first), pin.second, 0).y;
-                if (area.bottom >= y - kSenderRows - kLabelHeight && area.top <= y + kSenderRows + kLabelHeight)
-                    return true;
-            }
-        return false;
     }
     // Does any dot of the lines lie within a dot's width of another source's line?
     bool DotsClear(const std::vector<CConnectLineObj*>& lines, const CBlockObj* source) const
@@ -530,7 +505,6 @@ private:
     CDiagramViewBase& m_view;
     CZorelDoc& m_doc;
     std::unordered_map<const CBlockObj*, std::vector<CRect>>& m_textCache; // relative to the block
-    const std::map<std::pair<const CBlockObj*, int>, int>& m_trunks;
     CellGrid<CBlockObj*> m_blocks{32};
     CellGrid<std::pair<const CBlockObj*, CRect>> m_texts{32};
     AxisIndex m_segments;
@@ -549,6 +523,10 @@ CPoint PinOffset(CDiagramViewBase& view, CBlockObj* connector, int pin)
     connector->m_ptPos = CPoint(10000, 10000);
     return view.PinPoint(connector, pin, 0) - connector->m_ptPos;
 }
+
+// How far above and below its pin a connector may stand: a sender serves
+// a source that may feed hundreds of cuts, a receiver one input.
+constexpr int kSenderRows = 3000, kReceiverRows = 120;
 
 // The places tried, as (reach beside the pin, rows below it): on the pin's
 // row first, then nearer rows before farther ones.
@@ -631,7 +609,7 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
     std::set<Connection> settled;
     int redrawn = 0;
     for (int round = 0; round < kRounds; ++round) {
-        picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.trunks);
+        picture = std::make_unique<SettlePicture>(*this, *doc, texts);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
         const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching);
         left = bad.size() + apart.size() + touching.size();
@@ -663,7 +641,7 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
         for (auto it = lowerAt.rbegin(); it != lowerAt.rend(); ++it)
             LowerRowsFrom(*it, room.cy);
         if (!widenAt.empty() || !lowerAt.empty()) {
-            picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.trunks);
+            picture = std::make_unique<SettlePicture>(*this, *doc, texts);
             continue;
         }
         if (bad.empty())
@@ -890,7 +868,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 state.trunks[{e.end, e.endPin}] = cut + 2 * kDot;
             texts.erase(female);
             texts.erase(male);
-            picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.trunks);
+            picture = std::make_unique<SettlePicture>(*this, *doc, texts);
         }
         if (!placed) {
             // Where the cut would set it: the program holds the pair.
