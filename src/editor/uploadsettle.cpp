@@ -85,6 +85,19 @@ public:
         return false;
     }
 
+    // Only the segments on the segment's own row (or column) that reach its run.
+    template <class F> bool AnyAlong(const Segment& s, F&& test) const
+    {
+        const auto& axis = s.Horizontal() ? m_rows : m_columns;
+        const auto it = axis.find(s.Horizontal() ? s.a.y : s.a.x);
+        if (it != axis.end())
+            for (const Segment& t : it->second)
+                if (t.Horizontal() == s.Horizontal() && t.a.x <= s.b.x && t.b.x >= s.a.x && t.a.y <= s.b.y &&
+                    t.b.y >= s.a.y && test(t))
+                    return true;
+        return false;
+    }
+
 private:
     std::map<int, std::vector<Segment>> m_rows, m_columns;
 };
@@ -161,11 +174,18 @@ struct Connection {
 // The picture the pass reads: blocks, texts, line segments and dots by place,
 // each line with the block its signal comes from.
 // What the pass keeps across its pictures: the blocks' texts relative to
-// them, and per sender's pin how far right of it its trunk runs.
+// them, and per sender's pin the x its trunk runs at.
 struct CDiagramViewBase::SettleState {
     std::unordered_map<const CBlockObj*, std::vector<CRect>> texts;
     std::map<std::pair<const CBlockObj*, int>, int> trunks;
     CSize room;
+    // A widening at cut moves the trunks beyond it with their lines.
+    void Widened(int cut)
+    {
+        for (auto& [pin, x] : trunks)
+            if (x >= cut)
+                x += room.cx;
+    }
     int widenings = 0;
     bool failed = false; // a connector found no free place
     std::unique_ptr<SettlePicture> picture;
@@ -374,7 +394,7 @@ public:
                         }
                         return false;
                     });
-                m_segments.Any(run, [&](const Segment& t) {
+                m_segments.AnyAlong(s, [&](const Segment& t) {
                     if (t.source != source && t.line != l && !IsGone(t.line) &&
                         (s.Horizontal() ? t.Horizontal() && t.a.y == s.a.y : !t.Horizontal() && t.a.x == s.a.x) &&
                         std::max(s.Horizontal() ? s.a.x : s.a.y, s.Horizontal() ? t.a.x : t.a.y) <
@@ -506,7 +526,7 @@ CPoint PinOffset(CDiagramViewBase& view, CBlockObj* connector, int pin)
 
 // How far above and below its pin a connector may stand: a sender serves
 // a source that may feed hundreds of cuts, a receiver one input.
-constexpr int kSenderRows = 1500, kReceiverRows = 120;
+constexpr int kSenderRows = 3000, kReceiverRows = 120;
 
 // The places tried, as (reach beside the pin, rows below it): on the pin's
 // row first, then nearer rows before farther ones.
@@ -577,6 +597,9 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
     size_t left = 0;
     std::optional<CLinePinIndex> pins;
     pins.emplace(doc);
+    // Pairs are numbered and counted from the connectors it keeps, not by walks of the block list.
+    std::optional<CJumpConnectorIndex> connectors;
+    connectors.emplace(doc);
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
     SettleState state;
@@ -614,7 +637,7 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
                 lowerAt.insert(std::max(a->m_ptPos.y, b->m_ptPos.y));
             }
         for (auto it = widenAt.rbegin(); it != widenAt.rend(); ++it)
-            WidenGapBeside(*it, 1, texts, room.cx);
+            state.Widened(WidenGapBeside(*it, 1, room.cx));
         for (auto it = lowerAt.rbegin(); it != lowerAt.rend(); ++it)
             LowerRowsFrom(*it, room.cy);
         if (!widenAt.empty() || !lowerAt.empty()) {
@@ -699,6 +722,7 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
     }
     m_bUndoOnConnect = wasUndo;
     pins.reset();
+    connectors.reset();
     state.picture.reset();
     if (left > 0) {
         // Through the document, so that an index of their pins a caller keeps forgets them.
@@ -773,7 +797,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
         for (int widened = 0; !placed; ++widened) {
             const CPoint p = PinPoint(e.end, e.endPin, 0);
             const auto trunkAt = state.trunks.find({e.end, e.endPin});
-            const int trunk = e.side > 0 ? (trunkAt != state.trunks.end() ? trunkAt->second : kTrunk) : 0;
+            const int trunk = e.side > 0 ? (trunkAt != state.trunks.end() ? trunkAt->second - p.x : kTrunk) : 0;
             const auto at = [&](int reach, int dy) {
                 // The connector's own pin reach px beside the end's (or the
                 // sender's trunk), dy below.
@@ -838,9 +862,10 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
             // beyond it moves with its lines.
-            const int cut = WidenGapBeside(p.x, e.side, texts, state.room.cx);
+            const int cut = WidenGapBeside(p.x, e.side, state.room.cx);
+            state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
-                state.trunks[{e.end, e.endPin}] = cut - p.x + 2 * kDot;
+                state.trunks[{e.end, e.endPin}] = cut + 2 * kDot;
             texts.erase(female);
             texts.erase(male);
             picture = std::make_unique<SettlePicture>(*this, *doc, texts);
@@ -866,12 +891,10 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
     return true;
 }
 
-int CDiagramViewBase::WidenGapBeside(int x, int side,
-                                      const std::unordered_map<const CBlockObj*, std::vector<CRect>>& texts,
-                                      int room)
+int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
 {
     CZorelDoc* doc = GetZorelDoc();
-    // The cut runs where no block (with its pins and texts) stands across it.
+    // The cut runs where no block (with its pins) stands across it.
     int cut = side < 0 ? x : x + 1;
     for (bool moved = true; moved;) {
         moved = false;
@@ -879,11 +902,9 @@ int CDiagramViewBase::WidenGapBeside(int x, int side,
             const auto* b = static_cast<CBlockObj*>(o);
             if (IsJumpConnector(b))
                 continue; // it goes with its pin's side
-            int left = b->m_ptPos.x - kPinStub, right = b->m_ptPos.x + b->m_size.cx + kPinStub;
-            if (const auto it = texts.find(b); it != texts.end() && side < 0)
-                for (const CRect& t : it->second)
-                    left = std::min(left, static_cast<int>(b->m_ptPos.x + t.left)),
-                    right = std::max(right, static_cast<int>(b->m_ptPos.x + t.right));
+            // Texts move with their blocks: a cut across another row's texts
+            // still opens the room between a gap's lanes and the pins they feed.
+            const int left = b->m_ptPos.x - kPinStub, right = b->m_ptPos.x + b->m_size.cx + kPinStub;
             if (cut > left && cut <= right) {
                 cut = side < 0 ? left : right + 1;
                 moved = true;

@@ -567,8 +567,7 @@ public:
     bool DrawSettledPair(SettleState& state, CBlockObj* consumer, int pin, CBlockObj* source, int sourcePin);
     // Moves everything from the pin's side of x on by a gap's room; returns
     // where the room begins.
-    int WidenGapBeside(int x, int side, const std::unordered_map<const CBlockObj*, std::vector<CRect>>& texts,
-                       int room);
+    int WidenGapBeside(int x, int side, int room);
     // Moves everything from y down by room (from above the blocks standing across it).
     void LowerRowsFrom(int y, int room);
     // Pages enough for every block and line.

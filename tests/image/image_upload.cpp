@@ -554,7 +554,8 @@ TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
 
 // The largest program the image holds comes back from the module as a
 // program of the same image that saves, reopens and saves again to the same
-// bytes.
+// bytes, and its diagram, hubs feeding hundreds of inputs and all, shows no
+// wiring the program does not hold.
 TEST_F(ImageUpload, TheLargestProgramComesBackAndSavesByteForByte)
 {
     auto doc = LargestImageProgram();
@@ -575,6 +576,9 @@ TEST_F(ImageUpload, TheLargestProgramComesBackAndSavesByteForByte)
     EXPECT_EQ(a.rule.m_Settings, b.rule.m_Settings);
     CZorelDoc reopened;
     EXPECT_EQ(ReopenDifference(back.get(), &reopened), "");
+    UploadView view(back.get());
+    for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, diagram_reads::kWiring))
+        ADD_FAILURE() << bad;
 }
 
 namespace {
