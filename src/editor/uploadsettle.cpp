@@ -44,11 +44,6 @@ constexpr int kAllWidenings = 40; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
 
-// Whether the pass also keeps lines off labels and labels off blocks (an
-// upload's second pass: where that cannot settle, the first pass's picture
-// stays).
-thread_local bool tLabelsAndDots = false;
-
 CRect Grow(CRect r, int by) { return CRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
 
 // The body with its pins' stubs beside it: a line across a stub reads as on the pin.
@@ -179,6 +174,7 @@ struct CDiagramViewBase::SettleState {
     std::unordered_map<const CBlockObj*, std::vector<CRect>> texts;
     std::map<std::pair<const CBlockObj*, int>, int> trunks;
     CSize room;
+    bool labels = false; // lines kept off labels, labels off blocks
     // A widening at cut moves the trunks beyond it with their lines.
     void Widened(int cut)
     {
@@ -193,9 +189,10 @@ struct CDiagramViewBase::SettleState {
 
 class CDiagramViewBase::SettlePicture {
 public:
+    // labels: lines are kept off labels and labels off blocks too.
     SettlePicture(CDiagramViewBase& view, CZorelDoc& doc,
-                  std::unordered_map<const CBlockObj*, std::vector<CRect>>& textCache)
-        : m_view(view), m_doc(doc), m_textCache(textCache)
+                  std::unordered_map<const CBlockObj*, std::vector<CRect>>& textCache, bool labels)
+        : m_view(view), m_doc(doc), m_textCache(textCache), m_bLabels(labels)
     {
         for (CObject* o : doc.m_blockList)
             AddBlock(static_cast<CBlockObj*>(o));
@@ -352,7 +349,7 @@ public:
                     });
                     // A label touching another block reads as the other's.
                     const int mine = Gap(t, BlockArea(b));
-                    if (mine >= 0 && tLabelsAndDots)
+                    if (mine >= 0 && m_bLabels)
                         m_blocks.Any(Grow(t, std::max(mine, 1)), [&](const CBlockObj* other) {
                             const int gap = Gap(t, BlockArea(other));
                             if (other != b && gap <= 0) {
@@ -383,7 +380,7 @@ public:
                     return false;
                 });
                 // Through a text, its own block's label too.
-                if (tLabelsAndDots)
+                if (m_bLabels)
                     m_texts.Any(run, [&](const std::pair<const CBlockObj*, CRect>& t) {
                         if (!IsGone(t.first) && Through(s, t.second)) {
                             const auto mine = ConnectionOf(l);
@@ -437,7 +434,7 @@ public:
             const std::vector<Segment> own = SegmentsOf(route, nullptr, source);
             return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Through(s, label); });
         };
-        if (tLabelsAndDots &&
+        if (m_bLabels &&
             (m_segments.Any(label, [&](const Segment& s) { return !IsGone(s.line) && Through(s, label); }) ||
              ownStrikes() ||
              m_blocks.Any(Grow(label, 1), [&](const CBlockObj* b) {
@@ -469,7 +466,7 @@ public:
                     return t.source != source && !IsGone(t.line) && RunAlong(s, t);
                 }))
                 return false;
-            if (tLabelsAndDots && m_texts.Any(area, [&](const std::pair<const CBlockObj*, CRect>& t) {
+            if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, CRect>& t) {
                     return t.first != self && !IsGone(t.first) && Through(s, t.second);
                 }))
                 return false;
@@ -505,6 +502,7 @@ private:
     CDiagramViewBase& m_view;
     CZorelDoc& m_doc;
     std::unordered_map<const CBlockObj*, std::vector<CRect>>& m_textCache; // relative to the block
+    const bool m_bLabels;
     CellGrid<CBlockObj*> m_blocks{32};
     CellGrid<std::pair<const CBlockObj*, CRect>> m_texts{32};
     AxisIndex m_segments;
@@ -579,13 +577,10 @@ int CDiagramViewBase::SettleUploadedLines()
     // An upload's picture settles as any other, then once more keeping lines
     // off labels and labels off blocks.
     const int first = SettleUploadedLines(CSize(kRoom, kRowRoom));
-    tLabelsAndDots = true;
-    const int then = SettleUploadedLines(CSize(kRoom, kRowRoom));
-    tLabelsAndDots = false;
-    return first + then;
+    return first + SettleUploadedLines(CSize(kRoom, kRowRoom), true);
 }
 
-int CDiagramViewBase::SettleUploadedLines(CSize room)
+int CDiagramViewBase::SettleUploadedLines(CSize room, bool labels)
 {
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
@@ -604,12 +599,13 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
     m_bUndoOnConnect = 0;
     SettleState state;
     state.room = room;
+    state.labels = labels;
     auto& texts = state.texts;
     auto& picture = state.picture;
     std::set<Connection> settled;
     int redrawn = 0;
     for (int round = 0; round < kRounds; ++round) {
-        picture = std::make_unique<SettlePicture>(*this, *doc, texts);
+        picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
         const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching);
         left = bad.size() + apart.size() + touching.size();
@@ -641,7 +637,7 @@ int CDiagramViewBase::SettleUploadedLines(CSize room)
         for (auto it = lowerAt.rbegin(); it != lowerAt.rend(); ++it)
             LowerRowsFrom(*it, room.cy);
         if (!widenAt.empty() || !lowerAt.empty()) {
-            picture = std::make_unique<SettlePicture>(*this, *doc, texts);
+            picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
             continue;
         }
         if (bad.empty())
@@ -868,7 +864,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 state.trunks[{e.end, e.endPin}] = cut + 2 * kDot;
             texts.erase(female);
             texts.erase(male);
-            picture = std::make_unique<SettlePicture>(*this, *doc, texts);
+            picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.labels);
         }
         if (!placed) {
             // Where the cut would set it: the program holds the pair.

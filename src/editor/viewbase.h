@@ -422,9 +422,11 @@ public:
     // drawn again as a jump-connector pair set where nothing stands,
     // widening a gap where no place is near; returns the pairs drawn. A
     // widening moves the columns right by room.cx, texts that meet move the
-    // rows down by room.cy.
+    // rows down by room.cy. With labels, lines are kept off labels and
+    // labels off blocks too (an upload's second pass: where that cannot
+    // settle, the first pass's picture stays).
     int SettleUploadedLines();
-    int SettleUploadedLines(CSize room);
+    int SettleUploadedLines(CSize room, bool labels = false);
     // Replaces the pair of the current line or block by one line; a join that
     // cannot be made changes nothing.
     BOOL JoinConnection();
