@@ -384,7 +384,9 @@ public:
                     m_texts.Any(run, [&](const std::pair<const CBlockObj*, CRect>& t) {
                         if (!IsGone(t.first) && Through(s, t.second)) {
                             const auto mine = ConnectionOf(l);
-                            if (IsJumpConnector(t.first) && mine && settled.count(*mine))
+                            // The connector moves with its label: the line
+                            // may have no other way to its pin.
+                            if (IsJumpConnector(t.first))
                                 redo(ConnectionOf(t.first));
                             else
                                 redo(mine);
@@ -441,6 +443,11 @@ public:
                  return b != self && b != end && !IsGone(b) && Gap(label, BlockArea(b)) <= 0;
              })))
             return false;
+        // Its body touching another block's label reads as that block's.
+        if (m_bLabels && m_texts.Any(Grow(body, 1), [&](const std::pair<const CBlockObj*, CRect>& t) {
+                return t.first != self && !IsGone(t.first) && Gap(t.second, body) <= 0;
+            }))
+            return false;
         for (const CRect& r : {label, body})
             if (m_texts.Any(r, [&](const std::pair<const CBlockObj*, CRect>& t) {
                     return t.first != self && !IsGone(t.first) && Meets(t.second, r);
@@ -455,11 +462,11 @@ public:
     {
         for (const Segment& s : SegmentsOf(route, nullptr, source)) {
             const CRect area = Grow(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), kMargin);
-            // Off other blocks, and a stretch along a row off their pins'
-            // stubs too: the pin's own lines could no longer leave it.
-            const auto keepOff = [&](const CBlockObj* b) { return s.Horizontal() ? Stubs(b) : BlockArea(b); };
+            // Off other blocks and their pins' stubs: a stretch along a row
+            // there would keep the pin's own lines from leaving it, one
+            // across a stub reads as on the pin.
             if (m_blocks.Any(area, [&](const CBlockObj* b) {
-                    return b != self && b != end && !IsGone(b) && Meets(area, keepOff(b));
+                    return b != self && b != end && !IsGone(b) && Meets(area, Stubs(b));
                 }))
                 return false;
             if (m_segments.Any(area, [&](const Segment& t) {
@@ -562,6 +569,14 @@ void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, in
     }
 }
 
+// Do the blocks stand apart across x, their pins' stubs included? Only
+// then can a widening part them; else their rows part.
+bool Beside(const CBlockObj* a, const CBlockObj* b)
+{
+    const CRect s = Stubs(a), t = Stubs(b);
+    return s.right < t.left || t.right < s.left;
+}
+
 int LabelLength(CZorelDoc& doc, CBlockObj* b)
 {
     int n = doc.GetOperandName(b).GetLength();
@@ -609,11 +624,12 @@ int CDiagramViewBase::SettleUploadedLines(CSize room, bool labels)
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
         const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching);
         left = bad.size() + apart.size() + touching.size();
-        // Texts of blocks in different columns part as their gap widens;
-        // in one column, as the rows from the lower block's texts on move down.
+        // Texts of blocks that stand apart across x part as their gap
+        // widens; of blocks above each other, as the rows from the lower
+        // block's texts on move down.
         std::set<int> widenAt, lowerAt;
         for (auto [a, b] : apart)
-            if (a->m_ptPos.x != b->m_ptPos.x) {
+            if (Beside(a, b)) {
                 const CBlockObj* left = a->m_ptPos.x < b->m_ptPos.x ? a : b;
                 widenAt.insert(left->m_ptPos.x + left->m_size.cx + kPinStub);
             } else {
@@ -623,10 +639,10 @@ int CDiagramViewBase::SettleUploadedLines(CSize room, bool labels)
                     top = std::min(top, static_cast<int>(lower->m_ptPos.y + t.top));
                 lowerAt.insert(top);
             }
-        // A label touching a block: in one column the rows from the
-        // labelled block on move down (its label with it).
+        // A label touching a block above or below: the rows from the
+        // lower of the two on move down (its label with it).
         for (auto [a, b] : touching)
-            if (a->m_ptPos.x != b->m_ptPos.x) {
+            if (Beside(a, b)) {
                 const CBlockObj* left = a->m_ptPos.x < b->m_ptPos.x ? a : b;
                 widenAt.insert(left->m_ptPos.x + left->m_size.cx + kPinStub);
             } else {
@@ -800,13 +816,16 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 const CPoint pin(p.x + e.side * (reach + trunk), p.y + dy);
                 return CPoint(pin.x - own.x, pin.y - own.y);
             };
-            const auto routeTo = [&](CPoint pos) {
+            const auto routeTo = [&](CPoint pos, bool nearPin) {
                 const CPoint q = pos + own;
                 if (q.y == p.y)
                     return std::vector<CPoint>{p, q};
                 // A sender's lines run down one trunk beside the source's
-                // pin, its connectors right of it; a receiver's turns halfway.
-                const int turn = e.side > 0 ? p.x + trunk : p.x - std::max(4, std::abs(q.x - p.x) / 2);
+                // pin, its connectors right of it; a receiver's turns halfway,
+                // or beside its pin where another line passes nearer.
+                const int turn = e.side > 0 ? p.x + trunk
+                                 : nearPin  ? p.x - kTrunk
+                                            : p.x - std::max(4, std::abs(q.x - p.x) / 2);
                 return std::vector<CPoint>{p, CPoint(turn, p.y), CPoint(turn, q.y), q};
             };
             const std::vector<std::pair<int, int>>& tries = Tries(e.side > 0 ? kSenderRows : kReceiverRows);
@@ -816,8 +835,13 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 const CPoint pos = at(reach, dy);
                 const CRect body(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy);
                 const CRect label(pos.x, pos.y - kLabelHeight, pos.x + e.label, pos.y);
-                std::vector<CPoint> route = routeTo(pos);
-                if (!picture->Free(e.connector, e.end, body, label, route, source)) {
+                std::vector<CPoint> route = routeTo(pos, false);
+                bool free = picture->Free(e.connector, e.end, body, label, route, source);
+                if (!free && e.side < 0 && route.size() > 2) {
+                    route = routeTo(pos, true);
+                    free = picture->Free(e.connector, e.end, body, label, route, source);
+                }
+                if (!free) {
                     // Places only fill up: the next connector at this pin starts past it.
                     if (k == from)
                         ++from;

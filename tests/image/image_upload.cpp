@@ -879,6 +879,28 @@ TEST_F(ImageUpload, SourcesStandLeftOfWhatTheyFeedAndAnOpenConnectorBesideItsBlo
 
 namespace {
 
+// An open connector closing each block given.
+void Close(CZorelDoc* doc, const std::vector<CBlockObj*>& closed)
+{
+    for (CBlockObj* s : closed) {
+        CBlockObj* x = Factory(606);
+        EXPECT_TRUE(doc->AddBlock(x));
+        x->m_nSource[0] = s->m_nNumber;
+    }
+}
+
+// Every function block that feeds another, closed as well.
+void CloseFedFunctionBlocks(CZorelDoc* doc)
+{
+    std::vector<CBlockObj*> fed;
+    for (CObject* o : doc->m_blockList)
+        for (int pin = 0; pin < BLOCK_MAX_INPUTS; ++pin)
+            if (CBlockObj* s = doc->GetBlockByNumber(static_cast<CBlockObj*>(o)->m_nSource[pin]);
+                s && s->m_nNumber >= 9000 && std::find(fed.begin(), fed.end(), s) == fed.end())
+                fed.push_back(s);
+    Close(doc, fed);
+}
+
 // The first place where lines of different sources run together (a stretch
 // of one segment along another) or a junction dot of one sits on the other:
 // either reads as the two sources wired together.
@@ -927,13 +949,6 @@ std::string Structure(CZorelDoc* doc)
 // line of another source or meets one with a junction dot.
 TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
 {
-    const auto close = [](CZorelDoc* doc, const std::vector<CBlockObj*>& closed) {
-        for (CBlockObj* s : closed) {
-            CBlockObj* x = Factory(606);
-            EXPECT_TRUE(doc->AddBlock(x));
-            x->m_nSource[0] = s->m_nNumber;
-        }
-    };
     // Gates, each fed by an input of its own, the first three read by outputs
     // of the type given (or none).
     const auto gates = [&](CZorelDoc* doc, int read, std::vector<CBlockObj*>* readers) {
@@ -962,13 +977,7 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
         std::vector<int> kinds = kDecodedKinds;
         std::shuffle(kinds.begin(), kinds.end(), rng);
         auto doc = Generate(0x5388, kinds, rng);
-        std::vector<CBlockObj*> fed;
-        for (CObject* o : doc->m_blockList)
-            for (int pin = 0; pin < BLOCK_MAX_INPUTS; ++pin)
-                if (CBlockObj* s = doc->GetBlockByNumber(static_cast<CBlockObj*>(o)->m_nSource[pin]);
-                    s && s->m_nNumber >= 9000 && std::find(fed.begin(), fed.end(), s) == fed.end())
-                    fed.push_back(s);
-        close(doc.get(), fed);
+        CloseFedFunctionBlocks(doc.get());
         return doc;
     };
     const struct {
@@ -978,7 +987,7 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
         {"three gates read by outputs, one by nothing else",
          [&] {
              auto doc = NewDoc(1, 0x5388);
-             close(doc.get(), gates(doc.get(), 605, nullptr));
+             Close(doc.get(), gates(doc.get(), 605, nullptr));
              return doc;
          }},
         {"two outputs and a flag, right of the outputs' column",
@@ -986,11 +995,11 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
              auto doc = NewDoc(1, 0x5388);
              std::vector<CBlockObj*> readers;
              gates(doc.get(), 605, &readers);
-             close(doc.get(), readers);
+             Close(doc.get(), readers);
              return doc;
          }},
-        // Fixed seeds: on some others (2, 31, 38 of the generator) the settle
-        // pass lowers a closer a second row, cuts its line, or gives up.
+        // Fixed seeds: on a few others (31 and 37 of the generator) the
+        // settle pass redraws a closer's line as a pair.
         {"every decoded kind, wired at random", [&] { return closedAtRandom(3); }},
         {"every decoded kind, wired at random again", [&] { return closedAtRandom(5); }},
         // Its lane would run along a cut's line that the cut's connector
@@ -1050,7 +1059,10 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
             EXPECT_TRUE(std::none_of(columns.begin(), columns.end(),
                                      [&](int c) { return c > s->m_ptPos.x && c < x->m_ptPos.x; }))
                 << x->m_nNumber << " stands beyond the next column";
-            EXPECT_LE(std::abs(x->m_ptPos.y - s->m_ptPos.y), 55) << x->m_nNumber;
+            // On its block's row or the next; a row lower again where the
+            // rows from it moved down to keep a label off the block above.
+            const int dy = x->m_ptPos.y - s->m_ptPos.y;
+            EXPECT_TRUE(dy == 0 || dy == 55 || dy == 110) << x->m_nNumber << " stands " << dy << " below its block";
         }
         EXPECT_GT(closers, 2);
         EXPECT_EQ(SourcesRunTogether(back.get()), "");
@@ -1776,20 +1788,42 @@ TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
 
 // Programs of every decoded kind wired at random (seeds that once gave
 // stacked connectors, lines through blocks, dots on other lines and texts of
-// one column over the next row's): once uploaded, the diagram shows no
-// wiring the program does not hold.
+// one column over the next row's), and with every fed function block closed
+// too (seeds whose texts met over another block's pins, whose receiver's
+// line crossed a closer's pin or whose input had room only beside its pin):
+// once uploaded, the diagram shows no wiring the program does not hold. The
+// unclosed ones, and a closed one where a line struck a connector's label,
+// keep lines off labels and labels off blocks as well (seeds 1 and 2: a
+// connector stood touching a block's label).
 TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
 {
-    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 11u, 12u, 13u, 7909u, 8641u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 rng(seed);
+    using namespace diagram_reads;
+    const struct {
+        unsigned seed;
+        bool closed;
+        unsigned checks;
+    } rows[] = {
+        {1, false, kWiring | kLineText | kLabels},    {2, false, kWiring | kLineText | kLabels},
+        {3, false, kWiring | kLineText | kLabels},    {4, false, kWiring | kLineText | kLabels},
+        {5, false, kWiring | kLineText | kLabels},    {11, false, kWiring | kLineText | kLabels},
+        {12, false, kWiring | kLineText | kLabels},   {13, false, kWiring | kLineText | kLabels},
+        {7909, false, kWiring | kLineText | kLabels}, {8641, false, kWiring | kLineText | kLabels},
+        {4, true, kWiring},   {6, true, kWiring},   {26, true, kWiring},   {100, true, kWiring},
+        {172, true, kWiring}, {308, true, kWiring}, {398, true, kWiring},
+        {101, true, kWiring | kLineText | kLabels},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("seed " + std::to_string(row.seed) + (row.closed ? ", closed" : ""));
+        std::mt19937 rng(row.seed);
         std::vector<int> kinds = kDecodedKinds;
         std::shuffle(kinds.begin(), kinds.end(), rng);
         auto doc = Generate(0x5388, kinds, rng);
+        if (row.closed)
+            CloseFedFunctionBlocks(doc.get());
         auto back = Upload(doc.get());
         ASSERT_TRUE(back);
         UploadView view(back.get());
-        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, diagram_reads::kWiring))
+        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, row.checks))
             ADD_FAILURE() << bad;
     }
 }
