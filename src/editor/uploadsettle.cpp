@@ -35,6 +35,7 @@ constexpr int kDot = 7;      // a junction dot is drawn this wide
 constexpr int kClear = 3;    // a connector keeps this far from other blocks
 constexpr int kMargin = 2;   // a line keeps this far from blocks it does not end at
 constexpr int kPinStub = 8;  // pins stand this far beside their blocks
+constexpr int kWayIn = 16;   // a receiver keeps this stretch before its block's undrawn inputs free
 constexpr int kTrunk = 6;    // a sender's trunk runs this far right of its pin: the gesture routes a nearer turn round
 constexpr int kRoom = 60;    // an upload's gap widens by this where no place is free
 constexpr int kRowRoom = 55; // an upload's rows move down by a row where texts meet or a label touches a block
@@ -477,8 +478,13 @@ public:
                     return t.first != self && !IsGone(t.first) && Through(s, t.second);
                 }))
                 return false;
+            // A pixel to spare, but at the pin, whose neighbours' lines run
+            // a pin's pitch (8) away.
+            const bool atPin = !route.empty() && s.a.x <= route.front().x && route.front().x <= s.b.x &&
+                               s.a.y <= route.front().y && route.front().y <= s.b.y;
+            const int near = atPin ? kDot : kDot + 1;
             if (m_dots.Any(Grow(area, kDot), [&](const Dot& d) {
-                    return d.source != source && !IsGone(d.line) && Distance(d.at, s) <= kDot + 1;
+                    return d.source != source && !IsGone(d.line) && Distance(d.at, s) <= near;
                 }))
                 return false;
         }
@@ -828,6 +834,26 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                                             : p.x - std::max(4, std::abs(q.x - p.x) / 2);
                 return std::vector<CPoint>{p, CPoint(turn, p.y), CPoint(turn, q.y), q};
             };
+            // A receiver keeps off the way into its block's other wired
+            // inputs whose lines are yet to be drawn again.
+            std::vector<CRect> ways;
+            if (e.side < 0)
+                for (int other = 0; other < e.end->m_nInputs && other < BLOCK_MAX_INPUTS; ++other)
+                    if (CLineList at; other != e.endPin && e.end->IsWiredSource(other) &&
+                                      GetLinesAtPin(at, e.end, other) == 0) {
+                        const CPoint o = PinPoint(e.end, other, 0);
+                        ways.emplace_back(o.x - kWayIn, o.y - 1, o.x + 1, o.y + 2);
+                    }
+            const auto offTheWays = [&](const CRect& body, const std::vector<CPoint>& route) {
+                for (const CRect& w : ways) {
+                    if (Meets(Grow(body, kMargin), w))
+                        return false;
+                    for (const Segment& s : SegmentsOf(route, nullptr, nullptr))
+                        if (Meets(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), w))
+                            return false;
+                }
+                return true;
+            };
             const std::vector<std::pair<int, int>>& tries = Tries(e.side > 0 ? kSenderRows : kReceiverRows);
             size_t& from = picture->FirstTry(e.end, e.endPin);
             for (size_t k = from; k < tries.size(); ++k) {
@@ -836,10 +862,10 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 const CRect body(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy);
                 const CRect label(pos.x, pos.y - kLabelHeight, pos.x + e.label, pos.y);
                 std::vector<CPoint> route = routeTo(pos, false);
-                bool free = picture->Free(e.connector, e.end, body, label, route, source);
+                bool free = offTheWays(body, route) && picture->Free(e.connector, e.end, body, label, route, source);
                 if (!free && e.side < 0 && route.size() > 2) {
                     route = routeTo(pos, true);
-                    free = picture->Free(e.connector, e.end, body, label, route, source);
+                    free = offTheWays(body, route) && picture->Free(e.connector, e.end, body, label, route, source);
                 }
                 if (!free) {
                     // Places only fill up: the next connector at this pin starts past it.

@@ -1790,10 +1790,14 @@ TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
 // stacked connectors, lines through blocks, dots on other lines and texts of
 // one column over the next row's), and with every fed function block closed
 // too (seeds whose texts met over another block's pins, whose receiver's
-// line crossed a closer's pin or whose input had room only beside its pin):
-// once uploaded, the diagram shows no wiring the program does not hold. The
-// unclosed ones, and a closed one where a line struck a connector's label,
-// keep lines off labels and labels off blocks as well (seeds 1 and 2: a
+// line crossed a closer's pin, whose input had room only beside its pin,
+// whose receiver walled in the next input of its block before that input's
+// line was drawn again, or whose input had another source's dot a pin's
+// pitch away): once uploaded, the diagram shows no wiring the program does
+// not hold. The unclosed ones, and closed ones where a receiver's line ran
+// across a closer's pin (24), a line struck a connector's label (1) or a
+// connector stood touching a block's label (101),
+// keep lines off labels and labels off blocks as well (unclosed 1 and 2: a
 // connector stood touching a block's label).
 TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
 {
@@ -1808,9 +1812,10 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
         {5, false, kWiring | kLineText | kLabels},    {11, false, kWiring | kLineText | kLabels},
         {12, false, kWiring | kLineText | kLabels},   {13, false, kWiring | kLineText | kLabels},
         {7909, false, kWiring | kLineText | kLabels}, {8641, false, kWiring | kLineText | kLabels},
-        {4, true, kWiring},   {6, true, kWiring},   {26, true, kWiring},   {100, true, kWiring},
-        {172, true, kWiring}, {308, true, kWiring}, {398, true, kWiring},
-        {101, true, kWiring | kLineText | kLabels},
+        {4, true, kWiring},   {6, true, kWiring},   {26, true, kWiring},   {74, true, kWiring},
+        {100, true, kWiring}, {172, true, kWiring}, {308, true, kWiring},  {398, true, kWiring},
+        {470, true, kWiring}, {582, true, kWiring}, {24, true, kWiring | kLineText | kLabels},
+        {1, true, kWiring | kLineText | kLabels},     {101, true, kWiring | kLineText | kLabels},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("seed " + std::to_string(row.seed) + (row.closed ? ", closed" : ""));
