@@ -48,6 +48,8 @@ struct Net {
     int top = INT_MAX, bottom = INT_MIN;
     int end = INT_MAX; // the leftmost input its lines end at in the gap
     int lane = 0;      // steps of 5 from the gap's first lane, rightwards
+    bool offRow = false; // lines into inputs just off the source's row
+    int row = INT_MIN;   // the source's row, where its lines come in from its output
     void Add(int y, bool toLeft)
     {
         (toLeft ? left : right).push_back(y);
@@ -57,8 +59,11 @@ struct Net {
 
 // A source's lines in a gap turn on one lane; its line into a block that
 // stands in the gap (an open connector beside the column) on one of its own,
-// near that block.
-using NetKey = std::pair<const CBlockObj*, bool>;
+// near that block; its lines into inputs within a dot's width of where it
+// comes in on one right of its others: turning on theirs, they would leave
+// a dot beside the dot where those part. By source, and which of the three.
+enum NetKind { kOnColumn, kBeside, kOffRow };
+using NetKey = std::pair<const CBlockObj*, int>;
 
 class LanePlanner {
 public:
@@ -98,6 +103,7 @@ public:
         struct Shape {
             bool back = false;
             int inGap = -1, outGap = -1, level = 0;
+            int kind = kOnColumn; // of the net it turns with in its gap
         };
         std::vector<Shape> shapes(lines.size());
         for (size_t k = 0; k < lines.size(); ++k) {
@@ -126,23 +132,73 @@ public:
                 sh.inGap = sh.outGap = -1;
                 continue;
             }
-            Net& in = nets[static_cast<size_t>(sh.inGap)][InKey(l)];
-            in.source = l.source;
-            in.Add(l.in.y, false);
-            in.end = std::min(in.end, static_cast<int>(l.in.x));
-            if (!sh.back) {
-                in.Add(l.out.y, true);
-                continue;
-            }
-            in.Add(sh.level, false);
-            Net& out = nets[static_cast<size_t>(sh.outGap)][{l.source, false}];
-            out.source = l.source;
-            out.Add(l.out.y, true);
-            out.Add(sh.level, true);
+            sh.kind = InKey(l).second;
         }
+        // The lines' turns filed by gap and net, in the gaps given (all: none given).
+        const auto file = [&](const std::set<int>& only) {
+            const auto in = [&](int g) { return g >= 0 && (only.empty() || only.count(g)); };
+            for (int g = 0; g < gaps; ++g)
+                if (in(g))
+                    nets[static_cast<size_t>(g)].clear();
+            for (size_t k = 0; k < lines.size(); ++k) {
+                const UploadLine& l = lines[k];
+                const Shape& sh = shapes[k];
+                if (in(sh.inGap)) {
+                    Net& n = nets[static_cast<size_t>(sh.inGap)][{l.source, sh.kind}];
+                    n.source = l.source;
+                    n.offRow = sh.kind == kOffRow;
+                    n.Add(l.in.y, false);
+                    n.end = std::min(n.end, static_cast<int>(l.in.x));
+                    n.Add(sh.back ? sh.level : l.out.y, !sh.back);
+                    if (!sh.back)
+                        n.row = l.out.y;
+                }
+                if (sh.back && in(sh.outGap)) {
+                    Net& out = nets[static_cast<size_t>(sh.outGap)][{l.source, kOnColumn}];
+                    out.source = l.source;
+                    out.Add(l.out.y, true);
+                    out.Add(sh.level, true);
+                }
+            }
+        };
+        file({});
         plan.grow.assign(static_cast<size_t>(gaps), 0);
         for (int g = 0; g < gaps; ++g)
             plan.grow[static_cast<size_t>(g)] = Channel(g, nets[static_cast<size_t>(g)]);
+        // Inputs whose dots would stand within a dot's width of a dot where
+        // the source's lines come in: their lines turn on a lane of their own
+        // where there is room for it right of the others', and the gaps'
+        // lanes are dealt again.
+        std::set<std::tuple<int, const CBlockObj*, int>> offRow; // gap, source, input's y
+        for (int g = 0; g < gaps; ++g)
+            for (const auto& [key, n] : nets[static_cast<size_t>(g)]) {
+                if (key.second != kOnColumn)
+                    continue;
+                const std::vector<int> dots = Dots(n);
+                if (std::find(dots.begin(), dots.end(), n.row) != dots.end())
+                    for (int r : dots)
+                        if (r != n.row && std::abs(r - n.row) <= kDotWidth &&
+                            std::find(n.left.begin(), n.left.end(), r) == n.left.end())
+                            offRow.emplace(g, n.source, r);
+            }
+        std::set<int> dealt;
+        for (size_t k = 0; k < lines.size() && !offRow.empty(); ++k) {
+            Shape& sh = shapes[k];
+            const UploadLine& l = lines[k];
+            if (sh.inGap < 0 || sh.back || sh.kind != kOnColumn || !offRow.count({sh.inGap, l.source, l.in.y}))
+                continue;
+            const int x =
+                Lane0(sh.inGap) + kLaneStep * (nets[static_cast<size_t>(sh.inGap)][{l.source, kOnColumn}].lane + 2);
+            if (x > l.in.x - kEndStub || (cutsFollow && Crosses(Route(l, false, 0, x, 0))))
+                continue;
+            sh.kind = kOffRow;
+            dealt.insert(sh.inGap);
+        }
+        if (!dealt.empty()) {
+            file(dealt);
+            for (int g : dealt)
+                plan.grow[static_cast<size_t>(g)] = Channel(g, nets[static_cast<size_t>(g)]);
+        }
         for (size_t k = 0; k < lines.size(); ++k) {
             const Shape& sh = shapes[k];
             if (sh.inGap < 0)
@@ -150,8 +206,8 @@ public:
             const auto lane = [&](int g, const NetKey& key) {
                 return Lane0(g) + kLaneStep * nets[static_cast<size_t>(g)][key].lane;
             };
-            plan.routes[k] = Route(lines[k], sh.back, sh.level, lane(sh.inGap, InKey(lines[k])),
-                                   sh.back ? lane(sh.outGap, {lines[k].source, false}) : 0);
+            plan.routes[k] = Route(lines[k], sh.back, sh.level, lane(sh.inGap, {lines[k].source, sh.kind}),
+                                   sh.back ? lane(sh.outGap, {lines[k].source, kOnColumn}) : 0);
             // The gesture keeps the route as it is, or the line keeps the gesture's.
             if (GestureRoute(m_doc, lines[k], &plan.routes[k]) != plan.routes[k])
                 plan.routes[k].clear();
@@ -160,7 +216,7 @@ public:
     }
 
 private:
-    NetKey InKey(const UploadLine& l) const { return {l.source, !OnColumn(l.consumer)}; }
+    NetKey InKey(const UploadLine& l) const { return {l.source, OnColumn(l.consumer) ? kOnColumn : kBeside}; }
     // The column a block stands in, or the one right of the gap it stands in.
     int Column(const CBlockObj* b) const
     {
@@ -233,6 +289,13 @@ private:
             leftOf[l].emplace_back(r, lanes);
             rightOf[r].emplace_back(l, lanes);
         };
+        // Lines off their source's row two lanes right of its others: where
+        // they leave the row no dot stands a lane beside the others'.
+        for (Net* n : nets)
+            if (n->offRow)
+                for (Net* m : nets)
+                    if (m->source == n->source && !m->offRow)
+                        order(m, n, 2);
         for (Net* n : nets)
             for (int y : n->left)
                 for (int dy = -kNear; dy <= kNear; ++dy)

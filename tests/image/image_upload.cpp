@@ -1796,9 +1796,14 @@ TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
 // pitch away): once uploaded, the diagram shows no wiring the program does
 // not hold. The unclosed ones, and closed ones where a receiver's line ran
 // across a closer's pin (24), a line struck a connector's label (1) or a
-// connector stood touching a block's label (101),
-// keep lines off labels and labels off blocks as well (unclosed 1 and 2: a
-// connector stood touching a block's label).
+// connector stood touching a block's label (101), keep lines off labels and
+// labels off blocks as well (unclosed 1 and 2: a connector stood touching a
+// block's label). The unclosed ones show no two dots of one source that
+// merge into a bar (seed 5: an input 6 above its source's row left the lane
+// beside the dot where the source's lines part; seeds 7, 20 and 22: a
+// connection drawn again as a pair left its source's row, or ended on it, a
+// few px from where another of its lines turned; seed 157: turning there
+// too, it ran on past where that line left the lane a few px on).
 TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
 {
     using namespace diagram_reads;
@@ -1807,11 +1812,9 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
         bool closed;
         unsigned checks;
     } rows[] = {
-        {1, false, kWiring | kLineText | kLabels},    {2, false, kWiring | kLineText | kLabels},
-        {3, false, kWiring | kLineText | kLabels},    {4, false, kWiring | kLineText | kLabels},
-        {5, false, kWiring | kLineText | kLabels},    {11, false, kWiring | kLineText | kLabels},
-        {12, false, kWiring | kLineText | kLabels},   {13, false, kWiring | kLineText | kLabels},
-        {7909, false, kWiring | kLineText | kLabels}, {8641, false, kWiring | kLineText | kLabels},
+        {1, false, kAll},   {2, false, kAll},   {3, false, kAll},    {4, false, kAll},    {5, false, kAll},
+        {7, false, kAll},   {11, false, kAll},  {12, false, kAll},   {13, false, kAll},   {20, false, kAll},
+        {22, false, kAll},  {157, false, kAll}, {7909, false, kAll}, {8641, false, kAll},
         {4, true, kWiring},   {6, true, kWiring},   {26, true, kWiring},   {74, true, kWiring},
         {100, true, kWiring}, {172, true, kWiring}, {308, true, kWiring},  {398, true, kWiring},
         {470, true, kWiring}, {582, true, kWiring}, {24, true, kWiring | kLineText | kLabels},
