@@ -619,8 +619,9 @@ bool MakesBar(const CConnectLineObj* line,
         take(other, &marks);
     for (const CPoint& d : added)
         for (const CPoint& e : all) {
+            // Far dots first: their squares would not fit an int.
             const int dx = e.x - d.x, dy = e.y - d.y;
-            if ((dx || dy) && dx * dx + dy * dy <= kDot * kDot)
+            if (std::abs(dx) <= kDot && std::abs(dy) <= kDot && (dx || dy) && dx * dx + dy * dy <= kDot * kDot)
                 return true;
         }
     return false;
