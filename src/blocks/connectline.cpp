@@ -100,8 +100,7 @@ void CConnectLineObj::AppendSegments(std::vector<LineSegment>* out, COLORREF col
         out->push_back({m_route[i - 1], m_route[i], k, penColor});
     // A zero-length line of the wide pen is a dot.
     for (INT_PTR j = 0; j < m_junctions.GetSize() && j < n; ++j) {
-        const CPoint& mark = m_junctions[j];
-        if (mark.x != JUNCTION_UNSET || mark.y != JUNCTION_UNSET)
+        if (IsJunctionSet(m_junctions[j]))
             out->push_back({m_route[j], m_route[j], 8, RGB(0, 0, 0)});
     }
 }

@@ -9,6 +9,9 @@
 // A junction mark that is not set.
 constexpr int JUNCTION_UNSET = -9999;
 
+// Is a dot drawn at the route point this junction mark belongs to?
+inline bool IsJunctionSet(const CPoint& mark) { return mark.x != JUNCTION_UNSET || mark.y != JUNCTION_UNSET; }
+
 class CConnectLineObj : public CObject {
     DECLARE_SERIAL(CConnectLineObj)
 public:

@@ -289,7 +289,7 @@ public:
     void AddDots(const CConnectLineObj* l, const CBlockObj* source)
     {
         for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
-            if (l->m_junctions[j].x != JUNCTION_UNSET || l->m_junctions[j].y != JUNCTION_UNSET)
+            if (IsJunctionSet(l->m_junctions[j]))
                 m_dots.File(CRect(l->m_route[j], l->m_route[j]), {l->m_route[j], source, l});
     }
     // Where the search for a connector at the pin starts.
@@ -404,7 +404,7 @@ public:
                 });
             }
             for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j) {
-                if (l->m_junctions[j].x == JUNCTION_UNSET && l->m_junctions[j].y == JUNCTION_UNSET)
+                if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
                 m_segments.Any(Grow(CRect(dot, dot), kDot), [&](const Segment& t) {
@@ -495,7 +495,7 @@ public:
     {
         for (const CConnectLineObj* l : lines)
             for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j) {
-                if (l->m_junctions[j].x == JUNCTION_UNSET && l->m_junctions[j].y == JUNCTION_UNSET)
+                if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
                 if (m_segments.Any(Grow(CRect(dot, dot), kDot + 1), [&](const Segment& t) {
@@ -555,49 +555,6 @@ const std::vector<std::pair<int, int>>& Tries(int rows)
     return t;
 }
 
-// The x where each line at the pin leaves the pin's row to the right, or
-// ends on it (false).
-std::vector<std::pair<int, bool>> RowEnds(CDiagramViewBase& view, CBlockObj* block, int pin, CPoint at)
-{
-    std::vector<std::pair<int, bool>> ends;
-    CLineList lines;
-    view.GetLinesAtPin(lines, block, pin);
-    for (const CConnectLineObj* l : lines) {
-        const std::vector<CPoint>& r = l->m_route.Vector();
-        if (r.size() < 2)
-            continue;
-        const CPoint next = l->m_pBlock1 == block && l->m_nPin1 == pin ? r[1] : r[r.size() - 2];
-        if (next.y == at.y && next.x > at.x)
-            ends.emplace_back(next.x, r.size() > 2);
-    }
-    return ends;
-}
-
-// Where a sender's line may leave its row, as far right of the pin as
-// wanted: with the nearest line of the pin that turns within a dot's width
-// of there, then a dot's width past those that end or turn that near. Two
-// dots nearer each other read as one bar.
-std::vector<int> TrunksBeside(const std::vector<std::pair<int, bool>>& ends, int pinX, int wanted)
-{
-    std::vector<int> trunks;
-    int best = kDot + 1;
-    for (const auto& [x, turns] : ends)
-        if (turns && x - pinX >= kTrunk && std::abs(x - pinX - wanted) < best)
-            best = std::abs(x - pinX - wanted), trunks.assign(1, x - pinX);
-    int past = wanted;
-    for (int round = 0; round < 8; ++round) {
-        const auto near = std::find_if(ends.begin(), ends.end(), [&](const std::pair<int, bool>& end) {
-            return std::abs(end.first - pinX - past) <= kDot && (end.first - pinX != past || !end.second);
-        });
-        if (near == ends.end())
-            break;
-        past = near->first - pinX + kDot + 1;
-    }
-    if (trunks.empty() || trunks.front() != past)
-        trunks.push_back(past);
-    return trunks;
-}
-
 // Does the new line, or a dot it gave another line at its pin (their marks
 // before it came given), put a dot within a dot's width of another? Drawn,
 // the two merge into one bar.
@@ -606,11 +563,10 @@ bool MakesBar(const CConnectLineObj* line,
 {
     std::vector<CPoint> added, all;
     const auto take = [&](const CConnectLineObj* l, const std::vector<CPoint>* was) {
-        const auto set = [](const CPoint& p) { return p.x != JUNCTION_UNSET || p.y != JUNCTION_UNSET; };
         for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
-            if (set(l->m_junctions[j])) {
+            if (IsJunctionSet(l->m_junctions[j])) {
                 all.push_back(l->m_route[j]);
-                if (!was || static_cast<size_t>(j) >= was->size() || !set((*was)[static_cast<size_t>(j)]))
+                if (!was || static_cast<size_t>(j) >= was->size() || !IsJunctionSet((*was)[static_cast<size_t>(j)]))
                     added.push_back(l->m_route[j]);
             }
     };
@@ -888,16 +844,11 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
         for (int widened = 0; !placed; ++widened) {
             const CPoint p = PinPoint(e.end, e.endPin, 0);
             const auto trunkAt = state.trunks.find({e.end, e.endPin});
-            const std::vector<std::pair<int, bool>> rowEnds =
-                apart ? RowEnds(*this, e.end, e.endPin, p) : std::vector<std::pair<int, bool>>{};
-            const std::vector<int> trunks =
-                e.side > 0 ? TrunksBeside(rowEnds, p.x, trunkAt != state.trunks.end() ? trunkAt->second - p.x : kTrunk)
-                           : std::vector<int>{0};
-            size_t t = 0; // the trunk tried
+            const int trunk = e.side > 0 ? (trunkAt != state.trunks.end() ? trunkAt->second - p.x : kTrunk) : 0;
             const auto at = [&](int reach, int dy) {
                 // The connector's own pin reach px beside the end's (or the
                 // sender's trunk), dy below.
-                const CPoint pin(p.x + e.side * (reach + trunks[t]), p.y + dy);
+                const CPoint pin(p.x + e.side * (reach + trunk), p.y + dy);
                 return CPoint(pin.x - own.x, pin.y - own.y);
             };
             const auto routeTo = [&](CPoint pos, bool nearPin) {
@@ -907,7 +858,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 // A sender's lines run down one trunk beside the source's
                 // pin, its connectors right of it; a receiver's turns halfway,
                 // or beside its pin where another line passes nearer.
-                const int turn = e.side > 0 ? p.x + trunks[t]
+                const int turn = e.side > 0 ? p.x + trunk
                                  : nearPin  ? p.x - kTrunk
                                             : p.x - std::max(4, std::abs(q.x - p.x) / 2);
                 return std::vector<CPoint>{p, CPoint(turn, p.y), CPoint(turn, q.y), q};
@@ -923,21 +874,20 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                         ways.emplace_back(o.x - kWayIn, o.y - 1, o.x + 1, o.y + 2);
                     }
             const auto offTheWays = [&](const CRect& body, const std::vector<CPoint>& route) {
-                for (const CRect& w : ways) {
-                    if (Meets(Grow(body, kMargin), w))
-                        return false;
-                    for (const Segment& s : SegmentsOf(route, nullptr, nullptr))
-                        if (Meets(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), w))
-                            return false;
-                }
-                return true;
+                if (ways.empty())
+                    return true;
+                const std::vector<Segment> segments = SegmentsOf(route, nullptr, nullptr);
+                const auto crosses = [&](const CRect& w) {
+                    return std::any_of(segments.begin(), segments.end(), [&](const Segment& s) {
+                        return Meets(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), w);
+                    });
+                };
+                return std::none_of(ways.begin(), ways.end(),
+                                    [&](const CRect& w) { return Meets(Grow(body, kMargin), w) || crosses(w); });
             };
             const std::vector<std::pair<int, int>>& tries = Tries(e.side > 0 ? kSenderRows : kReceiverRows);
             size_t& from = picture->FirstTry(e.end, e.endPin);
-            // Each place with the first trunk, and where that makes a bar, with the next.
-            bool barred = false;
-            for (size_t k = from; k < tries.size(); barred && t + 1 < trunks.size() ? ++t : (t = 0, ++k)) {
-                barred = false;
+            for (size_t k = from; k < tries.size(); ++k) {
                 const auto [reach, dy] = tries[k];
                 const CPoint pos = at(reach, dy);
                 const CRect body(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy);
@@ -950,7 +900,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 }
                 if (!free) {
                     // Places only fill up: the next connector at this pin starts past it.
-                    if (k == from && t == 0)
+                    if (k == from)
                         ++from;
                     continue;
                 }
@@ -971,7 +921,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 // other line's dot stands where this one's does, and none
                 // merges with another into a bar.
                 if (!picture->RouteFree(e.connector, e.end, l->m_route.Vector(), source) ||
-                    !picture->DotsClear({l}, source) || (barred = apart && MakesBar(l, dots))) {
+                    !picture->DotsClear({l}, source) || (apart && MakesBar(l, dots))) {
                     doc->RemoveLine(l);
                     delete l;
                     for (auto& [other, marks] : dots)

@@ -605,7 +605,7 @@ private:
         for (size_t k = 0; k < routes.size(); ++k) {
             const CConnectLineObj* l = m_items[m_groups[g].items[k]].line;
             for (INT_PTR j = 0; j < l->m_junctions.GetSize() && static_cast<size_t>(j) < routes[k].size(); ++j)
-                if (l->m_junctions[j].x != JUNCTION_UNSET || l->m_junctions[j].y != JUNCTION_UNSET)
+                if (IsJunctionSet(l->m_junctions[j]))
                     out.push_back(routes[k][static_cast<size_t>(j)]);
         }
         return out;

@@ -1794,31 +1794,26 @@ TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
 // whose receiver walled in the next input of its block before that input's
 // line was drawn again, or whose input had another source's dot a pin's
 // pitch away): once uploaded, the diagram shows no wiring the program does
-// not hold. The unclosed ones, and closed ones where a receiver's line ran
-// across a closer's pin (24), a line struck a connector's label (1) or a
-// connector stood touching a block's label (101), keep lines off labels and
-// labels off blocks as well (unclosed 1 and 2: a connector stood touching a
-// block's label). The unclosed ones show no two dots of one source that
-// merge into a bar (seed 5: an input 6 above its source's row left the lane
-// beside the dot where the source's lines part; seeds 7, 20 and 22: a
-// connection drawn again as a pair left its source's row, or ended on it, a
-// few px from where another of its lines turned; seed 157: turning there
-// too, it ran on past where that line left the lane a few px on).
+// not hold, no line through a label and no label touching a block (closed
+// 1: a line struck a connector's label; closed 101 and unclosed 2: a
+// connector stood touching a block's label). The unclosed ones show no two
+// dots of one source that merge into a bar either (seed 5: an input 6 above
+// its source's row left the lane beside the dot where the source's lines
+// part; seeds 7, 20 and 22: a connection drawn again as a pair left its
+// source's row, or ended on it, a few px from where another of its lines
+// turned; seed 157: turning there too, it ran on past where that line left
+// the lane a few px on).
 TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
 {
     using namespace diagram_reads;
     const struct {
         unsigned seed;
         bool closed;
-        unsigned checks;
     } rows[] = {
-        {1, false, kAll},   {2, false, kAll},   {3, false, kAll},    {4, false, kAll},    {5, false, kAll},
-        {7, false, kAll},   {11, false, kAll},  {12, false, kAll},   {13, false, kAll},   {20, false, kAll},
-        {22, false, kAll},  {157, false, kAll}, {7909, false, kAll}, {8641, false, kAll},
-        {4, true, kWiring},   {6, true, kWiring},   {26, true, kWiring},   {74, true, kWiring},
-        {100, true, kWiring}, {172, true, kWiring}, {308, true, kWiring},  {398, true, kWiring},
-        {470, true, kWiring}, {582, true, kWiring}, {24, true, kWiring | kLineText | kLabels},
-        {1, true, kWiring | kLineText | kLabels},     {101, true, kWiring | kLineText | kLabels},
+        {1, false},   {2, false},    {3, false},  {4, false},  {5, false},  {7, false},   {11, false},
+        {12, false},  {13, false},   {20, false}, {22, false}, {157, false}, {7909, false}, {8641, false},
+        {1, true},    {4, true},     {6, true},   {24, true},  {26, true},  {74, true},   {100, true},
+        {101, true},  {172, true},   {308, true}, {398, true}, {470, true}, {582, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("seed " + std::to_string(row.seed) + (row.closed ? ", closed" : ""));
@@ -1831,7 +1826,8 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
         auto back = Upload(doc.get());
         ASSERT_TRUE(back);
         UploadView view(back.get());
-        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, row.checks))
+        // Closers crowd the gaps: their sources' dots may still merge.
+        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, row.closed ? kAll & ~kBars : kAll))
             ADD_FAILURE() << bad;
     }
 }
