@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <linux/sockios.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -21,6 +23,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -285,6 +288,54 @@ private:
 // while the register holds 4242.
 std::vector<BYTE> Ask7005(int tid) { return {BYTE(tid >> 8), BYTE(tid), 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1}; }
 std::vector<BYTE> Answer4242(int tid) { return {BYTE(tid >> 8), BYTE(tid), 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92}; }
+
+// Holds the server's threads where they collect ready events (before a
+// watcher chooses how to wait) while the condition last set holds for them,
+// until the next Hold: tests let several things reach a socket at once, or
+// a thread choose at a known moment. Hook() goes to SetBeforeCollecting; a
+// LetGo made after the server lets the threads go before it stops.
+class CollectGate {
+public:
+    void Hold(std::function<bool()> when)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_when = std::move(when);
+            ++m_generation;
+        }
+        m_changed.notify_all();
+    }
+    // Until at least n threads are held, at most 20 s.
+    bool WaitHeld(int n)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(20), [&] { return m_held >= n; });
+    }
+    std::function<void()> Hook()
+    {
+        return [this] {
+            std::unique_lock<std::mutex> guard(m_lock);
+            if (!m_when || !m_when())
+                return;
+            const unsigned generation = m_generation;
+            ++m_held;
+            m_changed.notify_all();
+            m_changed.wait(guard, [&] { return m_generation != generation; });
+            --m_held;
+        };
+    }
+    struct LetGo {
+        CollectGate* gate;
+        ~LetGo() { gate->Hold(nullptr); }
+    };
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::function<bool()> m_when;
+    unsigned m_generation = 0;
+    int m_held = 0;
+};
 
 // A look of ten seconds: longer than any client here pauses between an
 // answer and its next request, however busy the machine.
@@ -884,59 +935,30 @@ TEST_P(TcpServerTest, ABurstBeyondTheRoomIsAnsweredInFull)
 // event tells of both, as when the threads are late.
 TEST_P(TcpServerTest, AClosingPeerIsSeenWhenItsCloseComesWithItsBytes)
 {
-    struct Gate {
-        std::mutex lock;
-        std::condition_variable changed;
-        bool hold = false;
-        int held = 0;
-        void Hold(bool on)
-        {
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                hold = on;
-            }
-            changed.notify_all();
-        }
-    } gate;
+    CollectGate gate;
     CModbusTcpServer server;
-    server.SetBeforeCollecting([&] {
-        std::unique_lock<std::mutex> lock(gate.lock);
-        if (!gate.hold)
-            return;
-        ++gate.held;
-        gate.changed.notify_all();
-        gate.changed.wait(lock, [&] { return !gate.hold; });
-        --gate.held;
-    });
+    server.SetBeforeCollecting(gate.Hook());
     // However the test ends, the threads go on before the server stops.
-    struct LetGo {
-        Gate* gate;
-        ~LetGo() { gate->Hold(false); }
-    } letGo{&gate};
+    CollectGate::LetGo letGo{&gate};
     ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
-    const auto q = [](BYTE tid) { return std::vector<BYTE>{0, tid, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1}; };
-    const auto a = [](BYTE tid) { return std::vector<BYTE>{0, tid, 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92}; };
     const int whole = Raw(server.GetPort());
     const int part = Raw(server.GetPort());
     for (int fd : {whole, part}) {
-        SendAll(fd, q(1));
-        ASSERT_EQ(Receive(fd, 11), a(1));
+        SendAll(fd, Ask7005(1));
+        ASSERT_EQ(Receive(fd, 11), Answer4242(1));
     }
     // The next thread to collect is held there: the one waiting in epoll
     // once it has served this request, or one before it collects it.
-    gate.Hold(true);
-    SendAll(whole, q(2));
-    {
-        std::unique_lock<std::mutex> lock(gate.lock);
-        ASSERT_TRUE(gate.changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate.held > 0; }));
-    }
-    std::vector<BYTE> two = q(3), answers = a(2);
-    for (BYTE b : q(4))
+    gate.Hold([] { return true; });
+    SendAll(whole, Ask7005(2));
+    ASSERT_TRUE(gate.WaitHeld(1));
+    std::vector<BYTE> two = Ask7005(3), answers = Answer4242(2);
+    for (BYTE b : Ask7005(4))
         two.push_back(b);
     for (BYTE tid : {3, 4})
-        for (BYTE b : a(tid))
+        for (BYTE b : Answer4242(tid))
             answers.push_back(b);
     SendAll(whole, two);
     shutdown(whole, SHUT_WR);
@@ -944,7 +966,7 @@ TEST_P(TcpServerTest, AClosingPeerIsSeenWhenItsCloseComesWithItsBytes)
     shutdown(part, SHUT_WR);
     EXPECT_TRUE(CloseArrived(whole));
     EXPECT_TRUE(CloseArrived(part));
-    gate.Hold(false);
+    gate.Hold(nullptr);
     bool closed = false;
     EXPECT_EQ(Receive(whole, answers.size() + 1, &closed), answers);
     EXPECT_TRUE(closed);
@@ -1091,6 +1113,103 @@ TEST_P(TcpServerTest, NoLookWhileOthersAreConnected)
     modbus_close(ctx);
     modbus_free(ctx);
     server.Stop();
+}
+
+// A second client that comes while a thread that last served a lone one
+// waits: called to watch beside two connections, it does not look for the
+// lone one. Two threads, each held where it collects, before it chooses:
+// first the one that takes the watch as the other serves the lone client's
+// second request (when that is the one that served it, it looks once let go,
+// and the case starts again); then, once the lone client has asked again and
+// the second client has come with more requests than a thread answers in a
+// turn, both: the one let go first takes both clients in and calls the other.
+TEST_P(TcpServerTest, NoLookOnceASecondClientHasCome)
+{
+    cpu_set_t mine, two;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    CPU_ZERO(&two);
+    for (int k = 0; k < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++k)
+        if (CPU_ISSET(k, &mine))
+            CPU_SET(k, &two);
+    if (CPU_COUNT(&two) < 2)
+        GTEST_SKIP() << "one processor: nobody looks";
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    std::vector<BYTE> many, answers;
+    for (int k = 0; k < 1000; ++k) {
+        const std::vector<BYTE> one = Ask7005(k), answer = Answer4242(k);
+        many.insert(many.end(), one.begin(), one.end());
+        answers.insert(answers.end(), answer.begin(), answer.end());
+    }
+    // The looks started once the second client came; -1 when the threads
+    // fell the other way.
+    const auto attempt = [&](long long* looksBesideTwo) {
+        *looksBesideTwo = -1;
+        CollectGate gate;
+        CModbusTcpServer server;
+        server.SetBeforeCollecting(gate.Hook());
+        CollectGate::LetGo letGo{&gate};
+        // The server's threads run where the thread that starts them may.
+        const std::vector<id_t> before = Tasks();
+        ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+        const bool looking = StartLooking(&server, kLookOutlastingAnyPauseUs);
+        sched_setaffinity(0, sizeof mine, &mine);
+        ASSERT_TRUE(looking);
+        ASSERT_EQ(server.GetThreadCount(), 2);
+        // Until both sleep: one watching, one waiting to be called.
+        const std::vector<id_t> threads = TasksSince(before);
+        const auto settle = [&] {
+            const auto asleep = [](id_t tid) {
+                FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/stat").c_str(), "r");
+                char state = 0;
+                if (f) {
+                    (void)std::fscanf(f, "%*d (%*[^)]) %c", &state);
+                    std::fclose(f);
+                }
+                return state == 'S';
+            };
+            for (int k = 0; k < 20000 && !std::all_of(threads.begin(), threads.end(), asleep); ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        settle();
+        const int lone = Raw(server.GetPort());
+        SendAll(lone, Ask7005(0));
+        ASSERT_EQ(Receive(lone, 11), Answer4242(0));
+        settle();
+        gate.Hold([] { return true; });
+        SendAll(lone, Ask7005(1));
+        ASSERT_EQ(Receive(lone, 11), Answer4242(1));
+        ASSERT_TRUE(gate.WaitHeld(1));
+        SendAll(lone, Ask7005(2));
+        const int other = Raw(server.GetPort());
+        SendAll(other, many);
+        int unacknowledged = 1;
+        for (int k = 0; k < 20000 && ioctl(other, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(unacknowledged, 0);
+        const long long alone = server.GetCounts().looksStarted;
+        gate.Hold([&server] { return server.GetCounts().connections == 2; });
+        ASSERT_TRUE(gate.WaitHeld(2));
+        const long long looks = server.GetCounts().looksStarted;
+        gate.Hold(nullptr);
+        EXPECT_EQ(Receive(other, answers.size()), answers);
+        // The next answer comes from the thread called, once it has chosen.
+        SendAll(lone, Ask7005(3));
+        std::vector<BYTE> last = Answer4242(2);
+        for (BYTE b : Answer4242(3))
+            last.push_back(b);
+        EXPECT_EQ(Receive(lone, last.size()), last);
+        if (looks == alone)
+            *looksBesideTwo = server.GetCounts().looksStarted - looks;
+        close(other);
+        close(lone);
+        server.Stop();
+    };
+    long long looks = -1;
+    for (int k = 0; k < 30 && looks < 0 && !HasFailure(); ++k)
+        attempt(&looks);
+    ASSERT_GE(looks, 0) << "the threads never fell in the order the case needs";
+    EXPECT_EQ(looks, 0);
 }
 
 // mbpoll, a second independent client: reads an analog flag written before.
