@@ -376,6 +376,18 @@ void CZorelDoc::ReadOwnedObjectList(CArchive& ar, CObList& list, const CRuntimeC
     }
 }
 
+bool CZorelDoc::AreDrawable(const CObList& blocks, const CObList& comments)
+{
+    const auto drawable = [](CSize size) { return size.cx > 0 && size.cy > 0; };
+    for (CObject* o : blocks)
+        if (!drawable(static_cast<CBlockObj*>(o)->m_size))
+            return false;
+    for (CObject* o : comments)
+        if (!drawable(static_cast<CBlockComment*>(o)->m_size))
+            return false;
+    return true;
+}
+
 // A widget stands on the line of its list (its grid row is the line + 1).
 static bool StandsOnLine(CObject* o, int line)
 {

@@ -131,7 +131,7 @@ void ReadClip(const std::vector<BYTE>& bytes, CObList& blocks, CObList& lines, C
         CZorelDoc::ReadOwnedObjectList(ar, b, RUNTIME_CLASS(CBlockObj), owned);
         CZorelDoc::ReadOwnedObjectList(ar, l, RUNTIME_CLASS(CConnectLineObj), owned);
         CZorelDoc::ReadOwnedObjectList(ar, c, RUNTIME_CLASS(CBlockComment), owned);
-        if (ar.BytesLeft() != 0)
+        if (ar.BytesLeft() != 0 || !CZorelDoc::AreDrawable(b, c))
             Refuse(ar);
         std::unordered_set<int> numbers;
         for (CObject* o : b) {

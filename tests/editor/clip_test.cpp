@@ -323,6 +323,14 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
              static_cast<CBlockObj*>(b.GetTail())->m_size = CSize(kJumpConnectorWidth, kJumpConnectorHeight);
          }),
          record},
+        {"comment of no size", clipOf([&](CObList& b, CObList&, CObList& c) {
+             b.AddTail(block(new CBlockIn(600), 100));
+             static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
+             auto* comment = new CBlockComment;
+             comment->m_ptPos = CPoint(40, 200);
+             c.AddTail(comment);
+         }),
+         record},
         {"block reaching past the diagram's end", clipOf([&](CObList& b, CObList&, CObList&) {
              b.AddTail(block(new CBlockIn(600), 100));
              static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(kMaxDiagramCoord - 10, 100);
