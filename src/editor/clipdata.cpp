@@ -137,7 +137,7 @@ void ReadClip(const std::vector<BYTE>& bytes, CObList& blocks, CObList& lines, C
         for (CObject* o : b) {
             auto* block = static_cast<CBlockObj*>(o);
             if (!IsExactly(block, FactoryClassOf(block->m_nType)) || block->m_nNumber < BLOCK_NUMBER_FIRST ||
-                !numbers.insert(block->m_nNumber).second || block->m_size != BlockOwnSize(block) ||
+                !numbers.insert(block->m_nNumber).second ||
                 !InDiagramArea(block->m_ptPos, block->m_ptSaved, block->m_size))
                 Refuse(ar);
         }

@@ -35,11 +35,10 @@ std::vector<BYTE> WriteClipSource(const ClipSource& source);
 
 // Reads a clip into the three (empty) lists. Every block is of the class the
 // block factory makes for its type code (no power rail), numbered from 100,
-// each number once, in its kind's own size; every line a connection line,
-// every comment a comment with a width and a height, as a program file's
-// must; every block and comment lies within a diagram's area; nothing follows
-// the lists. On any fault it throws the archive's exception and the lists
-// stay empty.
+// each number once; every line a connection line, every comment a comment;
+// every block and comment has a width and a height, as a program file's must,
+// and lies within a diagram's area; nothing follows the lists. On any fault
+// it throws the archive's exception and the lists stay empty.
 void ReadClip(const std::vector<BYTE>& bytes, CObList& blocks, CObList& lines, CObList& comments);
 // Reads a source record; throws the archive's exception when it is not one.
 void ReadClipSource(const std::vector<BYTE>& bytes, ClipSource* source);

@@ -13,6 +13,8 @@
 #include "invariants.h"
 #include "platform/clipboard.h"
 
+#include <map>
+
 namespace {
 
 class ClipTest : public EditorTest {
@@ -198,6 +200,33 @@ TEST_F(ClipTest, ACutRemovesTheSelectionAndPastesBack)
     ExpectSound(doc.get(), view);
 }
 
+// Earlier versions stored blocks in sizes other than their kinds' own; a
+// program the file reader takes that way pastes back whole, sizes and all.
+TEST_F(ClipTest, BlocksOfOtherSizesThanTheirKindsPasteBack)
+{
+    auto doc = Chain();
+    const std::map<int, CSize> sizes = {{100, CSize(40, 40)}, {9000, CSize(15, 10)}, {600, CSize(1, 1)}};
+    for (const auto& [number, size] : sizes)
+        doc->GetBlockByNumber(number)->m_size = size;
+    auto* note = new CBlockComment;
+    note->m_ptPos = CPoint(40, 200), note->m_size = CSize(56, 16);
+    doc->AddComment(note);
+    TestView view(doc.get());
+    SelectEverything(view);
+    ASSERT_TRUE(view.CopySelection());
+    view.DeleteSelection();
+    ASSERT_TRUE(view.PasteFromClipboard());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    for (const auto& [number, size] : sizes) {
+        ASSERT_TRUE(doc->GetBlockByNumber(number));
+        EXPECT_EQ(doc->GetBlockByNumber(number)->m_size, size) << number;
+    }
+    EXPECT_EQ(doc->m_lineList.GetCount(), 2);
+    ASSERT_EQ(doc->m_commentList.GetCount(), 1);
+    EXPECT_EQ(static_cast<CBlockComment*>(doc->m_commentList.GetHead())->m_size, CSize(56, 16));
+    ExpectSound(doc.get(), view);
+}
+
 TEST_F(ClipTest, JumpPairsTravelOnlyWithBothTheirBlocks)
 {
     auto doc = Chain();
@@ -317,12 +346,6 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
         {"block of negative size", sized(CSize(-100, -100)), record},
         {"block of no size", sized(CSize(0, 0)), record},
         {"block reaching 1,900,000 units up", sized(CSize(25, -1900000)), record},
-        {"block of another kind's size", sized(CSize(25, 40)), record},
-        {"gate the size of a jump connector", clipOf([&](CObList& b, CObList&, CObList&) {
-             b.AddTail(block(new CBlockLogic(300), 9000));
-             static_cast<CBlockObj*>(b.GetTail())->m_size = CSize(kJumpConnectorWidth, kJumpConnectorHeight);
-         }),
-         record},
         {"comment of no size", clipOf([&](CObList& b, CObList&, CObList& c) {
              b.AddTail(block(new CBlockIn(600), 100));
              static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
