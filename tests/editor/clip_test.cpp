@@ -5,6 +5,7 @@
 #include "blocks/kinds/counters.h"
 #include "blocks/kinds/extended.h"
 #include "blocks/kinds/msgtext.h"
+#include "blocks/parwords.h"
 #include "blocks/storedranges.h"
 #include "editor/blocktypes.h"
 #include "editor/clipdata.h"
@@ -574,6 +575,55 @@ TEST_F(ClipTest, PastedBlocksGiveUpTheirReferencesAndTakeFreeSlots)
     // Set 1 differs between the programs: texts beyond ASCII go, the others stay.
     EXPECT_TRUE(pTexts->GetTextCell(0, 0, 0).IsEmpty());
     EXPECT_EQ(pTexts->GetTextCell(0, 1, 0), CString(u"plain"));
+}
+
+// The analog kinds give up a reference from the word or value that holds it
+// and leave every other word as copied.
+TEST_F(ClipTest, AnalogKindsGiveUpAReferenceFromItsOwnWord)
+{
+    constexpr int kOwnSecond = -1; // the kind's own second value, not a word
+    const struct {
+        const char* name;
+        CBlockAnalog* block;
+        int slot; // 0-based
+        int word;
+    } rows[] = {
+        {"multiplexer, reference 2", new CBlockAMUX(kAnalogMuxType), 1, 16},
+        {"math instruction, reference 2", new CBlockAMATH(kMathInstructionType), 1, 16},
+        {"max/min, reference 1", new CBlockMAXMIN(kMaxMinType), 0, 7},
+        {"comparator, reference 2", new CBlockACOMP(803), 1, kOwnSecond},
+    };
+    auto source = NewDoc();
+    auto* counter = Place(source.get(), new CBlockCOUNTER(800), 9000, 100, 100);
+    int number = 9001;
+    for (const auto& r : rows) {
+        Place(source.get(), r.block, number++, 100, 60 * (number - 9000));
+        for (int w : {6, 7, 15, 16, 20, 21, 22, 23})
+            r.block->m_nPar[w] = 40 + w;
+        r.block->m_nThreshold1 = 31, r.block->m_nThreshold2 = 32;
+        r.block->m_nRefBlock[r.slot] = counter->m_nNumber, r.block->m_pRefBlock[r.slot] = counter;
+        r.block->RefInUse(r.slot) = 1;
+    }
+    TestView from(source.get());
+    from.SelectAll();
+    ASSERT_TRUE(from.CopySelection());
+    auto target = NewDoc();
+    TestView into(target.get());
+    ASSERT_TRUE(into.PasteFromClipboard());
+    number = 9001;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto* pasted = static_cast<CBlockAnalog*>(target->GetBlockByNumber(number++));
+        ASSERT_TRUE(pasted);
+        EXPECT_EQ(pasted->RefInUse(r.slot), 0);
+        for (int w = 0; w < 30; ++w)
+            if (w != r.word && w != kParRefInUse + r.slot)
+                EXPECT_EQ(pasted->m_nPar[w], r.block->m_nPar[w]) << "word " << w;
+        if (r.word != kOwnSecond)
+            EXPECT_EQ(pasted->m_nPar[r.word], 0);
+        EXPECT_EQ(pasted->m_nThreshold1, 31);
+        EXPECT_EQ(pasted->m_nThreshold2, r.word == kOwnSecond ? 0 : 32);
+    }
 }
 
 TEST_F(ClipTest, CopyNeedsABlockOrACommentAndPasteNeedsAClip)
