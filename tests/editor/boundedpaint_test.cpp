@@ -205,6 +205,43 @@ TEST_F(BoundedPaintTest, TheIndexFollowsMovesEditsDeletionAndUndo)
     ExpectTilesMatchWhole(1.0f, "deleted");
 }
 
+// A block dragged in short steps, its picture across the edges of the
+// index's cells: after each step a paint of any part of the window its
+// picture meets finds it there, in the cells it kept covering too.
+TEST_F(BoundedPaintTest, ADraggedBlockIsFoundInEveryPartOfItsPicture)
+{
+    m_view.reset();
+    m_doc = NewDoc();
+    m_view = std::make_unique<PaintView>(m_doc.get());
+    m_doc->m_rectDiagram = CRect(0, 0, 800, 400);
+    m_view->m_rectVisible = CRect(0, 0, 801, 401);
+    CBlockObj* b = CDiagramViewBase::CreateBlockByType(300);
+    ASSERT_TRUE(m_doc->AddBlock(b));
+    b->m_ptPos = CPoint(20, 100);
+    b->m_bShowComment = 1;
+    b->m_strComment = u"A name wider than its block";
+    m_view->SelectBlock(b);
+    m_view->m_nEditMode = EDIT_MODE_DRAG_BLOCKS;
+    Paint(1.0f);
+    CPoint at = CRect(b->m_ptPos, b->m_size).CenterPoint();
+    m_view->m_ptLastMouse = at;
+    DiagramPaintIndex& index = m_view->PaintIndex();
+    for (int step = 0; step < 100; ++step) {
+        at.Offset(5, step % 3 == 0 ? 3 : 0);
+        m_view->MouseMoveTo(MK_LBUTTON, at, at);
+        Paint(1.0f); // the paint brings the index in step
+        ASSERT_EQ(index.BlockAt(0), b);
+        const CRect picture = index.CoveredRect(0);
+        ASSERT_GT(picture.Width(), b->m_size.cx);
+        std::vector<int> found;
+        for (int y = picture.top; y < picture.bottom; y += 8)
+            for (int x = picture.left; x < picture.right; x += 8) {
+                index.Query(CRect(x, y, x + 1, y + 1), &found);
+                ASSERT_EQ(found, std::vector<int>{0}) << "step " << step << ": not found at " << x << "," << y;
+            }
+    }
+}
+
 // The paint reads the blocks and lines of unchanged lists from what it kept
 // of them: lists whose counts, heads and tails stay while blocks or lines in
 // between are swapped or replaced must still paint what a view seeing them
