@@ -95,6 +95,23 @@ protected:
         return image;
     }
 
+    // An empty diagram of the size given in place of the grid, the window showing all of it.
+    void StartEmpty(CSize size)
+    {
+        m_view.reset();
+        m_doc = NewDoc();
+        m_view = std::make_unique<PaintView>(m_doc.get());
+        m_doc->m_rectDiagram = CRect(CPoint(0, 0), size);
+        m_view->m_rectVisible = CRect(0, 0, size.cx + 1, size.cy + 1);
+    }
+    CBlockObj* AddGate(CPoint at)
+    {
+        CBlockObj* b = CDiagramViewBase::CreateBlockByType(300);
+        EXPECT_TRUE(m_doc->AddBlock(b));
+        b->m_ptPos = at;
+        return b;
+    }
+
     // One drag step to `at`, repainted as the window would: the rectangles
     // it asks for become device pixels, the paint draws them into a buffer a
     // unit wider and only the asked-for pixels reach `shown`. Returns the
@@ -210,14 +227,8 @@ TEST_F(BoundedPaintTest, TheIndexFollowsMovesEditsDeletionAndUndo)
 // picture meets finds it there, in the cells it kept covering too.
 TEST_F(BoundedPaintTest, ADraggedBlockIsFoundInEveryPartOfItsPicture)
 {
-    m_view.reset();
-    m_doc = NewDoc();
-    m_view = std::make_unique<PaintView>(m_doc.get());
-    m_doc->m_rectDiagram = CRect(0, 0, 800, 400);
-    m_view->m_rectVisible = CRect(0, 0, 801, 401);
-    CBlockObj* b = CDiagramViewBase::CreateBlockByType(300);
-    ASSERT_TRUE(m_doc->AddBlock(b));
-    b->m_ptPos = CPoint(20, 100);
+    StartEmpty(CSize(800, 400));
+    CBlockObj* b = AddGate(CPoint(20, 100));
     b->m_bShowComment = 1;
     b->m_strComment = u"A name wider than its block";
     m_view->SelectBlock(b);
@@ -376,20 +387,10 @@ TEST_F(BoundedPaintTest, ADragsPartialRepaintsGiveThePixelsOfAWholePaint)
 // along its row, so that only the stretch at its pin moves.
 TEST_F(BoundedPaintTest, ADragStepRepaintsWhereAMovingLinesDotsStood)
 {
-    m_view.reset();
-    m_doc = NewDoc();
-    m_view = std::make_unique<PaintView>(m_doc.get());
-    m_doc->m_rectDiagram = CRect(0, 0, 400, 400);
-    m_view->m_rectVisible = CRect(0, 0, 401, 401);
-    const auto gate = [&](int x, int y) {
-        CBlockObj* b = CDiagramViewBase::CreateBlockByType(300);
-        EXPECT_TRUE(m_doc->AddBlock(b));
-        b->m_ptPos = CPoint(x, y);
-        return b;
-    };
-    CBlockObj* source = gate(60, 60);
+    StartEmpty(CSize(400, 400));
+    CBlockObj* source = AddGate(CPoint(60, 60));
     std::vector<CConnectLineObj*> lines;
-    for (CBlockObj* sink : {gate(260, 160), gate(260, 300)}) {
+    for (CBlockObj* sink : {AddGate(CPoint(260, 160)), AddGate(CPoint(260, 300))}) {
         CRect in, out;
         ASSERT_TRUE(m_doc->GetPinPoint(&in, sink, 0));
         ASSERT_TRUE(m_doc->GetPinPoint(&out, source, BLOCK_FIRST_OUTPUT));
