@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <regex>
 #include <set>
@@ -274,6 +275,56 @@ TEST_F(UploadViewTest, AnUploadedProgramOpensWhereItsBlocksStand)
                 const std::string name = "/fanout-" + std::to_string(n) + (chain ? "-chain.qfb" : "-flags.qfb");
                 EXPECT_TRUE(doc->OnSaveDocument(CString::FromUtf8(keep + name)));
             }
+            doc->OnCloseDocument();
+        }
+}
+
+// Uploads printed page by page on two screens: the diagram ends in the
+// screen's pages its picture reaches, so each column and each row of pages
+// holds something drawn (a chain stands on a diagonal, and pages off it
+// stay empty; a fan-out writing flags is one column of pages, each drawn).
+TEST_F(UploadViewTest, EachRowAndColumnOfAnUploadsPrintedPagesHoldsItsPicture)
+{
+    const auto fanOut = [](int n, bool chain) {
+        auto doc = std::make_unique<CZorelDoc>();
+        doc->OnNewDocument();
+        doc->m_Machine.MachineType = 0x5388;
+        FanOut(doc.get(), n, chain);
+        doc->UpdateCodeLengths();
+        return doc;
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<CZorelDoc>()> make;
+    } programs[] = {
+        {"12 gates writing flags", [&] { return fanOut(12, false); }},
+        {"36 gates in a chain", [&] { return fanOut(36, true); }},
+        {"every kind", [] { return EveryKind(0x5388, {}); }},
+    };
+    for (const CSize screen : {CSize(800, 600), CSize(1920, 1080)})
+        for (const auto& program : programs) {
+            SCOPED_TRACE(std::string(program.name) + " on a screen " + std::to_string(screen.cx) + " wide");
+            shell.m_screen = screen;
+            auto source = program.make();
+            CZorelView* view = Convert(source.get());
+            ASSERT_NE(view, nullptr);
+            CZorelDoc* doc = view->GetDocument();
+            const int across = doc->m_nPageLayout[0], down = doc->m_nPageLayout[1];
+            ASSERT_TRUE(view->PreparePrintPicture());
+            std::vector<bool> column(static_cast<size_t>(across)), row(static_cast<size_t>(down));
+            for (int page = 1; page <= across * down; ++page) {
+                CBitmap tile;
+                ASSERT_TRUE(view->DrawPrintPage(static_cast<UINT>(page), &tile));
+                const uint32_t* px = tile.Bits();
+                const bool drawn = std::any_of(px, px + static_cast<size_t>(tile.Width()) * static_cast<size_t>(tile.Height()),
+                                               [](uint32_t p) { return (p & 0xFFFFFFu) != 0xFFFFFFu; });
+                if (drawn)
+                    column[static_cast<size_t>((page - 1) % across)] = row[static_cast<size_t>((page - 1) / across)] = true;
+            }
+            for (int k = 0; k < across; ++k)
+                EXPECT_TRUE(column[static_cast<size_t>(k)]) << "column " << k + 1 << " of " << across << " pages across is blank";
+            for (int k = 0; k < down; ++k)
+                EXPECT_TRUE(row[static_cast<size_t>(k)]) << "row " << k + 1 << " of " << down << " pages down is blank";
             doc->OnCloseDocument();
         }
 }
