@@ -376,14 +376,10 @@ void CZorelDoc::ReadOwnedObjectList(CArchive& ar, CObList& list, const CRuntimeC
     }
 }
 
-bool CZorelDoc::AreDrawable(const CObList& blocks, const CObList& comments)
+bool CZorelDoc::AreDrawable(const CObList& blocks)
 {
-    const auto drawable = [](CSize size) { return size.cx > 0 && size.cy > 0; };
     for (CObject* o : blocks)
-        if (!drawable(static_cast<CBlockObj*>(o)->m_size))
-            return false;
-    for (CObject* o : comments)
-        if (!drawable(static_cast<CBlockComment*>(o)->m_size))
+        if (!HasArea(static_cast<CBlockObj*>(o)->m_size))
             return false;
     return true;
 }

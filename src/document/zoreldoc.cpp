@@ -151,7 +151,7 @@ BOOL CZorelDoc::OnOpenDocument(const char16_t* pathName)
         if (ReadRegularFile(path, kMaxProgramFileBytes, &bytes) != FileReadStatus::ok)
             AfxThrowArchiveException(CArchiveException::badIndex, path);
         LoadProgram(std::move(bytes), path);
-        if (!AreDrawable(m_blockList, m_commentList)) {
+        if (!AreDrawable(m_blockList)) {
             ClearProgram();
             AfxThrowArchiveException(CArchiveException::badIndex, path);
         }

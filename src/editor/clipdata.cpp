@@ -131,7 +131,7 @@ void ReadClip(const std::vector<BYTE>& bytes, CObList& blocks, CObList& lines, C
         CZorelDoc::ReadOwnedObjectList(ar, b, RUNTIME_CLASS(CBlockObj), owned);
         CZorelDoc::ReadOwnedObjectList(ar, l, RUNTIME_CLASS(CConnectLineObj), owned);
         CZorelDoc::ReadOwnedObjectList(ar, c, RUNTIME_CLASS(CBlockComment), owned);
-        if (ar.BytesLeft() != 0 || !CZorelDoc::AreDrawable(b, c))
+        if (ar.BytesLeft() != 0 || !CZorelDoc::AreDrawable(b))
             Refuse(ar);
         std::unordered_set<int> numbers;
         for (CObject* o : b) {
@@ -144,8 +144,10 @@ void ReadClip(const std::vector<BYTE>& bytes, CObList& blocks, CObList& lines, C
         for (CObject* o : l)
             if (!IsExactly(o, "CConnectLineObj"))
                 Refuse(ar);
+        // A program file keeps a comment of no width or height as stored; a
+        // refused paste loses nothing.
         for (CObject* o : c)
-            if (!IsExactly(o, "CBlockComment") ||
+            if (!IsExactly(o, "CBlockComment") || !HasArea(static_cast<CBlockComment*>(o)->m_size) ||
                 !InDiagramArea(static_cast<CBlockComment*>(o)->m_ptPos, static_cast<CBlockComment*>(o)->m_ptSaved,
                                static_cast<CBlockComment*>(o)->m_size))
                 Refuse(ar);

@@ -630,10 +630,9 @@ TEST_F(DocTest, HostileFilesAreRefusedWithTheErrorBoxAndLeftAlone)
         {"block height -100", Set(kBlockHeight, -100), false},
         {"block width 0", SetBefore(kBlockHeight, 0), false},
         {"block height 1", Set(kBlockHeight, 1), true},
-        // The editor makes no comment of no width or height either.
-        {"comment height 0", Set(kCommentHeight, 0), false},
-        {"comment width 0", SetBefore(kCommentHeight, 0), false},
-        {"comment height 1", Set(kCommentHeight, 1), true},
+        // A comment of no width or height opens as stored.
+        {"comment height 0", Set(kCommentHeight, 0), true},
+        {"comment width 0", SetBefore(kCommentHeight, 0), true},
         {"block number 0x80000000", Set(kBlockNumber, INT_MIN), false},
         {"comment x 0x7FFFFFFF", Set(kCommentX, INT_MAX), false},
         {"comment font height INT_MIN", Set(kCommentFont, INT_MIN), false},
@@ -662,6 +661,7 @@ TEST_F(DocTest, HostileFilesAreRefusedWithTheErrorBoxAndLeftAlone)
         if (row.opens) {
             EXPECT_TRUE(sink.Boxes().empty());
             EXPECT_EQ(doc->m_blockList.GetCount(), 1);
+            EXPECT_EQ(doc->m_commentList.GetCount(), 1);
             continue;
         }
         EXPECT_TRUE(doc->m_blockList.IsEmpty() && doc->m_lineList.IsEmpty() && doc->m_commentList.IsEmpty());
