@@ -597,7 +597,8 @@ TEST_F(ClipTest, AnalogKindsGiveUpAReferenceFromItsOwnWord)
     auto* counter = Place(source.get(), new CBlockCOUNTER(800), 9000, 100, 100);
     int number = 9001;
     for (const auto& r : rows) {
-        Place(source.get(), r.block, number++, 100, 60 * (number - 9000));
+        Place(source.get(), r.block, number, 100, 60 * (number - 9000 + 1));
+        ++number;
         for (int w : {6, 7, 15, 16, 20, 21, 22, 23})
             r.block->m_nPar[w] = 40 + w;
         r.block->m_nThreshold1 = 31, r.block->m_nThreshold2 = 32;
