@@ -13,8 +13,10 @@
 #include "editor_fixture.h"
 #include "invariants.h"
 #include "platform/clipboard.h"
+#include "platform/file.h"
 
-#include <map>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -201,31 +203,72 @@ TEST_F(ClipTest, ACutRemovesTheSelectionAndPastesBack)
     ExpectSound(doc.get(), view);
 }
 
-// Earlier versions stored blocks in sizes other than their kinds' own; a
-// program the file reader takes that way pastes back whole, sizes and all.
-TEST_F(ClipTest, BlocksOfOtherSizesThanTheirKindsPasteBack)
+// A program the file reader opens without a message pastes back whole after
+// Select All, Copy and Delete: earlier versions stored blocks in sizes other
+// than their kinds' own, and other writers placed objects left of or above
+// the diagram's origin.
+TEST_F(ClipTest, ProgramsTheFileReaderOpensPasteBackWhole)
 {
-    auto doc = Chain();
-    const std::map<int, CSize> sizes = {{100, CSize(40, 40)}, {9000, CSize(15, 10)}, {600, CSize(1, 1)}};
-    for (const auto& [number, size] : sizes)
-        doc->GetBlockByNumber(number)->m_size = size;
-    auto* note = new CBlockComment;
-    note->m_ptPos = CPoint(40, 200), note->m_size = CSize(56, 16);
-    doc->AddComment(note);
-    TestView view(doc.get());
-    SelectEverything(view);
-    ASSERT_TRUE(view.CopySelection());
-    view.DeleteSelection();
-    ASSERT_TRUE(view.PasteFromClipboard());
-    EXPECT_TRUE(boxes.Boxes().empty());
-    for (const auto& [number, size] : sizes) {
-        ASSERT_TRUE(doc->GetBlockByNumber(number));
-        EXPECT_EQ(doc->GetBlockByNumber(number)->m_size, size) << number;
+    CPrivateTempFolder folder("clipopen");
+    const struct {
+        const char* name;
+        std::function<void(CZorelDoc*)> change;
+    } rows[] = {
+        {"blocks in other sizes than their kinds'",
+         [](CZorelDoc* d) {
+             d->GetBlockByNumber(100)->m_size = CSize(40, 40);
+             d->GetBlockByNumber(9000)->m_size = CSize(15, 10);
+             d->GetBlockByNumber(600)->m_size = CSize(1, 1);
+         }},
+        {"an input left of and above the origin",
+         [](CZorelDoc* d) { d->GetBlockByNumber(100)->m_ptPos = CPoint(-40, -30); }},
+        {"an input saved left of the origin",
+         [](CZorelDoc* d) { d->GetBlockByNumber(100)->m_ptSaved = CPoint(-7, 100); }},
+        {"a comment left of the origin",
+         [](CZorelDoc* d) { static_cast<CBlockComment*>(d->m_commentList.GetHead())->m_ptPos = CPoint(-5, 10); }},
+    };
+    // What the user sees of a program: every block and comment where it is, in its size.
+    const auto shapes = [](CZorelDoc* d) {
+        std::vector<std::string> out;
+        for (CObject* o : d->m_blockList) {
+            const auto* b = static_cast<CBlockObj*>(o);
+            out.push_back("block " + std::to_string(b->m_nNumber) + " at " + std::to_string(b->m_ptPos.x) + "," +
+                          std::to_string(b->m_ptPos.y) + " size " + std::to_string(b->m_size.cx) + "x" +
+                          std::to_string(b->m_size.cy));
+        }
+        for (CObject* o : d->m_commentList) {
+            const auto* c = static_cast<CBlockComment*>(o);
+            out.push_back("comment at " + std::to_string(c->m_ptPos.x) + "," + std::to_string(c->m_ptPos.y) +
+                          " size " + std::to_string(c->m_size.cx) + "x" + std::to_string(c->m_size.cy));
+        }
+        return out;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto program = Chain();
+        auto* comment = new CBlockComment;
+        comment->m_ptPos = CPoint(40, 200), comment->m_size = CSize(56, 16);
+        program->AddComment(comment);
+        row.change(program.get());
+        const std::vector<BYTE> bytes = program->StoreProgram();
+        const CString path = folder.FilePath(u"program.qfb");
+        WriteFileAtomically(path, bytes.data(), bytes.size());
+        boxes.Clear();
+        auto doc = std::make_unique<CZorelDoc>();
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        ASSERT_TRUE(boxes.Boxes().empty());
+        const std::vector<std::string> opened = shapes(doc.get());
+
+        TestView view(doc.get());
+        SelectEverything(view);
+        ASSERT_TRUE(view.CopySelection());
+        view.DeleteSelection();
+        EXPECT_TRUE(view.PasteFromClipboard());
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_EQ(shapes(doc.get()), opened);
+        EXPECT_EQ(doc->m_lineList.GetCount(), 2);
+        ExpectSound(doc.get(), view);
     }
-    EXPECT_EQ(doc->m_lineList.GetCount(), 2);
-    ASSERT_EQ(doc->m_commentList.GetCount(), 1);
-    EXPECT_EQ(static_cast<CBlockComment*>(doc->m_commentList.GetHead())->m_size, CSize(56, 16));
-    ExpectSound(doc.get(), view);
 }
 
 TEST_F(ClipTest, JumpPairsTravelOnlyWithBothTheirBlocks)
@@ -292,12 +335,11 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
         return b;
     };
     // An input at (40, 100) of the given size.
-    const auto sized = [&](CSize size, CPoint saved = CPoint(40, 100)) {
+    const auto sized = [&](CSize size) {
         return clipOf([&](CObList& b, CObList&, CObList&) {
             b.AddTail(block(new CBlockIn(600), 100));
             static_cast<CBlockObj*>(b.GetTail())->m_size = size;
             static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
-            static_cast<CBlockObj*>(b.GetTail())->m_ptSaved = saved;
         });
     };
     std::vector<BYTE> withTail = good;
@@ -305,16 +347,6 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
     std::vector<BYTE> forgedClass = clipOf([&](CObList& b, CObList&, CObList&) {
         b.AddTail(block(new CBlockLogic(900), 5000)); // a gate posing as a jump connector
     });
-
-    // The chain with its input far above the diagram.
-    auto far = Chain();
-    far->GetBlockByNumber(100)->m_ptPos.y = -1900000;
-    {
-        TestView farView(far.get());
-        SelectEverything(farView);
-        ASSERT_TRUE(farView.CopySelection());
-    }
-    const std::vector<BYTE> farAbove = ClipOf(DiagramClipFormat());
 
     const struct {
         const char* name;
@@ -335,15 +367,6 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
          }),
          record},
         {"class and type code disagree", forgedClass, record},
-        {"block far above the diagram", farAbove, record},
-        {"comment left of the diagram", clipOf([&](CObList& b, CObList&, CObList& c) {
-             b.AddTail(block(new CBlockIn(600), 100));
-             static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
-             auto* comment = new CBlockComment;
-             comment->m_ptPos = CPoint(-3, 100), comment->m_size = CSize(40, 16);
-             c.AddTail(comment);
-         }),
-         record},
         {"block of negative size", sized(CSize(-100, -100)), record},
         {"block of no size", sized(CSize(0, 0)), record},
         {"block reaching 1,900,000 units up", sized(CSize(25, -1900000)), record},
@@ -352,20 +375,6 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
              static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
              auto* comment = new CBlockComment;
              comment->m_ptPos = CPoint(40, 200);
-             c.AddTail(comment);
-         }),
-         record},
-        {"block reaching past the diagram's end", clipOf([&](CObList& b, CObList&, CObList&) {
-             b.AddTail(block(new CBlockIn(600), 100));
-             static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(kMaxDiagramCoord - 10, 100);
-         }),
-         record},
-        {"block saved left of the diagram", sized(CSize(25, 36), CPoint(-1, 100)), record},
-        {"comment reaching past the diagram's end", clipOf([&](CObList& b, CObList&, CObList& c) {
-             b.AddTail(block(new CBlockIn(600), 100));
-             static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
-             auto* comment = new CBlockComment;
-             comment->m_ptPos = CPoint(40, kMaxDiagramCoord - 8), comment->m_size = CSize(40, 16);
              c.AddTail(comment);
          }),
          record},
@@ -671,18 +680,27 @@ TEST_F(ClipTest, APasteGrowsThePagesOnlyAsFarAsAFileCanHold)
         bool pasted;
         int width = 25;
         CPoint click = CPoint(0, 0);
+        bool comment = false; // a comment stands at (x, y) instead of the blocks
     } cases[] = {
         {2621 * 800 - 200, 3495 * 600 - 200, true},
         {kMaxDiagramCoord - 100, 100, false},
         {100, kMaxDiagramCoord - 100, false},
         // A damaged clip's negative width reaches left of the block.
         {300, 100, false, -kMaxDiagramCoord, CPoint(0, 150)},
+        {100, kMaxDiagramCoord - 8, false, 25, CPoint(0, 0), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         auto source = NewDoc();
-        Place(source.get(), new CBlockIn(600), 100, c.x, c.y)->m_size.cx = c.width;
-        Place(source.get(), new CBlockIn(600), 101, c.x + 100, c.y);
+        if (c.comment) {
+            Place(source.get(), new CBlockIn(600), 100, 100, 100);
+            auto* note = new CBlockComment;
+            note->m_ptPos = CPoint(c.x, c.y), note->m_size = CSize(40, 16);
+            source->AddComment(note);
+        } else {
+            Place(source.get(), new CBlockIn(600), 100, c.x, c.y)->m_size.cx = c.width;
+            Place(source.get(), new CBlockIn(600), 101, c.x + 100, c.y);
+        }
         TestView from(source.get());
         from.SelectAll();
         ASSERT_TRUE(from.CopySelection());
