@@ -121,6 +121,12 @@ void ReadClip(const std::vector<BYTE>& bytes, CObList& blocks, CObList& lines, C
         CZorelDoc::ReadOwnedObjectList(ar, c, RUNTIME_CLASS(CBlockComment), owned);
         if (ar.BytesLeft() != 0 || !CZorelDoc::AreDrawable(b))
             Refuse(ar);
+        // Paste numbers a block anew by its class and type code together, and
+        // finds the lines' ends by the numbers the blocks had: a block of
+        // another kind's class would take another kind's number or none, and
+        // a number twice, or below 100 where pin sources keep the rail's and
+        // unwired codes, would join a line to the wrong block. A program file
+        // holding one opens as stored; only its copy is refused.
         std::unordered_set<int> numbers;
         for (CObject* o : b) {
             auto* block = static_cast<CBlockObj*>(o);

@@ -367,6 +367,8 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
          }),
          record},
         {"class and type code disagree", forgedClass, record},
+        {"input numbered as an unwired pin's code",
+         clipOf([&](CObList& b, CObList&, CObList&) { b.AddTail(block(new CBlockIn(600), SRC_UNWIRED)); }), record},
         {"block of negative size", sized(CSize(-100, -100)), record},
         {"block of no size", sized(CSize(0, 0)), record},
         {"block reaching 1,900,000 units up", sized(CSize(25, -1900000)), record},
