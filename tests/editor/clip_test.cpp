@@ -5,6 +5,7 @@
 #include "blocks/kinds/counters.h"
 #include "blocks/kinds/extended.h"
 #include "blocks/kinds/msgtext.h"
+#include "blocks/kinds/timers.h"
 #include "blocks/parwords.h"
 #include "blocks/storedranges.h"
 #include "editor/blocktypes.h"
@@ -541,6 +542,36 @@ TEST_F(ClipTest, FbdIntoLadderWithYesPastesTheBlocksWithoutLines)
     EXPECT_EQ(boxes.Boxes()[0].type & MB_TYPEMASK, MB_YESNO);
     for (CObject* o : target->m_blockList)
         EXPECT_EQ(static_cast<CBlockObj*>(o)->m_nPinKind[BLOCK_FIRST_OUTPUT], PIN_NONE) << "ladder outputs have no kind";
+}
+
+// The number of a reference a paste gave up is stored as none: read back
+// (reopened, or undone and redone) the slot finds no block, though the
+// program still has the block it named, so no page offers it again.
+TEST_F(ClipTest, AReferenceAPasteGaveUpStaysGoneWhenTheProgramIsReadBack)
+{
+    auto doc = NewDoc();
+    auto* counter = Place(doc.get(), new CBlockCOUNTER(800), 9000, 100, 100);
+    auto* timer = Place(doc.get(), new CBlockDPR(400), 9001, 100, 200);
+    timer->m_nRefBlock[0] = counter->m_nNumber, timer->m_pRefBlock[0] = counter, timer->RefInUse(0) = 1;
+    doc->m_UndoManager.SaveSnapshot(doc.get());
+    TestView view(doc.get());
+    view.SelectBlock(timer);
+    ASSERT_TRUE(view.CopySelection());
+    view.m_ptLastClick = CPoint(300, 300);
+    ASSERT_TRUE(view.PasteFromClipboard());
+    ASSERT_TRUE(doc->GetBlockByNumber(9002));
+
+    const std::vector<BYTE> saved = doc->StoreProgram();
+    CZorelDoc reopened;
+    reopened.LoadProgram(saved.data(), saved.size(), u"reopened");
+    ASSERT_TRUE(doc->m_UndoManager.Undo() && doc->m_UndoManager.Redo());
+    for (CZorelDoc* read : {&reopened, doc.get()}) {
+        const CBlockObj* pasted = read->GetBlockByNumber(9002);
+        ASSERT_TRUE(pasted);
+        EXPECT_EQ(pasted->m_pRefBlock[0], nullptr);
+        EXPECT_EQ(pasted->RefInUse(0), 0);
+        EXPECT_EQ(read->GetBlockByNumber(9001)->m_pRefBlock[0], read->GetBlockByNumber(9000)) << "the copy's own stays";
+    }
 }
 
 TEST_F(ClipTest, PastedBlocksGiveUpTheirReferencesAndTakeFreeSlots)
