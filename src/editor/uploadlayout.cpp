@@ -1,7 +1,6 @@
 // The upload's diagram: blocks placed on a grid from the output side
 // leftwards, then every wired input drawn through the connect gesture, as if
 // by hand, and lines that cross blocks cut into connector pairs.
-#include "blocks/comment.h"
 #include "blocks/connectors.h"
 #include "blocks/kinds/comm.h"
 #include "document/zoreldoc.h"
@@ -65,40 +64,6 @@ CRect ParamTextArea(CBlockObj* b, CZorelDoc* doc)
     if (!area.IsRectEmpty())
         area.OffsetRect(-b->m_ptPos.x, -b->m_ptPos.y);
     return area;
-}
-
-// How far right and down the diagram's picture reaches: its blocks with
-// their texts and its lines with their dots, as they are drawn, and its
-// comments.
-CPoint PictureReach(CDiagramViewBase& view, CZorelDoc& doc)
-{
-    CRecordingDC dc;
-    for (CObject* o : doc.m_blockList)
-        static_cast<CBlockObj*>(o)->Draw(&view, &dc, FALSE, RGB(0, 0, 0), FALSE);
-    for (CObject* o : doc.m_lineList)
-        static_cast<CConnectLineObj*>(o)->Draw(&dc, RGB(0, 0, 0));
-    CPoint reach(0, 0);
-    const auto take = [&reach](LONG x, LONG y) { reach.x = std::max(reach.x, x), reach.y = std::max(reach.y, y); };
-    CRecordingDC measure;
-    for (const CRecordingDC::Record& r : dc.Records()) {
-        // A point covers its pixel, a wide pen half its width beyond.
-        const int beyond = std::max<int>(1, r.pen.lopnWidth.x) / 2 + 1;
-        for (const CPoint& p : r.pts)
-            take(p.x + beyond, p.y + beyond);
-        if (r.op == CRecordingDC::OpTextOut && !r.pts.empty()) {
-            CFont font;
-            font.CreateFontIndirect(&r.font);
-            CFont* old = measure.SelectObject(&font);
-            const CSize ext = measure.GetTextExtent(r.text);
-            measure.SelectObject(old);
-            take(r.pts[0].x + ext.cx, r.pts[0].y + ext.cy);
-        }
-    }
-    for (CObject* o : doc.m_commentList) {
-        const auto* c = static_cast<const CBlockComment*>(o);
-        take(c->m_ptPos.x + c->m_size.cx, c->m_ptPos.y + c->m_size.cy);
-    }
-    return reach;
 }
 
 // The grid as tiles, relative to a block's own (columns leftwards, rows
@@ -537,16 +502,10 @@ void CDiagramViewBase::LayOutUploadedProgram(std::vector<CBlockObj*>& roots)
     AutoLayoutBlocks(roots);
     RebuildConnectionLines(roots);
     doc->m_sizeScreen = screen;
-    // The diagram ends where its picture ends, in as many of the screen's
-    // pages as that takes: the pages printed hold what it shows.
-    const CPoint reach = PictureReach(*this, *doc);
-    doc->m_rectDiagram = CRect(0, 0, reach.x, reach.y);
-    FitDiagramToPages(&doc->m_rectDiagram, screen, &doc->m_nPageLayout[0], &doc->m_nPageLayout[1]);
+    FitDiagramToPicture();
     // Only a diagram that no longer fits the new program's page area marks it.
     const bool grown = doc->m_rectDiagram != before || doc->m_nPageLayout[0] != across || doc->m_nPageLayout[1] != down;
     doc->SetModifiedFlag(modified || grown);
-    m_sizeScroll = ZoomedDiagramSize(doc->m_rectDiagram, doc->m_fZoom);
-    ApplyScrollSize();
     ShowDrawnProgram();
 }
 

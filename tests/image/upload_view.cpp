@@ -6,6 +6,7 @@
 // (upload-<machine type>.qfb, fanout-<gates>-<chain or flags>.qfb).
 #include "../editor/diagram_window.h"
 #include "../editor/editor_fixture.h"
+#include "../editor/printedpages.h"
 #include "app/palettelists.h"
 #include "fanout.h"
 #include "blocks/blockfactory.h"
@@ -308,23 +309,8 @@ TEST_F(UploadViewTest, EachRowAndColumnOfAnUploadsPrintedPagesHoldsItsPicture)
             auto source = program.make();
             CZorelView* view = Convert(source.get());
             ASSERT_NE(view, nullptr);
-            CZorelDoc* doc = view->GetDocument();
-            const int across = doc->m_nPageLayout[0], down = doc->m_nPageLayout[1];
-            ASSERT_TRUE(view->PreparePrintPicture());
-            std::vector<bool> column(static_cast<size_t>(across)), row(static_cast<size_t>(down));
-            for (int page = 1; page <= across * down; ++page) {
-                CBitmap tile;
-                ASSERT_TRUE(view->DrawPrintPage(static_cast<UINT>(page), &tile));
-                const uint32_t* px = tile.Bits();
-                const bool drawn = std::any_of(px, px + static_cast<size_t>(tile.Width()) * static_cast<size_t>(tile.Height()),
-                                               [](uint32_t p) { return (p & 0xFFFFFFu) != 0xFFFFFFu; });
-                if (drawn)
-                    column[static_cast<size_t>((page - 1) % across)] = row[static_cast<size_t>((page - 1) / across)] = true;
-            }
-            for (int k = 0; k < across; ++k)
-                EXPECT_TRUE(column[static_cast<size_t>(k)]) << "column " << k + 1 << " of " << across << " pages across is blank";
-            for (int k = 0; k < down; ++k)
-                EXPECT_TRUE(row[static_cast<size_t>(k)]) << "row " << k + 1 << " of " << down << " pages down is blank";
-            doc->OnCloseDocument();
+            for (const std::string& blank : BlankColumnsAndRowsOfPages(view))
+                ADD_FAILURE() << blank;
+            view->GetDocument()->OnCloseDocument();
         }
 }
