@@ -157,14 +157,14 @@ private:
     // Takes the connections waiting to be accepted; they join work.
     void OnListener(std::vector<Conn*>* work);
     // Whether the limit leaves room for one more connection. If not, the
-    // longest-idle connection is shut down and the listener rests until a
-    // connection closes or the back-off ends.
+    // least active connection that waits for its peer, if any, is shut down
+    // and the listener rests until a connection closes or the back-off ends.
     bool RoomForOneMore(long long now, std::vector<Conn*>* work);
     // A connection object for an accepted socket, held by the calling thread.
     Conn* TakeConn(int fd, long long now);
-    // No descriptor for the next client: said once, the longest-idle
-    // connection makes room, and the listener rests until a connection
-    // closes or the back-off ends.
+    // No descriptor for the next client: said once, the least active
+    // connection that waits for its peer, if any, makes room, and the
+    // listener rests until a connection closes or the back-off ends.
     void OnOutOfDescriptors(int error, long long now, long long closesBefore, std::vector<Conn*>* work);
     // Shuts down the least active connection that waits for its peer, if
     // any; the connections it claims on the way join work. Under m_connLock.
