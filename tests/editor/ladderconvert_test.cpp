@@ -383,9 +383,10 @@ TEST_F(LadderConvertTest, RungsBecomeTheirGates)
     }
 }
 
-// Two rungs reading the same inputs: the converted lines of different
-// inputs share no stretch, and no junction dot lies within a dot's width of
-// another input's line, nor does a line run through a block.
+// Rungs reading the same inputs: the converted lines of different inputs
+// share no stretch, and no junction dot lies within a dot's width of
+// another input's line, nor does a line run through a block; each line is
+// drawn whole, in a gap grown to hold its lane.
 TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
 {
     const struct {
@@ -395,6 +396,10 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         {"the inputs in both orders", {{100, 101}, {101, 100}}},
         {"a series and a parallel rung", {{100, 101}, {-101, -100}}},
         {"three rungs of three inputs", {{100, 101, 102}, {102, 100}, {-101, -102, -100}}},
+        // Each input feeds a gate in every rung: the gaps need a few lanes
+        // more than they have, and grow by a whole column.
+        {"four rungs reading four inputs in turn",
+         {{100, 103, 102}, {101, 100, 103}, {102, 101, 100}, {103, 102, 101}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,6 +426,11 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         TestView view(fbd.get());
         for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, diagram_reads::kWiring))
             ADD_FAILURE() << bad;
+        // Every line finds its lane: none is cut into a connector pair.
+        int connectors = 0;
+        for (CObject* o : fbd->m_blockList)
+            connectors += CDiagramViewBase::IsJumpConnector(static_cast<CBlockObj*>(o));
+        EXPECT_EQ(connectors, 0);
     }
 }
 
