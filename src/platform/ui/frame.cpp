@@ -1020,9 +1020,13 @@ QWidget* CMDIChildWnd::CreateWidget(CREATESTRUCT&, QWidget*)
     inner->setWindowFlags(Qt::Widget);
     sub->setWidget(inner);
     mdi->GetMdiArea()->addSubWindow(sub);
-    // Maximising or restoring changes how the main window's title names the document.
+    // Maximising or restoring changes how the main window's title names the
+    // document; restored the first time, the window takes its default place.
     const HWND frame = mdi->m_hWnd;
-    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub, [frame](Qt::WindowStates, Qt::WindowStates) {
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub, [frame, sub](Qt::WindowStates, Qt::WindowStates) {
+        // The window may outlive its frame by a moment.
+        if (auto* child = DYNAMIC_DOWNCAST(CMDIChildWnd, CWnd::FromWidget(sub)))
+            child->PlaceByDefault();
         if (auto* f = DYNAMIC_DOWNCAST(CMDIFrameWnd, CWnd::FromHandle(frame)))
             f->OnUpdateFrameTitle(TRUE);
     });
@@ -1032,6 +1036,25 @@ QWidget* CMDIChildWnd::CreateWidget(CREATESTRUCT&, QWidget*)
 }
 
 QMdiSubWindow* CMDIChildWnd::GetSubWindow() const { return qobject_cast<QMdiSubWindow*>(m_pWidget); }
+
+// As the system places a new document window: down and right of the area's
+// corner by one caption for each window before it, in as many steps as a
+// third of the area's height holds, and as large as the area less those steps.
+void CMDIChildWnd::PlaceByDefault()
+{
+    QMdiSubWindow* sub = GetSubWindow();
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (m_bPlaced || !area || (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        return;
+    m_bPlaced = TRUE;
+    const QSize room = area->viewport()->size();
+    const int step = std::max(1, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+    const int steps = room.height() / (3 * step);
+    const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+    const int before = static_cast<int>(subs.indexOf(sub));
+    const int at = step * (std::max(before, 0) % (steps + 1));
+    sub->setGeometry(at, at, room.width() - steps * step, room.height() - steps * step);
+}
 
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
@@ -1094,10 +1117,12 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow)
         sub->hide();
         return;
     }
-    if (nCmdShow == SW_SHOWMAXIMIZED || nCmdShow == SW_MAXIMIZE)
+    if (nCmdShow == SW_SHOWMAXIMIZED || nCmdShow == SW_MAXIMIZE) {
         sub->showMaximized();
-    else
+    } else {
+        PlaceByDefault();
         sub->show();
+    }
     mdi->MDIActivate(this);
 }
 

@@ -254,5 +254,12 @@ public:
     // A number shown after the title when a document has several frames (0: none).
     int m_nWindow = 0;
 
+private:
+    // The first time the window shows restored it takes the system's default
+    // place and size in the MDI area.
+    void PlaceByDefault();
+    BOOL m_bPlaced = FALSE;
+
+protected:
     DECLARE_MESSAGE_MAP()
 };
