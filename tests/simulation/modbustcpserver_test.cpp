@@ -873,12 +873,13 @@ TEST_P(TcpServerTest, WithoutDescriptorsTheListenerRestsAndTheIdlestMakesRoom)
             peers.push_back(fd);
         }
     }
-    int closed = 0;
+    // The two longest idle made room. Their end of stream may reach them
+    // after the newcomers' answers: the kernel may carry the two on
+    // different processors.
     for (size_t k = 0; k < 4; ++k) {
         pollfd p{peers[k], POLLIN, 0};
-        closed += poll(&p, 1, 0) == 1;
+        EXPECT_EQ(poll(&p, 1, k < 2 ? 20000 : 0), k < 2 ? 1 : 0) << k;
     }
-    EXPECT_EQ(closed, 2);
     // One failed accept per client; the first one's second try comes only
     // after the rest.
     EXPECT_LE(m_server.GetCounts().acceptsFailed, 4);
