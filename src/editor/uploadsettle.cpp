@@ -621,15 +621,17 @@ int LabelLength(CZorelDoc& doc, CBlockObj* b)
 
 } // namespace
 
-int CDiagramViewBase::SettleUploadedLines()
+int CDiagramViewBase::SettleUploadedLines() { return SettleUploadedLines(CSize(kRoom, kRowRoom)); }
+
+int CDiagramViewBase::SettleUploadedLines(CSize room)
 {
-    // An upload's picture settles as any other, then once more keeping lines
-    // off labels and labels off blocks.
-    const int first = SettleUploadedLines(CSize(kRoom, kRowRoom));
-    return first + SettleUploadedLines(CSize(kRoom, kRowRoom), true);
+    // The picture settles, then once more keeping lines off labels and
+    // labels off blocks.
+    const int first = SettlePass(room, false);
+    return first + SettlePass(room, true);
 }
 
-int CDiagramViewBase::SettleUploadedLines(CSize room, bool labels)
+int CDiagramViewBase::SettlePass(CSize room, bool labels)
 {
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)

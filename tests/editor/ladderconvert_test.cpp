@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int kInputs = 4;
+// What a converted diagram must not show: wiring the program does not hold,
+// lines through texts, labels touching blocks.
+constexpr unsigned kReadChecks = diagram_reads::kWiring | diagram_reads::kLineText | diagram_reads::kLabels;
 
 class LadderConvertTest : public EditorTest {
 protected:
@@ -276,7 +279,8 @@ std::vector<std::string> LinesTurningBack(CZorelDoc* fbd)
 }
 
 // Generated programs, converted: the diagram shows no wiring the program
-// does not hold, however the lanes and the cuts drew it. Seeds that once
+// does not hold and no line through a label, however the lanes and the cuts
+// drew it. Seeds that once
 // gave a pair's line through its own female (130, 247, 333, 493), a pair's
 // labels over each other (1018, 1108), a line across another block's pin
 // (1127), and lines through blocks where the last step found no place for
@@ -292,7 +296,7 @@ TEST_F(LadderConvertTest, GeneratedConversionsReadAsTheirWiring)
         auto fbd = Convert(l.doc.get());
         ExpectEquivalent(l, fbd.get());
         TestView view(fbd.get());
-        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, diagram_reads::kWiring))
+        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, kReadChecks))
             ADD_FAILURE() << bad;
         for (const std::string& bad : LinesTurningBack(fbd.get()))
             ADD_FAILURE() << bad;
@@ -383,11 +387,23 @@ TEST_F(LadderConvertTest, RungsBecomeTheirGates)
     }
 }
 
-// Two rungs reading the same inputs: the converted lines of different
-// inputs share no stretch, and no junction dot lies within a dot's width of
-// another input's line, nor does a line run through a block.
+// Rungs reading the same inputs: the converted lines of different inputs
+// share no stretch, and no junction dot lies within a dot's width of another
+// input's line, nor does a line run through a block or a label. Twelve
+// rungs of four contacts each take the inputs in turn: many of the inputs'
+// lines are drawn as pairs, whose labels the lines keep clear of.
 TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
 {
+    // Rungs of four contacts each, on the inputs in turn (negative: parallel).
+    const auto twelveRungs = [](int inputs, int sign) {
+        std::vector<std::vector<int>> rungs;
+        for (int r = 0, k = 0; r < 12; ++r) {
+            rungs.emplace_back();
+            for (int c = 0; c < 4; ++c, ++k)
+                rungs.back().push_back(sign * (100 + k % inputs));
+        }
+        return rungs;
+    };
     const struct {
         const char* what;
         std::vector<std::vector<int>> rungs; // per rung, the inputs of its contacts in series; negative: parallel
@@ -395,6 +411,9 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         {"the inputs in both orders", {{100, 101}, {101, 100}}},
         {"a series and a parallel rung", {{100, 101}, {-101, -100}}},
         {"three rungs of three inputs", {{100, 101, 102}, {102, 100}, {-101, -102, -100}}},
+        {"twelve rungs of four contacts on seven inputs", twelveRungs(7, 1)},
+        {"twelve rungs of four contacts on eight inputs", twelveRungs(8, 1)},
+        {"twelve rungs of four parallel contacts on eight inputs", twelveRungs(8, -1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -419,7 +438,7 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         ExpectFbdShape(fbd.get());
         ExpectEquivalent(l, fbd.get());
         TestView view(fbd.get());
-        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, diagram_reads::kWiring))
+        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, kReadChecks))
             ADD_FAILURE() << bad;
     }
 }
@@ -526,7 +545,13 @@ TEST_F(LadderConvertTest, AnalogElementsBecomeTheirConnectors)
             EXPECT_EQ(b->m_nRefNumber, e.index);
         }
         for (auto [pin, source] : e.sources) {
-            EXPECT_EQ(b->m_nSource[pin], source) << "pin " << pin;
+            // A line that would strike a label is drawn as a pair: the
+            // female's male reads the source.
+            int read = b->m_nSource[pin];
+            if (const CBlockObj* female = fbd->GetBlockByNumber(read); female && female->m_nType == 901)
+                if (const CBlockObj* male = fbd->GetBlockByNumber(read - 2000))
+                    read = male->m_nSource[0];
+            EXPECT_EQ(read, source) << "pin " << pin;
             EXPECT_EQ(b->m_bInvert[pin], 0);
         }
     }
