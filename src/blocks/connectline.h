@@ -12,6 +12,13 @@ constexpr int JUNCTION_UNSET = -9999;
 // Is a dot drawn at the route point this junction mark belongs to?
 inline bool IsJunctionSet(const CPoint& mark) { return mark.x != JUNCTION_UNSET || mark.y != JUNCTION_UNSET; }
 
+// A junction dot is a zero-length line of this pen: a round dot as wide.
+constexpr int JUNCTION_DOT_PEN = 8;
+// Another source's line or connector this near a dot's centre, or another
+// dot of its own source, reads as joined to it: the dot reaches half its
+// width out, and less than half as much white is not seen at 100 %.
+constexpr int JUNCTION_DOT_REACH = 7;
+
 class CConnectLineObj : public CObject {
     DECLARE_SERIAL(CConnectLineObj)
 public:

@@ -177,7 +177,7 @@ public:
                 const std::vector<int> dots = Dots(n);
                 if (std::find(dots.begin(), dots.end(), n.row) != dots.end())
                     for (int r : dots)
-                        if (r != n.row && std::abs(r - n.row) <= kDotWidth &&
+                        if (r != n.row && std::abs(r - n.row) <= JUNCTION_DOT_REACH &&
                             std::find(n.left.begin(), n.left.end(), r) == n.left.end())
                             offRow.emplace(g, n.source, r);
             }
@@ -319,7 +319,8 @@ private:
             for (int y : dots[n])
                 for (const bool right : {true, false}) {
                     const auto& at = right ? rightAt : leftAt;
-                    for (auto it = at.lower_bound(y - kDotWidth); it != at.end() && it->first <= y + kDotWidth; ++it)
+                    for (auto it = at.lower_bound(y - JUNCTION_DOT_REACH);
+                         it != at.end() && it->first <= y + JUNCTION_DOT_REACH; ++it)
                         for (Net* m : it->second)
                             if (m->source != n->source)
                                 right ? order(n, m, 2) : order(m, n, 2);
@@ -378,7 +379,8 @@ private:
         using Rows = std::map<int, std::vector<const Net*>>; // by y, of the nets placed
         Rows rightRows, leftRows, dotRows;
         const auto nearRow = [&](const Rows& rows, int y, const Net* n, auto&& crosses) {
-            for (auto it = rows.lower_bound(y - kDotWidth); it != rows.end() && it->first <= y + kDotWidth; ++it)
+            for (auto it = rows.lower_bound(y - JUNCTION_DOT_REACH);
+                 it != rows.end() && it->first <= y + JUNCTION_DOT_REACH; ++it)
                 for (const Net* m : it->second)
                     if (m->source != n->source && crosses(m))
                         return true;
@@ -490,8 +492,9 @@ private:
     // Does a dot lie within a dot's width of the net's run?
     static bool NearSpan(const std::vector<int>& dots, const Net& n)
     {
+        const int reach = JUNCTION_DOT_REACH;
         return std::any_of(dots.begin(), dots.end(),
-                           [&](int y) { return y >= n.top - kDotWidth && y <= n.bottom + kDotWidth; });
+                           [&](int y) { return y >= n.top - reach && y <= n.bottom + reach; });
     }
     // The free lane nearest the one wanted within lo..hi that passes the
     // test, the right one of two as near; INT_MIN when none.

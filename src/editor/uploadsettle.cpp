@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kDot = 7;      // a junction dot is drawn this wide
+constexpr int kDotRoom = JUNCTION_DOT_REACH + 1; // where there is room, a pixel to spare beyond a dot's reach
 constexpr int kClear = 3;    // a connector keeps this far from other blocks
 constexpr int kMargin = 2;   // a line keeps this far from blocks it does not end at
 constexpr int kPinStub = 8;  // pins stand this far beside their blocks
@@ -407,8 +407,8 @@ public:
                 if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
-                m_segments.Any(Grow(CRect(dot, dot), kDot), [&](const Segment& t) {
-                    if (t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDot)
+                m_segments.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const Segment& t) {
+                    if (t.source != source && !IsGone(t.line) && Distance(dot, t) <= JUNCTION_DOT_REACH)
                         either(l, t.line);
                     return false;
                 });
@@ -482,8 +482,8 @@ public:
             // a pin's pitch (8) away.
             const bool atPin = !route.empty() && s.a.x <= route.front().x && route.front().x <= s.b.x &&
                                s.a.y <= route.front().y && route.front().y <= s.b.y;
-            const int near = atPin ? kDot : kDot + 1;
-            if (m_dots.Any(Grow(area, kDot), [&](const Dot& d) {
+            const int near = atPin ? JUNCTION_DOT_REACH : kDotRoom;
+            if (m_dots.Any(Grow(area, JUNCTION_DOT_REACH), [&](const Dot& d) {
                     return d.source != source && !IsGone(d.line) && Distance(d.at, s) <= near;
                 }))
                 return false;
@@ -498,8 +498,8 @@ public:
                 if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
-                if (m_segments.Any(Grow(CRect(dot, dot), kDot + 1), [&](const Segment& t) {
-                        return t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDot + 1;
+                if (m_segments.Any(Grow(CRect(dot, dot), kDotRoom), [&](const Segment& t) {
+                        return t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDotRoom;
                     }))
                     return false;
             }
@@ -576,8 +576,8 @@ bool MakesBar(const CConnectLineObj* line,
     for (const CPoint& d : added)
         for (const CPoint& e : all) {
             // Far dots first: their squares would not fit an int.
-            const int dx = e.x - d.x, dy = e.y - d.y;
-            if (std::abs(dx) <= kDot && std::abs(dy) <= kDot && (dx || dy) && dx * dx + dy * dy <= kDot * kDot)
+            const int dx = e.x - d.x, dy = e.y - d.y, reach = JUNCTION_DOT_REACH;
+            if (std::abs(dx) <= reach && std::abs(dy) <= reach && (dx || dy) && dx * dx + dy * dy <= reach * reach)
                 return true;
         }
     return false;
@@ -950,7 +950,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             const int cut = WidenGapBeside(p.x, e.side, state.room.cx);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
-                state.trunks[{e.end, e.endPin}] = cut + 2 * kDot;
+                state.trunks[{e.end, e.endPin}] = cut + 2 * JUNCTION_DOT_REACH;
             texts.erase(female);
             texts.erase(male);
             picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.labels);

@@ -582,15 +582,16 @@ private:
         if (!dots)
             return false;
         for (const Wire& w : wires)
-            if (m_dots.Any(w, kDotWidth, [&](const DotIndex::Dot& d) {
+            if (m_dots.Any(w, JUNCTION_DOT_REACH, [&](const DotIndex::Dot& d) {
                     const Group& group = m_groups[d.group];
                     return group.source != source && d.group != except && d.version == group.version;
                 }))
                 return true;
         for (const CPoint& dot : Dots(g, routes, m_dotsOf)) {
-            const Wire probe{CPoint(dot.x - kDotWidth, dot.y), CPoint(dot.x + kDotWidth, dot.y), g};
-            if (m_wires.Any(probe, kDotWidth, [&](size_t f) {
-                    return other(f) && DotIndex::Apart(dot, m_wires[f]) <= kDotWidth;
+            const int reach = JUNCTION_DOT_REACH;
+            const Wire probe{CPoint(dot.x - reach, dot.y), CPoint(dot.x + reach, dot.y), g};
+            if (m_wires.Any(probe, reach, [&](size_t f) {
+                    return other(f) && DotIndex::Apart(dot, m_wires[f]) <= reach;
                 }))
                 return true;
         }
