@@ -17,7 +17,9 @@ namespace upload_lanes {
 
 constexpr int kLaneStep = kUploadLaneStep;
 constexpr int kNear = 2;     // this close reads as touching
-constexpr int kGapAlong = 5; // lines on one x or y keep this much apart
+// Lines on one x or y keep this much apart: nearer, their ends read as one
+// line running on.
+constexpr int kGapAlong = JUNCTION_DOT_REACH + 1;
 constexpr int kEndStub = 6;  // a turn stays this far from the pin it serves
 
 // The blocks by the x they stand at, those of each x by their tops: a
