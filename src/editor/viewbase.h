@@ -417,8 +417,9 @@ public:
     int CutUploadedCrossings();
     int SeparateUploadedLines();
     // The last step (uploadsettle.cpp): each connection whose lines still
-    // read as other wiring (through a block, along or dotted onto another
-    // source's line, a connector on another or its label over a text) is
+    // read as other wiring (through a block, along, in line with, beside or
+    // dotted onto another source's line, a connector on another or by
+    // another source's dot, its label running into a text) is
     // drawn again as a jump-connector pair set where nothing stands,
     // widening a gap where no place is near; returns the pairs drawn. A
     // widening moves the columns right by room.cx, texts that meet move the
