@@ -1355,6 +1355,113 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
     }
 }
 
+// A line whose turn runs a dot's width (or a pixel more) beside the dot
+// where another source's two lines part: within a dot's width the dot reads
+// as joining it, and the settle pass draws it again as a pair; a pixel more,
+// the picture stays.
+TEST_F(ImageUpload, TheSettlePassRedrawsALineADotsWidthFromAnotherSourcesDot)
+{
+    for (const auto& [apart, redrawn] : {std::pair{JUNCTION_DOT_REACH, true}, {JUNCTION_DOT_REACH + 1, false}}) {
+        SCOPED_TRACE(std::to_string(apart) + " apart");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        const auto [a, b, c, d, e] = view.PutRows();
+        const CConnectLineObj* toC = view.Connect(a, c);
+        const CConnectLineObj* toD = view.Connect(a, d);
+        CConnectLineObj* toE = view.Connect(b, e);
+        std::vector<CPoint> dots = Dots(toC);
+        for (const CPoint& p : Dots(toD))
+            dots.push_back(p);
+        ASSERT_EQ(dots.size(), 1u);
+        ASSERT_EQ(toE->m_route.GetSize(), 4);
+        ASSERT_GT(toE->m_route[1].y, dots[0].y); // its turn runs past the dot, from e below up to b
+        ASSERT_LT(toE->m_route[2].y, dots[0].y);
+        toE->m_route[1].x = toE->m_route[2].x = dots[0].x + apart;
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kDots).empty(), !redrawn);
+        EXPECT_EQ(view.SettleUploadedLines() > 0, redrawn);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
+
+// A gate whose lines to two gates part a dot's width right of its output,
+// and whose line to a third runs through a block standing on its row: the
+// settle pass draws that line again as a pair, and the sender's line, which
+// would part from the others a dot's width before their dot, leaves the
+// output where the two dots stand apart.
+TEST_F(ImageUpload, ASendersLineLeavesNoDotThatMergesWithAnotherAtItsPin)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 100);
+    const CPoint out = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0);
+    CConnectLineObj* up = view.Connect(a, view.PutGate(250, 20));
+    CConnectLineObj* down = view.Connect(a, view.PutGate(250, 200));
+    // Both turn a trunk's reach and a dot's width right of the output.
+    const int turn = out.x + 6 + JUNCTION_DOT_REACH;
+    for (CConnectLineObj* l : {up, down}) {
+        ASSERT_EQ(l->m_route.GetSize(), 4);
+        ASSERT_EQ(l->m_route[3], out);
+        l->m_route[1].x = l->m_route[2].x = turn;
+        l->m_junctions.Vector().assign(4, CPoint(JUNCTION_UNSET, JUNCTION_UNSET));
+    }
+    up->m_junctions[2] = up->m_route[2];
+    CBlockObj* across = view.PutGate(out.x + 22, out.y - 15);
+    across->m_size = CSize(80, 30);
+    view.Connect(a, view.PutGate(400, 100));
+    ASSERT_NE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough), std::vector<std::string>{});
+    ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1,
+                              diagram_reads::kAll & ~diagram_reads::kThrough & ~diagram_reads::kLineText),
+              std::vector<std::string>{});
+    EXPECT_GT(view.SettleUploadedLines(), 0);
+    for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+        ADD_FAILURE() << bad;
+}
+
+// A gate feeding inputs above and below its output's row, and one input a
+// dot's width (or a pixel more) below the row: within a dot's width, the dot
+// where that line leaves the others would merge with the dot where they
+// part, so the line turns on a lane of its own, two right of theirs; a pixel
+// more, it turns on theirs.
+TEST_F(ImageUpload, AnInputADotsWidthOffItsSourcesRowTurnsOnALaneOfItsOwn)
+{
+    for (const auto& [below, own] : {std::pair{JUNCTION_DOT_REACH, true}, {JUNCTION_DOT_REACH + 1, false}}) {
+        SCOPED_TRACE(std::to_string(below) + " below the row");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 110);
+        const int row = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y;
+        CBlockObj* up = view.PutGate(175, 40);
+        CBlockObj* near = view.PutGate(175, 0);
+        near->m_ptPos.y += row + below - view.PinPoint(near, 0, 0).y;
+        near->m_ptSaved = near->m_ptPos;
+        CBlockObj* down = view.PutGate(175, 200);
+        for (CBlockObj* g : {up, near, down}) {
+            g->m_nSource[0] = a->m_nNumber;
+            g->m_nFirstWiredInput = 0;
+        }
+        std::vector<CBlockObj*> roots{up, near, down};
+        {
+            const CLinePinIndex pins(doc.get());
+            ASSERT_EQ(view.DrawConnectionLines(roots), 3);
+        }
+        const auto turn = [&](const CBlockObj* to) {
+            for (CObject* o : doc->m_lineList)
+                if (auto* l = static_cast<CConnectLineObj*>(o); l->m_pBlock1 == to || l->m_pBlock2 == to)
+                    return l->m_route.GetSize() == 4 ? static_cast<int>(l->m_route[1].x) : -1;
+            return -1;
+        };
+        ASSERT_NE(turn(up), -1);
+        EXPECT_EQ(turn(down), turn(up));
+        EXPECT_EQ(turn(near) - turn(up), own ? 2 * kUploadLaneStep : 0);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
+
 // Two sources each feeding two blocks below on lines that share the
 // gesture's turn, where their runs overlap: no lone line can move, so the
 // later source's two lines move their turn together, and their dot where
