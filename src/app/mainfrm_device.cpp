@@ -20,6 +20,8 @@
 #include "resources/link_ids.h"
 #include "simulation/commmessages.h"
 
+#include <array>
+
 // ---------------------------------------------------------------- host
 
 CFrameDeviceHost::CFrameDeviceHost(CMainFrame* frame) : CWindowDeviceHost(frame), m_pMain(frame) {}
@@ -203,7 +205,28 @@ constexpr DWORD kDefaultModuleGateway = 0xC0A80101;
 // gateway, two carried values, COM port, baud index, baud rate, framing,
 // eight data bits, two stop bits, parity.
 enum LinkField { kMode, kIp, kMask, kGateway, kCarried1, kCarried2, kPort, kBaudIndex, kBaud, kFraming, kEightBits,
-                 kTwoStops, kParity };
+                 kTwoStops, kParity, kLinkFields };
+static_assert(sizeof(CZorelDoc::m_LinkSettings) / sizeof(int) == kLinkFields);
+
+// The dialog's values as a program stores them; the second carried value is
+// not the dialog's.
+std::array<int, kLinkFields> LinkFieldsOf(const CommLinkValues& v)
+{
+    std::array<int, kLinkFields> f{};
+    f[kMode] = v.m_nLinkMode;
+    f[kIp] = static_cast<int>(v.m_dwIpAddress);
+    f[kMask] = static_cast<int>(v.m_dwSubnetMask);
+    f[kGateway] = static_cast<int>(v.m_dwGateway);
+    f[kCarried1] = v.m_nDeviceId;
+    f[kPort] = v.m_nComPort;
+    f[kBaudIndex] = v.m_nBaudIndex;
+    f[kBaud] = v.m_nBaudRate;
+    f[kFraming] = v.m_nFraming;
+    f[kEightBits] = v.m_bEightDataBits;
+    f[kTwoStops] = v.m_bTwoStopBits;
+    f[kParity] = v.m_nParity;
+    return f;
+}
 
 } // namespace
 
@@ -268,19 +291,12 @@ void CMainFrame::OnCommunicationConfig()
     m_nDataBits = dlg.m_bEightDataBits;
     m_nStopBits = dlg.m_bTwoStopBits;
     if (doc) {
-        int* f = doc->m_LinkSettings;
-        f[kMode] = dlg.m_nLinkMode;
-        f[kIp] = static_cast<int>(dlg.m_dwIpAddress);
-        f[kMask] = static_cast<int>(dlg.m_dwSubnetMask);
-        f[kGateway] = static_cast<int>(dlg.m_dwGateway);
-        f[kCarried1] = dlg.m_nDeviceId;
-        f[kPort] = dlg.m_nComPort;
-        f[kBaudIndex] = dlg.m_nBaudIndex;
-        f[kBaud] = dlg.m_nBaudRate;
-        f[kFraming] = dlg.m_nFraming;
-        f[kEightBits] = dlg.m_bEightDataBits;
-        f[kTwoStops] = dlg.m_bTwoStopBits;
-        f[kParity] = dlg.m_nParity;
+        // The program takes what the user changed and keeps the rest: a
+        // dialog filled from the application's link did not show its own.
+        const std::array<int, kLinkFields> chosen = LinkFieldsOf(dlg), opened = LinkFieldsOf(dlg.m_opened);
+        for (size_t i = 0; i < chosen.size(); ++i)
+            if (chosen[i] != opened[i])
+                doc->m_LinkSettings[i] = chosen[i];
         // A changed link is an edit of the program: closing offers to save it.
         doc->NoteSettingsEdit(before);
     }

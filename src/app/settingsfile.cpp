@@ -21,41 +21,95 @@ struct StoredText {
     std::vector<StoredLine> lines;
 };
 
-// The program writes UTF-16LE; a text editor, or "echo ... >>", adds UTF-8.
-// Each line is taken in its own encoding: UTF-16 text of a setting holds a
-// zero byte (the high byte of its ASCII name and of its line feed), UTF-8
-// text never does.
-StoredText SplitLines(const std::vector<BYTE>& b)
-{
-    StoredText t;
-    if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE)
-        t.markBytes = 2;
-    else if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-        t.markBytes = 3;
-    const auto at = [&b](size_t i) { return b.begin() + static_cast<std::ptrdiff_t>(i); };
-    for (size_t p = t.markBytes; p < b.size();) {
-        const size_t lf = static_cast<size_t>(std::find(at(p), b.end(), BYTE{'\n'}) - b.begin());
-        // Up to the byte after the first line feed: the high byte of a UTF-16 one.
-        const size_t probeEnd = std::min(b.size(), lf + 2);
-        StoredLine l{p, b.size(), b.size(), std::find(at(p), at(probeEnd), BYTE{0}) != at(probeEnd)};
-        const size_t unit = l.utf16 ? 2 : 1;
-        if (!l.utf16) {
-            if (lf < b.size())
-                l.end = lf, l.next = lf + 1;
-        } else {
-            for (size_t i = p; i + 1 < b.size(); i += 2)
-                if (b[i] == '\n' && b[i + 1] == 0) {
-                    l.end = i, l.next = i + 2;
-                    break;
-                }
+bool IsLineEndByte(BYTE c) { return c == '\n' || c == '\r'; }
+
+// The program writes UTF-16LE; a text editor, or "echo ... >>", adds UTF-8,
+// also behind a UTF-16 line that has no line end. Each line is taken in its
+// own encoding. UTF-8 text never holds a zero byte. UTF-16 text holds one in
+// each ASCII character, at an odd offset from the line's start; an LF or CR
+// byte at an even offset is the low byte of a unit: the line end when a zero
+// follows it, else a character such as U+4E0A, after which the next zero
+// byte again lies at an odd offset. Any other LF or CR byte ends UTF-8 text;
+// inside a UTF-16 line, that text began after the line's last zero byte.
+class LineSplitter {
+public:
+    explicit LineSplitter(const std::vector<BYTE>& b)
+        : m_b(b), m_nextZero(b.size() + 1, b.size()), m_nextEnd(b.size() + 1, b.size())
+    {
+        for (size_t i = b.size(); i-- > 0;) {
+            m_nextZero[i] = b[i] == 0 ? i : m_nextZero[i + 1];
+            m_nextEnd[i] = IsLineEndByte(b[i]) ? i : m_nextEnd[i + 1];
         }
-        if (l.next > l.end && l.end >= l.begin + unit && b[l.end - unit] == '\r' && (unit == 1 || b[l.end - 1] == 0))
-            l.end -= unit;
-        t.lines.push_back(l);
-        p = l.next;
     }
-    return t;
-}
+
+    StoredText Split() const
+    {
+        StoredText t;
+        const std::vector<BYTE>& b = m_b;
+        if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+            t.markBytes = 2;
+        else if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+            t.markBytes = 3;
+        for (size_t p = t.markBytes; p < b.size(); p = t.lines.back().next) {
+            const bool utf16 = m_nextZero[p] < m_nextEnd[p] || UnitLowByte(p, m_nextEnd[p]);
+            t.lines.push_back(utf16 ? Utf16Line(p) : Utf8Line(p));
+        }
+        return t;
+    }
+
+private:
+    // The LF or CR byte at i is the low byte of a UTF-16 unit of the line at p.
+    bool UnitLowByte(size_t p, size_t i) const
+    {
+        return i < m_b.size() && (i - p) % 2 == 0 && m_nextZero[i + 1] < m_b.size() && (m_nextZero[i + 1] - p) % 2 == 1;
+    }
+
+    StoredLine Utf8Line(size_t p) const
+    {
+        const size_t end = m_nextEnd[p];
+        StoredLine l{p, end, end, false};
+        if (end < m_b.size())
+            l.next = end + (m_b[end] == '\r' && end + 1 < m_b.size() && m_b[end + 1] == '\n' ? 2 : 1);
+        return l;
+    }
+
+    StoredLine Utf16Line(size_t p) const
+    {
+        const std::vector<BYTE>& b = m_b;
+        StoredLine l{p, b.size(), b.size(), true};
+        size_t lastZero = b.size();
+        for (size_t i = p; i < b.size(); i += 2) {
+            const bool full = i + 1 < b.size();
+            if (IsLineEndByte(b[i]) && full && b[i + 1] == 0) {
+                l.end = i;
+                l.next = i + 2;
+                if (b[i] == '\r' && i + 3 < b.size() && b[i + 2] == '\n' && b[i + 3] == 0)
+                    l.next += 2;
+                return l;
+            }
+            if (b[i] == 0)
+                lastZero = i;
+            if ((IsLineEndByte(b[i]) && !UnitLowByte(p, i)) || (full && IsLineEndByte(b[i + 1]))) {
+                // UTF-8 text behind the UTF-16 text without a line end between
+                // them, from the byte after the last zero on; with no zero
+                // before it, the whole line is UTF-8.
+                if (lastZero == b.size())
+                    return Utf8Line(p);
+                l.end = l.next = lastZero + 1;
+                return l;
+            }
+            if (full && b[i + 1] == 0)
+                lastZero = i + 1;
+        }
+        return l;
+    }
+
+    const std::vector<BYTE>& m_b;
+    std::vector<size_t> m_nextZero; // the first zero byte from i on
+    std::vector<size_t> m_nextEnd;  // the first LF or CR byte from i on
+};
+
+StoredText SplitLines(const std::vector<BYTE>& b) { return LineSplitter(b).Split(); }
 
 // A line's text; a stray last byte of UTF-16 is not half a character.
 CString TextOf(const std::vector<BYTE>& b, const StoredLine& l)
@@ -117,6 +171,57 @@ void ForEachSetting(const CString& path, const std::function<void(const CString&
     }
 }
 
+bool IsLanguageLine(const CString& line)
+{
+    CString name, value;
+    return SplitSetting(line, &name, &value) && name == u"LANGUAGE";
+}
+
+std::vector<CString> LineTexts(const std::vector<BYTE>& bytes, const StoredText& stored)
+{
+    std::vector<CString> texts;
+    for (const StoredLine& l : stored.lines)
+        texts.push_back(TextOf(bytes, l));
+    return texts;
+}
+
+// The bytes with text in each language line, each in its own encoding, or as
+// the first line when there is none, in the encoding the file begins in;
+// every other byte stays as it is. crlf: a UTF-8 line ends in CR LF.
+std::vector<BYTE> WithLanguage(const std::vector<BYTE>& bytes, const StoredText& stored, const std::u16string& text,
+                               bool crlf)
+{
+    std::vector<BYTE> out;
+    size_t copied = 0;
+    const auto copyTo = [&](size_t to) {
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(copied),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(to));
+        copied = to;
+    };
+    const auto put = [&out](const std::vector<BYTE>& line) { out.insert(out.end(), line.begin(), line.end()); };
+    bool found = false;
+    for (const StoredLine& l : stored.lines) {
+        if (!IsLanguageLine(TextOf(bytes, l)))
+            continue;
+        copyTo(l.begin);
+        if (crlf && !l.utf16) {
+            put(Encode(text + u"\r\n", false));
+            copied = l.next;
+        } else {
+            put(Encode(l.next > l.end ? text : text + u"\n", l.utf16));
+            copied = l.end;
+        }
+        found = true;
+    }
+    if (!found) {
+        copyTo(stored.markBytes);
+        const bool utf16 = stored.lines.empty() ? stored.markBytes != 3 : stored.lines.front().utf16;
+        put(Encode(text + (crlf && !utf16 ? u"\r\n" : u"\n"), utf16));
+    }
+    copyTo(bytes.size());
+    return out;
+}
+
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // value is 1 to max characters, each one that allowed accepts.
@@ -164,32 +269,19 @@ void WriteLanguageSetting(const CString& path, int language)
     else if (!CreateDirectories(PathFolder(path)))
         AfxThrowFileException(CFileException::badPath, errno, path);
     const StoredText stored = SplitLines(bytes);
-    // Every language line gets the choice, each in its own encoding; every
-    // other byte stays as it is.
-    std::vector<BYTE> out;
-    size_t copied = 0;
-    const auto copyTo = [&](size_t to) {
-        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(copied),
-                   bytes.begin() + static_cast<std::ptrdiff_t>(to));
-        copied = to;
-    };
-    const auto put = [&out](const std::vector<BYTE>& line) { out.insert(out.end(), line.begin(), line.end()); };
+    std::vector<CString> expected = LineTexts(bytes, stored);
     bool found = false;
-    for (const StoredLine& l : stored.lines) {
-        CString name, value;
-        if (!SplitSetting(TextOf(bytes, l), &name, &value) || name != u"LANGUAGE")
-            continue;
-        copyTo(l.begin);
-        put(Encode(l.next > l.end ? text : text + u"\n", l.utf16));
-        copied = l.end;
-        found = true;
-    }
-    if (!found) {
-        // None yet: the line goes first, in the encoding the file begins in.
-        copyTo(stored.markBytes);
-        put(Encode(text + u"\n", stored.lines.empty() ? stored.markBytes != 3 : stored.lines.front().utf16));
-    }
-    copyTo(bytes.size());
+    for (CString& line : expected)
+        if (IsLanguageLine(line))
+            line = CString(text), found = true;
+    if (!found)
+        expected.insert(expected.begin(), CString(text));
+    std::vector<BYTE> out = WithLanguage(bytes, stored, text, false);
+    // A UTF-8 line whose line end stands at an even offset reads as UTF-16
+    // text when the bytes behind it make it the low byte of a character such
+    // as U+4E0A; a CR LF line end never does.
+    if (LineTexts(out, SplitLines(out)) != expected)
+        out = WithLanguage(bytes, stored, text, true);
     WriteFileAtomically(path, out.data(), out.size());
 }
 

@@ -1,8 +1,9 @@
 // The settings file "QuoltEditor.ini" in the per-user folder "QuoltProperty":
 // UTF-16LE text without byte-order mark, one line "language=zh_CN" or
-// "language=en_US", to which lines may be added by hand in UTF-8 or UTF-16;
-// each line is read in its own encoding. Read once at start-up; the Language
-// command rewrites it for the next start.
+// "language=en_US", to which lines may be added by hand in UTF-8 or UTF-16,
+// ended by LF, CR LF or CR; each line is read in its own encoding, wherever
+// it starts. Read once at start-up; the Language command rewrites it for the
+// next start.
 #pragma once
 
 #include "platform/afx.h"
@@ -28,8 +29,10 @@ LanguageSetting ReadLanguageSetting(const CString& path);
 // Stores the language for the next start: each "language=" line becomes
 // "language=zh_CN" (1) or "language=en_US" (0) in the encoding it is written
 // in; a file without one gets it as its first line, in the encoding the file
-// begins in (UTF-16 for a missing or empty file). No other line changes; the
-// file is replaced whole (a temporary beside it, then renamed). Throws
+// begins in (UTF-16 for a missing or empty file). No other line changes. A
+// UTF-8 line ends in CR LF in the rare file where it would otherwise read as
+// UTF-16 text. The file is replaced whole (a temporary beside it, then
+// renamed). Throws
 // CFileException when the file cannot be read or written.
 void WriteLanguageSetting(const CString& path, int language);
 

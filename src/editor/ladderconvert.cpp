@@ -520,6 +520,9 @@ void CDiagramViewBase::ConvertLadderProgram(CZorelDoc* ladder)
     LadderConverter(doc, ladder).Run();
     LayoutConvertedDiagram();
     CreateLinesFromPinSources();
+    // The layout's pages are room to draw and settle the lines in; the
+    // program keeps those its picture reaches.
+    FitDiagramToPicture();
     SaveUndoSnapshot();
     doc->SetModifiedFlag(TRUE);
     InvalidateDiagram();

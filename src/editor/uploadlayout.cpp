@@ -502,13 +502,10 @@ void CDiagramViewBase::LayOutUploadedProgram(std::vector<CBlockObj*>& roots)
     AutoLayoutBlocks(roots);
     RebuildConnectionLines(roots);
     doc->m_sizeScreen = screen;
-    doc->m_rectDiagram.left = doc->m_rectDiagram.top = 0;
-    FitDiagramToPages(&doc->m_rectDiagram, screen, &doc->m_nPageLayout[0], &doc->m_nPageLayout[1]);
+    FitDiagramToPicture();
     // Only a diagram that no longer fits the new program's page area marks it.
     const bool grown = doc->m_rectDiagram != before || doc->m_nPageLayout[0] != across || doc->m_nPageLayout[1] != down;
     doc->SetModifiedFlag(modified || grown);
-    m_sizeScroll = ZoomedDiagramSize(doc->m_rectDiagram, doc->m_fZoom);
-    ApplyScrollSize();
     ShowDrawnProgram();
 }
 

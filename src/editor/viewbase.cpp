@@ -8,6 +8,7 @@
 #include "editor/editorshell.h"
 #include "editor/paintindex.h"
 #include "editor/zoom.h"
+#include "platform/recording_dc.h"
 
 #include <algorithm>
 #include <bit>
@@ -564,6 +565,56 @@ CPoint ObjectsReach(const CObList& blocks, const CObList& lines, const CObList& 
         take(c->m_ptPos), take(c->m_ptPos + c->m_size);
     }
     return reach;
+}
+
+namespace {
+
+// How far right and down the diagram's picture reaches: its blocks with
+// their texts and its lines with their dots, as they are drawn, and its
+// comments.
+CPoint PictureReach(CDiagramViewBase& view, const CZorelDoc& doc)
+{
+    CRecordingDC dc;
+    for (CObject* o : doc.m_blockList)
+        static_cast<CBlockObj*>(o)->Draw(&view, &dc, FALSE, RGB(0, 0, 0), FALSE);
+    for (CObject* o : doc.m_lineList)
+        static_cast<CConnectLineObj*>(o)->Draw(&dc, RGB(0, 0, 0));
+    CPoint reach(0, 0);
+    const auto take = [&reach](LONG x, LONG y) { reach.x = std::max(reach.x, x), reach.y = std::max(reach.y, y); };
+    CRecordingDC measure;
+    for (const CRecordingDC::Record& r : dc.Records()) {
+        // A point covers its pixel, a wide pen half its width beyond.
+        const int beyond = std::max<int>(1, r.pen.lopnWidth.x) / 2 + 1;
+        for (const CPoint& p : r.pts)
+            take(p.x + beyond, p.y + beyond);
+        if (r.op == CRecordingDC::OpTextOut && !r.pts.empty()) {
+            CFont font;
+            font.CreateFontIndirect(&r.font);
+            CFont* old = measure.SelectObject(&font);
+            const CSize ext = measure.GetTextExtent(r.text);
+            measure.SelectObject(old);
+            take(r.pts[0].x + ext.cx, r.pts[0].y + ext.cy);
+        }
+    }
+    for (CObject* o : doc.m_commentList) {
+        const auto* c = static_cast<const CBlockComment*>(o);
+        take(c->m_ptPos.x + c->m_size.cx, c->m_ptPos.y + c->m_size.cy);
+    }
+    return reach;
+}
+
+} // namespace
+
+void CDiagramViewBase::FitDiagramToPicture()
+{
+    CZorelDoc* doc = GetZorelDoc();
+    if (!doc)
+        return;
+    const CPoint reach = PictureReach(*this, *doc);
+    doc->m_rectDiagram = CRect(0, 0, reach.x, reach.y);
+    FitDiagramToPages(&doc->m_rectDiagram, doc->m_sizeScreen, &doc->m_nPageLayout[0], &doc->m_nPageLayout[1]);
+    m_sizeScroll = ZoomedDiagramSize(doc->m_rectDiagram, doc->m_fZoom);
+    ApplyScrollSize();
 }
 
 // ------------------------------------------------------------------ first update

@@ -401,6 +401,11 @@ public:
     // diagram takes the screen's whole pages that hold it, and the window
     // opens on the program.
     void LayOutUploadedProgram(std::vector<CBlockObj*>& roots);
+    // The diagram ends where its picture ends (blocks with their texts,
+    // lines with their dots, comments), in as many of the document's pages
+    // as that takes: each page printed holds some of it. The scroll size
+    // follows.
+    void FitDiagramToPicture();
     // Scrolls the window to the top of the diagram's blocks, at the leftmost
     // that shows whole there: a chain laid out right to left may stand far
     // from the diagram's top-left corner.

@@ -7,8 +7,6 @@
 #include "platform/ui/qtdc.h"
 #include "platform/ui/sysdraw.h"
 
-#include <QImage>
-
 #include <algorithm>
 
 // ---------------------------------------------------------------- drawing
@@ -42,12 +40,13 @@ void CGridCtrl::TakeChangedWidgetRects(std::vector<CRect>* rects)
         m_shownLooks.clear();
         return;
     }
-    static QImage scratch;
-    if (scratch.width() < most.cx || scratch.height() < most.cy)
-        scratch = QImage(std::max<int>(scratch.width(), most.cx), std::max<int>(scratch.height(), most.cy),
-                         QImage::Format_RGB32);
+    static CBitmap scratch;
+    if (scratch.Width() < most.cx || scratch.Height() < most.cy)
+        scratch.CreateBitmap(std::max<int>(scratch.Width(), most.cx), std::max<int>(scratch.Height(), most.cy));
     std::unordered_map<const CWidget*, WidgetLook> looks;
-    CQtDC dc(&scratch);
+    CQtDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* oldBitmap = dc.SelectObject(&scratch);
     for (auto& list : m_LineWidgets) {
         for (POSITION pos = list.GetHeadPosition(); pos;) {
             CWidget* w = list.GetNext(pos);
@@ -66,7 +65,9 @@ void CGridCtrl::TakeChangedWidgetRects(std::vector<CRect>* rects)
             dc.FillSolidRect(&r, RGB(254, 1, 255));
             w->Draw(view, &dc, look);
             const size_t width = static_cast<size_t>(r.Width());
-            const auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(scratch.constScanLine(y)); };
+            const auto row = [&](int y) {
+                return scratch.Bits() + static_cast<size_t>(y) * static_cast<size_t>(scratch.Width());
+            };
             WidgetLook kept;
             if (auto was = m_shownLooks.find(w); was != m_shownLooks.end() && was->second.rect == r)
                 kept = std::move(was->second);
@@ -83,6 +84,7 @@ void CGridCtrl::TakeChangedWidgetRects(std::vector<CRect>* rects)
             looks.emplace(w, std::move(kept));
         }
     }
+    dc.SelectObject(oldBitmap);
     m_shownLooks = std::move(looks);
 }
 

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <map>
+
 namespace {
 
 const CString kCableHint = u"Please check if cable connects Device and PC, Initial/Run Mode Setting, ComPort is "
@@ -79,48 +83,106 @@ TEST_F(DeviceCommandsTest, CommunicationConfigurationFindsTheBoundModule)
     EXPECT_EQ(frame->Device().m_nDeviceOperation, 0);
 }
 
-// The link chosen for a program is kept with it: a change marks the program
-// modified, so that closing offers to save it; an OK that changes nothing
-// does not.
-TEST_F(DeviceCommandsTest, ChoosingTheLinkMarksTheProgramModified)
+void ChooseEntry(CWnd* dlg, UINT id, const char16_t* text)
+{
+    auto* list = dynamic_cast<CComboBox*>(dlg->GetDlgItem(static_cast<int>(id)));
+    ASSERT_NE(list->SetCurSel(list->FindStringExact(-1, text)), CB_ERR) << CString(text).ToUtf8();
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+}
+
+void ClickButton(CWnd* dlg, UINT id) { dynamic_cast<CButton*>(dlg->GetDlgItem(static_cast<int>(id)))->Click(); }
+
+// A program keeps its link as it stores it: OK in Communication Configuration
+// changes a field only where the user changed it, and only such a change marks
+// the program modified, so that closing offers to save it. The application
+// takes the dialog's link on every OK.
+TEST_F(DeviceCommandsTest, CommunicationConfigurationChangesOnlyWhatTheUserChanged)
 {
     const DWORD address = g_dwModuleAddress, mask = g_dwModuleMask, gateway = g_dwModuleGateway;
+    PutSettings(Utf16(u"COM3=/dev/null\nCOM5=/dev/null\n"));
     ASSERT_TRUE(Start());
     Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW_FBD);
     CView* view = Frame()->GetActiveDiagramView();
     ASSERT_NE(view, nullptr);
     auto* doc = dynamic_cast<CZorelDoc*>(view->GetDocument());
     ASSERT_GE(doc->GetSeriesByte(), 0x53) << "a series whose programs keep their link";
-    // A program that keeps a link of its own, as one opened after a start:
-    // the application takes that link over on OK, the program stays as it is.
-    doc->m_LinkSettings[0] = 1;
-    doc->m_LinkSettings[1] = static_cast<int>(0x0A000007); // 10.0.0.7
-    doc->m_LinkSettings[2] = static_cast<int>(0xFFFF0000);
-    doc->m_LinkSettings[3] = static_cast<int>(0x0A000001);
-    Frame()->m_bUseTcpLink = 0;
-    g_dwModuleAddress = 0xC0A8010A;
+    using Fields = std::array<int, 13>;
+    // Link mode, address, mask, gateway, two carried values, COM port, baud
+    // index, baud rate, framing, eight data bits, two stop bits, parity.
+    const auto linkOf = [doc] {
+        Fields f;
+        std::copy(std::begin(doc->m_LinkSettings), std::end(doc->m_LinkSettings), f.begin());
+        return f;
+    };
+    // As another writer stores a program: serial, no COM port, its own addresses.
+    const Fields stored = {0, static_cast<int>(0xC0A8000A), static_cast<int>(0xFFFFFF00), static_cast<int>(0xC0A80001),
+                           0, 0, 0, 8, 115200, 0, 1, 0, 0};
+    struct Case {
+        const char* name;
+        std::function<void(CWnd*)> change;
+        std::map<int, int> changed; // field: new value
+    };
+    const Case cases[] = {
+        {"nothing changed", [](CWnd*) {}, {}},
+        {"another port", [](CWnd* dlg) { ChooseEntry(dlg, IDC_LINK_PORT_LIST, u"COM5"); }, {{6, 5}}},
+        {"Ethernet and an address",
+         [](CWnd* dlg) {
+             ClickButton(dlg, IDC_LINK_ETHERNET_RADIO);
+             dynamic_cast<CIPAddressCtrl*>(dlg->GetDlgItem(IDC_LINK_IP))->SetAddress(0xC0A80014);
+         },
+         {{0, 1}, {1, static_cast<int>(0xC0A80014)}}},
+        {"the framing", [](CWnd* dlg) { ChooseEntry(dlg, IDC_LINK_FRAMING, u"Even,8,2"); },
+         {{9, 5}, {11, 1}, {12, 2}}},
+        {"a change taken back",
+         [](CWnd* dlg) {
+             ClickButton(dlg, IDC_LINK_ETHERNET_RADIO);
+             ChooseEntry(dlg, IDC_LINK_BAUD, u"9600");
+             ChooseEntry(dlg, IDC_LINK_BAUD, u"115200");
+             ClickButton(dlg, IDC_LINK_COM_RADIO);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::copy(stored.begin(), stored.end(), doc->m_LinkSettings);
+        doc->SetModifiedFlag(FALSE);
+        Frame()->m_nComPort = 0;
+        Frame()->m_bUseTcpLink = 0;
+        g_dwModuleAddress = address;
+        int shownPort = -1;
+        {
+            CScopedModalHook hook([&](CWnd* dlg) {
+                shownPort = dynamic_cast<CComboBox*>(dlg->GetDlgItem(IDC_LINK_PORT_LIST))->GetCurSel();
+                c.change(dlg);
+                ClickButton(dlg, IDC_LINK_CONNECT);
+            });
+            Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_COMM_CONFIG);
+        }
+        ASSERT_GE(shownPort, 0) << "a port listed";
+        Fields expected = stored;
+        for (const auto& [field, value] : c.changed)
+            expected[static_cast<size_t>(field)] = value;
+        EXPECT_EQ(linkOf(), expected);
+        EXPECT_EQ(doc->IsModified(), !c.changed.empty());
+        EXPECT_EQ(Frame()->m_bUseTcpLink, expected[0]);
+        if (!expected[0])
+            EXPECT_GT(Frame()->m_nComPort, 0) << "the application takes the port shown";
+    }
+
+    // A program that stores a link of its own shows it, and the application
+    // takes it over on OK; the program stays as it is.
+    const Fields own = {1, 0x0A000007, static_cast<int>(0xFFFF0000), 0x0A000001, 0, 0, 3, 8, 115200, 0, 1, 0, 0};
+    std::copy(own.begin(), own.end(), doc->m_LinkSettings);
     doc->SetModifiedFlag(FALSE);
+    Frame()->m_bUseTcpLink = 0;
     {
-        CScopedModalHook hook([](CWnd* wnd) { dynamic_cast<CButton*>(wnd->GetDlgItem(IDC_LINK_CONNECT))->Click(); });
+        CScopedModalHook hook([](CWnd* dlg) { ClickButton(dlg, IDC_LINK_CONNECT); });
         Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_COMM_CONFIG);
     }
     EXPECT_EQ(Frame()->m_bUseTcpLink, 1);
     EXPECT_EQ(g_dwModuleAddress, 0x0A000007u);
-    EXPECT_FALSE(doc->IsModified()) << "an unchanged OK";
-    doc->m_LinkSettings[0] = 0;
-    for (const bool changes : {true, false}) {
-        SCOPED_TRACE(changes ? "Ethernet chosen" : "the same choice again");
-        doc->SetModifiedFlag(FALSE);
-        {
-            CScopedModalHook hook([](CWnd* wnd) {
-                dynamic_cast<CButton*>(wnd->GetDlgItem(IDC_LINK_ETHERNET_RADIO))->Click();
-                dynamic_cast<CButton*>(wnd->GetDlgItem(IDC_LINK_CONNECT))->Click();
-            });
-            Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_COMM_CONFIG);
-        }
-        EXPECT_EQ(doc->m_LinkSettings[0], 1);
-        EXPECT_EQ(doc->IsModified(), changes);
-    }
+    EXPECT_EQ(linkOf(), own);
+    EXPECT_FALSE(doc->IsModified());
     Stop();
     g_dwModuleAddress = address;
     g_dwModuleMask = mask;

@@ -125,6 +125,10 @@ TEST_F(SettingsFileTest, WriteReplacesTheLanguageLineAndKeepsEveryOtherByte)
         {"empty file gets the line", {}, Utf16(u"language=zh_CN\n")},
         {"UTF-16 without the line", Utf16(u"colour=blue\n"), Utf16(u"language=zh_CN\ncolour=blue\n")},
         {"UTF-8 without the line", Bytes({}, "ModuleTcpPort=5081\n"), Bytes({}, "language=zh_CN\nModuleTcpPort=5081\n")},
+        {"UTF-16 with byte-order mark, without the line", Utf16(u"colour=blue\n", true),
+         Utf16(u"language=zh_CN\ncolour=blue\n", true)},
+        {"UTF-8 with byte-order mark, without the line", Bytes({0xEF, 0xBB, 0xBF}, "COM2=/dev/pts/4\n"),
+         Bytes({0xEF, 0xBB, 0xBF}, "language=zh_CN\nCOM2=/dev/pts/4\n")},
         {"UTF-8 with byte-order mark", Bytes({0xEF, 0xBB, 0xBF}, "language=en_US\r\nCOM2=/dev/pts/4"),
          Bytes({0xEF, 0xBB, 0xBF}, "language=zh_CN\r\nCOM2=/dev/pts/4")},
         {"UTF-8 appended to UTF-16", Bytes(Utf16(u"language=en_US\n"), "ModuleTcpPort=5081\n"),
@@ -136,6 +140,73 @@ TEST_F(SettingsFileTest, WriteReplacesTheLanguageLineAndKeepsEveryOtherByte)
         Put(c.before);
         WriteLanguageSetting(m_path, 1);
         EXPECT_EQ(Get(), c.after) << c.name;
+        EXPECT_EQ(ReadLanguageSetting(m_path).language, 1) << c.name;
+    }
+}
+
+// Each line is read in the encoding it is written in, wherever it starts,
+// and the language's line is the only one that changes: UTF-16 characters
+// whose low byte is an LF or CR (U+4E0A, U+4E0D), UTF-8 appended to a UTF-16
+// line without a line end (at an even or an odd offset, its own line end at
+// an even or an odd one), UTF-16 after such text, lines ended by CR alone.
+TEST_F(SettingsFileTest, MixedEncodingsKeepEveryLine)
+{
+    struct Case {
+        const char* name;
+        std::vector<BYTE> before;
+        std::vector<BYTE> after;
+        const char16_t* com7 = nullptr;
+    };
+    const auto utf8 = [](const std::string& s) { return Bytes({}, s); };
+    const Case cases[] = {
+        {"U+4E0A begins a UTF-16 line", Utf16(u"上海\nModuleTcpPort=1502\nlanguage=en_US\n"),
+         Utf16(u"上海\nModuleTcpPort=1502\nlanguage=zh_CN\n")},
+        {"an empty UTF-16 line", Utf16(u"\nModuleTcpPort=1502\nlanguage=en_US\n"),
+         Utf16(u"\nModuleTcpPort=1502\nlanguage=zh_CN\n")},
+        {"U+4E0A and U+4E0D inside UTF-16 text", Utf16(u"COM7=/tmp/上不\r\nlanguage=en_US\r\nModuleTcpPort=1502\r\n"),
+         Utf16(u"COM7=/tmp/上不\r\nlanguage=zh_CN\r\nModuleTcpPort=1502\r\n"), u"/tmp/上不"},
+        {"echo >> behind a UTF-16 line without line end", Utf16(u"language=en_US") + utf8("ModuleTcpPort=1502\n"),
+         Utf16(u"language=zh_CN\n") + utf8("ModuleTcpPort=1502\n")},
+        {"the same, its line end at an odd offset", Utf16(u"language=en_US") + utf8("ModuleTcpPort=1502 \n"),
+         Utf16(u"language=zh_CN\n") + utf8("ModuleTcpPort=1502 \n")},
+        {"the same, CR LF", Utf16(u"language=en_US") + utf8("ModuleTcpPort=1502\r\n"),
+         Utf16(u"language=zh_CN\n") + utf8("ModuleTcpPort=1502\r\n")},
+        {"UTF-8 behind a UTF-16 line ending in a non-ASCII character",
+         Utf16(u"language=en_US\nCOM7=/tmp/Prü") + utf8("ModuleTcpPort=1502\n"),
+         Utf16(u"language=zh_CN\nCOM7=/tmp/Prü") + utf8("ModuleTcpPort=1502\n"), u"/tmp/Prü"},
+        {"UTF-8 at an odd offset, behind a stray zero byte",
+         Utf16(u"language=en_US") + std::vector<BYTE>{0} + utf8("ModuleTcpPort=1502\n"),
+         Utf16(u"language=zh_CN\n") + utf8("ModuleTcpPort=1502\n")},
+        {"UTF-16 again behind appended UTF-8",
+         Utf16(u"language=en_US") + utf8("X=12\nYY=1\n") + Utf16(u"ModuleTcpPort=1502\nCOM7=/dev/x\n"),
+         Utf16(u"language=zh_CN\n") + utf8("X=12\nYY=1\n") + Utf16(u"ModuleTcpPort=1502\nCOM7=/dev/x\n"), u"/dev/x"},
+        {"UTF-16 behind a UTF-8 line of odd length", utf8("ab=1\n") + Utf16(u"ModuleTcpPort=1502\nlanguage=en_US\n"),
+         utf8("ab=1\n") + Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN\n")},
+        {"CR line ends, UTF-16", Utf16(u"language=en_US\rModuleTcpPort=1502\r"),
+         Utf16(u"language=zh_CN\rModuleTcpPort=1502\r")},
+        {"CR line ends, UTF-8", utf8("language=en_US\rModuleTcpPort=1502\r"),
+         utf8("language=zh_CN\rModuleTcpPort=1502\r")},
+        // "language=zh_CN\n" in front would read as UTF-16 ending in U+610A ("\na"), then the line end.
+        {"a UTF-16 line beginning with U+4E00 behind UTF-8", utf8("a\n") + Utf16(u"一=1\nModuleTcpPort=1502\n"),
+         utf8("language=zh_CN\r\na\n") + Utf16(u"一=1\nModuleTcpPort=1502\n")},
+        // Without a zero byte behind it, U+4E0A cannot be told from UTF-8: its bytes stay.
+        {"U+4E0A in a last line without line end", Utf16(u"ModuleTcpPort=1502\nlanguage=en_US\n上海"),
+         Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN\n上海")},
+    };
+    for (const Case& c : cases) {
+        const auto expectSettings = [&](const char* when) {
+            const ModuleLinkSetting s = ReadModuleLinkSetting(m_path);
+            EXPECT_EQ(s.tcpPort, 1502) << c.name << ", " << when;
+            std::map<int, CString> bound;
+            if (c.com7)
+                bound[7] = c.com7;
+            EXPECT_EQ(s.comBindings, bound) << c.name << ", " << when;
+        };
+        Put(c.before);
+        expectSettings("before");
+        WriteLanguageSetting(m_path, 1);
+        EXPECT_EQ(Get(), c.after) << c.name;
+        expectSettings("after");
         EXPECT_EQ(ReadLanguageSetting(m_path).language, 1) << c.name;
     }
 }

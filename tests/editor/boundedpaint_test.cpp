@@ -95,6 +95,66 @@ protected:
         return image;
     }
 
+    // An empty diagram of the size given in place of the grid, the window showing all of it.
+    void StartEmpty(CSize size)
+    {
+        m_view.reset();
+        m_doc = NewDoc();
+        m_view = std::make_unique<PaintView>(m_doc.get());
+        m_doc->m_rectDiagram = CRect(CPoint(0, 0), size);
+        m_view->m_rectVisible = CRect(0, 0, size.cx + 1, size.cy + 1);
+    }
+    CBlockObj* AddGate(CPoint at)
+    {
+        CBlockObj* b = CDiagramViewBase::CreateBlockByType(300);
+        EXPECT_TRUE(m_doc->AddBlock(b));
+        b->m_ptPos = at;
+        return b;
+    }
+
+    // One drag step to `at`, repainted as the window would: the rectangles
+    // it asks for become device pixels, the paint draws them into a buffer a
+    // unit wider and only the asked-for pixels reach `shown`. Returns the
+    // area asked for, in device pixels; -1 when the step asks for the whole
+    // window or for nothing.
+    qint64 DragStepOnto(CPoint at, float zoom, QImage* shown)
+    {
+        m_view->m_dirty.clear();
+        m_view->m_bWhole = false;
+        m_view->MouseMoveTo(MK_LBUTTON, at, CPoint(static_cast<int>(at.x * zoom), static_cast<int>(at.y * zoom)));
+        if (m_view->m_bWhole || m_view->m_dirty.empty())
+            return -1;
+        QRegion region;
+        for (const CRect& r : m_view->m_dirty)
+            region += QRect(QPoint(static_cast<int>(std::floor(r.left * zoom)) - 1, static_cast<int>(std::floor(r.top * zoom)) - 1),
+                            QPoint(static_cast<int>(std::ceil(r.right * zoom)) + 1, static_cast<int>(std::ceil(r.bottom * zoom)) + 1));
+        region &= QRect(0, 0, m_view->m_rectVisible.Width(), m_view->m_rectVisible.Height());
+        qint64 area = 0;
+        for (const QRect& r : region)
+            area += static_cast<qint64>(r.width()) * r.height();
+        QImage buffer(shown->size(), QImage::Format_RGB32);
+        buffer.fill(Qt::cyan);
+        {
+            CQtDC dc(&buffer);
+            PrepareZoomDC(&dc, zoom);
+            std::vector<CRect> parts;
+            for (const QRect& r : region) {
+                CRect part(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+                dc.DPtoLP(&part);
+                part.InflateRect(1, 1);
+                parts.push_back(part);
+            }
+            dc.SelectClipRects(parts);
+            m_view->m_paintAreas = parts;
+            m_view->PaintDiagram(&dc);
+            m_view->m_paintAreas.clear();
+        }
+        QPainter onto(shown);
+        onto.setClipRegion(region);
+        onto.drawImage(0, 0, buffer);
+        return area;
+    }
+
     void ExpectTilesMatchWhole(float zoom, const char* what)
     {
         const QImage whole = Paint(zoom);
@@ -160,6 +220,37 @@ TEST_F(BoundedPaintTest, TheIndexFollowsMovesEditsDeletionAndUndo)
             m_view->SelectBlock(static_cast<CBlockObj*>(o));
     m_view->DeleteSelection();
     ExpectTilesMatchWhole(1.0f, "deleted");
+}
+
+// A block dragged in short steps, its picture across the edges of the
+// index's cells: after each step a paint of any part of the window its
+// picture meets finds it there, in the cells it kept covering too.
+TEST_F(BoundedPaintTest, ADraggedBlockIsFoundInEveryPartOfItsPicture)
+{
+    StartEmpty(CSize(800, 400));
+    CBlockObj* b = AddGate(CPoint(20, 100));
+    b->m_bShowComment = 1;
+    b->m_strComment = u"A name wider than its block";
+    m_view->SelectBlock(b);
+    m_view->m_nEditMode = EDIT_MODE_DRAG_BLOCKS;
+    Paint(1.0f);
+    CPoint at = CRect(b->m_ptPos, b->m_size).CenterPoint();
+    m_view->m_ptLastMouse = at;
+    DiagramPaintIndex& index = m_view->PaintIndex();
+    for (int step = 0; step < 100; ++step) {
+        at.Offset(5, step % 3 == 0 ? 3 : 0);
+        m_view->MouseMoveTo(MK_LBUTTON, at, at);
+        Paint(1.0f); // the paint brings the index in step
+        ASSERT_EQ(index.BlockAt(0), b);
+        const CRect picture = index.CoveredRect(0);
+        ASSERT_GT(picture.Width(), b->m_size.cx);
+        std::vector<int> found;
+        for (int y = picture.top; y < picture.bottom; y += 8)
+            for (int x = picture.left; x < picture.right; x += 8) {
+                index.Query(CRect(x, y, x + 1, y + 1), &found);
+                ASSERT_EQ(found, std::vector<int>{0}) << "step " << step << ": not found at " << x << "," << y;
+            }
+    }
 }
 
 // The paint reads the blocks and lines of unchanged lists from what it kept
@@ -280,46 +371,48 @@ TEST_F(BoundedPaintTest, ADragsPartialRepaintsGiveThePixelsOfAWholePaint)
         const QRect window(0, 0, m_view->m_rectVisible.Width(), m_view->m_rectVisible.Height());
         for (const CSize step : steps) {
             at += step;
-            m_view->m_dirty.clear();
-            m_view->m_bWhole = false;
-            m_view->MouseMoveTo(MK_LBUTTON, at, CPoint(static_cast<int>(at.x * c.zoom), static_cast<int>(at.y * c.zoom)));
-            ASSERT_FALSE(m_view->m_bWhole) << "zoom " << c.zoom << " step " << step.cx << "," << step.cy;
-            ASSERT_FALSE(m_view->m_dirty.empty());
-            // The window's update region, in whole device pixels.
-            QRegion region;
-            for (const CRect& r : m_view->m_dirty)
-                region += QRect(QPoint(static_cast<int>(std::floor(r.left * c.zoom)) - 1, static_cast<int>(std::floor(r.top * c.zoom)) - 1),
-                                QPoint(static_cast<int>(std::ceil(r.right * c.zoom)) + 1, static_cast<int>(std::ceil(r.bottom * c.zoom)) + 1));
-            region &= window;
-            qint64 area = 0;
-            for (const QRect& r : region)
-                area += static_cast<qint64>(r.width()) * r.height();
+            const qint64 area = DragStepOnto(at, c.zoom, &shown);
+            ASSERT_GE(area, 0) << "zoom " << c.zoom << " step " << step.cx << "," << step.cy;
             EXPECT_LT(area, static_cast<qint64>(window.width()) * window.height() / 2) << "zoom " << c.zoom;
-            QImage buffer(shown.size(), QImage::Format_RGB32);
-            buffer.fill(Qt::cyan);
-            {
-                CQtDC dc(&buffer);
-                PrepareZoomDC(&dc, c.zoom);
-                std::vector<CRect> parts;
-                for (const QRect& r : region) {
-                    CRect part(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-                    dc.DPtoLP(&part);
-                    part.InflateRect(1, 1);
-                    parts.push_back(part);
-                }
-                dc.SelectClipRects(parts);
-                m_view->m_paintAreas = parts;
-                m_view->PaintDiagram(&dc);
-                m_view->m_paintAreas.clear();
-            }
-            QPainter onto(&shown);
-            onto.setClipRegion(region);
-            onto.drawImage(0, 0, buffer);
         }
         m_view->m_nEditMode = EDIT_MODE_SELECT;
         const QImage fresh = Paint(c.zoom);
         EXPECT_TRUE(shown == fresh) << "zoom " << c.zoom << (c.many ? ", many" : ", one block");
     }
+}
+
+// A step that takes a moving line's junction dot away repaints where the
+// dot stood, though no segment beside it changed: a gate feeds two gates
+// below it, its lines parting where the upper one turns in, and is dragged
+// along its row, so that only the stretch at its pin moves.
+TEST_F(BoundedPaintTest, ADragStepRepaintsWhereAMovingLinesDotsStood)
+{
+    StartEmpty(CSize(400, 400));
+    CBlockObj* source = AddGate(CPoint(60, 60));
+    std::vector<CConnectLineObj*> lines;
+    for (CBlockObj* sink : {AddGate(CPoint(260, 160)), AddGate(CPoint(260, 300))}) {
+        CRect in, out;
+        ASSERT_TRUE(m_doc->GetPinPoint(&in, sink, 0));
+        ASSERT_TRUE(m_doc->GetPinPoint(&out, source, BLOCK_FIRST_OUTPUT));
+        lines.push_back(m_view->CreateConnection(in.CenterPoint().x, in.CenterPoint().y, sink, 0, out.CenterPoint().x,
+                                                 out.CenterPoint().y, source, BLOCK_FIRST_OUTPUT));
+    }
+    CPoint dot(JUNCTION_UNSET, JUNCTION_UNSET);
+    for (const CConnectLineObj* l : lines)
+        for (const CPoint& p : l->m_junctions)
+            if (p.x != JUNCTION_UNSET)
+                dot = p;
+    ASSERT_NE(dot.x, JUNCTION_UNSET);
+    ASSERT_GT(dot.y, source->m_ptPos.y + source->m_size.cy + 20) << "the lines part below the source";
+    m_view->SelectBlock(source);
+    m_view->m_nEditMode = EDIT_MODE_DRAG_BLOCKS;
+    QImage shown = Paint(1.0f);
+    CPoint at = CRect(source->m_ptPos, source->m_size).CenterPoint();
+    m_view->m_ptLastMouse = at;
+    at.x += 6;
+    ASSERT_GE(DragStepOnto(at, 1.0f, &shown), 0);
+    m_view->m_nEditMode = EDIT_MODE_SELECT;
+    EXPECT_TRUE(shown == Paint(1.0f)) << "the dot at " << dot.x << "," << dot.y << " stays on the window";
 }
 
 // The paint's lines go to the surface as one batch, which leaves out what

@@ -388,10 +388,11 @@ TEST_F(LadderConvertTest, RungsBecomeTheirGates)
 }
 
 // Rungs reading the same inputs: the converted lines of different inputs
-// share no stretch, and no junction dot lies within a dot's width of another
-// input's line, nor does a line run through a block or a label. Twelve
-// rungs of four contacts each take the inputs in turn: many of the inputs'
-// lines are drawn as pairs, whose labels the lines keep clear of.
+// share no stretch, and no junction dot lies within a dot's width of
+// another input's line, nor does a line run through a block or a label;
+// each line is drawn whole, in a gap grown to hold its lane. Twelve rungs
+// of four contacts each that take the inputs in turn need more: many of the
+// inputs' lines are drawn as pairs, whose labels the lines keep clear of.
 TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
 {
     // Rungs of four contacts each, on the inputs in turn (negative: parallel).
@@ -407,13 +408,18 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
     const struct {
         const char* what;
         std::vector<std::vector<int>> rungs; // per rung, the inputs of its contacts in series; negative: parallel
+        bool pairs = false;                  // some lines are drawn as jump-connector pairs
     } cases[] = {
         {"the inputs in both orders", {{100, 101}, {101, 100}}},
         {"a series and a parallel rung", {{100, 101}, {-101, -100}}},
         {"three rungs of three inputs", {{100, 101, 102}, {102, 100}, {-101, -102, -100}}},
-        {"twelve rungs of four contacts on seven inputs", twelveRungs(7, 1)},
-        {"twelve rungs of four contacts on eight inputs", twelveRungs(8, 1)},
-        {"twelve rungs of four parallel contacts on eight inputs", twelveRungs(8, -1)},
+        // Each input feeds a gate in every rung: the gaps need a few lanes
+        // more than they have, and grow by a whole column.
+        {"four rungs reading four inputs in turn",
+         {{100, 103, 102}, {101, 100, 103}, {102, 101, 100}, {103, 102, 101}}},
+        {"twelve rungs of four contacts on seven inputs", twelveRungs(7, 1), true},
+        {"twelve rungs of four contacts on eight inputs", twelveRungs(8, 1), true},
+        {"twelve rungs of four parallel contacts on eight inputs", twelveRungs(8, -1), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -440,6 +446,11 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         TestView view(fbd.get());
         for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, kReadChecks))
             ADD_FAILURE() << bad;
+        // Every line finds its lane: none is cut into a connector pair.
+        int connectors = 0;
+        for (CObject* o : fbd->m_blockList)
+            connectors += CDiagramViewBase::IsJumpConnector(static_cast<CBlockObj*>(o));
+        EXPECT_EQ(connectors > 0, c.pairs);
     }
 }
 

@@ -6,6 +6,7 @@
 // (upload-<machine type>.qfb, fanout-<gates>-<chain or flags>.qfb).
 #include "../editor/diagram_window.h"
 #include "../editor/editor_fixture.h"
+#include "../editor/printedpages.h"
 #include "app/palettelists.h"
 #include "fanout.h"
 #include "blocks/blockfactory.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <regex>
 #include <set>
@@ -275,5 +277,40 @@ TEST_F(UploadViewTest, AnUploadedProgramOpensWhereItsBlocksStand)
                 EXPECT_TRUE(doc->OnSaveDocument(CString::FromUtf8(keep + name)));
             }
             doc->OnCloseDocument();
+        }
+}
+
+// Uploads printed page by page on two screens: the diagram ends in the
+// screen's pages its picture reaches, so each column and each row of pages
+// holds something drawn (a chain stands on a diagonal, and pages off it
+// stay empty; a fan-out writing flags is one column of pages, each drawn).
+TEST_F(UploadViewTest, EachRowAndColumnOfAnUploadsPrintedPagesHoldsItsPicture)
+{
+    const auto fanOut = [](int n, bool chain) {
+        auto doc = std::make_unique<CZorelDoc>();
+        doc->OnNewDocument();
+        doc->m_Machine.MachineType = 0x5388;
+        FanOut(doc.get(), n, chain);
+        doc->UpdateCodeLengths();
+        return doc;
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<CZorelDoc>()> make;
+    } programs[] = {
+        {"12 gates writing flags", [&] { return fanOut(12, false); }},
+        {"36 gates in a chain", [&] { return fanOut(36, true); }},
+        {"every kind", [] { return EveryKind(0x5388, {}); }},
+    };
+    for (const CSize screen : {CSize(800, 600), CSize(1920, 1080)})
+        for (const auto& program : programs) {
+            SCOPED_TRACE(std::string(program.name) + " on a screen " + std::to_string(screen.cx) + " wide");
+            shell.m_screen = screen;
+            auto source = program.make();
+            CZorelView* view = Convert(source.get());
+            ASSERT_NE(view, nullptr);
+            for (const std::string& blank : BlankColumnsAndRowsOfPages(view))
+                ADD_FAILURE() << blank;
+            view->GetDocument()->OnCloseDocument();
         }
 }

@@ -39,6 +39,15 @@ int FirstOf(const CString& s, std::initializer_list<const char16_t*> texts)
     return best;
 }
 
+// The three address controls, the top of their first field and their value.
+const struct {
+    UINT id;
+    int top;
+    DWORD CommLinkValues::*value;
+} kAddresses[] = {{IDC_LINK_IP, 223, &CommLinkValues::m_dwIpAddress},
+                  {IDC_LINK_MASK, 255, &CommLinkValues::m_dwSubnetMask},
+                  {IDC_LINK_GATEWAY, 223, &CommLinkValues::m_dwGateway}};
+
 CString DetectText() { return ChineseTextOr(static_cast<WORD>(IDC_LINK_DETECT), u"Automatic Detection"); }
 
 } // namespace
@@ -108,16 +117,10 @@ BOOL CCommConfigDlg::OnInitDialog()
         ioBaud->SetCurSel(m_nIoBaudIndex);
     }
 
-    const struct {
-        UINT id;
-        BYTE top;
-        DWORD value;
-    } addresses[] = {{IDC_LINK_IP, 223, m_dwIpAddress}, {IDC_LINK_MASK, 255, m_dwSubnetMask},
-                     {IDC_LINK_GATEWAY, 223, m_dwGateway}};
-    for (const auto& a : addresses) {
+    for (const auto& a : kAddresses) {
         auto* ctl = dynamic_cast<CIPAddressCtrl*>(GetDlgItem(static_cast<int>(a.id)));
-        ctl->SetFieldRange(0, 1, a.top);
-        ctl->SetAddress(a.value);
+        ctl->SetFieldRange(0, 1, static_cast<BYTE>(a.top));
+        ctl->SetAddress(this->*a.value);
     }
 
     auto* bauds = dynamic_cast<CComboBox*>(GetDlgItem(IDC_LINK_BAUD));
@@ -139,6 +142,8 @@ BOOL CCommConfigDlg::OnInitDialog()
     CheckRadioButton(IDC_LINK_COM_RADIO, IDC_LINK_ETHERNET_RADIO,
                      ethernet ? IDC_LINK_ETHERNET_RADIO : IDC_LINK_COM_RADIO);
     EnableForMode(ethernet);
+    m_opened = *this;
+    TakeControls(&m_opened);
     return TRUE;
 }
 
@@ -234,46 +239,40 @@ void CCommConfigDlg::OnAutomaticDetection()
     button->SetWindowText(DetectText());
 }
 
-void CCommConfigDlg::OnOK()
+void CCommConfigDlg::TakeControls(CommLinkValues* v) const
 {
     if (m_bComOnly)
-        m_nLinkMode = 0;
-    if (m_nLinkMode == 0) {
-        const int port = SelectedPort();
-        if (port <= 0) {
-            m_nComPort = 0;
-            AfxMessageBox(AfxLookupString(IDS_LINK_CHECK_CABLE), MB_ICONQUESTION);
-        } else {
-            m_nComPort = port;
-            const int index = dynamic_cast<CComboBox*>(GetDlgItem(IDC_LINK_BAUD))->GetCurSel();
-            if (index >= 0)
-                m_nBaudRate = NumberIn(kBauds[index]);
-        }
+        v->m_nLinkMode = 0;
+    if (v->m_nLinkMode == 0) {
+        v->m_nComPort = SelectedPort();
+        const int index = dynamic_cast<CComboBox*>(GetDlgItem(IDC_LINK_BAUD))->GetCurSel();
+        if (v->m_nComPort > 0 && index >= 0)
+            v->m_nBaudRate = NumberIn(kBauds[index]);
     }
-    // The addresses are checked whichever link is chosen.
-    const struct {
-        UINT id;
-        DWORD* value;
-        int top;
-    } addresses[] = {{IDC_LINK_IP, &m_dwIpAddress, 223}, {IDC_LINK_MASK, &m_dwSubnetMask, 255},
-                     {IDC_LINK_GATEWAY, &m_dwGateway, 223}};
-    DWORD read[3];
-    for (int i = 0; i < 3; ++i)
-        dynamic_cast<CIPAddressCtrl*>(GetDlgItem(static_cast<int>(addresses[i].id)))->GetAddress(read[i]);
+    for (const auto& a : kAddresses)
+        dynamic_cast<CIPAddressCtrl*>(GetDlgItem(static_cast<int>(a.id)))->GetAddress(v->*a.value);
+}
+
+void CCommConfigDlg::OnOK()
+{
+    CommLinkValues chosen = *this;
+    TakeControls(&chosen);
+    if (chosen.m_nLinkMode == 0 && chosen.m_nComPort <= 0)
+        AfxMessageBox(AfxLookupString(IDS_LINK_CHECK_CABLE), MB_ICONQUESTION);
     if (!UpdateData(TRUE))
         return;
-    for (int i = 0; i < 3; ++i) {
-        const int first = static_cast<int>(read[i] >> 24);
-        if (first < 1 || first > addresses[i].top) {
+    // The addresses are checked whichever link is chosen.
+    for (const auto& a : kAddresses) {
+        const int first = static_cast<int>(chosen.*a.value >> 24);
+        if (first < 1 || first > a.top) {
             CString text;
-            text.Format(u"%d is not a valid entry.Specify a value between 1 and %d", first, addresses[i].top);
+            text.Format(u"%d is not a valid entry.Specify a value between 1 and %d", first, a.top);
             AfxMessageBox(text, MB_ICONSTOP);
-            GetDlgItem(static_cast<int>(addresses[i].id))->SetFocus();
+            GetDlgItem(static_cast<int>(a.id))->SetFocus();
             return;
         }
     }
-    for (int i = 0; i < 3; ++i)
-        *addresses[i].value = read[i];
+    static_cast<CommLinkValues&>(*this) = chosen;
     EndDialog(IDOK);
 }
 
