@@ -187,8 +187,9 @@ public:
             const UploadLine& l = lines[k];
             if (sh.inGap < 0 || sh.back || sh.kind != kOnColumn || !offRow.count({sh.inGap, l.source, l.in.y}))
                 continue;
-            const int x =
-                Lane0(sh.inGap) + kLaneStep * (nets[static_cast<size_t>(sh.inGap)][{l.source, kOnColumn}].lane + 2);
+            // Two right of where the others may turn, as far left as the gap lets them.
+            const int others = nets[static_cast<size_t>(sh.inGap)][{l.source, kOnColumn}].lane;
+            const int x = Lane0(sh.inGap) + kLaneStep * (std::min(others, FirstLane(sh.inGap)) + 2);
             if (x > l.in.x - kEndStub || (cutsFollow && Crosses(Route(l, false, 0, x, 0))))
                 continue;
             sh.kind = kOffRow;
@@ -471,9 +472,13 @@ private:
             placed.clear(), taken.clear(), onLane.clear(), rightRows.clear(), leftRows.clear(), dotRows.clear();
             least = 0;
         }
+        return std::max(0, FirstLane(g) - least);
+    }
+    // The leftmost lane of gap g that fits right of the column left of it.
+    int FirstLane(int g) const
+    {
         const int out = LeftX(g) + m_width + m_dOut;
-        const int first = -((lane0 - out - kEndStub) / kLaneStep); // the leftmost lane that fits
-        return std::max(0, first - least);
+        return -((Lane0(g) - out - kEndStub) / kLaneStep);
     }
     // Where a net's lines join its lane beside a run of it or end on it
     // with another: its junction dots.

@@ -390,9 +390,8 @@ TEST_F(LadderConvertTest, RungsBecomeTheirGates)
 // Rungs reading the same inputs: the converted lines of different inputs
 // share no stretch, and no junction dot lies within a dot's width of
 // another input's line, nor does a line run through a block or a label;
-// each line is drawn whole, in a gap grown to hold its lane. Twelve rungs
-// of four contacts each that take the inputs in turn need more: many of the
-// inputs' lines are drawn as pairs, whose labels the lines keep clear of.
+// each line is drawn whole, in a gap grown to hold its lane: twelve rungs of
+// four contacts each that take the inputs in turn too.
 TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
 {
     // Rungs of four contacts each, on the inputs in turn (negative: parallel).
@@ -408,7 +407,6 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
     const struct {
         const char* what;
         std::vector<std::vector<int>> rungs; // per rung, the inputs of its contacts in series; negative: parallel
-        bool pairs = false;                  // some lines are drawn as jump-connector pairs
     } cases[] = {
         {"the inputs in both orders", {{100, 101}, {101, 100}}},
         {"a series and a parallel rung", {{100, 101}, {-101, -100}}},
@@ -417,9 +415,9 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         // more than they have, and grow by a whole column.
         {"four rungs reading four inputs in turn",
          {{100, 103, 102}, {101, 100, 103}, {102, 101, 100}, {103, 102, 101}}},
-        {"twelve rungs of four contacts on seven inputs", twelveRungs(7, 1), true},
-        {"twelve rungs of four contacts on eight inputs", twelveRungs(8, 1), true},
-        {"twelve rungs of four parallel contacts on eight inputs", twelveRungs(8, -1), true},
+        {"twelve rungs of four contacts on seven inputs", twelveRungs(7, 1)},
+        {"twelve rungs of four contacts on eight inputs", twelveRungs(8, 1)},
+        {"twelve rungs of four parallel contacts on eight inputs", twelveRungs(8, -1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -450,7 +448,7 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         int connectors = 0;
         for (CObject* o : fbd->m_blockList)
             connectors += CDiagramViewBase::IsJumpConnector(static_cast<CBlockObj*>(o));
-        EXPECT_EQ(connectors > 0, c.pairs);
+        EXPECT_EQ(connectors, 0);
     }
 }
 

@@ -1070,7 +1070,7 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
 }
 
 // Where the connect gesture alone would turn lines of different sources on
-// one x (a gate fed from four rows: the first source's short turn and the
+// one x (a gate fed from two or four rows: the first source's short turn and the
 // others' runs up to their inputs; inputs read across one gap by gates many
 // rows apart; gates reading three inputs in turn, whose lines run off
 // across each other's lanes beside the dots), the lines are drawn with each
@@ -1090,10 +1090,11 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
         std::vector<std::vector<int>> alsoReads; // per gate, the other inputs it reads, by index
         bool grows;                              // the gap between inputs and gates is wider than a column step
     } rows[] = {
-        {"a gate fed from four rows", 4, {{1, 2, 3}, {}, {}, {}}, false},
+        {"a gate fed from two rows", 2, {{1}, {}}, false},
+        {"a gate fed from four rows", 4, {{1, 2, 3}, {}, {}, {}}, true},
         {"eight inputs read by gates up to seven rows away", 8,
          {{}, {}, {}, {}, {}, {6, 0}, {3, 4, 5}, {0, 1, 2}}, true},
-        {"three gates reading three inputs in turn", 3, {{1, 2}, {2, 0}, {0, 1}}, false},
+        {"three gates reading three inputs in turn", 3, {{1, 2}, {2, 0}, {0, 1}}, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1155,7 +1156,7 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
         EXPECT_GT(turns, 4);
         const int gap = doc->GetBlockByNumber(9000)->m_ptPos.x - doc->GetBlockByNumber(100)->m_ptPos.x;
         EXPECT_EQ(gap > 75, row.grows) << gap;
-        EXPECT_EQ(gap % kUploadLaneStep, 0) << gap;
+        EXPECT_EQ((gap - 75) % kUploadLaneStep, 0) << gap;
         for (CObject* o : doc->m_blockList)
             EXPECT_EQ(static_cast<CBlockObj*>(o)->m_ptPos.y % 55, 0) << static_cast<CBlockObj*>(o)->m_nNumber;
         EXPECT_EQ(view.CutUploadedCrossings(), 0);
