@@ -37,9 +37,7 @@ namespace {
 constexpr int kDotRoom = JUNCTION_DOT_REACH + 1; // where there is room, a pixel to spare beyond a dot's reach
 constexpr int kClear = 3;    // a connector keeps this far from other blocks
 constexpr int kMargin = 2;   // a line keeps this far from blocks it does not end at
-// Lines of two sources nearer than lanes run, along more than a dot's reach,
-// read as one thick line.
-constexpr int kSideBySide = kUploadLaneStep;
+constexpr int kConnectorStub = 6; // a jump connector's pin stub, 5 long, and a line on its tip
 constexpr int kPinStub = 8;  // pins stand this far beside their blocks
 constexpr int kWayIn = 16;   // a connector keeps this stretch before the inputs still to be drawn free
 constexpr int kTrunk = 6;    // a sender's trunk runs this far right of its pin: the gesture routes a nearer turn round
@@ -47,7 +45,7 @@ constexpr int kRoom = 60;    // an upload's gap widens by this where no place is
 constexpr int kRowRoom = 55; // an upload's rows move down by a row where texts meet or a label touches a block
 constexpr int kRounds = 8;   // passes over the picture, each over what is left
 constexpr int kWidenings = 6; // per connector, before it takes the best place it has
-constexpr int kAllWidenings = 40; // in all: each moves half the diagram
+constexpr int kAllWidenings = 80; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
 
@@ -77,13 +75,17 @@ bool RunTogether(const Text& a, const Text& b)
 }
 
 // The body with its pins' stubs beside it: a line across a stub reads as on the pin.
-CRect Stubs(const CBlockObj* b)
+CRect Stubs(const CBlockObj* b, CRect r)
 {
-    CRect r = BlockArea(b);
-    if (!CDiagramViewBase::IsJumpConnector(b))
+    if (CDiagramViewBase::IsMaleConnector(b))
+        r.left -= kConnectorStub;
+    else if (CDiagramViewBase::IsFemaleConnector(b))
+        r.right += kConnectorStub;
+    else
         r.left -= kPinStub, r.right += kPinStub;
     return r;
 }
+CRect Stubs(const CBlockObj* b) { return Stubs(b, BlockArea(b)); }
 
 struct Segment {
     CPoint a, b; // a <= b
@@ -122,24 +124,35 @@ int Distance(CPoint p, const CRect& r)
 }
 int Distance(CPoint p, const Segment& s) { return Distance(p, CRect(s.a, s.b)); }
 
-// Do two segments of different sources read as joined: along each other
-// (nearer than kMargin, over more than a point), in line with their ends
-// within a dot's reach, or side by side nearer than lanes along more than a
-// dot's reach?
+// Does an end of one segment lie on the other, or within kMargin of it?
+bool EndOn(const Segment& s, const Segment& t)
+{
+    for (const CPoint& p : {s.a, s.b})
+        if (p.x >= t.a.x - kMargin && p.x <= t.b.x + kMargin && p.y >= t.a.y - kMargin && p.y <= t.b.y + kMargin)
+            return true;
+    return false;
+}
+
+// Do two segments of different sources read as joined: an end of one on
+// the other, along each other (nearer than kMargin, over more than a point),
+// in line with their ends within a dot's reach, or side by side nearer than
+// lanes along more than a dot's reach?
 bool ReadJoined(const Segment& s, const Segment& t)
 {
-    if (s.Horizontal() != t.Horizontal() || s.a == s.b || t.a == t.b)
+    if (s.a == s.b || t.a == t.b)
         return false;
+    if (s.Horizontal() != t.Horizontal())
+        return EndOn(s, t) || EndOn(t, s);
     const bool h = s.Horizontal();
     const int apart = std::abs(h ? s.a.y - t.a.y : s.a.x - t.a.x);
     const int common = std::min(h ? s.b.x : s.b.y, h ? t.b.x : t.b.y) - std::max(h ? s.a.x : s.a.y, h ? t.a.x : t.a.y);
     return (apart <= kMargin && common > 0) || (apart == 0 && -common <= JUNCTION_DOT_REACH) ||
-           (apart < kSideBySide && common > JUNCTION_DOT_REACH);
+           (apart < kUploadLaneStep && common > JUNCTION_DOT_REACH);
 }
 // Where the segments that ReadJoined may find lie.
 CRect JoinReach(const Segment& s)
 {
-    const int along = JUNCTION_DOT_REACH, across = kSideBySide - 1;
+    const int along = JUNCTION_DOT_REACH, across = kUploadLaneStep - 1;
     return s.Horizontal() ? CRect(s.a.x - along, s.a.y - across, s.b.x + along, s.b.y + across)
                           : CRect(s.a.x - across, s.a.y - along, s.b.x + across, s.b.y + along);
 }
@@ -522,8 +535,10 @@ public:
                 return b != self && !IsGone(b) && Meets(Grow(body, kClear), BlockArea(b));
             }))
             return false;
-        if (m_segments.Any(Grow(body, kMargin), [&](const Segment& s) {
-                return !IsGone(s.line) && Meets(Grow(body, kMargin), Grow(CRect(s.a, s.b), 1));
+        // Its pin's stub too: a line across it reads as on the pin.
+        const CRect near = Grow(Stubs(self, body), kMargin);
+        if (m_segments.Any(near, [&](const Segment& s) {
+                return !IsGone(s.line) && Meets(near, Grow(CRect(s.a, s.b), 1));
             }))
             return false;
         // Its label struck by a line, its own too, or touching another block.
@@ -803,12 +818,15 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
         }
         if (bad.empty())
             break;
-        // Each connection drawn again takes a pair: where the module's
-        // connectors cannot hold them all, the picture stays as it is.
+        // Each connection drawn again takes a pair, or its own again: where
+        // the module's connectors cannot hold them all, the picture stays as
+        // it is.
         int pairs = 0;
         for (CObject* o : doc->m_blockList)
             pairs += IsFemaleConnector(static_cast<CBlockObj*>(o));
-        if (pairs + static_cast<int>(bad.size()) > kMostPairs)
+        for (const Connection& c : bad)
+            pairs += !IsFemaleConnector(doc->GetBlockByNumber(c.consumer->m_nSource[c.pin]));
+        if (pairs > kMostPairs)
             break;
         // What goes is deleted after the round: nothing new takes its address.
         std::vector<CConnectLineObj*> goneLines;
@@ -989,10 +1007,12 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 };
                 if (blocks(Grow(body, kMargin)))
                     return false;
-                for (size_t i = 0; i + 1 < route.size(); ++i)
-                    if (blocks(CRect(std::min(route[i].x, route[i + 1].x), std::min(route[i].y, route[i + 1].y),
-                                     std::max(route[i].x, route[i + 1].x) + 1, std::max(route[i].y, route[i + 1].y) + 1)))
+                for (size_t i = 0; i + 1 < route.size(); ++i) {
+                    const CPoint a = route[i], b = route[i + 1];
+                    if (blocks(CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                                     std::max(a.y, b.y) + 1)))
                         return false;
+                }
                 return true;
             };
             const std::vector<std::pair<int, int>>& tries = Tries(e.side > 0 ? kSenderRows : kReceiverRows);
