@@ -17,6 +17,8 @@ constexpr int kMinStoredBlockNumber = -1;
 constexpr int kMaxStoredBlockNumber = 0xFFFF;
 
 inline bool IsDiagramCoord(long long v) { return v >= -kMaxDiagramCoord && v <= kMaxDiagramCoord; }
+// The editor makes no block or comment without a width and a height.
+inline bool HasArea(const SIZE& s) { return s.cx > 0 && s.cy > 0; }
 
 // The archive's bad-format error unless the stored value is in range.
 inline void RequireStored(CArchive& ar, bool inRange)

@@ -376,6 +376,14 @@ void CZorelDoc::ReadOwnedObjectList(CArchive& ar, CObList& list, const CRuntimeC
     }
 }
 
+bool CZorelDoc::AreDrawable(const CObList& blocks)
+{
+    for (CObject* o : blocks)
+        if (!HasArea(static_cast<CBlockObj*>(o)->m_size))
+            return false;
+    return true;
+}
+
 // A widget stands on the line of its list (its grid row is the line + 1).
 static bool StandsOnLine(CObject* o, int line)
 {

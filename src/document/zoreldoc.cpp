@@ -151,13 +151,10 @@ BOOL CZorelDoc::OnOpenDocument(const char16_t* pathName)
         if (ReadRegularFile(path, kMaxProgramFileBytes, &bytes) != FileReadStatus::ok)
             AfxThrowArchiveException(CArchiveException::badIndex, path);
         LoadProgram(std::move(bytes), path);
-        // The editor never makes a block without width or height: one drawn
-        // inside out, or as nothing, comes from a damaged file.
-        for (CObject* o : m_blockList)
-            if (static_cast<CBlockObj*>(o)->m_size.cx <= 0 || static_cast<CBlockObj*>(o)->m_size.cy <= 0) {
-                ClearProgram();
-                AfxThrowArchiveException(CArchiveException::badIndex, path);
-            }
+        if (!AreDrawable(m_blockList)) {
+            ClearProgram();
+            AfxThrowArchiveException(CArchiveException::badIndex, path);
+        }
     } catch (const CArchiveException& e) {
         // A damaged file opens nothing, so no later Save can overwrite the good copy.
         ShowLoadError(e);

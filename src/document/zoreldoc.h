@@ -341,6 +341,10 @@ public:
     // objects read so far are in the list.
     static void ReadOwnedObjectList(CArchive& ar, CObList& list, const CRuntimeClass* cls,
                                     std::unordered_set<CObject*>& owned);
+    // Are these blocks ones the editor could have made? It never makes one
+    // without width or height: one drawn inside out, or as nothing, comes
+    // from a damaged file or clip, which is then refused whole.
+    static bool AreDrawable(const CObList& blocks);
 
     // The block, numbered already, joins the end of the block list; the
     // number map and the jump-connector index in use follow.

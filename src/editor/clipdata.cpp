@@ -41,18 +41,6 @@ void DeleteAll(CObList& list)
 
 bool IsContact(const CBlockObj* b) { return InRange(b->m_nType, kContactTypeFirst, kContactTypeLast); }
 
-// A diagram's area starts at the origin and ends where a file can hold it;
-// a copy never places an object outside it, with either of its corners.
-bool InDiagramArea(CPoint pos)
-{
-    return pos.x >= 0 && pos.y >= 0 && pos.x <= kMaxDiagramCoord && pos.y <= kMaxDiagramCoord;
-}
-
-bool InDiagramArea(CPoint pos, CPoint saved, CSize size)
-{
-    return InDiagramArea(pos) && InDiagramArea(saved) && InDiagramArea(pos + size);
-}
-
 } // namespace
 
 BOOL ClipSource::IsPresentRef(int number) const
@@ -131,23 +119,28 @@ void ReadClip(const std::vector<BYTE>& bytes, CObList& blocks, CObList& lines, C
         CZorelDoc::ReadOwnedObjectList(ar, b, RUNTIME_CLASS(CBlockObj), owned);
         CZorelDoc::ReadOwnedObjectList(ar, l, RUNTIME_CLASS(CConnectLineObj), owned);
         CZorelDoc::ReadOwnedObjectList(ar, c, RUNTIME_CLASS(CBlockComment), owned);
-        if (ar.BytesLeft() != 0)
+        if (ar.BytesLeft() != 0 || !CZorelDoc::AreDrawable(b))
             Refuse(ar);
+        // Paste numbers a block anew by its class and type code together, and
+        // finds the lines' ends by the numbers the blocks had: a block of
+        // another kind's class would take another kind's number or none, and
+        // a number twice, or below 100 where pin sources keep the rail's and
+        // unwired codes, would join a line to the wrong block. A program file
+        // holding one opens as stored; only its copy is refused.
         std::unordered_set<int> numbers;
         for (CObject* o : b) {
             auto* block = static_cast<CBlockObj*>(o);
             if (!IsExactly(block, FactoryClassOf(block->m_nType)) || block->m_nNumber < BLOCK_NUMBER_FIRST ||
-                !numbers.insert(block->m_nNumber).second || block->m_size != BlockOwnSize(block) ||
-                !InDiagramArea(block->m_ptPos, block->m_ptSaved, block->m_size))
+                !numbers.insert(block->m_nNumber).second)
                 Refuse(ar);
         }
         for (CObject* o : l)
             if (!IsExactly(o, "CConnectLineObj"))
                 Refuse(ar);
+        // A program file keeps a comment of no width or height as stored; a
+        // refused paste loses nothing.
         for (CObject* o : c)
-            if (!IsExactly(o, "CBlockComment") ||
-                !InDiagramArea(static_cast<CBlockComment*>(o)->m_ptPos, static_cast<CBlockComment*>(o)->m_ptSaved,
-                               static_cast<CBlockComment*>(o)->m_size))
+            if (!IsExactly(o, "CBlockComment") || !HasArea(static_cast<CBlockComment*>(o)->m_size))
                 Refuse(ar);
         ar.Close();
     } catch (...) {

@@ -36,9 +36,9 @@ std::vector<BYTE> WriteClipSource(const ClipSource& source);
 // Reads a clip into the three (empty) lists. Every block is of the class the
 // block factory makes for its type code (no power rail), numbered from 100,
 // each number once; every line a connection line, every comment a comment;
-// every block and comment lies within a diagram's area; nothing follows the
-// lists. On any fault it throws the archive's exception
-// and the lists stay empty.
+// every block and comment has a width and a height; positions and sizes are
+// those a program file holds; nothing follows the lists. On any fault it
+// throws the archive's exception and the lists stay empty.
 void ReadClip(const std::vector<BYTE>& bytes, CObList& blocks, CObList& lines, CObList& comments);
 // Reads a source record; throws the archive's exception when it is not one.
 void ReadClipSource(const std::vector<BYTE>& bytes, ClipSource* source);

@@ -28,7 +28,17 @@ const bool g_bSimLinksInstalled = (SetSimRunLinksFactory(&CSimModbusLinks::Creat
 
 constexpr UINT kFirstBarId = 59424; // AFX_IDW_CONTROLBAR_FIRST + 32
 
-// Makes a holder's window and its dialog, sized to the dialog.
+// The size a bar dialog's template gives it.
+CSize TemplateSize(const CDialog& dlg)
+{
+    const DlgTemplate* t = dlg.GetTemplate();
+    CRect rc(0, 0, t ? t->cx : 0, t ? t->cy : 0);
+    dlg.MapDialogRect(&rc);
+    return rc.Size();
+}
+
+// Makes a holder's window and its dialog; docked, the bar asks for the
+// dialog's template size (a shown dock stretches the dialog itself).
 template <class Holder, class MakeDialog>
 BOOL MakeBar(CChildFrame* frame, Holder* bar, const char16_t* title, UINT id, MakeDialog makeDialog)
 {
@@ -36,21 +46,10 @@ BOOL MakeBar(CChildFrame* frame, Holder* bar, const char16_t* title, UINT id, Ma
         return FALSE;
     if (!makeDialog(bar))
         return FALSE;
-    CRect rc;
-    bar->m_dlg.GetWindowRect(&rc);
-    bar->m_szDefault = CSize(rc.Width(), rc.Height());
+    bar->m_szDefault = TemplateSize(bar->m_dlg);
     bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
     bar->EnableDocking(CBRS_ALIGN_BOTTOM);
     return TRUE;
-}
-
-// The width a bar dialog's template gives it.
-int TemplateWidth(const CDialog& dlg)
-{
-    const DlgTemplate* t = dlg.GetTemplate();
-    CRect rc(0, 0, t ? t->cx : 0, 0);
-    dlg.MapDialogRect(&rc);
-    return rc.Width();
 }
 } // namespace
 
@@ -129,17 +128,8 @@ int CChildFrame::CreateRunBars(int kind)
     DockControlBar(m_pInputBar, AFX_IDW_DOCKBAR_BOTTOM);
     DockBarBeside(m_pOutputBar, m_pInputBar);
     DockBarBeside(first, m_pOutputBar);
-    // The Outputs bar and the first bar as wide as their controls, the Inputs
-    // bar taking what the row has left. The first bar's width is its
-    // template's: a shown window's dock has stretched its dialog over the row
-    // by now.
-    const int firstWidth = TemplateWidth(kind == 0 ? static_cast<CDialog&>(m_pSimCtrlBar->m_dlg)
-                                                   : static_cast<CDialog&>(m_pMonitorBar->m_dlg));
-    m_pOutputBar->SetTakesSpareRoom(FALSE);
-    first->SetTakesSpareRoom(FALSE);
-    m_pInputBar->SetTakesSpareRoom(TRUE);
-    FitControlBarRow({m_pInputBar, m_pOutputBar, first}, {0, m_pOutputBar->m_dlg.GetContentWidth(), firstWidth},
-                     m_pInputBar);
+    // Each bar as wide as its controls, the Inputs bar taking what its row has left.
+    FitControlBarRows({m_pInputBar, m_pOutputBar, first}, m_pInputBar);
     return 1;
 }
 

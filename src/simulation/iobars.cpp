@@ -7,6 +7,7 @@
 #include "blocks/parwords.h"
 #include "document/zoreldoc.h"
 #include "editor/viewbase.h"
+#include "platform/ui/frame.h"
 #include "simulation/simulation_ids.h"
 
 namespace {
@@ -121,6 +122,9 @@ void CIoBarDlg::Rebuild()
     for (IoBarItem& item : m_items)
         Refresh(item.block);
     m_bRebuilding = FALSE;
+    // The bar asks for the width of its new controls.
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->RecalcLayout();
 }
 
 const IoBarItem* CIoBarDlg::FindItem(const CString& caption) const

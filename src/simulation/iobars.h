@@ -7,7 +7,9 @@
 #include "platform/ui/bars.h"
 #include "platform/ui/dialog.h"
 
+#include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class CBlockObj;
@@ -120,6 +122,14 @@ public:
             DestroyWindow();
     }
     Dlg m_dlg;
+    // The Inputs and Outputs bars ask for the width of their controls.
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override
+    {
+        CSize size = CSizingControlBar::CalcFixedLayout(bStretch, bHorz);
+        if constexpr (std::is_base_of_v<CIoBarDlg, Dlg>)
+            size.cx = std::max(m_dlg.GetContentWidth(), GetCaptionWidth());
+        return size;
+    }
 
 protected:
     void OnSize(UINT nType, int cx, int cy) override

@@ -17,11 +17,13 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 BOOL CSimTablesSlaveData::ReadBit(UINT n, BOOL* bit) const { return m_pTables->ReadBit(n, bit); }
 BOOL CSimTablesSlaveData::ReadRegister(UINT n, WORD* value) const { return m_pTables->ReadRegister(n, value); }
@@ -541,6 +543,8 @@ void CModbusTcpServer::OnListener(std::vector<Conn*>* work)
 {
     const long long now = NowMs();
     for (int k = 0; k < kAcceptsPerTurn; ++k) {
+        if (!RoomForOneMore(now, work))
+            return; // the next close wakes the listener
         const long long closes = m_nCloses.load();
         const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
@@ -551,7 +555,7 @@ void CModbusTcpServer::OnListener(std::vector<Conn*>* work)
             // waits needs room.
             pollfd waiting{m_listen, POLLIN, 0};
             if (NoDescriptorLeft(error) && poll(&waiting, 1, 0) == 1) {
-                OnOutOfDescriptors(error, now, closes);
+                OnOutOfDescriptors(error, now, closes, work);
                 return;
             }
             if (NoDescriptorLeft(error))
@@ -562,8 +566,7 @@ void CModbusTcpServer::OnListener(std::vector<Conn*>* work)
         }
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        bool full = false;
-        Conn* c = TakeConn(fd, now, &full);
+        Conn* c = TakeConn(fd, now);
         epoll_event ev{};
         ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
         ev.data.ptr = c;
@@ -575,13 +578,27 @@ void CModbusTcpServer::OnListener(std::vector<Conn*>* work)
             // Its first bytes may be there already.
             work->push_back(c);
         }
-        if (full)
-            return; // the next close wakes the listener
     }
     WakeListener();
 }
 
-void CModbusTcpServer::OnOutOfDescriptors(int error, long long now, long long closesBefore)
+bool CModbusTcpServer::RoomForOneMore(long long now, std::vector<Conn*>* work)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_connLock);
+        if (static_cast<int>(m_conns.size()) <= m_nMaxConnections)
+            return true;
+        // Beyond the limit: one that waits for its peer makes room, so that
+        // idle peers cannot lock new clients out, and nobody else comes in
+        // before a connection has closed.
+        EvictIdlest(work);
+        RestListener(now);
+    }
+    m_connsChanged.notify_all();
+    return false;
+}
+
+void CModbusTcpServer::OnOutOfDescriptors(int error, long long now, long long closesBefore, std::vector<Conn*>* work)
 {
     ++m_nAcceptsFailed;
     // Once: the clients that keep coming would fill the window.
@@ -592,28 +609,43 @@ void CModbusTcpServer::OnOutOfDescriptors(int error, long long now, long long cl
         if (m_nCloses.load() != closesBefore) {
             WakeListener(); // a descriptor came free meanwhile
         } else {
-            EvictIdlest(nullptr);
+            EvictIdlest(work);
             RestListener(now);
         }
     }
     m_connsChanged.notify_all();
 }
 
-void CModbusTcpServer::EvictIdlest(const Conn* keep)
+void CModbusTcpServer::EvictIdlest(std::vector<Conn*>* work)
 {
     // One at a time: the listener waits for it to close.
     if (m_nEvicting > 0)
         return;
-    Conn* idlest = nullptr;
+    // Only a connection that waits for its peer may go: all it was asked is
+    // answered and sent, and nothing new has come. In a burst the least
+    // active are those whose request has not come or been read yet; a peer
+    // that never completes one falls to the sweep. The candidates are
+    // claimed, least active first, to look at what they hold; one that has
+    // work after all is this thread's to serve.
+    std::vector<std::pair<unsigned long long, Conn*>> idle;
     for (Conn* o : m_conns)
-        if (o != keep && !o->evicted && (!idlest || o->lastActive < idlest->lastActive))
-            idlest = o;
-    if (!idlest)
+        if (!o->evicted && o->state.load(std::memory_order_relaxed) == kIdle && o->incompleteSinceMs == 0)
+            idle.emplace_back(o->lastActive.load(std::memory_order_relaxed), o);
+    std::sort(idle.begin(), idle.end());
+    for (const auto& [active, c] : idle) {
+        int s = kIdle;
+        if (!c->state.compare_exchange_strong(s, kBusy, std::memory_order_acq_rel))
+            continue;
+        work->push_back(c);
+        int unread = 0;
+        if (c->incompleteSinceMs != 0 || c->outLen > 0 || ioctl(c->fd, FIONREAD, &unread) != 0 || unread > 0)
+            continue;
+        // Serving it next, this thread sees the end of its stream and closes it.
+        c->evicted = true;
+        ++m_nEvicting;
+        shutdown(c->fd, SHUT_RDWR);
         return;
-    // Whoever serves it next sees the end of its stream and closes it.
-    idlest->evicted = true;
-    ++m_nEvicting;
-    shutdown(idlest->fd, SHUT_RDWR);
+    }
 }
 
 void CModbusTcpServer::RestListener(long long now)
@@ -630,7 +662,7 @@ void CModbusTcpServer::WakeListener()
     epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_listen, &ev);
 }
 
-CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd, long long now, bool* full)
+CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd, long long now)
 {
     Conn* c = nullptr;
     {
@@ -656,13 +688,6 @@ CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd, long long now, bool* 
     c->evicted = false;
     m_conns.insert(c);
     m_nOpen = static_cast<int>(m_conns.size());
-    // Beyond the limit: the longest-idle makes room, so that idle peers
-    // cannot lock new clients out, and nobody else comes in before it has.
-    *full = static_cast<int>(m_conns.size()) > m_nMaxConnections;
-    if (*full) {
-        EvictIdlest(c);
-        RestListener(now);
-    }
     m_connsChanged.notify_all();
     return c;
 }

@@ -84,7 +84,7 @@ public:
     void SetIncompleteLimitMs(int ms) { m_nIncompleteLimitMs = ms; }
     // The connections held at once: set by Start from the descriptor limit
     // (at most kMaxConnections); a test may lower it after Start. One more
-    // is held while the longest-idle makes room for it.
+    // is held while an idle one makes room for it.
     void SetMaxConnections(int n)
     {
         std::lock_guard<std::mutex> lock(m_connLock);
@@ -156,16 +156,19 @@ private:
     void CallAWaitingThread();
     // Takes the connections waiting to be accepted; they join work.
     void OnListener(std::vector<Conn*>* work);
-    // A connection object for an accepted socket, held by the calling
-    // thread. Beyond the limit the longest-idle other connection is shut
-    // down and the listener rests until a connection closes (*full).
-    Conn* TakeConn(int fd, long long now, bool* full);
-    // No descriptor for the next client: said once, the longest-idle
-    // connection makes room, and the listener rests until a connection
-    // closes or the back-off ends.
-    void OnOutOfDescriptors(int error, long long now, long long closesBefore);
-    // Under m_connLock.
-    void EvictIdlest(const Conn* keep);
+    // Whether the limit leaves room for one more connection. If not, the
+    // least active connection that waits for its peer, if any, is shut down
+    // and the listener rests until a connection closes or the back-off ends.
+    bool RoomForOneMore(long long now, std::vector<Conn*>* work);
+    // A connection object for an accepted socket, held by the calling thread.
+    Conn* TakeConn(int fd, long long now);
+    // No descriptor for the next client: said once, the least active
+    // connection that waits for its peer, if any, makes room, and the
+    // listener rests until a connection closes or the back-off ends.
+    void OnOutOfDescriptors(int error, long long now, long long closesBefore, std::vector<Conn*>* work);
+    // Shuts down the least active connection that waits for its peer, if
+    // any; the connections it claims on the way join work. Under m_connLock.
+    void EvictIdlest(std::vector<Conn*>* work);
     void RestListener(long long now);
     void WakeListener();
     // Serves the connections the thread holds, in rounds of one batch of

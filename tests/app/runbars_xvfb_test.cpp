@@ -1,10 +1,13 @@
-// The run-time bars of a maximised diagram window on a real X server: the
-// window reaches its size after the bars are docked, and the row of Inputs,
-// Outputs and Simulation (or Monitor) bars must still show every lamp.
+// The run-time bars of a diagram window on a real X server, as users see
+// them at 1920 and 1600 pixels wide: bars whose controls do not fit one row
+// wrap onto further rows, and every lamp and value field shows whole and
+// takes its click, maximised and restored, under F3 and in the online test.
 #include "app/mainfrm.h"
 
 #include "blocks/blockfactory.h"
 #include "blocks/blockobj.h"
+#include "blocks/parwords.h"
+#include "blocks/typecodes.h"
 #include "document/zoreldoc.h"
 #include "editor/blocktypes.h"
 #include "editor/zorelview.h"
@@ -19,7 +22,6 @@
 #include "support/x_peers.h"
 
 #include <QGuiApplication>
-#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -27,83 +29,28 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// A program of n inputs and n outputs (each bar shows eight at most).
-CString SaveInputsAndOutputs(const CString& path, int n)
+// A program with blocks of these type codes, each as many times as asked.
+CString SaveProgram(const CString& path, const std::vector<std::pair<int, int>>& blocks)
 {
     CZorelDoc program;
     program.OnNewDocument();
-    for (int i = 0; i < n; ++i)
-        for (const auto& [type, x] : {std::pair{600, 100}, std::pair{605, 300}}) {
+    int x = 100, y = 60;
+    for (const auto& [type, count] : blocks)
+        for (int i = 0; i < count; ++i, y += 50) {
+            if (y > 900)
+                x += 150, y = 60;
             CBlockObj* b = CreateBlockOfClass(BlockClassNameOf(type), type);
-            b->m_ptPos = CPoint(x, 60 + 50 * i);
+            b->m_ptPos = CPoint(x, y);
             b->m_size = CSize(25, 36);
             program.AddBlock(b);
         }
     EXPECT_TRUE(program.OnSaveDocument(path));
     return path;
-}
-
-// The captions of the controls that do not show whole on the screen.
-std::string CutControls(const std::vector<std::pair<CString, QWidget*>>& controls)
-{
-    std::string cut;
-    for (const auto& [caption, w] : controls)
-        if (!w->isVisible() || w->visibleRegion() != QRegion(w->rect()))
-            cut += caption.ToUtf8() + " ";
-    return cut;
-}
-
-class RunBarsOnX : public AppTest {
-protected:
-    // Every lamp and field of both bars, and every shown control of the first bar.
-    std::vector<std::pair<CString, QWidget*>> RowControls(CChildFrame* frame, CWnd* first)
-    {
-        std::vector<std::pair<CString, QWidget*>> out;
-        for (CIoBarDlg* bar : {static_cast<CIoBarDlg*>(frame->GetInputBarDlg()),
-                               static_cast<CIoBarDlg*>(frame->GetOutputBarDlg())})
-            for (const IoBarItem& item : bar->GetItems())
-                out.emplace_back(item.caption, item.control->GetWidget());
-        for (CWnd* c : first->GetChildWindows())
-            if (c->GetWidget()->isVisibleTo(first->GetWidget()))
-                out.emplace_back(CString(u"control ") + CString::FromUtf8(std::to_string(c->GetDlgCtrlID())),
-                                 c->GetWidget());
-        return out;
-    }
-};
-
-TEST_F(RunBarsOnX, DISABLED_EveryLampOfEightInputsAndOutputsShowsUnderF3AndInTheOnlineTest)
-{
-    const CString path = SaveInputsAndOutputs(PathJoin(CString(m_dir.c_str()), u"eight.qfb"), 8);
-    ASSERT_TRUE(Start({path}));
-    QWidget* main = Frame()->GetWidget()->window();
-    ASSERT_TRUE(WaitFor([main] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
-    auto* view = DYNAMIC_DOWNCAST(CZorelView, Frame()->GetActiveDiagramView());
-    ASSERT_NE(view, nullptr);
-    auto* frame = DYNAMIC_DOWNCAST(CChildFrame, view->GetParentFrame());
-    ASSERT_NE(frame, nullptr);
-
-    Frame()->SendMessage(WM_COMMAND, ID_TOOLS_SIMULATION);
-    ASSERT_EQ(view->m_nEditMode, EDIT_MODE_SIMULATION);
-    ASSERT_EQ(frame->GetInputBarDlg()->GetItems().size(), 8u);
-    ASSERT_EQ(frame->GetOutputBarDlg()->GetItems().size(), 8u);
-    auto controls = RowControls(frame, frame->GetSimCtrlDlg());
-    EXPECT_TRUE(WaitFor([&] { return CutControls(controls).empty(); }))
-        << "under F3, cut: " << CutControls(controls);
-    Frame()->SendMessage(WM_COMMAND, ID_TOOLS_SIMULATION);
-    ASSERT_EQ(view->m_nEditMode, EDIT_MODE_SELECT);
-
-    // The online test once the module answered: the same row with the Monitor bar.
-    view->m_nEditMode = EDIT_MODE_ONLINE_TEST;
-    ASSERT_TRUE(frame->OpenOnlineTestBars());
-    controls = RowControls(frame, frame->GetMonitorBarDlg());
-    EXPECT_TRUE(WaitFor([&] { return CutControls(controls).empty(); }))
-        << "in the online test, cut: " << CutControls(controls);
-    view->SendMessage(WM_COMMAND, ID_TOOLS_ONLINE_TEST);
-    EXPECT_EQ(view->m_nEditMode, EDIT_MODE_SELECT);
 }
 
 QRect GlobalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
@@ -117,7 +64,7 @@ QRect ShownRect(const QWidget* w)
     return shown;
 }
 
-// Lets Qt lay out and paint what is pending: the row is judged as it settles, not at some later moment.
+// Lets Qt lay out and paint what is pending: the rows are judged as they settle, not at some later moment.
 void Settle()
 {
     for (int round = 0; round < 20; ++round) {
@@ -132,25 +79,27 @@ std::string Describe(const QRect& r)
            std::to_string(r.height());
 }
 
-// What is wrong with the row of bars: a bar over another or past the window,
-// a caption's button outside its bar; with `whole`, also a control of a bar
-// that does not show whole.
-std::string RowFaults(CChildFrame* frame, const std::vector<std::pair<const char*, CControlBar*>>& bars, bool whole)
+// What is wrong with the bars: a bar over another or over the diagram, or
+// past the window; a control or a caption's button of a bar that does not
+// show whole.
+std::string BarFaults(CChildFrame* frame, const std::vector<std::pair<const char*, CControlBar*>>& bars)
 {
     std::string faults;
     const QRect window = ShownRect(frame->GetWidget());
+    const QRect diagram = GlobalRect(frame->GetActiveView()->GetWidget());
     for (size_t i = 0; i < bars.size(); ++i) {
         const auto& [name, bar] = bars[i];
         const QWidget* dock = bar->GetWidget();
         const QRect r = GlobalRect(dock);
         if (!window.contains(r))
             faults += std::string(name) + " runs past the window " + Describe(window) + "; ";
+        if (r.intersects(diagram))
+            faults += std::string(name) + " covers the diagram; ";
         for (size_t k = i + 1; k < bars.size(); ++k)
             if (r.intersects(GlobalRect(bars[k].second->GetWidget())))
                 faults += std::string(name) + " and " + bars[k].first + " overlap; ";
         for (const QWidget* child : dock->findChildren<QWidget*>()) {
-            const bool button = child->objectName().startsWith(QStringLiteral("qt_dockwidget_"));
-            if ((!button && !whole) || !child->isVisibleTo(dock) || child->size().isEmpty())
+            if (!child->isVisibleTo(dock) || child->size().isEmpty())
                 continue;
             const QRect c = GlobalRect(child);
             if (!ShownRect(child).contains(c) || !r.contains(c))
@@ -159,7 +108,7 @@ std::string RowFaults(CChildFrame* frame, const std::vector<std::pair<const char
         }
     }
     if (!faults.empty()) {
-        faults += "(the row:";
+        faults += "(the bars:";
         for (const auto& [name, bar] : bars)
             faults += std::string(" ") + name + " " + Describe(GlobalRect(bar->GetWidget()));
         faults += ")";
@@ -167,16 +116,77 @@ std::string RowFaults(CChildFrame* frame, const std::vector<std::pair<const char
     return faults;
 }
 
-// On both screens (1920 and 1600 pixels wide), in the diagram window
-// maximised and restored, with 1, 2 and 8 inputs and outputs, under F3 and
-// in the online test, and after an output changed: no bar of the row covers
-// another or runs past the window, and in the maximised window every control
-// of the row shows whole.
-TEST_F(RunBarsOnX, DISABLED_NoBarOfTheRowCoversAnotherOrRunsPastTheWindow)
+// xdotool's words that move the pointer to a point of a screen.
+void MoveTo(std::vector<std::string>* args, int screen, const QPoint& at)
+{
+    for (const std::string& a : {std::string("mousemove"), std::string("--screen"), std::to_string(screen),
+                                 std::to_string(at.x()), std::to_string(at.y())})
+        args->push_back(a);
+}
+
+// Runs xdotool with those words, the pointer back on the first screen at the
+// end: Xvfb fails as it ends with the pointer left on another.
+int RunXdotool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "xdotool");
+    MoveTo(&args, 0, QPoint(0, 0));
+    return RunProgram(args);
+}
+
+// Clicks every lamp of the Inputs bar through the X server, at its centre as
+// the screen shows it; the captions of the inputs that did not switch.
+std::string InputsAClickDoesNotSwitch(CInputBarDlg* inputs, int screen)
+{
+    std::vector<std::string> args;
+    std::vector<std::pair<const IoBarItem*, int>> lamps; // with the state before the click
+    for (const IoBarItem& item : inputs->GetItems()) {
+        if (!item.lamp)
+            continue;
+        MoveTo(&args, screen, item.control->GetWidget()->mapToGlobal(item.control->GetWidget()->rect().center()));
+        for (const char* a : {"click", "--delay", "1", "1"})
+            args.push_back(a);
+        lamps.emplace_back(&item, item.block->Q());
+    }
+    if (lamps.empty() || RunXdotool(args) != 0)
+        return lamps.empty() ? "" : "xdotool failed";
+    auto switched = [&] {
+        for (const auto& [item, before] : lamps)
+            if (item->block->Q() == before)
+                return false;
+        return true;
+    };
+    WaitFor(switched, 10000);
+    std::string still;
+    for (const auto& [item, before] : lamps)
+        if (item->block->Q() == before)
+            still += item->caption.ToUtf8() + " ";
+    return still;
+}
+
+class RunBarsOnX : public AppTest {};
+
+// On both screens, for the program with the most the bars show and for 1, 2
+// and 8 inputs and outputs, in the diagram window maximised and restored,
+// under F3 and in the online test: no bar covers another or the diagram or
+// runs past the window, every control shows whole, and every input lamp
+// switches its input when clicked; so also after an output changed and after
+// the Inputs bar was rebuilt with wider controls.
+TEST_F(RunBarsOnX, DISABLED_EveryControlOfTheBarsShowsWholeAndTakesItsClick)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 2) << "the X server has a 1920 and a 1600 pixel wide screen";
-    for (QScreen* screen : screens) {
+    const struct {
+        const char16_t* name;
+        std::vector<std::pair<int, int>> blocks;
+    } programs[] = {
+        {u"largest", {{kAnalogInputType, 8}, {kFunctionKeyType, 5}, {kInputType, 16}, {kAnalogOutputType, 4},
+                      {kOutputType, 8}}},
+        {u"one", {{kInputType, 1}, {kOutputType, 1}}},
+        {u"two", {{kInputType, 2}, {kOutputType, 2}}},
+        {u"eight", {{kInputType, 8}, {kOutputType, 8}}},
+    };
+    for (int s = 0; s < static_cast<int>(screens.size()); ++s) {
+        QScreen* screen = screens[s];
         ASSERT_TRUE(Start());
         QWidget* main = Frame()->GetWidget()->window();
         if (main->screen() != screen) {
@@ -186,11 +196,10 @@ TEST_F(RunBarsOnX, DISABLED_NoBarOfTheRowCoversAnotherOrRunsPastTheWindow)
         }
         ASSERT_TRUE(WaitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
         ASSERT_EQ(main->width(), screen->size().width());
-        for (const int n : {1, 2, 8}) {
+        for (const auto& program : programs) {
             m_app->CloseAllDocuments(TRUE);
-            ASSERT_NE(m_app->OpenDocumentFile(SaveInputsAndOutputs(
-                          PathJoin(CString(m_dir.c_str()), CString::Formatted(u"io%d.qfb", n)), n)),
-                      nullptr);
+            const CString path = PathJoin(CString(m_dir.c_str()), CString(program.name) + u".qfb");
+            ASSERT_NE(m_app->OpenDocumentFile(SaveProgram(path, program.blocks)), nullptr);
             auto* view = DYNAMIC_DOWNCAST(CZorelView, Frame()->GetActiveDiagramView());
             ASSERT_NE(view, nullptr);
             auto* frame = DYNAMIC_DOWNCAST(CChildFrame, view->GetParentFrame());
@@ -199,8 +208,9 @@ TEST_F(RunBarsOnX, DISABLED_NoBarOfTheRowCoversAnotherOrRunsPastTheWindow)
                 if (restored)
                     frame->MDIRestore();
                 for (const bool online : {false, true}) {
-                    SCOPED_TRACE(std::to_string(n) + " outputs, screen " + std::to_string(screen->size().width()) +
-                                 (restored ? ", restored" : ", maximised") + (online ? ", online test" : ", F3"));
+                    SCOPED_TRACE(CString(program.name).ToUtf8() + ", screen " +
+                                 std::to_string(screen->size().width()) + (restored ? ", restored" : ", maximised") +
+                                 (online ? ", online test" : ", F3"));
                     CControlBar* first = nullptr;
                     if (online) {
                         view->m_nEditMode = EDIT_MODE_ONLINE_TEST;
@@ -211,13 +221,15 @@ TEST_F(RunBarsOnX, DISABLED_NoBarOfTheRowCoversAnotherOrRunsPastTheWindow)
                         ASSERT_EQ(view->m_nEditMode, EDIT_MODE_SIMULATION);
                         first = frame->GetRunTimeBar(IDiagramFrameBars::SimulationControl);
                     }
-                    const std::vector<std::pair<const char*, CControlBar*>> row = {
+                    const std::vector<std::pair<const char*, CControlBar*>> bars = {
                         {"Inputs", frame->GetRunTimeBar(IDiagramFrameBars::Inputs)},
                         {"Outputs", frame->GetRunTimeBar(IDiagramFrameBars::Outputs)},
                         {online ? "Monitor Control" : "Simulation", first}};
                     Settle();
-                    EXPECT_EQ(RowFaults(frame, row, !restored), "");
+                    EXPECT_EQ(BarFaults(frame, bars), "");
+                    EXPECT_GE(frame->GetActiveView()->GetWidget()->height(), 200) << "the diagram keeps room";
                     if (!online) {
+                        EXPECT_EQ(InputsAClickDoesNotSwitch(frame->GetInputBarDlg(), s), "") << "switch no input";
                         // An output that changes repaints its bar and moves nothing.
                         COutputBarDlg* outputs = frame->GetOutputBarDlg();
                         ASSERT_FALSE(outputs->GetItems().empty());
@@ -225,7 +237,44 @@ TEST_F(RunBarsOnX, DISABLED_NoBarOfTheRowCoversAnotherOrRunsPastTheWindow)
                         q->m_nPinValue[BLOCK_FIRST_OUTPUT] = 1;
                         outputs->Refresh(q);
                         Settle();
-                        EXPECT_EQ(RowFaults(frame, row, !restored), "") << "after an output changed";
+                        EXPECT_EQ(BarFaults(frame, bars), "") << "after an output changed";
+                        // Inputs of the frequency kind take value fields, twice as wide as lamps
+                        // (the largest program's bar would pass the 1600 pixel screen with them).
+                        CInputBarDlg* inputs = frame->GetInputBarDlg();
+                        if (CString(program.name) != u"largest") {
+                            for (const IoBarItem& item : inputs->GetItems())
+                                item.block->m_nPar[kParSimBehaviour] = 3;
+                            inputs->Rebuild();
+                            Settle();
+                            EXPECT_EQ(BarFaults(frame, bars), "") << "after the Inputs bar was rebuilt";
+                            for (const IoBarItem& item : inputs->GetItems())
+                                item.block->m_nPar[kParSimBehaviour] = 0;
+                        }
+                        if (restored && CString(program.name) == u"eight") {
+                            // The Inputs bar dragged out by its caption floats where it was let
+                            // go; the other two, which now fit one row, stay whole.
+                            CControlBar* inputsBar = frame->GetRunTimeBar(IDiagramFrameBars::Inputs);
+                            const QPoint from = inputsBar->GetWidget()->mapToGlobal(QPoint(40, 8));
+                            const QPoint to = frame->GetActiveView()->GetWidget()->mapToGlobal(QPoint(60, 60));
+                            std::vector<std::string> drag;
+                            MoveTo(&drag, s, from);
+                            drag.push_back("mousedown");
+                            drag.push_back("1");
+                            for (int k = 1; k <= 3; ++k) {
+                                drag.push_back("sleep");
+                                drag.push_back("0.02");
+                                MoveTo(&drag, s, from + (to - from) * k / 3);
+                            }
+                            drag.push_back("mouseup");
+                            drag.push_back("1");
+                            ASSERT_EQ(RunXdotool(drag), 0);
+                            // Let go: the drag has ended when no button is held.
+                            EXPECT_TRUE(WaitFor([&] {
+                                return inputsBar->IsFloating() && QGuiApplication::mouseButtons() == Qt::NoButton;
+                            }, 10000));
+                            Settle();
+                            EXPECT_EQ(BarFaults(frame, {bars[1], bars[2]}), "") << "with the Inputs bar floated";
+                        }
                         Frame()->SendMessage(WM_COMMAND, ID_TOOLS_SIMULATION);
                     } else
                         view->SendMessage(WM_COMMAND, ID_TOOLS_ONLINE_TEST);

@@ -582,6 +582,11 @@ TEST_F(TransferTest, FaultsEndAsTheUserIsTold)
         {"old memory card upload, image refused", stored + R"("faults": {"memory_card": "old"})", Op::Upload, 1, 0,
          {"UpLoad Starts...\n", "names no series\nUpLoad Fails\n"}, {595}, {1}, "AB",
          "Upload Device->PC failed!\nregion M1, byte 1: series byte 0x00 names no series\n"},
+        // Reply 86 is the end frame's (three before the image, 82 pieces of it):
+        // the read is not known whole, so the refusal asks about the cable.
+        {"old memory card upload, image refused, end reply damaged",
+         stored + R"("faults": {"memory_card": "old", "bad_crc_every": 86})", Op::Upload, 1, 0,
+         {"UpLoad Starts...\n", "RTU Function Code 103 Error!\n", "names no series\n"}, {631, 595}, {1}},
         {"short start reply", stored + R"("faults": {"short_start": true})", Op::Upload, 1, 0,
          {"Time Out!", "UpLoad Aborts\nUpLoad Suspend!\n"}, {631, 595}, {0}},
         {"wrong password", locked + R"("series": 83)", Op::Upload, 3, 0, {"UpLoad Fails\n"}, {615}, {0}, "XY"},

@@ -534,7 +534,7 @@ TEST_F(DocTest, DuplicateBlockNumbersInAFileAreReported)
 namespace {
 // Markers: values that occur once in the stored program, each in the field it names.
 constexpr int32_t kBlockX = 0x00012345, kBlockHeight = 0x00023456, kBlockNumber = 0x0000ABCD;
-constexpr int32_t kCommentX = 0x00013579, kCommentFont = 0x0000D0D0;
+constexpr int32_t kCommentX = 0x00013579, kCommentHeight = 0x00012468, kCommentFont = 0x0000D0D0;
 constexpr int32_t kLineStartX = 0x00035791, kRouteY = 0x0002468A, kUnusedPinKind = 0x0004B4B1;
 // Offsets of header fields in a program whose header texts are empty.
 constexpr size_t kPagesAcross = 104, kPagesDown = 108, kDiagramTop = 172, kDiagramRight = 176, kZoom = 196;
@@ -554,6 +554,7 @@ std::vector<BYTE> MarkedProgram(CZorelDoc& doc)
     doc.AddLine(line);
     auto* comment = new CBlockComment;
     comment->m_ptPos = CPoint(kCommentX, 10);
+    comment->m_size = CSize(40, kCommentHeight);
     comment->m_logFont.lfHeight = kCommentFont;
     doc.AddComment(comment);
     return doc.StoreProgram();
@@ -573,6 +574,11 @@ size_t Find32(const std::vector<BYTE>& bytes, int32_t marker)
 std::function<void(std::vector<BYTE>&)> Set(int32_t marker, int32_t value)
 {
     return [=](std::vector<BYTE>& b) { std::memcpy(&b[Find32(b, marker)], &value, 4); };
+}
+// The field stored just before the one holding the marker (a width before its height).
+std::function<void(std::vector<BYTE>&)> SetBefore(int32_t marker, int32_t value)
+{
+    return [=](std::vector<BYTE>& b) { std::memcpy(&b[Find32(b, marker) - 4], &value, 4); };
 }
 std::function<void(std::vector<BYTE>&)> SetAt(size_t at, int32_t value)
 {
@@ -622,13 +628,11 @@ TEST_F(DocTest, HostileFilesAreRefusedWithTheErrorBoxAndLeftAlone)
         // A block of no size, or of a negative one, is drawn inside out.
         {"block height 0", Set(kBlockHeight, 0), false},
         {"block height -100", Set(kBlockHeight, -100), false},
-        {"block width 0",
-         [](std::vector<BYTE>& b) {
-             const int32_t zero = 0;
-             std::memcpy(&b[Find32(b, kBlockHeight) - 4], &zero, 4);
-         },
-         false},
+        {"block width 0", SetBefore(kBlockHeight, 0), false},
         {"block height 1", Set(kBlockHeight, 1), true},
+        // A comment of no width or height opens as stored.
+        {"comment height 0", Set(kCommentHeight, 0), true},
+        {"comment width 0", SetBefore(kCommentHeight, 0), true},
         {"block number 0x80000000", Set(kBlockNumber, INT_MIN), false},
         {"comment x 0x7FFFFFFF", Set(kCommentX, INT_MAX), false},
         {"comment font height INT_MIN", Set(kCommentFont, INT_MIN), false},
@@ -657,6 +661,7 @@ TEST_F(DocTest, HostileFilesAreRefusedWithTheErrorBoxAndLeftAlone)
         if (row.opens) {
             EXPECT_TRUE(sink.Boxes().empty());
             EXPECT_EQ(doc->m_blockList.GetCount(), 1);
+            EXPECT_EQ(doc->m_commentList.GetCount(), 1);
             continue;
         }
         EXPECT_TRUE(doc->m_blockList.IsEmpty() && doc->m_lineList.IsEmpty() && doc->m_commentList.IsEmpty());

@@ -5,6 +5,8 @@
 #include "blocks/kinds/counters.h"
 #include "blocks/kinds/extended.h"
 #include "blocks/kinds/msgtext.h"
+#include "blocks/kinds/timers.h"
+#include "blocks/parwords.h"
 #include "blocks/storedranges.h"
 #include "editor/blocktypes.h"
 #include "editor/clipdata.h"
@@ -12,6 +14,10 @@
 #include "editor_fixture.h"
 #include "invariants.h"
 #include "platform/clipboard.h"
+#include "platform/file.h"
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -198,6 +204,74 @@ TEST_F(ClipTest, ACutRemovesTheSelectionAndPastesBack)
     ExpectSound(doc.get(), view);
 }
 
+// A program the file reader opens without a message pastes back whole after
+// Select All, Copy and Delete: earlier versions stored blocks in sizes other
+// than their kinds' own, and other writers placed objects left of or above
+// the diagram's origin.
+TEST_F(ClipTest, ProgramsTheFileReaderOpensPasteBackWhole)
+{
+    CPrivateTempFolder folder("clipopen");
+    const struct {
+        const char* name;
+        std::function<void(CZorelDoc*)> change;
+    } rows[] = {
+        {"blocks in other sizes than their kinds'",
+         [](CZorelDoc* d) {
+             d->GetBlockByNumber(100)->m_size = CSize(40, 40);
+             d->GetBlockByNumber(9000)->m_size = CSize(15, 10);
+             d->GetBlockByNumber(600)->m_size = CSize(1, 1);
+         }},
+        {"an input left of and above the origin",
+         [](CZorelDoc* d) { d->GetBlockByNumber(100)->m_ptPos = CPoint(-40, -30); }},
+        {"an input saved left of the origin",
+         [](CZorelDoc* d) { d->GetBlockByNumber(100)->m_ptSaved = CPoint(-7, 100); }},
+        {"a comment left of the origin",
+         [](CZorelDoc* d) { static_cast<CBlockComment*>(d->m_commentList.GetHead())->m_ptPos = CPoint(-5, 10); }},
+    };
+    // What the user sees of a program: every block and comment where it is, in its size.
+    const auto shapes = [](CZorelDoc* d) {
+        std::vector<std::string> out;
+        for (CObject* o : d->m_blockList) {
+            const auto* b = static_cast<CBlockObj*>(o);
+            out.push_back("block " + std::to_string(b->m_nNumber) + " at " + std::to_string(b->m_ptPos.x) + "," +
+                          std::to_string(b->m_ptPos.y) + " size " + std::to_string(b->m_size.cx) + "x" +
+                          std::to_string(b->m_size.cy));
+        }
+        for (CObject* o : d->m_commentList) {
+            const auto* c = static_cast<CBlockComment*>(o);
+            out.push_back("comment at " + std::to_string(c->m_ptPos.x) + "," + std::to_string(c->m_ptPos.y) +
+                          " size " + std::to_string(c->m_size.cx) + "x" + std::to_string(c->m_size.cy));
+        }
+        return out;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto program = Chain();
+        auto* comment = new CBlockComment;
+        comment->m_ptPos = CPoint(40, 200), comment->m_size = CSize(56, 16);
+        program->AddComment(comment);
+        row.change(program.get());
+        const std::vector<BYTE> bytes = program->StoreProgram();
+        const CString path = folder.FilePath(u"program.qfb");
+        WriteFileAtomically(path, bytes.data(), bytes.size());
+        boxes.Clear();
+        auto doc = std::make_unique<CZorelDoc>();
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        ASSERT_TRUE(boxes.Boxes().empty());
+        const std::vector<std::string> opened = shapes(doc.get());
+
+        TestView view(doc.get());
+        SelectEverything(view);
+        ASSERT_TRUE(view.CopySelection());
+        view.DeleteSelection();
+        EXPECT_TRUE(view.PasteFromClipboard());
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_EQ(shapes(doc.get()), opened);
+        EXPECT_EQ(doc->m_lineList.GetCount(), 2);
+        ExpectSound(doc.get(), view);
+    }
+}
+
 TEST_F(ClipTest, JumpPairsTravelOnlyWithBothTheirBlocks)
 {
     auto doc = Chain();
@@ -262,12 +336,11 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
         return b;
     };
     // An input at (40, 100) of the given size.
-    const auto sized = [&](CSize size, CPoint saved = CPoint(40, 100)) {
+    const auto sized = [&](CSize size) {
         return clipOf([&](CObList& b, CObList&, CObList&) {
             b.AddTail(block(new CBlockIn(600), 100));
             static_cast<CBlockObj*>(b.GetTail())->m_size = size;
             static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
-            static_cast<CBlockObj*>(b.GetTail())->m_ptSaved = saved;
         });
     };
     std::vector<BYTE> withTail = good;
@@ -275,16 +348,6 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
     std::vector<BYTE> forgedClass = clipOf([&](CObList& b, CObList&, CObList&) {
         b.AddTail(block(new CBlockLogic(900), 5000)); // a gate posing as a jump connector
     });
-
-    // The chain with its input far above the diagram.
-    auto far = Chain();
-    far->GetBlockByNumber(100)->m_ptPos.y = -1900000;
-    {
-        TestView farView(far.get());
-        SelectEverything(farView);
-        ASSERT_TRUE(farView.CopySelection());
-    }
-    const std::vector<BYTE> farAbove = ClipOf(DiagramClipFormat());
 
     const struct {
         const char* name;
@@ -305,35 +368,16 @@ TEST_F(ClipTest, DamagedClipsAreRefusedWholeAndChangeNothing)
          }),
          record},
         {"class and type code disagree", forgedClass, record},
-        {"block far above the diagram", farAbove, record},
-        {"comment left of the diagram", clipOf([&](CObList& b, CObList&, CObList& c) {
-             b.AddTail(block(new CBlockIn(600), 100));
-             static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
-             auto* comment = new CBlockComment;
-             comment->m_ptPos = CPoint(-3, 100), comment->m_size = CSize(40, 16);
-             c.AddTail(comment);
-         }),
-         record},
+        {"input numbered as an unwired pin's code",
+         clipOf([&](CObList& b, CObList&, CObList&) { b.AddTail(block(new CBlockIn(600), SRC_UNWIRED)); }), record},
         {"block of negative size", sized(CSize(-100, -100)), record},
         {"block of no size", sized(CSize(0, 0)), record},
         {"block reaching 1,900,000 units up", sized(CSize(25, -1900000)), record},
-        {"block of another kind's size", sized(CSize(25, 40)), record},
-        {"gate the size of a jump connector", clipOf([&](CObList& b, CObList&, CObList&) {
-             b.AddTail(block(new CBlockLogic(300), 9000));
-             static_cast<CBlockObj*>(b.GetTail())->m_size = CSize(kJumpConnectorWidth, kJumpConnectorHeight);
-         }),
-         record},
-        {"block reaching past the diagram's end", clipOf([&](CObList& b, CObList&, CObList&) {
-             b.AddTail(block(new CBlockIn(600), 100));
-             static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(kMaxDiagramCoord - 10, 100);
-         }),
-         record},
-        {"block saved left of the diagram", sized(CSize(25, 36), CPoint(-1, 100)), record},
-        {"comment reaching past the diagram's end", clipOf([&](CObList& b, CObList&, CObList& c) {
+        {"comment of no size", clipOf([&](CObList& b, CObList&, CObList& c) {
              b.AddTail(block(new CBlockIn(600), 100));
              static_cast<CBlockObj*>(b.GetTail())->m_ptPos = CPoint(40, 100);
              auto* comment = new CBlockComment;
-             comment->m_ptPos = CPoint(40, kMaxDiagramCoord - 8), comment->m_size = CSize(40, 16);
+             comment->m_ptPos = CPoint(40, 200);
              c.AddTail(comment);
          }),
          record},
@@ -500,6 +544,36 @@ TEST_F(ClipTest, FbdIntoLadderWithYesPastesTheBlocksWithoutLines)
         EXPECT_EQ(static_cast<CBlockObj*>(o)->m_nPinKind[BLOCK_FIRST_OUTPUT], PIN_NONE) << "ladder outputs have no kind";
 }
 
+// The number of a reference a paste gave up is stored as none: read back
+// (reopened, or undone and redone) the slot finds no block, though the
+// program still has the block it named, so no page offers it again.
+TEST_F(ClipTest, AReferenceAPasteGaveUpStaysGoneWhenTheProgramIsReadBack)
+{
+    auto doc = NewDoc();
+    auto* counter = Place(doc.get(), new CBlockCOUNTER(800), 9000, 100, 100);
+    auto* timer = Place(doc.get(), new CBlockDPR(400), 9001, 100, 200);
+    timer->m_nRefBlock[0] = counter->m_nNumber, timer->m_pRefBlock[0] = counter, timer->RefInUse(0) = 1;
+    doc->m_UndoManager.SaveSnapshot(doc.get());
+    TestView view(doc.get());
+    view.SelectBlock(timer);
+    ASSERT_TRUE(view.CopySelection());
+    view.m_ptLastClick = CPoint(300, 300);
+    ASSERT_TRUE(view.PasteFromClipboard());
+    ASSERT_TRUE(doc->GetBlockByNumber(9002));
+
+    const std::vector<BYTE> saved = doc->StoreProgram();
+    CZorelDoc reopened;
+    reopened.LoadProgram(saved.data(), saved.size(), u"reopened");
+    ASSERT_TRUE(doc->m_UndoManager.Undo() && doc->m_UndoManager.Redo());
+    for (CZorelDoc* read : {&reopened, doc.get()}) {
+        const CBlockObj* pasted = read->GetBlockByNumber(9002);
+        ASSERT_TRUE(pasted);
+        EXPECT_EQ(pasted->m_pRefBlock[0], nullptr);
+        EXPECT_EQ(pasted->RefInUse(0), 0);
+        EXPECT_EQ(read->GetBlockByNumber(9001)->m_pRefBlock[0], read->GetBlockByNumber(9000)) << "the copy's own stays";
+    }
+}
+
 TEST_F(ClipTest, PastedBlocksGiveUpTheirReferencesAndTakeFreeSlots)
 {
     auto source = NewDoc();
@@ -543,6 +617,56 @@ TEST_F(ClipTest, PastedBlocksGiveUpTheirReferencesAndTakeFreeSlots)
     // Set 1 differs between the programs: texts beyond ASCII go, the others stay.
     EXPECT_TRUE(pTexts->GetTextCell(0, 0, 0).IsEmpty());
     EXPECT_EQ(pTexts->GetTextCell(0, 1, 0), CString(u"plain"));
+}
+
+// The analog kinds give up a reference from the word or value that holds it
+// and leave every other word as copied.
+TEST_F(ClipTest, AnalogKindsGiveUpAReferenceFromItsOwnWord)
+{
+    constexpr int kOwnSecond = -1; // the kind's own second value, not a word
+    const struct {
+        const char* name;
+        CBlockAnalog* block;
+        int slot; // 0-based
+        int word;
+    } rows[] = {
+        {"multiplexer, reference 2", new CBlockAMUX(kAnalogMuxType), 1, 16},
+        {"math instruction, reference 2", new CBlockAMATH(kMathInstructionType), 1, 16},
+        {"max/min, reference 1", new CBlockMAXMIN(kMaxMinType), 0, 7},
+        {"comparator, reference 2", new CBlockACOMP(803), 1, kOwnSecond},
+    };
+    auto source = NewDoc();
+    auto* counter = Place(source.get(), new CBlockCOUNTER(800), 9000, 100, 100);
+    int number = 9001;
+    for (const auto& r : rows) {
+        Place(source.get(), r.block, number, 100, 60 * (number - 9000 + 1));
+        ++number;
+        for (int w : {6, 7, 15, 16, 20, 21, 22, 23})
+            r.block->m_nPar[w] = 40 + w;
+        r.block->m_nThreshold1 = 31, r.block->m_nThreshold2 = 32;
+        r.block->m_nRefBlock[r.slot] = counter->m_nNumber, r.block->m_pRefBlock[r.slot] = counter;
+        r.block->RefInUse(r.slot) = 1;
+    }
+    TestView from(source.get());
+    from.SelectAll();
+    ASSERT_TRUE(from.CopySelection());
+    auto target = NewDoc();
+    TestView into(target.get());
+    ASSERT_TRUE(into.PasteFromClipboard());
+    number = 9001;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto* pasted = static_cast<CBlockAnalog*>(target->GetBlockByNumber(number++));
+        ASSERT_TRUE(pasted);
+        EXPECT_EQ(pasted->RefInUse(r.slot), 0);
+        for (int w = 0; w < 30; ++w)
+            if (w != r.word && w != kParRefInUse + r.slot)
+                EXPECT_EQ(pasted->m_nPar[w], r.block->m_nPar[w]) << "word " << w;
+        if (r.word != kOwnSecond)
+            EXPECT_EQ(pasted->m_nPar[r.word], 0);
+        EXPECT_EQ(pasted->m_nThreshold1, 31);
+        EXPECT_EQ(pasted->m_nThreshold2, r.word == kOwnSecond ? 0 : 32);
+    }
 }
 
 TEST_F(ClipTest, CopyNeedsABlockOrACommentAndPasteNeedsAClip)
@@ -589,18 +713,27 @@ TEST_F(ClipTest, APasteGrowsThePagesOnlyAsFarAsAFileCanHold)
         bool pasted;
         int width = 25;
         CPoint click = CPoint(0, 0);
+        bool comment = false; // a comment stands at (x, y) instead of the blocks
     } cases[] = {
         {2621 * 800 - 200, 3495 * 600 - 200, true},
         {kMaxDiagramCoord - 100, 100, false},
         {100, kMaxDiagramCoord - 100, false},
         // A damaged clip's negative width reaches left of the block.
         {300, 100, false, -kMaxDiagramCoord, CPoint(0, 150)},
+        {100, kMaxDiagramCoord - 8, false, 25, CPoint(0, 0), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         auto source = NewDoc();
-        Place(source.get(), new CBlockIn(600), 100, c.x, c.y)->m_size.cx = c.width;
-        Place(source.get(), new CBlockIn(600), 101, c.x + 100, c.y);
+        if (c.comment) {
+            Place(source.get(), new CBlockIn(600), 100, 100, 100);
+            auto* note = new CBlockComment;
+            note->m_ptPos = CPoint(c.x, c.y), note->m_size = CSize(40, 16);
+            source->AddComment(note);
+        } else {
+            Place(source.get(), new CBlockIn(600), 100, c.x, c.y)->m_size.cx = c.width;
+            Place(source.get(), new CBlockIn(600), 101, c.x + 100, c.y);
+        }
         TestView from(source.get());
         from.SelectAll();
         ASSERT_TRUE(from.CopySelection());

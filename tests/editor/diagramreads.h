@@ -1,84 +1,46 @@
-// What a laid-out diagram must not show that its wiring does not hold,
-// checked on the picture's geometry: no two jump connectors on one spot; no
-// line through a block it does not end at; no stretch shared by lines of
-// different sources; no junction dot within a dot's width of another
-// source's line (or as near as asked); no text of one block over a text of
-// another; no line through a text; no label touching another block; no two
-// dots of one source so near that they read as one bar. A line's source is
-// the block its signal comes from: the line out of a female connector
-// carries what the line into its male carries. Returns one text per finding,
-// at most `most`.
+// What a laid-out diagram must not show that its wiring does not hold, each
+// rule (the Check flags) read off the picture the view paints at 100 %
+// (diagrampicture.h) with the screen's own measures. Of the model it asks
+// only the program's wiring, to hold each input's reading against; returns
+// one text per finding, at most `most`.
 #pragma once
 
-#include "blocks/connectline.h"
-#include "blocks/ladder.h"
-#include "document/zoreldoc.h"
-#include "editor/viewbase.h"
-#include "platform/recording_dc.h"
+#include "diagrampicture.h"
 
-#include <algorithm>
-#include <map>
-#include <set>
-#include <string>
-#include <unordered_map>
-#include <vector>
+#include "blocks/ladder.h"
 
 namespace diagram_reads {
 
-constexpr int kDotWidth = 7; // a junction dot is drawn this wide
+enum Check : unsigned {
+    kStacked = 1,         // jump connectors on one spot
+    kThrough = 2,         // lines through blocks
+    kShared = 4,          // lines of different sources along one stretch
+    kDots = 8,            // junction dots within a dot's width (or as near as asked) of another source's line
+    kTexts = 16,          // texts of one block over texts of another
+    kWiring = 31,         // the five above
+    kLineText = 32,       // lines through texts
+    kLabels = 64,         // labels touching another block
+    kBars = 128,          // dots of one source so near that they merge into a bar
+    kTextGaps = 256,      // texts of different blocks on one text line less than a character's width apart
+    kConnectorDots = 512, // jump connectors within a dot's width of another source's dot
+    kEndsInLine = 1024,   // line ends in line with another source's line or pin within a dot's width
+    kSideBySide = 2048,   // lines of two sources side by side nearer than a pin's pitch
+    kAcrossPins = 4096,   // lines across the pins of other sources
+    kMeet = 8192,         // lines of two sources meeting at a point, and lines the picture gives no one source
+    kWiredAs = 16384,     // inputs whose line, as drawn, comes from another block than the program's source
+    kAll = 32767,
+};
 
-inline std::string Name(const CBlockObj* b) { return b ? std::to_string(b->m_nNumber) : std::string("-"); }
-
-inline const CBlockObj* SignalSource(CZorelDoc* doc, const CConnectLineObj* l)
+inline std::string LineName(const CConnectLineObj* l)
 {
-    CBlockObj* s = l->m_nPin1 >= BLOCK_FIRST_OUTPUT ? l->m_pBlock1 : l->m_pBlock2;
-    if (s && s->IsKindOf(RUNTIME_CLASS(CBlockFemale)))
-        if (CBlockObj* male = doc->GetBlockByNumber(s->m_nNumber - 2000))
-            if (const CConnectLineObj* in = doc->FindLineForConnector(male))
-                return in->m_nPin1 >= BLOCK_FIRST_OUTPUT ? in->m_pBlock1 : in->m_pBlock2;
-    return s;
+    return Name(l->m_pBlock1) + "/" + std::to_string(l->m_nPin1) + "-" + Name(l->m_pBlock2) + "/" +
+           std::to_string(l->m_nPin2);
 }
 
 inline bool Meets(const CRect& a, const CRect& b)
 {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
-
-// Items filed by the cells of 64 their rectangles reach.
-template <class T> class Cells {
-public:
-    void File(const CRect& r, const T& item)
-    {
-        for (int x = Cell(r.left); x <= Cell(r.right); ++x)
-            for (int y = Cell(r.top); y <= Cell(r.bottom); ++y)
-                m_cells[Key(x, y)].push_back(item);
-    }
-    template <class F> void Visit(const CRect& r, F&& visit) const
-    {
-        for (int x = Cell(r.left); x <= Cell(r.right); ++x)
-            for (int y = Cell(r.top); y <= Cell(r.bottom); ++y)
-                if (const auto it = m_cells.find(Key(x, y)); it != m_cells.end())
-                    for (const T& item : it->second)
-                        visit(item);
-    }
-
-private:
-    static int Cell(int v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
-    static long long Key(int x, int y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
-    std::unordered_map<long long, std::vector<T>> m_cells;
-};
-
-struct Segment {
-    CPoint a, b; // a <= b
-    const CConnectLineObj* line;
-    const CBlockObj* source;
-};
-
-inline int Distance(CPoint p, const Segment& s)
-{
-    const int dx = p.x < s.a.x ? s.a.x - p.x : p.x > s.b.x ? p.x - s.b.x : 0;
-    const int dy = p.y < s.a.y ? s.a.y - p.y : p.y > s.b.y ? p.y - s.b.y : 0;
-    return std::max(dx, dy);
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
 // The gap between two rectangles: 0 where they touch, negative where they meet.
@@ -89,43 +51,37 @@ inline int Gap(const CRect& a, const CRect& b)
     return std::max(dx, dy);
 }
 
-inline std::string LineName(const CConnectLineObj* l)
+// How far a point lies from a rectangle (0 on or inside it).
+inline double Distance(CPoint p, const CRect& r)
 {
-    return Name(l->m_pBlock1) + "/" + std::to_string(l->m_nPin1) + "-" + Name(l->m_pBlock2) + "/" +
-           std::to_string(l->m_nPin2);
+    const int dx = p.x < r.left ? r.left - p.x : p.x > r.right ? p.x - r.right : 0;
+    const int dy = p.y < r.top ? r.top - p.y : p.y > r.bottom ? p.y - r.bottom : 0;
+    return std::hypot(dx, dy);
 }
 
-// The texts a block draws, as the recording DC measures them.
+// The texts a block draws.
 inline std::vector<CRect> TextsOf(CBlockObj* b, CDiagramViewBase* view)
 {
     CRecordingDC dc;
-    b->Draw(view, &dc, 0, RGB(0, 0, 0), FALSE);
+    b->Draw(view, &dc, TRUE, RGB(0, 0, 0), FALSE);
     std::vector<CRect> out;
-    for (const CRecordingDC::Record& r : dc.RecordsOf(CRecordingDC::OpTextOut)) {
-        const int h = std::abs(static_cast<int>(r.font.lfHeight));
-        const int w = r.font.lfWidth ? static_cast<int>(r.font.lfWidth) : std::max(1, h / 2);
-        const CPoint at = r.pts[0];
+    for (const CRecordingDC::Record& r : dc.RecordsOf(CRecordingDC::OpTextOut))
         if (r.text.GetLength() > 0)
-            out.emplace_back(at.x, at.y, at.x + w * r.text.GetLength(), at.y + h);
-    }
+            out.push_back(Measured(r).box);
     return out;
 }
 
-} // namespace diagram_reads
+// The program's source of a block's input: a receiver's is its sender's.
+inline const CBlockObj* WiredSource(CZorelDoc* doc, const CBlockObj* b, int pin)
+{
+    const CBlockObj* s = b->IsWiredSource(pin) ? doc->GetBlockByNumber(b->m_nSource[pin]) : nullptr;
+    for (int hops = 0; s && s->IsKindOf(RUNTIME_CLASS(CBlockFemale)) && hops < 64; ++hops) {
+        const CBlockObj* sender = doc->GetBlockByNumber(s->m_nNumber - JUMP_PARTNER_OFFSET);
+        s = sender && sender->IsWiredSource(0) ? doc->GetBlockByNumber(sender->m_nSource[0]) : nullptr;
+    }
+    return s;
+}
 
-namespace diagram_reads {
-enum Check : unsigned {
-    kStacked = 1,  // jump connectors on one spot
-    kThrough = 2,  // lines through blocks
-    kShared = 4,   // stretches shared by lines of different sources
-    kDots = 8,     // dots near another source's line
-    kTexts = 16,   // texts over texts
-    kWiring = 31,  // the five above: wiring the program does not hold
-    kLineText = 32, // lines through texts
-    kLabels = 64,  // labels touching another block
-    kBars = 128,   // dots of one source that merge into a bar
-    kAll = 255,
-};
 } // namespace diagram_reads
 
 inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase* view, size_t most = 8,
@@ -134,167 +90,292 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
 {
     using namespace diagram_reads;
     std::vector<std::string> bad;
+    std::set<std::string> told; // what items filed in several cells find again
     unsigned current = 0;
     const auto report = [&](std::string s) {
-        if ((checks & current) && bad.size() < most)
+        if ((checks & current) && bad.size() < most && told.insert(s).second)
             bad.push_back(std::move(s));
     };
-    std::vector<CBlockObj*> blocks;
-    for (CObject* o : doc->m_blockList)
-        blocks.push_back(static_cast<CBlockObj*>(o));
-    const auto rect = [](const CBlockObj* b) {
-        return CRect(b->m_ptPos.x, b->m_ptPos.y, b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
+    const auto asked = [&](unsigned check) {
+        current = check;
+        return (checks & check) && bad.size() < most;
     };
+    const Picture p(doc, view);
+    const auto& blocks = p.blocks;
+    const auto& strokes = p.strokes;
+    const auto& dots = p.dots;
+    using Found = std::pair<size_t, const Text*>; // a text and its block
 
     // Jump connectors on one spot.
-    current = kStacked;
-    Cells<const CBlockObj*> connectors;
-    for (const CBlockObj* b : blocks)
-        if (CDiagramViewBase::IsJumpConnector(b)) {
-            connectors.Visit(rect(b), [&](const CBlockObj* o) {
-                if (Meets(rect(o), rect(b)))
-                    report("connectors " + Name(o) + " and " + Name(b) + " stand on one spot");
-            });
-            connectors.File(rect(b), b);
-        }
+    if (asked(kStacked)) {
+        Cells<size_t> connectors;
+        for (size_t i = 0; i < blocks.size(); ++i)
+            if (blocks[i].kind != Picture::kPlain) {
+                connectors.Visit(blocks[i].body, [&](size_t o) {
+                    if (Meets(blocks[o].body, blocks[i].body))
+                        report("connectors " + Name(blocks[o].model) + " and " + Name(blocks[i].model) +
+                               " stand on one spot");
+                });
+                connectors.File(blocks[i].body, i);
+            }
+    }
+
+    Cells<size_t> bodies;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        bodies.File(blocks[i].body, i);
 
     // Lines through blocks.
-    current = kThrough;
-    Cells<const CBlockObj*> bodies;
-    for (const CBlockObj* b : blocks)
-        bodies.File(rect(b), b);
-    std::vector<Segment> segments;
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        const CBlockObj* source = SignalSource(doc, l);
-        const auto& r = l->m_route.Vector();
-        for (size_t i = 0; i + 1 < r.size(); ++i) {
-            const CPoint a(std::min(r[i].x, r[i + 1].x), std::min(r[i].y, r[i + 1].y));
-            const CPoint b(std::max(r[i].x, r[i + 1].x), std::max(r[i].y, r[i + 1].y));
-            if (a == b)
-                continue;
-            segments.push_back({a, b, l, source});
-            // A segment through a body: strictly inside it across its run.
-            const CRect run(a.x, a.y, b.x + 1, b.y + 1);
-            bodies.Visit(run, [&](const CBlockObj* block) {
-                if (block == l->m_pBlock1 || block == l->m_pBlock2)
-                    return;
-                const CRect body = rect(block);
-                const bool through = a.y == b.y ? a.y > body.top && a.y < body.bottom && a.x < body.right && b.x > body.left
-                                                : a.x > body.left && a.x < body.right && a.y < body.bottom && b.y > body.top;
-                if (through)
-                    report("line " + LineName(l) + " runs through block " + Name(block));
+    if (asked(kThrough))
+        for (size_t k = 0; k < strokes.size(); ++k)
+            bodies.Visit(strokes[k].Box(), [&](size_t i) {
+                if (strokes[k].Through(blocks[i].body))
+                    report(p.StrokeName(static_cast<int>(k)) + " runs through block " + Name(blocks[i].model));
             });
+
+    // Lines of different sources along one stretch.
+    if (asked(kShared))
+        for (const std::string& s : p.joined[Picture::kAlong])
+            report(s);
+
+    // Dots on or near another source's line.
+    if (asked(kDots)) {
+        for (const std::string& s : p.joined[Picture::kByDot])
+            report(s);
+        for (const Picture::Dot& d : dots) {
+            std::set<int> seen;
+            p.segmentCells.Visit(CRect(d.at.x - dotReach, d.at.y - dotReach, d.at.x + dotReach, d.at.y + dotReach),
+                                 [&](int k) {
+                                     const Picture::Segment& s = p.SegmentAt(k);
+                                     const double far = s.DistanceTo(d.at);
+                                     if (s.source != d.source && far <= dotReach && seen.insert(s.stroke).second)
+                                         report("a dot of " + p.SourceName(d.source) + " at " + At(d.at) + " lies " +
+                                                std::to_string(static_cast<int>(std::lround(far))) + " from " +
+                                                p.RunName(s, s.source));
+                                 });
         }
     }
 
-    // Stretches shared by lines of different sources: on one row or column,
-    // overlapping over more than a point.
-    current = kShared;
-    std::map<std::pair<bool, int>, std::vector<const Segment*>> onAxis;
-    for (const Segment& s : segments)
-        onAxis[{s.a.y == s.b.y, s.a.y == s.b.y ? s.a.y : s.a.x}].push_back(&s);
-    for (auto& [axis, list] : onAxis) {
-        const bool h = axis.first;
-        const auto from = [h](const Segment* s) { return h ? s->a.x : s->a.y; };
-        const auto to = [h](const Segment* s) { return h ? s->b.x : s->b.y; };
-        std::sort(list.begin(), list.end(), [&](const Segment* p, const Segment* q) { return from(p) < from(q); });
-        for (size_t i = 0; i < list.size(); ++i)
-            for (size_t k = i + 1; k < list.size() && from(list[k]) < to(list[i]); ++k)
-                if (list[k]->source != list[i]->source)
-                    report("lines " + LineName(list[i]->line) + " and " + LineName(list[k]->line) +
-                           " share a stretch");
-    }
-
-    // The junction dots, each with its line and source.
-    struct Dot {
-        CPoint at;
-        const CConnectLineObj* line;
-        const CBlockObj* source;
-    };
-    std::vector<Dot> dots;
-    for (CObject* o : doc->m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
-        const CBlockObj* source = SignalSource(doc, l);
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
-            if (l->m_junctions[j].x != JUNCTION_UNSET || l->m_junctions[j].y != JUNCTION_UNSET)
-                dots.push_back({l->m_route[j], l, source});
-    }
-
-    // Dots near another source's line.
-    current = kDots;
-    Cells<const Segment*> byPlace;
-    for (const Segment& s : segments)
-        byPlace.File(CRect(s.a, s.b), &s);
-    for (const Dot& d : dots) {
-        CRect near(d.at.x - dotReach, d.at.y - dotReach, d.at.x + dotReach, d.at.y + dotReach);
-        byPlace.Visit(near, [&](const Segment* s) {
-            if (s->source != d.source && Distance(d.at, *s) <= dotReach)
-                report("a dot of line " + LineName(d.line) + " at " + std::to_string(d.at.x) + "," +
-                       std::to_string(d.at.y) + " lies " + std::to_string(Distance(d.at, *s)) + " from line " +
-                       LineName(s->line));
-        });
-    }
+    Cells<Found> texts;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (const Text& t : blocks[i].texts)
+            texts.File(t.box, {i, &t});
 
     // Texts over texts of other blocks.
-    current = kTexts;
-    Cells<std::pair<const CBlockObj*, CRect>> texts;
-    for (CBlockObj* b : blocks)
-        for (const CRect& t : TextsOf(b, view)) {
-            texts.Visit(t, [&](const std::pair<const CBlockObj*, CRect>& o) {
-                if (o.first != b && Meets(o.second, t))
-                    report("a text of " + Name(b) + " lies over a text of " + Name(o.first));
-            });
-            texts.File(t, {b, t});
-        }
+    if (asked(kTexts)) {
+        Cells<Found> seen;
+        for (size_t i = 0; i < blocks.size(); ++i)
+            for (const Text& t : blocks[i].texts) {
+                seen.Visit(t.box, [&](const Found& o) {
+                    if (o.first != i && Meets(o.second->box, t.box))
+                        report("a text of " + Name(blocks[i].model) + " lies over a text of " +
+                               Name(blocks[o.first].model));
+                });
+                seen.File(t.box, {i, &t});
+            }
+    }
 
-    // Lines through texts, of their own blocks too: strictly inside the
-    // text's box across their run.
-    current = kLineText;
-    for (const Segment& s : segments)
-        texts.Visit(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), [&](const std::pair<const CBlockObj*, CRect>& t) {
-            const CRect& r = t.second;
-            const bool through = s.a.y == s.b.y ? s.a.y > r.top && s.a.y < r.bottom && s.a.x < r.right && s.b.x > r.left
-                                                : s.a.x > r.left && s.a.x < r.right && s.a.y < r.bottom && s.b.y > r.top;
-            if (through)
-                report("line " + LineName(s.line) + " runs through a text of " + Name(t.first));
-        });
+    // Lines through texts, of their own blocks too.
+    if (asked(kLineText))
+        for (size_t k = 0; k < strokes.size(); ++k)
+            texts.Visit(strokes[k].Box(), [&](const Found& t) {
+                if (strokes[k].Through(t.second->box))
+                    report(p.StrokeName(static_cast<int>(k)) + " runs through a text of " +
+                           Name(blocks[t.first].model));
+            });
 
     // Labels (texts outside their block) touching another block: they read
     // as the other block's.
-    current = kLabels;
-    for (CBlockObj* b : blocks) {
-        const CRect own = rect(b);
-        for (const CRect& t : TextsOf(b, view)) {
-            const int mine = Gap(t, own);
-            if (mine < 0)
-                continue; // inside its block
-            std::set<const CBlockObj*> seen;
-            const int reach = std::max(mine, 1);
-            bodies.Visit(CRect(t.left - reach, t.top - reach, t.right + reach, t.bottom + reach), [&](const CBlockObj* o) {
-                if (o != b && seen.insert(o).second && Gap(t, rect(o)) <= 0)
-                    report("a label of " + Name(b) + " lies " + std::to_string(Gap(t, rect(o))) + " from block " +
-                           Name(o) + ", " + std::to_string(mine) + " from its own");
-            });
+    if (asked(kLabels))
+        for (size_t i = 0; i < blocks.size(); ++i)
+            for (const Text& t : blocks[i].texts) {
+                const int mine = Gap(t.box, blocks[i].body);
+                if (mine < 0)
+                    continue; // inside its block
+                std::set<size_t> seen;
+                const int reach = std::max(mine, 1);
+                bodies.Visit(CRect(t.box.left - reach, t.box.top - reach, t.box.right + reach, t.box.bottom + reach),
+                             [&](size_t o) {
+                                 if (o != i && seen.insert(o).second && Gap(t.box, blocks[o].body) <= 0)
+                                     report("a label of " + Name(blocks[i].model) + " lies " +
+                                            std::to_string(Gap(t.box, blocks[o].body)) + " from block " +
+                                            Name(blocks[o].model) + ", " + std::to_string(mine) + " from its own");
+                             });
+            }
+
+    // Dots of one source no more than a dot's width apart: drawn, they
+    // touch and merge into one bar.
+    if (asked(kBars)) {
+        Cells<const Picture::Dot*> filed;
+        std::set<std::pair<int, std::pair<int, int>>> placed;
+        for (const Picture::Dot& d : dots) {
+            if (!placed.insert({d.source, {d.at.x, d.at.y}}).second)
+                continue; // the same dot, drawn for another of its lines
+            filed.Visit(CRect(d.at.x - kDotWidth, d.at.y - kDotWidth, d.at.x + kDotWidth, d.at.y + kDotWidth),
+                        [&](const Picture::Dot* e) {
+                            const CPoint v = e->at - d.at;
+                            if (e->source == d.source && v.x * v.x + v.y * v.y <= kDotWidth * kDotWidth)
+                                report("dots of " + p.SourceName(d.source) + " at " + At(d.at) + " and " + At(e->at) +
+                                       " merge");
+                        });
+            filed.File(CRect(d.at, d.at), &d);
         }
     }
 
-    // Dots of one source nearer each other than a dot's width (touching
-    // ones too): drawn, they merge into one bar.
-    current = kBars;
-    Cells<const Dot*> filed;
-    std::set<std::pair<const CBlockObj*, std::pair<int, int>>> placed;
-    for (const Dot& d : dots) {
-        if (!placed.insert({d.source, {d.at.x, d.at.y}}).second)
-            continue; // the same dot, marked on another of its lines
-        const CRect near(d.at.x - kDotWidth, d.at.y - kDotWidth, d.at.x + kDotWidth, d.at.y + kDotWidth);
-        filed.Visit(near, [&](const Dot* e) {
-            const CPoint v = e->at - d.at;
-            if (e->source == d.source && v.x * v.x + v.y * v.y <= kDotWidth * kDotWidth)
-                report("dots of " + Name(d.source) + " at " + std::to_string(d.at.x) + "," + std::to_string(d.at.y) +
-                       " and " + std::to_string(e->at.x) + "," + std::to_string(e->at.y) + " merge");
-        });
-        filed.File(CRect(d.at, d.at), &d);
+    // Texts of different blocks on one text line (sharing half the height
+    // of the lower at least) less than a character's width (of the wider
+    // font) apart read as one word.
+    if (asked(kTextGaps)) {
+        Cells<Found> seen;
+        for (size_t i = 0; i < blocks.size(); ++i)
+            for (const Text& t : blocks[i].texts) {
+                const CRect& r = t.box;
+                seen.Visit(CRect(r.left - 32, r.top, r.right + 32, r.bottom), [&](const Found& o) {
+                    const CRect& q = o.second->box;
+                    const int gap = std::max(q.left - r.right, r.left - q.right);
+                    const int shared = std::min(q.bottom, r.bottom) - std::max(q.top, r.top);
+                    if (o.first != i && 2 * shared >= std::min(q.Height(), r.Height()) && gap >= 0 &&
+                        gap < std::max(t.charWidth, o.second->charWidth))
+                        report("a text of " + Name(blocks[i].model) + " at " + At(r.TopLeft()) + " and one of " +
+                               Name(blocks[o.first].model) + " at " + At(q.TopLeft()) + " stand " +
+                               std::to_string(gap) + " apart on one line");
+                });
+                seen.File(r, {i, &t});
+            }
+    }
+
+    // Jump connectors within a dot's width of another source's dot: the dot
+    // runs into the connector and reads as joined to it.
+    if (asked(kConnectorDots)) {
+        Cells<const Picture::Dot*> filed;
+        for (const Picture::Dot& d : dots)
+            filed.File(CRect(d.at, d.at), &d);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (blocks[i].kind == Picture::kPlain)
+                continue;
+            const CRect& r = blocks[i].body;
+            const int carried = p.Carried(static_cast<int>(i));
+            filed.Visit(CRect(r.left - kDotWidth, r.top - kDotWidth, r.right + kDotWidth, r.bottom + kDotWidth),
+                        [&](const Picture::Dot* d) {
+                            const double far = Distance(d->at, r);
+                            if (d->source != carried && far <= kDotWidth)
+                                report("connector " + Name(blocks[i].model) + " stands " +
+                                       std::to_string(static_cast<int>(std::lround(far))) + " from a dot of " +
+                                       p.SourceName(d->source) + " at " + At(d->at));
+                        });
+        }
+    }
+
+    // Line ends in line with another source's line or pin within a dot's
+    // width: the line reads as running on into it.
+    if (asked(kEndsInLine)) {
+        std::set<std::pair<int, std::string>> runsOn; // a line and what it runs on into, once either way
+        Cells<int> pins;
+        for (size_t s = 0; s < p.stubs.size(); ++s)
+            pins.File(CRect(p.stubs[s].left, p.stubs[s].y, p.stubs[s].right, p.stubs[s].y), static_cast<int>(s));
+        for (size_t k = 0; k < strokes.size(); ++k) {
+            const Picture::Stroke& s = strokes[k];
+            for (const bool last : {false, true}) {
+                // The run of a dot's width on from the end, and the nearest
+                // line or pin that goes on along it.
+                const CPoint end = s.End(last);
+                const int step = last ? 1 : -1;
+                const int reach = step * kDotWidth;
+                const CPoint far = s.level ? CPoint(end.x + reach, end.y) : CPoint(end.x, end.y + reach);
+                const CRect ray(std::min(end.x, far.x), std::min(end.y, far.y), std::max(end.x, far.x),
+                                std::max(end.y, far.y));
+                const auto along = [&](CPoint q) { return s.level ? (q.x - end.x) * step : (q.y - end.y) * step; };
+                int nearest = kDotWidth + 1, source = s.source, target = -1;
+                std::string what;
+                const auto take = [&](int d, int from, const std::string& name, int stroke) {
+                    if (d > 0 && d < nearest) {
+                        nearest = d;
+                        source = from;
+                        what = name;
+                        target = stroke;
+                    }
+                };
+                p.strokeCells.Visit(ray, [&](int j) {
+                    const Picture::Stroke& o = p.StrokeAt(j);
+                    if (o.level == s.level && o.at == s.at)
+                        take(along(o.End(!last)), o.source, p.StrokeName(j), j);
+                });
+                if (s.level)
+                    pins.Visit(ray, [&](int j) {
+                        const Picture::Stub& o = p.StubAt(j);
+                        if (o.y == s.at)
+                            take(std::min(along(CPoint(o.left, o.y)), along(CPoint(o.right, o.y))), p.PinSource(j),
+                                 p.PinName(j), -1);
+                    });
+                if (nearest <= kDotWidth && source != s.source && runsOn.insert({static_cast<int>(k), what}).second &&
+                    runsOn.insert({target, p.StrokeName(static_cast<int>(k))}).second)
+                    report(p.StrokeName(static_cast<int>(k)) + " ends at " + At(end) + ", " + std::to_string(nearest) +
+                           " short of " + what);
+            }
+        }
+    }
+
+    // Lines of two sources side by side nearer than a pin's pitch along
+    // more than a dot's width: they read as one thick line.
+    if (asked(kSideBySide))
+        for (size_t k = 0; k < strokes.size(); ++k) {
+            const Picture::Stroke& s = strokes[k];
+            const CRect near = s.level ? CRect(s.from, s.at - kPinPitch + 1, s.to, s.at + kPinPitch - 1)
+                                       : CRect(s.at - kPinPitch + 1, s.from, s.at + kPinPitch - 1, s.to);
+            p.strokeCells.Visit(near, [&](int j) {
+                const Picture::Stroke& o = p.StrokeAt(j);
+                const int apart = o.at - s.at;
+                const int common = std::min(o.to, s.to) - std::max(o.from, s.from);
+                if (o.level == s.level && apart > 0 && apart < kPinPitch && common > kDotWidth && o.source != s.source)
+                    report(p.StrokeName(static_cast<int>(k)) + " and " + p.StrokeName(j) + " run " +
+                           std::to_string(apart) + " apart along " + std::to_string(common));
+            });
+        }
+
+    // Lines across the pins of other sources: the pin reads as theirs.
+    if (asked(kAcrossPins))
+        for (size_t s = 0; s < p.stubs.size(); ++s)
+            for (int k : p.stubs[s].crossings)
+                if (p.StrokeAt(k).source != p.PinSource(static_cast<int>(s)))
+                    report(p.StrokeName(k) + " crosses " + p.PinName(static_cast<int>(s)));
+
+    // Lines of two sources meeting at a point, and lines the picture gives
+    // no one source.
+    if (asked(kMeet))
+        for (const std::string& s : p.joined[Picture::kAtPoint])
+            report(s);
+
+    // Each input as drawn reads as fed by the block the program feeds it
+    // from (a receiver's by its sender's), or as open where the program
+    // leaves it so. The drawn inputs are the pins the block has, in order.
+    if (asked(kWiredAs)) {
+        for (const std::string& s : p.mislabelled)
+            report(s);
+        for (const Picture::Block& b : blocks) {
+            if (b.kind == Picture::kReceiver)
+                continue;
+            const CBlockObj* m = b.model;
+            std::vector<int> pins;
+            for (int pin = 0; pin < m->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
+                if (m->m_nPinKind[pin] != PIN_NONE)
+                    pins.push_back(pin);
+            if (pins.size() != b.inputs.size()) {
+                report("block " + Name(m) + " shows " + std::to_string(b.inputs.size()) + " inputs of its " +
+                       std::to_string(pins.size()));
+                continue;
+            }
+            for (size_t k = 0; k < pins.size(); ++k) {
+                const CBlockObj* wired = WiredSource(doc, m, pins[k]);
+                if (wired && wired->m_nOutputs == 0)
+                    continue; // read by its number: no line can show it
+                const Picture::Block* from = p.SourceBlock(p.PinSource(b.inputs[k]));
+                const CBlockObj* drawn = from ? from->model : nullptr;
+                const bool open = p.StubAt(b.inputs[k]).ends.empty();
+                if (drawn != wired && !(open && !wired))
+                    report(p.PinName(b.inputs[k]) + " reads as " +
+                           (open ? std::string("open") : "fed by " + (drawn ? Name(drawn) : std::string("no output"))) +
+                           "; the program feeds it from " + (wired ? Name(wired) : std::string("nothing")));
+            }
+        }
     }
     return bad;
 }

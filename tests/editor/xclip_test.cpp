@@ -1,7 +1,7 @@
 // The diagram clipboard between processes on a private Xvfb: xclip in another
 // process reads exactly the bytes Copy wrote under the program's MIME types;
 // garbage, truncated and empty clips that xclip puts there, and clips whose
-// block has a size not its kind's own, are refused with a message and leave
+// block has no size or a negative one, are refused with a message and leave
 // the program as it was; another running instance's copy
 // pastes here. Skipped when no X server or no xclip is there.
 #include "editor/clipdata.h"

@@ -1,6 +1,7 @@
 // Pastes arbitrary bytes as the diagram on the clipboard. The first byte
 // chooses the languages of the program the clip claims to come from and of
-// the program it is pasted into; the rest is the clip. Whatever the bytes,
+// the program it is pasted into, and where the user clicked last (nowhere
+// yet: the clip keeps its coordinates); the rest is the clip. Whatever the bytes,
 // the paste ends with the clip refused and the program unchanged, or with a
 // program whose numbers, lines, pin sources and jump pairs are sound; never
 // in a crash, a leak or a sanitizer report.
@@ -106,6 +107,10 @@ void WriteSeeds(const char* folder)
                 delete kind;
         }
         Write(folder, "kinds", 0x00, CopyAll(view));
+        // Other writers place objects left of and above the origin; pasted
+        // before any click, they stay there.
+        in->m_ptPos = CPoint(-40, -30);
+        Write(folder, "left-of-origin-no-click", 0x20, CopyAll(view));
     }
     {
         CZorelDoc doc;
@@ -161,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CFuzzView view(&doc);
     Place(doc, new CBlockIn(600), 40);
     Place(doc, new CBlockLogic(300), 100);
-    view.m_ptLastClick = CPoint(data[0] & 0x10 ? 200 : 0, 150);
+    view.m_ptLastClick = (data[0] & 0x20) ? CPoint(0, 0) : CPoint(data[0] & 0x10 ? 200 : 0, 150);
     const std::vector<BYTE> before = doc.StoreProgram();
 
     g_clipboard.SetItems({{DiagramClipFormat(), std::vector<BYTE>(data + 1, data + size)},

@@ -159,6 +159,13 @@ TEST_F(CompileTest, EntryRowsByFamily)
         std::function<CBlockObj*(CompileTest&)> make;
         const char* bytes;
     };
+    const auto astro = [](int zone) {
+        return [zone](CompileTest& t) -> CBlockObj* {
+            auto* b = t.Add<CBlockAC>(412); b->Par2Base() = zone;
+            b->Par3Major() = 1; b->Par3Minor() = 2; b->Par4Major() = 3; b->Par4Minor() = 4;
+            b->Par2Major() = 5; b->Par2Minor() = 6; b->Par1Major() = 7; b->Par1Minor() = 8; return b;
+        };
+    };
     const Row rows[] = {
         {"rotate left by P7", 0x5388, [](CompileTest& t) {
              auto* b = t.Add<CBlockROL>(834); b->Par1Major() = 3; return b; }, "0F 40 FF FF 03 00 00 00"},
@@ -168,11 +175,10 @@ TEST_F(CompileTest, EntryRowsByFamily)
         {"register range max/min over AM 300", 0x5388, [](CompileTest& t) {
              auto* b = t.Add<CBlockARRMXIV>(844); b->Par1Minor() = 0; b->Par2Minor() = 300; b->Par1Major() = 9;
              b->Par2Major() = 4; return b; }, "19 40 09 00 2C A1 04 00 00 00 00 00"},
-        {"astronomical clock zone 20 is UTC-8", 0x5388, [](CompileTest& t) {
-             auto* b = t.Add<CBlockAC>(412); b->Par2Base() = 20;
-             b->Par3Major() = 1; b->Par3Minor() = 2; b->Par4Major() = 3; b->Par4Minor() = 4;
-             b->Par2Major() = 5; b->Par2Minor() = 6; b->Par1Major() = 7; b->Par1Minor() = 8; return b; },
-         "28 40 03 01 05 07 04 02 06 08 08 01 00 00 00 00"},
+        // Zones 0 to 12 are UTC+0 to +12, 13 to 24 UTC-1 to -12: the hours, then 1 for west.
+        {"astronomical clock zone 20 is UTC-8", 0x5388, astro(20), "28 40 03 01 05 07 04 02 06 08 08 01 00 00 00 00"},
+        {"astronomical clock zone 12 is UTC+12", 0x5388, astro(12), "28 40 03 01 05 07 04 02 06 08 0C 00 00 00 00 00"},
+        {"astronomical clock zone 13 is UTC-1", 0x5388, astro(13), "28 40 03 01 05 07 04 02 06 08 01 01 00 00 00 00"},
         {"yearly timer, older series: day then month", 0x2188, [](CompileTest& t) {
              auto* b = t.Add<CBlockYT>(411); b->Par1Minor() = 5; b->Par1Major() = 3; b->Par2Minor() = 9;
              b->Par2Major() = 11; b->m_wDeviceSize = 8; return b; }, "2E 40 05 03 09 0B 00 00"},

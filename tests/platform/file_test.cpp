@@ -308,6 +308,14 @@ TEST(File, AtomicWriteSavesLongNamesAndCleansUpAfterTheirKilledSaves)
         const std::string own = LeftByKilledSave(tmp.Path(), path);
         const std::string others = LeftByKilledSave(tmp.Path(), other);
         EXPECT_NE(own, others);
+        // Too long to keep whole, the name is cut between two characters and
+        // followed by "~" and its hash.
+        const std::string name = Native(CString(c.name.c_str()));
+        const size_t tilde = own.rfind('~');
+        ASSERT_NE(tilde, std::string::npos) << own;
+        const std::string kept = own.substr(1, tilde - 1);
+        EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << own;
+        EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80) << "cut inside a character: " << own;
         WriteFileAtomically(path, "whole", 5);
         EXPECT_EQ(ReadRaw(path), "whole");
         EXPECT_EQ(Entries(tmp.Path()), (std::set<std::string>{Native(path.Mid(tmp.Path().GetLength() + 1)), others}));

@@ -1,15 +1,42 @@
-// What the tests of the kinds' pages share beyond the page harness: clicks,
-// shots of the sheet and the check that its texts fit, and the two round trips
-// (block, page, modal OK; block, page, record, apply) with the check that
-// an edit made both ways gives the same saved bytes.
+// What the tests of the kinds' pages share beyond the page harness: the kinds
+// that open a sheet and a program of one block of each, clicks, shots of the
+// sheet and the check that its texts fit, and the two round trips (block,
+// page, modal OK; block, page, record, apply) with the check that an edit
+// made both ways gives the same saved bytes.
 #pragma once
 
+#include "editor/blocktypes.h"
 #include "page_harness.h"
 
 #include <QPixmap>
 
 #include <cstdlib>
 #include <utility>
+
+inline bool IsLadderKind(int type) { return type >= 700 && type <= 705; }
+
+// The kinds whose Block Properties opens a sheet.
+inline std::vector<int> KindsWithSheets()
+{
+    std::vector<int> kinds;
+    for (int type = 0; type < 1000; ++type) {
+        if (BlockClassNameOf(type) && (HasBlockSheet(type) || IsLadderKind(type)))
+            kinds.push_back(type);
+    }
+    return kinds;
+}
+
+// A program of one block of each of those kinds, ten to a row.
+inline std::vector<HarnessBlock> OneBlockOfEachKindWithASheet()
+{
+    std::vector<HarnessBlock> blocks;
+    int i = 0;
+    for (int kind : KindsWithSheets()) {
+        blocks.push_back({kind, 60 + (i % 10) * 60, 60 + (i / 10) * 70});
+        ++i;
+    }
+    return blocks;
+}
 
 class KindPageHarness : public PageHarness {
 protected:

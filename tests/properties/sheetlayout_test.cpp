@@ -6,7 +6,6 @@
 // as pictures).
 #include "kindpage_harness.h"
 
-#include "editor/blocktypes.h"
 #include "properties/laddersheet.h"
 #include "resources/property_ids.h"
 #include "support/overlapping_controls.h"
@@ -19,19 +18,6 @@
 #include <sstream>
 
 namespace {
-
-bool IsLadderKind(int type) { return type >= 700 && type <= 705; }
-
-// The kinds whose Block Properties opens a sheet.
-std::vector<int> KindsWithSheets()
-{
-    std::vector<int> kinds;
-    for (int type = 0; type < 1000; ++type) {
-        if (BlockClassNameOf(type) && (HasBlockSheet(type) || IsLadderKind(type)))
-            kinds.push_back(type);
-    }
-    return kinds;
-}
 
 // The quadratic's superscript 2 stands in the gap its formula line leaves for it.
 bool IsSuperscriptOfFormula(int kind, CWnd* mark, CWnd* line)
@@ -49,16 +35,7 @@ struct Layout {
 
 class SheetLayoutTest : public KindPageHarness, public ::testing::WithParamInterface<Layout> {
 protected:
-    std::vector<HarnessBlock> Program() const override
-    {
-        std::vector<HarnessBlock> blocks;
-        int i = 0;
-        for (int kind : KindsWithSheets()) {
-            blocks.push_back({kind, 60 + (i % 10) * 60, 60 + (i / 10) * 70});
-            ++i;
-        }
-        return blocks;
-    }
+    std::vector<HarnessBlock> Program() const override { return OneBlockOfEachKindWithASheet(); }
     // Block Properties in simulation: the block's or the ladder element's modeless sheet.
     CPropertySheet* OpenRunning(CBlockObj* block)
     {

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <linux/sockios.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -21,6 +23,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -98,6 +101,25 @@ private:
     std::vector<int> m_taken;
 };
 
+// The process's limit of descriptors lowered to those open now, the
+// program's reserve and kRoomBesideTheServer more (for the server's own and a
+// few connections, however many threads it runs); back at the end.
+constexpr int kRoomBesideTheServer = 2 * CModbusTcpServer::kMaxThreads + 16;
+class DescriptorLimitLowered {
+public:
+    DescriptorLimitLowered()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit low = m_saved;
+        low.rlim_cur = rlim_t(OpenDescriptors().size() + CModbusTcpServer::kDescriptorReserve + kRoomBesideTheServer);
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    }
+    ~DescriptorLimitLowered() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
 // Waits until the server's side has taken the close of fd's sending side
 // (acknowledged it): every byte sent before it has arrived there too.
 bool CloseArrived(int fd)
@@ -150,6 +172,170 @@ bool CloseArrived(int fd)
     for (;;)
         pause();
 }
+
+// In a child forked from this threaded process (only calls that are safe
+// there): count clients (at most kMaxBurst) connect at once to the port read
+// from ctl, each sends one request (register 7005) as soon as it is connected
+// and hangs up on its answer, which must hold 4242; says on rep how many were
+// answered so, and ends.
+constexpr int kMaxBurst = 256;
+[[noreturn]] void BurstOfClients(int ctl, int rep, int count)
+{
+    static int fds[kMaxBurst];
+    static bool sent[kMaxBurst];
+    static BYTE got[kMaxBurst][11];
+    static int gotLen[kMaxBurst];
+    static pollfd waits[kMaxBurst];
+    static int waitFor[kMaxBurst];
+    WORD port = 0;
+    if (count > kMaxBurst || read(ctl, &port, sizeof port) != sizeof port)
+        _exit(1);
+    int open = 0, answered = 0;
+    for (int k = 0; k < count; ++k) {
+        fds[k] = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(kLoopback);
+        if (fds[k] >= 0 && (connect(fds[k], reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 || errno == EINPROGRESS))
+            ++open;
+        else
+            fds[k] = -1;
+    }
+    while (open > 0) {
+        int n = 0;
+        for (int k = 0; k < count; ++k)
+            if (fds[k] >= 0) {
+                waits[n] = {fds[k], short(sent[k] ? POLLIN : POLLOUT), 0};
+                waitFor[n++] = k;
+            }
+        if (poll(waits, nfds_t(n), 20000) <= 0)
+            break;
+        for (int j = 0; j < n; ++j) {
+            if (waits[j].revents == 0)
+                continue;
+            const int k = waitFor[j];
+            bool done = false;
+            if (!sent[k]) {
+                const BYTE q[] = {BYTE(k >> 8), BYTE(k), 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1};
+                sent[k] = send(fds[k], q, sizeof q, MSG_NOSIGNAL) == ssize_t(sizeof q);
+                done = !sent[k];
+            } else {
+                const ssize_t r = recv(fds[k], got[k] + gotLen[k], sizeof got[k] - size_t(gotLen[k]), 0);
+                if (r > 0)
+                    gotLen[k] += int(r);
+                done = r <= 0 || gotLen[k] == int(sizeof got[k]);
+                if (gotLen[k] == int(sizeof got[k])) {
+                    const BYTE want[] = {BYTE(k >> 8), BYTE(k), 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92};
+                    bool same = true;
+                    for (size_t b = 0; b < sizeof want; ++b)
+                        same = same && got[k][b] == want[b];
+                    answered += same;
+                }
+            }
+            if (done) {
+                close(fds[k]);
+                fds[k] = -1;
+                --open;
+            }
+        }
+    }
+    _exit(write(rep, &answered, sizeof answered) == sizeof answered ? 0 : 4);
+}
+
+// A child that runs BurstOfClients, forked before the test lowers its
+// limit of descriptors or takes them; Run gives it the port and returns how
+// many were answered (-1: no word within 20 s).
+class ClientBurst {
+public:
+    explicit ClientBurst(int count)
+    {
+        EXPECT_EQ(pipe2(m_ctl, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(m_rep, O_CLOEXEC), 0);
+        m_child = fork();
+        if (m_child == 0)
+            BurstOfClients(m_ctl[0], m_rep[1], count);
+        EXPECT_GT(m_child, 0);
+        close(m_ctl[0]);
+        close(m_rep[1]);
+    }
+    ~ClientBurst()
+    {
+        if (m_child > 0) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
+        close(m_ctl[1]);
+        close(m_rep[0]);
+    }
+    int Run(WORD port)
+    {
+        int answered = -1;
+        pollfd p{m_rep[0], POLLIN, 0};
+        if (write(m_ctl[1], &port, sizeof port) != sizeof port || poll(&p, 1, 20000) != 1 ||
+            read(m_rep[0], &answered, sizeof answered) != sizeof answered)
+            return -1;
+        return answered;
+    }
+
+private:
+    int m_ctl[2] = {-1, -1};
+    int m_rep[2] = {-1, -1};
+    pid_t m_child = -1;
+};
+
+// A read of holding register 7005 with transaction id tid, and its answer
+// while the register holds 4242.
+std::vector<BYTE> Ask7005(int tid) { return {BYTE(tid >> 8), BYTE(tid), 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1}; }
+std::vector<BYTE> Answer4242(int tid) { return {BYTE(tid >> 8), BYTE(tid), 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92}; }
+
+// Holds the server's threads where they collect ready events (before a
+// watcher chooses how to wait) while the condition last set holds for them,
+// until the next Hold: tests let several things reach a socket at once, or
+// a thread choose at a known moment. Hook() goes to SetBeforeCollecting; a
+// LetGo made after the server lets the threads go before it stops.
+class CollectGate {
+public:
+    void Hold(std::function<bool()> when)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_when = std::move(when);
+            ++m_generation;
+        }
+        m_changed.notify_all();
+    }
+    // Until at least n threads are held, at most 20 s.
+    bool WaitHeld(int n)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(20), [&] { return m_held >= n; });
+    }
+    std::function<void()> Hook()
+    {
+        return [this] {
+            std::unique_lock<std::mutex> guard(m_lock);
+            if (!m_when || !m_when())
+                return;
+            const unsigned generation = m_generation;
+            ++m_held;
+            m_changed.notify_all();
+            m_changed.wait(guard, [&] { return m_generation != generation; });
+            --m_held;
+        };
+    }
+    struct LetGo {
+        CollectGate* gate;
+        ~LetGo() { gate->Hold(nullptr); }
+    };
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::function<bool()> m_when;
+    unsigned m_generation = 0;
+    int m_held = 0;
+};
 
 // A look of ten seconds: longer than any client here pauses between an
 // answer and its next request, however busy the machine.
@@ -561,9 +747,9 @@ TEST_P(TcpServerTest, PipelinedRequestsAreAllAnsweredWithoutMoreBytes)
     close(fd);
 }
 
-// Idle peers beyond the limit (lowered here, so that few descriptors serve):
-// the longest-idle make room, the last ones are still served, and a new
-// client is answered.
+// Idle peers beyond the limit (lowered here, so that few descriptors serve),
+// each answered and waiting to ask again: the longest-idle make room, the
+// last ones are still served, and a new client is answered.
 TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
 {
     constexpr int kLimit = 12;
@@ -571,21 +757,18 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
     std::vector<int> idle;
-    const auto connect = [&] {
-        for (int k = 0; k < kLimit; ++k)
-            idle.push_back(Raw());
-    };
-    connect();
-    ASSERT_TRUE(m_server.WaitForConnections([](int n) { return n == kLimit; }, 20000))
-        << m_server.GetConnectionCount();
-    connect();
+    for (int k = 0; k < 2 * kLimit; ++k) {
+        idle.push_back(Raw());
+        SendAll(idle.back(), Ask7005(k));
+        EXPECT_EQ(Receive(idle.back(), 11), Answer4242(k)) << k;
+    }
     for (int k = 0; k < kLimit; ++k) {
         bool closed = false;
         Receive(idle[k], 1, &closed);
         EXPECT_TRUE(closed) << k;
     }
-    SendAll(idle.back(), {0, 9, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1});
-    EXPECT_EQ(Receive(idle.back(), 11), (std::vector<BYTE>{0, 9, 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92}));
+    SendAll(idle.back(), Ask7005(99));
+    EXPECT_EQ(Receive(idle.back(), 11), Answer4242(99));
     modbus_t* ctx = Client();
     uint16_t reg = 0;
     EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
@@ -606,8 +789,7 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
 // longest-idle make room, and the program can still open the reserve.
 TEST_P(TcpServerTest, ConnectionsLeaveTheProgramItsReserveOfDescriptors)
 {
-    constexpr int kMargin = 2 * CModbusTcpServer::kMaxThreads + 16; // beside the server's own
-    constexpr int kClients = kMargin + 40;
+    constexpr int kClients = kRoomBesideTheServer + 40;
     int ctl[2], rep[2];
     ASSERT_EQ(pipe2(ctl, O_CLOEXEC), 0);
     ASSERT_EQ(pipe2(rep, O_CLOEXEC), 0);
@@ -617,16 +799,12 @@ TEST_P(TcpServerTest, ConnectionsLeaveTheProgramItsReserveOfDescriptors)
     ASSERT_GT(child, 0);
     close(ctl[0]);
     close(rep[1]);
-    rlimit saved{};
-    getrlimit(RLIMIT_NOFILE, &saved);
-    rlimit low = saved;
-    low.rlim_cur = rlim_t(OpenDescriptors().size() + CModbusTcpServer::kDescriptorReserve + kMargin);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    DescriptorLimitLowered low;
     CModbusTcpServer server;
     ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
     const int limit = server.GetMaxConnections();
     EXPECT_GT(limit, 0);
-    EXPECT_LT(limit, kMargin);
+    EXPECT_LT(limit, kRoomBesideTheServer);
     const WORD port = server.GetPort();
     ASSERT_EQ(write(ctl[1], &port, sizeof port), ssize_t(sizeof port));
     // The last client is answered once every one before it was let in.
@@ -653,7 +831,6 @@ TEST_P(TcpServerTest, ConnectionsLeaveTheProgramItsReserveOfDescriptors)
     modbus_close(ctx);
     modbus_free(ctx);
     server.Stop();
-    setrlimit(RLIMIT_NOFILE, &saved);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     close(ctl[1]);
@@ -713,65 +890,75 @@ TEST_P(TcpServerTest, WithoutDescriptorsTheListenerRestsAndTheIdlestMakesRoom)
         close(fd);
 }
 
+// A burst of clients far beyond the room the descriptors leave, each asking
+// once and hanging up on its answer: those beyond the room wait to be
+// accepted, and no connection is closed on a request it has not answered.
+// The room runs out both ways: at the limit taken at the start, and when the
+// rest of the program has taken the descriptors since.
+TEST_P(TcpServerTest, ABurstBeyondTheRoomIsAnsweredInFull)
+{
+    constexpr int kBurst = 200; // within the room and the backlog together
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    {
+        SCOPED_TRACE("the limit at the start");
+        ClientBurst burst(kBurst);
+        int limit = -1, answered = -1;
+        {
+            DescriptorLimitLowered low;
+            CModbusTcpServer server;
+            if (server.Start(&m_data, 0, kLoopback) == 0) {
+                limit = server.GetMaxConnections();
+                answered = burst.Run(server.GetPort());
+            }
+        }
+        EXPECT_LT(limit, kRoomBesideTheServer);
+        EXPECT_EQ(answered, kBurst);
+    }
+    {
+        SCOPED_TRACE("descriptors taken since the start");
+        ClientBurst burst(kBurst);
+        int answered = -1;
+        {
+            DescriptorsUsedUp full;
+            full.Free(48); // room for several turns of accepts
+            answered = burst.Run(m_server.GetPort());
+        }
+        EXPECT_EQ(answered, kBurst);
+        EXPECT_GT(m_server.GetCounts().acceptsFailed, 0);
+    }
+}
+
 // A peer that closes its side right behind its requests: whole requests are
 // answered and then the connection closed; half a request is closed at once.
 // The threads are held while the bytes and the close arrive, so that one
 // event tells of both, as when the threads are late.
 TEST_P(TcpServerTest, AClosingPeerIsSeenWhenItsCloseComesWithItsBytes)
 {
-    struct Gate {
-        std::mutex lock;
-        std::condition_variable changed;
-        bool hold = false;
-        int held = 0;
-        void Hold(bool on)
-        {
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                hold = on;
-            }
-            changed.notify_all();
-        }
-    } gate;
+    CollectGate gate;
     CModbusTcpServer server;
-    server.SetBeforeCollecting([&] {
-        std::unique_lock<std::mutex> lock(gate.lock);
-        if (!gate.hold)
-            return;
-        ++gate.held;
-        gate.changed.notify_all();
-        gate.changed.wait(lock, [&] { return !gate.hold; });
-        --gate.held;
-    });
+    server.SetBeforeCollecting(gate.Hook());
     // However the test ends, the threads go on before the server stops.
-    struct LetGo {
-        Gate* gate;
-        ~LetGo() { gate->Hold(false); }
-    } letGo{&gate};
+    CollectGate::LetGo letGo{&gate};
     ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
-    const auto q = [](BYTE tid) { return std::vector<BYTE>{0, tid, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1}; };
-    const auto a = [](BYTE tid) { return std::vector<BYTE>{0, tid, 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92}; };
     const int whole = Raw(server.GetPort());
     const int part = Raw(server.GetPort());
     for (int fd : {whole, part}) {
-        SendAll(fd, q(1));
-        ASSERT_EQ(Receive(fd, 11), a(1));
+        SendAll(fd, Ask7005(1));
+        ASSERT_EQ(Receive(fd, 11), Answer4242(1));
     }
     // The next thread to collect is held there: the one waiting in epoll
     // once it has served this request, or one before it collects it.
-    gate.Hold(true);
-    SendAll(whole, q(2));
-    {
-        std::unique_lock<std::mutex> lock(gate.lock);
-        ASSERT_TRUE(gate.changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate.held > 0; }));
-    }
-    std::vector<BYTE> two = q(3), answers = a(2);
-    for (BYTE b : q(4))
+    gate.Hold([] { return true; });
+    SendAll(whole, Ask7005(2));
+    ASSERT_TRUE(gate.WaitHeld(1));
+    std::vector<BYTE> two = Ask7005(3), answers = Answer4242(2);
+    for (BYTE b : Ask7005(4))
         two.push_back(b);
     for (BYTE tid : {3, 4})
-        for (BYTE b : a(tid))
+        for (BYTE b : Answer4242(tid))
             answers.push_back(b);
     SendAll(whole, two);
     shutdown(whole, SHUT_WR);
@@ -779,7 +966,7 @@ TEST_P(TcpServerTest, AClosingPeerIsSeenWhenItsCloseComesWithItsBytes)
     shutdown(part, SHUT_WR);
     EXPECT_TRUE(CloseArrived(whole));
     EXPECT_TRUE(CloseArrived(part));
-    gate.Hold(false);
+    gate.Hold(nullptr);
     bool closed = false;
     EXPECT_EQ(Receive(whole, answers.size() + 1, &closed), answers);
     EXPECT_TRUE(closed);
@@ -926,6 +1113,103 @@ TEST_P(TcpServerTest, NoLookWhileOthersAreConnected)
     modbus_close(ctx);
     modbus_free(ctx);
     server.Stop();
+}
+
+// A second client that comes while a thread that last served a lone one
+// waits: called to watch beside two connections, it does not look for the
+// lone one. Two threads, each held where it collects, before it chooses:
+// first the one that takes the watch as the other serves the lone client's
+// second request (when that is the one that served it, it looks once let go,
+// and the case starts again); then, once the lone client has asked again and
+// the second client has come with more requests than a thread answers in a
+// turn, both: the one let go first takes both clients in and calls the other.
+TEST_P(TcpServerTest, NoLookOnceASecondClientHasCome)
+{
+    cpu_set_t mine, two;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    CPU_ZERO(&two);
+    for (int k = 0; k < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++k)
+        if (CPU_ISSET(k, &mine))
+            CPU_SET(k, &two);
+    if (CPU_COUNT(&two) < 2)
+        GTEST_SKIP() << "one processor: nobody looks";
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    std::vector<BYTE> many, answers;
+    for (int k = 0; k < 1000; ++k) {
+        const std::vector<BYTE> one = Ask7005(k), answer = Answer4242(k);
+        many.insert(many.end(), one.begin(), one.end());
+        answers.insert(answers.end(), answer.begin(), answer.end());
+    }
+    // The looks started once the second client came; -1 when the threads
+    // fell the other way.
+    const auto attempt = [&](long long* looksBesideTwo) {
+        *looksBesideTwo = -1;
+        CollectGate gate;
+        CModbusTcpServer server;
+        server.SetBeforeCollecting(gate.Hook());
+        CollectGate::LetGo letGo{&gate};
+        // The server's threads run where the thread that starts them may.
+        const std::vector<id_t> before = Tasks();
+        ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+        const bool looking = StartLooking(&server, kLookOutlastingAnyPauseUs);
+        sched_setaffinity(0, sizeof mine, &mine);
+        ASSERT_TRUE(looking);
+        ASSERT_EQ(server.GetThreadCount(), 2);
+        // Until both sleep: one watching, one waiting to be called.
+        const std::vector<id_t> threads = TasksSince(before);
+        const auto settle = [&] {
+            const auto asleep = [](id_t tid) {
+                FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/stat").c_str(), "r");
+                char state = 0;
+                if (f) {
+                    (void)std::fscanf(f, "%*d (%*[^)]) %c", &state);
+                    std::fclose(f);
+                }
+                return state == 'S';
+            };
+            for (int k = 0; k < 20000 && !std::all_of(threads.begin(), threads.end(), asleep); ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        settle();
+        const int lone = Raw(server.GetPort());
+        SendAll(lone, Ask7005(0));
+        ASSERT_EQ(Receive(lone, 11), Answer4242(0));
+        settle();
+        gate.Hold([] { return true; });
+        SendAll(lone, Ask7005(1));
+        ASSERT_EQ(Receive(lone, 11), Answer4242(1));
+        ASSERT_TRUE(gate.WaitHeld(1));
+        SendAll(lone, Ask7005(2));
+        const int other = Raw(server.GetPort());
+        SendAll(other, many);
+        int unacknowledged = 1;
+        for (int k = 0; k < 20000 && ioctl(other, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(unacknowledged, 0);
+        const long long alone = server.GetCounts().looksStarted;
+        gate.Hold([&server] { return server.GetCounts().connections == 2; });
+        ASSERT_TRUE(gate.WaitHeld(2));
+        const long long looks = server.GetCounts().looksStarted;
+        gate.Hold(nullptr);
+        EXPECT_EQ(Receive(other, answers.size()), answers);
+        // The next answer comes from the thread called, once it has chosen.
+        SendAll(lone, Ask7005(3));
+        std::vector<BYTE> last = Answer4242(2);
+        for (BYTE b : Answer4242(3))
+            last.push_back(b);
+        EXPECT_EQ(Receive(lone, last.size()), last);
+        if (looks == alone)
+            *looksBesideTwo = server.GetCounts().looksStarted - looks;
+        close(other);
+        close(lone);
+        server.Stop();
+    };
+    long long looks = -1;
+    for (int k = 0; k < 30 && looks < 0 && !HasFailure(); ++k)
+        attempt(&looks);
+    ASSERT_GE(looks, 0) << "the threads never fell in the order the case needs";
+    EXPECT_EQ(looks, 0);
 }
 
 // mbpoll, a second independent client: reads an analog flag written before.

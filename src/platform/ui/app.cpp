@@ -886,6 +886,25 @@ bool QfApplication::notify(QObject* receiver, QEvent* event)
 
 // ---------------------------------------------------------------- message boxes
 
+namespace {
+// The box's lines break at spaces, as the system's boxes do, and never inside
+// an arrow ("PC->Device", "Device-->PC", "<-"): a word joiner after each of
+// its hyphens.
+QString KeepArrowsWhole(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text[i];
+        const bool arrow = text[i] == u'-' && ((i + 1 < text.size() && (text[i + 1] == u'-' || text[i + 1] == u'>')) ||
+                                               (i > 0 && text[i - 1] == u'<'));
+        if (arrow)
+            out += QChar(0x2060);
+    }
+    return out;
+}
+} // namespace
+
 int CQtMessageSink::MessageBox(const CString& text, const CString& caption, UINT type)
 {
     UINT kind = type & MB_TYPEMASK;
@@ -899,7 +918,7 @@ int CQtMessageSink::MessageBox(const CString& text, const CString& caption, UINT
         parent = AfxGetMainWnd()->GetWidget();
     QMessageBox box(parent);
     box.setWindowTitle(ToQString(caption));
-    box.setText(ToQString(text));
+    box.setText(KeepArrowsWhole(ToQString(text)));
     switch (icon) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

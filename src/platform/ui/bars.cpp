@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- CControlBar
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -92,6 +94,12 @@ void CControlBar::EnableDocking(DWORD dwDockStyle)
 }
 
 BOOL CControlBar::IsVisible() const { return m_pWidget && !m_pWidget->isHidden(); }
+
+CSize CControlBar::CalcFixedLayout(BOOL, BOOL)
+{
+    const QSize hint = m_pWidget ? m_pWidget->sizeHint() : QSize();
+    return CSize(std::max(hint.width(), 0), std::max(hint.height(), 0));
+}
 
 BOOL CControlBar::IsFloating() const
 {
@@ -776,22 +784,18 @@ QWidget* CSizingControlBar::CreateWidget(CREATESTRUCT& cs, QWidget* parent)
 
 QDockWidget* CSizingControlBar::GetDockWidget() const { return qobject_cast<QDockWidget*>(m_pWidget); }
 
-int CSizingControlBar::GetCaptionWidth(BOOL bWithText) const
+int CSizingControlBar::GetCaptionWidth() const
 {
     QDockWidget* dock = GetDockWidget();
     if (!dock)
         return 0;
     const int button = dock->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, dock) + 8;
-    const int text = bWithText ? dock->fontMetrics().horizontalAdvance(dock->windowTitle()) : 0;
-    return text + 2 * button + 16;
+    return dock->fontMetrics().horizontalAdvance(dock->windowTitle()) + 2 * button + 16;
 }
 
-void CSizingControlBar::SetTakesSpareRoom(BOOL bTakes)
+CSize CSizingControlBar::CalcFixedLayout(BOOL, BOOL)
 {
-    // The dock layout grows only its expanding docks when it has one.
-    if (QDockWidget* dock = GetDockWidget())
-        dock->setSizePolicy(bTakes ? QSizePolicy::Expanding : QSizePolicy::Maximum,
-                            dock->sizePolicy().verticalPolicy());
+    return CSize(std::max<int>(m_szDefault.cx, GetCaptionWidth()), m_szDefault.cy);
 }
 
 namespace {

@@ -72,6 +72,8 @@ public:
     DWORD GetDockingStyle() const { return m_dwDockStyle; }
     virtual BOOL IsVisible() const;
     BOOL IsFloating() const;
+    // The size the bar asks for where it is docked.
+    virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
     CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
     // Idle: the bar's items ask pTarget for their state.
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler);
@@ -214,12 +216,10 @@ public:
                         DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP);
     QWidget* CreateWidget(CREATESTRUCT& cs, QWidget* parent) override;
     QDockWidget* GetDockWidget() const;
-    // The width its caption takes with the float and close buttons beside it;
-    // without the text, the width of the buttons alone.
-    int GetCaptionWidth(BOOL bWithText = TRUE) const;
-    // Whether the bar takes the room its dock row has to spare; the others of
-    // the row keep the widths they were given.
-    void SetTakesSpareRoom(BOOL bTakes);
+    // The width its caption takes with the float and close buttons beside it.
+    int GetCaptionWidth() const;
+    // Its default size, no narrower than its caption.
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     // While the guard answers TRUE, the close buttons of all docking bars do nothing.
     static void SetCloseGuard(BOOL (*guard)());
     void OnClose() override;

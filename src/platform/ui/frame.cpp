@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLayout>
 #include <QPixmap>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -20,9 +21,11 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -359,62 +362,105 @@ void CFrameWnd::DockControlBarBeside(CControlBar* pBar, CControlBar* pNeighbour)
     pBar->SetBarStyle((pBar->GetBarStyle() & ~CBRS_ALIGN_ANY) | (pNeighbour->GetBarStyle() & CBRS_ALIGN_ANY));
 }
 
-// Fits the frame's row of bars again when the frame's window is resized or a
-// bar of the row is shown.
+// Fits the frame's row of bars again when the frame's window is resized, and
+// once things have settled when a bar of the row is shown or hidden (closed,
+// floated, docked again) or let go after a drag.
 class CBarRowWatcher : public QObject {
 public:
     CBarRowWatcher(HWND frame, QObject* parent) : QObject(parent), m_hFrame(frame) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if ((e->type() == QEvent::Resize && o == parent()) || e->type() == QEvent::Show)
-            if (auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandle(m_hFrame)))
-                frame->FitBarRow();
+        const QEvent::Type t = e->type();
+        if (t == QEvent::Resize && o == parent())
+            Fit();
+        else if (t == QEvent::Show || t == QEvent::Hide || t == QEvent::MouseButtonRelease)
+            FitLater();
         return false;
     }
 
 private:
+    void Fit()
+    {
+        if (auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandle(m_hFrame)))
+            frame->FitBarRow();
+    }
+    void FitLater()
+    {
+        if (std::exchange(m_bPending, true))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            m_bPending = false;
+            // A bar being dragged has the dock layout in hand until it is let go.
+            if (QGuiApplication::mouseButtons() == Qt::NoButton)
+                Fit();
+        });
+    }
     HWND m_hFrame;
+    bool m_bPending = false;
 };
 
 namespace {
-// The widths of a row of bars in `room` pixels: each bar as wide as it asks,
-// the spare one taking the rest; with too little room every bar gives up the
-// same share of what it asks above its floor.
-std::vector<int> RowWidths(const std::vector<int>& asked, const std::vector<int>& floors, size_t spare, int room)
+// Docked bars in rows `room` pixels wide, `gap` apart: each bar as wide as it
+// asks, in order, a bar that does not fit beside the ones before it starting
+// the next row (a bar wider than the room has a row of its own); what a row
+// has left goes to the spare bar when the row holds it, else to its last bar.
+struct BarRows {
+    std::vector<std::vector<size_t>> rows; // indexes of the bars, row by row
+    std::vector<int> widths;
+};
+
+BarRows WrapBars(const std::vector<int>& asked, size_t spare, int room, int gap)
 {
-    long long sumAsked = 0, sumFloors = 0;
+    BarRows out;
+    out.widths = asked;
+    std::vector<int> used;
     for (size_t i = 0; i < asked.size(); ++i) {
-        sumAsked += asked[i];
-        sumFloors += floors[i];
+        if (out.rows.empty() || used.back() + gap + asked[i] > room) {
+            out.rows.emplace_back();
+            used.push_back(-gap);
+        }
+        out.rows.back().push_back(i);
+        used.back() += gap + asked[i];
     }
-    std::vector<int> widths = asked;
-    if (sumAsked <= room) {
-        widths[spare] += static_cast<int>(room - sumAsked);
-        return widths;
+    for (size_t r = 0; r < out.rows.size(); ++r) {
+        const std::vector<size_t>& row = out.rows[r];
+        const bool hasSpare = std::find(row.begin(), row.end(), spare) != row.end();
+        out.widths[hasSpare ? spare : row.back()] += std::max(0, room - used[r]);
     }
-    if (sumFloors >= room)
-        return floors;
-    long long used = 0;
-    for (size_t i = 0; i < asked.size(); ++i) {
-        widths[i] = floors[i] + static_cast<int>((asked[i] - floors[i]) * (room - sumFloors) / (sumAsked - sumFloors));
-        used += widths[i];
+    return out;
+}
+
+// Whether the docks stand in those rows now: each row's docks side by side
+// from left to right, each row below the one before.
+bool StandInRows(const std::vector<QDockWidget*>& docks, const BarRows& rows)
+{
+    int above = std::numeric_limits<int>::min();
+    for (const std::vector<size_t>& row : rows.rows) {
+        const int top = docks[row.front()]->y();
+        if (top <= above)
+            return false;
+        int left = std::numeric_limits<int>::min();
+        for (size_t i : row) {
+            const QRect r = docks[i]->geometry();
+            if (r.y() != top || r.x() <= left)
+                return false;
+            left = r.right();
+            above = std::max(above, r.bottom());
+        }
     }
-    widths[spare] += static_cast<int>(room - used);
-    return widths;
+    return true;
 }
 } // namespace
 
-void CFrameWnd::FitControlBarRow(const std::vector<CControlBar*>& bars, const std::vector<int>& widths,
-                                 CControlBar* pSpare)
+void CFrameWnd::FitControlBarRows(const std::vector<CControlBar*>& bars, CControlBar* pSpare)
 {
     m_barRow = BarRow{};
-    if (!m_pMain || bars.size() != widths.size())
+    if (!m_pMain)
         return;
     const auto spare = std::find(bars.begin(), bars.end(), pSpare);
     if (spare == bars.end())
         return;
     m_barRow.bars = bars;
-    m_barRow.widths = widths;
     m_barRow.spare = static_cast<size_t>(spare - bars.begin());
     if (!m_pBarRowWatcher) {
         m_pBarRowWatcher = new CBarRowWatcher(m_hWnd, m_pMain);
@@ -428,50 +474,95 @@ void CFrameWnd::FitControlBarRow(const std::vector<CControlBar*>& bars, const st
 
 void CFrameWnd::FitBarRow()
 {
-    const BarRow& row = m_barRow;
-    if (!m_pMain || row.bars.empty() || m_bFittingBarRow)
+    if (!m_pMain || m_barRow.bars.empty() || m_bFittingBarRow)
         return;
-    QList<QDockWidget*> docks;
-    std::vector<int> asked, floors;
-    for (size_t i = 0; i < row.bars.size(); ++i) {
-        auto* dock = qobject_cast<QDockWidget*>(row.bars[i]->GetWidget());
-        // A bar the user floated or closed leaves the row to the dock's own layout.
-        if (!dock || dock->isHidden() || dock->isFloating())
-            return;
-        docks.append(dock);
-        const auto* sizing = DYNAMIC_DOWNCAST(CSizingControlBar, row.bars[i]);
-        floors.push_back(sizing ? sizing->GetCaptionWidth(FALSE) : 0);
-        asked.push_back(std::max(row.widths[i], sizing ? sizing->GetCaptionWidth() : 0));
+    std::vector<QDockWidget*> docks;
+    std::vector<int> asked;
+    size_t spare = std::numeric_limits<size_t>::max();
+    int widest = 0;
+    for (size_t i = 0; i < m_barRow.bars.size(); ++i) {
+        CControlBar* bar = m_barRow.bars[i];
+        auto* dock = qobject_cast<QDockWidget*>(bar->GetWidget());
+        // A bar the user floated or closed stays where the user put it.
+        if (!dock || !dock->widget() || dock->isHidden() || dock->isFloating())
+            continue;
+        const Qt::DockWidgetArea area = m_pMain->dockWidgetArea(dock);
+        if (area != Qt::TopDockWidgetArea && area != Qt::BottomDockWidgetArea)
+            continue;
+        if (i == m_barRow.spare)
+            spare = docks.size();
+        const CSize size = bar->CalcFixedLayout(FALSE, TRUE);
+        // No row may squeeze a bar below what its controls take.
+        dock->widget()->setMinimumSize(size.cx, size.cy);
+        docks.push_back(dock);
+        asked.push_back(size.cx);
+        widest = std::max(widest, static_cast<int>(size.cx));
     }
-    const int separator = m_pMain->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, m_pMain);
-    const int room = m_pMain->width() - separator * (static_cast<int>(docks.size()) - 1);
-    const std::vector<int> widths = RowWidths(asked, floors, row.spare, room);
     m_bFittingBarRow = TRUE;
-    QList<int> sizes;
-    for (qsizetype i = 0; i < docks.size(); ++i) {
-        const size_t k = static_cast<size_t>(i);
-        // No bar may ask the dock layout for more than its share: the row would run past the frame.
-        if (QWidget* client = docks[i]->widget())
-            client->setMinimumWidth(std::min(asked[k], widths[k]));
-        sizes.append(widths[k]);
+    if (!docks.empty()) {
+        const int gap = m_pMain->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, m_pMain);
+        const BarRows rows = WrapBars(asked, spare, m_pMain->width(), gap);
+        // The rows one below the other first, then each filled from the left:
+        // a row's first bar split beside another would split only its own place.
+        if (!StandInRows(docks, rows)) {
+            const Qt::DockWidgetArea area = m_pMain->dockWidgetArea(docks.front());
+            m_pMain->addDockWidget(area, docks[rows.rows.front().front()]);
+            for (size_t r = 1; r < rows.rows.size(); ++r)
+                m_pMain->splitDockWidget(docks[rows.rows[r - 1].front()], docks[rows.rows[r].front()], Qt::Vertical);
+            for (const std::vector<size_t>& row : rows.rows)
+                for (size_t k = 1; k < row.size(); ++k)
+                    m_pMain->splitDockWidget(docks[row[k - 1]], docks[row[k]], Qt::Horizontal);
+        }
+        m_pMain->resizeDocks(QList<QDockWidget*>(docks.begin(), docks.end()),
+                             QList<int>(rows.widths.begin(), rows.widths.end()), Qt::Horizontal);
+        // Each row as high as its highest bar: the diagram keeps the rest.
+        QList<QDockWidget*> firsts;
+        QList<int> heights;
+        for (const std::vector<size_t>& row : rows.rows) {
+            int high = 0;
+            for (size_t k : row)
+                high = std::max(high, docks[k]->minimumSizeHint().height());
+            firsts.append(docks[row.front()]);
+            heights.append(high);
+        }
+        m_pMain->resizeDocks(firsts, heights, Qt::Vertical);
+        // At once: a frame that is being resized shows no other widths first.
+        if (QLayout* layout = m_pMain->layout())
+            layout->activate();
     }
-    m_pMain->resizeDocks(docks, sizes, Qt::Horizontal);
+    // The frame as wide as its widest bar and as high as its rows take.
+    const int high = docks.empty() || !m_pMain->layout() ? 0 : m_pMain->layout()->minimumSize().height();
+    SetLeastSize(CSize(widest, high));
     m_bFittingBarRow = FALSE;
+}
+
+void CFrameWnd::SetLeastSize(CSize size)
+{
+    m_pMain->setMinimumSize(size.cx, size.cy);
+    // A frame inside another window (an MDI child's sub-window) keeps that one as large.
+    if (QWidget* outer = m_pWidget; outer && outer != m_pMain) {
+        if (QLayout* layout = outer->layout())
+            layout->invalidate();
+        outer->setMinimumSize(size.cx > 0 || size.cy > 0 ? outer->minimumSizeHint() : QSize(0, 0));
+    }
 }
 
 void CFrameWnd::ForgetBarRow(CControlBar* pBar)
 {
-    if (std::find(m_barRow.bars.begin(), m_barRow.bars.end(), pBar) != m_barRow.bars.end())
-        m_barRow = BarRow{};
+    if (std::find(m_barRow.bars.begin(), m_barRow.bars.end(), pBar) == m_barRow.bars.end())
+        return;
+    m_barRow = BarRow{};
+    if (m_pMain && IsWindow(m_hWnd))
+        SetLeastSize(CSize(0, 0));
 }
+
+void CFrameWnd::RecalcLayout(BOOL) { FitBarRow(); }
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL)
 {
     if (pBar)
         pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
-
-void CFrameWnd::RecalcLayout(BOOL) {}
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID)
 {
@@ -1020,9 +1111,13 @@ QWidget* CMDIChildWnd::CreateWidget(CREATESTRUCT&, QWidget*)
     inner->setWindowFlags(Qt::Widget);
     sub->setWidget(inner);
     mdi->GetMdiArea()->addSubWindow(sub);
-    // Maximising or restoring changes how the main window's title names the document.
+    // Maximising or restoring changes how the main window's title names the
+    // document; restored the first time, the window takes its default place.
     const HWND frame = mdi->m_hWnd;
-    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub, [frame](Qt::WindowStates, Qt::WindowStates) {
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub, [frame, sub](Qt::WindowStates, Qt::WindowStates) {
+        // The window may outlive its frame by a moment.
+        if (auto* child = DYNAMIC_DOWNCAST(CMDIChildWnd, CWnd::FromWidget(sub)))
+            child->PlaceByDefault();
         if (auto* f = DYNAMIC_DOWNCAST(CMDIFrameWnd, CWnd::FromHandle(frame)))
             f->OnUpdateFrameTitle(TRUE);
     });
@@ -1032,6 +1127,25 @@ QWidget* CMDIChildWnd::CreateWidget(CREATESTRUCT&, QWidget*)
 }
 
 QMdiSubWindow* CMDIChildWnd::GetSubWindow() const { return qobject_cast<QMdiSubWindow*>(m_pWidget); }
+
+// As the system places a new document window: down and right of the area's
+// corner by one caption for each window before it, in as many steps as a
+// third of the area's height holds, and as large as the area less those steps.
+void CMDIChildWnd::PlaceByDefault()
+{
+    QMdiSubWindow* sub = GetSubWindow();
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (m_bPlaced || !area || (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        return;
+    m_bPlaced = TRUE;
+    const QSize room = area->viewport()->size();
+    const int step = std::max(1, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+    const int steps = room.height() / (3 * step);
+    const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+    const int before = static_cast<int>(subs.indexOf(sub));
+    const int at = step * (std::max(before, 0) % (steps + 1));
+    sub->setGeometry(at, at, room.width() - steps * step, room.height() - steps * step);
+}
 
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
@@ -1094,10 +1208,12 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow)
         sub->hide();
         return;
     }
-    if (nCmdShow == SW_SHOWMAXIMIZED || nCmdShow == SW_MAXIMIZE)
+    if (nCmdShow == SW_SHOWMAXIMIZED || nCmdShow == SW_MAXIMIZE) {
         sub->showMaximized();
-    else
+    } else {
+        PlaceByDefault();
         sub->show();
+    }
     mdi->MDIActivate(this);
 }
 

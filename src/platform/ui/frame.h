@@ -96,13 +96,16 @@ public:
     // Docks the bar in the neighbour's dock row, directly after it.
     void DockControlBarBeside(CControlBar* pBar, CControlBar* pNeighbour);
     // Keeps a row of docked bars across the frame's width, now and whenever
-    // the frame is resized or a bar of the row is shown: each bar as wide as
-    // it asks (and as its caption), the spare bar also taking what the row has
-    // left; in a frame narrower than that the bars give up room in proportion,
-    // down to their captions' buttons, so that none covers another or runs past
-    // the frame.
-    void FitControlBarRow(const std::vector<CControlBar*>& bars, const std::vector<int>& widths, CControlBar* pSpare);
+    // the frame is resized, a bar of the row is shown or hidden, or
+    // RecalcLayout is called: each bar whole, as wide as it asks
+    // (CalcFixedLayout) and as its caption, in the given order; bars that do
+    // not fit beside the ones before them wrap onto further rows, and what a
+    // row has left goes to pSpare, or to the row's last bar. The frame keeps
+    // the width of its widest bar and the height of its rows. A bar the user
+    // floated or closed stays where the user put it.
+    void FitControlBarRows(const std::vector<CControlBar*>& bars, CControlBar* pSpare);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    // Fits the row of FitControlBarRows again (a bar asks for another width).
     virtual void RecalcLayout(BOOL bNotify = TRUE);
     CControlBar* GetControlBar(UINT nID);
     // The docking bars' sides, sizes and floating state in the profile section
@@ -168,14 +171,15 @@ protected:
 
 private:
     friend class CBarRowWatcher;
-    // The row of FitControlBarRow; a bar of it that goes ends it.
+    // The bars of FitControlBarRows; a bar of them that goes ends it.
     struct BarRow {
         std::vector<CControlBar*> bars;
-        std::vector<int> widths;
         size_t spare = 0;
     };
     void FitBarRow();
     void ForgetBarRow(CControlBar* pBar);
+    // The least size of the frame's window, also of the window it lies in.
+    void SetLeastSize(CSize size);
     BarRow m_barRow;
     QObject* m_pBarRowWatcher = nullptr;
     BOOL m_bFittingBarRow = FALSE;
@@ -254,5 +258,12 @@ public:
     // A number shown after the title when a document has several frames (0: none).
     int m_nWindow = 0;
 
+private:
+    // The first time the window shows restored it takes the system's default
+    // place and size in the MDI area.
+    void PlaceByDefault();
+    BOOL m_bPlaced = FALSE;
+
+protected:
     DECLARE_MESSAGE_MAP()
 };

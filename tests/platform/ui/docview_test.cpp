@@ -19,9 +19,11 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -329,6 +331,39 @@ TEST_F(DocView, TemplateMakesDocumentChildFrameAndViewAndTheMenuFollowsTheActive
     EXPECT_EQ(m_main->MDIGetActive(), nullptr);
     EXPECT_EQ(MenuTitles(m_main), (QStringList{"&File", "&Help"}));
     EXPECT_TRUE(m_sink.Boxes().empty());
+}
+
+// A document window shown restored for the first time takes the system's
+// default place: one caption further down and right for each window before
+// it, as large as the area less a third of its height in captions; the
+// window keeps the size the user gives it after that.
+TEST_F(DocView, ADocumentWindowRestoredTheFirstTimeTakesMostOfTheArea)
+{
+    m_main->GetWidget()->resize(1200, 900);
+    Pump();
+    auto frameOf = [this](CDocument* doc) { return static_cast<CMDIChildWnd*>(ViewOf(doc)->GetParentFrame()); };
+    CMDIChildWnd* first = frameOf(m_tmpl->OpenDocumentFile(nullptr));
+    first->MDIMaximize();
+    CMDIChildWnd* second = frameOf(m_tmpl->OpenDocumentFile(nullptr));
+    Pump();
+    QMdiSubWindow* sub = second->GetSubWindow();
+    const QSize area = sub->mdiArea()->viewport()->size();
+    const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    const int steps = area.height() / (3 * step);
+    ASSERT_GT(steps, 2);
+    for (CMDIChildWnd* child : {first, second}) {
+        child->MDIRestore();
+        Pump();
+    }
+    EXPECT_EQ(first->GetSubWindow()->geometry(), QRect(0, 0, area.width() - steps * step, area.height() - steps * step));
+    EXPECT_EQ(sub->geometry(), QRect(step, step, area.width() - steps * step, area.height() - steps * step));
+
+    sub->setGeometry(30, 40, 300, 200);
+    second->MDIMaximize();
+    Pump();
+    second->MDIRestore();
+    Pump();
+    EXPECT_EQ(sub->geometry(), QRect(30, 40, 300, 200));
 }
 
 TEST_F(DocView, CommandsGoViewChildFrameMainFrameApplicationAndUpdatesBeforeShowing)

@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -16,6 +17,10 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']'; }
 inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
 
 // Runs the event loop until done() holds, looked at each time the loop has
 // handled what was waiting, so no clock paces it; false when it does not
