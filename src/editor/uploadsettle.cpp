@@ -45,7 +45,7 @@ constexpr int kRoom = 60;    // an upload's gap widens by this where no place is
 constexpr int kRowRoom = 55; // an upload's rows move down by a row where texts meet or a label touches a block
 constexpr int kRounds = 8;   // passes over the picture, each over what is left
 constexpr int kWidenings = 6; // per connector, before it takes the best place it has
-constexpr int kAllWidenings = 80; // in all: each moves half the diagram
+constexpr int kAllWidenings = 120; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
 
@@ -465,8 +465,11 @@ public:
             const CBlockObj* source = SourceOf(l);
             for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source)) {
                 const CRect run(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
+                // Through another block or across its pins' stubs; through
+                // the body of its own block too.
                 m_blocks.Any(run, [&](const CBlockObj* b) {
-                    if (b != l->m_pBlock1 && b != l->m_pBlock2 && Through(s, Stubs(b))) {
+                    const bool own = b == l->m_pBlock1 || b == l->m_pBlock2;
+                    if (Through(s, own ? BlockArea(b) : Stubs(b))) {
                         const auto mine = ConnectionOf(l);
                         if (IsJumpConnector(b) && mine && settled.count(*mine))
                             redo(ConnectionOf(b));
@@ -475,6 +478,8 @@ public:
                     }
                     return false;
                 });
+                if (PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
+                    redo(ConnectionOf(l));
                 // Through a text, its own block's label too.
                 if (m_bLabels)
                     m_texts.Any(run, [&](const std::pair<const CBlockObj*, Text>& t) {
@@ -514,6 +519,41 @@ public:
     {
         const CConnectLineObj* l = LineAt(connector);
         return l ? SourceOf(l) : nullptr;
+    }
+    // Does an end of the segment point at a pin's stub within a dot's reach,
+    // but for the pins its line ends at (at first and last)? The line reads
+    // as running into that pin.
+    bool PointsAtPin(const Segment& s, CPoint first, CPoint last) const
+    {
+        for (const int side : {-1, 1}) {
+            const CPoint end = side < 0 ? s.a : s.b;
+            const CPoint far = s.Horizontal() ? CPoint(end.x + side * JUNCTION_DOT_REACH, end.y)
+                                              : CPoint(end.x, end.y + side * JUNCTION_DOT_REACH);
+            const CRect ray(std::min(end.x, far.x), std::min(end.y, far.y), std::max(end.x, far.x),
+                            std::max(end.y, far.y));
+            if (m_blocks.Any(ray, [&](CBlockObj* b) {
+                    if (IsGone(b) || !Meets(Grow(ray, 1), Stubs(b)))
+                        return false;
+                    const CRect body = BlockArea(b), stubs = Stubs(b);
+                    const auto hits = [&](int pin, int from, int to) {
+                        const CPoint at = m_view.PinPoint(b, pin, 0);
+                        if (at == first || at == last)
+                            return false; // the line's own pin
+                        return s.Horizontal() ? at.y == end.y && from <= ray.right && to >= ray.left
+                                              : at.y >= ray.top && at.y <= ray.bottom && end.x >= from && end.x <= to;
+                    };
+                    for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
+                        if (hits(pin, stubs.left, body.left))
+                            return true;
+                    for (int pin = BLOCK_FIRST_OUTPUT; pin < BLOCK_FIRST_OUTPUT + b->m_nOutputs && pin < BLOCK_PIN_COUNT;
+                         ++pin)
+                        if (hits(pin, body.right, stubs.right))
+                            return true;
+                    return false;
+                }))
+                return true;
+        }
+        return false;
     }
     // Does a dot of another source than the one given stand within a dot's
     // reach of the body? Drawn, it runs into the body's edge.
@@ -591,7 +631,8 @@ public:
                 return false;
             if (m_segments.Any(JoinReach(s), [&](const Segment& t) {
                     return t.source != source && !IsGone(t.line) && ReadJoined(s, t);
-                }))
+                }) ||
+                PointsAtPin(s, pin, pin))
                 return false;
             if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
                     return t.first != self && !IsGone(t.first) && Through(s, t.second.box);
