@@ -16,8 +16,9 @@ namespace {
 
 constexpr int kInputs = 4;
 // What a converted diagram must not show: wiring the program does not hold,
-// lines through texts, labels touching blocks.
-constexpr unsigned kReadChecks = diagram_reads::kWiring | diagram_reads::kLineText | diagram_reads::kLabels;
+// lines that read as running into others', lines through texts, labels
+// touching blocks (every check but that of dots of one source that merge).
+constexpr unsigned kReadChecks = diagram_reads::kAll & ~diagram_reads::kBars;
 
 class LadderConvertTest : public EditorTest {
 protected:
@@ -159,6 +160,9 @@ protected:
         TestView view(fbd.get());
         view.m_sizeScroll = CSize(800, 600);
         view.ConvertLadderProgram(ladder);
+        // Every conversion reads as its wiring.
+        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, kReadChecks))
+            ADD_FAILURE() << "the converted diagram: " << bad;
         return fbd;
     }
 
@@ -295,9 +299,6 @@ TEST_F(LadderConvertTest, GeneratedConversionsReadAsTheirWiring)
         Ladder l = Generate(seed);
         auto fbd = Convert(l.doc.get());
         ExpectEquivalent(l, fbd.get());
-        TestView view(fbd.get());
-        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, kReadChecks))
-            ADD_FAILURE() << bad;
         for (const std::string& bad : LinesTurningBack(fbd.get()))
             ADD_FAILURE() << bad;
     }
@@ -441,9 +442,6 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         auto fbd = Convert(l.doc.get());
         ExpectFbdShape(fbd.get());
         ExpectEquivalent(l, fbd.get());
-        TestView view(fbd.get());
-        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, kReadChecks))
-            ADD_FAILURE() << bad;
         // Every line finds its lane: none is cut into a connector pair.
         int connectors = 0;
         for (CObject* o : fbd->m_blockList)

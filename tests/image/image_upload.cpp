@@ -179,6 +179,12 @@ bool PageOffersReference(int type, int k, int series)
     }
 }
 
+// What the diagram's lines show: nothing the wiring does not hold, and no
+// line that reads as running into another's (the checks but those of labels
+// and of dots of one source that merge).
+constexpr unsigned kLineChecks =
+    diagram_reads::kAll & ~diagram_reads::kLineText & ~diagram_reads::kLabels & ~diagram_reads::kBars;
+
 class ImageUpload : public DocTest {
 public:
     struct Compiled {
@@ -376,6 +382,10 @@ public:
             return nullptr;
         for (const std::string& bad : CheckDocumentInvariants(doc.get(), &view))
             ADD_FAILURE() << bad;
+        // Every upload's lines read as its wiring; the tests that hold
+        // uploads to the label checks too ask for them.
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, kLineChecks))
+            ADD_FAILURE() << "the uploaded diagram: " << bad;
         EXPECT_EQ(Overlap(doc.get()), "");
         EXPECT_EQ(TextClash(doc.get()), "");
         for (CObject* o : doc->m_blockList) {
@@ -577,7 +587,7 @@ TEST_F(ImageUpload, TheLargestProgramComesBackAndSavesByteForByte)
     CZorelDoc reopened;
     EXPECT_EQ(ReopenDifference(back.get(), &reopened), "");
     UploadView view(back.get());
-    for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, diagram_reads::kWiring))
+    for (const std::string& bad : DiagramMisreads(back.get(), &view))
         ADD_FAILURE() << bad;
 }
 
@@ -1413,9 +1423,7 @@ TEST_F(ImageUpload, ASendersLineLeavesNoDotThatMergesWithAnotherAtItsPin)
     across->m_size = CSize(80, 30);
     view.Connect(a, view.PutGate(400, 100));
     ASSERT_NE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough), std::vector<std::string>{});
-    ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1,
-                              diagram_reads::kAll & ~diagram_reads::kThrough & ~diagram_reads::kLineText),
-              std::vector<std::string>{});
+    ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kBars), std::vector<std::string>{});
     EXPECT_GT(view.SettleUploadedLines(), 0);
     for (const std::string& bad : DiagramMisreads(doc.get(), &view))
         ADD_FAILURE() << bad;
@@ -1934,12 +1942,8 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
         auto back = Upload(doc.get());
         ASSERT_TRUE(back);
         UploadView view(back.get());
-        // Held to the wiring, the lines through texts, labels and bars; not
-        // yet to the gaps between texts, dots by connectors, ends in line,
-        // lines side by side, lines across pins and what each input reads.
         // Closers crowd the gaps: their sources' dots may still merge.
-        const unsigned checks = kWiring | kLineText | kLabels | kBars;
-        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, row.closed ? checks & ~kBars : checks))
+        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, row.closed ? kAll & ~kBars : kAll))
             ADD_FAILURE() << bad;
     }
 }
