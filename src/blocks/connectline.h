@@ -14,9 +14,9 @@ inline bool IsJunctionSet(const CPoint& mark) { return mark.x != JUNCTION_UNSET 
 
 // A junction dot is a zero-length line of this pen: a round dot as wide.
 constexpr int JUNCTION_DOT_PEN = 8;
-// Another source's line or connector this near a dot's centre, or another
-// dot of its own source, reads as joined to it: the dot reaches half its
-// width out, and less than half as much white is not seen at 100 %.
+// A dot reaches half its pen from its centre: another source's line or
+// connector this near the centre, or another dot of its own source, leaves
+// too thin a gap to be seen at 100 % and reads as joined to it.
 constexpr int JUNCTION_DOT_REACH = 7;
 
 class CConnectLineObj : public CObject {

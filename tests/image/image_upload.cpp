@@ -1367,9 +1367,10 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
 }
 
 // A line whose turn runs a dot's width (or a pixel more) beside the dot
-// where another source's two lines part: within a dot's width the dot reads
-// as joining it, and the settle pass draws it again as a pair; a pixel more,
-// the picture stays.
+// where another source's two lines part, along that source's line: within a
+// dot's width the dot reads as joining it (and the two lines as one thick
+// one), and the settle pass draws it again as a pair; a pixel more, the
+// picture stays.
 TEST_F(ImageUpload, TheSettlePassRedrawsALineADotsWidthFromAnotherSourcesDot)
 {
     for (const auto& [apart, redrawn] : {std::pair{JUNCTION_DOT_REACH, true}, {JUNCTION_DOT_REACH + 1, false}}) {
