@@ -1762,6 +1762,24 @@ TEST_F(ImageUpload, AGateFeedingManyInputsReadsAsItsWiring)
                 ADD_FAILURE() << bad;
         }
 }
+// Inputs each read by gates in every row, from their own row and the one
+// opposite: twelve by twelve and twenty by three. Each input's lines keep a
+// lane of their own, a pin's pitch from the next, and no line, dot, label
+// or connector reads as another's.
+TEST_F(ImageUpload, InputsReadByGatesInEveryRowReadAsTheirWiring)
+{
+    for (const auto& [rows, gates] : {std::pair{12, 12}, {20, 3}}) {
+        SCOPED_TRACE(std::to_string(rows) + " by " + std::to_string(gates));
+        auto doc = NewDoc(1, 0x5388);
+        FanOutGrid(doc.get(), rows, gates);
+        auto back = Upload(doc.get());
+        ASSERT_TRUE(back);
+        UploadView view(back.get());
+        for (const std::string& bad : DiagramMisreads(back.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
+
 // The fan-outs of 100 uploaded on screens of three sizes:
 // every block and line where it stands on the others, and the diagram in
 // whole pages of each screen.
