@@ -164,6 +164,13 @@ bool Through(const Segment& s, const CRect& body)
                           : s.a.x > body.left && s.a.x < body.right && s.a.y < body.bottom && s.b.y > body.top;
 }
 
+// Does a block's text stand over its own pin's point? Every line at the pin
+// runs through it: no drawing of the line keeps clear of it.
+bool OverPin(const CRect& text, CPoint pin)
+{
+    return pin.x > text.left && pin.x < text.right && pin.y > text.top && pin.y < text.bottom;
+}
+
 // The gap between two rectangles: 0 where they touch, negative where they meet.
 int Gap(const CRect& a, const CRect& b)
 {
@@ -480,10 +487,15 @@ public:
                 });
                 if (PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
                     redo(ConnectionOf(l));
-                // Through a text, its own block's label too.
+                // Through a text, its own block's label too, but one its
+                // block draws over the line's own pin.
                 if (m_bLabels)
                     m_texts.Any(run, [&](const std::pair<const CBlockObj*, Text>& t) {
-                        if (!IsGone(t.first) && Through(s, t.second.box)) {
+                        const auto over = [&](CBlockObj* b, int pin) {
+                            return t.first == b && OverPin(t.second.box, m_view.PinPoint(b, pin, 0));
+                        };
+                        const bool overOwnPin = over(l->m_pBlock1, l->m_nPin1) || over(l->m_pBlock2, l->m_nPin2);
+                        if (!IsGone(t.first) && !overOwnPin && Through(s, t.second.box)) {
                             const auto mine = ConnectionOf(l);
                             // The connector moves with its label: the line
                             // may have no other way to its pin.
@@ -635,7 +647,8 @@ public:
                 PointsAtPin(s, pin, pin))
                 return false;
             if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
-                    return t.first != self && !IsGone(t.first) && Through(s, t.second.box);
+                    return t.first != self && !IsGone(t.first) && !(t.first == end && OverPin(t.second.box, pin)) &&
+                           Through(s, t.second.box);
                 }))
                 return false;
             // A pixel to spare, but at the pin, whose neighbours' lines run

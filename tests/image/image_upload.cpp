@@ -1311,8 +1311,12 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
             all += bad + "\n";
         return all;
     };
-    {
-        SCOPED_TRACE("a line through a label");
+    // The second time with a message text below whose line to a gate runs
+    // through another: its caption stands over its own output pin, where no
+    // line can keep clear of it, and the line and the label are mended all
+    // the same.
+    for (const bool caption : {false, true}) {
+        SCOPED_TRACE(caption ? "a line through a label, a caption over a pin below" : "a line through a label");
         auto doc = NewDoc(1, 0x5388);
         UploadView view(doc.get());
         view.ReadyForGestures();
@@ -1326,8 +1330,23 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
                 middle = (t.top + t.bottom) / 2 - g->m_ptPos.y;
         ASSERT_LT(middle, 0);
         g->m_ptPos.y = g->m_ptSaved.y = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y - middle;
+        if (caption) {
+            CBlockObj* text = Factory(810);
+            text->m_size = BlockOwnSize(text);
+            text->m_ptPos = text->m_ptSaved = CPoint(100, 450);
+            ASSERT_TRUE(doc->AddBlock(text));
+            view.Connect(text, view.PutGate(250, 450));
+            const CPoint out = view.PinPoint(text, BLOCK_FIRST_OUTPUT, 0);
+            bool over = false;
+            for (const CRect& t : diagram_reads::TextsOf(text, &view))
+                over = over || (out.x > t.left && out.x < t.right && out.y > t.top && out.y < t.bottom);
+            ASSERT_TRUE(over) << "the caption stands over the output pin";
+            view.PutGate(out.x + 30, out.y - 15);
+            ASSERT_NE(misreads(doc.get(), view, diagram_reads::kThrough), "") << "its line runs through a gate";
+        }
         ASSERT_NE(misreads(doc.get(), view, diagram_reads::kLineText), "") << "the fixture strikes the label";
-        ASSERT_EQ(misreads(doc.get(), view, diagram_reads::kAll & ~diagram_reads::kLineText), "");
+        ASSERT_EQ(misreads(doc.get(), view, diagram_reads::kAll & ~diagram_reads::kLineText & ~diagram_reads::kThrough),
+                  "");
         EXPECT_GT(view.SettleUploadedLines(), 0);
         EXPECT_EQ(misreads(doc.get(), view, diagram_reads::kAll), "");
     }
