@@ -101,7 +101,7 @@ void CConnectLineObj::AppendSegments(std::vector<LineSegment>* out, COLORREF col
     // A zero-length line of the wide pen is a dot.
     for (INT_PTR j = 0; j < m_junctions.GetSize() && j < n; ++j) {
         if (IsJunctionSet(m_junctions[j]))
-            out->push_back({m_route[j], m_route[j], 8, RGB(0, 0, 0)});
+            out->push_back({m_route[j], m_route[j], JUNCTION_DOT_PEN, RGB(0, 0, 0)});
     }
 }
 

@@ -12,6 +12,13 @@ constexpr int JUNCTION_UNSET = -9999;
 // Is a dot drawn at the route point this junction mark belongs to?
 inline bool IsJunctionSet(const CPoint& mark) { return mark.x != JUNCTION_UNSET || mark.y != JUNCTION_UNSET; }
 
+// A junction dot is a zero-length line of this pen: a round dot as wide.
+constexpr int JUNCTION_DOT_PEN = 8;
+// A dot reaches half its pen from its centre: another source's line or
+// connector this near the centre, or another dot of its own source, leaves
+// too thin a gap to be seen at 100 % and reads as joined to it.
+constexpr int JUNCTION_DOT_REACH = 7;
+
 class CConnectLineObj : public CObject {
     DECLARE_SERIAL(CConnectLineObj)
 public:

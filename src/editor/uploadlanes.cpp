@@ -177,7 +177,7 @@ public:
                 const std::vector<int> dots = Dots(n);
                 if (std::find(dots.begin(), dots.end(), n.row) != dots.end())
                     for (int r : dots)
-                        if (r != n.row && std::abs(r - n.row) <= kDotWidth &&
+                        if (r != n.row && std::abs(r - n.row) <= JUNCTION_DOT_REACH &&
                             std::find(n.left.begin(), n.left.end(), r) == n.left.end())
                             offRow.emplace(g, n.source, r);
             }
@@ -187,8 +187,9 @@ public:
             const UploadLine& l = lines[k];
             if (sh.inGap < 0 || sh.back || sh.kind != kOnColumn || !offRow.count({sh.inGap, l.source, l.in.y}))
                 continue;
-            const int x =
-                Lane0(sh.inGap) + kLaneStep * (nets[static_cast<size_t>(sh.inGap)][{l.source, kOnColumn}].lane + 2);
+            // Two right of where the others may turn, as far left as the gap lets them.
+            const int others = nets[static_cast<size_t>(sh.inGap)][{l.source, kOnColumn}].lane;
+            const int x = Lane0(sh.inGap) + kLaneStep * (std::min(others, FirstLane(sh.inGap)) + 2);
             if (x > l.in.x - kEndStub || (cutsFollow && Crosses(Route(l, false, 0, x, 0))))
                 continue;
             sh.kind = kOffRow;
@@ -319,7 +320,8 @@ private:
             for (int y : dots[n])
                 for (const bool right : {true, false}) {
                     const auto& at = right ? rightAt : leftAt;
-                    for (auto it = at.lower_bound(y - kDotWidth); it != at.end() && it->first <= y + kDotWidth; ++it)
+                    for (auto it = at.lower_bound(y - JUNCTION_DOT_REACH);
+                         it != at.end() && it->first <= y + JUNCTION_DOT_REACH; ++it)
                         for (Net* m : it->second)
                             if (m->source != n->source)
                                 right ? order(n, m, 2) : order(m, n, 2);
@@ -378,7 +380,8 @@ private:
         using Rows = std::map<int, std::vector<const Net*>>; // by y, of the nets placed
         Rows rightRows, leftRows, dotRows;
         const auto nearRow = [&](const Rows& rows, int y, const Net* n, auto&& crosses) {
-            for (auto it = rows.lower_bound(y - kDotWidth); it != rows.end() && it->first <= y + kDotWidth; ++it)
+            for (auto it = rows.lower_bound(y - JUNCTION_DOT_REACH);
+                 it != rows.end() && it->first <= y + JUNCTION_DOT_REACH; ++it)
                 for (const Net* m : it->second)
                     if (m->source != n->source && crosses(m))
                         return true;
@@ -469,9 +472,13 @@ private:
             placed.clear(), taken.clear(), onLane.clear(), rightRows.clear(), leftRows.clear(), dotRows.clear();
             least = 0;
         }
+        return std::max(0, FirstLane(g) - least);
+    }
+    // The leftmost lane of gap g that fits right of the column left of it.
+    int FirstLane(int g) const
+    {
         const int out = LeftX(g) + m_width + m_dOut;
-        const int first = -((lane0 - out - kEndStub) / kLaneStep); // the leftmost lane that fits
-        return std::max(0, first - least);
+        return -((Lane0(g) - out - kEndStub) / kLaneStep);
     }
     // Where a net's lines join its lane beside a run of it or end on it
     // with another: its junction dots.
@@ -490,8 +497,9 @@ private:
     // Does a dot lie within a dot's width of the net's run?
     static bool NearSpan(const std::vector<int>& dots, const Net& n)
     {
+        const int reach = JUNCTION_DOT_REACH;
         return std::any_of(dots.begin(), dots.end(),
-                           [&](int y) { return y >= n.top - kDotWidth && y <= n.bottom + kDotWidth; });
+                           [&](int y) { return y >= n.top - reach && y <= n.bottom + reach; });
     }
     // The free lane nearest the one wanted within lo..hi that passes the
     // test, the right one of two as near; INT_MIN when none.

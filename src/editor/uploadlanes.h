@@ -15,8 +15,11 @@ class CBlockObj;
 class CDiagramViewBase;
 class CZorelDoc;
 
-// Lanes lie this far apart, and a gap grows by as much per lane.
-constexpr int kUploadLaneStep = 5;
+// Lanes lie this far apart, and a gap grows by as much per lane: a pin's
+// pitch, as far as the lines into a gate's neighbouring inputs. Lines of two
+// sources nearer than that along more than a dot's reach read as one thick
+// line.
+constexpr int kUploadLaneStep = 8;
 
 // A line the upload draws: from the consumer's input pin to the source's
 // first output, at the pins' centres.

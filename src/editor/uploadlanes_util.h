@@ -3,6 +3,7 @@
 // filed by place so that a segment finds those it may cross quickly.
 #pragma once
 
+#include "blocks/connectline.h"
 #include "document/zoreldoc.h"
 #include "editor/cellgrid.h"
 #include "editor/uploadlanes.h"
@@ -16,9 +17,10 @@ namespace upload_lanes {
 
 constexpr int kLaneStep = kUploadLaneStep;
 constexpr int kNear = 2;     // this close reads as touching
-constexpr int kGapAlong = 5; // lines on one x or y keep this much apart
+// Lines on one x or y keep this much apart: nearer, their ends read as one
+// line running on.
+constexpr int kGapAlong = JUNCTION_DOT_REACH + 1;
 constexpr int kEndStub = 6;  // a turn stays this far from the pin it serves
-constexpr int kDotWidth = 7; // a junction dot's width: another source's line keeps farther
 
 // The blocks by the x they stand at, those of each x by their tops: a
 // segment can cross only the blocks of the few xs it reaches.

@@ -1,20 +1,23 @@
 // The last step of an upload's (and a conversion's) drawing: whatever the
 // lanes and the cuts left that reads as wiring the program does not hold is
 // cut into a jump-connector pair set where nothing stands. A line through a
-// block, a stretch shared with another source's line, a junction dot within
-// a dot's width of another source's line, two connectors on one spot, a
-// connector's label over another text, touching a block or struck by a line,
-// or a line through another block's label: the connection is drawn again as a
-// pair whose connectors and short lines keep clear of all of that. Where no
-// place is free near a pin, the gap beside it widens; a block's label that
-// touches the block above moves down with its row. Lines that read right
-// are left as they are; where the module's connectors or the room run out
-// before every connection reads right, the picture stays as it came.
+// block, a stretch shared with another source's line, running on in line
+// with one or side by side with one, a junction dot within a dot's width of
+// another source's line or connector, two connectors on one spot, a
+// connector's label running into another text, touching a block or struck
+// by a line, or a line through another block's label: the connection is
+// drawn again as a pair whose connectors and short lines keep clear of all
+// of that. Where no place is free near a pin, the gap beside it widens; a
+// block's label that touches the block above moves down with its row. Lines
+// that read right are left as they are; where the module's connectors or
+// the room run out before every connection reads right, the picture stays
+// as it came.
 #include "blocks/connectline.h"
 #include "blocks/ladder.h"
 #include "document/zoreldoc.h"
 #include "editor/blocktypes.h"
 #include "editor/cellgrid.h"
+#include "editor/uploadlanes.h"
 #include "editor/viewbase.h"
 #include "editor/zoom.h"
 #include "platform/recording_dc.h"
@@ -31,30 +34,58 @@
 
 namespace {
 
-constexpr int kDot = 7;      // a junction dot is drawn this wide
+constexpr int kDotRoom = JUNCTION_DOT_REACH + 1; // where there is room, a pixel to spare beyond a dot's reach
 constexpr int kClear = 3;    // a connector keeps this far from other blocks
 constexpr int kMargin = 2;   // a line keeps this far from blocks it does not end at
+constexpr int kConnectorStub = 6; // a jump connector's pin stub, 5 long, and a line on its tip
 constexpr int kPinStub = 8;  // pins stand this far beside their blocks
-constexpr int kWayIn = 16;   // a receiver keeps this stretch before its block's undrawn inputs free
+constexpr int kWayIn = 16;   // a connector keeps this stretch before the inputs still to be drawn free
 constexpr int kTrunk = 6;    // a sender's trunk runs this far right of its pin: the gesture routes a nearer turn round
 constexpr int kRoom = 60;    // an upload's gap widens by this where no place is free
 constexpr int kRowRoom = 55; // an upload's rows move down by a row where texts meet or a label touches a block
 constexpr int kRounds = 8;   // passes over the picture, each over what is left
 constexpr int kWidenings = 6; // per connector, before it takes the best place it has
-constexpr int kAllWidenings = 40; // in all: each moves half the diagram
+constexpr int kAllWidenings = 120; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
 
 CRect Grow(CRect r, int by) { return CRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
 
-// The body with its pins' stubs beside it: a line across a stub reads as on the pin.
-CRect Stubs(const CBlockObj* b)
+// A text as drawn, with the width of its font's characters.
+struct Text {
+    CRect box;
+    int charWidth;
+};
+
+// Where the texts that run into this one stand: within a character of it,
+// of any font the diagram draws.
+CRect Widened(const CRect& r)
 {
-    CRect r = BlockArea(b);
-    if (!CDiagramViewBase::IsJumpConnector(b))
+    constexpr int kWidestCharacter = 16;
+    return CRect(r.left - kWidestCharacter, r.top, r.right + kWidestCharacter, r.bottom);
+}
+
+// Do two texts read as one: over each other, or on one text line less
+// than a character (of the wider font) apart?
+bool RunTogether(const Text& a, const Text& b)
+{
+    const int gap = std::max(a.box.left - b.box.right, b.box.left - a.box.right);
+    return std::max(a.box.top, b.box.top) < std::min(a.box.bottom, b.box.bottom) &&
+           gap < std::max(a.charWidth, b.charWidth);
+}
+
+// The body with its pins' stubs beside it: a line across a stub reads as on the pin.
+CRect Stubs(const CBlockObj* b, CRect r)
+{
+    if (CDiagramViewBase::IsMaleConnector(b))
+        r.left -= kConnectorStub;
+    else if (CDiagramViewBase::IsFemaleConnector(b))
+        r.right += kConnectorStub;
+    else
         r.left -= kPinStub, r.right += kPinStub;
     return r;
 }
+CRect Stubs(const CBlockObj* b) { return Stubs(b, BlockArea(b)); }
 
 struct Segment {
     CPoint a, b; // a <= b
@@ -81,39 +112,49 @@ public:
         return false;
     }
 
-    // Only the segments on the segment's own row (or column) that reach its run.
-    template <class F> bool AnyAlong(const Segment& s, F&& test) const
-    {
-        const auto& axis = s.Horizontal() ? m_rows : m_columns;
-        const auto it = axis.find(s.Horizontal() ? s.a.y : s.a.x);
-        if (it != axis.end())
-            for (const Segment& t : it->second)
-                if (t.Horizontal() == s.Horizontal() && t.a.x <= s.b.x && t.b.x >= s.a.x && t.a.y <= s.b.y &&
-                    t.b.y >= s.a.y && test(t))
-                    return true;
-        return false;
-    }
-
 private:
     std::map<int, std::vector<Segment>> m_rows, m_columns;
 };
 
-int Distance(CPoint p, const Segment& s)
+int Distance(CPoint p, const CRect& r)
 {
-    const int dx = p.x < s.a.x ? s.a.x - p.x : p.x > s.b.x ? p.x - s.b.x : 0;
-    const int dy = p.y < s.a.y ? s.a.y - p.y : p.y > s.b.y ? p.y - s.b.y : 0;
+    const int dx = p.x < r.left ? r.left - p.x : p.x > r.right ? p.x - r.right : 0;
+    const int dy = p.y < r.top ? r.top - p.y : p.y > r.bottom ? p.y - r.bottom : 0;
     return std::max(dx, dy);
 }
+int Distance(CPoint p, const Segment& s) { return Distance(p, CRect(s.a, s.b)); }
 
-// Do two segments run along each other (parallel, nearer than kMargin, over
-// more than a point)?
-bool RunAlong(const Segment& s, const Segment& t)
+// Does an end of one segment lie on the other, or within kMargin of it?
+bool EndOn(const Segment& s, const Segment& t)
 {
-    if (s.Horizontal() != t.Horizontal() || s.a == s.b || t.a == t.b)
+    for (const CPoint& p : {s.a, s.b})
+        if (p.x >= t.a.x - kMargin && p.x <= t.b.x + kMargin && p.y >= t.a.y - kMargin && p.y <= t.b.y + kMargin)
+            return true;
+    return false;
+}
+
+// Do two segments of different sources read as joined: an end of one on
+// the other, along each other (nearer than kMargin, over more than a point),
+// in line with their ends within a dot's reach, or side by side nearer than
+// lanes along more than a dot's reach?
+bool ReadJoined(const Segment& s, const Segment& t)
+{
+    if (s.a == s.b || t.a == t.b)
         return false;
-    if (s.Horizontal())
-        return std::abs(s.a.y - t.a.y) <= kMargin && std::max(s.a.x, t.a.x) < std::min(s.b.x, t.b.x);
-    return std::abs(s.a.x - t.a.x) <= kMargin && std::max(s.a.y, t.a.y) < std::min(s.b.y, t.b.y);
+    if (s.Horizontal() != t.Horizontal())
+        return EndOn(s, t) || EndOn(t, s);
+    const bool h = s.Horizontal();
+    const int apart = std::abs(h ? s.a.y - t.a.y : s.a.x - t.a.x);
+    const int common = std::min(h ? s.b.x : s.b.y, h ? t.b.x : t.b.y) - std::max(h ? s.a.x : s.a.y, h ? t.a.x : t.a.y);
+    return (apart <= kMargin && common > 0) || (apart == 0 && -common <= JUNCTION_DOT_REACH) ||
+           (apart < kUploadLaneStep && common > JUNCTION_DOT_REACH);
+}
+// Where the segments that ReadJoined may find lie.
+CRect JoinReach(const Segment& s)
+{
+    const int along = JUNCTION_DOT_REACH, across = kUploadLaneStep - 1;
+    return s.Horizontal() ? CRect(s.a.x - along, s.a.y - across, s.b.x + along, s.b.y + across)
+                          : CRect(s.a.x - across, s.a.y - along, s.b.x + across, s.b.y + along);
 }
 
 // Does the segment pass through the body (strictly inside it across its run)?
@@ -121,6 +162,13 @@ bool Through(const Segment& s, const CRect& body)
 {
     return s.Horizontal() ? s.a.y > body.top && s.a.y < body.bottom && s.a.x < body.right && s.b.x > body.left
                           : s.a.x > body.left && s.a.x < body.right && s.a.y < body.bottom && s.b.y > body.top;
+}
+
+// Does a block's text stand over its own pin's point? Every line at the pin
+// runs through it: no drawing of the line keeps clear of it.
+bool OverPin(const CRect& text, CPoint pin)
+{
+    return pin.x > text.left && pin.x < text.right && pin.y > text.top && pin.y < text.bottom;
 }
 
 // The gap between two rectangles: 0 where they touch, negative where they meet.
@@ -132,6 +180,7 @@ int Gap(const CRect& a, const CRect& b)
 std::vector<Segment> SegmentsOf(const std::vector<CPoint>& route, const CConnectLineObj* line, const CBlockObj* source)
 {
     std::vector<Segment> out;
+    out.reserve(route.size());
     for (size_t i = 0; i + 1 < route.size(); ++i) {
         const CPoint a(std::min(route[i].x, route[i + 1].x), std::min(route[i].y, route[i + 1].y));
         const CPoint b(std::max(route[i].x, route[i + 1].x), std::max(route[i].y, route[i + 1].y));
@@ -165,6 +214,42 @@ struct Connection {
     }
 };
 
+// The ways into inputs whose lines are still to be drawn: the stretch of
+// kWayIn before each pin, by its left edge and then its top. A sender's
+// trunk may run a long way down: the ways it passes are found by column.
+class WayIndex {
+public:
+    void File(const std::vector<std::pair<Connection, CPoint>>& pins)
+    {
+        m_byLeft.clear();
+        for (const auto& [c, o] : pins)
+            m_byLeft[o.x - kWayIn].push_back({c, CRect(o.x - kWayIn, o.y - 1, o.x + 1, o.y + 2)});
+        for (auto& [left, ways] : m_byLeft)
+            std::sort(ways.begin(), ways.end(), [](const Way& a, const Way& b) { return a.area.top < b.area.top; });
+    }
+    // Whether a way that meets the area passes the test.
+    template <class F> bool Any(const CRect& area, F&& test) const
+    {
+        for (auto it = m_byLeft.lower_bound(area.left - kWayIn - 1); it != m_byLeft.end() && it->first < area.right;
+             ++it) {
+            const std::vector<Way>& ways = it->second;
+            auto w = std::lower_bound(ways.begin(), ways.end(), area.top - 3,
+                                      [](const Way& way, int top) { return way.area.top < top; });
+            for (; w != ways.end() && w->area.top < area.bottom; ++w)
+                if (Meets(area, w->area) && test(w->into))
+                    return true;
+        }
+        return false;
+    }
+
+private:
+    struct Way {
+        Connection into;
+        CRect area;
+    };
+    std::map<int, std::vector<Way>> m_byLeft;
+};
+
 } // namespace
 
 // The picture the pass reads: blocks, texts, line segments and dots by place,
@@ -172,7 +257,7 @@ struct Connection {
 // What the pass keeps across its pictures: the blocks' texts relative to
 // them, and per sender's pin the x its trunk runs at.
 struct CDiagramViewBase::SettleState {
-    std::unordered_map<const CBlockObj*, std::vector<CRect>> texts;
+    std::unordered_map<const CBlockObj*, std::vector<Text>> texts;
     std::map<std::pair<const CBlockObj*, int>, int> trunks;
     CSize room;
     bool labels = false; // lines kept off labels, labels off blocks
@@ -186,13 +271,24 @@ struct CDiagramViewBase::SettleState {
     int widenings = 0;
     bool failed = false; // a connector found no free place
     std::unique_ptr<SettlePicture> picture;
+    // The inputs whose lines this round is still to draw again, and the
+    // ways into them that the connectors placed before keep free.
+    std::set<Connection> pending;
+    WayIndex ways;
+    void FileWays(CDiagramViewBase& view)
+    {
+        std::vector<std::pair<Connection, CPoint>> pins;
+        for (const Connection& c : pending)
+            pins.emplace_back(c, view.PinPoint(c.consumer, c.pin, 0));
+        ways.File(pins);
+    }
 };
 
 class CDiagramViewBase::SettlePicture {
 public:
     // labels: lines are kept off labels and labels off blocks too.
     SettlePicture(CDiagramViewBase& view, CZorelDoc& doc,
-                  std::unordered_map<const CBlockObj*, std::vector<CRect>>& textCache, bool labels)
+                  std::unordered_map<const CBlockObj*, std::vector<Text>>& textCache, bool labels)
         : m_view(view), m_doc(doc), m_textCache(textCache), m_bLabels(labels)
     {
         for (CObject* o : doc.m_blockList)
@@ -255,27 +351,28 @@ public:
     }
     // Filed as far out as any test reaches: its clearance, or its pins' stubs.
     void AddBody(CBlockObj* b) { m_blocks.File(Grow(BlockArea(b), std::max(kClear + kMargin, kPinStub)), b); }
-    void AddText(const CBlockObj* b, const CRect& text) { m_texts.File(text, {b, text}); }
+    void AddText(const CBlockObj* b, const Text& text) { m_texts.File(text.box, {b, text}); }
     void AddTexts(CBlockObj* b)
     {
         const CPoint at = b->m_ptPos;
         auto it = m_textCache.find(b);
         if (it == m_textCache.end()) {
-            std::vector<CRect> rel;
+            std::vector<Text> rel;
             CRecordingDC dc;
             b->Draw(&m_view, &dc, 0, RGB(0, 0, 0), FALSE);
             for (const CRecordingDC::Record& r : dc.RecordsOf(CRecordingDC::OpTextOut)) {
                 const int h = std::abs(static_cast<int>(r.font.lfHeight));
                 const int w = r.font.lfWidth ? static_cast<int>(r.font.lfWidth) : std::max(1, h / 2);
                 if (r.text.GetLength() > 0)
-                    rel.emplace_back(r.pts[0].x - at.x, r.pts[0].y - at.y, r.pts[0].x - at.x + w * r.text.GetLength(),
-                                     r.pts[0].y - at.y + h);
+                    rel.push_back({CRect(r.pts[0].x - at.x, r.pts[0].y - at.y,
+                                         r.pts[0].x - at.x + w * r.text.GetLength(), r.pts[0].y - at.y + h),
+                                   w});
             }
             it = m_textCache.emplace(b, std::move(rel)).first;
         }
-        for (CRect t : it->second) {
-            t.OffsetRect(at.x, at.y);
-            m_texts.File(t, {b, t});
+        for (Text t : it->second) {
+            t.box.OffsetRect(at.x, at.y);
+            AddText(b, t);
         }
     }
     void AddLine(CConnectLineObj* l)
@@ -332,13 +429,18 @@ public:
                         redo(ConnectionOf(b));
                     return false;
                 });
+                // Another source's dot that runs into it.
+                if (NearDot(body, ConnectorSource(b)))
+                    redo(ConnectionOf(b));
             }
-            // Its texts over another block's texts; the connector among them moves.
+            // Its texts over another block's texts, or running into them; the
+            // connector among them moves.
             if (const auto it = m_textCache.find(b); it != m_textCache.end())
-                for (CRect t : it->second) {
-                    t.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
-                    m_texts.Any(t, [&](const std::pair<const CBlockObj*, CRect>& other) {
-                        if (other.first != b && Meets(other.second, t)) {
+                for (Text text : it->second) {
+                    text.box.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
+                    const CRect& t = text.box;
+                    m_texts.Any(Widened(t), [&](const std::pair<const CBlockObj*, Text>& other) {
+                        if (other.first != b && RunTogether(other.second, text)) {
                             if (IsJumpConnector(b))
                                 redo(ConnectionOf(b));
                             else if (IsJumpConnector(other.first))
@@ -370,8 +472,11 @@ public:
             const CBlockObj* source = SourceOf(l);
             for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source)) {
                 const CRect run(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
+                // Through another block or across its pins' stubs; through
+                // the body of its own block too.
                 m_blocks.Any(run, [&](const CBlockObj* b) {
-                    if (b != l->m_pBlock1 && b != l->m_pBlock2 && Through(s, Stubs(b))) {
+                    const bool own = b == l->m_pBlock1 || b == l->m_pBlock2;
+                    if (Through(s, own ? BlockArea(b) : Stubs(b))) {
                         const auto mine = ConnectionOf(l);
                         if (IsJumpConnector(b) && mine && settled.count(*mine))
                             redo(ConnectionOf(b));
@@ -380,10 +485,17 @@ public:
                     }
                     return false;
                 });
-                // Through a text, its own block's label too.
+                if (PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
+                    redo(ConnectionOf(l));
+                // Through a text, its own block's label too, but one its
+                // block draws over the line's own pin.
                 if (m_bLabels)
-                    m_texts.Any(run, [&](const std::pair<const CBlockObj*, CRect>& t) {
-                        if (!IsGone(t.first) && Through(s, t.second)) {
+                    m_texts.Any(run, [&](const std::pair<const CBlockObj*, Text>& t) {
+                        const auto over = [&](CBlockObj* b, int pin) {
+                            return t.first == b && OverPin(t.second.box, m_view.PinPoint(b, pin, 0));
+                        };
+                        const bool overOwnPin = over(l->m_pBlock1, l->m_nPin1) || over(l->m_pBlock2, l->m_nPin2);
+                        if (!IsGone(t.first) && !overOwnPin && Through(s, t.second.box)) {
                             const auto mine = ConnectionOf(l);
                             // The connector moves with its label: the line
                             // may have no other way to its pin.
@@ -394,11 +506,8 @@ public:
                         }
                         return false;
                     });
-                m_segments.AnyAlong(s, [&](const Segment& t) {
-                    if (t.source != source && t.line != l && !IsGone(t.line) &&
-                        (s.Horizontal() ? t.Horizontal() && t.a.y == s.a.y : !t.Horizontal() && t.a.x == s.a.x) &&
-                        std::max(s.Horizontal() ? s.a.x : s.a.y, s.Horizontal() ? t.a.x : t.a.y) <
-                            std::min(s.Horizontal() ? s.b.x : s.b.y, s.Horizontal() ? t.b.x : t.b.y))
+                m_segments.Any(JoinReach(s), [&](const Segment& t) {
+                    if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
                         either(t.line, l);
                     return false;
                 });
@@ -407,8 +516,8 @@ public:
                 if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
-                m_segments.Any(Grow(CRect(dot, dot), kDot), [&](const Segment& t) {
-                    if (t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDot)
+                m_segments.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const Segment& t) {
+                    if (t.source != source && !IsGone(t.line) && Distance(dot, t) <= JUNCTION_DOT_REACH)
                         either(l, t.line);
                     return false;
                 });
@@ -417,24 +526,76 @@ public:
         return out;
     }
 
+    // The source whose signal a jump connector carries (none while it has no line).
+    const CBlockObj* ConnectorSource(const CBlockObj* connector) const
+    {
+        const CConnectLineObj* l = LineAt(connector);
+        return l ? SourceOf(l) : nullptr;
+    }
+    // Does an end of the segment point at a pin's stub within a dot's reach,
+    // but for the pins its line ends at (at first and last)? The line reads
+    // as running into that pin.
+    bool PointsAtPin(const Segment& s, CPoint first, CPoint last) const
+    {
+        for (const int side : {-1, 1}) {
+            const CPoint end = side < 0 ? s.a : s.b;
+            const CPoint far = s.Horizontal() ? CPoint(end.x + side * JUNCTION_DOT_REACH, end.y)
+                                              : CPoint(end.x, end.y + side * JUNCTION_DOT_REACH);
+            const CRect ray(std::min(end.x, far.x), std::min(end.y, far.y), std::max(end.x, far.x),
+                            std::max(end.y, far.y));
+            if (m_blocks.Any(ray, [&](CBlockObj* b) {
+                    if (IsGone(b) || !Meets(Grow(ray, 1), Stubs(b)))
+                        return false;
+                    const CRect body = BlockArea(b), stubs = Stubs(b);
+                    const auto hits = [&](int pin, int from, int to) {
+                        const CPoint at = m_view.PinPoint(b, pin, 0);
+                        if (at == first || at == last)
+                            return false; // the line's own pin
+                        return s.Horizontal() ? at.y == end.y && from <= ray.right && to >= ray.left
+                                              : at.y >= ray.top && at.y <= ray.bottom && end.x >= from && end.x <= to;
+                    };
+                    for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
+                        if (hits(pin, stubs.left, body.left))
+                            return true;
+                    for (int pin = BLOCK_FIRST_OUTPUT; pin < BLOCK_FIRST_OUTPUT + b->m_nOutputs && pin < BLOCK_PIN_COUNT;
+                         ++pin)
+                        if (hits(pin, body.right, stubs.right))
+                            return true;
+                    return false;
+                }))
+                return true;
+        }
+        return false;
+    }
+    // Does a dot of another source than the one given stand within a dot's
+    // reach of the body? Drawn, it runs into the body's edge.
+    bool NearDot(const CRect& body, const CBlockObj* source) const
+    {
+        return m_dots.Any(Grow(body, JUNCTION_DOT_REACH), [&](const Dot& d) {
+            return d.source != source && !IsGone(d.line) && Distance(d.at, body) <= JUNCTION_DOT_REACH;
+        });
+    }
+
     // May a connector stand on body, with its label, and its line run
     // along route from the pin of `end` (its own block excluded)?
     bool Free(const CBlockObj* self, const CBlockObj* end, const CRect& body, const CRect& label,
               const std::vector<CPoint>& route, const CBlockObj* source) const
     {
-        if (body.top - kLabelHeight <= 0 || body.left <= 0)
+        if (body.top - kLabelHeight <= 0 || body.left <= 0 || NearDot(body, source))
             return false;
         if (m_blocks.Any(Grow(body, kClear), [&](const CBlockObj* b) {
                 return b != self && !IsGone(b) && Meets(Grow(body, kClear), BlockArea(b));
             }))
             return false;
-        if (m_segments.Any(Grow(body, kMargin), [&](const Segment& s) {
-                return !IsGone(s.line) && Meets(Grow(body, kMargin), Grow(CRect(s.a, s.b), 1));
+        // Its pin's stub too: a line across it reads as on the pin.
+        const CRect near = Grow(Stubs(self, body), kMargin);
+        if (m_segments.Any(near, [&](const Segment& s) {
+                return !IsGone(s.line) && Meets(near, Grow(CRect(s.a, s.b), 1));
             }))
             return false;
         // Its label struck by a line, its own too, or touching another block.
+        const std::vector<Segment> own = SegmentsOf(route, nullptr, source);
         const auto ownStrikes = [&] {
-            const std::vector<Segment> own = SegmentsOf(route, nullptr, source);
             return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Through(s, label); });
         };
         if (m_bLabels &&
@@ -445,23 +606,33 @@ public:
              })))
             return false;
         // Its body touching another block's label reads as that block's.
-        if (m_bLabels && m_texts.Any(Grow(body, 1), [&](const std::pair<const CBlockObj*, CRect>& t) {
-                return t.first != self && !IsGone(t.first) && Gap(t.second, body) <= 0;
+        if (m_bLabels && m_texts.Any(Grow(body, 1), [&](const std::pair<const CBlockObj*, Text>& t) {
+                return t.first != self && !IsGone(t.first) && Gap(t.second.box, body) <= 0;
             }))
             return false;
-        for (const CRect& r : {label, body})
-            if (m_texts.Any(r, [&](const std::pair<const CBlockObj*, CRect>& t) {
-                    return t.first != self && !IsGone(t.first) && Meets(t.second, r);
-                }))
-                return false;
+        if (m_texts.Any(body, [&](const std::pair<const CBlockObj*, Text>& t) {
+                return t.first != self && !IsGone(t.first) && Meets(t.second.box, body);
+            }))
+            return false;
+        const Text text{label, kLabelWidth};
+        if (m_texts.Any(Widened(label), [&](const std::pair<const CBlockObj*, Text>& t) {
+                return t.first != self && !IsGone(t.first) && RunTogether(t.second, text);
+            }))
+            return false;
         if (m_blocks.Any(label, [&](const CBlockObj* b) { return b != self && !IsGone(b) && Meets(label, BlockArea(b)); }))
             return false;
-        return RouteFree(self, end, route, source);
+        return RouteFree(self, end, own, route.front(), source);
     }
     bool RouteFree(const CBlockObj* self, const CBlockObj* end, const std::vector<CPoint>& route,
                    const CBlockObj* source) const
     {
-        for (const Segment& s : SegmentsOf(route, nullptr, source)) {
+        return route.empty() || RouteFree(self, end, SegmentsOf(route, nullptr, source), route.front(), source);
+    }
+    // The route's segments, from the pin at `pin`.
+    bool RouteFree(const CBlockObj* self, const CBlockObj* end, const std::vector<Segment>& route, CPoint pin,
+                   const CBlockObj* source) const
+    {
+        for (const Segment& s : route) {
             const CRect area = Grow(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), kMargin);
             // Off other blocks and their pins' stubs: a stretch along a row
             // there would keep the pin's own lines from leaving it, one
@@ -470,27 +641,29 @@ public:
                     return b != self && b != end && !IsGone(b) && Meets(area, Stubs(b));
                 }))
                 return false;
-            if (m_segments.Any(area, [&](const Segment& t) {
-                    return t.source != source && !IsGone(t.line) && RunAlong(s, t);
-                }))
+            if (m_segments.Any(JoinReach(s), [&](const Segment& t) {
+                    return t.source != source && !IsGone(t.line) && ReadJoined(s, t);
+                }) ||
+                PointsAtPin(s, pin, pin))
                 return false;
-            if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, CRect>& t) {
-                    return t.first != self && !IsGone(t.first) && Through(s, t.second);
+            if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
+                    return t.first != self && !IsGone(t.first) && !(t.first == end && OverPin(t.second.box, pin)) &&
+                           Through(s, t.second.box);
                 }))
                 return false;
             // A pixel to spare, but at the pin, whose neighbours' lines run
             // a pin's pitch (8) away.
-            const bool atPin = !route.empty() && s.a.x <= route.front().x && route.front().x <= s.b.x &&
-                               s.a.y <= route.front().y && route.front().y <= s.b.y;
-            const int near = atPin ? kDot : kDot + 1;
-            if (m_dots.Any(Grow(area, kDot), [&](const Dot& d) {
+            const bool atPin = s.a.x <= pin.x && pin.x <= s.b.x && s.a.y <= pin.y && pin.y <= s.b.y;
+            const int near = atPin ? JUNCTION_DOT_REACH : kDotRoom;
+            if (m_dots.Any(Grow(area, JUNCTION_DOT_REACH), [&](const Dot& d) {
                     return d.source != source && !IsGone(d.line) && Distance(d.at, s) <= near;
                 }))
                 return false;
         }
         return true;
     }
-    // Does any dot of the lines lie within a dot's width of another source's line?
+    // Does any dot of the lines lie within a dot's width of another
+    // source's line, or run into another source's jump connector?
     bool DotsClear(const std::vector<CConnectLineObj*>& lines, const CBlockObj* source) const
     {
         for (const CConnectLineObj* l : lines)
@@ -498,8 +671,13 @@ public:
                 if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
-                if (m_segments.Any(Grow(CRect(dot, dot), kDot + 1), [&](const Segment& t) {
-                        return t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDot + 1;
+                if (m_segments.Any(Grow(CRect(dot, dot), kDotRoom), [&](const Segment& t) {
+                        return t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDotRoom;
+                    }))
+                    return false;
+                if (m_blocks.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const CBlockObj* b) {
+                        return IsJumpConnector(b) && !IsGone(b) && ConnectorSource(b) != source &&
+                               Distance(dot, BlockArea(b)) <= JUNCTION_DOT_REACH;
                     }))
                     return false;
             }
@@ -514,10 +692,10 @@ private:
     };
     CDiagramViewBase& m_view;
     CZorelDoc& m_doc;
-    std::unordered_map<const CBlockObj*, std::vector<CRect>>& m_textCache; // relative to the block
+    std::unordered_map<const CBlockObj*, std::vector<Text>>& m_textCache; // relative to the block
     const bool m_bLabels;
     CellGrid<CBlockObj*> m_blocks{32};
-    CellGrid<std::pair<const CBlockObj*, CRect>> m_texts{32};
+    CellGrid<std::pair<const CBlockObj*, Text>> m_texts{32};
     AxisIndex m_segments;
     CellGrid<Dot> m_dots{32};
     std::unordered_set<const void*> m_gone;
@@ -576,8 +754,8 @@ bool MakesBar(const CConnectLineObj* line,
     for (const CPoint& d : added)
         for (const CPoint& e : all) {
             // Far dots first: their squares would not fit an int.
-            const int dx = e.x - d.x, dy = e.y - d.y;
-            if (std::abs(dx) <= kDot && std::abs(dy) <= kDot && (dx || dy) && dx * dx + dy * dy <= kDot * kDot)
+            const int dx = e.x - d.x, dy = e.y - d.y, reach = JUNCTION_DOT_REACH;
+            if (std::abs(dx) <= reach && std::abs(dy) <= reach && (dx || dy) && dx * dx + dy * dy <= reach * reach)
                 return true;
         }
     return false;
@@ -621,15 +799,17 @@ int LabelLength(CZorelDoc& doc, CBlockObj* b)
 
 } // namespace
 
-int CDiagramViewBase::SettleUploadedLines()
+int CDiagramViewBase::SettleUploadedLines() { return SettleUploadedLines(CSize(kRoom, kRowRoom)); }
+
+int CDiagramViewBase::SettleUploadedLines(CSize room)
 {
-    // An upload's picture settles as any other, then once more keeping lines
-    // off labels and labels off blocks.
-    const int first = SettleUploadedLines(CSize(kRoom, kRowRoom));
-    return first + SettleUploadedLines(CSize(kRoom, kRowRoom), true);
+    // The picture settles, then once more keeping lines off labels and
+    // labels off blocks.
+    const int first = SettlePass(room, false);
+    return first + SettlePass(room, true);
 }
 
-int CDiagramViewBase::SettleUploadedLines(CSize room, bool labels)
+int CDiagramViewBase::SettlePass(CSize room, bool labels)
 {
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
@@ -669,8 +849,8 @@ int CDiagramViewBase::SettleUploadedLines(CSize room, bool labels)
             } else {
                 const CBlockObj* lower = a->m_ptPos.y < b->m_ptPos.y ? b : a;
                 int top = lower->m_ptPos.y;
-                for (const CRect& t : texts[lower])
-                    top = std::min(top, static_cast<int>(lower->m_ptPos.y + t.top));
+                for (const Text& t : texts[lower])
+                    top = std::min(top, static_cast<int>(lower->m_ptPos.y + t.box.top));
                 lowerAt.insert(top);
             }
         // A label touching a block above or below: the rows from the
@@ -692,12 +872,15 @@ int CDiagramViewBase::SettleUploadedLines(CSize room, bool labels)
         }
         if (bad.empty())
             break;
-        // Each connection drawn again takes a pair: where the module's
-        // connectors cannot hold them all, the picture stays as it is.
+        // Each connection drawn again takes a pair, or its own again: where
+        // the module's connectors cannot hold them all, the picture stays as
+        // it is.
         int pairs = 0;
         for (CObject* o : doc->m_blockList)
             pairs += IsFemaleConnector(static_cast<CBlockObj*>(o));
-        if (pairs + static_cast<int>(bad.size()) > kMostPairs)
+        for (const Connection& c : bad)
+            pairs += !IsFemaleConnector(doc->GetBlockByNumber(c.consumer->m_nSource[c.pin]));
+        if (pairs > kMostPairs)
             break;
         // What goes is deleted after the round: nothing new takes its address.
         std::vector<CConnectLineObj*> goneLines;
@@ -751,9 +934,14 @@ int CDiagramViewBase::SettleUploadedLines(CSize room, bool labels)
             for (CConnectLineObj* l : left)
                 picture->AddDots(l, b);
         }
+        state.pending.clear();
+        for (const Redo& r : redo)
+            state.pending.insert(r.c);
+        state.FileWays(*this);
         for (const Redo& r : redo) {
             if (state.failed)
                 break; // the picture as it came is put back
+            state.pending.erase(r.c);
             if (DrawSettledPair(state, r.c.consumer, r.c.pin, r.source, r.sourcePin)) {
                 settled.insert(r.c);
                 ++redrawn;
@@ -863,27 +1051,23 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                                             : p.x - std::max(4, std::abs(q.x - p.x) / 2);
                 return std::vector<CPoint>{p, CPoint(turn, p.y), CPoint(turn, q.y), q};
             };
-            // A receiver keeps off the way into its block's other wired
-            // inputs whose lines are yet to be drawn again.
-            std::vector<CRect> ways;
-            if (e.side < 0)
-                for (int other = 0; other < e.end->m_nInputs && other < BLOCK_MAX_INPUTS; ++other)
-                    if (CLineList at; other != e.endPin && e.end->IsWiredSource(other) &&
-                                      GetLinesAtPin(at, e.end, other) == 0) {
-                        const CPoint o = PinPoint(e.end, other, 0);
-                        ways.emplace_back(o.x - kWayIn, o.y - 1, o.x + 1, o.y + 2);
-                    }
+            // A connector and its line keep off the ways into the inputs
+            // whose lines are yet to be drawn again.
             const auto offTheWays = [&](const CRect& body, const std::vector<CPoint>& route) {
-                if (ways.empty())
+                if (state.pending.empty())
                     return true;
-                const std::vector<Segment> segments = SegmentsOf(route, nullptr, nullptr);
-                const auto crosses = [&](const CRect& w) {
-                    return std::any_of(segments.begin(), segments.end(), [&](const Segment& s) {
-                        return Meets(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), w);
-                    });
+                const auto blocks = [&](const CRect& r) {
+                    return state.ways.Any(r, [&](const Connection& into) { return state.pending.count(into) > 0; });
                 };
-                return std::none_of(ways.begin(), ways.end(),
-                                    [&](const CRect& w) { return Meets(Grow(body, kMargin), w) || crosses(w); });
+                if (blocks(Grow(body, kMargin)))
+                    return false;
+                for (size_t i = 0; i + 1 < route.size(); ++i) {
+                    const CPoint a = route[i], b = route[i + 1];
+                    if (blocks(CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                                     std::max(a.y, b.y) + 1)))
+                        return false;
+                }
+                return true;
             };
             const std::vector<std::pair<int, int>>& tries = Tries(e.side > 0 ? kSenderRows : kReceiverRows);
             size_t& from = picture->FirstTry(e.end, e.endPin);
@@ -931,7 +1115,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 picture->AddLine(l);
                 // The partner and its label keep off it and its label.
                 picture->AddBody(e.connector);
-                picture->AddText(e.connector, label);
+                picture->AddText(e.connector, {label, kLabelWidth});
                 placed = true;
                 break;
             }
@@ -948,10 +1132,11 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             const int cut = WidenGapBeside(p.x, e.side, state.room.cx);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
-                state.trunks[{e.end, e.endPin}] = cut + 2 * kDot;
+                state.trunks[{e.end, e.endPin}] = cut + 2 * JUNCTION_DOT_REACH;
             texts.erase(female);
             texts.erase(male);
             picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.labels);
+            state.FileWays(*this);
         }
         if (!placed) {
             // Where the cut would set it: the program holds the pair.

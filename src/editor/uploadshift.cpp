@@ -1,8 +1,8 @@
-// After the cuts, a line of the upload that still runs along a line of
-// another source, or meets one with a corner or a junction dot, or has a
-// dot within a dot's width of one (or passes so near another's dot), has its
-// turns moved to the nearest place where it meets none and crosses no
-// block it did not cross (where neither of two can move alone, one steps
+// After the cuts, a line of the upload that still runs along or beside a
+// line of another source, or meets one with a corner or a junction dot, or
+// has a dot within a dot's width of one (or passes so near another's dot),
+// has its turns moved to the nearest place where it meets none and crosses
+// no block it did not cross (where neither of two can move alone, one steps
 // aside for the other); the dots at its source's output are then found
 // again as the gesture finds them.
 #include "blocks/connectors.h"
@@ -43,16 +43,18 @@ Wire MakeWire(CPoint p, CPoint q, size_t item)
 
 // Do two wires read as joined: running along each other, or an end of one
 // on the other, each within near (and along each other not near more apart
-// than kGapAlong)? A crossing of their middles does not.
+// than kGapAlong), or, where there is room (kNear), side by side nearer than
+// lanes along more than a dot's reach? A crossing of their middles does not.
 bool Touch(const Wire& p, const Wire& q, int near)
 {
     const bool ph = p.a.y == p.b.y, qh = q.a.y == q.b.y;
     if (ph == qh) {
-        if ((ph ? std::abs(p.a.y - q.a.y) : std::abs(p.a.x - q.a.x)) > near)
-            return false;
+        const int apart = ph ? std::abs(p.a.y - q.a.y) : std::abs(p.a.x - q.a.x);
         const int gap = ph ? std::max(p.a.x, q.a.x) - std::min(p.b.x, q.b.x)
                            : std::max(p.a.y, q.a.y) - std::min(p.b.y, q.b.y);
-        return gap < (near == kNear ? kGapAlong : near + 1);
+        if (near == kNear && apart < kLaneStep && -gap > JUNCTION_DOT_REACH)
+            return true;
+        return apart <= near && gap < (near == kNear ? kGapAlong : near + 1);
     }
     const Wire& h = ph ? p : q;
     const Wire& v = ph ? q : p;
@@ -486,7 +488,7 @@ private:
         Wires(g, Routes(m_groups[g], mine), wires);
         std::set<size_t> met;
         for (const Wire& w : wires)
-            m_wires.Any(w, kNear, [&](size_t f) {
+            m_wires.Any(w, kLaneStep - 1, [&](size_t f) {
                 const Wire& o = m_wires[f];
                 const Group& other = m_groups[o.item];
                 if (other.source != m_groups[g].source && m_version[f] == other.version && Touch(w, o, kNear))
@@ -577,20 +579,22 @@ private:
             return group.source != source && o.item != except && m_version[f] == group.version;
         };
         for (const Wire& w : wires)
-            if (m_wires.Any(w, kNear, [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }))
+            if (m_wires.Any(w, near == kNear ? kLaneStep - 1 : near,
+                            [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }))
                 return true;
         if (!dots)
             return false;
         for (const Wire& w : wires)
-            if (m_dots.Any(w, kDotWidth, [&](const DotIndex::Dot& d) {
+            if (m_dots.Any(w, JUNCTION_DOT_REACH, [&](const DotIndex::Dot& d) {
                     const Group& group = m_groups[d.group];
                     return group.source != source && d.group != except && d.version == group.version;
                 }))
                 return true;
         for (const CPoint& dot : Dots(g, routes, m_dotsOf)) {
-            const Wire probe{CPoint(dot.x - kDotWidth, dot.y), CPoint(dot.x + kDotWidth, dot.y), g};
-            if (m_wires.Any(probe, kDotWidth, [&](size_t f) {
-                    return other(f) && DotIndex::Apart(dot, m_wires[f]) <= kDotWidth;
+            const int reach = JUNCTION_DOT_REACH;
+            const Wire probe{CPoint(dot.x - reach, dot.y), CPoint(dot.x + reach, dot.y), g};
+            if (m_wires.Any(probe, reach, [&](size_t f) {
+                    return other(f) && DotIndex::Apart(dot, m_wires[f]) <= reach;
                 }))
                 return true;
         }

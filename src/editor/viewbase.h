@@ -422,16 +422,17 @@ public:
     int CutUploadedCrossings();
     int SeparateUploadedLines();
     // The last step (uploadsettle.cpp): each connection whose lines still
-    // read as other wiring (through a block, along or dotted onto another
-    // source's line, a connector on another or its label over a text) is
+    // read as other wiring (through a block, along, in line with, beside or
+    // dotted onto another source's line, a connector on another or by
+    // another source's dot, its label running into a text) is
     // drawn again as a jump-connector pair set where nothing stands,
     // widening a gap where no place is near; returns the pairs drawn. A
     // widening moves the columns right by room.cx, texts that meet move the
-    // rows down by room.cy. With labels, lines are kept off labels and
-    // labels off blocks too (an upload's second pass: where that cannot
-    // settle, the first pass's picture stays).
+    // rows down by room.cy. A second pass keeps lines off labels and labels
+    // off blocks too (where that cannot settle, the first pass's picture
+    // stays). Without a room, an upload's.
     int SettleUploadedLines();
-    int SettleUploadedLines(CSize room, bool labels = false);
+    int SettleUploadedLines(CSize room);
     // Replaces the pair of the current line or block by one line; a join that
     // cannot be made changes nothing.
     BOOL JoinConnection();
@@ -571,6 +572,8 @@ public:
     // The settling step's picture and its steps.
     class SettlePicture;
     struct SettleState;
+    // One pass of SettleUploadedLines, with the label rules or without.
+    int SettlePass(CSize room, bool labels);
     bool DrawSettledPair(SettleState& state, CBlockObj* consumer, int pin, CBlockObj* source, int sourcePin);
     // Moves everything from the pin's side of x on by a gap's room; returns
     // where the room begins.

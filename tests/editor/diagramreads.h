@@ -174,14 +174,33 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
             }
     }
 
-    // Lines through texts, of their own blocks too.
-    if (asked(kLineText))
+    // Lines through texts, of their own blocks too; but for a text a block
+    // draws over the point where the line meets one of its pins: every line
+    // at that pin runs through it, however the diagram is laid out.
+    if (asked(kLineText)) {
+        const auto overOwnPin = [&](int k, const Found& t) {
+            const CRect& box = t.second->box;
+            for (const std::vector<int>* pins : {&blocks[t.first].inputs, &blocks[t.first].outputs})
+                for (int st : *pins) {
+                    const Picture::Stub& pin = p.StubAt(st);
+                    for (int j : pin.ends)
+                        for (const bool last : {false, true}) {
+                            const CPoint end = strokes[static_cast<size_t>(k)].End(last);
+                            if (p.SegmentAt(j).stroke == k && end.y == pin.y && end.x >= pin.left &&
+                                end.x <= pin.right && end.x > box.left && end.x < box.right && end.y > box.top &&
+                                end.y < box.bottom)
+                                return true;
+                        }
+                }
+            return false;
+        };
         for (size_t k = 0; k < strokes.size(); ++k)
             texts.Visit(strokes[k].Box(), [&](const Found& t) {
-                if (strokes[k].Through(t.second->box))
+                if (strokes[k].Through(t.second->box) && !overOwnPin(static_cast<int>(k), t))
                     report(p.StrokeName(static_cast<int>(k)) + " runs through a text of " +
                            Name(blocks[t.first].model));
             });
+    }
 
     // Labels (texts outside their block) touching another block: they read
     // as the other block's.

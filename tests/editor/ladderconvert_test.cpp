@@ -15,6 +15,10 @@
 namespace {
 
 constexpr int kInputs = 4;
+// What a converted diagram must not show: wiring the program does not hold,
+// lines that read as running into others', lines through texts, labels
+// touching blocks (every check but that of dots of one source that merge).
+constexpr unsigned kReadChecks = diagram_reads::kAll & ~diagram_reads::kBars;
 
 class LadderConvertTest : public EditorTest {
 protected:
@@ -156,6 +160,9 @@ protected:
         TestView view(fbd.get());
         view.m_sizeScroll = CSize(800, 600);
         view.ConvertLadderProgram(ladder);
+        // Every conversion reads as its wiring.
+        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, kReadChecks))
+            ADD_FAILURE() << "the converted diagram: " << bad;
         return fbd;
     }
 
@@ -276,7 +283,8 @@ std::vector<std::string> LinesTurningBack(CZorelDoc* fbd)
 }
 
 // Generated programs, converted: the diagram shows no wiring the program
-// does not hold, however the lanes and the cuts drew it. Seeds that once
+// does not hold and no line through a label, however the lanes and the cuts
+// drew it. Seeds that once
 // gave a pair's line through its own female (130, 247, 333, 493), a pair's
 // labels over each other (1018, 1108), a line across another block's pin
 // (1127), and lines through blocks where the last step found no place for
@@ -291,9 +299,6 @@ TEST_F(LadderConvertTest, GeneratedConversionsReadAsTheirWiring)
         Ladder l = Generate(seed);
         auto fbd = Convert(l.doc.get());
         ExpectEquivalent(l, fbd.get());
-        TestView view(fbd.get());
-        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, diagram_reads::kWiring))
-            ADD_FAILURE() << bad;
         for (const std::string& bad : LinesTurningBack(fbd.get()))
             ADD_FAILURE() << bad;
     }
@@ -385,10 +390,21 @@ TEST_F(LadderConvertTest, RungsBecomeTheirGates)
 
 // Rungs reading the same inputs: the converted lines of different inputs
 // share no stretch, and no junction dot lies within a dot's width of
-// another input's line, nor does a line run through a block; each line is
-// drawn whole, in a gap grown to hold its lane.
+// another input's line, nor does a line run through a block or a label;
+// each line is drawn whole, in a gap grown to hold its lane: twelve rungs of
+// four contacts each that take the inputs in turn too.
 TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
 {
+    // Rungs of four contacts each, on the inputs in turn (negative: parallel).
+    const auto twelveRungs = [](int inputs, int sign) {
+        std::vector<std::vector<int>> rungs;
+        for (int r = 0, k = 0; r < 12; ++r) {
+            rungs.emplace_back();
+            for (int c = 0; c < 4; ++c, ++k)
+                rungs.back().push_back(sign * (100 + k % inputs));
+        }
+        return rungs;
+    };
     const struct {
         const char* what;
         std::vector<std::vector<int>> rungs; // per rung, the inputs of its contacts in series; negative: parallel
@@ -400,6 +416,9 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         // more than they have, and grow by a whole column.
         {"four rungs reading four inputs in turn",
          {{100, 103, 102}, {101, 100, 103}, {102, 101, 100}, {103, 102, 101}}},
+        {"twelve rungs of four contacts on seven inputs", twelveRungs(7, 1)},
+        {"twelve rungs of four contacts on eight inputs", twelveRungs(8, 1)},
+        {"twelve rungs of four parallel contacts on eight inputs", twelveRungs(8, -1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -423,9 +442,6 @@ TEST_F(LadderConvertTest, LinesOfDifferentSourcesKeepApart)
         auto fbd = Convert(l.doc.get());
         ExpectFbdShape(fbd.get());
         ExpectEquivalent(l, fbd.get());
-        TestView view(fbd.get());
-        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, diagram_reads::kWiring))
-            ADD_FAILURE() << bad;
         // Every line finds its lane: none is cut into a connector pair.
         int connectors = 0;
         for (CObject* o : fbd->m_blockList)
@@ -536,7 +552,13 @@ TEST_F(LadderConvertTest, AnalogElementsBecomeTheirConnectors)
             EXPECT_EQ(b->m_nRefNumber, e.index);
         }
         for (auto [pin, source] : e.sources) {
-            EXPECT_EQ(b->m_nSource[pin], source) << "pin " << pin;
+            // A line that would strike a label is drawn as a pair: the
+            // female's male reads the source.
+            int read = b->m_nSource[pin];
+            if (const CBlockObj* female = fbd->GetBlockByNumber(read); female && female->m_nType == 901)
+                if (const CBlockObj* male = fbd->GetBlockByNumber(read - 2000))
+                    read = male->m_nSource[0];
+            EXPECT_EQ(read, source) << "pin " << pin;
             EXPECT_EQ(b->m_bInvert[pin], 0);
         }
     }

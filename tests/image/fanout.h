@@ -35,3 +35,31 @@ inline void FanOut(CZorelDoc* doc, int n, bool chain)
     if (chain)
         add(605)->m_nSource[0] = before->m_nNumber;
 }
+
+// Inputs on rows of their own, each read by gates gates: gate j of row r
+// reads input r and the input of the row opposite (the last for the first),
+// and writes an output or a flag while the module has one left. Every input
+// feeds gates far above and below its row.
+inline void FanOutGrid(CZorelDoc* doc, int rows, int gates)
+{
+    const auto add = [doc](int type) {
+        CBlockObj* b = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type));
+        EXPECT_TRUE(doc->AddBlock(b));
+        return b;
+    };
+    std::vector<CBlockObj*> inputs;
+    for (int i = 0; i < rows; ++i)
+        inputs.push_back(add(600));
+    for (int r = 0; r < rows; ++r)
+        for (int j = 0; j < gates; ++j) {
+            CBlockObj* g = add(300);
+            g->m_nSource[0] = inputs[static_cast<size_t>(r)]->m_nNumber;
+            g->m_nSource[1] = inputs[static_cast<size_t>(rows - 1 - r)]->m_nNumber;
+            CBlockObj* out = CDiagramViewBase::CreateBlockByType((r * gates + j) % 2 ? 607u : 605u);
+            if (doc->AddBlock(out))
+                out->m_nSource[0] = g->m_nNumber;
+            else
+                delete out;
+        }
+}
+

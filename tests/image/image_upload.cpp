@@ -179,6 +179,12 @@ bool PageOffersReference(int type, int k, int series)
     }
 }
 
+// What the diagram's lines show: nothing the wiring does not hold, and no
+// line that reads as running into another's (the checks but those of labels
+// and of dots of one source that merge).
+constexpr unsigned kLineChecks =
+    diagram_reads::kAll & ~diagram_reads::kLineText & ~diagram_reads::kLabels & ~diagram_reads::kBars;
+
 class ImageUpload : public DocTest {
 public:
     struct Compiled {
@@ -376,6 +382,10 @@ public:
             return nullptr;
         for (const std::string& bad : CheckDocumentInvariants(doc.get(), &view))
             ADD_FAILURE() << bad;
+        // Every upload's lines read as its wiring; the tests that hold
+        // uploads to the label checks too ask for them.
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, kLineChecks))
+            ADD_FAILURE() << "the uploaded diagram: " << bad;
         EXPECT_EQ(Overlap(doc.get()), "");
         EXPECT_EQ(TextClash(doc.get()), "");
         for (CObject* o : doc->m_blockList) {
@@ -577,7 +587,7 @@ TEST_F(ImageUpload, TheLargestProgramComesBackAndSavesByteForByte)
     CZorelDoc reopened;
     EXPECT_EQ(ReopenDifference(back.get(), &reopened), "");
     UploadView view(back.get());
-    for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, diagram_reads::kWiring))
+    for (const std::string& bad : DiagramMisreads(back.get(), &view))
         ADD_FAILURE() << bad;
 }
 
@@ -1070,7 +1080,7 @@ TEST_F(ImageUpload, OpenConnectorsStandBesideTheirBlocksOnLinesOfTheirOwn)
 }
 
 // Where the connect gesture alone would turn lines of different sources on
-// one x (a gate fed from four rows: the first source's short turn and the
+// one x (a gate fed from two or four rows: the first source's short turn and the
 // others' runs up to their inputs; inputs read across one gap by gates many
 // rows apart; gates reading three inputs in turn, whose lines run off
 // across each other's lanes beside the dots), the lines are drawn with each
@@ -1090,10 +1100,11 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
         std::vector<std::vector<int>> alsoReads; // per gate, the other inputs it reads, by index
         bool grows;                              // the gap between inputs and gates is wider than a column step
     } rows[] = {
-        {"a gate fed from four rows", 4, {{1, 2, 3}, {}, {}, {}}, false},
+        {"a gate fed from two rows", 2, {{1}, {}}, false},
+        {"a gate fed from four rows", 4, {{1, 2, 3}, {}, {}, {}}, true},
         {"eight inputs read by gates up to seven rows away", 8,
          {{}, {}, {}, {}, {}, {6, 0}, {3, 4, 5}, {0, 1, 2}}, true},
-        {"three gates reading three inputs in turn", 3, {{1, 2}, {2, 0}, {0, 1}}, false},
+        {"three gates reading three inputs in turn", 3, {{1, 2}, {2, 0}, {0, 1}}, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1155,7 +1166,7 @@ TEST_F(ImageUpload, LinesOfDifferentSourcesAreDrawnOnLanesOfTheirOwn)
         EXPECT_GT(turns, 4);
         const int gap = doc->GetBlockByNumber(9000)->m_ptPos.x - doc->GetBlockByNumber(100)->m_ptPos.x;
         EXPECT_EQ(gap > 75, row.grows) << gap;
-        EXPECT_EQ(gap % kUploadLaneStep, 0) << gap;
+        EXPECT_EQ((gap - 75) % kUploadLaneStep, 0) << gap;
         for (CObject* o : doc->m_blockList)
             EXPECT_EQ(static_cast<CBlockObj*>(o)->m_ptPos.y % 55, 0) << static_cast<CBlockObj*>(o)->m_nNumber;
         EXPECT_EQ(view.CutUploadedCrossings(), 0);
@@ -1300,8 +1311,12 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
             all += bad + "\n";
         return all;
     };
-    {
-        SCOPED_TRACE("a line through a label");
+    // The second time with a message text below whose line to a gate runs
+    // through another: its caption stands over its own output pin, where no
+    // line can keep clear of it, and the line and the label are mended all
+    // the same.
+    for (const bool caption : {false, true}) {
+        SCOPED_TRACE(caption ? "a line through a label, a caption over a pin below" : "a line through a label");
         auto doc = NewDoc(1, 0x5388);
         UploadView view(doc.get());
         view.ReadyForGestures();
@@ -1315,8 +1330,23 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
                 middle = (t.top + t.bottom) / 2 - g->m_ptPos.y;
         ASSERT_LT(middle, 0);
         g->m_ptPos.y = g->m_ptSaved.y = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y - middle;
+        if (caption) {
+            CBlockObj* text = Factory(810);
+            text->m_size = BlockOwnSize(text);
+            text->m_ptPos = text->m_ptSaved = CPoint(100, 450);
+            ASSERT_TRUE(doc->AddBlock(text));
+            view.Connect(text, view.PutGate(250, 450));
+            const CPoint out = view.PinPoint(text, BLOCK_FIRST_OUTPUT, 0);
+            bool over = false;
+            for (const CRect& t : diagram_reads::TextsOf(text, &view))
+                over = over || (out.x > t.left && out.x < t.right && out.y > t.top && out.y < t.bottom);
+            ASSERT_TRUE(over) << "the caption stands over the output pin";
+            view.PutGate(out.x + 30, out.y - 15);
+            ASSERT_NE(misreads(doc.get(), view, diagram_reads::kThrough), "") << "its line runs through a gate";
+        }
         ASSERT_NE(misreads(doc.get(), view, diagram_reads::kLineText), "") << "the fixture strikes the label";
-        ASSERT_EQ(misreads(doc.get(), view, diagram_reads::kAll & ~diagram_reads::kLineText), "");
+        ASSERT_EQ(misreads(doc.get(), view, diagram_reads::kAll & ~diagram_reads::kLineText & ~diagram_reads::kThrough),
+                  "");
         EXPECT_GT(view.SettleUploadedLines(), 0);
         EXPECT_EQ(misreads(doc.get(), view, diagram_reads::kAll), "");
     }
@@ -1352,6 +1382,112 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
             l->m_junctions[2] = l->m_route[2]; // where it leaves the output's row
         }
         EXPECT_EQ(misreads(doc.get(), view, diagram_reads::kBars) != "", bar);
+    }
+}
+
+// A line whose turn runs a dot's width (or a pixel more) beside the dot
+// where another source's two lines part, along that source's line: within a
+// dot's width the dot reads as joining it (and the two lines as one thick
+// one), and the settle pass draws it again as a pair; a pixel more, the
+// picture stays.
+TEST_F(ImageUpload, TheSettlePassRedrawsALineADotsWidthFromAnotherSourcesDot)
+{
+    for (const auto& [apart, redrawn] : {std::pair{JUNCTION_DOT_REACH, true}, {JUNCTION_DOT_REACH + 1, false}}) {
+        SCOPED_TRACE(std::to_string(apart) + " apart");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        const auto [a, b, c, d, e] = view.PutRows();
+        const CConnectLineObj* toC = view.Connect(a, c);
+        const CConnectLineObj* toD = view.Connect(a, d);
+        CConnectLineObj* toE = view.Connect(b, e);
+        std::vector<CPoint> dots = Dots(toC);
+        for (const CPoint& p : Dots(toD))
+            dots.push_back(p);
+        ASSERT_EQ(dots.size(), 1u);
+        ASSERT_EQ(toE->m_route.GetSize(), 4);
+        ASSERT_GT(toE->m_route[1].y, dots[0].y); // its turn runs past the dot, from e below up to b
+        ASSERT_LT(toE->m_route[2].y, dots[0].y);
+        toE->m_route[1].x = toE->m_route[2].x = dots[0].x + apart;
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kDots).empty(), !redrawn);
+        EXPECT_EQ(view.SettleUploadedLines() > 0, redrawn);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
+
+// A gate whose lines to two gates part a dot's width right of its output,
+// and whose line to a third runs through a block standing on its row: the
+// settle pass draws that line again as a pair, and the sender's line, which
+// would part from the others a dot's width before their dot, leaves the
+// output where the two dots stand apart.
+TEST_F(ImageUpload, ASendersLineLeavesNoDotThatMergesWithAnotherAtItsPin)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 100);
+    const CPoint out = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0);
+    CConnectLineObj* up = view.Connect(a, view.PutGate(250, 20));
+    CConnectLineObj* down = view.Connect(a, view.PutGate(250, 200));
+    // Both turn a trunk's reach and a dot's width right of the output.
+    const int turn = out.x + 6 + JUNCTION_DOT_REACH;
+    for (CConnectLineObj* l : {up, down}) {
+        ASSERT_EQ(l->m_route.GetSize(), 4);
+        ASSERT_EQ(l->m_route[3], out);
+        l->m_route[1].x = l->m_route[2].x = turn;
+        l->m_junctions.Vector().assign(4, CPoint(JUNCTION_UNSET, JUNCTION_UNSET));
+    }
+    up->m_junctions[2] = up->m_route[2];
+    CBlockObj* across = view.PutGate(out.x + 22, out.y - 15);
+    across->m_size = CSize(80, 30);
+    view.Connect(a, view.PutGate(400, 100));
+    ASSERT_NE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough), std::vector<std::string>{});
+    ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kBars), std::vector<std::string>{});
+    EXPECT_GT(view.SettleUploadedLines(), 0);
+    for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+        ADD_FAILURE() << bad;
+}
+
+// A gate feeding inputs above and below its output's row, and one input a
+// dot's width (or a pixel more) below the row: within a dot's width, the dot
+// where that line leaves the others would merge with the dot where they
+// part, so the line turns on a lane of its own, two right of theirs; a pixel
+// more, it turns on theirs.
+TEST_F(ImageUpload, AnInputADotsWidthOffItsSourcesRowTurnsOnALaneOfItsOwn)
+{
+    for (const auto& [below, own] : {std::pair{JUNCTION_DOT_REACH, true}, {JUNCTION_DOT_REACH + 1, false}}) {
+        SCOPED_TRACE(std::to_string(below) + " below the row");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 110);
+        const int row = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y;
+        CBlockObj* up = view.PutGate(175, 40);
+        CBlockObj* near = view.PutGate(175, 0);
+        near->m_ptPos.y += row + below - view.PinPoint(near, 0, 0).y;
+        near->m_ptSaved = near->m_ptPos;
+        CBlockObj* down = view.PutGate(175, 200);
+        for (CBlockObj* g : {up, near, down}) {
+            g->m_nSource[0] = a->m_nNumber;
+            g->m_nFirstWiredInput = 0;
+        }
+        std::vector<CBlockObj*> roots{up, near, down};
+        {
+            const CLinePinIndex pins(doc.get());
+            ASSERT_EQ(view.DrawConnectionLines(roots), 3);
+        }
+        const auto turn = [&](const CBlockObj* to) {
+            for (CObject* o : doc->m_lineList)
+                if (auto* l = static_cast<CConnectLineObj*>(o); l->m_pBlock1 == to || l->m_pBlock2 == to)
+                    return l->m_route.GetSize() == 4 ? static_cast<int>(l->m_route[1].x) : -1;
+            return -1;
+        };
+        ASSERT_NE(turn(up), -1);
+        EXPECT_EQ(turn(down), turn(up));
+        EXPECT_EQ(turn(near) - turn(up), own ? 2 * kUploadLaneStep : 0);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
     }
 }
 
@@ -1645,6 +1781,24 @@ TEST_F(ImageUpload, AGateFeedingManyInputsReadsAsItsWiring)
                 ADD_FAILURE() << bad;
         }
 }
+// Inputs each read by gates in every row, from their own row and the one
+// opposite: twelve by twelve and twenty by three. Each input's lines keep a
+// lane of their own, a pin's pitch from the next, and no line, dot, label
+// or connector reads as another's.
+TEST_F(ImageUpload, InputsReadByGatesInEveryRowReadAsTheirWiring)
+{
+    for (const auto& [rows, gates] : {std::pair{12, 12}, {20, 3}}) {
+        SCOPED_TRACE(std::to_string(rows) + " by " + std::to_string(gates));
+        auto doc = NewDoc(1, 0x5388);
+        FanOutGrid(doc.get(), rows, gates);
+        auto back = Upload(doc.get());
+        ASSERT_TRUE(back);
+        UploadView view(back.get());
+        for (const std::string& bad : DiagramMisreads(back.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
+
 // The fan-outs of 100 uploaded on screens of three sizes:
 // every block and line where it stands on the others, and the diagram in
 // whole pages of each screen.
@@ -1826,12 +1980,8 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
         auto back = Upload(doc.get());
         ASSERT_TRUE(back);
         UploadView view(back.get());
-        // Held to the wiring, the lines through texts, labels and bars; not
-        // yet to the gaps between texts, dots by connectors, ends in line,
-        // lines side by side, lines across pins and what each input reads.
         // Closers crowd the gaps: their sources' dots may still merge.
-        const unsigned checks = kWiring | kLineText | kLabels | kBars;
-        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, row.closed ? checks & ~kBars : checks))
+        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, row.closed ? kAll & ~kBars : kAll))
             ADD_FAILURE() << bad;
     }
 }
