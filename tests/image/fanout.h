@@ -8,16 +8,20 @@
 
 #include <vector>
 
+// A block of the kind, added to the program.
+inline CBlockObj* AddFanOutBlock(CZorelDoc* doc, int type)
+{
+    CBlockObj* b = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type));
+    EXPECT_TRUE(doc->AddBlock(b));
+    return b;
+}
+
 // A hub gate fed by an input that feeds input 1 of n gates: each gate's
 // input 2 read from the gate before it (a chain ending in an output), or
 // from an input (each gate then writing a flag of its own).
 inline void FanOut(CZorelDoc* doc, int n, bool chain)
 {
-    const auto add = [doc](int type) {
-        CBlockObj* b = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type));
-        EXPECT_TRUE(doc->AddBlock(b));
-        return b;
-    };
+    const auto add = [doc](int type) { return AddFanOutBlock(doc, type); };
     std::vector<CBlockObj*> inputs;
     for (int i = 0; i < 8; ++i)
         inputs.push_back(add(600));
@@ -42,11 +46,7 @@ inline void FanOut(CZorelDoc* doc, int n, bool chain)
 // feeds gates far above and below its row.
 inline void FanOutGrid(CZorelDoc* doc, int rows, int gates)
 {
-    const auto add = [doc](int type) {
-        CBlockObj* b = CDiagramViewBase::CreateBlockByType(static_cast<UINT>(type));
-        EXPECT_TRUE(doc->AddBlock(b));
-        return b;
-    };
+    const auto add = [doc](int type) { return AddFanOutBlock(doc, type); };
     std::vector<CBlockObj*> inputs;
     for (int i = 0; i < rows; ++i)
         inputs.push_back(add(600));
