@@ -866,10 +866,8 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
             state.Widened(WidenGapBeside(*it, 1, room.cx));
         for (auto it = lowerAt.rbegin(); it != lowerAt.rend(); ++it)
             LowerRowsFrom(*it, room.cy);
-        if (!widenAt.empty() || !lowerAt.empty()) {
-            picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
-            continue;
-        }
+        if (!widenAt.empty() || !lowerAt.empty())
+            continue; // the next round reads the moved picture afresh
         if (bad.empty())
             break;
         // Each connection drawn again takes a pair, or its own again: where
