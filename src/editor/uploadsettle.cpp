@@ -291,8 +291,12 @@ public:
                   std::unordered_map<const CBlockObj*, std::vector<Text>>& textCache, bool labels)
         : m_view(view), m_doc(doc), m_textCache(textCache), m_bLabels(labels)
     {
-        for (CObject* o : doc.m_blockList)
-            AddBlock(static_cast<CBlockObj*>(o));
+        {
+            // The connectors drawn for their labels find their lines in an index: no line changes here.
+            const CConnectorLineIndex connectorLines(&doc);
+            for (CObject* o : doc.m_blockList)
+                AddBlock(static_cast<CBlockObj*>(o));
+        }
         for (CObject* o : doc.m_lineList)
             Connects(static_cast<CConnectLineObj*>(o));
         for (CObject* o : doc.m_lineList)
