@@ -95,25 +95,81 @@ struct Segment {
 };
 
 // Segments by the row (horizontal) or column (vertical) they run on: lanes
-// run long, a grid would file them in thousands of cells.
+// run long, a grid would file them in thousands of cells. A row's (or
+// column's) short segments lie in order of where they start, so that a
+// search reads only those that may reach its stretch; the long ones, few,
+// are all read.
 class AxisIndex {
 public:
-    void File(const CRect&, const Segment& s) { (s.Horizontal() ? m_rows[s.a.y] : m_columns[s.a.x]).push_back(s); }
+    // Files many segments at once: in order, not one by one into the middle.
+    void FileAll(std::vector<Segment> all)
+    {
+        const auto key = [](const Segment& s) {
+            return s.Horizontal() ? std::make_tuple(0, s.a.y, s.a.x) : std::make_tuple(1, s.a.x, s.a.y);
+        };
+        std::stable_sort(all.begin(), all.end(), [&](const Segment& p, const Segment& q) { return key(p) < key(q); });
+        for (const Segment& s : all) {
+            const bool h = s.Horizontal();
+            std::vector<Line>& lines = h ? m_rows : m_columns;
+            const int at = h ? s.a.y : s.a.x;
+            if (lines.empty() || lines.back().at != at)
+                lines.push_back(Line{at, {}, {}});
+            (Long(s) ? lines.back().longs : lines.back().runs).push_back(s);
+        }
+    }
+    void File(const CRect&, const Segment& s)
+    {
+        if (s.Horizontal())
+            Put(m_rows, s.a.y, s, s.a.x, s.b.x);
+        else
+            Put(m_columns, s.a.x, s, s.a.y, s.b.y);
+    }
     template <class F> bool Any(const CRect& r, F&& test) const
     {
-        for (auto it = m_rows.lower_bound(r.top); it != m_rows.end() && it->first <= r.bottom; ++it)
-            for (const Segment& s : it->second)
-                if (s.a.x <= r.right && s.b.x >= r.left && test(s))
-                    return true;
-        for (auto it = m_columns.lower_bound(r.left); it != m_columns.end() && it->first <= r.right; ++it)
-            for (const Segment& s : it->second)
-                if (s.a.y <= r.bottom && s.b.y >= r.top && test(s))
-                    return true;
-        return false;
+        return Find(m_rows, r.top, r.bottom, r.left, r.right, &POINT::x, test) ||
+               Find(m_columns, r.left, r.right, r.top, r.bottom, &POINT::y, test);
     }
 
 private:
-    std::map<int, std::vector<Segment>> m_rows, m_columns;
+    static constexpr int kLong = 256; // longer segments are read at every search of their row
+    static bool Long(const Segment& s) { return s.Horizontal() ? s.b.x - s.a.x > kLong : s.b.y - s.a.y > kLong; }
+    struct Line {
+        int at;
+        std::vector<Segment> runs; // the short ones, by where they start
+        std::vector<Segment> longs;
+    };
+    static void Put(std::vector<Line>& lines, int at, const Segment& s, int from, int to)
+    {
+        auto it = std::lower_bound(lines.begin(), lines.end(), at, [](const Line& l, int v) { return l.at < v; });
+        if (it == lines.end() || it->at != at)
+            it = lines.insert(it, Line{at, {}, {}});
+        if (Long(s)) {
+            it->longs.push_back(s);
+            return;
+        }
+        const bool h = s.Horizontal();
+        const auto pos = std::upper_bound(it->runs.begin(), it->runs.end(), from,
+                                          [h](int v, const Segment& t) { return v < (h ? t.a.x : t.a.y); });
+        it->runs.insert(pos, s);
+    }
+    // The segments of the lines at lo to hi that run within from to to along them.
+    template <class F>
+    static bool Find(const std::vector<Line>& lines, int lo, int hi, int from, int to, LONG POINT::*along, F& test)
+    {
+        for (auto it = std::lower_bound(lines.begin(), lines.end(), lo, [](const Line& l, int v) { return l.at < v; });
+             it != lines.end() && it->at <= hi; ++it) {
+            for (const Segment& s : it->longs)
+                if (s.a.*along <= to && s.b.*along >= from && test(s))
+                    return true;
+            auto s = std::lower_bound(it->runs.begin(), it->runs.end(), from - kLong,
+                                      [along](const Segment& t, int v) { return t.a.*along < v; });
+            for (; s != it->runs.end() && s->a.*along <= to; ++s)
+                if (s->b.*along >= from && test(*s))
+                    return true;
+        }
+        return false;
+    }
+    std::vector<Line> m_rows, m_columns;
 };
 
 int Distance(CPoint p, const CRect& r)
@@ -299,8 +355,10 @@ public:
         }
         for (CObject* o : doc.m_lineList)
             Connects(static_cast<CConnectLineObj*>(o));
+        std::vector<Segment> segments;
         for (CObject* o : doc.m_lineList)
-            AddLine(static_cast<CConnectLineObj*>(o));
+            AddLine(static_cast<CConnectLineObj*>(o), &segments);
+        m_segments.FileAll(std::move(segments));
     }
     // Files the line under the jump connectors it ends at.
     void Connects(CConnectLineObj* l)
@@ -379,12 +437,16 @@ public:
             AddText(b, t);
         }
     }
-    void AddLine(CConnectLineObj* l)
+    // Its segments go to segments where given, to be filed all at once.
+    void AddLine(CConnectLineObj* l, std::vector<Segment>* segments = nullptr)
     {
         Connects(l);
         const CBlockObj* source = SourceOf(l);
         for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source))
-            m_segments.File(CRect(s.a, s.b), s);
+            if (segments)
+                segments->push_back(s);
+            else
+                m_segments.File(CRect(s.a, s.b), s);
         AddDots(l, source);
     }
     void AddDots(const CConnectLineObj* l, const CBlockObj* source)
