@@ -560,8 +560,9 @@ public:
                         const auto over = [&](CBlockObj* b, int pin) {
                             return t.first == b && OverPin(t.second.box, m_view.PinPoint(b, pin, 0));
                         };
-                        const bool overOwnPin = over(l->m_pBlock1, l->m_nPin1) || over(l->m_pBlock2, l->m_nPin2);
-                        if (!IsGone(t.first) && !overOwnPin && Through(s, t.second.box)) {
+                        // The pins are looked up only for a text the segment runs through.
+                        if (Through(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
+                            !over(l->m_pBlock2, l->m_nPin2)) {
                             const auto mine = ConnectionOf(l);
                             // The connector moves with its label: the line
                             // may have no other way to its pin.
