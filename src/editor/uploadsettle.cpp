@@ -95,10 +95,11 @@ struct Segment {
 };
 
 // Segments by the row (horizontal) or column (vertical) they run on: lanes
-// run long, a grid would file them in thousands of cells. A row's (or
-// column's) short segments lie in order of where they start, so that a
-// search reads only those that may reach its stretch; the long ones, few,
-// are all read.
+// run long, a grid would file them in thousands of cells. On a row (or
+// column) each source's segments lie apart, the short ones in order of
+// where they start, so that a search reads only those that may reach its
+// stretch, and one for another source's skips a source's hundreds of lines
+// down one trunk; the long ones, few, are all read.
 class AxisIndex {
 public:
     // Files many segments at once: in order, not one by one into the middle.
@@ -113,60 +114,83 @@ public:
             std::vector<Line>& lines = h ? m_rows : m_columns;
             const int at = h ? s.a.y : s.a.x;
             if (lines.empty() || lines.back().at != at)
-                lines.push_back(Line{at, {}, {}});
-            (Long(s) ? lines.back().longs : lines.back().runs).push_back(s);
+                lines.push_back(Line{at, {}});
+            Group& g = lines.back().Of(s.source);
+            (Long(s) ? g.longs : g.runs).push_back(s);
         }
     }
     void File(const CRect&, const Segment& s)
     {
         if (s.Horizontal())
-            Put(m_rows, s.a.y, s, s.a.x, s.b.x);
+            Put(m_rows, s.a.y, s, s.a.x);
         else
-            Put(m_columns, s.a.x, s, s.a.y, s.b.y);
+            Put(m_columns, s.a.x, s, s.a.y);
     }
     template <class F> bool Any(const CRect& r, F&& test) const
     {
-        return Find(m_rows, r.top, r.bottom, r.left, r.right, &POINT::x, test) ||
-               Find(m_columns, r.left, r.right, r.top, r.bottom, &POINT::y, test);
+        return Find(m_rows, r.top, r.bottom, r.left, r.right, &POINT::x, nullptr, test) ||
+               Find(m_columns, r.left, r.right, r.top, r.bottom, &POINT::y, nullptr, test);
+    }
+    // As Any, for a test that holds for no segment of the source.
+    template <class F> bool AnyOther(const CRect& r, const CBlockObj* source, F&& test) const
+    {
+        return Find(m_rows, r.top, r.bottom, r.left, r.right, &POINT::x, &source, test) ||
+               Find(m_columns, r.left, r.right, r.top, r.bottom, &POINT::y, &source, test);
     }
 
 private:
     static constexpr int kLong = 256; // longer segments are read at every search of their row
     static bool Long(const Segment& s) { return s.Horizontal() ? s.b.x - s.a.x > kLong : s.b.y - s.a.y > kLong; }
-    struct Line {
-        int at;
+    struct Group {
+        const CBlockObj* source;
         std::vector<Segment> runs; // the short ones, by where they start
         std::vector<Segment> longs;
     };
-    static void Put(std::vector<Line>& lines, int at, const Segment& s, int from, int to)
+    struct Line {
+        int at;
+        std::vector<Group> groups;
+        Group& Of(const CBlockObj* source)
+        {
+            for (Group& g : groups)
+                if (g.source == source)
+                    return g;
+            return groups.emplace_back(Group{source, {}, {}});
+        }
+    };
+    static void Put(std::vector<Line>& lines, int at, const Segment& s, int from)
     {
         auto it = std::lower_bound(lines.begin(), lines.end(), at, [](const Line& l, int v) { return l.at < v; });
         if (it == lines.end() || it->at != at)
-            it = lines.insert(it, Line{at, {}, {}});
+            it = lines.insert(it, Line{at, {}});
+        Group& g = it->Of(s.source);
         if (Long(s)) {
-            it->longs.push_back(s);
+            g.longs.push_back(s);
             return;
         }
         const bool h = s.Horizontal();
-        const auto pos = std::upper_bound(it->runs.begin(), it->runs.end(), from,
+        const auto pos = std::upper_bound(g.runs.begin(), g.runs.end(), from,
                                           [h](int v, const Segment& t) { return v < (h ? t.a.x : t.a.y); });
-        it->runs.insert(pos, s);
+        g.runs.insert(pos, s);
     }
     // The segments of the lines at lo to hi that run within from to to along them.
     template <class F>
-    static bool Find(const std::vector<Line>& lines, int lo, int hi, int from, int to, LONG POINT::*along, F& test)
+    static bool Find(const std::vector<Line>& lines, int lo, int hi, int from, int to, LONG POINT::*along,
+                     const CBlockObj* const* skip, F& test)
     {
         for (auto it = std::lower_bound(lines.begin(), lines.end(), lo, [](const Line& l, int v) { return l.at < v; });
-             it != lines.end() && it->at <= hi; ++it) {
-            for (const Segment& s : it->longs)
-                if (s.a.*along <= to && s.b.*along >= from && test(s))
-                    return true;
-            auto s = std::lower_bound(it->runs.begin(), it->runs.end(), from - kLong,
-                                      [along](const Segment& t, int v) { return t.a.*along < v; });
-            for (; s != it->runs.end() && s->a.*along <= to; ++s)
-                if (s->b.*along >= from && test(*s))
-                    return true;
-        }
+             it != lines.end() && it->at <= hi; ++it)
+            for (const Group& g : it->groups) {
+                if (skip && g.source == *skip)
+                    continue;
+                for (const Segment& s : g.longs)
+                    if (s.a.*along <= to && s.b.*along >= from && test(s))
+                        return true;
+                auto s = std::lower_bound(g.runs.begin(), g.runs.end(), from - kLong,
+                                          [along](const Segment& t, int v) { return t.a.*along < v; });
+                for (; s != g.runs.end() && s->a.*along <= to; ++s)
+                    if (s->b.*along >= from && test(*s))
+                        return true;
+            }
         return false;
     }
     std::vector<Line> m_rows, m_columns;
@@ -573,7 +597,7 @@ public:
                         }
                         return false;
                     });
-                m_segments.Any(JoinReach(s), [&](const Segment& t) {
+                m_segments.AnyOther(JoinReach(s), source, [&](const Segment& t) {
                     if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
                         either(t.line, l);
                     return false;
@@ -583,7 +607,7 @@ public:
                 if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
-                m_segments.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const Segment& t) {
+                m_segments.AnyOther(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), source, [&](const Segment& t) {
                     if (t.source != source && !IsGone(t.line) && Distance(dot, t) <= JUNCTION_DOT_REACH)
                         either(l, t.line);
                     return false;
@@ -708,7 +732,7 @@ public:
                     return b != self && b != end && !IsGone(b) && Meets(area, Stubs(b));
                 }))
                 return false;
-            if (m_segments.Any(JoinReach(s), [&](const Segment& t) {
+            if (m_segments.AnyOther(JoinReach(s), source, [&](const Segment& t) {
                     return t.source != source && !IsGone(t.line) && ReadJoined(s, t);
                 }) ||
                 PointsAtPin(s, pin, pin))
@@ -738,7 +762,7 @@ public:
                 if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
-                if (m_segments.Any(Grow(CRect(dot, dot), kDotRoom), [&](const Segment& t) {
+                if (m_segments.AnyOther(Grow(CRect(dot, dot), kDotRoom), source, [&](const Segment& t) {
                         return t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDotRoom;
                     }))
                     return false;
