@@ -1243,6 +1243,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
     // The labels as drawn, now that both lines are there.
     texts.erase(female);
     texts.erase(male);
+    const CConnectorLineIndex connectorLines(doc); // one walk of the lines for both labels
     picture->AddTexts(female);
     picture->AddTexts(male);
     return true;
