@@ -99,32 +99,50 @@ struct Segment {
 // column) each source's segments lie apart, the short ones in order of
 // where they start, so that a search reads only those that may reach its
 // stretch, and one for another source's skips a source's hundreds of lines
-// down one trunk; the long ones, few, are all read.
+// down one trunk; the long ones, few, are all read. The ends of each
+// segment are filed too, by the row (or column) across it that they lie on.
+CRect JoinReach(const Segment& s);
+
 class AxisIndex {
 public:
     // Files many segments at once: in order, not one by one into the middle.
-    void FileAll(std::vector<Segment> all)
+    void FileAll(const std::vector<Segment>& all)
     {
-        const auto key = [](const Segment& s) {
-            return s.Horizontal() ? std::make_tuple(0, s.a.y, s.a.x) : std::make_tuple(1, s.a.x, s.a.y);
+        struct Entry {
+            int list, at, along; // list: rows, columns, row ends, column ends
+            const Segment* s;
         };
-        std::stable_sort(all.begin(), all.end(), [&](const Segment& p, const Segment& q) { return key(p) < key(q); });
-        for (const Segment& s : all) {
-            const bool h = s.Horizontal();
-            std::vector<Line>& lines = h ? m_rows : m_columns;
-            const int at = h ? s.a.y : s.a.x;
-            if (lines.empty() || lines.back().at != at)
-                lines.push_back(Line{at, {}});
-            Group& g = lines.back().Of(s.source);
-            (Long(s) ? g.longs : g.runs).push_back(s);
+        std::vector<Entry> entries;
+        entries.reserve(3 * all.size());
+        for (const Segment& s : all)
+            if (s.Horizontal())
+                entries.insert(entries.end(), {{0, s.a.y, s.a.x, &s}, {2, s.a.x, s.a.y, &s}, {2, s.b.x, s.a.y, &s}});
+            else
+                entries.insert(entries.end(), {{1, s.a.x, s.a.y, &s}, {3, s.a.y, s.a.x, &s}, {3, s.b.y, s.a.x, &s}});
+        // Those on one spot in the order filed.
+        std::sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& q) {
+            return std::tie(p.list, p.at, p.along, p.s) < std::tie(q.list, q.at, q.along, q.s);
+        });
+        std::vector<Line>* lists[] = {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds};
+        for (const Entry& e : entries) {
+            std::vector<Line>& lines = *lists[e.list];
+            if (lines.empty() || lines.back().at != e.at)
+                lines.push_back(Line{e.at, {}});
+            Group& g = lines.back().Of(e.s->source);
+            (e.list < 2 && Long(*e.s) ? g.longs : g.runs).push_back(*e.s);
         }
     }
     void File(const CRect&, const Segment& s)
     {
-        if (s.Horizontal())
-            Put(m_rows, s.a.y, s, s.a.x);
-        else
-            Put(m_columns, s.a.x, s, s.a.y);
+        if (s.Horizontal()) {
+            Put(m_rows, s.a.y, s, &POINT::x, Long(s));
+            Put(m_rowEnds, s.a.x, s, &POINT::y, false);
+            Put(m_rowEnds, s.b.x, s, &POINT::y, false);
+        } else {
+            Put(m_columns, s.a.x, s, &POINT::y, Long(s));
+            Put(m_columnEnds, s.a.y, s, &POINT::x, false);
+            Put(m_columnEnds, s.b.y, s, &POINT::x, false);
+        }
     }
     template <class F> bool Any(const CRect& r, F&& test) const
     {
@@ -136,6 +154,28 @@ public:
     {
         return Find(m_rows, r.top, r.bottom, r.left, r.right, &POINT::x, &source, test) ||
                Find(m_columns, r.left, r.right, r.top, r.bottom, &POINT::y, &source, test);
+    }
+    // As AnyOther over JoinReach(s), for a test that holds only where the
+    // segment reads as joined with s: of the segments across s it reads
+    // those that end on s or on which s ends.
+    template <class F> bool AnyJoinedOther(const Segment& s, const CBlockObj* source, F&& test) const
+    {
+        static_assert(kMargin <= JUNCTION_DOT_REACH && kMargin <= kUploadLaneStep - 1, "within JoinReach");
+        const CRect r = JoinReach(s);
+        const CBlockObj* const* skip = &source;
+        if (s.Horizontal()) {
+            const int y = s.a.y;
+            return Find(m_rows, r.top, r.bottom, r.left, r.right, &POINT::x, skip, test) ||
+                   Find(m_columns, s.a.x - kMargin, s.a.x + kMargin, y - kMargin, y + kMargin, &POINT::y, skip, test) ||
+                   Find(m_columns, s.b.x - kMargin, s.b.x + kMargin, y - kMargin, y + kMargin, &POINT::y, skip, test) ||
+                   Find(m_columnEnds, y - kMargin, y + kMargin, s.a.x - kMargin, s.b.x + kMargin, &POINT::x, 0, skip,
+                        test);
+        }
+        const int x = s.a.x;
+        return Find(m_columns, r.left, r.right, r.top, r.bottom, &POINT::y, skip, test) ||
+               Find(m_rows, s.a.y - kMargin, s.a.y + kMargin, x - kMargin, x + kMargin, &POINT::x, skip, test) ||
+               Find(m_rows, s.b.y - kMargin, s.b.y + kMargin, x - kMargin, x + kMargin, &POINT::x, skip, test) ||
+               Find(m_rowEnds, x - kMargin, x + kMargin, s.a.y - kMargin, s.b.y + kMargin, &POINT::y, 0, skip, test);
     }
 
 private:
@@ -157,25 +197,32 @@ private:
             return groups.emplace_back(Group{source, {}, {}});
         }
     };
-    static void Put(std::vector<Line>& lines, int at, const Segment& s, int from)
+    // Files s on the line at, in order of where it starts along the line.
+    static void Put(std::vector<Line>& lines, int at, const Segment& s, LONG POINT::*along, bool isLong)
     {
         auto it = std::lower_bound(lines.begin(), lines.end(), at, [](const Line& l, int v) { return l.at < v; });
         if (it == lines.end() || it->at != at)
             it = lines.insert(it, Line{at, {}});
         Group& g = it->Of(s.source);
-        if (Long(s)) {
+        if (isLong) {
             g.longs.push_back(s);
             return;
         }
-        const bool h = s.Horizontal();
-        const auto pos = std::upper_bound(g.runs.begin(), g.runs.end(), from,
-                                          [h](int v, const Segment& t) { return v < (h ? t.a.x : t.a.y); });
+        const auto pos = std::upper_bound(g.runs.begin(), g.runs.end(), s.a.*along,
+                                          [along](int v, const Segment& t) { return v < t.a.*along; });
         g.runs.insert(pos, s);
     }
     // The segments of the lines at lo to hi that run within from to to along them.
     template <class F>
     static bool Find(const std::vector<Line>& lines, int lo, int hi, int from, int to, LONG POINT::*along,
                      const CBlockObj* const* skip, F& test)
+    {
+        return Find(lines, lo, hi, from, to, along, kLong, skip, test);
+    }
+    // lookback: the longest a short one filed there runs.
+    template <class F>
+    static bool Find(const std::vector<Line>& lines, int lo, int hi, int from, int to, LONG POINT::*along,
+                     int lookback, const CBlockObj* const* skip, F& test)
     {
         for (auto it = std::lower_bound(lines.begin(), lines.end(), lo, [](const Line& l, int v) { return l.at < v; });
              it != lines.end() && it->at <= hi; ++it)
@@ -185,7 +232,7 @@ private:
                 for (const Segment& s : g.longs)
                     if (s.a.*along <= to && s.b.*along >= from && test(s))
                         return true;
-                auto s = std::lower_bound(g.runs.begin(), g.runs.end(), from - kLong,
+                auto s = std::lower_bound(g.runs.begin(), g.runs.end(), from - lookback,
                                           [along](const Segment& t, int v) { return t.a.*along < v; });
                 for (; s != g.runs.end() && s->a.*along <= to; ++s)
                     if (s->b.*along >= from && test(*s))
@@ -193,7 +240,7 @@ private:
             }
         return false;
     }
-    std::vector<Line> m_rows, m_columns;
+    std::vector<Line> m_rows, m_columns, m_rowEnds, m_columnEnds;
 };
 
 int Distance(CPoint p, const CRect& r)
@@ -597,7 +644,7 @@ public:
                         }
                         return false;
                     });
-                m_segments.AnyOther(JoinReach(s), source, [&](const Segment& t) {
+                m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
                     if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
                         either(t.line, l);
                     return false;
@@ -732,7 +779,7 @@ public:
                     return b != self && b != end && !IsGone(b) && Meets(area, Stubs(b));
                 }))
                 return false;
-            if (m_segments.AnyOther(JoinReach(s), source, [&](const Segment& t) {
+            if (m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
                     return t.source != source && !IsGone(t.line) && ReadJoined(s, t);
                 }) ||
                 PointsAtPin(s, pin, pin))
