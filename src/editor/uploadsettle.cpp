@@ -109,27 +109,42 @@ public:
     void FileAll(const std::vector<Segment>& all)
     {
         struct Entry {
-            int list, at, along; // list: rows, columns, row ends, column ends
-            const Segment* s;
+            int list;          // rows, columns, row ends, column ends
+            long long spot;    // where on the list: at, then along
+            uint32_t segment;  // in all
+        };
+        const auto spot = [](int at, int along) {
+            return static_cast<long long>(static_cast<unsigned long long>(static_cast<long long>(at)) << 32 |
+                                          (static_cast<uint32_t>(along) ^ 0x80000000u));
         };
         std::vector<Entry> entries;
         entries.reserve(3 * all.size());
-        for (const Segment& s : all)
+        for (uint32_t i = 0; i < all.size(); ++i) {
+            const Segment& s = all[i];
             if (s.Horizontal())
-                entries.insert(entries.end(), {{0, s.a.y, s.a.x, &s}, {2, s.a.x, s.a.y, &s}, {2, s.b.x, s.a.y, &s}});
+                entries.insert(entries.end(), {{0, spot(s.a.y, s.a.x), i}, {2, spot(s.a.x, s.a.y), i},
+                                               {2, spot(s.b.x, s.a.y), i}});
             else
-                entries.insert(entries.end(), {{1, s.a.x, s.a.y, &s}, {3, s.a.y, s.a.x, &s}, {3, s.b.y, s.a.x, &s}});
+                entries.insert(entries.end(), {{1, spot(s.a.x, s.a.y), i}, {3, spot(s.a.y, s.a.x), i},
+                                               {3, spot(s.b.y, s.a.x), i}});
+        }
         // Those on one spot in the order filed.
         std::sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& q) {
-            return std::tie(p.list, p.at, p.along, p.s) < std::tie(q.list, q.at, q.along, q.s);
+            if (p.list != q.list)
+                return p.list < q.list;
+            if (p.spot != q.spot)
+                return p.spot < q.spot;
+            return p.segment < q.segment;
         });
         std::vector<Line>* lists[] = {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds};
         for (const Entry& e : entries) {
             std::vector<Line>& lines = *lists[e.list];
-            if (lines.empty() || lines.back().at != e.at)
-                lines.push_back(Line{e.at, {}});
-            Group& g = lines.back().Of(e.s->source);
-            (e.list < 2 && Long(*e.s) ? g.longs : g.runs).push_back(*e.s);
+            const Segment& s = all[e.segment];
+            const int at = static_cast<int>(e.spot >> 32);
+            if (lines.empty() || lines.back().at != at)
+                lines.push_back(Line{at, {}});
+            Group& g = lines.back().Of(s.source);
+            (e.list < 2 && Long(s) ? g.longs : g.runs).push_back(s);
         }
     }
     void File(const CRect&, const Segment& s)
