@@ -7,7 +7,7 @@
 #include "platform/geometry.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 // a / b rounded down.
@@ -25,36 +25,41 @@ inline CRect BlockArea(const CBlockObj* b)
 }
 
 // Items filed under the square cells their rectangles reach, each cell's
-// items side by side; a visit of an area meets every item filed in its
+// items in the order filed; a visit of an area meets every item filed in its
 // cells, an item that spans cells once for each (the callers' tests do not
-// mind repeats).
+// mind repeats). The passes file tens of thousands of items and build their
+// grids again after each move: the items lie in one array, chained per cell,
+// and the cells in a table of open slots.
 template <class T> class CellGrid {
 public:
     explicit CellGrid(int cell) : m_nCell(cell) {}
-    void Clear() { m_cells.clear(); }
+    void Clear()
+    {
+        m_slots.clear();
+        m_nUsed = 0;
+        m_items.clear();
+    }
     void File(const CRect& r, const T& item)
     {
         for (int cx = Cell(r.left); cx <= Cell(r.right); ++cx)
             for (int cy = Cell(r.top); cy <= Cell(r.bottom); ++cy)
-                m_cells[Key(cx, cy)].push_back(item);
+                Append(Key(cx, cy), item);
     }
     template <class F> void Visit(const CRect& area, F&& visit) const
     {
         for (int cx = Cell(area.left); cx <= Cell(area.right); ++cx)
             for (int cy = Cell(area.top); cy <= Cell(area.bottom); ++cy)
-                if (const auto it = m_cells.find(Key(cx, cy)); it != m_cells.end())
-                    for (const T& item : it->second)
-                        visit(item);
+                for (uint32_t i = First(Key(cx, cy)); i != kNone; i = m_items[i].next)
+                    visit(m_items[i].item);
     }
     // Whether test holds for an item filed in the area's cells; stops at the first.
     template <class F> bool Any(const CRect& area, F&& test) const
     {
         for (int cx = Cell(area.left); cx <= Cell(area.right); ++cx)
             for (int cy = Cell(area.top); cy <= Cell(area.bottom); ++cy)
-                if (const auto it = m_cells.find(Key(cx, cy)); it != m_cells.end())
-                    for (const T& item : it->second)
-                        if (test(item))
-                            return true;
+                for (uint32_t i = First(Key(cx, cy)); i != kNone; i = m_items[i].next)
+                    if (test(m_items[i].item))
+                        return true;
         return false;
     }
     // As Visit, but each item once: in the first of the area's cells that
@@ -64,17 +69,77 @@ public:
         const int left = Cell(area.left), top = Cell(area.top);
         for (int cx = left; cx <= Cell(area.right); ++cx)
             for (int cy = top; cy <= Cell(area.bottom); ++cy)
-                if (const auto it = m_cells.find(Key(cx, cy)); it != m_cells.end())
-                    for (const T& item : it->second) {
-                        const CRect& r = rect(item);
-                        if (std::max(Cell(r.left), left) == cx && std::max(Cell(r.top), top) == cy)
-                            visit(item);
-                    }
+                for (uint32_t i = First(Key(cx, cy)); i != kNone; i = m_items[i].next) {
+                    const T& item = m_items[i].item;
+                    const CRect& r = rect(item);
+                    if (std::max(Cell(r.left), left) == cx && std::max(Cell(r.top), top) == cy)
+                        visit(item);
+                }
     }
 
 private:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    struct Slot {
+        long long key;
+        uint32_t first = kNone, last = kNone; // kNone: a free slot
+    };
+    struct Node {
+        T item;
+        uint32_t next;
+    };
     int Cell(int v) const { return DivDown(v, m_nCell); }
     static long long Key(int cx, int cy) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
+    size_t SlotOf(long long key) const
+    {
+        return static_cast<size_t>((static_cast<unsigned long long>(key) * 0x9E3779B97F4A7C15ull) >> 32) &
+               (m_slots.size() - 1);
+    }
+    uint32_t First(long long key) const
+    {
+        if (m_slots.empty())
+            return kNone;
+        for (size_t i = SlotOf(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot& s = m_slots[i];
+            if (s.first == kNone)
+                return kNone;
+            if (s.key == key)
+                return s.first;
+        }
+    }
+    void Append(long long key, const T& item)
+    {
+        if (2 * (m_nUsed + 1) > m_slots.size())
+            Grow();
+        const auto n = static_cast<uint32_t>(m_items.size());
+        m_items.push_back({item, kNone});
+        for (size_t i = SlotOf(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot& s = m_slots[i];
+            if (s.first == kNone) {
+                s = {key, n, n};
+                ++m_nUsed;
+                return;
+            }
+            if (s.key == key) {
+                m_items[s.last].next = n;
+                s.last = n;
+                return;
+            }
+        }
+    }
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(64, 2 * old.size()), Slot{});
+        for (const Slot& s : old)
+            if (s.first != kNone)
+                for (size_t i = SlotOf(s.key);; i = (i + 1) & (m_slots.size() - 1))
+                    if (m_slots[i].first == kNone) {
+                        m_slots[i] = s;
+                        break;
+                    }
+    }
     int m_nCell;
-    std::unordered_map<long long, std::vector<T>> m_cells;
+    std::vector<Slot> m_slots; // a power of two in size, at most half used
+    size_t m_nUsed = 0;
+    std::vector<Node> m_items;
 };

@@ -95,25 +95,167 @@ struct Segment {
 };
 
 // Segments by the row (horizontal) or column (vertical) they run on: lanes
-// run long, a grid would file them in thousands of cells.
+// run long, a grid would file them in thousands of cells. On a row (or
+// column) each source's segments lie apart, the short ones in order of
+// where they start, so that a search reads only those that may reach its
+// stretch, and one for another source's skips a source's hundreds of lines
+// down one trunk; the long ones, few, are all read. The ends of each
+// segment are filed too, by the row (or column) across it that they lie on.
+CRect JoinReach(const Segment& s);
+
 class AxisIndex {
 public:
-    void File(const CRect&, const Segment& s) { (s.Horizontal() ? m_rows[s.a.y] : m_columns[s.a.x]).push_back(s); }
+    // Files many segments at once: in order, not one by one into the middle.
+    void FileAll(const std::vector<Segment>& all)
+    {
+        struct Entry {
+            int list;          // rows, columns, row ends, column ends
+            long long spot;    // where on the list: at, then along
+            uint32_t segment;  // in all
+        };
+        const auto spot = [](int at, int along) {
+            return static_cast<long long>(static_cast<unsigned long long>(static_cast<long long>(at)) << 32 |
+                                          (static_cast<uint32_t>(along) ^ 0x80000000u));
+        };
+        std::vector<Entry> entries;
+        entries.reserve(3 * all.size());
+        for (uint32_t i = 0; i < all.size(); ++i) {
+            const Segment& s = all[i];
+            if (s.Horizontal())
+                entries.insert(entries.end(), {{0, spot(s.a.y, s.a.x), i}, {2, spot(s.a.x, s.a.y), i},
+                                               {2, spot(s.b.x, s.a.y), i}});
+            else
+                entries.insert(entries.end(), {{1, spot(s.a.x, s.a.y), i}, {3, spot(s.a.y, s.a.x), i},
+                                               {3, spot(s.b.y, s.a.x), i}});
+        }
+        // Those on one spot in the order filed.
+        std::sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& q) {
+            if (p.list != q.list)
+                return p.list < q.list;
+            if (p.spot != q.spot)
+                return p.spot < q.spot;
+            return p.segment < q.segment;
+        });
+        std::vector<Line>* lists[] = {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds};
+        for (const Entry& e : entries) {
+            std::vector<Line>& lines = *lists[e.list];
+            const Segment& s = all[e.segment];
+            const int at = static_cast<int>(e.spot >> 32);
+            if (lines.empty() || lines.back().at != at)
+                lines.push_back(Line{at, {}});
+            Group& g = lines.back().Of(s.source);
+            (e.list < 2 && Long(s) ? g.longs : g.runs).push_back(s);
+        }
+    }
+    void File(const CRect&, const Segment& s)
+    {
+        if (s.Horizontal()) {
+            Put(m_rows, s.a.y, s, &POINT::x, Long(s));
+            Put(m_rowEnds, s.a.x, s, &POINT::y, false);
+            Put(m_rowEnds, s.b.x, s, &POINT::y, false);
+        } else {
+            Put(m_columns, s.a.x, s, &POINT::y, Long(s));
+            Put(m_columnEnds, s.a.y, s, &POINT::x, false);
+            Put(m_columnEnds, s.b.y, s, &POINT::x, false);
+        }
+    }
     template <class F> bool Any(const CRect& r, F&& test) const
     {
-        for (auto it = m_rows.lower_bound(r.top); it != m_rows.end() && it->first <= r.bottom; ++it)
-            for (const Segment& s : it->second)
-                if (s.a.x <= r.right && s.b.x >= r.left && test(s))
-                    return true;
-        for (auto it = m_columns.lower_bound(r.left); it != m_columns.end() && it->first <= r.right; ++it)
-            for (const Segment& s : it->second)
-                if (s.a.y <= r.bottom && s.b.y >= r.top && test(s))
-                    return true;
-        return false;
+        return Find(m_rows, r.top, r.bottom, r.left, r.right, &POINT::x, nullptr, test) ||
+               Find(m_columns, r.left, r.right, r.top, r.bottom, &POINT::y, nullptr, test);
+    }
+    // As Any, for a test that holds for no segment of the source.
+    template <class F> bool AnyOther(const CRect& r, const CBlockObj* source, F&& test) const
+    {
+        return Find(m_rows, r.top, r.bottom, r.left, r.right, &POINT::x, &source, test) ||
+               Find(m_columns, r.left, r.right, r.top, r.bottom, &POINT::y, &source, test);
+    }
+    // As AnyOther over JoinReach(s), for a test that holds only where the
+    // segment reads as joined with s: of the segments across s it reads
+    // those that end on s or on which s ends.
+    template <class F> bool AnyJoinedOther(const Segment& s, const CBlockObj* source, F&& test) const
+    {
+        static_assert(kMargin <= JUNCTION_DOT_REACH && kMargin <= kUploadLaneStep - 1, "within JoinReach");
+        const CRect r = JoinReach(s);
+        const CBlockObj* const* skip = &source;
+        if (s.Horizontal()) {
+            const int y = s.a.y;
+            return Find(m_rows, r.top, r.bottom, r.left, r.right, &POINT::x, skip, test) ||
+                   Find(m_columns, s.a.x - kMargin, s.a.x + kMargin, y - kMargin, y + kMargin, &POINT::y, skip, test) ||
+                   Find(m_columns, s.b.x - kMargin, s.b.x + kMargin, y - kMargin, y + kMargin, &POINT::y, skip, test) ||
+                   Find(m_columnEnds, y - kMargin, y + kMargin, s.a.x - kMargin, s.b.x + kMargin, &POINT::x, 0, skip,
+                        test);
+        }
+        const int x = s.a.x;
+        return Find(m_columns, r.left, r.right, r.top, r.bottom, &POINT::y, skip, test) ||
+               Find(m_rows, s.a.y - kMargin, s.a.y + kMargin, x - kMargin, x + kMargin, &POINT::x, skip, test) ||
+               Find(m_rows, s.b.y - kMargin, s.b.y + kMargin, x - kMargin, x + kMargin, &POINT::x, skip, test) ||
+               Find(m_rowEnds, x - kMargin, x + kMargin, s.a.y - kMargin, s.b.y + kMargin, &POINT::y, 0, skip, test);
     }
 
 private:
-    std::map<int, std::vector<Segment>> m_rows, m_columns;
+    static constexpr int kLong = 256; // longer segments are read at every search of their row
+    static bool Long(const Segment& s) { return s.Horizontal() ? s.b.x - s.a.x > kLong : s.b.y - s.a.y > kLong; }
+    struct Group {
+        const CBlockObj* source;
+        std::vector<Segment> runs; // the short ones, by where they start
+        std::vector<Segment> longs;
+    };
+    struct Line {
+        int at;
+        std::vector<Group> groups;
+        Group& Of(const CBlockObj* source)
+        {
+            for (Group& g : groups)
+                if (g.source == source)
+                    return g;
+            return groups.emplace_back(Group{source, {}, {}});
+        }
+    };
+    // Files s on the line at, in order of where it starts along the line.
+    static void Put(std::vector<Line>& lines, int at, const Segment& s, LONG POINT::*along, bool isLong)
+    {
+        auto it = std::lower_bound(lines.begin(), lines.end(), at, [](const Line& l, int v) { return l.at < v; });
+        if (it == lines.end() || it->at != at)
+            it = lines.insert(it, Line{at, {}});
+        Group& g = it->Of(s.source);
+        if (isLong) {
+            g.longs.push_back(s);
+            return;
+        }
+        const auto pos = std::upper_bound(g.runs.begin(), g.runs.end(), s.a.*along,
+                                          [along](int v, const Segment& t) { return v < t.a.*along; });
+        g.runs.insert(pos, s);
+    }
+    // The segments of the lines at lo to hi that run within from to to along them.
+    template <class F>
+    static bool Find(const std::vector<Line>& lines, int lo, int hi, int from, int to, LONG POINT::*along,
+                     const CBlockObj* const* skip, F& test)
+    {
+        return Find(lines, lo, hi, from, to, along, kLong, skip, test);
+    }
+    // lookback: the longest a short one filed there runs.
+    template <class F>
+    static bool Find(const std::vector<Line>& lines, int lo, int hi, int from, int to, LONG POINT::*along,
+                     int lookback, const CBlockObj* const* skip, F& test)
+    {
+        for (auto it = std::lower_bound(lines.begin(), lines.end(), lo, [](const Line& l, int v) { return l.at < v; });
+             it != lines.end() && it->at <= hi; ++it)
+            for (const Group& g : it->groups) {
+                if (skip && g.source == *skip)
+                    continue;
+                for (const Segment& s : g.longs)
+                    if (s.a.*along <= to && s.b.*along >= from && test(s))
+                        return true;
+                auto s = std::lower_bound(g.runs.begin(), g.runs.end(), from - lookback,
+                                          [along](const Segment& t, int v) { return t.a.*along < v; });
+                for (; s != g.runs.end() && s->a.*along <= to; ++s)
+                    if (s->b.*along >= from && test(*s))
+                        return true;
+            }
+        return false;
+    }
+    std::vector<Line> m_rows, m_columns, m_rowEnds, m_columnEnds;
 };
 
 int Distance(CPoint p, const CRect& r)
@@ -291,12 +433,18 @@ public:
                   std::unordered_map<const CBlockObj*, std::vector<Text>>& textCache, bool labels)
         : m_view(view), m_doc(doc), m_textCache(textCache), m_bLabels(labels)
     {
-        for (CObject* o : doc.m_blockList)
-            AddBlock(static_cast<CBlockObj*>(o));
+        {
+            // The connectors drawn for their labels find their lines in an index: no line changes here.
+            const CConnectorLineIndex connectorLines(&doc);
+            for (CObject* o : doc.m_blockList)
+                AddBlock(static_cast<CBlockObj*>(o));
+        }
         for (CObject* o : doc.m_lineList)
             Connects(static_cast<CConnectLineObj*>(o));
+        std::vector<Segment> segments;
         for (CObject* o : doc.m_lineList)
-            AddLine(static_cast<CConnectLineObj*>(o));
+            AddLine(static_cast<CConnectLineObj*>(o), &segments);
+        m_segments.FileAll(std::move(segments));
     }
     // Files the line under the jump connectors it ends at.
     void Connects(CConnectLineObj* l)
@@ -375,12 +523,16 @@ public:
             AddText(b, t);
         }
     }
-    void AddLine(CConnectLineObj* l)
+    // Its segments go to segments where given, to be filed all at once.
+    void AddLine(CConnectLineObj* l, std::vector<Segment>* segments = nullptr)
     {
         Connects(l);
         const CBlockObj* source = SourceOf(l);
         for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source))
-            m_segments.File(CRect(s.a, s.b), s);
+            if (segments)
+                segments->push_back(s);
+            else
+                m_segments.File(CRect(s.a, s.b), s);
         AddDots(l, source);
     }
     void AddDots(const CConnectLineObj* l, const CBlockObj* source)
@@ -494,8 +646,9 @@ public:
                         const auto over = [&](CBlockObj* b, int pin) {
                             return t.first == b && OverPin(t.second.box, m_view.PinPoint(b, pin, 0));
                         };
-                        const bool overOwnPin = over(l->m_pBlock1, l->m_nPin1) || over(l->m_pBlock2, l->m_nPin2);
-                        if (!IsGone(t.first) && !overOwnPin && Through(s, t.second.box)) {
+                        // The pins are looked up only for a text the segment runs through.
+                        if (Through(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
+                            !over(l->m_pBlock2, l->m_nPin2)) {
                             const auto mine = ConnectionOf(l);
                             // The connector moves with its label: the line
                             // may have no other way to its pin.
@@ -506,7 +659,7 @@ public:
                         }
                         return false;
                     });
-                m_segments.Any(JoinReach(s), [&](const Segment& t) {
+                m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
                     if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
                         either(t.line, l);
                     return false;
@@ -516,7 +669,7 @@ public:
                 if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
-                m_segments.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const Segment& t) {
+                m_segments.AnyOther(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), source, [&](const Segment& t) {
                     if (t.source != source && !IsGone(t.line) && Distance(dot, t) <= JUNCTION_DOT_REACH)
                         either(l, t.line);
                     return false;
@@ -641,7 +794,7 @@ public:
                     return b != self && b != end && !IsGone(b) && Meets(area, Stubs(b));
                 }))
                 return false;
-            if (m_segments.Any(JoinReach(s), [&](const Segment& t) {
+            if (m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
                     return t.source != source && !IsGone(t.line) && ReadJoined(s, t);
                 }) ||
                 PointsAtPin(s, pin, pin))
@@ -671,7 +824,7 @@ public:
                 if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
-                if (m_segments.Any(Grow(CRect(dot, dot), kDotRoom), [&](const Segment& t) {
+                if (m_segments.AnyOther(Grow(CRect(dot, dot), kDotRoom), source, [&](const Segment& t) {
                         return t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDotRoom;
                     }))
                     return false;
@@ -866,10 +1019,8 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
             state.Widened(WidenGapBeside(*it, 1, room.cx));
         for (auto it = lowerAt.rbegin(); it != lowerAt.rend(); ++it)
             LowerRowsFrom(*it, room.cy);
-        if (!widenAt.empty() || !lowerAt.empty()) {
-            picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
-            continue;
-        }
+        if (!widenAt.empty() || !lowerAt.empty())
+            continue; // the next round reads the moved picture afresh
         if (bad.empty())
             break;
         // Each connection drawn again takes a pair, or its own again: where
@@ -1154,6 +1305,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
     // The labels as drawn, now that both lines are there.
     texts.erase(female);
     texts.erase(male);
+    const CConnectorLineIndex connectorLines(doc); // one walk of the lines for both labels
     picture->AddTexts(female);
     picture->AddTexts(male);
     return true;
