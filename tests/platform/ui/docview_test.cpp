@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -366,6 +367,33 @@ TEST_F(DocView, ADocumentWindowRestoredTheFirstTimeTakesMostOfTheArea)
     EXPECT_EQ(sub->geometry(), QRect(30, 40, 300, 200));
 }
 
+// The stagger takes as many steps as a third of the area's height holds, the
+// last one included, before the next window starts again at the corner.
+TEST_F(DocView, TheStaggerStartsAgainAtTheCornerAfterItsLastStep)
+{
+    m_main->GetWidget()->resize(700, 360);
+    Pump();
+    std::vector<CMDIChildWnd*> children;
+    children.push_back(static_cast<CMDIChildWnd*>(ViewOf(m_tmpl->OpenDocumentFile(nullptr))->GetParentFrame()));
+    children.front()->MDIMaximize();
+    Pump();
+    QMdiSubWindow* sub = children.front()->GetSubWindow();
+    const QSize area = sub->mdiArea()->viewport()->size();
+    const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    const int steps = area.height() / (3 * step);
+    ASSERT_GE(steps, 2);
+    ASSERT_LE(steps, 6);
+    while (static_cast<int>(children.size()) < steps + 3)
+        children.push_back(static_cast<CMDIChildWnd*>(ViewOf(m_tmpl->OpenDocumentFile(nullptr))->GetParentFrame()));
+    Pump();
+    for (size_t i = 0; i < children.size(); ++i) {
+        children[i]->MDIRestore();
+        Pump();
+        const int at = step * (static_cast<int>(i) % (steps + 1));
+        EXPECT_EQ(children[i]->GetSubWindow()->geometry().topLeft(), QPoint(at, at)) << "window " << i;
+    }
+}
+
 TEST_F(DocView, CommandsGoViewChildFrameMainFrameApplicationAndUpdatesBeforeShowing)
 {
     m_tmpl->OpenDocumentFile(nullptr);
@@ -588,6 +616,8 @@ TEST_F(DocView, StatusBarPanesToolbarAndDockingBar)
     ASSERT_NE(btn, nullptr);
     QTest::mousePress(btn, Qt::LeftButton, Qt::NoModifier, QPoint(btn->width() - 3, btn->height() / 2));
     EXPECT_EQ(m_main->m_nDropDown, static_cast<int>(kCmdApp));
+    // No button stays held for the tests after this one.
+    QTest::mouseRelease(btn, Qt::LeftButton, Qt::NoModifier, QPoint(btn->width() - 3, btn->height() / 2));
     tb.GetToolBarCtrl().HideButton(kCmdApp);
     EXPECT_TRUE(tb.GetToolBarCtrl().IsButtonHidden(kCmdApp));
 

@@ -121,6 +121,8 @@ TEST_F(DockedBarRows, BarsThatDoNotFitWrapAndEachRowFillsTheFrame)
     } cases[] = {
         {900, "A " + std::to_string(900 - 200 - 150 - 2 * g) + ", B 200, C 150"},
         {600, "A " + std::to_string(600 - 200 - g) + ", B 200 / C 600"},
+        // The bars' widths fit, the gaps between them do not.
+        {650 + g, "A " + std::to_string(650 - 200) + ", B 200 / C " + std::to_string(650 + g)},
         {400, "A 400 / B 200, C " + std::to_string(400 - 200 - g)},
         {320, "A 320 / B 320 / C 320"},
         {900, "A " + std::to_string(900 - 200 - 150 - 2 * g) + ", B 200, C 150"},
@@ -146,8 +148,9 @@ TEST_F(DockedBarRows, BarsThatDoNotFitWrapAndEachRowFillsTheFrame)
 }
 
 // A floated bar keeps its place and size and a closed one stays closed; the
-// docked ones fit the row without them. Shown again, a closed bar takes its
-// place in the rows; a bar that asks for another width is fitted again.
+// docked ones fit the row without them, at once when the bar is closed.
+// Shown again, a closed bar takes its place in the rows; a bar that asks for
+// another width is fitted again.
 TEST_F(DockedBarRows, FloatedAndClosedBarsStayWhereTheUserPutThem)
 {
     QDockWidget* b = Dock(1);
@@ -176,6 +179,16 @@ TEST_F(DockedBarRows, FloatedAndClosedBarsStayWhereTheUserPutThem)
     m_frame->RecalcLayout();
     Settle();
     EXPECT_EQ(Rows(&faults), "A 700 / C 700");
+    EXPECT_EQ(faults, "");
+
+    // Closing a bar fits the others at once: A and C share the row B had wrapped them apart with.
+    Bar(2)->m_szDefault.cx = kWidths[2];
+    b->setFloating(false);
+    ResizeFrame(500);
+    EXPECT_EQ(Rows(&faults), "A 500 / B 200, C " + std::to_string(500 - 200 - m_gap));
+    b->close();
+    Settle();
+    EXPECT_EQ(Rows(&faults), "A " + std::to_string(500 - 150 - m_gap) + ", C 150");
     EXPECT_EQ(faults, "");
 }
 

@@ -100,7 +100,7 @@ QStringList Lines(const QString& text, const QFont& font, int width)
 }
 
 // The texts with arrows break only at spaces, at every width the box may
-// give them: no line ends inside "PC->Device" or "Device-->PC".
+// give them: no line ends inside "PC->Device", "Device-->PC" or "PC<-Device".
 TEST(QtMessageSink, ArrowsInATextStayWhole)
 {
     const char16_t* texts[] = {
@@ -108,6 +108,7 @@ TEST(QtMessageSink, ArrowsInATextStayWhole)
          u"you must transfer the circuit program:PC->Device / Device->PC, and must be master mode(address=0)"),
         u"Download PC->Device failed\nDetails in the Information Window",
         u"Wrong password UpLoad Device-->PC failed!",
+        u"Copied PC<-Device in the last transfer",
     };
     const QFont font = QApplication::font("QMessageBox");
     for (const char16_t* text : texts) {
