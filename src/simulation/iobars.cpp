@@ -15,6 +15,17 @@ namespace {
 constexpr int kButtonWidth = 27;
 constexpr int kInputFieldWidth = 57;
 constexpr int kOutputFieldWidth = 86;
+constexpr int kRightMargin = 4;
+
+// A value field's place: the label in the lower half, the edit in the upper.
+struct FieldRects {
+    explicit FieldRects(const CRect& r)
+        : label(r.left, r.top + r.Height() / 2, r.right, r.bottom),
+          edit(r.left + 2, r.top + 1, r.right - 2, r.top + r.Height() / 2)
+    {
+    }
+    CRect label, edit;
+};
 
 bool IsLadder(const CZorelDoc* doc) { return doc && doc->m_nMode == DOC_MODE_LAD; }
 
@@ -88,8 +99,17 @@ BOOL CIoBarDlg::Create(CWnd* parent, CDiagramViewBase* view)
 BOOL CIoBarDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    CRect client;
+    GetClientRect(&client);
+    m_nLineHeight = client.Height();
     Rebuild();
     return TRUE;
+}
+
+void CIoBarDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    PlaceControls(cx);
 }
 
 void CIoBarDlg::DeleteControls()
@@ -122,6 +142,9 @@ void CIoBarDlg::Rebuild()
     for (IoBarItem& item : m_items)
         Refresh(item.block);
     m_bRebuilding = FALSE;
+    CRect client;
+    GetClientRect(&client);
+    PlaceControls(client.Width());
     // The bar asks for the width of its new controls.
     if (CFrameWnd* frame = GetParentFrame())
         frame->RecalcLayout();
@@ -164,10 +187,51 @@ BOOL CIoBarDlg::IsShowOnly() const
 
 CRect CIoBarDlg::NextRect(int cx) const
 {
-    CRect client;
-    GetClientRect(&client);
     const int left = m_nLeft + m_nFields * m_nFieldWidth + m_nButtons * kButtonWidth;
-    return CRect(left, client.top, left + cx, client.bottom);
+    return CRect(left, 0, left + cx, m_nLineHeight);
+}
+
+// Left to right after the "<<" button, a control that does not fit beside
+// the ones before it starting the next line below, each whole.
+std::vector<CRect> CIoBarDlg::ItemRects(int cx) const
+{
+    std::vector<CRect> rects;
+    int left = m_nLeft, top = 0;
+    for (const IoBarItem& item : m_items) {
+        const int width = item.lamp ? kButtonWidth : m_nFieldWidth;
+        if (left > m_nLeft && left + width + kRightMargin > cx) {
+            left = m_nLeft;
+            top += m_nLineHeight;
+        }
+        rects.emplace_back(left, top, left + width, top + m_nLineHeight);
+        left += width;
+    }
+    return rects;
+}
+
+CSize CIoBarDlg::GetContentSize(int cx) const
+{
+    CSize size(m_nLeft + kRightMargin, m_nLineHeight);
+    for (const CRect& r : ItemRects(cx))
+        size = CSize(std::max<int>(size.cx, r.right + kRightMargin), std::max<int>(size.cy, r.bottom));
+    return size;
+}
+
+void CIoBarDlg::PlaceControls(int cx)
+{
+    const std::vector<CRect> rects = ItemRects(cx);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        IoBarItem& item = m_items[i];
+        if (item.lamp) {
+            item.control->MoveWindow(&rects[i]);
+            continue;
+        }
+        const FieldRects field(rects[i]);
+        if (item.label)
+            item.label->MoveWindow(&field.label);
+        if (item.control)
+            item.control->MoveWindow(&field.edit);
+    }
 }
 
 void CIoBarDlg::MakeLamp(IoBarItem& item, UINT id)
@@ -187,15 +251,13 @@ void CIoBarDlg::MakeLamp(IoBarItem& item, UINT id)
 
 void CIoBarDlg::MakeValueField(IoBarItem& item, UINT id, int width, BOOL readOnly)
 {
-    const CRect r = NextRect(width);
-    const int mid = r.top + r.Height() / 2;
+    const FieldRects field(NextRect(width));
     auto label = std::make_unique<CStatic>();
-    if (label->Create(item.caption, WS_CHILD | WS_VISIBLE | SS_CENTER, CRect(r.left, mid, r.right, r.bottom), this))
+    if (label->Create(item.caption, WS_CHILD | WS_VISIBLE | SS_CENTER, field.label, this))
         item.label = label.get();
     m_controls.push_back(std::move(label));
     auto edit = std::make_unique<CIntegerEdit>(5);
-    if (edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_RIGHT | ES_AUTOHSCROLL, CRect(r.left + 2, r.top + 1, r.right - 2, mid),
-                     this, id)) {
+    if (edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_RIGHT | ES_AUTOHSCROLL, field.edit, this, id)) {
         edit->SetNegativeAllowed(true);
         edit->ChangeFlags(NF_AUTO_DECIMAL_POINT, 0);
         if (readOnly)

@@ -8,6 +8,7 @@
 #include "platform/ui/dialog.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -41,11 +42,15 @@ public:
     const std::vector<IoBarItem>& GetItems() const { return m_items; }
     // The item whose caption is the text ("I0", "AQ1"), or null.
     const IoBarItem* FindItem(const CString& caption) const;
-    // The width its controls take, in pixels.
-    int GetContentWidth() const { return m_nLeft + m_nFields * m_nFieldWidth + m_nButtons * 27 + 4; }
+    // The width its controls take in one line, in pixels.
+    int GetContentWidth() const { return GetContentSize(std::numeric_limits<int>::max()).cx; }
+    // The size its controls take in lines no wider than cx where they allow
+    // (each line holds one control at least).
+    CSize GetContentSize(int cx) const;
 
 protected:
     BOOL OnInitDialog() override;
+    void OnSize(UINT nType, int cx, int cy) override;
     void OnOK() override {}
     void OnCancel() override {}
     // The shown blocks in their order.
@@ -53,8 +58,12 @@ protected:
     virtual void MakeControl(IoBarItem& item) = 0;
     IoBarItem* ItemOf(HWND control);
     IoBarItem* ItemOfBlock(const CBlockObj* block);
-    // The next control's rectangle: cx wide, the client height.
+    // The next control's rectangle in the first line: cx wide, a line high.
     CRect NextRect(int cx) const;
+    // Where each item's control stands in lines no wider than cx.
+    std::vector<CRect> ItemRects(int cx) const;
+    // Moves the controls into the lines of that width.
+    void PlaceControls(int cx);
     void DeleteControls();
     void SetLamp(IoBarItem& item, BOOL on);
     void SetValueText(IoBarItem& item, int value);
@@ -71,6 +80,7 @@ protected:
     int m_nButtons = 0;
     int m_nFieldWidth = 0;
     int m_nLeft = 0;
+    int m_nLineHeight = 0; // the template's height
     BOOL m_bRebuilding = FALSE;
     BOOL m_bInputs = FALSE;
 };
@@ -122,13 +132,24 @@ public:
             DestroyWindow();
     }
     Dlg m_dlg;
-    // The Inputs and Outputs bars ask for the width of their controls.
+    // The Inputs and Outputs bars ask for the width of their controls, and
+    // with less room lay them out in further lines.
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override
     {
         CSize size = CSizingControlBar::CalcFixedLayout(bStretch, bHorz);
         if constexpr (std::is_base_of_v<CIoBarDlg, Dlg>)
             size.cx = std::max(m_dlg.GetContentWidth(), GetCaptionWidth());
         return size;
+    }
+    CSize CalcDynamicLayout(int nLength, DWORD dwMode) override
+    {
+        if constexpr (std::is_base_of_v<CIoBarDlg, Dlg>) {
+            if (dwMode & LM_HORZ) {
+                const CSize size = m_dlg.GetContentSize(nLength);
+                return CSize(std::max<int>(size.cx, GetCaptionWidth()), std::max(size.cy, m_szDefault.cy));
+            }
+        }
+        return CSizingControlBar::CalcDynamicLayout(nLength, dwMode);
     }
 
 protected:

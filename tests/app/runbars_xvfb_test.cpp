@@ -1,7 +1,9 @@
 // The run-time bars of a diagram window on a real X server, as users see
-// them at 1920 and 1600 pixels wide: bars whose controls do not fit one row
-// wrap onto further rows, and every lamp and value field shows whole and
-// takes its click, maximised and restored, under F3 and in the online test.
+// them at 1920 and 1600 pixels wide and on laptops 1280 and 1024 pixels wide
+// with the WorkBox docked: bars whose controls do not fit one row wrap onto
+// further rows, a bar wider than the window lays its controls out in further
+// lines, and every lamp and value field shows whole and takes its click,
+// maximised, restored, resized and tiled, under F3 and in the online test.
 #include "app/mainfrm.h"
 
 #include "blocks/blockfactory.h"
@@ -21,13 +23,21 @@
 #include "app_fixture.h"
 #include "support/x_peers.h"
 
+#include <QDockWidget>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,14 +89,54 @@ std::string Describe(const QRect& r)
            std::to_string(r.height());
 }
 
+// The width a docked bar asks for in a frame of that width.
+int AskedWidth(CControlBar* bar, int room)
+{
+    const int fixed = bar->CalcFixedLayout(FALSE, TRUE).cx;
+    return fixed > room ? bar->CalcDynamicLayout(room, LM_HORZ | LM_HORZDOCK).cx : fixed;
+}
+
 // What is wrong with the bars: a bar over another or over the diagram, or
 // past the window; a control or a caption's button of a bar that does not
-// show whole.
+// show whole; a window wider than the MDI area; a row the bars of the row
+// below it would fit into.
 std::string BarFaults(CChildFrame* frame, const std::vector<std::pair<const char*, CControlBar*>>& bars)
 {
     std::string faults;
     const QRect window = ShownRect(frame->GetWidget());
     const QRect diagram = GlobalRect(frame->GetActiveView()->GetWidget());
+    QMdiSubWindow* sub = frame->GetSubWindow();
+    if (sub->width() > sub->mdiArea()->viewport()->width())
+        faults += "the window is " + std::to_string(sub->width()) + " px wide, the MDI area " +
+                  std::to_string(sub->mdiArea()->viewport()->width()) + "; ";
+    // The docked bars by the rows they stand in, each row from the left.
+    std::map<int, std::map<int, std::pair<const char*, CControlBar*>>> rows;
+    for (const auto& bar : bars)
+        if (const QWidget* dock = bar.second->GetWidget(); dock->isVisible() && !bar.second->IsFloating())
+            rows[dock->y()][dock->x()] = bar;
+    const QWidget* inner = frame->GetMainWindow();
+    const int room = inner->width();
+    const int gap = inner->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, inner);
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
+        // A row as high as its highest bar needs at the width it has.
+        int high = 0, shown = 0;
+        for (const auto& [x, bar] : row->second) {
+            const QWidget* client = static_cast<const QDockWidget*>(bar.second->GetWidget())->widget();
+            high = std::max<int>(high, bar.second->CalcDynamicLayout(client->width(), LM_HORZ | LM_HORZDOCK).cy);
+            shown = client->height();
+        }
+        if (shown > high)
+            faults += std::string(row->second.begin()->second.first) + "'s row is " + std::to_string(shown) +
+                      " px high, its bars need " + std::to_string(high) + "; ";
+        if (std::next(row) == rows.end())
+            break;
+        int used = 0;
+        for (const auto& [x, bar] : row->second)
+            used += AskedWidth(bar.second, room) + gap;
+        const auto& [name, below] = std::next(row)->second.begin()->second;
+        if (used + AskedWidth(below, room) <= room)
+            faults += std::string(name) + " has a row of its own but fits the row above it; ";
+    }
     for (size_t i = 0; i < bars.size(); ++i) {
         const auto& [name, bar] = bars[i];
         const QWidget* dock = bar->GetWidget();
@@ -174,7 +224,7 @@ class RunBarsOnX : public AppTest {};
 TEST_F(RunBarsOnX, DISABLED_EveryControlOfTheBarsShowsWholeAndTakesItsClick)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    ASSERT_EQ(screens.size(), 2) << "the X server has a 1920 and a 1600 pixel wide screen";
+    ASSERT_EQ(screens.size(), 4) << "the X server has screens 1920, 1600, 1280 and 1024 pixels wide";
     const struct {
         const char16_t* name;
         std::vector<std::pair<int, int>> blocks;
@@ -227,7 +277,10 @@ TEST_F(RunBarsOnX, DISABLED_EveryControlOfTheBarsShowsWholeAndTakesItsClick)
                         {online ? "Monitor Control" : "Simulation", first}};
                     Settle();
                     EXPECT_EQ(BarFaults(frame, bars), "");
-                    EXPECT_GE(frame->GetActiveView()->GetWidget()->height(), 200) << "the diagram keeps room";
+                    // In a restored window on a laptop's screen the bars' lines take most of it.
+                    EXPECT_GE(frame->GetActiveView()->GetWidget()->height(),
+                              std::min(200, frame->GetWidget()->height() / 4))
+                        << "the diagram keeps room";
                     if (!online) {
                         EXPECT_EQ(InputsAClickDoesNotSwitch(frame->GetInputBarDlg(), s), "") << "switch no input";
                         // An output that changes repaints its bar and moves nothing.
@@ -249,6 +302,23 @@ TEST_F(RunBarsOnX, DISABLED_EveryControlOfTheBarsShowsWholeAndTakesItsClick)
                             EXPECT_EQ(BarFaults(frame, bars), "") << "after the Inputs bar was rebuilt";
                             for (const IoBarItem& item : inputs->GetItems())
                                 item.block->m_nPar[kParSimBehaviour] = 0;
+                        }
+                        if (restored && CString(program.name) == u"largest") {
+                            // Made narrower and wide again, the window's bars stand in as few
+                            // rows as fit once it has settled.
+                            QMdiSubWindow* sub = frame->GetSubWindow();
+                            const QRect was = sub->geometry();
+                            for (const int width : {100, was.width() / 2, was.width()}) {
+                                sub->resize(width, was.height());
+                                Settle();
+                                EXPECT_EQ(BarFaults(frame, bars), "") << "resized to " << width << " px";
+                            }
+                            // Tiled, the window keeps its controls in view.
+                            Frame()->SendMessage(WM_COMMAND, ID_WINDOW_TILE_HORZ);
+                            Settle();
+                            EXPECT_EQ(BarFaults(frame, bars), "") << "tiled";
+                            EXPECT_EQ(InputsAClickDoesNotSwitch(frame->GetInputBarDlg(), s), "") << "tiled";
+                            sub->setGeometry(was);
                         }
                         if (restored && CString(program.name) == u"eight") {
                             // The Inputs bar dragged out by its caption floats where it was let

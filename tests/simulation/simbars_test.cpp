@@ -7,6 +7,8 @@
 #include <QDockWidget>
 
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -238,6 +240,74 @@ TEST_F(SimWindowTest, TheInputsBarShowsEveryInputWhereTheRowHasRoom)
     EXPECT_EQ(inputsDock->width(), inputsWidth + 200);
     EXPECT_EQ(dock(IDiagramFrameBars::Outputs)->width(), outputsWidth);
     EXPECT_EQ(dock(IDiagramFrameBars::SimulationControl)->width(), controlWidth);
+}
+
+// What of the Inputs bar's controls lies outside its bar or over another,
+// and how many lines they stand in.
+std::string CutControls(CInputBarDlg* inputs, QDockWidget* dock, std::set<int>* lines)
+{
+    std::string cut;
+    const QWidget* client = dock->widget();
+    const QRect inside(client->mapToGlobal(QPoint(0, 0)), client->size());
+    std::vector<QRect> taken;
+    for (const IoBarItem& item : inputs->GetItems()) {
+        const QWidget* w = item.control->GetWidget();
+        const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+        lines->insert(r.top());
+        for (const QRect& other : taken)
+            if (other.intersects(r))
+                cut += item.caption.ToUtf8() + " covers another; ";
+        if (!inside.contains(r))
+            cut += item.caption.ToUtf8() + " lies outside its bar; ";
+        taken.push_back(r);
+    }
+    return cut;
+}
+
+// A bar wider than its window lays its controls out in further lines, each
+// whole inside the bar, and the window needs no more width than the bar's
+// narrowest lines; a bar rebuilt with wider controls is fitted at once.
+TEST_F(SimWindowTest, ABarWiderThanItsWindowLaysItsControlsOutInLines)
+{
+    CZorelDoc program;
+    program.OnNewDocument();
+    for (int i = 0; i < 16; ++i) {
+        auto* in = new CBlockIn(600);
+        in->m_ptPos = CPoint(100 + 150 * (i / 8), 60 + 50 * (i % 8));
+        in->m_size = CSize(25, 36);
+        program.AddBlock(in);
+    }
+    const CString path = folder.FilePath(u"sixteen.qfb");
+    ASSERT_TRUE(program.OnSaveDocument(path));
+    OpenWithBars(path);
+    CInputBarDlg* inputs = frame->GetInputBarDlg();
+    ASSERT_EQ(inputs->GetItems().size(), 16u);
+    QDockWidget* dock = static_cast<CSizingControlBar*>(frame->GetRunTimeBar(IDiagramFrameBars::Inputs))->GetDockWidget();
+    frame->GetWidget()->resize(1000, 600);
+    QApplication::processEvents();
+    std::set<int> lines;
+    EXPECT_EQ(CutControls(inputs, dock, &lines), "");
+    EXPECT_EQ(lines.size(), 1u);
+    // As value fields the inputs take more than the window's width.
+    for (const IoBarItem& item : inputs->GetItems())
+        item.block->m_nPar[27] = 3;
+    inputs->Rebuild();
+    QApplication::processEvents();
+    lines.clear();
+    EXPECT_EQ(CutControls(inputs, dock, &lines), "") << "rebuilt";
+    EXPECT_EQ(lines.size(), 1u) << "rebuilt";
+    const struct {
+        int width;
+        size_t lines;
+    } cases[] = {{600, 2}, {1000, 1}};
+    for (const auto& c : cases) {
+        frame->GetWidget()->resize(c.width, 600);
+        QApplication::processEvents();
+        lines.clear();
+        EXPECT_EQ(CutControls(inputs, dock, &lines), "") << c.width << " px";
+        EXPECT_EQ(lines.size(), c.lines) << c.width << " px";
+        EXPECT_EQ(frame->GetWidget()->width(), c.width) << "the window is as wide as it was made";
+    }
 }
 
 TEST_F(SimWindowTest, MomentaryAndFrequencyInputsGetTheirOwnControls)

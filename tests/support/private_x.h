@@ -20,11 +20,10 @@ struct PrivateXRun {
 
 // exe: this binary's name (argv[0] of the child); filter: the gtest filter of
 // the tests to run there; env: variables set in the child before it starts;
-// screen: the X server's screen, WIDTHxHEIGHTxDEPTH; secondScreen, when
-// given, a second screen of the same server.
+// screens: the X server's screens in order, each WIDTHxHEIGHTxDEPTH.
 inline PrivateXRun RunTestsOnPrivateX(const char* exe, const std::string& filter,
                                       const std::vector<std::pair<std::string, std::string>>& env,
-                                      const char* screen = "800x600x24", const char* secondScreen = nullptr)
+                                      const std::vector<std::string>& screens = {"800x600x24"})
 {
     PrivateXRun run;
     if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xclip", X_OK) != 0) {
@@ -40,13 +39,14 @@ inline PrivateXRun RunTestsOnPrivateX(const char* exe, const std::string& filter
     const pid_t xvfb = ::fork();
     if (xvfb == 0) {
         ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        if (secondScreen)
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen,
-                    "-screen", "1", secondScreen, static_cast<char*>(nullptr));
-        else
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen,
-                    static_cast<char*>(nullptr));
+        std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp"};
+        for (size_t i = 0; i < screens.size(); ++i)
+            args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv("/usr/bin/Xvfb", argv.data());
         ::_exit(127);
     }
     ::close(fds[1]);

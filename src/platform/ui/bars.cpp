@@ -101,6 +101,8 @@ CSize CControlBar::CalcFixedLayout(BOOL, BOOL)
     return CSize(std::max(hint.width(), 0), std::max(hint.height(), 0));
 }
 
+CSize CControlBar::CalcDynamicLayout(int, DWORD dwMode) { return CalcFixedLayout(FALSE, (dwMode & LM_HORZ) != 0); }
+
 BOOL CControlBar::IsFloating() const
 {
     auto* dw = qobject_cast<QDockWidget*>(m_pWidget);

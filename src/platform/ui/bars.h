@@ -53,6 +53,10 @@ struct NMTTDISPINFO {
 using TOOLTIPTEXT = NMTTDISPINFO;
 using TOOLTIPTEXTW = NMTTDISPINFO;
 
+// How CalcDynamicLayout is asked: along the frame's width, docked in a row.
+constexpr DWORD LM_HORZ = 0x02;
+constexpr DWORD LM_HORZDOCK = 0x08;
+
 // Status bar pane styles.
 constexpr UINT SBPS_NORMAL = 0x0000;
 constexpr UINT SBPS_NOBORDERS = 0x0100;
@@ -74,6 +78,10 @@ public:
     BOOL IsFloating() const;
     // The size the bar asks for where it is docked.
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
+    // The size the bar takes in nLength pixels of width (LM_HORZ): a bar that
+    // can lay its controls out in further lines is then no wider than that
+    // where its controls allow; the others take their fixed size.
+    virtual CSize CalcDynamicLayout(int nLength, DWORD dwMode);
     CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
     // Idle: the bar's items ask pTarget for their state.
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler);

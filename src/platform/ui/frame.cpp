@@ -479,6 +479,7 @@ void CFrameWnd::FitBarRow()
     std::vector<QDockWidget*> docks;
     std::vector<int> asked;
     size_t spare = std::numeric_limits<size_t>::max();
+    const int room = m_pMain->width();
     int widest = 0;
     for (size_t i = 0; i < m_barRow.bars.size(); ++i) {
         CControlBar* bar = m_barRow.bars[i];
@@ -491,12 +492,16 @@ void CFrameWnd::FitBarRow()
             continue;
         if (i == m_barRow.spare)
             spare = docks.size();
-        const CSize size = bar->CalcFixedLayout(FALSE, TRUE);
+        CSize size = bar->CalcFixedLayout(FALSE, TRUE);
+        // A bar wider than the frame lays its controls out in further lines
+        // where it can: the frame need be no wider than its narrowest layout.
+        if (size.cx > room)
+            size = bar->CalcDynamicLayout(room, LM_HORZ | LM_HORZDOCK);
         // No row may squeeze a bar below what its controls take.
         dock->widget()->setMinimumSize(size.cx, size.cy);
         docks.push_back(dock);
         asked.push_back(size.cx);
-        widest = std::max(widest, static_cast<int>(size.cx));
+        widest = std::max(widest, static_cast<int>(bar->CalcDynamicLayout(0, LM_HORZ | LM_HORZDOCK).cx));
     }
     m_bFittingBarRow = TRUE;
     if (!docks.empty()) {
@@ -530,7 +535,7 @@ void CFrameWnd::FitBarRow()
         if (QLayout* layout = m_pMain->layout())
             layout->activate();
     }
-    // The frame as wide as its widest bar and as high as its rows take.
+    // The frame as wide as the narrowest layout of its widest bar and as high as its rows take.
     const int high = docks.empty() || !m_pMain->layout() ? 0 : m_pMain->layout()->minimumSize().height();
     SetLeastSize(CSize(widest, high));
     m_bFittingBarRow = FALSE;
