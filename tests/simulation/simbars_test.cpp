@@ -5,6 +5,8 @@
 #include "blocks/kinds/runstate.h"
 
 #include <QDockWidget>
+#include <QMainWindow>
+#include <QStyle>
 
 #include <functional>
 #include <set>
@@ -308,6 +310,28 @@ TEST_F(SimWindowTest, ABarWiderThanItsWindowLaysItsControlsOutInLines)
         EXPECT_EQ(lines.size(), c.lines) << c.width << " px";
         EXPECT_EQ(frame->GetWidget()->width(), c.width) << "the window is as wide as it was made";
     }
+}
+
+// Bars opened in a window narrower than the widest of them widen the window
+// to hold it, and then stand in the rows of the window's new width: the
+// Inputs and Outputs bars of a small program share the first row.
+TEST_F(SimWindowTest, BarsOpenedInANarrowWindowFitTheWidthItGrowsTo)
+{
+    OpenWithBars(SaveAndProgram());
+    frame->CloseRunBars();
+    frame->GetWidget()->resize(100, 600);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->OpenSimulationBars());
+    QApplication::processEvents();
+    auto dock = [this](IDiagramFrameBars::Bar bar) {
+        return static_cast<CSizingControlBar*>(frame->GetRunTimeBar(bar))->GetDockWidget();
+    };
+    const int room = frame->GetMainWindow()->width();
+    ASSERT_GT(room, 100);
+    const int pair = dock(IDiagramFrameBars::Inputs)->widget()->minimumWidth() +
+                     dock(IDiagramFrameBars::Outputs)->widget()->minimumWidth();
+    ASSERT_LT(pair + 2 * frame->GetMainWindow()->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent), room);
+    EXPECT_EQ(dock(IDiagramFrameBars::Inputs)->y(), dock(IDiagramFrameBars::Outputs)->y());
 }
 
 TEST_F(SimWindowTest, MomentaryAndFrequencyInputsGetTheirOwnControls)

@@ -362,18 +362,22 @@ void CFrameWnd::DockControlBarBeside(CControlBar* pBar, CControlBar* pNeighbour)
     pBar->SetBarStyle((pBar->GetBarStyle() & ~CBRS_ALIGN_ANY) | (pNeighbour->GetBarStyle() & CBRS_ALIGN_ANY));
 }
 
-// Fits the frame's row of bars again when the frame's window is resized, and
-// once things have settled when a bar of the row is shown or hidden (closed,
-// floated, docked again) or let go after a drag.
+// Fits the frame's row of bars again when the frame's window is resized (at
+// once and after it has settled), and once things have settled when a bar of
+// the row is shown or hidden (closed, floated, docked again) or let go after
+// a drag.
 class CBarRowWatcher : public QObject {
 public:
     CBarRowWatcher(HWND frame, QObject* parent) : QObject(parent), m_hFrame(frame) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const QEvent::Type t = e->type();
-        if (t == QEvent::Resize && o == parent())
+        if (t == QEvent::Resize && o == parent()) {
+            // Now, and again once the window has its new size: a fit that
+            // widened the window to its least size saw the old width.
             Fit();
-        else if (t == QEvent::Show || t == QEvent::Hide || t == QEvent::MouseButtonRelease)
+            FitLater();
+        } else if (t == QEvent::Show || t == QEvent::Hide || t == QEvent::MouseButtonRelease)
             FitLater();
         return false;
     }
