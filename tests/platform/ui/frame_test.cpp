@@ -21,10 +21,20 @@
 
 namespace {
 
-// A bar that asks for a fixed size.
+// A bar that asks for a fixed size; given a cell width, its cells go onto
+// further lines 40 pixels high where it has less room.
 class CFixedBar : public CSizingControlBar {
 public:
     explicit CFixedBar(int cx) { m_szDefault = CSize(cx, 40); }
+    CSize CalcDynamicLayout(int nLength, DWORD dwMode) override
+    {
+        if (m_nCell == 0)
+            return CSizingControlBar::CalcDynamicLayout(nLength, dwMode);
+        const int perLine = std::max(1, nLength / m_nCell);
+        const int cells = m_szDefault.cx / m_nCell;
+        return CSize(std::min(perLine, cells) * m_nCell, 40 * ((cells + perLine - 1) / perLine));
+    }
+    int m_nCell = 0;
 };
 
 void Settle()
@@ -190,6 +200,23 @@ TEST_F(DockedBarRows, FloatedAndClosedBarsStayWhereTheUserPutThem)
     Settle();
     EXPECT_EQ(Rows(&faults), "A " + std::to_string(500 - 150 - m_gap) + ", C 150");
     EXPECT_EQ(faults, "");
+}
+
+// A bar wider than the frame lays its cells out in lines no wider than the
+// frame and has a row of its own as high as its lines; the frame need be no
+// wider than the widest bar's narrowest layout.
+TEST_F(DockedBarRows, ABarWiderThanTheFrameTakesFurtherLines)
+{
+    Bar(0)->m_nCell = 100; // A: three cells
+    m_frame->RecalcLayout();
+    ResizeFrame(250);
+    std::string faults;
+    EXPECT_EQ(Rows(&faults), "A 250 / B 250 / C 250");
+    EXPECT_EQ(m_frame->GetMainWindow()->width(), 250);
+    EXPECT_EQ(Dock(0)->widget()->height(), 80);
+    EXPECT_EQ(Dock(1)->widget()->height(), 40);
+    ResizeFrame(900);
+    EXPECT_EQ(Dock(0)->widget()->height(), 40);
 }
 
 } // namespace
