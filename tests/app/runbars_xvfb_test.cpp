@@ -215,12 +215,14 @@ std::string InputsAClickDoesNotSwitch(CInputBarDlg* inputs, int screen)
 
 class RunBarsOnX : public AppTest {};
 
-// On both screens, for the program with the most the bars show and for 1, 2
-// and 8 inputs and outputs, in the diagram window maximised and restored,
-// under F3 and in the online test: no bar covers another or the diagram or
-// runs past the window, every control shows whole, and every input lamp
-// switches its input when clicked; so also after an output changed and after
-// the Inputs bar was rebuilt with wider controls.
+// On the four screens, with the WorkBox docked, for the program with the
+// most the bars show and for 1, 2 and 8 inputs and outputs, in the diagram
+// window maximised and restored, under F3 and in the online test: the window
+// is no wider than the MDI area, no bar covers another or the diagram or runs
+// past the window, every control shows whole, the bars stand in as few rows
+// as fit, and every input lamp switches its input when clicked; so also after
+// an output changed, after the Inputs bar was rebuilt with wider controls,
+// after the window was resized and after Window > Tile.
 TEST_F(RunBarsOnX, DISABLED_EveryControlOfTheBarsShowsWholeAndTakesItsClick)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
