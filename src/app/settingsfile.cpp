@@ -280,9 +280,10 @@ std::vector<CString> LineTexts(const std::vector<BYTE>& bytes, const StoredText&
 
 // The bytes with text in each language line, each in its own encoding, or as
 // the first line when there is none, in the encoding the file begins in;
-// every other byte stays as it is. crlf: a UTF-8 line ends in CR LF.
+// every other byte stays as it is. crlf: a UTF-8 line ends in CR LF. bare: a
+// language line without a line end gets none.
 std::vector<BYTE> WithLanguage(const std::vector<BYTE>& bytes, const StoredText& stored, const std::u16string& text,
-                               bool crlf)
+                               bool crlf, bool bare = false)
 {
     std::vector<BYTE> out;
     size_t copied = 0;
@@ -301,7 +302,7 @@ std::vector<BYTE> WithLanguage(const std::vector<BYTE>& bytes, const StoredText&
             put(Encode(text + u"\r\n", false));
             copied = l.next;
         } else {
-            put(Encode(l.next > l.end ? text : text + u"\n", l.utf16));
+            put(Encode(l.next > l.end || bare ? text : text + u"\n", l.utf16));
             copied = l.end;
         }
         found = true;
@@ -359,8 +360,17 @@ void WriteLanguageSetting(const CString& path, int language)
     // A UTF-8 line whose line end stands at an even offset reads as UTF-16
     // text when the bytes behind it make it the low byte of a character such
     // as U+4E0A; a CR LF line end never does.
-    if (LineTexts(out, SplitLines(out)) != expected)
+    // A UTF-16 line end put behind a language line that had none may make
+    // the bytes behind it a line of characters from U+0100 up and a setting
+    // (U+6D0A before "COM7=..."): then it gets none.
+    if (LineTexts(out, SplitLines(out)) != expected) {
         out = WithLanguage(bytes, stored, text, true);
+        if (LineTexts(out, SplitLines(out)) != expected) {
+            std::vector<BYTE> bare = WithLanguage(bytes, stored, text, false, true);
+            if (LineTexts(bare, SplitLines(bare)) == expected)
+                out = std::move(bare);
+        }
+    }
     WriteFileAtomically(path, out.data(), out.size());
 }
 

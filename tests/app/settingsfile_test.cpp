@@ -204,6 +204,10 @@ TEST_F(SettingsFileTest, MixedEncodingsKeepEveryLine)
          Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN\n海") + utf8("COM7=/dev/ttyUSB0\n"), u"/dev/ttyUSB0"},
         {"the language line appended so", Utf16(u"ModuleTcpPort=1502\n上海") + utf8("language=en_US\n"),
          Utf16(u"ModuleTcpPort=1502\n上海") + utf8("language=zh_CN\n")},
+        // A line end put behind the language line would make U+6D0A and "COM7=..." of what follows.
+        {"the language line without line end, UTF-8 behind a stray zero byte",
+         Utf16(u"ModuleTcpPort=1502\nlanguage=en_US") + std::vector<BYTE>{0} + utf8("\nmCOM7=/dev/x\n"),
+         Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN") + utf8("\nmCOM7=/dev/x\n")},
         {"a setting put out of use behind a UTF-16 line stays so",
          Utf16(u"ModuleTcpPort=1502\nlanguage=en_US\n") + utf8("# COM7=/dev/ttyUSB0\n"),
          Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN\n") + utf8("# COM7=/dev/ttyUSB0\n")},
