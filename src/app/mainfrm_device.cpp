@@ -291,12 +291,14 @@ void CMainFrame::OnCommunicationConfig()
     m_nDataBits = dlg.m_bEightDataBits;
     m_nStopBits = dlg.m_bTwoStopBits;
     if (doc) {
-        // The program takes what the user changed and keeps the rest: a
-        // dialog filled from the application's link did not show its own.
-        const std::array<int, kLinkFields> chosen = LinkFieldsOf(dlg), opened = LinkFieldsOf(dlg.m_opened);
-        for (size_t i = 0; i < chosen.size(); ++i)
-            if (chosen[i] != opened[i])
-                doc->m_LinkSettings[i] = chosen[i];
+        // An unchanged OK leaves the program as it is; once the user changed
+        // a field, the program stores the link as the dialog showed it (it
+        // may have shown the application's link), the carried values aside.
+        const std::array<int, kLinkFields> chosen = LinkFieldsOf(dlg);
+        if (chosen != LinkFieldsOf(dlg.m_opened))
+            for (size_t i = 0; i < chosen.size(); ++i)
+                if (i != kCarried1 && i != kCarried2)
+                    doc->m_LinkSettings[i] = chosen[i];
         // A changed link is an edit of the program: closing offers to save it.
         doc->NoteSettingsEdit(before);
     }

@@ -23,6 +23,44 @@ struct StoredText {
 
 bool IsLineEndByte(BYTE c) { return c == '\n' || c == '\r'; }
 
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// value is 1 to max characters, each one that allowed accepts.
+template <class Allowed>
+bool Only(const CString& value, int max, Allowed allowed)
+{
+    if (value.IsEmpty() || value.GetLength() > max)
+        return false;
+    for (int i = 0; i < value.GetLength(); ++i)
+        if (!allowed(value[i]))
+            return false;
+    return true;
+}
+
+// The names, in capitals, of the settings this file's readers take, beside
+// the COM bindings.
+const char16_t* const kLanguageName = u"LANGUAGE";
+const char16_t* const kTcpPortName = u"MODULETCPPORT";
+const char16_t* const kWifiPasswordName = u"WIFIPASSWORD";
+const char16_t* const kKeyPasswordName = u"KEYPASSWORD";
+
+// n of a name "COMn" with one to three digits, else -1.
+int ComNumberOf(const CString& name)
+{
+    if (name.GetLength() <= 3 || name.Left(3) != u"COM")
+        return -1;
+    const CString number = name.Mid(3);
+    return Only(number, 3, IsDigit) ? std::stoi(number.ToUtf8()) : -1;
+}
+
+bool IsReadName(const CString& name)
+{
+    for (const char16_t* known : {kLanguageName, kTcpPortName, kWifiPasswordName, kKeyPasswordName})
+        if (name == known)
+            return true;
+    return ComNumberOf(name) >= 0;
+}
+
 // The program writes UTF-16LE; a text editor, or "echo ... >>", adds UTF-8,
 // also behind a UTF-16 line that has no line end. Each line is taken in its
 // own encoding. UTF-8 text never holds a zero byte. UTF-16 text holds one in
@@ -50,14 +88,69 @@ public:
             t.markBytes = 2;
         else if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
             t.markBytes = 3;
+        bool afterUtf16 = t.markBytes == 2;
         for (size_t p = t.markBytes; p < b.size(); p = t.lines.back().next) {
             const bool utf16 = m_nextZero[p] < m_nextEnd[p] || UnitLowByte(p, m_nextEnd[p]);
-            t.lines.push_back(utf16 ? Utf16Line(p) : Utf8Line(p));
+            StoredLine l = utf16 ? Utf16Line(p) : Utf8Line(p);
+            if (!l.utf16 && afterUtf16) {
+                if (const size_t at = Utf8Behind(p); at > p) {
+                    t.lines.push_back({p, at, at, true});
+                    l = Utf8Line(at);
+                }
+            }
+            afterUtf16 = l.utf16 && l.next > l.end;
+            t.lines.push_back(l);
         }
         return t;
     }
 
 private:
+    // Where UTF-8 text begins in the line at p, which follows a UTF-16 line
+    // and reads as UTF-8: behind it, UTF-16 characters from U+0100 up hold no
+    // zero byte and may be any other bytes, so only a setting a reader takes
+    // tells where ("COM7=..." after U+4E0A U+6D77 reads "\nNwmCOM7=...").
+    // p when the line names such a setting as it is, or when no name follows
+    // characters that read as such: each with a byte that is no printable
+    // ASCII, or one of the ideographs U+4E00 to U+9FFF (not "# " before a
+    // setting put out of use).
+    size_t Utf8Behind(size_t p) const
+    {
+        const std::vector<BYTE>& b = m_b;
+        if (NamesReadSetting(p))
+            return p;
+        const auto printable = [](BYTE c) { return c >= 0x20 && c < 0x7F; };
+        for (size_t at = p + 2; at < b.size(); at += 2) {
+            const BYTE low = b[at - 2], high = b[at - 1];
+            if (low == 0 || high == 0 || IsLineEndByte(high))
+                break;
+            if (printable(low) && printable(high) && high < 0x4E)
+                break;
+            if (b[at] != ' ' && b[at] != '\t' && NamesReadSetting(at))
+                return at;
+        }
+        return p;
+    }
+
+    // The UTF-8 text at i begins with the name of a setting a reader takes and its "=".
+    bool NamesReadSetting(size_t i) const
+    {
+        constexpr size_t kLongestName = 40; // with the blanks around it
+        std::string name;
+        for (size_t j = i; j < m_b.size() && j - i <= kLongestName; ++j) {
+            const BYTE c = m_b[j];
+            if (c == '=') {
+                CString text(Utf8ToUtf16(name));
+                text.Trim();
+                text.MakeUpper();
+                return IsReadName(text);
+            }
+            if (c == 0 || c >= 0x80 || IsLineEndByte(c))
+                return false;
+            name.push_back(static_cast<char>(c));
+        }
+        return false;
+    }
+
     // The LF or CR byte at i is the low byte of a UTF-16 unit of the line at p.
     bool UnitLowByte(size_t p, size_t i) const
     {
@@ -174,7 +267,7 @@ void ForEachSetting(const CString& path, const std::function<void(const CString&
 bool IsLanguageLine(const CString& line)
 {
     CString name, value;
-    return SplitSetting(line, &name, &value) && name == u"LANGUAGE";
+    return SplitSetting(line, &name, &value) && name == kLanguageName;
 }
 
 std::vector<CString> LineTexts(const std::vector<BYTE>& bytes, const StoredText& stored)
@@ -187,9 +280,10 @@ std::vector<CString> LineTexts(const std::vector<BYTE>& bytes, const StoredText&
 
 // The bytes with text in each language line, each in its own encoding, or as
 // the first line when there is none, in the encoding the file begins in;
-// every other byte stays as it is. crlf: a UTF-8 line ends in CR LF.
+// every other byte stays as it is. crlf: a UTF-8 line ends in CR LF. bare: a
+// language line without a line end gets none.
 std::vector<BYTE> WithLanguage(const std::vector<BYTE>& bytes, const StoredText& stored, const std::u16string& text,
-                               bool crlf)
+                               bool crlf, bool bare = false)
 {
     std::vector<BYTE> out;
     size_t copied = 0;
@@ -208,7 +302,7 @@ std::vector<BYTE> WithLanguage(const std::vector<BYTE>& bytes, const StoredText&
             put(Encode(text + u"\r\n", false));
             copied = l.next;
         } else {
-            put(Encode(l.next > l.end ? text : text + u"\n", l.utf16));
+            put(Encode(l.next > l.end || bare ? text : text + u"\n", l.utf16));
             copied = l.end;
         }
         found = true;
@@ -220,20 +314,6 @@ std::vector<BYTE> WithLanguage(const std::vector<BYTE>& bytes, const StoredText&
     }
     copyTo(bytes.size());
     return out;
-}
-
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-// value is 1 to max characters, each one that allowed accepts.
-template <class Allowed>
-bool Only(const CString& value, int max, Allowed allowed)
-{
-    if (value.IsEmpty() || value.GetLength() > max)
-        return false;
-    for (int i = 0; i < value.GetLength(); ++i)
-        if (!allowed(value[i]))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -280,8 +360,17 @@ void WriteLanguageSetting(const CString& path, int language)
     // A UTF-8 line whose line end stands at an even offset reads as UTF-16
     // text when the bytes behind it make it the low byte of a character such
     // as U+4E0A; a CR LF line end never does.
-    if (LineTexts(out, SplitLines(out)) != expected)
+    // A UTF-16 line end put behind a language line that had none may make
+    // the bytes behind it a line of characters from U+0100 up and a setting
+    // (U+6D0A before "COM7=..."): then it gets none.
+    if (LineTexts(out, SplitLines(out)) != expected) {
         out = WithLanguage(bytes, stored, text, true);
+        if (LineTexts(out, SplitLines(out)) != expected) {
+            std::vector<BYTE> bare = WithLanguage(bytes, stored, text, false, true);
+            if (LineTexts(bare, SplitLines(bare)) == expected)
+                out = std::move(bare);
+        }
+    }
     WriteFileAtomically(path, out.data(), out.size());
 }
 
@@ -289,15 +378,12 @@ ModuleLinkSetting ReadModuleLinkSetting(const CString& path)
 {
     ModuleLinkSetting r;
     ForEachSetting(path, [&r](const CString& name, const CString& value) {
-        if (name == u"MODULETCPPORT") {
+        if (name == kTcpPortName) {
             const int port = Only(value, 5, IsDigit) ? std::stoi(value.ToUtf8()) : 0;
             if (port >= 1 && port <= 65535)
                 r.tcpPort = port;
-        } else if (name.GetLength() > 3 && name.Left(3) == u"COM") {
-            const CString number = name.Mid(3);
-            const int com = Only(number, 3, IsDigit) ? std::stoi(number.ToUtf8()) : 0;
-            if (com >= 1 && com <= 256)
-                r.comBindings[com] = value;
+        } else if (const int com = ComNumberOf(name); com >= 1 && com <= 256) {
+            r.comBindings[com] = value;
         }
     });
     return r;
@@ -309,9 +395,9 @@ ModuleDefaultsSetting ReadModuleDefaultsSetting(const CString& path)
     auto alnum = [](char16_t c) { return IsDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
     auto keyDigit = [](char16_t c) { return c >= u'1' && c <= u'6'; };
     ForEachSetting(path, [&](const CString& name, const CString& value) {
-        if (name == u"WIFIPASSWORD" && Only(value, 64, alnum))
+        if (name == kWifiPasswordName && Only(value, 64, alnum))
             r.wifiPassword = value;
-        else if (name == u"KEYPASSWORD" && Only(value, 6, keyDigit))
+        else if (name == kKeyPasswordName && Only(value, 6, keyDigit))
             r.keyPassword = value;
     });
     return r;

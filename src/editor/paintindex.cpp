@@ -16,6 +16,17 @@ std::int64_t CellKey(int cx, int cy) { return (static_cast<std::int64_t>(cx) << 
 
 int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
+// The cells of size `cell` that a rectangle meets, as columns and rows, both ends included.
+CRect CellsOf(const CRect& rc, int cell)
+{
+    return CRect(FloorDiv(rc.left, cell), FloorDiv(rc.top, cell), FloorDiv(rc.right, cell), FloorDiv(rc.bottom, cell));
+}
+
+std::int64_t CellCount(const CRect& cells)
+{
+    return (static_cast<std::int64_t>(cells.right) - cells.left + 1) * (static_cast<std::int64_t>(cells.bottom) - cells.top + 1);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ CExtentDC
@@ -306,6 +317,7 @@ bool DiagramPaintIndex::Sync(CZorelDoc* doc, CDC* metrics, DrawFn draw, void* co
     if (!doc) {
         m_entries.clear();
         m_grid.clear();
+        m_large.clear();
         m_bWhereStale = true;
         m_nBoxed = 0;
         m_listWalk = {};
@@ -442,42 +454,64 @@ void DiagramPaintIndex::RebuildGrid()
 {
     m_bRegrid = false;
     m_grid.clear();
+    m_large.clear();
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        const CRect rc = CoveredRect(static_cast<int>(i));
-        for (int cy = FloorDiv(rc.top, kCell); cy <= FloorDiv(rc.bottom, kCell); ++cy)
-            for (int cx = FloorDiv(rc.left, kCell); cx <= FloorDiv(rc.right, kCell); ++cx)
+        const CRect cells = CellsOf(CoveredRect(static_cast<int>(i)), kCell);
+        if (CellCount(cells) > kMaxFiledCells) {
+            m_large.push_back(static_cast<int>(i));
+            continue;
+        }
+        for (int cy = cells.top; cy <= cells.bottom; ++cy)
+            for (int cx = cells.left; cx <= cells.right; ++cx)
                 m_grid[CellKey(cx, cy)].push_back(static_cast<int>(i));
     }
 }
 
 void DiagramPaintIndex::Refile(int index, const CRect& before)
 {
-    const CRect now = CoveredRect(index);
-    const auto cells = [](const CRect& rc) {
-        return CRect(FloorDiv(rc.left, kCell), FloorDiv(rc.top, kCell), FloorDiv(rc.right, kCell), FloorDiv(rc.bottom, kCell));
-    };
-    const CRect was = cells(before), is = cells(now);
+    const CRect was = CellsOf(before, kCell), is = CellsOf(CoveredRect(index), kCell);
     if (was == is)
         return;
-    const auto inside = [](const CRect& c, int cx, int cy) { return cx >= c.left && cx <= c.right && cy >= c.top && cy <= c.bottom; };
-    for (int cy = was.top; cy <= was.bottom; ++cy)
-        for (int cx = was.left; cx <= was.right; ++cx) {
-            if (inside(is, cx, cy))
-                continue;
-            auto it = m_grid.find(CellKey(cx, cy));
-            if (it == m_grid.end())
-                continue;
-            std::vector<int>& cell = it->second;
-            const auto at = std::find(cell.begin(), cell.end(), index);
-            if (at != cell.end()) {
-                *at = cell.back();
-                cell.pop_back();
-            }
+    const bool wasLarge = CellCount(was) > kMaxFiledCells, isLarge = CellCount(is) > kMaxFiledCells;
+    if (wasLarge && isLarge)
+        return;
+    const auto drop = [](std::vector<int>& list, int i) {
+        const auto at = std::find(list.begin(), list.end(), i);
+        if (at != list.end()) {
+            *at = list.back();
+            list.pop_back();
         }
-    for (int cy = is.top; cy <= is.bottom; ++cy)
-        for (int cx = is.left; cx <= is.right; ++cx)
-            if (!inside(was, cx, cy))
-                m_grid[CellKey(cx, cy)].push_back(index);
+    };
+    // Cells both rectangles meet keep the entry.
+    const auto inside = [](const CRect& c, bool large, int cx, int cy) {
+        return !large && cx >= c.left && cx <= c.right && cy >= c.top && cy <= c.bottom;
+    };
+    if (wasLarge)
+        drop(m_large, index);
+    else
+        for (int cy = was.top; cy <= was.bottom; ++cy)
+            for (int cx = was.left; cx <= was.right; ++cx) {
+                if (inside(is, isLarge, cx, cy))
+                    continue;
+                auto it = m_grid.find(CellKey(cx, cy));
+                if (it != m_grid.end())
+                    drop(it->second, index);
+            }
+    if (isLarge)
+        m_large.push_back(index);
+    else
+        for (int cy = is.top; cy <= is.bottom; ++cy)
+            for (int cx = is.left; cx <= is.right; ++cx)
+                if (!inside(was, wasLarge, cx, cy))
+                    m_grid[CellKey(cx, cy)].push_back(index);
+}
+
+size_t DiagramPaintIndex::FiledCells() const
+{
+    size_t n = 0;
+    for (const auto& cell : m_grid)
+        n += cell.second.size();
+    return n;
 }
 
 void DiagramPaintIndex::Query(const CRect& area, std::vector<int>* out)
@@ -493,20 +527,30 @@ void DiagramPaintIndex::Query(const CRect& area, std::vector<int>* out)
         std::fill(m_seen.begin(), m_seen.end(), 0);
         m_seenStamp = 1;
     }
-    for (int cy = FloorDiv(area.top, kCell); cy <= FloorDiv(area.bottom, kCell); ++cy)
-        for (int cx = FloorDiv(area.left, kCell); cx <= FloorDiv(area.right, kCell); ++cx) {
+    const auto consider = [&](int i) {
+        if (m_seen[static_cast<size_t>(i)] == m_seenStamp)
+            return;
+        m_seen[static_cast<size_t>(i)] = m_seenStamp;
+        CRect meet;
+        if (meet.IntersectRect(CoveredRect(i), area))
+            out->push_back(i);
+    };
+    const CRect cells = CellsOf(area, kCell);
+    // An area of more cells than there are blocks reads the blocks instead.
+    if (CellCount(cells) > static_cast<std::int64_t>(m_entries.size())) {
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            consider(static_cast<int>(i));
+        return;
+    }
+    for (int i : m_large)
+        consider(i);
+    for (int cy = cells.top; cy <= cells.bottom; ++cy)
+        for (int cx = cells.left; cx <= cells.right; ++cx) {
             auto it = m_grid.find(CellKey(cx, cy));
             if (it == m_grid.end())
                 continue;
-            for (int i : it->second) {
-                if (m_seen[static_cast<size_t>(i)] == m_seenStamp)
-                    continue;
-                m_seen[static_cast<size_t>(i)] = m_seenStamp;
-                CRect meet;
-                const CRect rc = CoveredRect(i);
-                if (meet.IntersectRect(rc, area))
-                    out->push_back(i);
-            }
+            for (int i : it->second)
+                consider(i);
         }
     std::sort(out->begin(), out->end());
 }

@@ -69,7 +69,9 @@ private:
 };
 
 // The blocks of a document by the rectangles their pictures cover, kept in a
-// grid of square cells. Each paint first brings it in step with the
+// grid of square cells. A rectangle of more than a few cells is kept apart in
+// a short list that every query reads: a stored size costs no more than the
+// block that claims it. Each paint first brings it in step with the
 // document: a new or reordered block list is indexed again, a moved block
 // takes its rectangle along, a resized or re-measured one is measured again.
 class DiagramPaintIndex {
@@ -110,6 +112,8 @@ public:
     // Measures one block again; TRUE when its picture changed (what it draws,
     // where and in which colours), with the rectangles before and after.
     bool Remeasure(int index, CDC* metrics, DrawFn draw, void* context, CRect* before, CRect* after);
+    // How many places the grid files blocks in, over all its cells.
+    size_t FiledCells() const;
 
 private:
     struct Entry {
@@ -127,6 +131,8 @@ private:
     // Moves an entry from the cells of its former rectangle to those of its present one.
     void Refile(int index, const CRect& before);
     static constexpr int kCell = 256;
+    // A rectangle over more cells than this is kept in m_large.
+    static constexpr std::int64_t kMaxFiledCells = 64;
 
     // Files the entry by its box widened by kReach, and by its last picture when it had one.
     void Box(Entry& e);
@@ -140,6 +146,8 @@ private:
     bool m_bRegrid = false;
     // Grid cells by (column, row) key: positions in m_entries.
     std::unordered_map<std::int64_t, std::vector<int>> m_grid;
+    // Positions in m_entries of the blocks whose rectangles are too large for the grid.
+    std::vector<int> m_large;
     struct Moved {
         int index;
         CRect before;

@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -92,11 +93,13 @@ void ChooseEntry(CWnd* dlg, UINT id, const char16_t* text)
 
 void ClickButton(CWnd* dlg, UINT id) { dynamic_cast<CButton*>(dlg->GetDlgItem(static_cast<int>(id)))->Click(); }
 
-// A program keeps its link as it stores it: OK in Communication Configuration
-// changes a field only where the user changed it, and only such a change marks
-// the program modified, so that closing offers to save it. The application
-// takes the dialog's link on every OK.
-TEST_F(DeviceCommandsTest, CommunicationConfigurationChangesOnlyWhatTheUserChanged)
+// A program keeps its link as it stores it while the user changes nothing:
+// an unchanged OK in Communication Configuration leaves it, and the program
+// unmodified. Once the user changes any field, the program stores the link
+// as the dialog showed it, which may be the application's, and reopened the
+// dialog shows what it showed. The application takes the dialog's link on
+// every OK.
+TEST_F(DeviceCommandsTest, CommunicationConfigurationStoresTheLinkAsShownOnceChanged)
 {
     const DWORD address = g_dwModuleAddress, mask = g_dwModuleMask, gateway = g_dwModuleGateway;
     PutSettings(Utf16(u"COM3=/dev/null\nCOM5=/dev/null\n"));
@@ -117,56 +120,92 @@ TEST_F(DeviceCommandsTest, CommunicationConfigurationChangesOnlyWhatTheUserChang
     // As another writer stores a program: serial, no COM port, its own addresses.
     const Fields stored = {0, static_cast<int>(0xC0A8000A), static_cast<int>(0xFFFFFF00), static_cast<int>(0xC0A80001),
                            0, 0, 0, 8, 115200, 0, 1, 0, 0};
+    // What the dialog shows of the application's link set below: the first
+    // port listed (filled in when shown), 9600 baud, the module's usual addresses.
+    Fields shown = {0, static_cast<int>(0xC0A8010A), static_cast<int>(0xFFFFFF00), static_cast<int>(0xC0A80101),
+                    0, 0, -1, 2, 9600, 0, 1, 0, 0};
     struct Case {
         const char* name;
         std::function<void(CWnd*)> change;
-        std::map<int, int> changed; // field: new value
+        std::map<int, int> changed; // field: its value after OK; none: the program keeps its link
     };
     const Case cases[] = {
         {"nothing changed", [](CWnd*) {}, {}},
         {"another port", [](CWnd* dlg) { ChooseEntry(dlg, IDC_LINK_PORT_LIST, u"COM5"); }, {{6, 5}}},
+        {"Ethernet alone", [](CWnd* dlg) { ClickButton(dlg, IDC_LINK_ETHERNET_RADIO); }, {{0, 1}, {6, 0}}},
         {"Ethernet and an address",
          [](CWnd* dlg) {
              ClickButton(dlg, IDC_LINK_ETHERNET_RADIO);
              dynamic_cast<CIPAddressCtrl*>(dlg->GetDlgItem(IDC_LINK_IP))->SetAddress(0xC0A80014);
          },
-         {{0, 1}, {1, static_cast<int>(0xC0A80014)}}},
+         {{0, 1}, {1, static_cast<int>(0xC0A80014)}, {6, 0}}},
+        {"the baud rate alone", [](CWnd* dlg) { ChooseEntry(dlg, IDC_LINK_BAUD, u"115200"); }, {{7, 8}, {8, 115200}}},
         {"the framing", [](CWnd* dlg) { ChooseEntry(dlg, IDC_LINK_FRAMING, u"Even,8,2"); },
          {{9, 5}, {11, 1}, {12, 2}}},
         {"a change taken back",
          [](CWnd* dlg) {
              ClickButton(dlg, IDC_LINK_ETHERNET_RADIO);
-             ChooseEntry(dlg, IDC_LINK_BAUD, u"9600");
              ChooseEntry(dlg, IDC_LINK_BAUD, u"115200");
+             ChooseEntry(dlg, IDC_LINK_BAUD, u"9600");
              ClickButton(dlg, IDC_LINK_COM_RADIO);
          },
          {}},
+    };
+    const auto addresses = [](CWnd* dlg) {
+        std::array<DWORD, 3> a{};
+        const UINT ids[] = {IDC_LINK_IP, IDC_LINK_MASK, IDC_LINK_GATEWAY};
+        for (size_t i = 0; i < a.size(); ++i)
+            dynamic_cast<CIPAddressCtrl*>(dlg->GetDlgItem(static_cast<int>(ids[i])))->GetAddress(a[i]);
+        return a;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::copy(stored.begin(), stored.end(), doc->m_LinkSettings);
         doc->SetModifiedFlag(FALSE);
-        Frame()->m_nComPort = 0;
-        Frame()->m_bUseTcpLink = 0;
-        g_dwModuleAddress = address;
-        int shownPort = -1;
+        CMainFrame* frame = Frame();
+        frame->m_nComPort = 0;
+        frame->m_bUseTcpLink = 0;
+        frame->m_nBaudIndex = 2;
+        frame->m_nBaud = 9600;
+        frame->m_nFraming = frame->m_nParity = frame->m_nStopBits = 0;
+        frame->m_nDataBits = 1;
+        g_dwModuleAddress = 0; // none set: the module's usual addresses
+        g_dwModuleMask = 0;
+        g_dwModuleGateway = 0;
+        std::array<DWORD, 3> confirmed{}, reopened{};
         {
             CScopedModalHook hook([&](CWnd* dlg) {
-                shownPort = dynamic_cast<CComboBox*>(dlg->GetDlgItem(IDC_LINK_PORT_LIST))->GetCurSel();
+                auto* ports = dynamic_cast<CComboBox*>(dlg->GetDlgItem(IDC_LINK_PORT_LIST));
+                CString port;
+                if (ports->GetCurSel() >= 0)
+                    ports->GetLBText(ports->GetCurSel(), port);
+                shown[6] = port.IsEmpty() ? -1 : std::stoi(port.Mid(3).ToUtf8());
                 c.change(dlg);
+                confirmed = addresses(dlg);
                 ClickButton(dlg, IDC_LINK_CONNECT);
             });
-            Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_COMM_CONFIG);
+            frame->SendMessage(WM_COMMAND, ID_OPTIONS_COMM_CONFIG);
         }
-        ASSERT_GE(shownPort, 0) << "a port listed";
+        ASSERT_GT(shown[6], 0) << "a port listed";
         Fields expected = stored;
-        for (const auto& [field, value] : c.changed)
-            expected[static_cast<size_t>(field)] = value;
+        if (!c.changed.empty()) {
+            expected = shown;
+            for (const auto& [field, value] : c.changed)
+                expected[static_cast<size_t>(field)] = value;
+        }
         EXPECT_EQ(linkOf(), expected);
         EXPECT_EQ(doc->IsModified(), !c.changed.empty());
-        EXPECT_EQ(Frame()->m_bUseTcpLink, expected[0]);
-        if (!expected[0])
-            EXPECT_GT(Frame()->m_nComPort, 0) << "the application takes the port shown";
+        EXPECT_EQ(frame->m_bUseTcpLink, c.changed.count(0) ? 1 : 0);
+        if (!frame->m_bUseTcpLink)
+            EXPECT_GT(frame->m_nComPort, 0) << "the application takes the port shown";
+        {
+            CScopedModalHook hook([&](CWnd* dlg) {
+                reopened = addresses(dlg);
+                ClickButton(dlg, IDC_LINK_CANCEL);
+            });
+            frame->SendMessage(WM_COMMAND, ID_OPTIONS_COMM_CONFIG);
+        }
+        EXPECT_EQ(reopened, confirmed) << "reopened, the dialog shows the addresses confirmed";
     }
 
     // A program that stores a link of its own shows it, and the application

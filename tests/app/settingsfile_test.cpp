@@ -192,6 +192,25 @@ TEST_F(SettingsFileTest, MixedEncodingsKeepEveryLine)
         // Without a zero byte behind it, U+4E0A cannot be told from UTF-8: its bytes stay.
         {"U+4E0A in a last line without line end", Utf16(u"ModuleTcpPort=1502\nlanguage=en_US\n上海"),
          Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN\n上海")},
+        // echo >> behind a last UTF-16 line of characters from U+0100 up, which hold no zero byte.
+        {"echo >> behind U+4E0A U+6D77 without line end",
+         Utf16(u"ModuleTcpPort=1502\nlanguage=en_US\n上海") + utf8("COM7=/dev/ttyUSB0\n"),
+         Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN\n上海") + utf8("COM7=/dev/ttyUSB0\n"), u"/dev/ttyUSB0"},
+        {"the same behind characters with bytes from 0x80 up, CR LF",
+         Utf16(u"ModuleTcpPort=1502\nlanguage=en_US\n中文注释") + utf8("COM7=/dev/ttyUSB0\r\n"),
+         Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN\n中文注释") + utf8("COM7=/dev/ttyUSB0\r\n"), u"/dev/ttyUSB0"},
+        {"the same behind U+6D77, whose bytes read as \"wm\"",
+         Utf16(u"ModuleTcpPort=1502\nlanguage=en_US\n海") + utf8("COM7=/dev/ttyUSB0\n"),
+         Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN\n海") + utf8("COM7=/dev/ttyUSB0\n"), u"/dev/ttyUSB0"},
+        {"the language line appended so", Utf16(u"ModuleTcpPort=1502\n上海") + utf8("language=en_US\n"),
+         Utf16(u"ModuleTcpPort=1502\n上海") + utf8("language=zh_CN\n")},
+        // A line end put behind the language line would make U+6D0A and "COM7=..." of what follows.
+        {"the language line without line end, UTF-8 behind a stray zero byte",
+         Utf16(u"ModuleTcpPort=1502\nlanguage=en_US") + std::vector<BYTE>{0} + utf8("\nmCOM7=/dev/x\n"),
+         Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN") + utf8("\nmCOM7=/dev/x\n")},
+        {"a setting put out of use behind a UTF-16 line stays so",
+         Utf16(u"ModuleTcpPort=1502\nlanguage=en_US\n") + utf8("# COM7=/dev/ttyUSB0\n"),
+         Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN\n") + utf8("# COM7=/dev/ttyUSB0\n")},
     };
     for (const Case& c : cases) {
         const auto expectSettings = [&](const char* when) {

@@ -196,6 +196,7 @@ TEST_F(CommConfigTest, ModeSwitchAndComOnly)
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(m_dlg.m_nLinkMode, 1);
     EXPECT_EQ(m_dlg.m_dwIpAddress, 0x0A000005u);
+    EXPECT_TRUE(BoxTexts().empty()) << "an Ethernet OK needs no COM port";
 
     // A caller that allows no Modbus TCP: the dialog opens on the COM port and OK keeps it.
     m_boxes.Clear();

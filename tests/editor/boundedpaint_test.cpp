@@ -17,6 +17,7 @@
 #include <QRegion>
 
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,78 @@ TEST_F(BoundedPaintTest, ADraggedBlockIsFoundInEveryPartOfItsPicture)
                 ASSERT_EQ(found, std::vector<int>{0}) << "step " << step << ": not found at " << x << "," << y;
             }
     }
+}
+
+// A block record may claim a size far beyond any picture the editor draws:
+// the index files it apart from its cells, so that it costs what a small
+// block costs, and still finds it wherever it reaches.
+TEST_F(BoundedPaintTest, AHugeBlockCostsTheIndexWhatASmallOneCosts)
+{
+    StartEmpty(CSize(800, 400));
+    CBlockObj* small = AddGate(CPoint(20, 20));
+    CBlockObj* huge = AddGate(CPoint(300, 100));
+    huge->m_size = CSize(1 << 14, 1 << 14); // 64 by 64 of the index's cells
+    Paint(1.0f);
+    DiagramPaintIndex& index = m_view->PaintIndex();
+    ASSERT_EQ(index.BlockAt(0), small);
+    ASSERT_EQ(index.BlockAt(1), huge);
+    EXPECT_LE(index.FiledCells(), 8u) << "one small block's cells, not the huge one's";
+
+    std::vector<int> found;
+    const CPoint farCorner = huge->m_ptPos + huge->m_size - CSize(10, 10);
+    for (const CPoint& at : {farCorner, CPoint(farCorner.x, 150), CPoint(400, farCorner.y), CPoint(8000, 8000)}) {
+        index.Query(CRect(at, CSize(1, 1)), &found);
+        EXPECT_EQ(found, std::vector<int>{1}) << at.x << "," << at.y;
+    }
+    index.Query(CRect(small->m_ptPos + CSize(5, 5), CSize(1, 1)), &found);
+    EXPECT_EQ(found, std::vector<int>{0});
+    index.Query(CRect(-(1 << 22), -(1 << 22), 1 << 22, 1 << 22), &found);
+    EXPECT_EQ(found, (std::vector<int>{0, 1})) << "an area of more cells than blocks";
+    index.Query(CRect(farCorner.x + 100, 0, farCorner.x + 300, 200), &found);
+    EXPECT_TRUE(found.empty());
+
+    // Moved, it is found at its new place only.
+    huge->m_ptPos.Offset(-250, -50);
+    Paint(1.0f);
+    index.Query(CRect(farCorner, CSize(1, 1)), &found);
+    EXPECT_TRUE(found.empty());
+    index.Query(CRect(farCorner - CSize(250, 50), CSize(1, 1)), &found);
+    EXPECT_EQ(found, std::vector<int>{1});
+}
+
+// A block whose picture spans about as many cells as the index keeps apart,
+// moved in short steps: each step files it in the cells or apart as a fresh
+// index would, and finds it at every part of its picture.
+TEST_F(BoundedPaintTest, ABlockMovedAcrossTheSizeKeptApartIsFiledAsAFreshIndexFilesIt)
+{
+    StartEmpty(CSize(2000, 2000)); // the block stays in the window
+    AddGate(CPoint(1800, 1800));
+    CBlockObj* b = AddGate(CPoint(0, 0));
+    b->m_size = CSize(1900, 1900); // 8 cells each way where it starts at a cell's edge, else 9
+    Paint(1.0f);
+    DiagramPaintIndex& index = m_view->PaintIndex();
+    std::set<size_t> filed;
+    for (int step = 0; step < 24; ++step) {
+        b->m_ptPos.Offset(step % 2 ? 90 : 40, step % 3 ? 50 : 70);
+        Paint(1.0f);
+        PaintView fresh(m_doc.get());
+        fresh.m_rectVisible = m_view->m_rectVisible;
+        QImage image(2000, 2000, QImage::Format_RGB32);
+        {
+            CQtDC dc(&image);
+            fresh.PaintDiagram(&dc);
+        }
+        ASSERT_EQ(index.FiledCells(), fresh.PaintIndex().FiledCells()) << "step " << step;
+        filed.insert(index.FiledCells());
+        const CRect picture = index.CoveredRect(1);
+        std::vector<int> found;
+        for (int y = picture.top; y < picture.bottom; y += 97)
+            for (int x = picture.left; x < picture.right; x += 97) {
+                index.Query(CRect(x, y, x + 1, y + 1), &found);
+                ASSERT_NE(std::find(found.begin(), found.end(), 1), found.end()) << "step " << step << " at " << x << "," << y;
+            }
+    }
+    EXPECT_GT(filed.size(), 1u) << "in the cells at some steps, apart at others";
 }
 
 // The paint reads the blocks and lines of unchanged lists from what it kept

@@ -52,6 +52,7 @@ void WriteSeeds(const std::string& folder)
         {"odd-length", Utf16(u"language=zh_CN") + "x"},
         {"han-line", Utf16(u"\u4E0A\u6D77\nModuleTcpPort=1502\nlanguage=en_US\n")},
         {"appended-without-line-end", Utf16(u"language=en_US") + "ModuleTcpPort=1502\n" + Utf16(u"COM3=/dev/x\n")},
+        {"han-last-line-appended", Utf16(u"language=en_US\n\u4E0A\u6D77") + "COM7=/dev/ttyUSB0\n"},
         {"cr-only", Utf16(u"language=en_US\rModuleTcpPort=1502\r") + "COM4=/dev/y\r"},
         {"module-link", Utf16(u"language=en_US\r\nCOM5=/dev/pts/3\ncom256 = /tmp/a b\nModuleTcpPort=1502\nCOM0=x\n")},
     };
