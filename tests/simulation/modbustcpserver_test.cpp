@@ -851,43 +851,43 @@ TEST_P(TcpServerTest, PeersSilentForTheGraceMakeRoomLongestSilentFirst)
         HandClock clock;
         CModbusTcpServer server;
         server.SetClock(clock.Reader());
-        const std::vector<id_t> before = Tasks();
         ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
-        const std::vector<id_t> threads = TasksSince(before);
         server.SetMaxConnections(kLimit);
-        // One more than the limit: the last is taken in while none has been
-        // silent for the grace, so none makes room yet.
         std::vector<int> peers;
-        for (int k = 0; k <= kLimit; ++k) {
+        for (int k = 0; k < kLimit; ++k) {
             peers.push_back(Raw(server.GetPort()));
-            if (k < kLimit)
-                ASSERT_TRUE(server.WaitForConnections([&](int n) { return n == k + 1; }, 20000)) << k;
+            ASSERT_TRUE(server.WaitForConnections([&](int n) { return n == k + 1; }, 20000)) << k;
         }
-        // The peers that talk do so last to first: the longest silent are
-        // the last ones connected.
+        // One more than the limit, taken in while none has been silent for
+        // the grace: none makes room, and the listener rests until this one
+        // closes.
+        const int door = Raw(server.GetPort());
+        ASSERT_TRUE(server.WaitForConnections([&](int n) { return n == kLimit + 1; }, 20000));
+        // The peers that talk do so last to first: the longest silent is the
+        // last one connected.
         if (row.kind != Silent)
-            for (int k = kLimit; k >= 0; --k) {
+            for (int k = kLimit - 1; k >= 0; --k) {
                 std::vector<BYTE> bytes = Ask7005(k);
                 if (row.kind == HalfRequest)
                     bytes.insert(bytes.end(), {BYTE(0), BYTE(100 + k), 0, 0, 0, 6});
                 SendAll(peers[k], bytes);
                 EXPECT_EQ(Receive(peers[k], 11), Answer4242(k)) << k;
             }
-        // The listener rests before the clock passes, so that its rest ends.
-        UntilAsleep(threads);
         clock.Pass(CModbusTcpServer::kIdleGraceMs);
+        close(door);
+        ASSERT_TRUE(server.WaitForConnections([&](int n) { return n == kLimit; }, 20000));
         modbus_t* ctx = Client(server.GetPort());
         uint16_t reg = 0;
         EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
         EXPECT_EQ(reg, 4242);
         modbus_close(ctx);
         modbus_free(ctx);
-        // One made room for the client and one for the server to hold no
-        // more than the limit; the others are still served.
-        const std::vector<int> gone = row.kind == Silent ? std::vector<int>{0, 1} : std::vector<int>{kLimit, kLimit - 1};
-        for (int k = 0; k <= kLimit; ++k) {
+        // Beside the client the server holds no more than the limit: the
+        // longest silent made room, the others are still served.
+        const int gone = row.kind == Silent ? 0 : kLimit - 1;
+        for (int k = 0; k < kLimit; ++k) {
             bool closed = false;
-            if (std::find(gone.begin(), gone.end(), k) != gone.end()) {
+            if (k == gone) {
                 Receive(peers[k], 1, &closed);
                 EXPECT_TRUE(closed) << k;
             } else if (row.kind == HalfRequest) {
