@@ -461,7 +461,10 @@ void CModbusTcpServer::ThreadProc(Worker* w)
             }
             w->lone = w->single;
         }
-        if (now - m_nLastSweepMs >= kSweepEveryMs)
+        // A rest ends on time, not at the sweep's next round.
+        const bool restOver = m_bListenerResting.load(std::memory_order_relaxed) &&
+                              now - m_nRestingSinceMs.load(std::memory_order_relaxed) >= kAcceptBackOffMs;
+        if (now - m_nLastSweepMs >= kSweepEveryMs || restOver)
             Sweep(now);
     }
 }
@@ -657,8 +660,8 @@ void CModbusTcpServer::EvictIdlest(long long now, std::vector<Conn*>* work)
 
 void CModbusTcpServer::RestListener(long long now)
 {
-    m_bListenerResting = true;
     m_nRestingSinceMs = now;
+    m_bListenerResting = true;
 }
 
 void CModbusTcpServer::WakeListener()

@@ -212,8 +212,9 @@ private:
     int m_nEvicting = 0;
     int m_nMaxConnections = kMaxConnections;
     // The listener waits for a close (or the back-off's end) to accept again.
-    bool m_bListenerResting = false;
-    long long m_nRestingSinceMs = 0;
+    // Written under m_connLock; read without it for a rest due to end.
+    std::atomic<bool> m_bListenerResting{false};
+    std::atomic<long long> m_nRestingSinceMs{0};
     std::atomic<long long> m_nCloses{0}; // written under m_connLock
     std::atomic<bool> m_bToldOutOfDescriptors{false};
     std::function<void()> m_beforeCollecting;

@@ -414,6 +414,16 @@ protected:
         EXPECT_EQ(modbus_connect(ctx), 0);
         return ctx;
     }
+    // A new client reads holding register 7005, which holds 4242, and hangs up.
+    void NewClientReads4242(WORD port)
+    {
+        modbus_t* ctx = Client(port);
+        uint16_t reg = 0;
+        EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
+        EXPECT_EQ(reg, 4242);
+        modbus_close(ctx);
+        modbus_free(ctx);
+    }
     // A server whose watcher looks for lookUs; FALSE where the process has
     // one processor, so that no thread looks.
     bool StartLooking(CModbusTcpServer* server, int lookUs)
@@ -818,12 +828,7 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
     SendAll(idle.back(), Ask7005(99));
     EXPECT_EQ(Receive(idle.back(), 11), Answer4242(99));
     clock.Pass(CModbusTcpServer::kIdleGraceMs);
-    modbus_t* ctx = Client(server.GetPort());
-    uint16_t reg = 0;
-    EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
-    EXPECT_EQ(reg, 4242);
-    modbus_close(ctx);
-    modbus_free(ctx);
+    NewClientReads4242(server.GetPort());
     // The one that made room for the client closes as soon as a thread serves it.
     EXPECT_TRUE(server.WaitForConnections([](int n) { return n <= kLimit; }, 20000)) << server.GetConnectionCount();
     server.Stop();
@@ -876,12 +881,7 @@ TEST_P(TcpServerTest, PeersSilentForTheGraceMakeRoomLongestSilentFirst)
         clock.Pass(CModbusTcpServer::kIdleGraceMs);
         close(door);
         ASSERT_TRUE(server.WaitForConnections([&](int n) { return n == kLimit; }, 20000));
-        modbus_t* ctx = Client(server.GetPort());
-        uint16_t reg = 0;
-        EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
-        EXPECT_EQ(reg, 4242);
-        modbus_close(ctx);
-        modbus_free(ctx);
+        NewClientReads4242(server.GetPort());
         // Beside the client the server holds no more than the limit: the
         // longest silent made room, the others are still served.
         const int gone = row.kind == Silent ? 0 : kLimit - 1;
