@@ -150,6 +150,10 @@ struct CModbusTcpServer::Conn {
     // activity (ties of a clock cannot happen): the longest-idle connection
     // makes room when the server is full. Read by any thread.
     std::atomic<unsigned long long> lastActive{0};
+    // When the peer was last heard from (its connect or its last bytes), by
+    // the server's clock: within the grace it may still be sending its
+    // request. Read by any thread.
+    std::atomic<long long> heardMs{0};
     // Shut down to make room; counted in m_nEvicting until it is closed.
     // Guarded by m_connLock.
     bool evicted = false;
@@ -196,7 +200,7 @@ bool RequestWaiting(const C* c)
 
 } // namespace
 
-CModbusTcpServer::CModbusTcpServer() = default;
+CModbusTcpServer::CModbusTcpServer() : m_clock(NowMs) {}
 
 CModbusTcpServer::~CModbusTcpServer()
 {
@@ -241,7 +245,7 @@ int CModbusTcpServer::Start(IModbusSlaveData* data, WORD port, DWORD bindAddress
         m_epoll = -1;
         return -1;
     }
-    m_nLastSweepMs = NowMs();
+    m_nLastSweepMs = m_clock();
     m_bStopping = false;
     m_bWatching = false;
     m_bToldOutOfDescriptors = false;
@@ -430,7 +434,7 @@ void CModbusTcpServer::ThreadProc(Worker* w)
             if (Claim(c))
                 work.push_back(c);
         }
-        const long long now = NowMs();
+        const long long now = m_clock();
         // Events only for connections others hold: they serve them, this
         // thread goes back to watch as it was.
         if (!work.empty()) {
@@ -457,7 +461,10 @@ void CModbusTcpServer::ThreadProc(Worker* w)
             }
             w->lone = w->single;
         }
-        if (now - m_nLastSweepMs >= kSweepEveryMs)
+        // A rest ends on time, not at the sweep's next round.
+        const bool restOver = m_bListenerResting.load(std::memory_order_relaxed) &&
+                              now - m_nRestingSinceMs.load(std::memory_order_relaxed) >= kAcceptBackOffMs;
+        if (now - m_nLastSweepMs >= kSweepEveryMs || restOver)
             Sweep(now);
     }
 }
@@ -520,7 +527,7 @@ BOOL CModbusTcpServer::ReadDirectly(Worker* w, Conn* c)
         const int result = w->io->Run().front();
         if (result != -EAGAIN && result != -EWOULDBLOCK) {
             c->blocked = false;
-            OnReceived(w, c, result, NowMs(), NowUs());
+            OnReceived(w, c, result, m_clock(), NowUs());
             c->primed = true;
             return TRUE;
         }
@@ -541,7 +548,7 @@ void CModbusTcpServer::CallAWaitingThread()
 
 void CModbusTcpServer::OnListener(std::vector<Conn*>* work)
 {
-    const long long now = NowMs();
+    const long long now = m_clock();
     for (int k = 0; k < kAcceptsPerTurn; ++k) {
         if (!RoomForOneMore(now, work))
             return; // the next close wakes the listener
@@ -591,7 +598,7 @@ bool CModbusTcpServer::RoomForOneMore(long long now, std::vector<Conn*>* work)
         // Beyond the limit: one that waits for its peer makes room, so that
         // idle peers cannot lock new clients out, and nobody else comes in
         // before a connection has closed.
-        EvictIdlest(work);
+        EvictIdlest(now, work);
         RestListener(now);
     }
     m_connsChanged.notify_all();
@@ -609,27 +616,30 @@ void CModbusTcpServer::OnOutOfDescriptors(int error, long long now, long long cl
         if (m_nCloses.load() != closesBefore) {
             WakeListener(); // a descriptor came free meanwhile
         } else {
-            EvictIdlest(work);
+            EvictIdlest(now, work);
             RestListener(now);
         }
     }
     m_connsChanged.notify_all();
 }
 
-void CModbusTcpServer::EvictIdlest(std::vector<Conn*>* work)
+void CModbusTcpServer::EvictIdlest(long long now, std::vector<Conn*>* work)
 {
     // One at a time: the listener waits for it to close.
     if (m_nEvicting > 0)
         return;
     // Only a connection that waits for its peer may go: all it was asked is
-    // answered and sent, and nothing new has come. In a burst the least
-    // active are those whose request has not come or been read yet; a peer
-    // that never completes one falls to the sweep. The candidates are
-    // claimed, least active first, to look at what they hold; one that has
-    // work after all is this thread's to serve.
+    // answered and sent, nothing new has come, and its peer has been silent
+    // for the grace, so a client between its connect and its request stays.
+    // Half a request that the grace has passed is a peer that stopped. The
+    // candidates are claimed, longest silent first, to look at what they
+    // hold; one that has work after all is this thread's to serve.
+    const auto silent = [&](const Conn* o) {
+        return now - o->heardMs.load(std::memory_order_relaxed) >= kIdleGraceMs;
+    };
     std::vector<std::pair<unsigned long long, Conn*>> idle;
     for (Conn* o : m_conns)
-        if (!o->evicted && o->state.load(std::memory_order_relaxed) == kIdle && o->incompleteSinceMs == 0)
+        if (!o->evicted && o->state.load(std::memory_order_relaxed) == kIdle && silent(o))
             idle.emplace_back(o->lastActive.load(std::memory_order_relaxed), o);
     std::sort(idle.begin(), idle.end());
     for (const auto& [active, c] : idle) {
@@ -638,7 +648,7 @@ void CModbusTcpServer::EvictIdlest(std::vector<Conn*>* work)
             continue;
         work->push_back(c);
         int unread = 0;
-        if (c->incompleteSinceMs != 0 || c->outLen > 0 || ioctl(c->fd, FIONREAD, &unread) != 0 || unread > 0)
+        if (!silent(c) || RequestWaiting(c) || c->outLen > 0 || ioctl(c->fd, FIONREAD, &unread) != 0 || unread > 0)
             continue;
         // Serving it next, this thread sees the end of its stream and closes it.
         c->evicted = true;
@@ -650,8 +660,8 @@ void CModbusTcpServer::EvictIdlest(std::vector<Conn*>* work)
 
 void CModbusTcpServer::RestListener(long long now)
 {
-    m_bListenerResting = true;
     m_nRestingSinceMs = now;
+    m_bListenerResting = true;
 }
 
 void CModbusTcpServer::WakeListener()
@@ -682,6 +692,7 @@ CModbusTcpServer::Conn* CModbusTcpServer::TakeConn(int fd, long long now)
     c->peerEnded.store(false, std::memory_order_relaxed);
     c->answeredUs = 0;
     c->incompleteSinceMs = now;
+    c->heardMs = now;
     c->lastActive = ++m_nActivity;
     std::lock_guard<std::mutex> lock(m_connLock);
     c->fd = fd;
@@ -768,6 +779,7 @@ void CModbusTcpServer::OnReceived(Worker* w, Conn* c, int result, long long now,
     const int room = int(sizeof c->in) - c->inLen;
     if (result > 0) {
         c->lastActive = ++m_nActivity;
+        c->heardMs = now;
         if (c->inLen == 0)
             c->incompleteSinceMs = now;
         c->inLen += result;
@@ -870,3 +882,4 @@ void CModbusTcpServer::Sweep(long long now)
             shutdown(c->fd, SHUT_RDWR);
     }
 }
+

@@ -53,6 +53,10 @@ public:
     // for a connection and none of them closes meanwhile.
     static constexpr int kAcceptBackOffMs = 1000;
     static constexpr int kIncompleteLimitMs = 300 * 1000;
+    // How long a peer must have sent nothing before its connection may be
+    // closed to make room: a client's request follows its connect within
+    // milliseconds, a port scanner or a crashed client never sends.
+    static constexpr int kIdleGraceMs = 1000;
     // How long a watcher looks before it sleeps: longer than a peer on
     // this machine takes from an answer to its next request.
     static constexpr int kLookBeforeSleepUs = 50;
@@ -80,6 +84,9 @@ public:
     // Log lines (a port that cannot be listened on ...) go here, from any thread; the sink
     // must not wait for the user-interface thread.
     void SetLogSink(LogSink sink) { m_log = std::move(sink); }
+    // Milliseconds of the monotonic clock the grace, the sweep and the
+    // listener's rest run on; tests turn it by hand. Before Start.
+    void SetClock(std::function<long long()> ms) { m_clock = std::move(ms); }
     // How long a connection's first or current request may stay incomplete.
     void SetIncompleteLimitMs(int ms) { m_nIncompleteLimitMs = ms; }
     // The connections held at once: set by Start from the descriptor limit
@@ -157,18 +164,18 @@ private:
     // Takes the connections waiting to be accepted; they join work.
     void OnListener(std::vector<Conn*>* work);
     // Whether the limit leaves room for one more connection. If not, the
-    // least active connection that waits for its peer, if any, is shut down
+    // longest silent connection that waits for its peer, if any, is shut down
     // and the listener rests until a connection closes or the back-off ends.
     bool RoomForOneMore(long long now, std::vector<Conn*>* work);
     // A connection object for an accepted socket, held by the calling thread.
     Conn* TakeConn(int fd, long long now);
-    // No descriptor for the next client: said once, the least active
+    // No descriptor for the next client: said once, the longest silent
     // connection that waits for its peer, if any, makes room, and the
     // listener rests until a connection closes or the back-off ends.
     void OnOutOfDescriptors(int error, long long now, long long closesBefore, std::vector<Conn*>* work);
-    // Shuts down the least active connection that waits for its peer, if
+    // Shuts down the longest silent connection that waits for its peer, if
     // any; the connections it claims on the way join work. Under m_connLock.
-    void EvictIdlest(std::vector<Conn*>* work);
+    void EvictIdlest(long long now, std::vector<Conn*>* work);
     void RestListener(long long now);
     void WakeListener();
     // Serves the connections the thread holds, in rounds of one batch of
@@ -188,6 +195,7 @@ private:
 
     IModbusSlaveData* m_pData = nullptr;
     LogSink m_log;
+    std::function<long long()> m_clock;
     int m_nIncompleteLimitMs = kIncompleteLimitMs;
     int m_nThreadNice = 0;
     int m_epoll = -1;
@@ -204,8 +212,9 @@ private:
     int m_nEvicting = 0;
     int m_nMaxConnections = kMaxConnections;
     // The listener waits for a close (or the back-off's end) to accept again.
-    bool m_bListenerResting = false;
-    long long m_nRestingSinceMs = 0;
+    // Written under m_connLock; read without it for a rest due to end.
+    std::atomic<bool> m_bListenerResting{false};
+    std::atomic<long long> m_nRestingSinceMs{0};
     std::atomic<long long> m_nCloses{0}; // written under m_connLock
     std::atomic<bool> m_bToldOutOfDescriptors{false};
     std::function<void()> m_beforeCollecting;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -52,6 +53,23 @@ std::vector<id_t> TasksSince(const std::vector<id_t>& before)
         if (std::find(before.begin(), before.end(), tid) == before.end())
             tids.push_back(tid);
     return tids;
+}
+
+// Until every one of threads sleeps (at most 20 s): a server's threads have
+// served every event so far, one watching, the others waiting to be called.
+void UntilAsleep(const std::vector<id_t>& threads)
+{
+    const auto asleep = [](id_t tid) {
+        FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/stat").c_str(), "r");
+        char state = 0;
+        if (f) {
+            (void)std::fscanf(f, "%*d (%*[^)]) %c", &state);
+            std::fclose(f);
+        }
+        return state == 'S';
+    };
+    for (int k = 0; k < 20000 && !std::all_of(threads.begin(), threads.end(), asleep); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // The descriptors open in this process.
@@ -138,6 +156,29 @@ bool CloseArrived(int fd)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }
+
+// Waits until every byte sent on fd has been acknowledged: the server's side
+// holds it, and its readiness was told.
+bool Acknowledged(int fd)
+{
+    int unacknowledged = 1;
+    for (int k = 0; k < 20000 && ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return unacknowledged == 0;
+}
+
+// A clock the test turns by hand, for the server's grace, sweep and rest.
+class HandClock {
+public:
+    std::function<long long()> Reader()
+    {
+        return [this] { return m_ms.load(); };
+    }
+    void Pass(long long ms) { m_ms += ms; }
+
+private:
+    std::atomic<long long> m_ms{1'000'000};
+};
 
 // In a child forked from this threaded process (only calls that are safe
 // there): connects count clients to the port read from ctl, each sending a
@@ -372,6 +413,16 @@ protected:
         modbus_set_response_timeout(ctx, 20, 0);
         EXPECT_EQ(modbus_connect(ctx), 0);
         return ctx;
+    }
+    // A new client reads holding register 7005, which holds 4242, and hangs up.
+    void NewClientReads4242(WORD port)
+    {
+        modbus_t* ctx = Client(port);
+        uint16_t reg = 0;
+        EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
+        EXPECT_EQ(reg, 4242);
+        modbus_close(ctx);
+        modbus_free(ctx);
     }
     // A server whose watcher looks for lookUs; FALSE where the process has
     // one processor, so that no thread looks.
@@ -753,14 +804,21 @@ TEST_P(TcpServerTest, PipelinedRequestsAreAllAnsweredWithoutMoreBytes)
 TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
 {
     constexpr int kLimit = 12;
-    m_server.SetMaxConnections(kLimit);
+    HandClock clock;
+    CModbusTcpServer server;
+    server.SetClock(clock.Reader());
+    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
+    server.SetMaxConnections(kLimit);
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
     std::vector<int> idle;
     for (int k = 0; k < 2 * kLimit; ++k) {
-        idle.push_back(Raw());
+        idle.push_back(Raw(server.GetPort()));
         SendAll(idle.back(), Ask7005(k));
         EXPECT_EQ(Receive(idle.back(), 11), Answer4242(k)) << k;
+        // The first ones have been silent for the grace when the rest come.
+        if (k == kLimit - 1)
+            clock.Pass(CModbusTcpServer::kIdleGraceMs);
     }
     for (int k = 0; k < kLimit; ++k) {
         bool closed = false;
@@ -769,17 +827,124 @@ TEST_P(TcpServerTest, IdleConnectionsBeyondTheLimitDoNotLockOutANewClient)
     }
     SendAll(idle.back(), Ask7005(99));
     EXPECT_EQ(Receive(idle.back(), 11), Answer4242(99));
-    modbus_t* ctx = Client();
-    uint16_t reg = 0;
-    EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
-    EXPECT_EQ(reg, 4242);
-    modbus_close(ctx);
-    modbus_free(ctx);
+    clock.Pass(CModbusTcpServer::kIdleGraceMs);
+    NewClientReads4242(server.GetPort());
     // The one that made room for the client closes as soon as a thread serves it.
-    EXPECT_TRUE(m_server.WaitForConnections([](int n) { return n <= kLimit; }, 20000))
-        << m_server.GetConnectionCount();
-    m_server.Stop();
+    EXPECT_TRUE(server.WaitForConnections([](int n) { return n <= kLimit; }, 20000)) << server.GetConnectionCount();
+    server.Stop();
     for (int fd : idle)
+        close(fd);
+}
+
+// Peers that hold nothing to answer or send make room for a new client once
+// they have sent nothing for the grace, the longest silent first, whatever
+// they sent before: nothing (a port scanner), a request since answered, or
+// that and half the next one (a client that stopped mid-frame). Within the
+// grace nobody is closed: a client's request may be on its way.
+TEST_P(TcpServerTest, PeersSilentForTheGraceMakeRoomLongestSilentFirst)
+{
+    enum Kind { Silent, Answered, HalfRequest };
+    const struct {
+        Kind kind;
+        const char* name;
+    } rows[] = {{Silent, "silent"}, {Answered, "answered"}, {HalfRequest, "half a request"}};
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    constexpr int kLimit = 3;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HandClock clock;
+        CModbusTcpServer server;
+        server.SetClock(clock.Reader());
+        ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
+        server.SetMaxConnections(kLimit);
+        std::vector<int> peers;
+        for (int k = 0; k < kLimit; ++k) {
+            peers.push_back(Raw(server.GetPort()));
+            ASSERT_TRUE(server.WaitForConnections([&](int n) { return n == k + 1; }, 20000)) << k;
+        }
+        // One more than the limit, taken in while none has been silent for
+        // the grace: none makes room, and the listener rests until this one
+        // closes.
+        const int door = Raw(server.GetPort());
+        ASSERT_TRUE(server.WaitForConnections([&](int n) { return n == kLimit + 1; }, 20000));
+        // The peers that talk do so last to first: the longest silent is the
+        // last one connected.
+        if (row.kind != Silent)
+            for (int k = kLimit - 1; k >= 0; --k) {
+                std::vector<BYTE> bytes = Ask7005(k);
+                if (row.kind == HalfRequest)
+                    bytes.insert(bytes.end(), {BYTE(0), BYTE(100 + k), 0, 0, 0, 6});
+                SendAll(peers[k], bytes);
+                EXPECT_EQ(Receive(peers[k], 11), Answer4242(k)) << k;
+            }
+        clock.Pass(CModbusTcpServer::kIdleGraceMs);
+        close(door);
+        ASSERT_TRUE(server.WaitForConnections([&](int n) { return n == kLimit; }, 20000));
+        NewClientReads4242(server.GetPort());
+        // Beside the client the server holds no more than the limit: the
+        // longest silent made room, the others are still served.
+        const int gone = row.kind == Silent ? 0 : kLimit - 1;
+        for (int k = 0; k < kLimit; ++k) {
+            bool closed = false;
+            if (k == gone) {
+                Receive(peers[k], 1, &closed);
+                EXPECT_TRUE(closed) << k;
+            } else if (row.kind == HalfRequest) {
+                SendAll(peers[k], {1, 3, 0x1B, 0x5D, 0, 1});
+                EXPECT_EQ(Receive(peers[k], 11, &closed), Answer4242(100 + k)) << k;
+            } else {
+                SendAll(peers[k], Ask7005(k));
+                EXPECT_EQ(Receive(peers[k], 11, &closed), Answer4242(k)) << k;
+            }
+        }
+        server.Stop();
+        for (int fd : peers)
+            close(fd);
+    }
+}
+
+// A connection whose request has come but not been read yet is not closed
+// for room, however long its peer was silent before: the newcomer and its
+// request are taken in while the thread is held, then the old peer's
+// request, so that the thread let go decides on the room before it reads.
+TEST_P(TcpServerTest, AnUnreadRequestKeepsItsConnectionAtTheLimit)
+{
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    HandClock clock;
+    CollectGate gate;
+    CModbusTcpServer server;
+    server.SetClock(clock.Reader());
+    server.SetBeforeCollecting(gate.Hook());
+    CollectGate::LetGo letGo{&gate};
+    const std::vector<id_t> before = Tasks();
+    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
+    const std::vector<id_t> threads = TasksSince(before);
+    server.SetMaxConnections(2);
+    const int asker = Raw(server.GetPort());
+    ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 1; }, 20000));
+    const int silent = Raw(server.GetPort());
+    ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 2; }, 20000));
+    clock.Pass(CModbusTcpServer::kIdleGraceMs);
+    // No event of the two is left for the thread let go; the watcher comes
+    // round at the end of its wait.
+    UntilAsleep(threads);
+    gate.Hold([] { return true; });
+    ASSERT_TRUE(gate.WaitHeld(1));
+    const int newcomer = Raw(server.GetPort());
+    SendAll(newcomer, Ask7005(1));
+    ASSERT_TRUE(Acknowledged(newcomer));
+    SendAll(asker, Ask7005(2));
+    ASSERT_TRUE(Acknowledged(asker));
+    gate.Hold(nullptr);
+    bool closed = false;
+    EXPECT_EQ(Receive(asker, 11, &closed), Answer4242(2));
+    EXPECT_EQ(Receive(newcomer, 11, &closed), Answer4242(1));
+    Receive(silent, 1, &closed);
+    EXPECT_TRUE(closed);
+    server.Stop();
+    for (int fd : {asker, silent, newcomer})
         close(fd);
 }
 
@@ -843,6 +1008,14 @@ TEST_P(TcpServerTest, ConnectionsLeaveTheProgramItsReserveOfDescriptors)
 // later; otherwise the longest-idle connection makes room for it.
 TEST_P(TcpServerTest, WithoutDescriptorsTheListenerRestsAndTheIdlestMakesRoom)
 {
+    HandClock clock;
+    CModbusTcpServer server;
+    server.SetClock(clock.Reader());
+    server.SetLogSink([this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(m_logLock);
+        m_log += line;
+    });
+    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
     const std::vector<BYTE> q = {0, 9, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1};
@@ -851,23 +1024,25 @@ TEST_P(TcpServerTest, WithoutDescriptorsTheListenerRestsAndTheIdlestMakesRoom)
     {
         DescriptorsUsedUp full;
         full.Free(1);
-        peers.push_back(Raw()); // takes the one given back
+        peers.push_back(Raw(server.GetPort())); // takes the one given back
         SendAll(peers.back(), q);
-        ASSERT_TRUE(m_server.WaitForCounts([](const CModbusTcpServer::Counts& c) { return c.acceptsFailed > 0; },
+        ASSERT_TRUE(server.WaitForCounts([](const CModbusTcpServer::Counts& c) { return c.acceptsFailed > 0; },
                                            20000));
         full.Free(1); // for the listener when its rest ends
+        clock.Pass(CModbusTcpServer::kAcceptBackOffMs);
         EXPECT_EQ(Receive(peers.back(), answer.size()), answer);
     }
     for (int k = 0; k < 3; ++k) {
-        peers.push_back(Raw());
+        peers.push_back(Raw(server.GetPort()));
         SendAll(peers.back(), q);
         EXPECT_EQ(Receive(peers.back(), answer.size()), answer);
     }
+    clock.Pass(CModbusTcpServer::kIdleGraceMs);
     {
         DescriptorsUsedUp full;
         for (int k = 0; k < 2; ++k) {
             full.Free(1);
-            const int fd = Raw();
+            const int fd = Raw(server.GetPort());
             SendAll(fd, q);
             EXPECT_EQ(Receive(fd, answer.size()), answer) << k;
             peers.push_back(fd);
@@ -891,7 +1066,7 @@ TEST_P(TcpServerTest, WithoutDescriptorsTheListenerRestsAndTheIdlestMakesRoom)
     EXPECT_EQ(closed + poll(open.data(), nfds_t(open.size()), 0), 2);
     // One failed accept per client; the first one's second try comes only
     // after the rest.
-    EXPECT_LE(m_server.GetCounts().acceptsFailed, 4);
+    EXPECT_LE(server.GetCounts().acceptsFailed, 4);
     const std::string line = "accept failed: " + std::to_string(EMFILE) + "\n";
     std::lock_guard<std::mutex> lock(m_logLock);
     EXPECT_EQ(m_log.find(line), m_log.rfind(line)) << m_log;
@@ -1168,19 +1343,7 @@ TEST_P(TcpServerTest, NoLookOnceASecondClientHasCome)
         ASSERT_EQ(server.GetThreadCount(), 2);
         // Until both sleep: one watching, one waiting to be called.
         const std::vector<id_t> threads = TasksSince(before);
-        const auto settle = [&] {
-            const auto asleep = [](id_t tid) {
-                FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/stat").c_str(), "r");
-                char state = 0;
-                if (f) {
-                    (void)std::fscanf(f, "%*d (%*[^)]) %c", &state);
-                    std::fclose(f);
-                }
-                return state == 'S';
-            };
-            for (int k = 0; k < 20000 && !std::all_of(threads.begin(), threads.end(), asleep); ++k)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        };
+        const auto settle = [&] { UntilAsleep(threads); };
         settle();
         const int lone = Raw(server.GetPort());
         SendAll(lone, Ask7005(0));
@@ -1193,10 +1356,7 @@ TEST_P(TcpServerTest, NoLookOnceASecondClientHasCome)
         SendAll(lone, Ask7005(2));
         const int other = Raw(server.GetPort());
         SendAll(other, many);
-        int unacknowledged = 1;
-        for (int k = 0; k < 20000 && ioctl(other, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(unacknowledged, 0);
+        ASSERT_TRUE(Acknowledged(other));
         const long long alone = server.GetCounts().looksStarted;
         gate.Hold([&server] { return server.GetCounts().connections == 2; });
         ASSERT_TRUE(gate.WaitHeld(2));
