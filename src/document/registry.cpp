@@ -587,54 +587,58 @@ void CZorelDoc::AddComment(CBlockComment* comment)
 
 CConnectLineObj* CZorelDoc::FindLineForConnector(CBlockObj* connector)
 {
-    if (m_pConnectorLines)
-        return m_pConnectorLines->Find(connector);
-    return FindLineForConnectorIn(m_lineList, connector);
+    return m_connectorLines.Find(m_lineList, connector);
 }
 
-CConnectorLineIndex::CConnectorLineIndex(CZorelDoc* doc)
+namespace {
+bool IsConnector(const CBlockObj* b)
 {
-    if (!doc || doc->m_pConnectorLines)
-        return;
-    m_pDoc = doc;
-    doc->m_pConnectorLines = this;
+    return b && (b->IsKindOf(RUNTIME_CLASS(CBlockMale)) || b->IsKindOf(RUNTIME_CLASS(CBlockFemale)));
 }
+} // namespace
 
-CConnectLineObj* CConnectorLineIndex::Find(const CBlockObj* connector)
+void CConnectorLineIndex::Make(const CObList& lines)
 {
-    if (!connector || !(connector->IsKindOf(RUNTIME_CLASS(CBlockMale)) || connector->IsKindOf(RUNTIME_CLASS(CBlockFemale))))
-        return nullptr;
-    const auto slotOf = [this](const CBlockObj* b) {
-        return (reinterpret_cast<std::uintptr_t>(b) >> 4) * 0x9E3779B97F4A7C15ull & (m_slots.size() - 1);
-    };
-    if (m_slots.empty()) {
-        // Every line by its second end, the first in list order kept, in a
-        // table of open slots: the walk reads the lines alone.
-        size_t size = 16;
-        while (size < 2 * static_cast<size_t>(m_pDoc->m_lineList.GetCount()))
-            size *= 2;
-        m_slots.assign(size, {nullptr, nullptr});
-        for (CObject* o : m_pDoc->m_lineList) {
-            auto* line = static_cast<CConnectLineObj*>(o);
-            if (!line->m_pBlock2)
-                continue;
-            size_t i = slotOf(line->m_pBlock2);
-            while (m_slots[i].first && m_slots[i].first != line->m_pBlock2)
-                i = (i + 1) & (size - 1);
-            if (!m_slots[i].first)
-                m_slots[i] = {line->m_pBlock2, line};
-        }
+    m_into.clear();
+    for (CObject* o : lines) {
+        auto* line = static_cast<CConnectLineObj*>(o);
+        if (IsConnector(line->m_pBlock2))
+            m_into[line->m_pBlock2].push_back(line);
     }
-    for (size_t i = slotOf(connector); m_slots[i].first; i = (i + 1) & (m_slots.size() - 1))
-        if (m_slots[i].first == connector)
-            return m_slots[i].second;
-    return nullptr;
+    m_nChanges = lines.GetChangeCount();
+    m_bMade = true;
 }
 
-CConnectorLineIndex::~CConnectorLineIndex()
+CConnectLineObj* CConnectorLineIndex::Find(const CObList& lines, const CBlockObj* connector)
 {
-    if (m_pDoc)
-        m_pDoc->m_pConnectorLines = nullptr;
+    if (!IsConnector(connector))
+        return nullptr;
+    if (!m_bMade || m_nChanges != lines.GetChangeCount())
+        Make(lines);
+    const auto it = m_into.find(connector);
+    return it == m_into.end() ? nullptr : it->second.front();
+}
+
+void CConnectorLineIndex::Added(const CObList& lines, CConnectLineObj* line, unsigned long long changes)
+{
+    if (!m_bMade || m_nChanges != changes)
+        return; // made again at the next question
+    if (IsConnector(line->m_pBlock2))
+        m_into[line->m_pBlock2].push_back(line);
+    m_nChanges = lines.GetChangeCount();
+}
+
+void CConnectorLineIndex::Removed(const CObList& lines, CConnectLineObj* line, unsigned long long changes)
+{
+    if (!m_bMade || m_nChanges != changes)
+        return;
+    if (const auto it = m_into.find(line->m_pBlock2); it != m_into.end()) {
+        auto& into = it->second;
+        into.erase(std::remove(into.begin(), into.end(), line), into.end());
+        if (into.empty())
+            m_into.erase(it);
+    }
+    m_nChanges = lines.GetChangeCount();
 }
 
 CJumpConnectorIndex::CJumpConnectorIndex(CZorelDoc* doc)

@@ -241,24 +241,26 @@ private:
     std::vector<std::pair<CConnectLineObj*, bool>> m_changes;
 };
 
-// While it lives, the document finds the line into a jump connector in an
-// index of its line list, made at the first question: for a pass that
-// changes no line, such as a paint or a tick's look at the blocks. Does
-// nothing while another one is in use.
+// The line into each jump connector (the first of the list into it), kept
+// by the document: AddLine and RemoveLine update it; any other change to the
+// line list (its change count tells) or to a listed line's ends
+// (LineEndsChanged) has it made again at the next question.
 class CConnectorLineIndex {
 public:
-    explicit CConnectorLineIndex(CZorelDoc* doc);
-    ~CConnectorLineIndex();
-    CConnectorLineIndex(const CConnectorLineIndex&) = delete;
-    CConnectorLineIndex& operator=(const CConnectorLineIndex&) = delete;
+    CConnectLineObj* Find(const CObList& lines, const CBlockObj* connector);
+    // The line just added at the tail of the list, or about to leave it;
+    // changes: the list's change count before.
+    void Added(const CObList& lines, CConnectLineObj* line, unsigned long long changes);
+    void Removed(const CObList& lines, CConnectLineObj* line, unsigned long long changes);
+    void Forget() { m_bMade = false; }
 
 private:
-    friend class CZorelDoc;
-    CConnectLineObj* Find(const CBlockObj* connector);
+    void Make(const CObList& lines);
 
-    CZorelDoc* m_pDoc = nullptr;
-    // The first line of the list into each block, in open slots; made at the first question.
-    std::vector<std::pair<const CBlockObj*, CConnectLineObj*>> m_slots;
+    bool m_bMade = false;
+    unsigned long long m_nChanges = 0; // the list's change count it holds
+    // Every line into a jump connector, by the connector, in list order.
+    std::unordered_map<const CBlockObj*, std::vector<CConnectLineObj*>> m_into;
 };
 
 class CZorelDoc : public CDocument, public CZorelDocStored, public IBlockDocument {
@@ -302,6 +304,9 @@ public:
     CBlockObj* GetBlockByNumber(int number) override;
     void GetBlocksNumbered(int first, int last, std::vector<CBlockObj*>* out) override;
     CConnectLineObj* FindLineForConnector(CBlockObj* connector) override;
+    // A listed line's end moved to another block or pin: the lines into the
+    // jump connectors are looked up afresh.
+    void LineEndsChanged() { m_connectorLines.Forget(); }
     CString GetOperandName(CBlockObj* block) override;
     CMapUIntToString& GetNameMap() override { return m_NameMap; }
     CSimRecordMap& GetRecordMap() override { return m_RecordMap; }
@@ -444,8 +449,7 @@ private:
     friend class CJumpConnectorIndex;
     CLinePinIndex* m_pPinIndex = nullptr;
     friend class CLinePinIndex;
-    CConnectorLineIndex* m_pConnectorLines = nullptr;
-    friend class CConnectorLineIndex;
+    CConnectorLineIndex m_connectorLines;
 };
 
 // The code length of a Yearly Timer, Shift Register or Modbus Write block in

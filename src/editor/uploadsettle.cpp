@@ -433,12 +433,8 @@ public:
                   std::unordered_map<const CBlockObj*, std::vector<Text>>& textCache, bool labels)
         : m_view(view), m_doc(doc), m_textCache(textCache), m_bLabels(labels)
     {
-        {
-            // The connectors drawn for their labels find their lines in an index: no line changes here.
-            const CConnectorLineIndex connectorLines(&doc);
-            for (CObject* o : doc.m_blockList)
-                AddBlock(static_cast<CBlockObj*>(o));
-        }
+        for (CObject* o : doc.m_blockList)
+            AddBlock(static_cast<CBlockObj*>(o));
         for (CObject* o : doc.m_lineList)
             Connects(static_cast<CConnectLineObj*>(o));
         std::vector<Segment> segments;
@@ -1305,7 +1301,6 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
     // The labels as drawn, now that both lines are there.
     texts.erase(female);
     texts.erase(male);
-    const CConnectorLineIndex connectorLines(doc); // one walk of the lines for both labels
     picture->AddTexts(female);
     picture->AddTexts(male);
     return true;
