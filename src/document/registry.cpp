@@ -119,11 +119,14 @@ BOOL CZorelDoc::NumberBlock(CBlockObj* block, BOOL pasted)
     if (m_pConnectorIndex && connector && (block->m_nType == kMaleJumpType || block->m_nType == kFemaleJumpType)) {
         // The lowest number no connector of the type holds, as the walk below finds it.
         m_pConnectorIndex->KnowConnectors();
-        const auto& taken =
-            block->m_nType == kMaleJumpType ? m_pConnectorIndex->m_maleNumbers : m_pConnectorIndex->m_femaleNumbers;
-        int next = r.first;
-        for (auto it = taken.lower_bound(r.first); it != taken.end() && *it <= next; ++it)
+        const bool male = block->m_nType == kMaleJumpType;
+        const auto& taken = male ? m_pConnectorIndex->m_maleNumbers : m_pConnectorIndex->m_femaleNumbers;
+        // Numbers below where the last walk ended are still taken, unless one came free since.
+        auto& known = male ? m_pConnectorIndex->m_maleTaken : m_pConnectorIndex->m_femaleTaken;
+        int next = known.first == r.first ? std::max(r.first, known.second) : r.first;
+        for (auto it = taken.lower_bound(next); it != taken.end() && *it <= next; ++it)
             next = std::max(next, *it + 1);
+        known = {r.first, next};
         if (next >= r.first + r.size)
             return FALSE;
         block->m_nNumber = next;
@@ -683,7 +686,10 @@ void CJumpConnectorIndex::Removed(CBlockObj* block)
     m_nMales -= block->IsKindOf(RUNTIME_CLASS(CBlockMale));
     m_nFemales -= block->IsKindOf(RUNTIME_CLASS(CBlockFemale));
     auto& numbers = block->m_nType == kMaleJumpType ? m_maleNumbers : m_femaleNumbers;
+    auto& known = block->m_nType == kMaleJumpType ? m_maleTaken : m_femaleTaken;
     if (block->m_nType == kMaleJumpType || block->m_nType == kFemaleJumpType)
-        if (const auto it = numbers.find(block->m_nNumber); it != numbers.end())
+        if (const auto it = numbers.find(block->m_nNumber); it != numbers.end()) {
             numbers.erase(it);
+            known.second = std::min(known.second, block->m_nNumber); // it may have come free
+        }
 }

@@ -201,6 +201,9 @@ private:
     bool m_bConnectors = false;
     int m_nMales = 0, m_nFemales = 0;
     std::multiset<int> m_maleNumbers, m_femaleNumbers; // of the blocks of type 900 and 901
+    // Per type, a range's first number and the number up to which (not
+    // included) the walk found every number taken: the next walk starts there.
+    std::pair<int, int> m_maleTaken{0, 0}, m_femaleTaken{0, 0};
 };
 
 class CConnectLineObj;
