@@ -159,6 +159,53 @@ public:
             Put(m_columnEnds, s.b.y, s, &POINT::x, false);
         }
     }
+    // Every point at or beyond cut along x moves on by room, as the lines'
+    // do at a widening: the order along each row and column holds, and a
+    // segment across the cut that grows long is read as the long ones are.
+    void Widen(int cut, int room)
+    {
+        const auto shift = [cut, room](Segment& s) {
+            if (s.a.x >= cut)
+                s.a.x += room;
+            if (s.b.x >= cut)
+                s.b.x += room;
+        };
+        for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds}) {
+            const bool byX = lines == &m_columns || lines == &m_rowEnds;
+            for (Line& line : *lines) {
+                if (byX && line.at >= cut)
+                    line.at += room;
+                for (Group& g : line.groups) {
+                    for (Segment& t : g.longs)
+                        shift(t);
+                    auto kept = g.runs.begin();
+                    for (Segment& t : g.runs) {
+                        shift(t);
+                        if (lines == &m_rows && Long(t))
+                            g.longs.push_back(t);
+                        else
+                            *kept++ = t;
+                    }
+                    g.runs.erase(kept, g.runs.end());
+                }
+            }
+        }
+    }
+    // The source of each segment filed under a source that may read
+    // otherwise now, as its line's source now reads (its group stays).
+    template <class S, class F> void ReadSources(S&& mayChange, F&& sourceOf)
+    {
+        for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds})
+            for (Line& line : *lines)
+                for (Group& g : line.groups) {
+                    if (!mayChange(g.source))
+                        continue;
+                    for (Segment& t : g.longs)
+                        t.source = sourceOf(t.line);
+                    for (Segment& t : g.runs)
+                        t.source = sourceOf(t.line);
+                }
+    }
     template <class F> bool Any(const CRect& r, F&& test) const
     {
         return Find(m_rows, r.top, r.bottom, r.left, r.right, &POINT::x, nullptr, test) ||
@@ -442,6 +489,27 @@ public:
             AddLine(static_cast<CConnectLineObj*>(o), &segments);
         m_segments.FileAll(std::move(segments));
     }
+    // After a widening at cut: as a picture made afresh would read the
+    // document. The segments move with the lines, not filed again; blocks,
+    // texts and dots are filed again, the lines' sources read again.
+    void AfterWidening(int cut, int room)
+    {
+        m_segments.Widen(cut, room);
+        // A line from a receiver reads its source from the line into the
+        // sender, which may have come since the line was filed.
+        m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
+                               [this](const CConnectLineObj* l) { return IsGone(l) ? nullptr : SourceOf(l); });
+        m_blocks.Clear();
+        m_texts.Clear();
+        m_dots.Clear();
+        for (CObject* o : m_doc.m_blockList)
+            AddBlock(static_cast<CBlockObj*>(o));
+        for (CObject* o : m_doc.m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            AddDots(l, SourceOf(l));
+        }
+        m_firstTry.clear();
+    }
     // Files the line under the jump connectors it ends at.
     void Connects(CConnectLineObj* l)
     {
@@ -693,7 +761,7 @@ public:
             const CRect ray(std::min(end.x, far.x), std::min(end.y, far.y), std::max(end.x, far.x),
                             std::max(end.y, far.y));
             if (m_blocks.Any(ray, [&](CBlockObj* b) {
-                    if (IsGone(b) || !Meets(Grow(ray, 1), Stubs(b)))
+                    if (!Meets(Grow(ray, 1), Stubs(b)) || IsGone(b))
                         return false;
                     const CRect body = BlockArea(b), stubs = Stubs(b);
                     const auto hits = [&](int pin, int from, int to) {
@@ -721,7 +789,7 @@ public:
     bool NearDot(const CRect& body, const CBlockObj* source) const
     {
         return m_dots.Any(Grow(body, JUNCTION_DOT_REACH), [&](const Dot& d) {
-            return d.source != source && !IsGone(d.line) && Distance(d.at, body) <= JUNCTION_DOT_REACH;
+            return Distance(d.at, body) <= JUNCTION_DOT_REACH && d.source != source && !IsGone(d.line);
         });
     }
 
@@ -733,13 +801,13 @@ public:
         if (body.top - kLabelHeight <= 0 || body.left <= 0 || NearDot(body, source))
             return false;
         if (m_blocks.Any(Grow(body, kClear), [&](const CBlockObj* b) {
-                return b != self && !IsGone(b) && Meets(Grow(body, kClear), BlockArea(b));
+                return b != self && Meets(Grow(body, kClear), BlockArea(b)) && !IsGone(b);
             }))
             return false;
         // Its pin's stub too: a line across it reads as on the pin.
         const CRect near = Grow(Stubs(self, body), kMargin);
         if (m_segments.Any(near, [&](const Segment& s) {
-                return !IsGone(s.line) && Meets(near, Grow(CRect(s.a, s.b), 1));
+                return Meets(near, Grow(CRect(s.a, s.b), 1)) && !IsGone(s.line);
             }))
             return false;
         // Its label struck by a line, its own too, or touching another block.
@@ -748,7 +816,7 @@ public:
             return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Through(s, label); });
         };
         if (m_bLabels &&
-            (m_segments.Any(label, [&](const Segment& s) { return !IsGone(s.line) && Through(s, label); }) ||
+            (m_segments.Any(label, [&](const Segment& s) { return Through(s, label) && !IsGone(s.line); }) ||
              ownStrikes() ||
              m_blocks.Any(Grow(label, 1), [&](const CBlockObj* b) {
                  return b != self && b != end && !IsGone(b) && Gap(label, BlockArea(b)) <= 0;
@@ -760,15 +828,15 @@ public:
             }))
             return false;
         if (m_texts.Any(body, [&](const std::pair<const CBlockObj*, Text>& t) {
-                return t.first != self && !IsGone(t.first) && Meets(t.second.box, body);
+                return t.first != self && Meets(t.second.box, body) && !IsGone(t.first);
             }))
             return false;
         const Text text{label, kLabelWidth};
         if (m_texts.Any(Widened(label), [&](const std::pair<const CBlockObj*, Text>& t) {
-                return t.first != self && !IsGone(t.first) && RunTogether(t.second, text);
+                return t.first != self && RunTogether(t.second, text) && !IsGone(t.first);
             }))
             return false;
-        if (m_blocks.Any(label, [&](const CBlockObj* b) { return b != self && !IsGone(b) && Meets(label, BlockArea(b)); }))
+        if (m_blocks.Any(label, [&](const CBlockObj* b) { return b != self && Meets(label, BlockArea(b)) && !IsGone(b); }))
             return false;
         return RouteFree(self, end, own, route.front(), source);
     }
@@ -787,17 +855,17 @@ public:
             // there would keep the pin's own lines from leaving it, one
             // across a stub reads as on the pin.
             if (m_blocks.Any(area, [&](const CBlockObj* b) {
-                    return b != self && b != end && !IsGone(b) && Meets(area, Stubs(b));
+                    return b != self && b != end && Meets(area, Stubs(b)) && !IsGone(b);
                 }))
                 return false;
             if (m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
-                    return t.source != source && !IsGone(t.line) && ReadJoined(s, t);
+                    return t.source != source && ReadJoined(s, t) && !IsGone(t.line);
                 }) ||
                 PointsAtPin(s, pin, pin))
                 return false;
             if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
-                    return t.first != self && !IsGone(t.first) && !(t.first == end && OverPin(t.second.box, pin)) &&
-                           Through(s, t.second.box);
+                    return t.first != self && Through(s, t.second.box) && !(t.first == end && OverPin(t.second.box, pin)) &&
+                           !IsGone(t.first);
                 }))
                 return false;
             // A pixel to spare, but at the pin, whose neighbours' lines run
@@ -805,7 +873,7 @@ public:
             const bool atPin = s.a.x <= pin.x && pin.x <= s.b.x && s.a.y <= pin.y && pin.y <= s.b.y;
             const int near = atPin ? JUNCTION_DOT_REACH : kDotRoom;
             if (m_dots.Any(Grow(area, JUNCTION_DOT_REACH), [&](const Dot& d) {
-                    return d.source != source && !IsGone(d.line) && Distance(d.at, s) <= near;
+                    return Distance(d.at, s) <= near && d.source != source && !IsGone(d.line);
                 }))
                 return false;
         }
@@ -821,7 +889,7 @@ public:
                     continue;
                 const CPoint dot = l->m_route[j];
                 if (m_segments.AnyOther(Grow(CRect(dot, dot), kDotRoom), source, [&](const Segment& t) {
-                        return t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDotRoom;
+                        return Distance(dot, t) <= kDotRoom && t.source != source && !IsGone(t.line);
                     }))
                     return false;
                 if (m_blocks.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const CBlockObj* b) {
@@ -1282,7 +1350,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 state.trunks[{e.end, e.endPin}] = cut + 2 * JUNCTION_DOT_REACH;
             texts.erase(female);
             texts.erase(male);
-            picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.labels);
+            picture->AfterWidening(cut, state.room.cx);
             state.FileWays(*this);
         }
         if (!placed) {
