@@ -600,14 +600,57 @@ bool IsConnector(const CBlockObj* b)
 }
 } // namespace
 
+CConnectorLineIndex::Slot* CConnectorLineIndex::SlotOf(const CBlockObj* connector, bool make)
+{
+    if (make && 2 * (m_nUsed + 1) > m_slots.size()) {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(64, 2 * old.size()), Slot{});
+        m_nUsed = 0;
+        for (const Slot& o : old)
+            if (o.connector)
+                *SlotOf(o.connector, true) = o;
+    }
+    if (m_slots.empty())
+        return nullptr;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = (reinterpret_cast<std::uintptr_t>(connector) >> 4) * 0x9E3779B97F4A7C15ull >> 32 & mask;;
+         i = (i + 1) & mask) {
+        Slot& slot = m_slots[i];
+        if (slot.connector == connector)
+            return &slot;
+        if (!slot.connector) {
+            if (!make)
+                return nullptr;
+            slot.connector = connector;
+            ++m_nUsed;
+            return &slot;
+        }
+    }
+}
+
+void CConnectorLineIndex::Add(CConnectLineObj* line)
+{
+    if (!IsConnector(line->m_pBlock2))
+        return;
+    Slot& slot = *SlotOf(line->m_pBlock2, true);
+    if (!slot.first) {
+        slot.first = line;
+        return;
+    }
+    if (!slot.later) {
+        m_later.emplace_back();
+        slot.later = static_cast<uint32_t>(m_later.size());
+    }
+    m_later[slot.later - 1].push_back(line);
+}
+
 void CConnectorLineIndex::Make(const CObList& lines)
 {
-    m_into.clear();
-    for (CObject* o : lines) {
-        auto* line = static_cast<CConnectLineObj*>(o);
-        if (IsConnector(line->m_pBlock2))
-            m_into[line->m_pBlock2].push_back(line);
-    }
+    m_slots.clear();
+    m_nUsed = 0;
+    m_later.clear();
+    for (CObject* o : lines)
+        Add(static_cast<CConnectLineObj*>(o));
     m_nChanges = lines.GetChangeCount();
     m_bMade = true;
 }
@@ -618,16 +661,15 @@ CConnectLineObj* CConnectorLineIndex::Find(const CObList& lines, const CBlockObj
         return nullptr;
     if (!m_bMade || m_nChanges != lines.GetChangeCount())
         Make(lines);
-    const auto it = m_into.find(connector);
-    return it == m_into.end() ? nullptr : it->second.front();
+    const Slot* slot = SlotOf(connector, false);
+    return slot ? slot->first : nullptr;
 }
 
 void CConnectorLineIndex::Added(const CObList& lines, CConnectLineObj* line, unsigned long long changes)
 {
     if (!m_bMade || m_nChanges != changes)
         return; // made again at the next question
-    if (IsConnector(line->m_pBlock2))
-        m_into[line->m_pBlock2].push_back(line);
+    Add(line);
     m_nChanges = lines.GetChangeCount();
 }
 
@@ -635,11 +677,15 @@ void CConnectorLineIndex::Removed(const CObList& lines, CConnectLineObj* line, u
 {
     if (!m_bMade || m_nChanges != changes)
         return;
-    if (const auto it = m_into.find(line->m_pBlock2); it != m_into.end()) {
-        auto& into = it->second;
-        into.erase(std::remove(into.begin(), into.end(), line), into.end());
-        if (into.empty())
-            m_into.erase(it);
+    if (Slot* slot = SlotOf(line->m_pBlock2, false)) {
+        std::vector<CConnectLineObj*>* later = slot->later ? &m_later[slot->later - 1] : nullptr;
+        if (slot->first == line) {
+            slot->first = later && !later->empty() ? later->front() : nullptr;
+            if (slot->first)
+                later->erase(later->begin());
+        } else if (later) {
+            later->erase(std::remove(later->begin(), later->end(), line), later->end());
+        }
     }
     m_nChanges = lines.GetChangeCount();
 }

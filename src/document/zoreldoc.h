@@ -13,6 +13,7 @@
 #include "platform/afx.h"
 #include "platform/docbase.h"
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -258,12 +259,24 @@ public:
     void Forget() { m_bMade = false; }
 
 private:
+    // A connector's lines in list order: the first here, those after it
+    // (few, if any) aside; a connector whose lines all went keeps its slot.
+    struct Slot {
+        const CBlockObj* connector = nullptr; // none: a free slot
+        CConnectLineObj* first = nullptr;
+        uint32_t later = 0; // 1 + its index in m_later; 0: none
+    };
     void Make(const CObList& lines);
+    void Add(CConnectLineObj* line);
+    Slot* SlotOf(const CBlockObj* connector, bool make);
 
     bool m_bMade = false;
     unsigned long long m_nChanges = 0; // the list's change count it holds
-    // Every line into a jump connector, by the connector, in list order.
-    std::unordered_map<const CBlockObj*, std::vector<CConnectLineObj*>> m_into;
+    // Every line into a jump connector, by the connector, in a table of open
+    // slots: a scan asks for each connector's line at each step.
+    std::vector<Slot> m_slots;
+    size_t m_nUsed = 0;
+    std::vector<std::vector<CConnectLineObj*>> m_later;
 };
 
 class CZorelDoc : public CDocument, public CZorelDocStored, public IBlockDocument {
