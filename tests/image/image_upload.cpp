@@ -952,6 +952,105 @@ std::string Structure(CZorelDoc* doc)
 
 } // namespace
 
+// Programs whose outputs and flags feed logic again: a forward/reverse motor
+// interlock, a self-hold read by another output, a ring of timers and
+// counters closed through an output back into an OR. Every connection the
+// program holds is drawn, however often it runs back through an output or
+// flag, and each reads as the program's wiring.
+TEST_F(ImageUpload, OutputsAndFlagsThatFeedLogicKeepEveryLineOfTheirOwn)
+{
+    struct Program {
+        const char* name;
+        std::function<void(CZorelDoc*)> build;
+        int connections;
+    };
+    // A block of the type with its inputs' sources (negative: inverted).
+    const auto add = [](CZorelDoc* doc, int type, std::initializer_list<int> sources) {
+        CBlockObj* b = type == 600 ? MakeBlock<CBlockIn>(600) : Factory(type);
+        if (type != 600)
+            b->m_size = CSize(40, 40);
+        EXPECT_TRUE(doc->AddBlock(b));
+        int pin = 0;
+        for (int s : sources) {
+            b->m_nSource[pin] = s < 0 ? -s : s;
+            b->m_bInvert[pin++] = s < 0;
+        }
+        return b;
+    };
+    const auto number = [](CBlockObj* b) { return b->m_nNumber; };
+    const Program programs[] = {
+        {"interlock",
+         [&](CZorelDoc* doc) {
+             const int i0 = number(add(doc, 600, {})), i1 = number(add(doc, 600, {})), i2 = number(add(doc, 600, {}));
+             CBlockObj *q0 = add(doc, 605, {}), *q1 = add(doc, 605, {});
+             q0->m_nSource[0] = number(add(doc, 300, {number(add(doc, 304, {i0, number(q0)})), -number(q1), -i2}));
+             q1->m_nSource[0] = number(add(doc, 300, {number(add(doc, 304, {i1, number(q1)})), -number(q0), -i2}));
+         },
+         12},
+        {"self-hold read by another output",
+         [&](CZorelDoc* doc) {
+             const int i0 = number(add(doc, 600, {})), i1 = number(add(doc, 600, {})), i2 = number(add(doc, 600, {}));
+             // The output that reads the self-hold comes first.
+             CBlockObj *reader = add(doc, 605, {}), *held = add(doc, 605, {});
+             reader->m_nSource[0] = number(add(doc, 300, {number(held), i2}));
+             held->m_nSource[0] = number(add(doc, 300, {number(add(doc, 304, {i0, number(held)})), -i1}));
+         },
+         8},
+        {"ring of timers and counters",
+         [&](CZorelDoc* doc) {
+             const int i0 = number(add(doc, 600, {})), i1 = number(add(doc, 600, {})), i2 = number(add(doc, 600, {}));
+             CBlockObj* q3 = add(doc, 605, {}); // closes the ring
+             const int t1 = number(add(doc, 400, {number(add(doc, 304, {i0, number(q3)}))}));
+             const int q0 = number(add(doc, 605, {number(add(doc, 800, {i1, t1}))}));
+             const int q1 = number(add(doc, 605, {number(add(doc, 800, {i1, number(add(doc, 400, {q0}))}))}));
+             const int m0 = number(add(doc, 607, {number(add(doc, 400, {q1}))}));
+             const int q2 = number(add(doc, 605, {number(add(doc, 401, {m0, i2}))}));
+             q3->m_nSource[0] = number(add(doc, 800, {i2, q2}));
+             add(doc, 607, {number(add(doc, 300, {q0, q1, q2}))});
+         },
+         22},
+    };
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        auto doc = NewDoc(1, 0x5388);
+        program.build(doc.get());
+        int wired = 0;
+        for (CObject* o : doc->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
+                wired += b->IsWiredSource(pin) ? 1 : 0;
+        }
+        ASSERT_EQ(wired, program.connections);
+        auto back = Upload(doc.get());
+        ASSERT_TRUE(back);
+        // Each input reads as fed by its source, on a line or a connector pair.
+        UploadView view(back.get());
+        for (const std::string& bad : DiagramMisreads(back.get(), &view))
+            ADD_FAILURE() << bad;
+        int drawn = 0;
+        for (CObject* o : back->m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const CBlockObj* in = l->m_nPin1 >= BLOCK_FIRST_OUTPUT ? l->m_pBlock2 : l->m_pBlock1;
+            drawn += !in->IsKindOf(RUNTIME_CLASS(CBlockMale));
+        }
+        EXPECT_EQ(drawn, program.connections);
+        // The walk that draws the lines makes each once, before any is cut.
+        Compiled c;
+        Compile(doc.get(), c);
+        ASSERT_TRUE(c.ok);
+        auto redrawn = NewDoc(1, 0x5388);
+        UploadView redraw(redrawn.get());
+        c.rule.m_pDoc = redrawn.get();
+        CImageDecoder decoder(c.rule, Factory);
+        ASSERT_TRUE(decoder.Decode()) << decoder.m_strError.ToUtf8();
+        std::vector<CBlockObj*> roots = decoder.m_Sinks;
+        redraw.AutoLayoutBlocks(roots);
+        redraw.m_bUndoOnConnect = 0;
+        EXPECT_EQ(redraw.DrawConnectionLines(roots), program.connections);
+        EXPECT_EQ(redrawn->m_lineList.GetCount(), program.connections);
+    }
+}
+
 // Open connectors closing gates read by outputs or by nothing else, outputs
 // and a flag, and every function block of a random program that feeds
 // another: each stands right of its block, in the next column and within a
