@@ -306,11 +306,18 @@ bool Through(const Segment& s, const CRect& body)
                           : s.a.x > body.left && s.a.x < body.right && s.a.y < body.bottom && s.b.y > body.top;
 }
 
+// Does the segment strike a text: run over a pixel of its box, its first
+// column and row too (the stem of a "B")?
+bool Strikes(const Segment& s, const CRect& text)
+{
+    return s.a.x < text.right && s.b.x >= text.left && s.a.y < text.bottom && s.b.y >= text.top;
+}
+
 // Does a block's text stand over its own pin's point? Every line at the pin
 // runs through it: no drawing of the line keeps clear of it.
 bool OverPin(const CRect& text, CPoint pin)
 {
-    return pin.x > text.left && pin.x < text.right && pin.y > text.top && pin.y < text.bottom;
+    return pin.x >= text.left && pin.x < text.right && pin.y >= text.top && pin.y < text.bottom;
 }
 
 // The gap between two rectangles: 0 where they touch, negative where they meet.
@@ -603,10 +610,10 @@ public:
                         return false;
                     });
                     // A label touching another block reads as the other's.
-                    const int mine = Gap(t, BlockArea(b));
+                    const int mine = Gap(t, Drawn(BlockArea(b)));
                     if (mine >= 0 && m_bLabels)
                         m_blocks.Any(Grow(t, std::max(mine, 1)), [&](const CBlockObj* other) {
-                            const int gap = Gap(t, BlockArea(other));
+                            const int gap = Gap(t, Drawn(BlockArea(other)));
                             if (other != b && gap <= 0) {
                                 if (IsJumpConnector(b))
                                     redo(ConnectionOf(b));
@@ -647,7 +654,7 @@ public:
                             return t.first == b && OverPin(t.second.box, m_view.PinPoint(b, pin, 0));
                         };
                         // The pins are looked up only for a text the segment runs through.
-                        if (Through(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
+                        if (Strikes(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
                             !over(l->m_pBlock2, l->m_nPin2)) {
                             const auto mine = ConnectionOf(l);
                             // The connector moves with its label: the line
@@ -749,18 +756,18 @@ public:
         // Its label struck by a line, its own too, or touching another block.
         const std::vector<Segment> own = SegmentsOf(route, nullptr, source);
         const auto ownStrikes = [&] {
-            return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Through(s, label); });
+            return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Strikes(s, label); });
         };
         if (m_bLabels &&
-            (m_segments.Any(label, [&](const Segment& s) { return !IsGone(s.line) && Through(s, label); }) ||
+            (m_segments.Any(label, [&](const Segment& s) { return !IsGone(s.line) && Strikes(s, label); }) ||
              ownStrikes() ||
              m_blocks.Any(Grow(label, 1), [&](const CBlockObj* b) {
-                 return b != self && b != end && !IsGone(b) && Gap(label, BlockArea(b)) <= 0;
+                 return b != self && b != end && !IsGone(b) && Gap(label, Drawn(BlockArea(b))) <= 0;
              })))
             return false;
         // Its body touching another block's label reads as that block's.
         if (m_bLabels && m_texts.Any(Grow(body, 1), [&](const std::pair<const CBlockObj*, Text>& t) {
-                return t.first != self && !IsGone(t.first) && Gap(t.second.box, body) <= 0;
+                return t.first != self && !IsGone(t.first) && Gap(t.second.box, Drawn(body)) <= 0;
             }))
             return false;
         if (m_texts.Any(body, [&](const std::pair<const CBlockObj*, Text>& t) {
@@ -801,7 +808,7 @@ public:
                 return false;
             if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
                     return t.first != self && !IsGone(t.first) && !(t.first == end && OverPin(t.second.box, pin)) &&
-                           Through(s, t.second.box);
+                           Strikes(s, t.second.box);
                 }))
                 return false;
             // A pixel to spare, but at the pin, whose neighbours' lines run

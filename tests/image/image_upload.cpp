@@ -1484,6 +1484,60 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
     }
 }
 
+// A text's box holds its first row and column and a block's outline runs on
+// its right and bottom edges: a line on a label's first or last row strikes
+// it, a label on the row below a block's outline touches it; a pixel
+// further, neither. The checker sees each, and the settle pass mends what
+// it sees and leaves the rest.
+TEST_F(ImageUpload, ALabelsEdgePixelsCountForLinesAndForTheBlockAbove)
+{
+    // The line's row against the label of a gate it passes above: its top
+    // row plus the offset, or its last row plus the offset.
+    for (const auto& [fromTop, offset, strikes] :
+         {std::tuple{true, 0, true}, {true, -1, false}, {false, 0, true}, {false, 1, false}}) {
+        SCOPED_TRACE(std::string(fromTop ? "top row" : "last row") + " " + std::to_string(offset));
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 55);
+        view.Connect(a, view.PutGate(250, 165));
+        CBlockObj* g = view.PutGate(140, 300);
+        int row = 0;
+        for (const CRect& t : diagram_reads::TextsOf(g, &view))
+            if (t.bottom <= g->m_ptPos.y)
+                row = (fromTop ? t.top : t.bottom - 1) + offset - g->m_ptPos.y;
+        ASSERT_LT(row, 0);
+        g->m_ptPos.y = g->m_ptSaved.y = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y - row;
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLineText).empty(), !strikes);
+        EXPECT_EQ(view.SettleUploadedLines() > 0, strikes);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+    // A gate's label a pixel or two below the outline of the gate above.
+    for (const auto& [below, touches] : {std::pair{1, true}, {2, false}}) {
+        SCOPED_TRACE("a label " + std::to_string(below) + " below the block above");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* upper = view.PutGate(100, 55);
+        view.Connect(upper, view.PutGate(175, 55));
+        CBlockObj* lower = view.PutGate(100, 200);
+        int top = 0;
+        for (const CRect& t : diagram_reads::TextsOf(lower, &view))
+            if (t.bottom <= lower->m_ptPos.y)
+                top = t.top - lower->m_ptPos.y;
+        ASSERT_LT(top, 0);
+        const int y = upper->m_ptPos.y + upper->m_size.cy + below - top;
+        lower->m_ptPos.y = lower->m_ptSaved.y = y;
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLabels).empty(), !touches);
+        view.SettleUploadedLines();
+        EXPECT_EQ(lower->m_ptPos.y > y, touches);
+        EXPECT_EQ(upper->m_ptPos.y, 55);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
+
 // A line whose turn runs a dot's width (or a pixel more) beside the dot
 // where another source's two lines part, along that source's line: within a
 // dot's width the dot reads as joining it (and the two lines as one thick
