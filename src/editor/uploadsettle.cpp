@@ -44,7 +44,7 @@ constexpr int kTrunk = 6;    // a sender's trunk runs this far right of its pin:
 constexpr int kRoom = 60;    // an upload's gap widens by this where no place is free
 constexpr int kRowRoom = 55; // an upload's rows move down by a row where texts meet or a label touches a block
 constexpr int kRounds = 8;   // passes over the picture, each over what is left
-constexpr int kWidenings = 6; // per connector, before it takes the best place it has
+constexpr int kWidenings = 6; // per connector, before its dots may merge into a bar
 constexpr int kAllWidenings = 120; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
@@ -949,6 +949,35 @@ bool Beside(const CBlockObj* a, const CBlockObj* b)
     return s.right < t.left || t.right < s.left;
 }
 
+// Where a sender's trunk runs in the room a widening at cut made: from x
+// on, clear of the labels that stand across the cut (of jump connectors
+// left standing), which a trunk through them would strike however often
+// the room grows.
+int TrunkClearOfLabels(CDiagramViewBase& view, CZorelDoc& doc,
+                       const std::unordered_map<const CBlockObj*, std::vector<Text>>& texts, int cut, int x)
+{
+    std::vector<std::pair<int, int>> across; // the columns they take
+    for (CObject* o : doc.m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        const auto it = texts.find(b);
+        if (!CDiagramViewBase::IsJumpConnector(b) || it == texts.end() ||
+            view.PinPoint(b, CDiagramViewBase::IsMaleConnector(b) ? 0 : BLOCK_FIRST_OUTPUT, 0).x >= cut)
+            continue;
+        for (const Text& t : it->second)
+            if (b->m_ptPos.x + t.box.right > cut)
+                across.emplace_back(b->m_ptPos.x + t.box.left - kMargin, b->m_ptPos.x + t.box.right + kMargin);
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [from, to] : across)
+            if (x >= from && x < to) {
+                x = to;
+                moved = true;
+            }
+    }
+    return x;
+}
+
 int LabelLength(CZorelDoc& doc, CBlockObj* b)
 {
     int n = doc.GetOperandName(b).GetLength();
@@ -1282,7 +1311,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 --widened;
                 continue;
             }
-            if (placed || widened >= kWidenings || state.widenings >= kAllWidenings)
+            // Room is cheap: the gap widens on until the connector has a place.
+            if (placed || state.widenings >= kAllWidenings)
                 break;
             ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
@@ -1290,7 +1320,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             const int cut = WidenGapBeside(p.x, e.side, state.room.cx);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
-                state.trunks[{e.end, e.endPin}] = cut + 2 * JUNCTION_DOT_REACH;
+                state.trunks[{e.end, e.endPin}] =
+                    TrunkClearOfLabels(*this, *doc, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
             texts.erase(female);
             texts.erase(male);
             picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.labels);

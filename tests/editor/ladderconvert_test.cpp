@@ -8,6 +8,7 @@
 #include "invariants.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -247,9 +248,16 @@ protected:
 
 TEST_F(LadderConvertTest, GeneratedProgramsKeepTheirOutputsForEveryInputCombination)
 {
-    const unsigned base = std::random_device{}();
-    for (unsigned i = 0; i < 150; ++i) {
-        const unsigned seed = base + i;
+    // Seeds from a fixed list, so that a failure always means a fault (the
+    // fuzz stage is where new inputs are searched): a run of them, and those
+    // whose conversions once found no free place for a connector.
+    // QF_SEED=<seed> runs that one instead.
+    std::vector<unsigned> seeds = {1000625u, 1253683341u};
+    for (unsigned seed = 9000000; seed < 9000120; ++seed)
+        seeds.push_back(seed);
+    if (const char* env = std::getenv("QF_SEED"))
+        seeds = {static_cast<unsigned>(std::strtoul(env, nullptr, 10))};
+    for (const unsigned seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Ladder l = Generate(seed);
         auto fbd = Convert(l.doc.get());

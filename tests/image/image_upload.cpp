@@ -416,12 +416,15 @@ public:
     }
 };
 
-unsigned Seed()
+// The programs' seeds: a fixed list, so that a failure always means a fault
+// (the fuzz stage is where new inputs are searched), with 2910555142, whose
+// upload once found no place for a connector; QF_SEED=<seed> runs that one
+// instead.
+std::vector<unsigned> Seeds()
 {
-    const char* env = std::getenv("QF_SEED");
-    const unsigned seed = env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : std::random_device{}();
-    std::printf("image upload: QF_SEED=%u\n", seed);
-    return seed;
+    if (const char* env = std::getenv("QF_SEED"))
+        return {static_cast<unsigned>(std::strtoul(env, nullptr, 10))};
+    return {1u, 2u, 2910555142u};
 }
 
 // A message text's widgets as the program file stores them.
@@ -490,73 +493,77 @@ const std::vector<int> kDecodedKinds = {300, 301, 302, 303, 304, 305, 306, 307, 
 
 TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
 {
-    std::mt19937 rng(Seed());
-    for (WORD machine :
-         {WORD(0x1188), WORD(0x2188), WORD(0x5188), WORD(0x5288), WORD(0x5388), WORD(0x6188)}) {
-        for (int round = 0; round < 3; ++round) {
-            SCOPED_TRACE(testing::Message() << std::hex << machine << " round " << round);
-            std::vector<int> kinds = kDecodedKinds;
-            for (int k : upload_kinds::FunctionKinds(machine))
-                kinds.push_back(k);
-            for (int k : upload_kinds::WordKinds(machine))
-                kinds.push_back(k);
-            std::shuffle(kinds.begin(), kinds.end(), rng);
-            if (round > 0) { // the first round holds every kind and the most message texts
-                kinds.resize(10 + rng() % kinds.size() / 2);
-            } else {
-                const int most = machine >> 8 >= NEWER_SERIES ? MAX_NEWER_TEXTS : MAX_OLDER_TEXTS;
-                const auto has = std::count(kinds.begin(), kinds.end(), 810);
-                for (auto i = has; i < most; ++i)
-                    kinds.insert(kinds.begin() + static_cast<std::ptrdiff_t>(rng() % kinds.size()), 810);
-            }
-            auto doc = Generate(machine, kinds, rng);
-            Compiled a;
-            Compile(doc.get(), a);
-            ASSERT_TRUE(a.ok) << a.rule.m_strError.ToUtf8();
-            if (const char* folder = std::getenv("QF_WRITE_IMAGES"); folder && round == 0) {
-                char name[64];
-                std::snprintf(name, sizeof name, "/decodable-%04X.bin", machine);
-                std::ofstream out(std::string(folder) + name, std::ios::binary);
-                for (const auto* part : {&a.rule.m_Settings, &a.rule.m_Code, &a.rule.m_MsgText})
-                    out.write(reinterpret_cast<const char*>(part->data()), static_cast<std::streamsize>(part->size()));
-            }
-            if (const char* folder = std::getenv("QF_WRITE_SEEDS"); folder && round == 0)
-                WriteUploadSeed(std::string(folder), machine, a.rule);
-            CString error;
-            auto back = Decode(a, &error);
-            ASSERT_TRUE(back) << error.ToUtf8();
-            EXPECT_EQ(back->GetSeriesByte(), machine >> 8);
-            EXPECT_EQ(back->m_strProgramName, u"Press 7");
-            EXPECT_EQ(back->m_strProgramPassword, u"12345678");
-            EXPECT_EQ(back->m_Settings.nProtect[3], -5);
-            if (machine >> 8 >= NEWER_SERIES)
-                ExpectSameDataLog(doc.get(), back.get());
-            Compiled b;
-            Compile(back.get(), b);
-            ASSERT_TRUE(b.ok) << b.rule.m_strError.ToUtf8();
-            ClearPortWord10(a.rule.m_Settings);
-            ClearPortWord10(b.rule.m_Settings);
-            PlaceChecksum(a.rule.m_Settings.data(), a.rule.m_Code.data(), a.rule.m_nCodeSize);
-            PlaceChecksum(b.rule.m_Settings.data(), b.rule.m_Code.data(), b.rule.m_nCodeSize);
-            EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
-            EXPECT_EQ(a.rule.m_MsgText, b.rule.m_MsgText);
-            for (int i = 0; i < SETTINGS_BYTES; ++i)
-                ASSERT_EQ(a.rule.m_Settings[i], b.rule.m_Settings[i]) << "settings byte " << i;
-            // A second round changes nothing.
-            auto again = Decode(b, &error);
-            ASSERT_TRUE(again) << error.ToUtf8();
-            EXPECT_EQ(back->StoreProgram(), again->StoreProgram());
-            // The uploaded program saves and opens again, its message texts
-            // as they were, and saves again to the same bytes.
-            CZorelDoc reopened;
-            EXPECT_EQ(ReopenDifference(back.get(), &reopened), "");
-            for (CObject* o : back->m_blockList) {
-                auto* text = dynamic_cast<CBlockMSGTEXT*>(o);
-                if (!text)
-                    continue;
-                auto* opened = dynamic_cast<CBlockMSGTEXT*>(reopened.GetBlockByNumber(text->m_nNumber));
-                ASSERT_TRUE(opened) << text->m_nNumber;
-                EXPECT_EQ(WidgetBytes(opened), WidgetBytes(text)) << text->m_nNumber;
+    for (const unsigned seed : Seeds()) {
+        SCOPED_TRACE("QF_SEED=" + std::to_string(seed));
+        std::mt19937 rng(seed);
+        for (WORD machine :
+             {WORD(0x1188), WORD(0x2188), WORD(0x5188), WORD(0x5288), WORD(0x5388), WORD(0x6188)}) {
+            for (int round = 0; round < 3; ++round) {
+                SCOPED_TRACE(testing::Message() << std::hex << machine << " round " << round);
+                std::vector<int> kinds = kDecodedKinds;
+                for (int k : upload_kinds::FunctionKinds(machine))
+                    kinds.push_back(k);
+                for (int k : upload_kinds::WordKinds(machine))
+                    kinds.push_back(k);
+                std::shuffle(kinds.begin(), kinds.end(), rng);
+                if (round > 0) { // the first round holds every kind and the most message texts
+                    kinds.resize(10 + rng() % kinds.size() / 2);
+                } else {
+                    const int most = machine >> 8 >= NEWER_SERIES ? MAX_NEWER_TEXTS : MAX_OLDER_TEXTS;
+                    const auto has = std::count(kinds.begin(), kinds.end(), 810);
+                    for (auto i = has; i < most; ++i)
+                        kinds.insert(kinds.begin() + static_cast<std::ptrdiff_t>(rng() % kinds.size()), 810);
+                }
+                auto doc = Generate(machine, kinds, rng);
+                Compiled a;
+                Compile(doc.get(), a);
+                ASSERT_TRUE(a.ok) << a.rule.m_strError.ToUtf8();
+                if (const char* folder = std::getenv("QF_WRITE_IMAGES"); folder && round == 0) {
+                    char name[64];
+                    std::snprintf(name, sizeof name, "/decodable-%04X.bin", machine);
+                    std::ofstream out(std::string(folder) + name, std::ios::binary);
+                    for (const auto* part : {&a.rule.m_Settings, &a.rule.m_Code, &a.rule.m_MsgText})
+                        out.write(reinterpret_cast<const char*>(part->data()),
+                                  static_cast<std::streamsize>(part->size()));
+                }
+                if (const char* folder = std::getenv("QF_WRITE_SEEDS"); folder && round == 0)
+                    WriteUploadSeed(std::string(folder), machine, a.rule);
+                CString error;
+                auto back = Decode(a, &error);
+                ASSERT_TRUE(back) << error.ToUtf8();
+                EXPECT_EQ(back->GetSeriesByte(), machine >> 8);
+                EXPECT_EQ(back->m_strProgramName, u"Press 7");
+                EXPECT_EQ(back->m_strProgramPassword, u"12345678");
+                EXPECT_EQ(back->m_Settings.nProtect[3], -5);
+                if (machine >> 8 >= NEWER_SERIES)
+                    ExpectSameDataLog(doc.get(), back.get());
+                Compiled b;
+                Compile(back.get(), b);
+                ASSERT_TRUE(b.ok) << b.rule.m_strError.ToUtf8();
+                ClearPortWord10(a.rule.m_Settings);
+                ClearPortWord10(b.rule.m_Settings);
+                PlaceChecksum(a.rule.m_Settings.data(), a.rule.m_Code.data(), a.rule.m_nCodeSize);
+                PlaceChecksum(b.rule.m_Settings.data(), b.rule.m_Code.data(), b.rule.m_nCodeSize);
+                EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
+                EXPECT_EQ(a.rule.m_MsgText, b.rule.m_MsgText);
+                for (int i = 0; i < SETTINGS_BYTES; ++i)
+                    ASSERT_EQ(a.rule.m_Settings[i], b.rule.m_Settings[i]) << "settings byte " << i;
+                // A second round changes nothing.
+                auto again = Decode(b, &error);
+                ASSERT_TRUE(again) << error.ToUtf8();
+                EXPECT_EQ(back->StoreProgram(), again->StoreProgram());
+                // The uploaded program saves and opens again, its message texts
+                // as they were, and saves again to the same bytes.
+                CZorelDoc reopened;
+                EXPECT_EQ(ReopenDifference(back.get(), &reopened), "");
+                for (CObject* o : back->m_blockList) {
+                    auto* text = dynamic_cast<CBlockMSGTEXT*>(o);
+                    if (!text)
+                        continue;
+                    auto* opened = dynamic_cast<CBlockMSGTEXT*>(reopened.GetBlockByNumber(text->m_nNumber));
+                    ASSERT_TRUE(opened) << text->m_nNumber;
+                    EXPECT_EQ(WidgetBytes(opened), WidgetBytes(text)) << text->m_nNumber;
+                }
             }
         }
     }
@@ -1742,50 +1749,53 @@ TEST_F(ImageUpload, ALoneLineInsideAnotherSourcesLongerTurnMovesClearOfBlocks)
 // they edit: they must decide exactly as the editor's own whole-list scans.
 TEST_F(ImageUpload, TheIndexedLineDrawingAndCutsDecideAsTheEditorsScansDo)
 {
-    std::mt19937 rng(Seed());
-    std::vector<int> kinds = kDecodedKinds;
-    for (int k : upload_kinds::FunctionKinds(0x5388))
-        kinds.push_back(k);
-    for (int i = 0; i < 3; ++i) // denser wiring, more crossings
-        kinds.insert(kinds.end(), kDecodedKinds.begin(), kDecodedKinds.end());
-    std::shuffle(kinds.begin(), kinds.end(), rng);
-    auto source = Generate(0x5388, kinds, rng);
-    Compiled c;
-    Compile(source.get(), c);
-    ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
+    for (const unsigned seed : Seeds()) {
+        SCOPED_TRACE("QF_SEED=" + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::vector<int> kinds = kDecodedKinds;
+        for (int k : upload_kinds::FunctionKinds(0x5388))
+            kinds.push_back(k);
+        for (int i = 0; i < 3; ++i) // denser wiring, more crossings
+            kinds.insert(kinds.end(), kDecodedKinds.begin(), kDecodedKinds.end());
+        std::shuffle(kinds.begin(), kinds.end(), rng);
+        auto source = Generate(0x5388, kinds, rng);
+        Compiled c;
+        Compile(source.get(), c);
+        ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
 
-    std::string made[2];
-    for (int indexed = 0; indexed < 2; ++indexed) {
-        auto doc = NewDoc(1, 0x5388);
-        UploadView view(doc.get());
-        c.rule.m_pDoc = doc.get();
-        CImageDecoder decoder(c.rule, Factory);
-        ASSERT_TRUE(decoder.Decode()) << decoder.m_strError.ToUtf8();
-        std::vector<CBlockObj*> roots = decoder.m_Sinks;
-        view.AutoLayoutBlocks(roots);
-        if (indexed) {
-            view.RebuildConnectionLines(roots);
-        } else {
-            // The same steps, each routine finding lines and blocks by walking the lists.
-            view.m_bUndoOnConnect = 0;
-            view.DrawConnectionLines(roots);
-            for (CObject* o : doc->m_blockList)
-                static_cast<CBlockObj*>(o)->m_bSelected = 0;
-            view.ClearSelection(0);
-            view.CutLinesCrossingBlocks();
-            view.SeparateUploadedLines();
-            view.SettleUploadedLines();
+        std::string made[2];
+        for (int indexed = 0; indexed < 2; ++indexed) {
+            auto doc = NewDoc(1, 0x5388);
+            UploadView view(doc.get());
+            c.rule.m_pDoc = doc.get();
+            CImageDecoder decoder(c.rule, Factory);
+            ASSERT_TRUE(decoder.Decode()) << decoder.m_strError.ToUtf8();
+            std::vector<CBlockObj*> roots = decoder.m_Sinks;
+            view.AutoLayoutBlocks(roots);
+            if (indexed) {
+                view.RebuildConnectionLines(roots);
+            } else {
+                // The same steps, each routine finding lines and blocks by walking the lists.
+                view.m_bUndoOnConnect = 0;
+                view.DrawConnectionLines(roots);
+                for (CObject* o : doc->m_blockList)
+                    static_cast<CBlockObj*>(o)->m_bSelected = 0;
+                view.ClearSelection(0);
+                view.CutLinesCrossingBlocks();
+                view.SeparateUploadedLines();
+                view.SettleUploadedLines();
+            }
+            made[indexed] = Structure(doc.get());
+            if (indexed) {
+                int pairs = 0;
+                for (CObject* o : doc->m_blockList)
+                    pairs += static_cast<CBlockObj*>(o)->m_nType == 901;
+                // The lanes leave fewer lines to cut: a few pairs at the least.
+                EXPECT_GT(pairs, 0) << "the program should need cuts";
+            }
         }
-        made[indexed] = Structure(doc.get());
-        if (indexed) {
-            int pairs = 0;
-            for (CObject* o : doc->m_blockList)
-                pairs += static_cast<CBlockObj*>(o)->m_nType == 901;
-            // The lanes leave fewer lines to cut: a few pairs at the least.
-            EXPECT_GT(pairs, 0) << "the program should need cuts";
-        }
+        EXPECT_EQ(made[0], made[1]);
     }
-    EXPECT_EQ(made[0], made[1]);
 }
 
 // The cut's connectors where the numbers of the jump cut put them, by both
