@@ -316,6 +316,43 @@ TEST_F(LadderConvertTest, GeneratedConversionsReadAsTheirWiring)
 
 namespace {
 
+// The diagram keeps the pages its picture reaches, texts and all: a
+// document that held more pages before the conversion shrinks to those of
+// its picture, and a label that runs past a page's edge takes the next.
+TEST_F(LadderConvertTest, TheDiagramKeepsThePagesItsPictureReaches)
+{
+    Ladder l = Generate(1);
+    auto fbd = NewDoc(DOC_MODE_FBD);
+    const CSize page = fbd->m_sizeScreen;
+    fbd->m_rectDiagram = CRect(0, 0, 3 * page.cx, 3 * page.cy);
+    fbd->m_nPageLayout[0] = fbd->m_nPageLayout[1] = 3;
+    TestView view(fbd.get());
+    view.m_sizeScroll = fbd->m_rectDiagram.Size();
+    view.ConvertLadderProgram(l.doc.get());
+    const CRect converted = fbd->m_rectDiagram;
+    const int across = fbd->m_nPageLayout[0], down = fbd->m_nPageLayout[1];
+    EXPECT_LT(across * down, 9);
+    view.FitDiagramToPicture();
+    EXPECT_EQ(fbd->m_rectDiagram, converted);
+    EXPECT_EQ(fbd->m_nPageLayout[0], across);
+    EXPECT_EQ(fbd->m_nPageLayout[1], down);
+
+    auto doc = NewDoc(DOC_MODE_FBD);
+    TestView named(doc.get());
+    CBlockObj* gate = CDiagramViewBase::CreateBlockByType(300);
+    gate->m_size = CSize(25, 40);
+    ASSERT_TRUE(doc->AddBlock(gate));
+    gate->m_strName = u"Conveyor belt";
+    gate->m_ptPos = gate->m_ptSaved = CPoint(page.cx - 60, 100);
+    int right = 0;
+    for (const CRect& t : diagram_reads::TextsOf(gate, &named))
+        right = std::max(right, static_cast<int>(t.right));
+    ASSERT_GT(right, page.cx) << "the label runs past the page";
+    named.FitDiagramToPicture();
+    EXPECT_EQ(doc->m_nPageLayout[0], 2);
+    EXPECT_GE(doc->m_rectDiagram.right, right);
+}
+
 // The shapes a rung turns into, from hand-built rungs: each a list of
 // contacts (input number, break?) in series or parallel to a coil.
 TEST_F(LadderConvertTest, RungsBecomeTheirGates)
