@@ -1545,6 +1545,31 @@ TEST_F(ImageUpload, ALabelsEdgePixelsCountForLinesAndForTheBlockAbove)
     }
 }
 
+// A line whose first stretch ends at its turn a few pixels short of the
+// input pin of a gate it does not feed reads as running into that pin: the
+// settle pass draws it again as a pair.
+TEST_F(ImageUpload, TheSettlePassRedrawsALineThatEndsShortOfAnotherPin)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 55);
+    CConnectLineObj* line = view.Connect(a, view.PutGate(250, 165));
+    ASSERT_EQ(line->m_route.GetSize(), 4);
+    const int row = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y;
+    const CPoint turn = line->m_route[1].y == row ? line->m_route[1] : line->m_route[2];
+    ASSERT_EQ(turn.y, row);
+    // Its first input's stub starts a few pixels right of the turn, on its
+    // row; the turn keeps clear of the stubs.
+    CBlockObj* g = view.PutGate(0, 0);
+    g->m_ptPos = g->m_ptSaved = CPoint(turn.x + 10, turn.y - view.PinPoint(g, 0, 0).y);
+    ASSERT_EQ(view.PinPoint(g, 0, 0).y, turn.y);
+    ASSERT_NE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kEndsInLine), std::vector<std::string>{});
+    EXPECT_GT(view.SettleUploadedLines(), 0);
+    for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+        ADD_FAILURE() << bad;
+}
+
 // A line whose turn runs a dot's width (or a pixel more) beside the dot
 // where another source's two lines part, along that source's line: within a
 // dot's width the dot reads as joining it (and the two lines as one thick
