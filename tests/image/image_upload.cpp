@@ -1545,6 +1545,49 @@ TEST_F(ImageUpload, ALabelsEdgePixelsCountForLinesAndForTheBlockAbove)
     }
 }
 
+// Another source's line dipping to a dot's width (or a pixel more) above the
+// dot where a gate's two lines part, along nothing of that gate's lines:
+// within a dot's width the dot reads as joining it, and the settle pass draws
+// it again as a pair; a pixel more, the picture stays.
+TEST_F(ImageUpload, TheSettlePassRedrawsALineThatDipsADotsWidthFromADot)
+{
+    for (const auto& [above, redrawn] : {std::pair{JUNCTION_DOT_REACH, true}, {JUNCTION_DOT_REACH + 1, false}}) {
+        SCOPED_TRACE(std::to_string(above) + " above");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 55);
+        const CConnectLineObj* straight = view.Connect(a, view.PutGate(300, 55));
+        const CConnectLineObj* down = view.Connect(a, view.PutGate(300, 200));
+        std::vector<CPoint> dots = Dots(straight);
+        for (const CPoint& p : Dots(down))
+            dots.push_back(p);
+        ASSERT_EQ(dots.size(), 1u);
+        const CPoint dot = dots[0];
+        // From b below, up left of the dot, a short dip over it, and down to d.
+        CBlockObj* b = view.PutGate(100, 300);
+        CBlockObj* d = view.PutGate(400, 300);
+        CConnectLineObj* dip = view.Connect(b, d);
+        const CPoint in = view.PinPoint(d, 0, 0), out = view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0);
+        const int top = dot.y - 40, low = dot.y - above;
+        dip->m_route.Vector() = {in,
+                                 CPoint(dot.x + 30, in.y),
+                                 CPoint(dot.x + 30, top),
+                                 CPoint(dot.x + 3, top),
+                                 CPoint(dot.x + 3, low),
+                                 CPoint(dot.x - 3, low),
+                                 CPoint(dot.x - 3, top),
+                                 CPoint(dot.x - 20, top),
+                                 CPoint(dot.x - 20, out.y),
+                                 out};
+        dip->m_junctions.Vector().assign(dip->m_route.GetSize(), CPoint(JUNCTION_UNSET, JUNCTION_UNSET));
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kDots).empty(), !redrawn);
+        EXPECT_EQ(view.SettleUploadedLines() > 0, redrawn);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, diagram_reads::kWiring))
+            ADD_FAILURE() << bad;
+    }
+}
+
 // A line whose first stretch ends at its turn a few pixels short of the
 // input pin of a gate it does not feed reads as running into that pin: the
 // settle pass draws it again as a pair.
