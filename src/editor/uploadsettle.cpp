@@ -44,7 +44,7 @@ constexpr int kTrunk = 6;    // a sender's trunk runs this far right of its pin:
 constexpr int kRoom = 60;    // an upload's gap widens by this where no place is free
 constexpr int kRowRoom = 55; // an upload's rows move down by a row where texts meet or a label touches a block
 constexpr int kRounds = 8;   // passes over the picture, each over what is left
-constexpr int kWidenings = 6; // per connector, before it takes the best place it has
+constexpr int kWidenings = 6; // per connector, before its dots may merge into a bar
 constexpr int kAllWidenings = 120; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
@@ -353,11 +353,18 @@ bool Through(const Segment& s, const CRect& body)
                           : s.a.x > body.left && s.a.x < body.right && s.a.y < body.bottom && s.b.y > body.top;
 }
 
+// Does the segment strike a text: run over a pixel of its box, its first
+// column and row too (the stem of a "B")?
+bool Strikes(const Segment& s, const CRect& text)
+{
+    return s.a.x < text.right && s.b.x >= text.left && s.a.y < text.bottom && s.b.y >= text.top;
+}
+
 // Does a block's text stand over its own pin's point? Every line at the pin
 // runs through it: no drawing of the line keeps clear of it.
 bool OverPin(const CRect& text, CPoint pin)
 {
-    return pin.x > text.left && pin.x < text.right && pin.y > text.top && pin.y < text.bottom;
+    return pin.x >= text.left && pin.x < text.right && pin.y >= text.top && pin.y < text.bottom;
 }
 
 // The gap between two rectangles: 0 where they touch, negative where they meet.
@@ -667,10 +674,10 @@ public:
                         return false;
                     });
                     // A label touching another block reads as the other's.
-                    const int mine = Gap(t, BlockArea(b));
+                    const int mine = Gap(t, Drawn(BlockArea(b)));
                     if (mine >= 0 && m_bLabels)
                         m_blocks.Any(Grow(t, std::max(mine, 1)), [&](const CBlockObj* other) {
-                            const int gap = Gap(t, BlockArea(other));
+                            const int gap = Gap(t, Drawn(BlockArea(other)));
                             if (other != b && gap <= 0) {
                                 if (IsJumpConnector(b))
                                     redo(ConnectionOf(b));
@@ -711,7 +718,7 @@ public:
                             return t.first == b && OverPin(t.second.box, m_view.PinPoint(b, pin, 0));
                         };
                         // The pins are looked up only for a text the segment runs through.
-                        if (Through(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
+                        if (Strikes(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
                             !over(l->m_pBlock2, l->m_nPin2)) {
                             const auto mine = ConnectionOf(l);
                             // The connector moves with its label: the line
@@ -813,18 +820,18 @@ public:
         // Its label struck by a line, its own too, or touching another block.
         const std::vector<Segment> own = SegmentsOf(route, nullptr, source);
         const auto ownStrikes = [&] {
-            return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Through(s, label); });
+            return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Strikes(s, label); });
         };
         if (m_bLabels &&
-            (m_segments.Any(label, [&](const Segment& s) { return Through(s, label) && !IsGone(s.line); }) ||
+            (m_segments.Any(label, [&](const Segment& s) { return Strikes(s, label) && !IsGone(s.line); }) ||
              ownStrikes() ||
              m_blocks.Any(Grow(label, 1), [&](const CBlockObj* b) {
-                 return b != self && b != end && !IsGone(b) && Gap(label, BlockArea(b)) <= 0;
+                 return b != self && b != end && !IsGone(b) && Gap(label, Drawn(BlockArea(b))) <= 0;
              })))
             return false;
         // Its body touching another block's label reads as that block's.
         if (m_bLabels && m_texts.Any(Grow(body, 1), [&](const std::pair<const CBlockObj*, Text>& t) {
-                return t.first != self && !IsGone(t.first) && Gap(t.second.box, body) <= 0;
+                return t.first != self && !IsGone(t.first) && Gap(t.second.box, Drawn(body)) <= 0;
             }))
             return false;
         if (m_texts.Any(body, [&](const std::pair<const CBlockObj*, Text>& t) {
@@ -864,7 +871,7 @@ public:
                 PointsAtPin(s, pin, pin))
                 return false;
             if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
-                    return t.first != self && Through(s, t.second.box) && !(t.first == end && OverPin(t.second.box, pin)) &&
+                    return t.first != self && Strikes(s, t.second.box) && !(t.first == end && OverPin(t.second.box, pin)) &&
                            !IsGone(t.first);
                 }))
                 return false;
@@ -1004,6 +1011,35 @@ bool Beside(const CBlockObj* a, const CBlockObj* b)
 {
     const CRect s = Stubs(a), t = Stubs(b);
     return s.right < t.left || t.right < s.left;
+}
+
+// Where a sender's trunk runs in the room a widening at cut made: from x
+// on, clear of the labels that stand across the cut (of jump connectors
+// left standing), which a trunk through them would strike however often
+// the room grows.
+int TrunkClearOfLabels(CDiagramViewBase& view, CZorelDoc& doc,
+                       const std::unordered_map<const CBlockObj*, std::vector<Text>>& texts, int cut, int x)
+{
+    std::vector<std::pair<int, int>> across; // the columns they take
+    for (CObject* o : doc.m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        const auto it = texts.find(b);
+        if (!CDiagramViewBase::IsJumpConnector(b) || it == texts.end() ||
+            view.PinPoint(b, CDiagramViewBase::IsMaleConnector(b) ? 0 : BLOCK_FIRST_OUTPUT, 0).x >= cut)
+            continue;
+        for (const Text& t : it->second)
+            if (b->m_ptPos.x + t.box.right > cut)
+                across.emplace_back(b->m_ptPos.x + t.box.left - kMargin, b->m_ptPos.x + t.box.right + kMargin);
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [from, to] : across)
+            if (x >= from && x < to) {
+                x = to;
+                moved = true;
+            }
+    }
+    return x;
 }
 
 int LabelLength(CZorelDoc& doc, CBlockObj* b)
@@ -1339,7 +1375,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 --widened;
                 continue;
             }
-            if (placed || widened >= kWidenings || state.widenings >= kAllWidenings)
+            // Room is cheap: the gap widens on until the connector has a place.
+            if (placed || state.widenings >= kAllWidenings)
                 break;
             ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
@@ -1347,7 +1384,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             const int cut = WidenGapBeside(p.x, e.side, state.room.cx);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
-                state.trunks[{e.end, e.endPin}] = cut + 2 * JUNCTION_DOT_REACH;
+                state.trunks[{e.end, e.endPin}] =
+                    TrunkClearOfLabels(*this, *doc, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
             texts.erase(female);
             texts.erase(male);
             picture->AfterWidening(cut, state.room.cx);
