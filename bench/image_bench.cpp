@@ -145,7 +145,7 @@ void BM_ConvertLargestImage(benchmark::State& state)
 {
     static CQuietSink sink;
     AfxSetMessageSink(&sink);
-    auto doc = LargestImageProgram();
+    auto doc = LargestImageProgram(static_cast<int>(state.range(0)));
     const std::vector<BYTE> bytes = doc->StoreProgram();
     CZorelCoreRule image;
     if (!CompileLargestImage(doc.get(), &image)) {
@@ -235,6 +235,8 @@ void BM_ConvertLargestImage(benchmark::State& state)
     state.counters["cuts_to_load"] = ms(cuts) / loadMs;
     state.counters["convert_to_load"] = (ms(decode) + ms(layout) + ms(cuts) + ms(lanes) + ms(settle)) / loadMs;
 }
-BENCHMARK(BM_ConvertLargestImage)->Unit(benchmark::kMillisecond);
+// At the argument's sixteenths of the program: the layout's time grows no
+// faster than the blocks.
+BENCHMARK(BM_ConvertLargestImage)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,7 +12,9 @@ void CZorelDoc::AddLine(CConnectLineObj* line)
     if (!line)
         return;
     line->m_pDoc = this;
+    const unsigned long long changes = m_lineList.GetChangeCount();
     const POSITION pos = m_lineList.AddTail(line);
+    m_connectorLines.Added(m_lineList, line, changes);
     if (m_pPinIndex) {
         m_pPinIndex->Add(line, pos);
         m_pPinIndex->m_changes.emplace_back(line, true);
@@ -27,7 +29,9 @@ void CZorelDoc::RemoveLine(CConnectLineObj* line)
             m_pPinIndex->Remove(line);
             m_pPinIndex->m_changes.emplace_back(line, false);
         }
+        const unsigned long long changes = m_lineList.GetChangeCount();
         m_lineList.RemoveAt(pos);
+        m_connectorLines.Removed(m_lineList, line, changes);
     }
     SetModifiedFlag();
 }

@@ -119,11 +119,14 @@ BOOL CZorelDoc::NumberBlock(CBlockObj* block, BOOL pasted)
     if (m_pConnectorIndex && connector && (block->m_nType == kMaleJumpType || block->m_nType == kFemaleJumpType)) {
         // The lowest number no connector of the type holds, as the walk below finds it.
         m_pConnectorIndex->KnowConnectors();
-        const auto& taken =
-            block->m_nType == kMaleJumpType ? m_pConnectorIndex->m_maleNumbers : m_pConnectorIndex->m_femaleNumbers;
-        int next = r.first;
-        for (auto it = taken.lower_bound(r.first); it != taken.end() && *it <= next; ++it)
+        const bool male = block->m_nType == kMaleJumpType;
+        const auto& taken = male ? m_pConnectorIndex->m_maleNumbers : m_pConnectorIndex->m_femaleNumbers;
+        // Numbers below where the last walk ended are still taken, unless one came free since.
+        auto& known = male ? m_pConnectorIndex->m_maleTaken : m_pConnectorIndex->m_femaleTaken;
+        int next = known.first == r.first ? std::max(r.first, known.second) : r.first;
+        for (auto it = taken.lower_bound(next); it != taken.end() && *it <= next; ++it)
             next = std::max(next, *it + 1);
+        known = {r.first, next};
         if (next >= r.first + r.size)
             return FALSE;
         block->m_nNumber = next;
@@ -587,54 +590,104 @@ void CZorelDoc::AddComment(CBlockComment* comment)
 
 CConnectLineObj* CZorelDoc::FindLineForConnector(CBlockObj* connector)
 {
-    if (m_pConnectorLines)
-        return m_pConnectorLines->Find(connector);
-    return FindLineForConnectorIn(m_lineList, connector);
+    return m_connectorLines.Find(m_lineList, connector);
 }
 
-CConnectorLineIndex::CConnectorLineIndex(CZorelDoc* doc)
+namespace {
+bool IsConnector(const CBlockObj* b)
 {
-    if (!doc || doc->m_pConnectorLines)
-        return;
-    m_pDoc = doc;
-    doc->m_pConnectorLines = this;
+    return b && (b->IsKindOf(RUNTIME_CLASS(CBlockMale)) || b->IsKindOf(RUNTIME_CLASS(CBlockFemale)));
 }
+} // namespace
 
-CConnectLineObj* CConnectorLineIndex::Find(const CBlockObj* connector)
+CConnectorLineIndex::Slot* CConnectorLineIndex::SlotOf(const CBlockObj* connector, bool make)
 {
-    if (!connector || !(connector->IsKindOf(RUNTIME_CLASS(CBlockMale)) || connector->IsKindOf(RUNTIME_CLASS(CBlockFemale))))
+    if (make && 2 * (m_nUsed + 1) > m_slots.size()) {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(64, 2 * old.size()), Slot{});
+        m_nUsed = 0;
+        for (const Slot& o : old)
+            if (o.connector)
+                *SlotOf(o.connector, true) = o;
+    }
+    if (m_slots.empty())
         return nullptr;
-    const auto slotOf = [this](const CBlockObj* b) {
-        return (reinterpret_cast<std::uintptr_t>(b) >> 4) * 0x9E3779B97F4A7C15ull & (m_slots.size() - 1);
-    };
-    if (m_slots.empty()) {
-        // Every line by its second end, the first in list order kept, in a
-        // table of open slots: the walk reads the lines alone.
-        size_t size = 16;
-        while (size < 2 * static_cast<size_t>(m_pDoc->m_lineList.GetCount()))
-            size *= 2;
-        m_slots.assign(size, {nullptr, nullptr});
-        for (CObject* o : m_pDoc->m_lineList) {
-            auto* line = static_cast<CConnectLineObj*>(o);
-            if (!line->m_pBlock2)
-                continue;
-            size_t i = slotOf(line->m_pBlock2);
-            while (m_slots[i].first && m_slots[i].first != line->m_pBlock2)
-                i = (i + 1) & (size - 1);
-            if (!m_slots[i].first)
-                m_slots[i] = {line->m_pBlock2, line};
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = (reinterpret_cast<std::uintptr_t>(connector) >> 4) * 0x9E3779B97F4A7C15ull >> 32 & mask;;
+         i = (i + 1) & mask) {
+        Slot& slot = m_slots[i];
+        if (slot.connector == connector)
+            return &slot;
+        if (!slot.connector) {
+            if (!make)
+                return nullptr;
+            slot.connector = connector;
+            ++m_nUsed;
+            return &slot;
         }
     }
-    for (size_t i = slotOf(connector); m_slots[i].first; i = (i + 1) & (m_slots.size() - 1))
-        if (m_slots[i].first == connector)
-            return m_slots[i].second;
-    return nullptr;
 }
 
-CConnectorLineIndex::~CConnectorLineIndex()
+void CConnectorLineIndex::Add(CConnectLineObj* line)
 {
-    if (m_pDoc)
-        m_pDoc->m_pConnectorLines = nullptr;
+    if (!IsConnector(line->m_pBlock2))
+        return;
+    Slot& slot = *SlotOf(line->m_pBlock2, true);
+    if (!slot.first) {
+        slot.first = line;
+        return;
+    }
+    if (!slot.later) {
+        m_later.emplace_back();
+        slot.later = static_cast<uint32_t>(m_later.size());
+    }
+    m_later[slot.later - 1].push_back(line);
+}
+
+void CConnectorLineIndex::Make(const CObList& lines)
+{
+    m_slots.clear();
+    m_nUsed = 0;
+    m_later.clear();
+    for (CObject* o : lines)
+        Add(static_cast<CConnectLineObj*>(o));
+    m_nChanges = lines.GetChangeCount();
+    m_bMade = true;
+}
+
+CConnectLineObj* CConnectorLineIndex::Find(const CObList& lines, const CBlockObj* connector)
+{
+    if (!IsConnector(connector))
+        return nullptr;
+    if (!m_bMade || m_nChanges != lines.GetChangeCount())
+        Make(lines);
+    const Slot* slot = SlotOf(connector, false);
+    return slot ? slot->first : nullptr;
+}
+
+void CConnectorLineIndex::Added(const CObList& lines, CConnectLineObj* line, unsigned long long changes)
+{
+    if (!m_bMade || m_nChanges != changes)
+        return; // made again at the next question
+    Add(line);
+    m_nChanges = lines.GetChangeCount();
+}
+
+void CConnectorLineIndex::Removed(const CObList& lines, CConnectLineObj* line, unsigned long long changes)
+{
+    if (!m_bMade || m_nChanges != changes)
+        return;
+    if (Slot* slot = SlotOf(line->m_pBlock2, false)) {
+        std::vector<CConnectLineObj*>* later = slot->later ? &m_later[slot->later - 1] : nullptr;
+        if (slot->first == line) {
+            slot->first = later && !later->empty() ? later->front() : nullptr;
+            if (slot->first)
+                later->erase(later->begin());
+        } else if (later) {
+            later->erase(std::remove(later->begin(), later->end(), line), later->end());
+        }
+    }
+    m_nChanges = lines.GetChangeCount();
 }
 
 CJumpConnectorIndex::CJumpConnectorIndex(CZorelDoc* doc)
@@ -679,7 +732,10 @@ void CJumpConnectorIndex::Removed(CBlockObj* block)
     m_nMales -= block->IsKindOf(RUNTIME_CLASS(CBlockMale));
     m_nFemales -= block->IsKindOf(RUNTIME_CLASS(CBlockFemale));
     auto& numbers = block->m_nType == kMaleJumpType ? m_maleNumbers : m_femaleNumbers;
+    auto& known = block->m_nType == kMaleJumpType ? m_maleTaken : m_femaleTaken;
     if (block->m_nType == kMaleJumpType || block->m_nType == kFemaleJumpType)
-        if (const auto it = numbers.find(block->m_nNumber); it != numbers.end())
+        if (const auto it = numbers.find(block->m_nNumber); it != numbers.end()) {
             numbers.erase(it);
+            known.second = std::min(known.second, block->m_nNumber); // it may have come free
+        }
 }

@@ -13,6 +13,7 @@
 #include "platform/afx.h"
 #include "platform/docbase.h"
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -201,6 +202,9 @@ private:
     bool m_bConnectors = false;
     int m_nMales = 0, m_nFemales = 0;
     std::multiset<int> m_maleNumbers, m_femaleNumbers; // of the blocks of type 900 and 901
+    // Per type, a range's first number and the number up to which (not
+    // included) the walk found every number taken: the next walk starts there.
+    std::pair<int, int> m_maleTaken{0, 0}, m_femaleTaken{0, 0};
 };
 
 class CConnectLineObj;
@@ -241,24 +245,38 @@ private:
     std::vector<std::pair<CConnectLineObj*, bool>> m_changes;
 };
 
-// While it lives, the document finds the line into a jump connector in an
-// index of its line list, made at the first question: for a pass that
-// changes no line, such as a paint or a tick's look at the blocks. Does
-// nothing while another one is in use.
+// The line into each jump connector (the first of the list into it), kept
+// by the document: AddLine and RemoveLine update it; any other change to the
+// line list (its change count tells) or to a listed line's ends
+// (LineEndsChanged) has it made again at the next question.
 class CConnectorLineIndex {
 public:
-    explicit CConnectorLineIndex(CZorelDoc* doc);
-    ~CConnectorLineIndex();
-    CConnectorLineIndex(const CConnectorLineIndex&) = delete;
-    CConnectorLineIndex& operator=(const CConnectorLineIndex&) = delete;
+    CConnectLineObj* Find(const CObList& lines, const CBlockObj* connector);
+    // The line just added at the tail of the list, or about to leave it;
+    // changes: the list's change count before.
+    void Added(const CObList& lines, CConnectLineObj* line, unsigned long long changes);
+    void Removed(const CObList& lines, CConnectLineObj* line, unsigned long long changes);
+    void Forget() { m_bMade = false; }
 
 private:
-    friend class CZorelDoc;
-    CConnectLineObj* Find(const CBlockObj* connector);
+    // A connector's lines in list order: the first here, those after it
+    // (few, if any) aside; a connector whose lines all went keeps its slot.
+    struct Slot {
+        const CBlockObj* connector = nullptr; // none: a free slot
+        CConnectLineObj* first = nullptr;
+        uint32_t later = 0; // 1 + its index in m_later; 0: none
+    };
+    void Make(const CObList& lines);
+    void Add(CConnectLineObj* line);
+    Slot* SlotOf(const CBlockObj* connector, bool make);
 
-    CZorelDoc* m_pDoc = nullptr;
-    // The first line of the list into each block, in open slots; made at the first question.
-    std::vector<std::pair<const CBlockObj*, CConnectLineObj*>> m_slots;
+    bool m_bMade = false;
+    unsigned long long m_nChanges = 0; // the list's change count it holds
+    // Every line into a jump connector, by the connector, in a table of open
+    // slots: a scan asks for each connector's line at each step.
+    std::vector<Slot> m_slots;
+    size_t m_nUsed = 0;
+    std::vector<std::vector<CConnectLineObj*>> m_later;
 };
 
 class CZorelDoc : public CDocument, public CZorelDocStored, public IBlockDocument {
@@ -302,6 +320,9 @@ public:
     CBlockObj* GetBlockByNumber(int number) override;
     void GetBlocksNumbered(int first, int last, std::vector<CBlockObj*>* out) override;
     CConnectLineObj* FindLineForConnector(CBlockObj* connector) override;
+    // A listed line's end moved to another block or pin: the lines into the
+    // jump connectors are looked up afresh.
+    void LineEndsChanged() { m_connectorLines.Forget(); }
     CString GetOperandName(CBlockObj* block) override;
     CMapUIntToString& GetNameMap() override { return m_NameMap; }
     CSimRecordMap& GetRecordMap() override { return m_RecordMap; }
@@ -444,8 +465,7 @@ private:
     friend class CJumpConnectorIndex;
     CLinePinIndex* m_pPinIndex = nullptr;
     friend class CLinePinIndex;
-    CConnectorLineIndex* m_pConnectorLines = nullptr;
-    friend class CConnectorLineIndex;
+    CConnectorLineIndex m_connectorLines;
 };
 
 // The code length of a Yearly Timer, Shift Register or Modbus Write block in

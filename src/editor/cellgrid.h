@@ -24,6 +24,10 @@ inline CRect BlockArea(const CBlockObj* b)
     return CRect(b->m_ptPos.x, b->m_ptPos.y, b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
 }
 
+// The pixels of an area whose outline is drawn: the outline runs on its
+// right and bottom edges too, one pixel beyond a text's box of that width.
+inline CRect Drawn(const CRect& r) { return CRect(r.left, r.top, r.right + 1, r.bottom + 1); }
+
 // Items filed under the square cells their rectangles reach, each cell's
 // items in the order filed; a visit of an area meets every item filed in its
 // cells, an item that spans cells once for each (the callers' tests do not

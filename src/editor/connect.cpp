@@ -358,6 +358,7 @@ BOOL CDiagramViewBase::LadderLoopWith(CConnectLineObj* line, CBlockObj* block, i
     if (moveEnd) {
         (endB ? line->m_pBlock2 : line->m_pBlock1) = block;
         (endB ? line->m_nPin2 : line->m_nPin1) = pin;
+        doc->LineEndsChanged();
     }
     POSITION present = doc->m_lineList.Find(line);
     if (!present)
@@ -369,6 +370,7 @@ BOOL CDiagramViewBase::LadderLoopWith(CConnectLineObj* line, CBlockObj* block, i
     if (moveEnd) {
         (endB ? line->m_pBlock2 : line->m_pBlock1) = savedBlock;
         (endB ? line->m_nPin2 : line->m_nPin1) = savedPin;
+        doc->LineEndsChanged();
     }
     return loop;
 }
@@ -552,9 +554,11 @@ CString CDiagramViewBase::CheckConnectTarget(int x, int y, int clientX, int clie
                 const int p2 = line->m_nPin2;
                 line->m_pBlock2 = block;
                 line->m_nPin2 = pin;
+                doc->LineEndsChanged();
                 const BOOL loop = LadderLoopWith(line, nullptr, 0);
                 line->m_pBlock2 = b2;
                 line->m_nPin2 = p2;
+                doc->LineEndsChanged();
                 if (loop)
                     m_nConnectState = 2;
             } else if (LadderLoopWith(line, block, pin)) {

@@ -263,13 +263,11 @@ struct LineBuilder {
 
     void Roots(const std::vector<CBlockObj*>& roots)
     {
-        for (CBlockObj* root : roots) {
-            if (drawnRoots.count(root) || root->m_nFirstWiredInput < 0)
-                continue;
-            for (int j = root->m_nFirstWiredInput; j < InputCount(root); ++j)
-                if (IsRootInput(root, j))
-                    Input(root, j);
-        }
+        for (CBlockObj* root : roots)
+            if (root->m_nFirstWiredInput >= 0 && drawnRoots.insert(root).second)
+                for (int j = root->m_nFirstWiredInput; j < InputCount(root); ++j)
+                    if (IsRootInput(root, j))
+                        Input(root, j);
     }
 
     void Input(CBlockObj* c, int i)
@@ -314,10 +312,10 @@ struct LineBuilder {
             else
                 ++made;
         }
-        if (EndsWalk(s)) {
-            drawnRoots.insert(s);
+        // An output or flag read as a source is drawn as a root now, its
+        // own inputs too, and once: a loop through it ends there.
+        if (EndsWalk(s) && !drawnRoots.insert(s).second)
             return;
-        }
         Input(s, s->m_nFirstWiredInput);
         for (int j = s->m_nFirstWiredInput + 1; s->m_nFirstWiredInput >= 0 && j < InputCount(s); ++j)
             if (s->IsWiredSource(j))

@@ -44,7 +44,7 @@ constexpr int kTrunk = 6;    // a sender's trunk runs this far right of its pin:
 constexpr int kRoom = 60;    // an upload's gap widens by this where no place is free
 constexpr int kRowRoom = 55; // an upload's rows move down by a row where texts meet or a label touches a block
 constexpr int kRounds = 8;   // passes over the picture, each over what is left
-constexpr int kWidenings = 6; // per connector, before it takes the best place it has
+constexpr int kWidenings = 6; // per connector, before its dots may merge into a bar
 constexpr int kAllWidenings = 120; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
@@ -158,6 +158,53 @@ public:
             Put(m_columnEnds, s.a.y, s, &POINT::x, false);
             Put(m_columnEnds, s.b.y, s, &POINT::x, false);
         }
+    }
+    // Every point at or beyond cut along x moves on by room, as the lines'
+    // do at a widening: the order along each row and column holds, and a
+    // segment across the cut that grows long is read as the long ones are.
+    void Widen(int cut, int room)
+    {
+        const auto shift = [cut, room](Segment& s) {
+            if (s.a.x >= cut)
+                s.a.x += room;
+            if (s.b.x >= cut)
+                s.b.x += room;
+        };
+        for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds}) {
+            const bool byX = lines == &m_columns || lines == &m_rowEnds;
+            for (Line& line : *lines) {
+                if (byX && line.at >= cut)
+                    line.at += room;
+                for (Group& g : line.groups) {
+                    for (Segment& t : g.longs)
+                        shift(t);
+                    auto kept = g.runs.begin();
+                    for (Segment& t : g.runs) {
+                        shift(t);
+                        if (lines == &m_rows && Long(t))
+                            g.longs.push_back(t);
+                        else
+                            *kept++ = t;
+                    }
+                    g.runs.erase(kept, g.runs.end());
+                }
+            }
+        }
+    }
+    // The source of each segment filed under a source that may read
+    // otherwise now, as its line's source now reads (its group stays).
+    template <class S, class F> void ReadSources(S&& mayChange, F&& sourceOf)
+    {
+        for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds})
+            for (Line& line : *lines)
+                for (Group& g : line.groups) {
+                    if (!mayChange(g.source))
+                        continue;
+                    for (Segment& t : g.longs)
+                        t.source = sourceOf(t.line);
+                    for (Segment& t : g.runs)
+                        t.source = sourceOf(t.line);
+                }
     }
     template <class F> bool Any(const CRect& r, F&& test) const
     {
@@ -306,11 +353,18 @@ bool Through(const Segment& s, const CRect& body)
                           : s.a.x > body.left && s.a.x < body.right && s.a.y < body.bottom && s.b.y > body.top;
 }
 
+// Does the segment strike a text: run over a pixel of its box, its first
+// column and row too (the stem of a "B")?
+bool Strikes(const Segment& s, const CRect& text)
+{
+    return s.a.x < text.right && s.b.x >= text.left && s.a.y < text.bottom && s.b.y >= text.top;
+}
+
 // Does a block's text stand over its own pin's point? Every line at the pin
 // runs through it: no drawing of the line keeps clear of it.
 bool OverPin(const CRect& text, CPoint pin)
 {
-    return pin.x > text.left && pin.x < text.right && pin.y > text.top && pin.y < text.bottom;
+    return pin.x >= text.left && pin.x < text.right && pin.y >= text.top && pin.y < text.bottom;
 }
 
 // The gap between two rectangles: 0 where they touch, negative where they meet.
@@ -433,18 +487,35 @@ public:
                   std::unordered_map<const CBlockObj*, std::vector<Text>>& textCache, bool labels)
         : m_view(view), m_doc(doc), m_textCache(textCache), m_bLabels(labels)
     {
-        {
-            // The connectors drawn for their labels find their lines in an index: no line changes here.
-            const CConnectorLineIndex connectorLines(&doc);
-            for (CObject* o : doc.m_blockList)
-                AddBlock(static_cast<CBlockObj*>(o));
-        }
+        for (CObject* o : doc.m_blockList)
+            AddBlock(static_cast<CBlockObj*>(o));
         for (CObject* o : doc.m_lineList)
             Connects(static_cast<CConnectLineObj*>(o));
         std::vector<Segment> segments;
         for (CObject* o : doc.m_lineList)
             AddLine(static_cast<CConnectLineObj*>(o), &segments);
         m_segments.FileAll(std::move(segments));
+    }
+    // After a widening at cut: as a picture made afresh would read the
+    // document. The segments move with the lines, not filed again; blocks,
+    // texts and dots are filed again, the lines' sources read again.
+    void AfterWidening(int cut, int room)
+    {
+        m_segments.Widen(cut, room);
+        // A line from a receiver reads its source from the line into the
+        // sender, which may have come since the line was filed.
+        m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
+                               [this](const CConnectLineObj* l) { return IsGone(l) ? nullptr : SourceOf(l); });
+        m_blocks.Clear();
+        m_texts.Clear();
+        m_dots.Clear();
+        for (CObject* o : m_doc.m_blockList)
+            AddBlock(static_cast<CBlockObj*>(o));
+        for (CObject* o : m_doc.m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            AddDots(l, SourceOf(l));
+        }
+        m_firstTry.clear();
     }
     // Files the line under the jump connectors it ends at.
     void Connects(CConnectLineObj* l)
@@ -603,10 +674,10 @@ public:
                         return false;
                     });
                     // A label touching another block reads as the other's.
-                    const int mine = Gap(t, BlockArea(b));
+                    const int mine = Gap(t, Drawn(BlockArea(b)));
                     if (mine >= 0 && m_bLabels)
                         m_blocks.Any(Grow(t, std::max(mine, 1)), [&](const CBlockObj* other) {
-                            const int gap = Gap(t, BlockArea(other));
+                            const int gap = Gap(t, Drawn(BlockArea(other)));
                             if (other != b && gap <= 0) {
                                 if (IsJumpConnector(b))
                                     redo(ConnectionOf(b));
@@ -647,7 +718,7 @@ public:
                             return t.first == b && OverPin(t.second.box, m_view.PinPoint(b, pin, 0));
                         };
                         // The pins are looked up only for a text the segment runs through.
-                        if (Through(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
+                        if (Strikes(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
                             !over(l->m_pBlock2, l->m_nPin2)) {
                             const auto mine = ConnectionOf(l);
                             // The connector moves with its label: the line
@@ -697,7 +768,7 @@ public:
             const CRect ray(std::min(end.x, far.x), std::min(end.y, far.y), std::max(end.x, far.x),
                             std::max(end.y, far.y));
             if (m_blocks.Any(ray, [&](CBlockObj* b) {
-                    if (IsGone(b) || !Meets(Grow(ray, 1), Stubs(b)))
+                    if (!Meets(Grow(ray, 1), Stubs(b)) || IsGone(b))
                         return false;
                     const CRect body = BlockArea(b), stubs = Stubs(b);
                     const auto hits = [&](int pin, int from, int to) {
@@ -725,7 +796,7 @@ public:
     bool NearDot(const CRect& body, const CBlockObj* source) const
     {
         return m_dots.Any(Grow(body, JUNCTION_DOT_REACH), [&](const Dot& d) {
-            return d.source != source && !IsGone(d.line) && Distance(d.at, body) <= JUNCTION_DOT_REACH;
+            return Distance(d.at, body) <= JUNCTION_DOT_REACH && d.source != source && !IsGone(d.line);
         });
     }
 
@@ -737,42 +808,42 @@ public:
         if (body.top - kLabelHeight <= 0 || body.left <= 0 || NearDot(body, source))
             return false;
         if (m_blocks.Any(Grow(body, kClear), [&](const CBlockObj* b) {
-                return b != self && !IsGone(b) && Meets(Grow(body, kClear), BlockArea(b));
+                return b != self && Meets(Grow(body, kClear), BlockArea(b)) && !IsGone(b);
             }))
             return false;
         // Its pin's stub too: a line across it reads as on the pin.
         const CRect near = Grow(Stubs(self, body), kMargin);
         if (m_segments.Any(near, [&](const Segment& s) {
-                return !IsGone(s.line) && Meets(near, Grow(CRect(s.a, s.b), 1));
+                return Meets(near, Grow(CRect(s.a, s.b), 1)) && !IsGone(s.line);
             }))
             return false;
         // Its label struck by a line, its own too, or touching another block.
         const std::vector<Segment> own = SegmentsOf(route, nullptr, source);
         const auto ownStrikes = [&] {
-            return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Through(s, label); });
+            return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Strikes(s, label); });
         };
         if (m_bLabels &&
-            (m_segments.Any(label, [&](const Segment& s) { return !IsGone(s.line) && Through(s, label); }) ||
+            (m_segments.Any(label, [&](const Segment& s) { return Strikes(s, label) && !IsGone(s.line); }) ||
              ownStrikes() ||
              m_blocks.Any(Grow(label, 1), [&](const CBlockObj* b) {
-                 return b != self && b != end && !IsGone(b) && Gap(label, BlockArea(b)) <= 0;
+                 return b != self && b != end && !IsGone(b) && Gap(label, Drawn(BlockArea(b))) <= 0;
              })))
             return false;
         // Its body touching another block's label reads as that block's.
         if (m_bLabels && m_texts.Any(Grow(body, 1), [&](const std::pair<const CBlockObj*, Text>& t) {
-                return t.first != self && !IsGone(t.first) && Gap(t.second.box, body) <= 0;
+                return t.first != self && !IsGone(t.first) && Gap(t.second.box, Drawn(body)) <= 0;
             }))
             return false;
         if (m_texts.Any(body, [&](const std::pair<const CBlockObj*, Text>& t) {
-                return t.first != self && !IsGone(t.first) && Meets(t.second.box, body);
+                return t.first != self && Meets(t.second.box, body) && !IsGone(t.first);
             }))
             return false;
         const Text text{label, kLabelWidth};
         if (m_texts.Any(Widened(label), [&](const std::pair<const CBlockObj*, Text>& t) {
-                return t.first != self && !IsGone(t.first) && RunTogether(t.second, text);
+                return t.first != self && RunTogether(t.second, text) && !IsGone(t.first);
             }))
             return false;
-        if (m_blocks.Any(label, [&](const CBlockObj* b) { return b != self && !IsGone(b) && Meets(label, BlockArea(b)); }))
+        if (m_blocks.Any(label, [&](const CBlockObj* b) { return b != self && Meets(label, BlockArea(b)) && !IsGone(b); }))
             return false;
         return RouteFree(self, end, own, route.front(), source);
     }
@@ -791,17 +862,17 @@ public:
             // there would keep the pin's own lines from leaving it, one
             // across a stub reads as on the pin.
             if (m_blocks.Any(area, [&](const CBlockObj* b) {
-                    return b != self && b != end && !IsGone(b) && Meets(area, Stubs(b));
+                    return b != self && b != end && Meets(area, Stubs(b)) && !IsGone(b);
                 }))
                 return false;
             if (m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
-                    return t.source != source && !IsGone(t.line) && ReadJoined(s, t);
+                    return t.source != source && ReadJoined(s, t) && !IsGone(t.line);
                 }) ||
                 PointsAtPin(s, pin, pin))
                 return false;
             if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
-                    return t.first != self && !IsGone(t.first) && !(t.first == end && OverPin(t.second.box, pin)) &&
-                           Through(s, t.second.box);
+                    return t.first != self && Strikes(s, t.second.box) && !(t.first == end && OverPin(t.second.box, pin)) &&
+                           !IsGone(t.first);
                 }))
                 return false;
             // A pixel to spare, but at the pin, whose neighbours' lines run
@@ -809,7 +880,7 @@ public:
             const bool atPin = s.a.x <= pin.x && pin.x <= s.b.x && s.a.y <= pin.y && pin.y <= s.b.y;
             const int near = atPin ? JUNCTION_DOT_REACH : kDotRoom;
             if (m_dots.Any(Grow(area, JUNCTION_DOT_REACH), [&](const Dot& d) {
-                    return d.source != source && !IsGone(d.line) && Distance(d.at, s) <= near;
+                    return Distance(d.at, s) <= near && d.source != source && !IsGone(d.line);
                 }))
                 return false;
         }
@@ -825,7 +896,7 @@ public:
                     continue;
                 const CPoint dot = l->m_route[j];
                 if (m_segments.AnyOther(Grow(CRect(dot, dot), kDotRoom), source, [&](const Segment& t) {
-                        return t.source != source && !IsGone(t.line) && Distance(dot, t) <= kDotRoom;
+                        return Distance(dot, t) <= kDotRoom && t.source != source && !IsGone(t.line);
                     }))
                     return false;
                 if (m_blocks.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const CBlockObj* b) {
@@ -940,6 +1011,35 @@ bool Beside(const CBlockObj* a, const CBlockObj* b)
 {
     const CRect s = Stubs(a), t = Stubs(b);
     return s.right < t.left || t.right < s.left;
+}
+
+// Where a sender's trunk runs in the room a widening at cut made: from x
+// on, clear of the labels that stand across the cut (of jump connectors
+// left standing), which a trunk through them would strike however often
+// the room grows.
+int TrunkClearOfLabels(CDiagramViewBase& view, CZorelDoc& doc,
+                       const std::unordered_map<const CBlockObj*, std::vector<Text>>& texts, int cut, int x)
+{
+    std::vector<std::pair<int, int>> across; // the columns they take
+    for (CObject* o : doc.m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        const auto it = texts.find(b);
+        if (!CDiagramViewBase::IsJumpConnector(b) || it == texts.end() ||
+            view.PinPoint(b, CDiagramViewBase::IsMaleConnector(b) ? 0 : BLOCK_FIRST_OUTPUT, 0).x >= cut)
+            continue;
+        for (const Text& t : it->second)
+            if (b->m_ptPos.x + t.box.right > cut)
+                across.emplace_back(b->m_ptPos.x + t.box.left - kMargin, b->m_ptPos.x + t.box.right + kMargin);
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [from, to] : across)
+            if (x >= from && x < to) {
+                x = to;
+                moved = true;
+            }
+    }
+    return x;
 }
 
 int LabelLength(CZorelDoc& doc, CBlockObj* b)
@@ -1275,7 +1375,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 --widened;
                 continue;
             }
-            if (placed || widened >= kWidenings || state.widenings >= kAllWidenings)
+            // Room is cheap: the gap widens on until the connector has a place.
+            if (placed || state.widenings >= kAllWidenings)
                 break;
             ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
@@ -1283,10 +1384,11 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             const int cut = WidenGapBeside(p.x, e.side, state.room.cx);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
-                state.trunks[{e.end, e.endPin}] = cut + 2 * JUNCTION_DOT_REACH;
+                state.trunks[{e.end, e.endPin}] =
+                    TrunkClearOfLabels(*this, *doc, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
             texts.erase(female);
             texts.erase(male);
-            picture = std::make_unique<SettlePicture>(*this, *doc, texts, state.labels);
+            picture->AfterWidening(cut, state.room.cx);
             state.FileWays(*this);
         }
         if (!placed) {
@@ -1305,7 +1407,6 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
     // The labels as drawn, now that both lines are there.
     texts.erase(female);
     texts.erase(male);
-    const CConnectorLineIndex connectorLines(doc); // one walk of the lines for both labels
     picture->AddTexts(female);
     picture->AddTexts(male);
     return true;

@@ -357,9 +357,6 @@ void CDiagramViewBase::DrawDiagram(CDC* dc, BOOL screen)
 
     const int oldBkMode = dc->SetBkMode(TRANSPARENT);
 
-    // Jump connectors draw the names of the blocks that feed their partners.
-    CConnectorLineIndex connectorLines(doc);
-
     CRect clip;
     dc->GetClipBox(&clip);
     // The parts of the paint (diagram units, a pixel wider for rounding at other zooms).
@@ -471,7 +468,6 @@ void CDiagramViewBase::RefreshLiveValues()
         return;
     BlockDrawState state = ReadDrawState(TRUE);
     CDC* metrics = GetMetricsDC();
-    CConnectorLineIndex connectorLines(doc);
     const CRect visible = GetVisibleDiagramRect();
     const bool changed = m_paintIndex.Sync(doc, metrics, &DrawOneBlock, &state, &visible);
     if (m_paintIndex.HasUnmeasured())
@@ -531,7 +527,6 @@ void CDiagramViewBase::MeasureRestOfDiagram()
     if (!doc || !m_paintIndex.HasUnmeasured())
         return;
     BlockDrawState state = ReadDrawState(TRUE);
-    CConnectorLineIndex connectorLines(doc);
     std::vector<CRect> outgrown;
     m_paintIndex.Sync(doc, GetMetricsDC(), &DrawOneBlock, &state, nullptr, &outgrown);
     for (const CRect& r : outgrown)

@@ -245,8 +245,6 @@ void CSimulationRun::Scan()
             explicit MovScope(const std::vector<CBlockObj*>* movs) { g_pScanMovBlocks = movs; }
             ~MovScope() { g_pScanMovBlocks = nullptr; }
         } movScope(&m_movBlocks);
-        // A receiving jump connector reads the block on the line into its sender.
-        CConnectorLineIndex connectorLines(doc);
         for (CBlockObj* b : m_runList)
             b->Simulate(m_pView);
     }

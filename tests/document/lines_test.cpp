@@ -223,11 +223,13 @@ TEST_F(DocTest, TheIndexesFollowEditsAndAnswerAsTheWalks)
     doc->AppendBlock(b); // the document frees it
 }
 
-// While a paint holds the connector index, the line into a jump connector is
-// the one the walk over the line list finds: the first line whose second end
-// it is, for a sender and a receiver, and none for another block or a
-// connector without one; each index is made from the list as it then stands.
-TEST_F(DocTest, TheConnectorIndexFindsTheLineTheWalkFinds)
+// The document keeps the line into each jump connector current through
+// every change of its lines: the answer is always the one the walk over the
+// line list finds (the first line whose second end it is, for a sender and a
+// receiver, none for another block or a connector without one), after lines
+// added and removed, the list changed behind the document's back, a line's
+// end moved to another block, and the program loaded again.
+TEST_F(DocTest, TheConnectorIndexFindsTheLineTheWalkFindsAfterEveryChange)
 {
     auto doc = NewDoc();
     auto* in = MakeBlock<CBlockIn>(600);
@@ -237,30 +239,50 @@ TEST_F(DocTest, TheConnectorIndexFindsTheLineTheWalkFinds)
     auto* gate = MakeBlock<CBlockIn>(600);
     for (CBlockObj* b : std::initializer_list<CBlockObj*>{in, sender, idle, receiver, gate})
         ASSERT_TRUE(doc->AddBlock(b));
-    const auto line = [&](CBlockObj* from, CBlockObj* to) {
+    const auto make = [&](CBlockObj* from, CBlockObj* to) {
         auto* l = new CConnectLineObj;
         l->m_pBlock1 = from;
         l->m_nPin1 = 10;
         l->m_pBlock2 = to;
+        l->m_nBlock1 = from->m_nNumber;
+        l->m_nBlock2 = to->m_nNumber;
+        l->m_route.Vector() = {CPoint(10, 10), CPoint(20, 10)};
+        return l;
+    };
+    const auto line = [&](CBlockObj* from, CBlockObj* to) {
+        CConnectLineObj* l = make(from, to);
         doc->AddLine(l);
         return l;
     };
-    CConnectLineObj* first = line(in, sender);
-    line(gate, sender); // a second line into the sender
-    line(receiver, gate);
-    line(in, receiver);
-    line(sender, gate);
-    const auto expectWalkAnswers = [&](const char* what) {
-        const CConnectorLineIndex index(doc.get());
-        for (CObject* o : doc->m_blockList) {
+    const auto expectWalkAnswers = [&](CZorelDoc* d, const char* what) {
+        for (CObject* o : d->m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
-            EXPECT_EQ(doc->FindLineForConnector(b), FindLineForConnectorIn(doc->m_lineList, b))
+            EXPECT_EQ(d->FindLineForConnector(b), FindLineForConnectorIn(d->m_lineList, b))
                 << what << ": block " << b->m_nNumber;
         }
     };
-    expectWalkAnswers("made");
-    doc->RemoveLine(first);
+    CConnectLineObj* first = line(in, sender);
+    expectWalkAnswers(doc.get(), "made"); // the index is made at the first question, then kept
+    line(gate, sender);                   // a second line into the sender
+    line(receiver, gate);
+    CConnectLineObj* intoReceiver = line(in, receiver);
+    line(sender, gate);
+    expectWalkAnswers(doc.get(), "added");
+    doc->RemoveLine(first); // the second line into the sender answers now
     delete first;
     line(gate, idle);
-    expectWalkAnswers("edited");
+    expectWalkAnswers(doc.get(), "removed");
+    CConnectLineObj* ahead = make(gate, sender);
+    doc->m_lineList.AddHead(ahead); // first in the list, not through AddLine
+    expectWalkAnswers(doc.get(), "listed ahead");
+    intoReceiver->m_pBlock2 = idle; // its end moved to another connector
+    intoReceiver->m_nBlock2 = idle->m_nNumber;
+    doc->LineEndsChanged();
+    expectWalkAnswers(doc.get(), "end moved");
+    auto loaded = Load(doc->StoreProgram());
+    ASSERT_EQ(loaded->m_lineList.GetCount(), doc->m_lineList.GetCount());
+    expectWalkAnswers(loaded.get(), "loaded");
+    EXPECT_NE(loaded->FindLineForConnector(loaded->GetBlockByNumber(idle->m_nNumber)), nullptr);
+    loaded->LoadProgram(doc->StoreProgram(), u"again"); // the same document reads the program anew
+    expectWalkAnswers(loaded.get(), "loaded again");
 }

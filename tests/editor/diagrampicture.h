@@ -116,6 +116,13 @@ struct Run {
         return level ? at > r.top && at < r.bottom && from < r.right && to > r.left
                      : at > r.left && at < r.right && from < r.bottom && to > r.top;
     }
+    // Over a pixel of a text's box (which holds its left column and top
+    // row, not its right and bottom edges).
+    bool Strikes(const CRect& box) const
+    {
+        return level ? at >= box.top && at < box.bottom && from < box.right && to >= box.left
+                     : at >= box.left && at < box.right && from < box.bottom && to >= box.top;
+    }
 };
 
 class Picture {

@@ -187,7 +187,7 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
                         for (const bool last : {false, true}) {
                             const CPoint end = strokes[static_cast<size_t>(k)].End(last);
                             if (p.SegmentAt(j).stroke == k && end.y == pin.y && end.x >= pin.left &&
-                                end.x <= pin.right && end.x > box.left && end.x < box.right && end.y > box.top &&
+                                end.x <= pin.right && end.x >= box.left && end.x < box.right && end.y >= box.top &&
                                 end.y < box.bottom)
                                 return true;
                         }
@@ -196,27 +196,30 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
         };
         for (size_t k = 0; k < strokes.size(); ++k)
             texts.Visit(strokes[k].Box(), [&](const Found& t) {
-                if (strokes[k].Through(t.second->box) && !overOwnPin(static_cast<int>(k), t))
+                if (strokes[k].Strikes(t.second->box) && !overOwnPin(static_cast<int>(k), t))
                     report(p.StrokeName(static_cast<int>(k)) + " runs through a text of " +
                            Name(blocks[t.first].model));
             });
     }
 
     // Labels (texts outside their block) touching another block: they read
-    // as the other block's.
+    // as the other block's. A body's box runs to its outline's far corners,
+    // a text's box one pixel past its last column: the body's pixels, as a
+    // text's box would hold them, reach one further.
+    const auto pixels = [](const CRect& body) { return CRect(body.left, body.top, body.right + 1, body.bottom + 1); };
     if (asked(kLabels))
         for (size_t i = 0; i < blocks.size(); ++i)
             for (const Text& t : blocks[i].texts) {
-                const int mine = Gap(t.box, blocks[i].body);
+                const int mine = Gap(t.box, pixels(blocks[i].body));
                 if (mine < 0)
                     continue; // inside its block
                 std::set<size_t> seen;
                 const int reach = std::max(mine, 1);
                 bodies.Visit(CRect(t.box.left - reach, t.box.top - reach, t.box.right + reach, t.box.bottom + reach),
                              [&](size_t o) {
-                                 if (o != i && seen.insert(o).second && Gap(t.box, blocks[o].body) <= 0)
+                                 if (o != i && seen.insert(o).second && Gap(t.box, pixels(blocks[o].body)) <= 0)
                                      report("a label of " + Name(blocks[i].model) + " lies " +
-                                            std::to_string(Gap(t.box, blocks[o].body)) + " from block " +
+                                            std::to_string(Gap(t.box, pixels(blocks[o].body))) + " from block " +
                                             Name(blocks[o].model) + ", " + std::to_string(mine) + " from its own");
                              });
             }

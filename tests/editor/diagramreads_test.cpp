@@ -167,7 +167,8 @@ TEST_F(DiagramReadsTest, EachRuleFindsItsFaultAndPassesThePictureAStepClear)
              t.Line(t.a, k, 0, {{127, 118}, {150, 118}, {150, y}, {380, y}, {380, 88}, {396, 88}});
          }},
         {"a label touching the block above", kLabels,
-         [](DiagramReadsTest& t, bool fault) { t.Put(300, 9002, 300, fault ? 44 : 43); }},
+         // At 43 the label's top row lies next to the outline's bottom row.
+         [](DiagramReadsTest& t, bool fault) { t.Put(300, 9002, 300, fault ? 43 : 42); }},
         {"labels of two gates a pixel apart on one line", kTextGaps,
          [](DiagramReadsTest& t, bool fault) { t.Put(300, 9002, fault ? 331 : 336, 100); }},
         {"a receiver 3 from a dot of another source", kConnectorDots,

@@ -389,9 +389,11 @@ protected:
 
 TEST_F(InvariantTest, RandomEditSequencesKeepTheDocumentSoundAndUndoable)
 {
-    // QF_EDIT_SEED=<seed> replays a printed sequence first.
+    // The sequences from a fixed list of seeds, so that a failure always
+    // means a fault (the fuzz stage searches new inputs); QF_EDIT_SEED=<seed>
+    // replays a printed sequence instead.
     const char* replay = std::getenv("QF_EDIT_SEED");
-    const unsigned base = replay ? static_cast<unsigned>(std::stoul(replay)) : std::random_device{}();
+    const unsigned base = replay ? static_cast<unsigned>(std::stoul(replay)) : 1;
     for (unsigned i = 0; i < 12; ++i) {
         RunSequence(DOC_MODE_FBD, base + i);
         if (HasFailure())

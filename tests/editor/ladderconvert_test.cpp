@@ -8,6 +8,7 @@
 #include "invariants.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -247,9 +248,16 @@ protected:
 
 TEST_F(LadderConvertTest, GeneratedProgramsKeepTheirOutputsForEveryInputCombination)
 {
-    const unsigned base = std::random_device{}();
-    for (unsigned i = 0; i < 150; ++i) {
-        const unsigned seed = base + i;
+    // Seeds from a fixed list, so that a failure always means a fault (the
+    // fuzz stage is where new inputs are searched): a run of them, and those
+    // whose conversions once found no free place for a connector.
+    // QF_SEED=<seed> runs that one instead.
+    std::vector<unsigned> seeds = {1000625u, 1253683341u};
+    for (unsigned seed = 9000000; seed < 9000120; ++seed)
+        seeds.push_back(seed);
+    if (const char* env = std::getenv("QF_SEED"))
+        seeds = {static_cast<unsigned>(std::strtoul(env, nullptr, 10))};
+    for (const unsigned seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Ladder l = Generate(seed);
         auto fbd = Convert(l.doc.get());
@@ -307,6 +315,43 @@ TEST_F(LadderConvertTest, GeneratedConversionsReadAsTheirWiring)
 } // namespace
 
 namespace {
+
+// The diagram keeps the pages its picture reaches, texts and all: a
+// document that held more pages before the conversion shrinks to those of
+// its picture, and a label that runs past a page's edge takes the next.
+TEST_F(LadderConvertTest, TheDiagramKeepsThePagesItsPictureReaches)
+{
+    Ladder l = Generate(1);
+    auto fbd = NewDoc(DOC_MODE_FBD);
+    const CSize page = fbd->m_sizeScreen;
+    fbd->m_rectDiagram = CRect(0, 0, 3 * page.cx, 3 * page.cy);
+    fbd->m_nPageLayout[0] = fbd->m_nPageLayout[1] = 3;
+    TestView view(fbd.get());
+    view.m_sizeScroll = fbd->m_rectDiagram.Size();
+    view.ConvertLadderProgram(l.doc.get());
+    const CRect converted = fbd->m_rectDiagram;
+    const int across = fbd->m_nPageLayout[0], down = fbd->m_nPageLayout[1];
+    EXPECT_LT(across * down, 9);
+    view.FitDiagramToPicture();
+    EXPECT_EQ(fbd->m_rectDiagram, converted);
+    EXPECT_EQ(fbd->m_nPageLayout[0], across);
+    EXPECT_EQ(fbd->m_nPageLayout[1], down);
+
+    auto doc = NewDoc(DOC_MODE_FBD);
+    TestView named(doc.get());
+    CBlockObj* gate = CDiagramViewBase::CreateBlockByType(300);
+    gate->m_size = CSize(25, 40);
+    ASSERT_TRUE(doc->AddBlock(gate));
+    gate->m_strName = u"Conveyor belt";
+    gate->m_ptPos = gate->m_ptSaved = CPoint(page.cx - 60, 100);
+    int right = 0;
+    for (const CRect& t : diagram_reads::TextsOf(gate, &named))
+        right = std::max(right, static_cast<int>(t.right));
+    ASSERT_GT(right, page.cx) << "the label runs past the page";
+    named.FitDiagramToPicture();
+    EXPECT_EQ(doc->m_nPageLayout[0], 2);
+    EXPECT_GE(doc->m_rectDiagram.right, right);
+}
 
 // The shapes a rung turns into, from hand-built rungs: each a list of
 // contacts (input number, break?) in series or parallel to a coil.

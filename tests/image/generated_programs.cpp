@@ -105,85 +105,90 @@ public:
     }
 };
 
-unsigned Seed()
+// The programs' seeds: a fixed list, so that a failure always means a fault
+// (the fuzz stage is where new inputs are searched); QF_SEED=<seed> runs
+// that one instead.
+std::vector<unsigned> Seeds()
 {
-    const char* env = std::getenv("QF_SEED");
-    const unsigned seed = env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : std::random_device{}();
-    std::printf("generated programs: QF_SEED=%u\n", seed);
-    return seed;
+    if (const char* env = std::getenv("QF_SEED"))
+        return {static_cast<unsigned>(std::strtoul(env, nullptr, 10))};
+    return {1u, 2u, 3u};
 }
 
 } // namespace
 
 TEST_F(GeneratedPrograms, EveryKindOfEverySeriesCompilesIntoASoundImage)
 {
-    std::mt19937 rng(Seed());
-    for (WORD machine : {WORD(0x1188), WORD(0x2188), WORD(0x5188), WORD(0x5288), WORD(0x5388), WORD(0x6188)}) {
-        SCOPED_TRACE(machine);
-        auto doc = Generate(machine, rng);
-        // The first message text: 中 in set 1 (GBK) and 國 in set 2 (Big5).
-        CBlockMSGTEXT* text = nullptr;
-        for (CObject* o : doc->m_blockList)
-            if (auto* t = dynamic_cast<CBlockMSGTEXT*>(o); t && (!text || t->m_nNumber < text->m_nNumber))
-                text = t;
-        const bool newer = (machine >> 8) >= NEWER_SERIES;
-        if (text && newer) {
-            doc->m_MsgTextSettings[MTS_CHARSET_1] = 0;
-            doc->m_MsgTextSettings[MTS_CHARSET_2] = 1;
-            text->Cell(0, 1, 1) = u"\u4E2D";
-            text->Cell(0, 1, 2).Empty();
-            text->Cell(1, 1, 1) = u"\u570B";
-            text->Cell(1, 1, 2).Empty();
-        }
-        Compiled a, b;
-        Compile(doc.get(), a);
-        ASSERT_TRUE(a.ok) << a.rule.m_strError.ToUtf8();
-        Compile(doc.get(), b);
-        ASSERT_TRUE(b.ok);
-        EXPECT_EQ(a.rule.m_Settings, b.rule.m_Settings);
-        EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
-        EXPECT_EQ(a.rule.m_MsgText, b.rule.m_MsgText);
+    for (const unsigned seed : Seeds()) {
+        SCOPED_TRACE("QF_SEED=" + std::to_string(seed));
+        std::mt19937 rng(seed);
+        for (WORD machine : {WORD(0x1188), WORD(0x2188), WORD(0x5188), WORD(0x5288), WORD(0x5388), WORD(0x6188)}) {
+            SCOPED_TRACE(machine);
+            auto doc = Generate(machine, rng);
+            // The first message text: 中 in set 1 (GBK) and 國 in set 2 (Big5).
+            CBlockMSGTEXT* text = nullptr;
+            for (CObject* o : doc->m_blockList)
+                if (auto* t = dynamic_cast<CBlockMSGTEXT*>(o); t && (!text || t->m_nNumber < text->m_nNumber))
+                    text = t;
+            const bool newer = (machine >> 8) >= NEWER_SERIES;
+            if (text && newer) {
+                doc->m_MsgTextSettings[MTS_CHARSET_1] = 0;
+                doc->m_MsgTextSettings[MTS_CHARSET_2] = 1;
+                text->Cell(0, 1, 1) = u"\u4E2D";
+                text->Cell(0, 1, 2).Empty();
+                text->Cell(1, 1, 1) = u"\u570B";
+                text->Cell(1, 1, 2).Empty();
+            }
+            Compiled a, b;
+            Compile(doc.get(), a);
+            ASSERT_TRUE(a.ok) << a.rule.m_strError.ToUtf8();
+            Compile(doc.get(), b);
+            ASSERT_TRUE(b.ok);
+            EXPECT_EQ(a.rule.m_Settings, b.rule.m_Settings);
+            EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
+            EXPECT_EQ(a.rule.m_MsgText, b.rule.m_MsgText);
 
-        if (text && newer) {
-            const BYTE* t = a.rule.m_MsgText.data();
-            EXPECT_EQ(t[0], 0x61);
-            EXPECT_EQ(t[1], 0xFF);
-            EXPECT_EQ(std::vector<BYTE>(t + 256, t + 260), (std::vector<BYTE>{0xD0, 0xD6, 0x20, 0x00}));
-            EXPECT_EQ(t[128], 0x51);
-            EXPECT_EQ(std::vector<BYTE>(t + 448, t + 452), (std::vector<BYTE>{0xEA, 0xB0, 0x20, 0x00}));
-        }
+            if (text && newer) {
+                const BYTE* t = a.rule.m_MsgText.data();
+                EXPECT_EQ(t[0], 0x61);
+                EXPECT_EQ(t[1], 0xFF);
+                EXPECT_EQ(std::vector<BYTE>(t + 256, t + 260), (std::vector<BYTE>{0xD0, 0xD6, 0x20, 0x00}));
+                EXPECT_EQ(t[128], 0x51);
+                EXPECT_EQ(std::vector<BYTE>(t + 448, t + 452), (std::vector<BYTE>{0xEA, 0xB0, 0x20, 0x00}));
+            }
 
-        reader::Image im{a.rule.m_Settings, a.rule.m_Code, a.rule.m_MsgText};
-        EXPECT_EQ(reader::Check(im, machine >> 8), "");
+            reader::Image im{a.rule.m_Settings, a.rule.m_Code, a.rule.m_MsgText};
+            EXPECT_EQ(reader::Check(im, machine >> 8), "");
 
-        // The code region by the kinds' own lengths: code words in place,
-        // 0xFF after the last.
-        std::vector<CBlockObj*> functions;
-        for (CObject* o : doc->m_blockList) {
-            auto* blk = static_cast<CBlockObj*>(o);
-            if (CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(blk->m_nType)) == 2)
-                functions.push_back(blk);
-        }
-        std::sort(functions.begin(), functions.end(),
-                  [](auto* x, auto* y) { return x->m_nNumber < y->m_nNumber; });
-        size_t at = 0;
-        int kinds = 0;
-        for (CBlockObj* blk : functions) {
-            ASSERT_LT(at + 2, im.code.size());
-            EXPECT_EQ(im.code[at], CodeWordTableValue(blk->m_nType) >> 8) << blk->m_nType << " at " << at;
-            at += blk->m_wDeviceSize;
-            ++kinds;
-        }
-        for (size_t i = at; i < im.code.size(); ++i)
-            ASSERT_EQ(im.code[i], 0xFF) << i;
-        EXPECT_GT(kinds, 20);
+            // The code region by the kinds' own lengths: code words in place,
+            // 0xFF after the last.
+            std::vector<CBlockObj*> functions;
+            for (CObject* o : doc->m_blockList) {
+                auto* blk = static_cast<CBlockObj*>(o);
+                if (CZorelDoc::ClassifyTypeCode(static_cast<unsigned>(blk->m_nType)) == 2)
+                    functions.push_back(blk);
+            }
+            std::sort(functions.begin(), functions.end(),
+                      [](auto* x, auto* y) { return x->m_nNumber < y->m_nNumber; });
+            size_t at = 0;
+            int kinds = 0;
+            for (CBlockObj* blk : functions) {
+                ASSERT_LT(at + 2, im.code.size());
+                EXPECT_EQ(im.code[at], CodeWordTableValue(blk->m_nType) >> 8) << blk->m_nType << " at " << at;
+                at += blk->m_wDeviceSize;
+                ++kinds;
+            }
+            for (size_t i = at; i < im.code.size(); ++i)
+                ASSERT_EQ(im.code[i], 0xFF) << i;
+            EXPECT_GT(kinds, 20);
 
-        if (const char* folder = std::getenv("QF_WRITE_IMAGES")) {
-            char name[64];
-            std::snprintf(name, sizeof name, "/image-%04X.bin", machine);
-            std::ofstream out(std::string(folder) + name, std::ios::binary);
-            for (const auto* part : {&im.settings, &im.code, &im.texts})
-                out.write(reinterpret_cast<const char*>(part->data()), static_cast<std::streamsize>(part->size()));
+            if (const char* folder = std::getenv("QF_WRITE_IMAGES")) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/image-%04X.bin", machine);
+                std::ofstream out(std::string(folder) + name, std::ios::binary);
+                for (const auto* part : {&im.settings, &im.code, &im.texts})
+                    out.write(reinterpret_cast<const char*>(part->data()), static_cast<std::streamsize>(part->size()));
+            }
         }
     }
 }

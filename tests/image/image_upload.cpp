@@ -416,12 +416,15 @@ public:
     }
 };
 
-unsigned Seed()
+// The programs' seeds: a fixed list, so that a failure always means a fault
+// (the fuzz stage is where new inputs are searched), with 2910555142, whose
+// upload once found no place for a connector; QF_SEED=<seed> runs that one
+// instead.
+std::vector<unsigned> Seeds()
 {
-    const char* env = std::getenv("QF_SEED");
-    const unsigned seed = env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : std::random_device{}();
-    std::printf("image upload: QF_SEED=%u\n", seed);
-    return seed;
+    if (const char* env = std::getenv("QF_SEED"))
+        return {static_cast<unsigned>(std::strtoul(env, nullptr, 10))};
+    return {1u, 2u, 2910555142u};
 }
 
 // A message text's widgets as the program file stores them.
@@ -490,73 +493,77 @@ const std::vector<int> kDecodedKinds = {300, 301, 302, 303, 304, 305, 306, 307, 
 
 TEST_F(ImageUpload, CompiledProgramsDecodeIntoProgramsOfTheSameImage)
 {
-    std::mt19937 rng(Seed());
-    for (WORD machine :
-         {WORD(0x1188), WORD(0x2188), WORD(0x5188), WORD(0x5288), WORD(0x5388), WORD(0x6188)}) {
-        for (int round = 0; round < 3; ++round) {
-            SCOPED_TRACE(testing::Message() << std::hex << machine << " round " << round);
-            std::vector<int> kinds = kDecodedKinds;
-            for (int k : upload_kinds::FunctionKinds(machine))
-                kinds.push_back(k);
-            for (int k : upload_kinds::WordKinds(machine))
-                kinds.push_back(k);
-            std::shuffle(kinds.begin(), kinds.end(), rng);
-            if (round > 0) { // the first round holds every kind and the most message texts
-                kinds.resize(10 + rng() % kinds.size() / 2);
-            } else {
-                const int most = machine >> 8 >= NEWER_SERIES ? MAX_NEWER_TEXTS : MAX_OLDER_TEXTS;
-                const auto has = std::count(kinds.begin(), kinds.end(), 810);
-                for (auto i = has; i < most; ++i)
-                    kinds.insert(kinds.begin() + static_cast<std::ptrdiff_t>(rng() % kinds.size()), 810);
-            }
-            auto doc = Generate(machine, kinds, rng);
-            Compiled a;
-            Compile(doc.get(), a);
-            ASSERT_TRUE(a.ok) << a.rule.m_strError.ToUtf8();
-            if (const char* folder = std::getenv("QF_WRITE_IMAGES"); folder && round == 0) {
-                char name[64];
-                std::snprintf(name, sizeof name, "/decodable-%04X.bin", machine);
-                std::ofstream out(std::string(folder) + name, std::ios::binary);
-                for (const auto* part : {&a.rule.m_Settings, &a.rule.m_Code, &a.rule.m_MsgText})
-                    out.write(reinterpret_cast<const char*>(part->data()), static_cast<std::streamsize>(part->size()));
-            }
-            if (const char* folder = std::getenv("QF_WRITE_SEEDS"); folder && round == 0)
-                WriteUploadSeed(std::string(folder), machine, a.rule);
-            CString error;
-            auto back = Decode(a, &error);
-            ASSERT_TRUE(back) << error.ToUtf8();
-            EXPECT_EQ(back->GetSeriesByte(), machine >> 8);
-            EXPECT_EQ(back->m_strProgramName, u"Press 7");
-            EXPECT_EQ(back->m_strProgramPassword, u"12345678");
-            EXPECT_EQ(back->m_Settings.nProtect[3], -5);
-            if (machine >> 8 >= NEWER_SERIES)
-                ExpectSameDataLog(doc.get(), back.get());
-            Compiled b;
-            Compile(back.get(), b);
-            ASSERT_TRUE(b.ok) << b.rule.m_strError.ToUtf8();
-            ClearPortWord10(a.rule.m_Settings);
-            ClearPortWord10(b.rule.m_Settings);
-            PlaceChecksum(a.rule.m_Settings.data(), a.rule.m_Code.data(), a.rule.m_nCodeSize);
-            PlaceChecksum(b.rule.m_Settings.data(), b.rule.m_Code.data(), b.rule.m_nCodeSize);
-            EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
-            EXPECT_EQ(a.rule.m_MsgText, b.rule.m_MsgText);
-            for (int i = 0; i < SETTINGS_BYTES; ++i)
-                ASSERT_EQ(a.rule.m_Settings[i], b.rule.m_Settings[i]) << "settings byte " << i;
-            // A second round changes nothing.
-            auto again = Decode(b, &error);
-            ASSERT_TRUE(again) << error.ToUtf8();
-            EXPECT_EQ(back->StoreProgram(), again->StoreProgram());
-            // The uploaded program saves and opens again, its message texts
-            // as they were, and saves again to the same bytes.
-            CZorelDoc reopened;
-            EXPECT_EQ(ReopenDifference(back.get(), &reopened), "");
-            for (CObject* o : back->m_blockList) {
-                auto* text = dynamic_cast<CBlockMSGTEXT*>(o);
-                if (!text)
-                    continue;
-                auto* opened = dynamic_cast<CBlockMSGTEXT*>(reopened.GetBlockByNumber(text->m_nNumber));
-                ASSERT_TRUE(opened) << text->m_nNumber;
-                EXPECT_EQ(WidgetBytes(opened), WidgetBytes(text)) << text->m_nNumber;
+    for (const unsigned seed : Seeds()) {
+        SCOPED_TRACE("QF_SEED=" + std::to_string(seed));
+        std::mt19937 rng(seed);
+        for (WORD machine :
+             {WORD(0x1188), WORD(0x2188), WORD(0x5188), WORD(0x5288), WORD(0x5388), WORD(0x6188)}) {
+            for (int round = 0; round < 3; ++round) {
+                SCOPED_TRACE(testing::Message() << std::hex << machine << " round " << round);
+                std::vector<int> kinds = kDecodedKinds;
+                for (int k : upload_kinds::FunctionKinds(machine))
+                    kinds.push_back(k);
+                for (int k : upload_kinds::WordKinds(machine))
+                    kinds.push_back(k);
+                std::shuffle(kinds.begin(), kinds.end(), rng);
+                if (round > 0) { // the first round holds every kind and the most message texts
+                    kinds.resize(10 + rng() % kinds.size() / 2);
+                } else {
+                    const int most = machine >> 8 >= NEWER_SERIES ? MAX_NEWER_TEXTS : MAX_OLDER_TEXTS;
+                    const auto has = std::count(kinds.begin(), kinds.end(), 810);
+                    for (auto i = has; i < most; ++i)
+                        kinds.insert(kinds.begin() + static_cast<std::ptrdiff_t>(rng() % kinds.size()), 810);
+                }
+                auto doc = Generate(machine, kinds, rng);
+                Compiled a;
+                Compile(doc.get(), a);
+                ASSERT_TRUE(a.ok) << a.rule.m_strError.ToUtf8();
+                if (const char* folder = std::getenv("QF_WRITE_IMAGES"); folder && round == 0) {
+                    char name[64];
+                    std::snprintf(name, sizeof name, "/decodable-%04X.bin", machine);
+                    std::ofstream out(std::string(folder) + name, std::ios::binary);
+                    for (const auto* part : {&a.rule.m_Settings, &a.rule.m_Code, &a.rule.m_MsgText})
+                        out.write(reinterpret_cast<const char*>(part->data()),
+                                  static_cast<std::streamsize>(part->size()));
+                }
+                if (const char* folder = std::getenv("QF_WRITE_SEEDS"); folder && round == 0)
+                    WriteUploadSeed(std::string(folder), machine, a.rule);
+                CString error;
+                auto back = Decode(a, &error);
+                ASSERT_TRUE(back) << error.ToUtf8();
+                EXPECT_EQ(back->GetSeriesByte(), machine >> 8);
+                EXPECT_EQ(back->m_strProgramName, u"Press 7");
+                EXPECT_EQ(back->m_strProgramPassword, u"12345678");
+                EXPECT_EQ(back->m_Settings.nProtect[3], -5);
+                if (machine >> 8 >= NEWER_SERIES)
+                    ExpectSameDataLog(doc.get(), back.get());
+                Compiled b;
+                Compile(back.get(), b);
+                ASSERT_TRUE(b.ok) << b.rule.m_strError.ToUtf8();
+                ClearPortWord10(a.rule.m_Settings);
+                ClearPortWord10(b.rule.m_Settings);
+                PlaceChecksum(a.rule.m_Settings.data(), a.rule.m_Code.data(), a.rule.m_nCodeSize);
+                PlaceChecksum(b.rule.m_Settings.data(), b.rule.m_Code.data(), b.rule.m_nCodeSize);
+                EXPECT_EQ(a.rule.m_Code, b.rule.m_Code);
+                EXPECT_EQ(a.rule.m_MsgText, b.rule.m_MsgText);
+                for (int i = 0; i < SETTINGS_BYTES; ++i)
+                    ASSERT_EQ(a.rule.m_Settings[i], b.rule.m_Settings[i]) << "settings byte " << i;
+                // A second round changes nothing.
+                auto again = Decode(b, &error);
+                ASSERT_TRUE(again) << error.ToUtf8();
+                EXPECT_EQ(back->StoreProgram(), again->StoreProgram());
+                // The uploaded program saves and opens again, its message texts
+                // as they were, and saves again to the same bytes.
+                CZorelDoc reopened;
+                EXPECT_EQ(ReopenDifference(back.get(), &reopened), "");
+                for (CObject* o : back->m_blockList) {
+                    auto* text = dynamic_cast<CBlockMSGTEXT*>(o);
+                    if (!text)
+                        continue;
+                    auto* opened = dynamic_cast<CBlockMSGTEXT*>(reopened.GetBlockByNumber(text->m_nNumber));
+                    ASSERT_TRUE(opened) << text->m_nNumber;
+                    EXPECT_EQ(WidgetBytes(opened), WidgetBytes(text)) << text->m_nNumber;
+                }
             }
         }
     }
@@ -951,6 +958,105 @@ std::string Structure(CZorelDoc* doc)
 }
 
 } // namespace
+
+// Programs whose outputs and flags feed logic again: a forward/reverse motor
+// interlock, a self-hold read by another output, a ring of timers and
+// counters closed through an output back into an OR. Every connection the
+// program holds is drawn, however often it runs back through an output or
+// flag, and each reads as the program's wiring.
+TEST_F(ImageUpload, OutputsAndFlagsThatFeedLogicKeepEveryLineOfTheirOwn)
+{
+    struct Program {
+        const char* name;
+        std::function<void(CZorelDoc*)> build;
+        int connections;
+    };
+    // A block of the type with its inputs' sources (negative: inverted).
+    const auto add = [](CZorelDoc* doc, int type, std::initializer_list<int> sources) {
+        CBlockObj* b = type == 600 ? MakeBlock<CBlockIn>(600) : Factory(type);
+        if (type != 600)
+            b->m_size = CSize(40, 40);
+        EXPECT_TRUE(doc->AddBlock(b));
+        int pin = 0;
+        for (int s : sources) {
+            b->m_nSource[pin] = s < 0 ? -s : s;
+            b->m_bInvert[pin++] = s < 0;
+        }
+        return b;
+    };
+    const auto number = [](CBlockObj* b) { return b->m_nNumber; };
+    const Program programs[] = {
+        {"interlock",
+         [&](CZorelDoc* doc) {
+             const int i0 = number(add(doc, 600, {})), i1 = number(add(doc, 600, {})), i2 = number(add(doc, 600, {}));
+             CBlockObj *q0 = add(doc, 605, {}), *q1 = add(doc, 605, {});
+             q0->m_nSource[0] = number(add(doc, 300, {number(add(doc, 304, {i0, number(q0)})), -number(q1), -i2}));
+             q1->m_nSource[0] = number(add(doc, 300, {number(add(doc, 304, {i1, number(q1)})), -number(q0), -i2}));
+         },
+         12},
+        {"self-hold read by another output",
+         [&](CZorelDoc* doc) {
+             const int i0 = number(add(doc, 600, {})), i1 = number(add(doc, 600, {})), i2 = number(add(doc, 600, {}));
+             // The output that reads the self-hold comes first.
+             CBlockObj *reader = add(doc, 605, {}), *held = add(doc, 605, {});
+             reader->m_nSource[0] = number(add(doc, 300, {number(held), i2}));
+             held->m_nSource[0] = number(add(doc, 300, {number(add(doc, 304, {i0, number(held)})), -i1}));
+         },
+         8},
+        {"ring of timers and counters",
+         [&](CZorelDoc* doc) {
+             const int i0 = number(add(doc, 600, {})), i1 = number(add(doc, 600, {})), i2 = number(add(doc, 600, {}));
+             CBlockObj* q3 = add(doc, 605, {}); // closes the ring
+             const int t1 = number(add(doc, 400, {number(add(doc, 304, {i0, number(q3)}))}));
+             const int q0 = number(add(doc, 605, {number(add(doc, 800, {i1, t1}))}));
+             const int q1 = number(add(doc, 605, {number(add(doc, 800, {i1, number(add(doc, 400, {q0}))}))}));
+             const int m0 = number(add(doc, 607, {number(add(doc, 400, {q1}))}));
+             const int q2 = number(add(doc, 605, {number(add(doc, 401, {m0, i2}))}));
+             q3->m_nSource[0] = number(add(doc, 800, {i2, q2}));
+             add(doc, 607, {number(add(doc, 300, {q0, q1, q2}))});
+         },
+         22},
+    };
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        auto doc = NewDoc(1, 0x5388);
+        program.build(doc.get());
+        int wired = 0;
+        for (CObject* o : doc->m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
+                wired += b->IsWiredSource(pin) ? 1 : 0;
+        }
+        ASSERT_EQ(wired, program.connections);
+        auto back = Upload(doc.get());
+        ASSERT_TRUE(back);
+        // Each input reads as fed by its source, on a line or a connector pair.
+        UploadView view(back.get());
+        for (const std::string& bad : DiagramMisreads(back.get(), &view))
+            ADD_FAILURE() << bad;
+        int drawn = 0;
+        for (CObject* o : back->m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const CBlockObj* in = l->m_nPin1 >= BLOCK_FIRST_OUTPUT ? l->m_pBlock2 : l->m_pBlock1;
+            drawn += !in->IsKindOf(RUNTIME_CLASS(CBlockMale));
+        }
+        EXPECT_EQ(drawn, program.connections);
+        // The walk that draws the lines makes each once, before any is cut.
+        Compiled c;
+        Compile(doc.get(), c);
+        ASSERT_TRUE(c.ok);
+        auto redrawn = NewDoc(1, 0x5388);
+        UploadView redraw(redrawn.get());
+        c.rule.m_pDoc = redrawn.get();
+        CImageDecoder decoder(c.rule, Factory);
+        ASSERT_TRUE(decoder.Decode()) << decoder.m_strError.ToUtf8();
+        std::vector<CBlockObj*> roots = decoder.m_Sinks;
+        redraw.AutoLayoutBlocks(roots);
+        redraw.m_bUndoOnConnect = 0;
+        EXPECT_EQ(redraw.DrawConnectionLines(roots), program.connections);
+        EXPECT_EQ(redrawn->m_lineList.GetCount(), program.connections);
+    }
+}
 
 // Open connectors closing gates read by outputs or by nothing else, outputs
 // and a flag, and every function block of a random program that feeds
@@ -1385,6 +1491,128 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
     }
 }
 
+// A text's box holds its first row and column and a block's outline runs on
+// its right and bottom edges: a line on a label's first or last row strikes
+// it, a label on the row below a block's outline touches it; a pixel
+// further, neither. The checker sees each, and the settle pass mends what
+// it sees and leaves the rest.
+TEST_F(ImageUpload, ALabelsEdgePixelsCountForLinesAndForTheBlockAbove)
+{
+    // The line's row against the label of a gate it passes above: its top
+    // row plus the offset, or its last row plus the offset.
+    for (const auto& [fromTop, offset, strikes] :
+         {std::tuple{true, 0, true}, {true, -1, false}, {false, 0, true}, {false, 1, false}}) {
+        SCOPED_TRACE(std::string(fromTop ? "top row" : "last row") + " " + std::to_string(offset));
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 55);
+        view.Connect(a, view.PutGate(250, 165));
+        CBlockObj* g = view.PutGate(140, 300);
+        int row = 0;
+        for (const CRect& t : diagram_reads::TextsOf(g, &view))
+            if (t.bottom <= g->m_ptPos.y)
+                row = (fromTop ? t.top : t.bottom - 1) + offset - g->m_ptPos.y;
+        ASSERT_LT(row, 0);
+        g->m_ptPos.y = g->m_ptSaved.y = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y - row;
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLineText).empty(), !strikes);
+        EXPECT_EQ(view.SettleUploadedLines() > 0, strikes);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+    // A gate's label a pixel or two below the outline of the gate above.
+    for (const auto& [below, touches] : {std::pair{1, true}, {2, false}}) {
+        SCOPED_TRACE("a label " + std::to_string(below) + " below the block above");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* upper = view.PutGate(100, 55);
+        view.Connect(upper, view.PutGate(175, 55));
+        CBlockObj* lower = view.PutGate(100, 200);
+        int top = 0;
+        for (const CRect& t : diagram_reads::TextsOf(lower, &view))
+            if (t.bottom <= lower->m_ptPos.y)
+                top = t.top - lower->m_ptPos.y;
+        ASSERT_LT(top, 0);
+        const int y = upper->m_ptPos.y + upper->m_size.cy + below - top;
+        lower->m_ptPos.y = lower->m_ptSaved.y = y;
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLabels).empty(), !touches);
+        view.SettleUploadedLines();
+        EXPECT_EQ(lower->m_ptPos.y > y, touches);
+        EXPECT_EQ(upper->m_ptPos.y, 55);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
+
+// Another source's line dipping to a dot's width (or a pixel more) above the
+// dot where a gate's two lines part, along nothing of that gate's lines:
+// within a dot's width the dot reads as joining it, and the settle pass draws
+// it again as a pair; a pixel more, the picture stays.
+TEST_F(ImageUpload, TheSettlePassRedrawsALineThatDipsADotsWidthFromADot)
+{
+    for (const auto& [above, redrawn] : {std::pair{JUNCTION_DOT_REACH, true}, {JUNCTION_DOT_REACH + 1, false}}) {
+        SCOPED_TRACE(std::to_string(above) + " above");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 55);
+        const CConnectLineObj* straight = view.Connect(a, view.PutGate(300, 55));
+        const CConnectLineObj* down = view.Connect(a, view.PutGate(300, 200));
+        std::vector<CPoint> dots = Dots(straight);
+        for (const CPoint& p : Dots(down))
+            dots.push_back(p);
+        ASSERT_EQ(dots.size(), 1u);
+        const CPoint dot = dots[0];
+        // From b below, up left of the dot, a short dip over it, and down to d.
+        CBlockObj* b = view.PutGate(100, 300);
+        CBlockObj* d = view.PutGate(400, 300);
+        CConnectLineObj* dip = view.Connect(b, d);
+        const CPoint in = view.PinPoint(d, 0, 0), out = view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0);
+        const int top = dot.y - 40, low = dot.y - above;
+        dip->m_route.Vector() = {in,
+                                 CPoint(dot.x + 30, in.y),
+                                 CPoint(dot.x + 30, top),
+                                 CPoint(dot.x + 3, top),
+                                 CPoint(dot.x + 3, low),
+                                 CPoint(dot.x - 3, low),
+                                 CPoint(dot.x - 3, top),
+                                 CPoint(dot.x - 20, top),
+                                 CPoint(dot.x - 20, out.y),
+                                 out};
+        dip->m_junctions.Vector().assign(dip->m_route.GetSize(), CPoint(JUNCTION_UNSET, JUNCTION_UNSET));
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kDots).empty(), !redrawn);
+        EXPECT_EQ(view.SettleUploadedLines() > 0, redrawn);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, diagram_reads::kWiring))
+            ADD_FAILURE() << bad;
+    }
+}
+
+// A line whose first stretch ends at its turn a few pixels short of the
+// input pin of a gate it does not feed reads as running into that pin: the
+// settle pass draws it again as a pair.
+TEST_F(ImageUpload, TheSettlePassRedrawsALineThatEndsShortOfAnotherPin)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 55);
+    CConnectLineObj* line = view.Connect(a, view.PutGate(250, 165));
+    ASSERT_EQ(line->m_route.GetSize(), 4);
+    const int row = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y;
+    const CPoint turn = line->m_route[1].y == row ? line->m_route[1] : line->m_route[2];
+    ASSERT_EQ(turn.y, row);
+    // Its first input's stub starts a few pixels right of the turn, on its
+    // row; the turn keeps clear of the stubs.
+    CBlockObj* g = view.PutGate(0, 0);
+    g->m_ptPos = g->m_ptSaved = CPoint(turn.x + 10, turn.y - view.PinPoint(g, 0, 0).y);
+    ASSERT_EQ(view.PinPoint(g, 0, 0).y, turn.y);
+    ASSERT_NE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kEndsInLine), std::vector<std::string>{});
+    EXPECT_GT(view.SettleUploadedLines(), 0);
+    for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+        ADD_FAILURE() << bad;
+}
+
 // A line whose turn runs a dot's width (or a pixel more) beside the dot
 // where another source's two lines part, along that source's line: within a
 // dot's width the dot reads as joining it (and the two lines as one thick
@@ -1589,50 +1817,53 @@ TEST_F(ImageUpload, ALoneLineInsideAnotherSourcesLongerTurnMovesClearOfBlocks)
 // they edit: they must decide exactly as the editor's own whole-list scans.
 TEST_F(ImageUpload, TheIndexedLineDrawingAndCutsDecideAsTheEditorsScansDo)
 {
-    std::mt19937 rng(Seed());
-    std::vector<int> kinds = kDecodedKinds;
-    for (int k : upload_kinds::FunctionKinds(0x5388))
-        kinds.push_back(k);
-    for (int i = 0; i < 3; ++i) // denser wiring, more crossings
-        kinds.insert(kinds.end(), kDecodedKinds.begin(), kDecodedKinds.end());
-    std::shuffle(kinds.begin(), kinds.end(), rng);
-    auto source = Generate(0x5388, kinds, rng);
-    Compiled c;
-    Compile(source.get(), c);
-    ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
+    for (const unsigned seed : Seeds()) {
+        SCOPED_TRACE("QF_SEED=" + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::vector<int> kinds = kDecodedKinds;
+        for (int k : upload_kinds::FunctionKinds(0x5388))
+            kinds.push_back(k);
+        for (int i = 0; i < 3; ++i) // denser wiring, more crossings
+            kinds.insert(kinds.end(), kDecodedKinds.begin(), kDecodedKinds.end());
+        std::shuffle(kinds.begin(), kinds.end(), rng);
+        auto source = Generate(0x5388, kinds, rng);
+        Compiled c;
+        Compile(source.get(), c);
+        ASSERT_TRUE(c.ok) << c.rule.m_strError.ToUtf8();
 
-    std::string made[2];
-    for (int indexed = 0; indexed < 2; ++indexed) {
-        auto doc = NewDoc(1, 0x5388);
-        UploadView view(doc.get());
-        c.rule.m_pDoc = doc.get();
-        CImageDecoder decoder(c.rule, Factory);
-        ASSERT_TRUE(decoder.Decode()) << decoder.m_strError.ToUtf8();
-        std::vector<CBlockObj*> roots = decoder.m_Sinks;
-        view.AutoLayoutBlocks(roots);
-        if (indexed) {
-            view.RebuildConnectionLines(roots);
-        } else {
-            // The same steps, each routine finding lines and blocks by walking the lists.
-            view.m_bUndoOnConnect = 0;
-            view.DrawConnectionLines(roots);
-            for (CObject* o : doc->m_blockList)
-                static_cast<CBlockObj*>(o)->m_bSelected = 0;
-            view.ClearSelection(0);
-            view.CutLinesCrossingBlocks();
-            view.SeparateUploadedLines();
-            view.SettleUploadedLines();
+        std::string made[2];
+        for (int indexed = 0; indexed < 2; ++indexed) {
+            auto doc = NewDoc(1, 0x5388);
+            UploadView view(doc.get());
+            c.rule.m_pDoc = doc.get();
+            CImageDecoder decoder(c.rule, Factory);
+            ASSERT_TRUE(decoder.Decode()) << decoder.m_strError.ToUtf8();
+            std::vector<CBlockObj*> roots = decoder.m_Sinks;
+            view.AutoLayoutBlocks(roots);
+            if (indexed) {
+                view.RebuildConnectionLines(roots);
+            } else {
+                // The same steps, each routine finding lines and blocks by walking the lists.
+                view.m_bUndoOnConnect = 0;
+                view.DrawConnectionLines(roots);
+                for (CObject* o : doc->m_blockList)
+                    static_cast<CBlockObj*>(o)->m_bSelected = 0;
+                view.ClearSelection(0);
+                view.CutLinesCrossingBlocks();
+                view.SeparateUploadedLines();
+                view.SettleUploadedLines();
+            }
+            made[indexed] = Structure(doc.get());
+            if (indexed) {
+                int pairs = 0;
+                for (CObject* o : doc->m_blockList)
+                    pairs += static_cast<CBlockObj*>(o)->m_nType == 901;
+                // The lanes leave fewer lines to cut: a few pairs at the least.
+                EXPECT_GT(pairs, 0) << "the program should need cuts";
+            }
         }
-        made[indexed] = Structure(doc.get());
-        if (indexed) {
-            int pairs = 0;
-            for (CObject* o : doc->m_blockList)
-                pairs += static_cast<CBlockObj*>(o)->m_nType == 901;
-            // The lanes leave fewer lines to cut: a few pairs at the least.
-            EXPECT_GT(pairs, 0) << "the program should need cuts";
-        }
+        EXPECT_EQ(made[0], made[1]);
     }
-    EXPECT_EQ(made[0], made[1]);
 }
 
 // The cut's connectors where the numbers of the jump cut put them, by both
