@@ -17,6 +17,7 @@
 #include "editor/blocktypes.h"
 #include "editor/diagramreads.h"
 #include "editor/invariants.h"
+#include "editor/uploadjoin.h"
 #include "editor/uploadlanes.h"
 #include "editor/viewbase.h"
 #include "image/corerule.h"
@@ -1542,6 +1543,44 @@ TEST_F(ImageUpload, ALabelsEdgePixelsCountForLinesAndForTheBlockAbove)
         EXPECT_EQ(upper->m_ptPos.y, 55);
         for (const std::string& bad : DiagramMisreads(doc.get(), &view))
             ADD_FAILURE() << bad;
+    }
+}
+
+// Two segments of different sources, each pair at a boundary of what reads
+// as joined: an end on the other within the margin, in line with their ends
+// within a dot's reach, side by side nearer than lanes along more than a
+// dot's reach. Whichever of the two comes first, the reading is the same.
+TEST(SettleJoin, TwoSourcesSegmentsReadAsJoinedUpToEachBoundary)
+{
+    using upload_join::Segment;
+    constexpr int dot = JUNCTION_DOT_REACH, lane = kUploadLaneStep;
+    const auto seg = [](int ax, int ay, int bx, int by) {
+        return Segment{CPoint(ax, ay), CPoint(bx, by), nullptr, nullptr};
+    };
+    const struct {
+        const char* name;
+        Segment s, t;
+        bool joined;
+    } rows[] = {
+        {"a row's end a dot's reach before the next in line", seg(0, 0, 20, 0), seg(20 + dot, 0, 40 + dot, 0), true},
+        {"a row's end a pixel more before the next in line", seg(0, 0, 20, 0), seg(21 + dot, 0, 41 + dot, 0), false},
+        {"a column's end a dot's reach above the next in line", seg(0, 0, 0, 20), seg(0, 20 + dot, 0, 40), true},
+        {"a column's end a pixel more above the next in line", seg(0, 0, 0, 20), seg(0, 21 + dot, 0, 40), false},
+        {"a column ending on a row's middle", seg(0, 0, 20, 0), seg(10, 0, 10, 30), true},
+        {"a column ending the margin below a row's middle", seg(0, 0, 20, 0), seg(10, 2, 10, 30), true},
+        {"a column ending a pixel more below a row's middle", seg(0, 0, 20, 0), seg(10, 3, 10, 30), false},
+        {"a row ending the margin beside a column's middle", seg(0, 0, 0, 20), seg(-30, 10, -2, 10), true},
+        {"a row and a column crossing in their middles", seg(0, 10, 20, 10), seg(10, 0, 10, 20), false},
+        {"rows the margin apart along a pixel", seg(0, 0, 20, 0), seg(19, 2, 40, 2), true},
+        {"rows a pixel more apart along a dot's reach", seg(0, 0, 20, 0), seg(20 - dot, 3, 40, 3), false},
+        {"rows a lane less a pixel apart along more than a dot's reach", seg(0, 0, 20, 0),
+         seg(19 - dot, lane - 1, 40, lane - 1), true},
+        {"rows a lane apart along more than a dot's reach", seg(0, 0, 20, 0), seg(19 - dot, lane, 40, lane), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(upload_join::ReadJoined(row.s, row.t), row.joined);
+        EXPECT_EQ(upload_join::ReadJoined(row.t, row.s), row.joined);
     }
 }
 
