@@ -1405,6 +1405,50 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsTakeALineOutOfABlockItPasses)
     EXPECT_NE(line->m_route[1].x, turn);
 }
 
+// Two lone lines of different sources whose turns run a lane less a pixel
+// apart, neither with room to turn a lane from the other's turn: the one
+// drawn first steps aside, and the other then turns a lane clear of it.
+TEST_F(ImageUpload, TheLanesAfterTheCutsMoveOneLineAsideWhereNeitherCanPartAlone)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    // Its pin at the point given.
+    const auto put = [&](CBlockObj* b, int pin, CPoint at) {
+        b->m_ptPos += at - view.PinPoint(b, pin, 0);
+        b->m_ptSaved = b->m_ptPos;
+    };
+    CBlockObj* a = view.PutGate(100, 55);
+    CBlockObj* b = view.PutGate(100, 110);
+    CBlockObj* c = view.PutGate(0, 0);
+    CBlockObj* d = view.PutGate(0, 0);
+    // b's turn a lane less a pixel right of a's, on the first x of the next
+    // band of the lanes' index. A turn keeps 6 from its pins: a's line may
+    // turn up to 10 right, b's from 2 right of a's turn to where it is.
+    const int rowA = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y, rowB = view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y;
+    const int at = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).x + 6, turn = at + ((1 - at) % 8 + 8) % 8;
+    const int other = turn + kUploadLaneStep - 1;
+    put(a, BLOCK_FIRST_OUTPUT, CPoint(turn - 6, rowA));
+    put(b, BLOCK_FIRST_OUTPUT, CPoint(turn - 4, rowB));
+    // A line ends a pixel left of its input's point.
+    put(c, 0, CPoint(other + 7, rowA + 20));
+    put(d, 0, CPoint(turn + 17, rowB + 20));
+    CConnectLineObj* toC = view.Connect(b, c);
+    CConnectLineObj* toD = view.Connect(a, d);
+    for (const auto& [line, x, room] : {std::tuple{toD, turn, 16}, {toC, other, 6}}) {
+        ASSERT_EQ(line->m_route.GetSize(), 4);
+        ASSERT_EQ(line->m_route[0].x, x + room);
+        line->m_route[1].x = line->m_route[2].x = x;
+    }
+    const unsigned lines = diagram_reads::kWiring | diagram_reads::kEndsInLine | diagram_reads::kSideBySide |
+                           diagram_reads::kAcrossPins | diagram_reads::kMeet;
+    ASSERT_NE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kSideBySide), std::vector<std::string>{});
+    EXPECT_EQ(view.SeparateUploadedLines(), 2);
+    EXPECT_GT(toD->m_route[1].x, toC->m_route[1].x);
+    for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, lines))
+        ADD_FAILURE() << bad;
+}
+
 // What a reader takes from texts and dots: a line through the label of a
 // block it passes reads as that block's; a label touching the block above
 // reads as that block's; two dots of one line closer than a dot's width
