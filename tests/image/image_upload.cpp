@@ -1671,6 +1671,41 @@ TEST_F(ImageUpload, TheSettlePassRedrawsALineThatDipsADotsWidthFromADot)
     }
 }
 
+// Two sources' lines that meet a row from either side and turn away on it,
+// one up and one down, their corners a dot's width (or a pixel more) apart:
+// within a dot's width they read as one line running on through the gap,
+// and the settle pass draws one again as a pair; a pixel more, the picture
+// stays.
+TEST_F(ImageUpload, TheSettlePassRedrawsLinesThatRunOnInLineADotsWidthApart)
+{
+    for (const auto& [apart, redrawn] : {std::pair{JUNCTION_DOT_REACH, true}, {JUNCTION_DOT_REACH + 1, false}}) {
+        SCOPED_TRACE(std::to_string(apart) + " apart");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 200);
+        CBlockObj* b = view.PutGate(100, 55);
+        CBlockObj* c = view.PutGate(300, 320);
+        CBlockObj* d = view.PutGate(400, 0);
+        const CPoint aOut = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0), bOut = view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0);
+        d->m_ptPos.y = d->m_ptSaved.y = aOut.y - view.PinPoint(d, 0, 0).y;
+        CConnectLineObj* down = view.Connect(a, c);
+        CConnectLineObj* up = view.Connect(b, d);
+        // a's line runs along its row to the turn and down to c; b's comes
+        // down to a's row apart beyond it and runs on to d.
+        const int turn = aOut.x + 40;
+        down->m_route.Vector() = {down->m_route[0], CPoint(turn, down->m_route[0].y), CPoint(turn, aOut.y), aOut};
+        up->m_route.Vector() = {up->m_route[0], CPoint(turn + apart, aOut.y), CPoint(turn + apart, bOut.y), bOut};
+        for (CConnectLineObj* l : {down, up})
+            l->m_junctions.Vector().assign(4, CPoint(JUNCTION_UNSET, JUNCTION_UNSET));
+        ASSERT_EQ(up->m_route[0].y, aOut.y);
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kEndsInLine).empty(), !redrawn);
+        EXPECT_EQ(view.SettleUploadedLines() > 0, redrawn);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
+
 // A line whose first stretch ends at its turn a few pixels short of the
 // input pin of a gate it does not feed reads as running into that pin: the
 // settle pass draws it again as a pair.
