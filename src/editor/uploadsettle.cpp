@@ -17,6 +17,7 @@
 #include "document/zoreldoc.h"
 #include "editor/blocktypes.h"
 #include "editor/cellgrid.h"
+#include "editor/uploadjoin.h"
 #include "editor/uploadlanes.h"
 #include "editor/viewbase.h"
 #include "editor/zoom.h"
@@ -32,11 +33,14 @@
 #include <unordered_set>
 #include <vector>
 
+using upload_join::kMargin;
+using upload_join::ReadJoined;
+using upload_join::Segment;
+
 namespace {
 
 constexpr int kDotRoom = JUNCTION_DOT_REACH + 1; // where there is room, a pixel to spare beyond a dot's reach
 constexpr int kClear = 3;    // a connector keeps this far from other blocks
-constexpr int kMargin = 2;   // a line keeps this far from blocks it does not end at
 constexpr int kConnectorStub = 6; // a jump connector's pin stub, 5 long, and a line on its tip
 constexpr int kPinStub = 8;  // pins stand this far beside their blocks
 constexpr int kWayIn = 16;   // a connector keeps this stretch before the inputs still to be drawn free
@@ -86,13 +90,6 @@ CRect Stubs(const CBlockObj* b, CRect r)
     return r;
 }
 CRect Stubs(const CBlockObj* b) { return Stubs(b, BlockArea(b)); }
-
-struct Segment {
-    CPoint a, b; // a <= b
-    const CConnectLineObj* line;
-    const CBlockObj* source;
-    bool Horizontal() const { return a.y == b.y; }
-};
 
 // Segments by the row (horizontal) or column (vertical) they run on: lanes
 // run long, a grid would file them in thousands of cells. On a row (or
@@ -313,31 +310,6 @@ int Distance(CPoint p, const CRect& r)
 }
 int Distance(CPoint p, const Segment& s) { return Distance(p, CRect(s.a, s.b)); }
 
-// Does an end of one segment lie on the other, or within kMargin of it?
-bool EndOn(const Segment& s, const Segment& t)
-{
-    for (const CPoint& p : {s.a, s.b})
-        if (p.x >= t.a.x - kMargin && p.x <= t.b.x + kMargin && p.y >= t.a.y - kMargin && p.y <= t.b.y + kMargin)
-            return true;
-    return false;
-}
-
-// Do two segments of different sources read as joined: an end of one on
-// the other, along each other (nearer than kMargin, over more than a point),
-// in line with their ends within a dot's reach, or side by side nearer than
-// lanes along more than a dot's reach?
-bool ReadJoined(const Segment& s, const Segment& t)
-{
-    if (s.a == s.b || t.a == t.b)
-        return false;
-    if (s.Horizontal() != t.Horizontal())
-        return EndOn(s, t) || EndOn(t, s);
-    const bool h = s.Horizontal();
-    const int apart = std::abs(h ? s.a.y - t.a.y : s.a.x - t.a.x);
-    const int common = std::min(h ? s.b.x : s.b.y, h ? t.b.x : t.b.y) - std::max(h ? s.a.x : s.a.y, h ? t.a.x : t.a.y);
-    return (apart <= kMargin && common > 0) || (apart == 0 && -common <= JUNCTION_DOT_REACH) ||
-           (apart < kUploadLaneStep && common > JUNCTION_DOT_REACH);
-}
 // Where the segments that ReadJoined may find lie.
 CRect JoinReach(const Segment& s)
 {

@@ -17,6 +17,7 @@
 #include "editor/blocktypes.h"
 #include "editor/diagramreads.h"
 #include "editor/invariants.h"
+#include "editor/uploadjoin.h"
 #include "editor/uploadlanes.h"
 #include "editor/viewbase.h"
 #include "image/corerule.h"
@@ -1404,6 +1405,50 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsTakeALineOutOfABlockItPasses)
     EXPECT_NE(line->m_route[1].x, turn);
 }
 
+// Two lone lines of different sources whose turns run a lane less a pixel
+// apart, neither with room to turn a lane from the other's turn: the one
+// drawn first steps aside, and the other then turns a lane clear of it.
+TEST_F(ImageUpload, TheLanesAfterTheCutsMoveOneLineAsideWhereNeitherCanPartAlone)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    // Its pin at the point given.
+    const auto put = [&](CBlockObj* b, int pin, CPoint at) {
+        b->m_ptPos += at - view.PinPoint(b, pin, 0);
+        b->m_ptSaved = b->m_ptPos;
+    };
+    CBlockObj* a = view.PutGate(100, 55);
+    CBlockObj* b = view.PutGate(100, 110);
+    CBlockObj* c = view.PutGate(0, 0);
+    CBlockObj* d = view.PutGate(0, 0);
+    // b's turn a lane less a pixel right of a's, on the first x of the next
+    // band of the lanes' index. A turn keeps 6 from its pins: a's line may
+    // turn up to 10 right, b's from 2 right of a's turn to where it is.
+    const int rowA = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y, rowB = view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y;
+    const int at = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).x + 6, turn = at + ((1 - at) % 8 + 8) % 8;
+    const int other = turn + kUploadLaneStep - 1;
+    put(a, BLOCK_FIRST_OUTPUT, CPoint(turn - 6, rowA));
+    put(b, BLOCK_FIRST_OUTPUT, CPoint(turn - 4, rowB));
+    // A line ends a pixel left of its input's point.
+    put(c, 0, CPoint(other + 7, rowA + 20));
+    put(d, 0, CPoint(turn + 17, rowB + 20));
+    CConnectLineObj* toC = view.Connect(b, c);
+    CConnectLineObj* toD = view.Connect(a, d);
+    for (const auto& [line, x, room] : {std::tuple{toD, turn, 16}, {toC, other, 6}}) {
+        ASSERT_EQ(line->m_route.GetSize(), 4);
+        ASSERT_EQ(line->m_route[0].x, x + room);
+        line->m_route[1].x = line->m_route[2].x = x;
+    }
+    const unsigned lines = diagram_reads::kWiring | diagram_reads::kEndsInLine | diagram_reads::kSideBySide |
+                           diagram_reads::kAcrossPins | diagram_reads::kMeet;
+    ASSERT_NE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kSideBySide), std::vector<std::string>{});
+    EXPECT_EQ(view.SeparateUploadedLines(), 2);
+    EXPECT_GT(toD->m_route[1].x, toC->m_route[1].x);
+    for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, lines))
+        ADD_FAILURE() << bad;
+}
+
 // What a reader takes from texts and dots: a line through the label of a
 // block it passes reads as that block's; a label touching the block above
 // reads as that block's; two dots of one line closer than a dot's width
@@ -1545,6 +1590,44 @@ TEST_F(ImageUpload, ALabelsEdgePixelsCountForLinesAndForTheBlockAbove)
     }
 }
 
+// Two segments of different sources, each pair at a boundary of what reads
+// as joined: an end on the other within the margin, in line with their ends
+// within a dot's reach, side by side nearer than lanes along more than a
+// dot's reach. Whichever of the two comes first, the reading is the same.
+TEST(SettleJoin, TwoSourcesSegmentsReadAsJoinedUpToEachBoundary)
+{
+    using upload_join::Segment;
+    constexpr int dot = JUNCTION_DOT_REACH, lane = kUploadLaneStep;
+    const auto seg = [](int ax, int ay, int bx, int by) {
+        return Segment{CPoint(ax, ay), CPoint(bx, by), nullptr, nullptr};
+    };
+    const struct {
+        const char* name;
+        Segment s, t;
+        bool joined;
+    } rows[] = {
+        {"a row's end a dot's reach before the next in line", seg(0, 0, 20, 0), seg(20 + dot, 0, 40 + dot, 0), true},
+        {"a row's end a pixel more before the next in line", seg(0, 0, 20, 0), seg(21 + dot, 0, 41 + dot, 0), false},
+        {"a column's end a dot's reach above the next in line", seg(0, 0, 0, 20), seg(0, 20 + dot, 0, 40), true},
+        {"a column's end a pixel more above the next in line", seg(0, 0, 0, 20), seg(0, 21 + dot, 0, 40), false},
+        {"a column ending on a row's middle", seg(0, 0, 20, 0), seg(10, 0, 10, 30), true},
+        {"a column ending the margin below a row's middle", seg(0, 0, 20, 0), seg(10, 2, 10, 30), true},
+        {"a column ending a pixel more below a row's middle", seg(0, 0, 20, 0), seg(10, 3, 10, 30), false},
+        {"a row ending the margin beside a column's middle", seg(0, 0, 0, 20), seg(-30, 10, -2, 10), true},
+        {"a row and a column crossing in their middles", seg(0, 10, 20, 10), seg(10, 0, 10, 20), false},
+        {"rows the margin apart along a pixel", seg(0, 0, 20, 0), seg(19, 2, 40, 2), true},
+        {"rows a pixel more apart along a dot's reach", seg(0, 0, 20, 0), seg(20 - dot, 3, 40, 3), false},
+        {"rows a lane less a pixel apart along more than a dot's reach", seg(0, 0, 20, 0),
+         seg(19 - dot, lane - 1, 40, lane - 1), true},
+        {"rows a lane apart along more than a dot's reach", seg(0, 0, 20, 0), seg(19 - dot, lane, 40, lane), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(upload_join::ReadJoined(row.s, row.t), row.joined);
+        EXPECT_EQ(upload_join::ReadJoined(row.t, row.s), row.joined);
+    }
+}
+
 // Another source's line dipping to a dot's width (or a pixel more) above the
 // dot where a gate's two lines part, along nothing of that gate's lines:
 // within a dot's width the dot reads as joining it, and the settle pass draws
@@ -1584,6 +1667,41 @@ TEST_F(ImageUpload, TheSettlePassRedrawsALineThatDipsADotsWidthFromADot)
         ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kDots).empty(), !redrawn);
         EXPECT_EQ(view.SettleUploadedLines() > 0, redrawn);
         for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, diagram_reads::kWiring))
+            ADD_FAILURE() << bad;
+    }
+}
+
+// Two sources' lines that meet a row from either side and turn away on it,
+// one up and one down, their corners a dot's width (or a pixel more) apart:
+// within a dot's width they read as one line running on through the gap,
+// and the settle pass draws one again as a pair; a pixel more, the picture
+// stays.
+TEST_F(ImageUpload, TheSettlePassRedrawsLinesThatRunOnInLineADotsWidthApart)
+{
+    for (const auto& [apart, redrawn] : {std::pair{JUNCTION_DOT_REACH, true}, {JUNCTION_DOT_REACH + 1, false}}) {
+        SCOPED_TRACE(std::to_string(apart) + " apart");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 200);
+        CBlockObj* b = view.PutGate(100, 55);
+        CBlockObj* c = view.PutGate(300, 320);
+        CBlockObj* d = view.PutGate(400, 0);
+        const CPoint aOut = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0), bOut = view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0);
+        d->m_ptPos.y = d->m_ptSaved.y = aOut.y - view.PinPoint(d, 0, 0).y;
+        CConnectLineObj* down = view.Connect(a, c);
+        CConnectLineObj* up = view.Connect(b, d);
+        // a's line runs along its row to the turn and down to c; b's comes
+        // down to a's row apart beyond it and runs on to d.
+        const int turn = aOut.x + 40;
+        down->m_route.Vector() = {down->m_route[0], CPoint(turn, down->m_route[0].y), CPoint(turn, aOut.y), aOut};
+        up->m_route.Vector() = {up->m_route[0], CPoint(turn + apart, aOut.y), CPoint(turn + apart, bOut.y), bOut};
+        for (CConnectLineObj* l : {down, up})
+            l->m_junctions.Vector().assign(4, CPoint(JUNCTION_UNSET, JUNCTION_UNSET));
+        ASSERT_EQ(up->m_route[0].y, aOut.y);
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kEndsInLine).empty(), !redrawn);
+        EXPECT_EQ(view.SettleUploadedLines() > 0, redrawn);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
             ADD_FAILURE() << bad;
     }
 }
