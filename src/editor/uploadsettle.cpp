@@ -517,7 +517,8 @@ public:
             AddBlock(static_cast<CBlockObj*>(o));
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
-            AddDots(l, SourceOf(l));
+            if (HasDots(l)) // most have none: their source is not read
+                AddDots(l, SourceOf(l));
         }
         m_firstTry.clear();
     }
@@ -609,6 +610,13 @@ public:
             else
                 m_segments.File(CRect(s.a, s.b), s);
         AddDots(l, source);
+    }
+    static bool HasDots(const CConnectLineObj* l)
+    {
+        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
+            if (IsJunctionSet(l->m_junctions[j]))
+                return true;
+        return false;
     }
     void AddDots(const CConnectLineObj* l, const CBlockObj* source)
     {
