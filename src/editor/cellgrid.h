@@ -37,9 +37,10 @@ inline CRect Drawn(const CRect& r) { return CRect(r.left, r.top, r.right + 1, r.
 template <class T> class CellGrid {
 public:
     explicit CellGrid(int cell) : m_nCell(cell) {}
+    // The table keeps its size: a grid cleared is mostly filled as full again.
     void Clear()
     {
-        m_slots.clear();
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
         m_nUsed = 0;
         m_items.clear();
     }

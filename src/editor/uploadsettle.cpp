@@ -24,6 +24,7 @@
 #include "platform/recording_dc.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -382,6 +383,9 @@ struct Connection {
     }
 };
 
+// Whether each segment (by its ends) may run where it does, as found.
+using SegmentChecks = std::map<std::array<long long, 4>, bool>;
+
 // The ways into inputs whose lines are still to be drawn: the stretch of
 // kWayIn before each pin, by its left edge and then its top. A sender's
 // trunk may run a long way down: the ways it passes are found by column.
@@ -485,7 +489,8 @@ public:
             AddBlock(static_cast<CBlockObj*>(o));
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
-            AddDots(l, SourceOf(l));
+            if (HasDots(l)) // most have none: their source is not read
+                AddDots(l, SourceOf(l));
         }
         m_firstTry.clear();
     }
@@ -577,6 +582,13 @@ public:
             else
                 m_segments.File(CRect(s.a, s.b), s);
         AddDots(l, source);
+    }
+    static bool HasDots(const CConnectLineObj* l)
+    {
+        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
+            if (IsJunctionSet(l->m_junctions[j]))
+                return true;
+        return false;
     }
     void AddDots(const CConnectLineObj* l, const CBlockObj* source)
     {
@@ -774,8 +786,11 @@ public:
 
     // May a connector stand on body, with its label, and its line run
     // along route from the pin of `end` (its own block excluded)?
+    // known: what the checks of the route's segments gave before, while
+    // the picture and self stand as they did (the places tried at a pin
+    // share a sender's trunk).
     bool Free(const CBlockObj* self, const CBlockObj* end, const CRect& body, const CRect& label,
-              const std::vector<CPoint>& route, const CBlockObj* source) const
+              const std::vector<CPoint>& route, const CBlockObj* source, SegmentChecks* known = nullptr) const
     {
         if (body.top - kLabelHeight <= 0 || body.left <= 0 || NearDot(body, source))
             return false;
@@ -817,7 +832,7 @@ public:
             return false;
         if (m_blocks.Any(label, [&](const CBlockObj* b) { return b != self && Meets(label, BlockArea(b)) && !IsGone(b); }))
             return false;
-        return RouteFree(self, end, own, route.front(), source);
+        return RouteFree(self, end, own, route.front(), source, known);
     }
     bool RouteFree(const CBlockObj* self, const CBlockObj* end, const std::vector<CPoint>& route,
                    const CBlockObj* source) const
@@ -826,36 +841,49 @@ public:
     }
     // The route's segments, from the pin at `pin`.
     bool RouteFree(const CBlockObj* self, const CBlockObj* end, const std::vector<Segment>& route, CPoint pin,
-                   const CBlockObj* source) const
+                   const CBlockObj* source, SegmentChecks* known = nullptr) const
     {
         for (const Segment& s : route) {
-            const CRect area = Grow(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), kMargin);
-            // Off other blocks and their pins' stubs: a stretch along a row
-            // there would keep the pin's own lines from leaving it, one
-            // across a stub reads as on the pin.
-            if (m_blocks.Any(area, [&](const CBlockObj* b) {
-                    return b != self && b != end && Meets(area, Stubs(b)) && !IsGone(b);
-                }))
+            if (!known) {
+                if (!SegmentFree(self, end, s, pin, source))
+                    return false;
+            } else if (const auto [it, fresh] = known->try_emplace({s.a.x, s.a.y, s.b.x, s.b.y}, false);
+                       fresh ? !(it->second = SegmentFree(self, end, s, pin, source)) : !it->second) {
                 return false;
-            if (m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
-                    return t.source != source && ReadJoined(s, t) && !IsGone(t.line);
-                }) ||
-                PointsAtPin(s, pin, pin))
-                return false;
-            if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
-                    return t.first != self && Strikes(s, t.second.box) && !(t.first == end && OverPin(t.second.box, pin)) &&
-                           !IsGone(t.first);
-                }))
-                return false;
-            // A pixel to spare, but at the pin, whose neighbours' lines run
-            // a pin's pitch (8) away.
-            const bool atPin = s.a.x <= pin.x && pin.x <= s.b.x && s.a.y <= pin.y && pin.y <= s.b.y;
-            const int near = atPin ? JUNCTION_DOT_REACH : kDotRoom;
-            if (m_dots.Any(Grow(area, JUNCTION_DOT_REACH), [&](const Dot& d) {
-                    return Distance(d.at, s) <= near && d.source != source && !IsGone(d.line);
-                }))
-                return false;
+            }
         }
+        return true;
+    }
+    // May a segment of a new line from the pin at `pin` run there?
+    bool SegmentFree(const CBlockObj* self, const CBlockObj* end, const Segment& s, CPoint pin,
+                     const CBlockObj* source) const
+    {
+        const CRect area = Grow(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), kMargin);
+        // Off other blocks and their pins' stubs: a stretch along a row
+        // there would keep the pin's own lines from leaving it, one
+        // across a stub reads as on the pin.
+        if (m_blocks.Any(area, [&](const CBlockObj* b) {
+                return b != self && b != end && Meets(area, Stubs(b)) && !IsGone(b);
+            }))
+            return false;
+        if (m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
+                return t.source != source && ReadJoined(s, t) && !IsGone(t.line);
+            }) ||
+            PointsAtPin(s, pin, pin))
+            return false;
+        if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
+                return t.first != self && Strikes(s, t.second.box) && !(t.first == end && OverPin(t.second.box, pin)) &&
+                       !IsGone(t.first);
+            }))
+            return false;
+        // A pixel to spare, but at the pin, whose neighbours' lines run
+        // a pin's pitch (8) away.
+        const bool atPin = s.a.x <= pin.x && pin.x <= s.b.x && s.a.y <= pin.y && pin.y <= s.b.y;
+        const int near = atPin ? JUNCTION_DOT_REACH : kDotRoom;
+        if (m_dots.Any(Grow(area, JUNCTION_DOT_REACH), [&](const Dot& d) {
+                return Distance(d.at, s) <= near && d.source != source && !IsGone(d.line);
+            }))
+            return false;
         return true;
     }
     // Does any dot of the lines lie within a dot's width of another
@@ -1294,16 +1322,19 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             };
             const std::vector<std::pair<int, int>>& tries = Tries(e.side > 0 ? kSenderRows : kReceiverRows);
             size_t& from = picture->FirstTry(e.end, e.endPin);
+            SegmentChecks known; // while the connector stands where it did
             for (size_t k = from; k < tries.size(); ++k) {
                 const auto [reach, dy] = tries[k];
                 const CPoint pos = at(reach, dy);
                 const CRect body(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy);
                 const CRect label(pos.x, pos.y - kLabelHeight, pos.x + e.label, pos.y);
                 std::vector<CPoint> route = routeTo(pos, false);
-                bool free = offTheWays(body, route) && picture->Free(e.connector, e.end, body, label, route, source);
+                bool free =
+                    offTheWays(body, route) && picture->Free(e.connector, e.end, body, label, route, source, &known);
                 if (!free && e.side < 0 && route.size() > 2) {
                     route = routeTo(pos, true);
-                    free = offTheWays(body, route) && picture->Free(e.connector, e.end, body, label, route, source);
+                    free = offTheWays(body, route) &&
+                           picture->Free(e.connector, e.end, body, label, route, source, &known);
                 }
                 if (!free) {
                     // Places only fill up: the next connector at this pin starts past it.
@@ -1312,6 +1343,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                     continue;
                 }
                 e.connector->m_ptPos = e.connector->m_ptSaved = pos;
+                known.clear();
                 const CPoint q = pos + own;
                 m_laneRoute = route;
                 // The dots of the lines at a shared pin, to put back if the line goes again.
