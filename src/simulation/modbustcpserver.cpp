@@ -356,6 +356,7 @@ void CModbusTcpServer::Stop()
         m_conns.clear();
         m_nOpen = 0;
         m_nEvicting = 0;
+        m_bRoomPending = false;
         m_bListenerResting = false;
     }
     m_connsChanged.notify_all();
@@ -461,6 +462,10 @@ void CModbusTcpServer::ThreadProc(Worker* w)
             }
             w->lone = w->single;
         }
+        // The connection that could have made room may be one this thread
+        // has just let go: the one it evicts waits in its carry.
+        if (m_bRoomPending.load(std::memory_order_relaxed))
+            RetryRoom(now, &w->carry);
         // A rest ends on time, not at the sweep's next round.
         const bool restOver = m_bListenerResting.load(std::memory_order_relaxed) &&
                               now - m_nRestingSinceMs.load(std::memory_order_relaxed) >= kAcceptBackOffMs;
@@ -638,14 +643,21 @@ void CModbusTcpServer::EvictIdlest(long long now, std::vector<Conn*>* work)
         return now - o->heardMs.load(std::memory_order_relaxed) >= kIdleGraceMs;
     };
     std::vector<std::pair<unsigned long long, Conn*>> idle;
+    bool held = false;
     for (Conn* o : m_conns)
-        if (!o->evicted && o->state.load(std::memory_order_relaxed) == kIdle && silent(o))
-            idle.emplace_back(o->lastActive.load(std::memory_order_relaxed), o);
+        if (!o->evicted && silent(o)) {
+            if (o->state.load(std::memory_order_relaxed) == kIdle)
+                idle.emplace_back(o->lastActive.load(std::memory_order_relaxed), o);
+            else
+                held = true;
+        }
     std::sort(idle.begin(), idle.end());
     for (const auto& [active, c] : idle) {
         int s = kIdle;
-        if (!c->state.compare_exchange_strong(s, kBusy, std::memory_order_acq_rel))
+        if (!c->state.compare_exchange_strong(s, kBusy, std::memory_order_acq_rel)) {
+            held = true;
             continue;
+        }
         work->push_back(c);
         int unread = 0;
         if (!silent(c) || RequestWaiting(c) || c->outLen > 0 || ioctl(c->fd, FIONREAD, &unread) != 0 || unread > 0)
@@ -653,9 +665,24 @@ void CModbusTcpServer::EvictIdlest(long long now, std::vector<Conn*>* work)
         // Serving it next, this thread sees the end of its stream and closes it.
         c->evicted = true;
         ++m_nEvicting;
+        m_bRoomPending = false;
         shutdown(c->fd, SHUT_RDWR);
         return;
     }
+    // A silent one held by a thread (its event came with the listener's, or
+    // it is being served) may be idle once let go, and no later event would
+    // ask for room again: its holder does, at the end of its turn.
+    if (held)
+        m_bRoomPending = true;
+}
+
+void CModbusTcpServer::RetryRoom(long long now, std::vector<Conn*>* work)
+{
+    std::lock_guard<std::mutex> lock(m_connLock);
+    if (!m_bRoomPending.exchange(false))
+        return;
+    if (m_bListenerResting || static_cast<int>(m_conns.size()) > m_nMaxConnections)
+        EvictIdlest(now, work);
 }
 
 void CModbusTcpServer::RestListener(long long now)

@@ -176,6 +176,9 @@ private:
     // Shuts down the longest silent connection that waits for its peer, if
     // any; the connections it claims on the way join work. Under m_connLock.
     void EvictIdlest(long long now, std::vector<Conn*>* work);
+    // Room was wanted while a connection that could make it was held: once
+    // its holder has let it go, room is looked for again.
+    void RetryRoom(long long now, std::vector<Conn*>* work);
     void RestListener(long long now);
     void WakeListener();
     // Serves the connections the thread holds, in rounds of one batch of
@@ -210,6 +213,8 @@ private:
     std::atomic<int> m_nOpen{0}; // m_conns.size(), for a look without the lock
     std::vector<Conn*> m_free;
     int m_nEvicting = 0;
+    // Set under m_connLock; read without it at the end of every turn.
+    std::atomic<bool> m_bRoomPending{false};
     int m_nMaxConnections = kMaxConnections;
     // The listener waits for a close (or the back-off's end) to accept again.
     // Written under m_connLock; read without it for a rest due to end.

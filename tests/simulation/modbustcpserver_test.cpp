@@ -415,12 +415,18 @@ protected:
         return ctx;
     }
     // A new client reads holding register 7005, which holds 4242, and hangs up.
-    void NewClientReads4242(WORD port)
+    // A new client that has read 4242, still connected.
+    modbus_t* ClientRead4242(WORD port)
     {
         modbus_t* ctx = Client(port);
         uint16_t reg = 0;
         EXPECT_EQ(modbus_read_registers(ctx, 7005, 1, &reg), 1);
         EXPECT_EQ(reg, 4242);
+        return ctx;
+    }
+    void NewClientReads4242(WORD port)
+    {
+        modbus_t* ctx = ClientRead4242(port);
         modbus_close(ctx);
         modbus_free(ctx);
     }
@@ -881,7 +887,8 @@ TEST_P(TcpServerTest, PeersSilentForTheGraceMakeRoomLongestSilentFirst)
         clock.Pass(CModbusTcpServer::kIdleGraceMs);
         close(door);
         ASSERT_TRUE(server.WaitForConnections([&](int n) { return n == kLimit; }, 20000));
-        NewClientReads4242(server.GetPort());
+        // The client stays: room is wanted until it leaves.
+        modbus_t* client = ClientRead4242(server.GetPort());
         // Beside the client the server holds no more than the limit: the
         // longest silent made room, the others are still served.
         const int gone = row.kind == Silent ? 0 : kLimit - 1;
@@ -898,6 +905,8 @@ TEST_P(TcpServerTest, PeersSilentForTheGraceMakeRoomLongestSilentFirst)
                 EXPECT_EQ(Receive(peers[k], 11, &closed), Answer4242(k)) << k;
             }
         }
+        modbus_close(client);
+        modbus_free(client);
         server.Stop();
         for (int fd : peers)
             close(fd);
@@ -945,6 +954,45 @@ TEST_P(TcpServerTest, AnUnreadRequestKeepsItsConnectionAtTheLimit)
     EXPECT_TRUE(closed);
     server.Stop();
     for (int fd : {asker, silent, newcomer})
+        close(fd);
+}
+
+// A silent peer whose event comes in one batch with a new client's is held
+// by the thread that takes the client in when room is wanted: it makes room
+// once that thread lets it go, with no wait for the listener's rest to end
+// (the clock stands still here). The thread is held as it comes round from
+// taking the peer in, before it has read the event the peer's socket raised
+// on joining the watch.
+TEST_P(TcpServerTest, ASilentPeerHeldWhenRoomIsWantedMakesItOnceLetGo)
+{
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    HandClock clock;
+    CollectGate gate;
+    CModbusTcpServer server;
+    server.SetClock(clock.Reader());
+    server.SetBeforeCollecting(gate.Hook());
+    CollectGate::LetGo letGo{&gate};
+    const std::vector<id_t> before = Tasks();
+    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
+    // Every thread but the watcher waits to be called: none other reads the
+    // peer's event before the gate.
+    UntilAsleep(TasksSince(before));
+    server.SetMaxConnections(1);
+    gate.Hold([&server] { return server.GetConnectionCount() == 1; });
+    const int peer = Raw(server.GetPort());
+    ASSERT_TRUE(gate.WaitHeld(1));
+    clock.Pass(CModbusTcpServer::kIdleGraceMs);
+    const int newcomer = Raw(server.GetPort());
+    SendAll(newcomer, Ask7005(1));
+    ASSERT_TRUE(Acknowledged(newcomer));
+    gate.Hold(nullptr);
+    bool closed = false;
+    EXPECT_EQ(Receive(newcomer, 11, &closed), Answer4242(1));
+    Receive(peer, 1, &closed);
+    EXPECT_TRUE(closed);
+    server.Stop();
+    for (int fd : {peer, newcomer})
         close(fd);
 }
 
@@ -1018,6 +1066,10 @@ TEST_P(TcpServerTest, WithoutDescriptorsTheListenerRestsAndTheIdlestMakesRoom)
     ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
+    // One answer while descriptors are left: the sanitizers' first check of
+    // a call through an interface opens a pipe, and fails without one.
+    NewClientReads4242(server.GetPort());
+    ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 0; }, 20000));
     const std::vector<BYTE> q = {0, 9, 0, 0, 0, 6, 1, 3, 0x1B, 0x5D, 0, 1};
     const std::vector<BYTE> answer = {0, 9, 0, 0, 0, 5, 1, 3, 2, 0x10, 0x92};
     std::vector<int> peers;
