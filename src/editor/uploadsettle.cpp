@@ -463,6 +463,10 @@ public:
                   std::unordered_map<const CBlockObj*, std::vector<Text>>& textCache, bool labels)
         : m_view(view), m_doc(doc), m_textCache(textCache), m_bLabels(labels)
     {
+        // A bit per cell of the diagram: a long line's checks read the filled cells alone.
+        m_blocks.Cover(doc.m_rectDiagram);
+        m_texts.Cover(doc.m_rectDiagram);
+        m_dots.Cover(doc.m_rectDiagram);
         for (CObject* o : doc.m_blockList)
             AddBlock(static_cast<CBlockObj*>(o));
         for (CObject* o : doc.m_lineList)
