@@ -422,6 +422,138 @@ private:
     std::map<int, std::vector<Way>> m_byLeft;
 };
 
+// Where a block of the picture stood when it was last filed, and which of
+// its filings hold.
+struct Owner {
+    CPoint at;
+    uint32_t version = 0;
+};
+
+// A block's item placed at its block: a text's box moves with it.
+inline CBlockObj* Placed(CBlockObj* b, CPoint) { return b; }
+inline std::pair<const CBlockObj*, Text> Placed(std::pair<const CBlockObj*, Text> t, CPoint at)
+{
+    t.second.box.OffsetRect(at.x, at.y);
+    return t;
+}
+
+// The blocks' items by the cells their rectangles reach, as a CellGrid finds
+// them, each relative to its block: the items of a row of cells in order of
+// their cells, put in order again only when a search reads the row after
+// the blocks moved. A widening moves half the picture sideways; the rows
+// the next searches read are few.
+template <class T> class RowGrid {
+public:
+    RowGrid(int cell, const std::vector<Owner>& owners) : m_nCell(cell), m_owners(owners) {}
+    void File(const CRect& rel, const T& item, uint32_t owner)
+    {
+        const Owner& o = m_owners[owner];
+        const auto e = static_cast<uint32_t>(m_entries.size());
+        m_entries.push_back({rel, item, owner, o.version});
+        for (int cy = Cell(rel.top + o.at.y); cy <= Cell(rel.bottom + o.at.y); ++cy) {
+            Row& row = RowAt(cy);
+            row.entries.push_back(e);
+            row.read = 0;
+        }
+    }
+    // The owners moved sideways: each row is put in order again when read.
+    void Moved() { ++m_nMoves; }
+    // Whether test holds for an item filed in the area's cells; stops at the first.
+    template <class F> bool Any(const CRect& area, F&& test) const
+    {
+        const int left = Cell(area.left), right = Cell(area.right);
+        const int top = std::max(Cell(area.top), m_nRow0);
+        const int bottom = std::min(Cell(area.bottom), m_nRow0 + static_cast<int>(m_rows.size()) - 1);
+        for (int cy = top; cy <= bottom; ++cy) {
+            Row& row = m_rows[static_cast<size_t>(cy - m_nRow0)];
+            if (row.entries.empty())
+                continue;
+            if (row.read != m_nMoves + 1)
+                Order(row);
+            auto c = std::lower_bound(row.cells.begin(), row.cells.end(), std::make_pair(left, 0u));
+            for (; c != row.cells.end() && c->first <= right; ++c)
+                if (test(row.items[c->second]))
+                    return true;
+        }
+        return false;
+    }
+
+private:
+    struct Entry {
+        CRect rel;
+        T item;
+        uint32_t owner, version;
+    };
+    struct Row {
+        std::vector<uint32_t> entries;
+        uint32_t read = 0; // the moves it was put in order after, plus one
+        std::vector<std::pair<int, uint32_t>> cells; // by cell: the item
+        std::vector<T> items;
+    };
+    int Cell(int v) const { return DivDown(v, m_nCell); }
+    Row& RowAt(int cy)
+    {
+        if (m_rows.empty())
+            m_nRow0 = cy;
+        if (cy < m_nRow0) {
+            m_rows.insert(m_rows.begin(), static_cast<size_t>(m_nRow0 - cy), Row{});
+            m_nRow0 = cy;
+        }
+        if (static_cast<size_t>(cy - m_nRow0) >= m_rows.size())
+            m_rows.resize(static_cast<size_t>(cy - m_nRow0) + 1);
+        return m_rows[static_cast<size_t>(cy - m_nRow0)];
+    }
+    // The row's items where their owners stand, those of filings that no
+    // longer hold left out for good.
+    void Order(Row& row) const
+    {
+        row.cells.clear();
+        row.items.clear();
+        auto kept = row.entries.begin();
+        for (const uint32_t e : row.entries) {
+            const Entry& entry = m_entries[e];
+            const Owner& o = m_owners[entry.owner];
+            if (o.version != entry.version)
+                continue;
+            *kept++ = e;
+            const auto k = static_cast<uint32_t>(row.items.size());
+            row.items.push_back(Placed(entry.item, o.at));
+            for (int cx = Cell(entry.rel.left + o.at.x); cx <= Cell(entry.rel.right + o.at.x); ++cx)
+                row.cells.emplace_back(cx, k);
+        }
+        row.entries.erase(kept, row.entries.end());
+        std::sort(row.cells.begin(), row.cells.end());
+        row.read = m_nMoves + 1;
+    }
+    int m_nCell;
+    const std::vector<Owner>& m_owners;
+    std::vector<Entry> m_entries;
+    mutable std::vector<Row> m_rows; // from row m_nRow0 on
+    int m_nRow0 = 0;
+    uint32_t m_nMoves = 0;
+};
+
+// The blocks' items where they stood at the last filing of the picture, and
+// those added since, where they were added. Until the first widening, the
+// picture's items are read from a grid of their own: the checks of every
+// line of the picture read long columns that the rows would take one by one.
+template <class T> class FiledItems {
+public:
+    explicit FiledItems(const std::vector<Owner>& owners) : standing(32, owners) {}
+    template <class F> bool Any(const CRect& area, F&& test) const
+    {
+        return (moved ? standing.Any(area, test) : first.Any(area, test)) || added.Any(area, test);
+    }
+    void Moved()
+    {
+        moved = true;
+        standing.Moved();
+    }
+    RowGrid<T> standing;
+    CellGrid<T> first{32};
+    CellGrid<T> added{32};
+    bool moved = false;
+};
 } // namespace
 
 // The picture the pass reads: blocks, texts, line segments and dots by place,
@@ -464,11 +596,13 @@ public:
         : m_view(view), m_doc(doc), m_textCache(textCache), m_bLabels(labels)
     {
         // A bit per cell of the diagram: a long line's checks read the filled cells alone.
-        m_blocks.Cover(doc.m_rectDiagram);
-        m_texts.Cover(doc.m_rectDiagram);
+        for (auto* grid : {&m_blocks.first, &m_blocks.added})
+            grid->Cover(doc.m_rectDiagram);
+        for (auto* grid : {&m_texts.first, &m_texts.added})
+            grid->Cover(doc.m_rectDiagram);
         m_dots.Cover(doc.m_rectDiagram);
         for (CObject* o : doc.m_blockList)
-            AddBlock(static_cast<CBlockObj*>(o));
+            FileStanding(static_cast<CBlockObj*>(o));
         for (CObject* o : doc.m_lineList)
             Connects(static_cast<CConnectLineObj*>(o));
         std::vector<Segment> segments;
@@ -477,8 +611,9 @@ public:
         m_segments.FileAll(std::move(segments));
     }
     // After a widening at cut: as a picture made afresh would read the
-    // document. The segments move with the lines, not filed again; blocks,
-    // texts and dots are filed again, the lines' sources read again.
+    // document. The segments move with the lines, the blocks' bodies and
+    // texts with their blocks, not filed again; what was added since goes,
+    // the dots are filed again, the lines' sources read again.
     void AfterWidening(int cut, int room)
     {
         m_segments.Widen(cut, room);
@@ -486,11 +621,17 @@ public:
         // sender, which may have come since the line was filed.
         m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
                                [this](const CConnectLineObj* l) { return IsGone(l) ? nullptr : SourceOf(l); });
-        m_blocks.Clear();
-        m_texts.Clear();
+        m_blocks.added.Clear();
+        m_texts.added.Clear();
         m_dots.Clear();
+        ++m_nFiling;
         for (CObject* o : m_doc.m_blockList)
-            AddBlock(static_cast<CBlockObj*>(o));
+            FileStanding(static_cast<CBlockObj*>(o));
+        for (size_t i = 0; i < m_owners.size(); ++i)
+            if (m_filed[i] != m_nFiling)
+                ++m_owners[i].version; // no longer in the document
+        m_blocks.Moved();
+        m_texts.Moved();
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
             if (HasDots(l)) // most have none: their source is not read
@@ -544,15 +685,57 @@ public:
         return out ? ConnectionOf(out) : std::nullopt;
     }
 
-    void AddBlock(CBlockObj* b)
+    // A block as it stands, with its texts, filed to move with it; again
+    // where it moved across rows or its texts changed.
+    void FileStanding(CBlockObj* b)
     {
-        AddBody(b);
-        AddTexts(b);
+        const std::vector<Text>& texts = TextsOf(b);
+        const auto [it, fresh] = m_ownerOf.try_emplace(b, static_cast<uint32_t>(m_owners.size()));
+        const uint32_t i = it->second;
+        if (fresh) {
+            m_owners.push_back({b->m_ptPos, 0});
+            m_filed.push_back(m_nFiling);
+            m_ownTexts.push_back(texts);
+            m_sizes.push_back(b->m_size);
+        } else {
+            Owner& o = m_owners[i];
+            m_filed[i] = m_nFiling;
+            const bool same = o.at.y == b->m_ptPos.y && m_sizes[i] == b->m_size &&
+                              std::equal(texts.begin(), texts.end(), m_ownTexts[i].begin(), m_ownTexts[i].end(),
+                                         [](const Text& p, const Text& q) {
+                                             return p.box == q.box && p.charWidth == q.charWidth;
+                                         });
+            o.at = b->m_ptPos;
+            if (same)
+                return;
+            ++o.version;
+            m_ownTexts[i] = texts;
+            m_sizes[i] = b->m_size;
+        }
+        m_blocks.standing.File(Grow(CRect(CPoint(0, 0), b->m_size), kBodyReach), b, i);
+        for (const Text& t : texts)
+            m_texts.standing.File(t.box, {b, t}, i);
+        if (m_blocks.moved)
+            return;
+        m_blocks.first.File(Grow(BlockArea(b), kBodyReach), b);
+        for (Text t : texts) {
+            t.box.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
+            m_texts.first.File(t.box, {b, t});
+        }
     }
     // Filed as far out as any test reaches: its clearance, or its pins' stubs.
-    void AddBody(CBlockObj* b) { m_blocks.File(Grow(BlockArea(b), std::max(kClear + kMargin, kPinStub)), b); }
-    void AddText(const CBlockObj* b, const Text& text) { m_texts.File(text.box, {b, text}); }
+    void AddBody(CBlockObj* b) { m_blocks.added.File(Grow(BlockArea(b), kBodyReach), b); }
+    void AddText(const CBlockObj* b, const Text& text) { m_texts.added.File(text.box, {b, text}); }
     void AddTexts(CBlockObj* b)
+    {
+        const CPoint at = b->m_ptPos;
+        for (Text t : TextsOf(b)) {
+            t.box.OffsetRect(at.x, at.y);
+            AddText(b, t);
+        }
+    }
+    // The block's texts relative to it, as drawn.
+    const std::vector<Text>& TextsOf(CBlockObj* b)
     {
         const CPoint at = b->m_ptPos;
         auto it = m_textCache.find(b);
@@ -570,10 +753,7 @@ public:
             }
             it = m_textCache.emplace(b, std::move(rel)).first;
         }
-        for (Text t : it->second) {
-            t.box.OffsetRect(at.x, at.y);
-            AddText(b, t);
-        }
+        return it->second;
     }
     // Its segments go to segments where given, to be filed all at once.
     void AddLine(CConnectLineObj* l, std::vector<Segment>* segments = nullptr)
@@ -922,8 +1102,17 @@ private:
     CZorelDoc& m_doc;
     std::unordered_map<const CBlockObj*, std::vector<Text>>& m_textCache; // relative to the block
     const bool m_bLabels;
-    CellGrid<CBlockObj*> m_blocks{32};
-    CellGrid<std::pair<const CBlockObj*, Text>> m_texts{32};
+    static constexpr int kBodyReach = std::max(kClear + kMargin, kPinStub);
+    // The blocks as last filed: where each stood, when it was found in the
+    // document, its texts and its size.
+    std::unordered_map<const CBlockObj*, uint32_t> m_ownerOf;
+    std::vector<Owner> m_owners;
+    std::vector<uint32_t> m_filed;
+    std::vector<std::vector<Text>> m_ownTexts;
+    std::vector<CSize> m_sizes;
+    uint32_t m_nFiling = 0;
+    FiledItems<CBlockObj*> m_blocks{m_owners};
+    FiledItems<std::pair<const CBlockObj*, Text>> m_texts{m_owners};
     AxisIndex m_segments;
     CellGrid<Dot> m_dots{32};
     std::unordered_set<const void*> m_gone;
