@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -1235,6 +1236,43 @@ int TrunkClearOfLabels(CDiagramViewBase& view, CZorelDoc& doc,
     return x;
 }
 
+// The nearest place from `from` on (side < 0: down, else up) that no span
+// (left, right] stands across: each span it meets sends it past the span's
+// end, and every place it passes so is one that span stands across.
+int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
+{
+    // Those a move the side's way may meet, nearest first.
+    if (side < 0) {
+        std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        int cut = from;
+        // A heap of the lefts of the spans whose right is at or beyond the cut.
+        std::priority_queue<int> lefts; // the smallest wins: stored negated
+        size_t k = 0;
+        for (;;) {
+            for (; k < spans.size() && spans[k].second >= cut; ++k)
+                lefts.push(-spans[k].first);
+            while (!lefts.empty() && -lefts.top() >= cut)
+                lefts.pop(); // ends below the cut: clear of it for good
+            if (lefts.empty())
+                return cut;
+            cut = -lefts.top();
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    int cut = from;
+    std::priority_queue<int> rights;
+    size_t k = 0;
+    for (;;) {
+        for (; k < spans.size() && spans[k].first < cut; ++k)
+            rights.push(spans[k].second);
+        while (!rights.empty() && rights.top() < cut)
+            rights.pop();
+        if (rights.empty())
+            return cut;
+        cut = rights.top() + 1;
+    }
+}
+
 int LabelLength(CZorelDoc& doc, CBlockObj* b)
 {
     int n = doc.GetOperandName(b).GetLength();
@@ -1612,33 +1650,31 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
 int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
 {
     CZorelDoc* doc = GetZorelDoc();
-    // The cut runs where no block (with its pins) stands across it.
-    int cut = side < 0 ? x : x + 1;
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (CObject* o : doc->m_blockList) {
-            const auto* b = static_cast<CBlockObj*>(o);
-            if (IsJumpConnector(b))
-                continue; // it goes with its pin's side
-            // Texts move with their blocks: a cut across another row's texts
-            // still opens the room between a gap's lanes and the pins they feed.
-            const int left = b->m_ptPos.x - kPinStub, right = b->m_ptPos.x + b->m_size.cx + kPinStub;
-            if (cut > left && cut <= right) {
-                cut = side < 0 ? left : right + 1;
-                moved = true;
-            }
-        }
-    }
+    // The cut runs where no block (with its pins) stands across it. Texts
+    // move with their blocks: a cut across another row's texts still opens
+    // the room between a gap's lanes and the pins they feed. A jump
+    // connector goes with its pin's side.
+    std::vector<std::pair<int, int>> across;
+    std::vector<std::pair<CBlockObj*, int>> at; // each block by the x that takes it across
+    across.reserve(static_cast<size_t>(doc->m_blockList.GetCount()));
+    at.reserve(static_cast<size_t>(doc->m_blockList.GetCount()));
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        const int at = IsMaleConnector(b)     ? PinPoint(b, 0, 0).x
-                       : IsFemaleConnector(b) ? PinPoint(b, BLOCK_FIRST_OUTPUT, 0).x
-                                              : b->m_ptPos.x;
-        if (at >= cut) {
+        if (IsMaleConnector(b)) {
+            at.emplace_back(b, PinPoint(b, 0, 0).x);
+        } else if (IsFemaleConnector(b)) {
+            at.emplace_back(b, PinPoint(b, BLOCK_FIRST_OUTPUT, 0).x);
+        } else {
+            at.emplace_back(b, b->m_ptPos.x);
+            across.emplace_back(b->m_ptPos.x - kPinStub, b->m_ptPos.x + b->m_size.cx + kPinStub);
+        }
+    }
+    const int cut = CutClear(across, side < 0 ? x : x + 1, side);
+    for (auto [b, x0] : at)
+        if (x0 >= cut) {
             b->m_ptPos.x += room;
             b->m_ptSaved = b->m_ptPos;
         }
-    }
     ShiftLinesFrom(*doc, &POINT::x, cut, room);
     GrowDiagramToHold();
     return cut;
@@ -1647,30 +1683,27 @@ int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
 void CDiagramViewBase::LowerRowsFrom(int y, int room)
 {
     CZorelDoc* doc = GetZorelDoc();
-    // The cut runs where no block's body stands across it.
-    int cut = y;
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (CObject* o : doc->m_blockList) {
-            const auto* b = static_cast<CBlockObj*>(o);
-            if (IsJumpConnector(b))
-                continue; // it goes with its pin's side
-            if (cut > b->m_ptPos.y - 1 && cut <= b->m_ptPos.y + b->m_size.cy + 1) {
-                cut = b->m_ptPos.y - 1;
-                moved = true;
-            }
-        }
-    }
+    // The cut runs where no block's body stands across it; a jump connector
+    // goes with its pin's side.
+    std::vector<std::pair<int, int>> across;
+    std::vector<std::pair<CBlockObj*, int>> at; // each block by the y that takes it across
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        const int at = IsMaleConnector(b)     ? PinPoint(b, 0, 0).y
-                       : IsFemaleConnector(b) ? PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y
-                                              : b->m_ptPos.y;
-        if (at >= cut) {
+        if (IsMaleConnector(b)) {
+            at.emplace_back(b, PinPoint(b, 0, 0).y);
+        } else if (IsFemaleConnector(b)) {
+            at.emplace_back(b, PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y);
+        } else {
+            at.emplace_back(b, b->m_ptPos.y);
+            across.emplace_back(b->m_ptPos.y - 1, b->m_ptPos.y + b->m_size.cy + 1);
+        }
+    }
+    const int cut = CutClear(across, y, -1);
+    for (auto [b, y0] : at)
+        if (y0 >= cut) {
             b->m_ptPos.y += room;
             b->m_ptSaved = b->m_ptPos;
         }
-    }
     ShiftLinesFrom(*doc, &POINT::y, cut, room);
     GrowDiagramToHold();
 }
