@@ -197,7 +197,9 @@ public:
         for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds})
             for (Line& line : *lines)
                 for (Group& g : line.groups) {
-                    if (!mayChange(g.source))
+                    if (g.mayChange < 0)
+                        g.mayChange = mayChange(g.source);
+                    if (!g.mayChange)
                         continue;
                     for (Segment& t : g.longs)
                         t.source = sourceOf(t.line);
@@ -246,6 +248,7 @@ private:
         const CBlockObj* source;
         std::vector<Segment> runs; // the short ones, by where they start
         std::vector<Segment> longs;
+        int mayChange = -1; // whether its segments' source may read otherwise: once found, of its source's kind
     };
     struct Line {
         int at;
@@ -255,7 +258,7 @@ private:
             for (Group& g : groups)
                 if (g.source == source)
                     return g;
-            return groups.emplace_back(Group{source, {}, {}});
+            return groups.emplace_back(Group{source, {}, {}, -1});
         }
     };
     // Files s on the line at, in order of where it starts along the line.
@@ -619,9 +622,13 @@ public:
     {
         m_segments.Widen(cut, room);
         // A line from a receiver reads its source from the line into the
-        // sender, which may have come since the line was filed.
-        m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
-                               [this](const CConnectLineObj* l) { return IsGone(l) ? nullptr : SourceOf(l); });
+        // sender, which may have come since the line was filed: not where
+        // no line into a connector came, nothing went and no block came.
+        const auto blocks = static_cast<size_t>(m_doc.m_blockList.GetCount());
+        if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks))
+            m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
+                                   [this](const CConnectLineObj* l) { return IsGone(l) ? nullptr : SourceOf(l); });
+        m_nSourcesRead = {m_nSourceChanges, blocks};
         m_blocks.added.Clear();
         m_texts.added.Clear();
         m_dots.Clear();
@@ -645,7 +652,7 @@ public:
     {
         // As the document finds it: by the line's second end, the first listed.
         if (IsJumpConnector(l->m_pBlock2))
-            m_lineAt.emplace(l->m_pBlock2, l);
+            m_nSourceChanges += m_lineAt.emplace(l->m_pBlock2, l).second;
     }
 
     // The line a jump connector's partner and label read.
@@ -783,7 +790,7 @@ public:
     }
     // Where the search for a connector at the pin starts.
     size_t& FirstTry(const CBlockObj* end, int pin) { return m_firstTry[{end, pin}]; }
-    void Gone(const void* item) { m_gone.insert(item); }
+    void Gone(const void* item) { m_nSourceChanges += m_gone.insert(item).second; }
     bool IsGone(const void* item) const { return m_gone.count(item) > 0; }
 
     // Whatever misreads, as the connections to draw again; texts of two
@@ -1117,6 +1124,10 @@ private:
     AxisIndex m_segments;
     CellGrid<Dot> m_dots{32};
     std::unordered_set<const void*> m_gone;
+    // Lines into connectors filed and items gone, and the count of those and
+    // of the blocks when the lines' sources were last read.
+    size_t m_nSourceChanges = 0;
+    std::pair<size_t, size_t> m_nSourcesRead{SIZE_MAX, 0};
     std::unordered_map<const CBlockObj*, CConnectLineObj*> m_lineAt;
     std::map<std::pair<const CBlockObj*, int>, size_t> m_firstTry;
 };
