@@ -112,6 +112,8 @@ private:
     // of its items, until visit returns true.
     template <class F> bool EachFilled(const CRect& area, F&& visit) const
     {
+        if (m_items.empty())
+            return false;
         const int top = Cell(area.top), bottom = Cell(area.bottom);
         for (int cx = Cell(area.left); cx <= Cell(area.right); ++cx) {
             const auto x = static_cast<unsigned>(cx - m_nX0);
