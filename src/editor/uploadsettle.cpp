@@ -605,8 +605,9 @@ public:
         for (auto* grid : {&m_texts.first, &m_texts.added})
             grid->Cover(doc.m_rectDiagram);
         m_dots.Cover(doc.m_rectDiagram);
+        size_t next = 0;
         for (CObject* o : doc.m_blockList)
-            FileStanding(static_cast<CBlockObj*>(o));
+            FileStanding(static_cast<CBlockObj*>(o), next);
         for (CObject* o : doc.m_lineList)
             Connects(static_cast<CConnectLineObj*>(o));
         std::vector<Segment> segments;
@@ -633,8 +634,9 @@ public:
         m_texts.added.Clear();
         m_dots.Clear();
         ++m_nFiling;
+        size_t next = 0;
         for (CObject* o : m_doc.m_blockList)
-            FileStanding(static_cast<CBlockObj*>(o));
+            FileStanding(static_cast<CBlockObj*>(o), next);
         for (size_t i = 0; i < m_owners.size(); ++i)
             if (m_filed[i] != m_nFiling)
                 ++m_owners[i].version; // no longer in the document
@@ -694,32 +696,49 @@ public:
     }
 
     // A block as it stands, with its texts, filed to move with it; again
-    // where it moved across rows or its texts changed.
-    void FileStanding(CBlockObj* b)
+    // where it moved across rows or its texts changed. The blocks come in
+    // the document's order, which only ever adds at its end: the next
+    // block is found past the last one's place in the owners.
+    void FileStanding(CBlockObj* b, size_t& next)
     {
-        const std::vector<Text>& texts = TextsOf(b);
-        const auto [it, fresh] = m_ownerOf.try_emplace(b, static_cast<uint32_t>(m_owners.size()));
-        const uint32_t i = it->second;
+        while (next < m_ownerBlocks.size() && m_ownerBlocks[next] != b)
+            ++next;
+        uint32_t i = static_cast<uint32_t>(next);
+        bool fresh = false;
+        if (next < m_ownerBlocks.size())
+            ++next;
+        else
+            std::tie(i, fresh) = [&] {
+                const auto [it, added] = m_ownerOf.try_emplace(b, static_cast<uint32_t>(m_owners.size()));
+                return std::make_pair(it->second, added);
+            }();
         if (fresh) {
             m_owners.push_back({b->m_ptPos, 0});
+            m_ownerBlocks.push_back(b);
             m_filed.push_back(m_nFiling);
-            m_ownTexts.push_back(texts);
+            m_ownTexts.push_back(TextsOf(b));
+            m_textsForgotten.push_back(false);
             m_sizes.push_back(b->m_size);
         } else {
             Owner& o = m_owners[i];
             m_filed[i] = m_nFiling;
+            // Texts change only where they were forgotten and read again.
+            const std::vector<Text>* texts = m_textsForgotten[i] ? &TextsOf(b) : nullptr;
+            m_textsForgotten[i] = false;
             const bool same = o.at.y == b->m_ptPos.y && m_sizes[i] == b->m_size &&
-                              std::equal(texts.begin(), texts.end(), m_ownTexts[i].begin(), m_ownTexts[i].end(),
-                                         [](const Text& p, const Text& q) {
-                                             return p.box == q.box && p.charWidth == q.charWidth;
-                                         });
+                              (!texts || std::equal(texts->begin(), texts->end(), m_ownTexts[i].begin(),
+                                                    m_ownTexts[i].end(), [](const Text& p, const Text& q) {
+                                                        return p.box == q.box && p.charWidth == q.charWidth;
+                                                    }));
             o.at = b->m_ptPos;
             if (same)
                 return;
             ++o.version;
-            m_ownTexts[i] = texts;
+            if (texts)
+                m_ownTexts[i] = *texts;
             m_sizes[i] = b->m_size;
         }
+        const std::vector<Text>& texts = m_ownTexts[i];
         m_blocks.standing.File(Grow(CRect(CPoint(0, 0), b->m_size), kBodyReach), b, i);
         for (const Text& t : texts)
             m_texts.standing.File(t.box, {b, t}, i);
@@ -730,6 +749,13 @@ public:
             t.box.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
             m_texts.first.File(t.box, {b, t});
         }
+    }
+    // The block's texts go from the cache, to be drawn again when next read.
+    void ForgetTexts(const CBlockObj* b)
+    {
+        m_textCache.erase(b);
+        if (const auto it = m_ownerOf.find(b); it != m_ownerOf.end())
+            m_textsForgotten[it->second] = true;
     }
     // Filed as far out as any test reaches: its clearance, or its pins' stubs.
     void AddBody(CBlockObj* b) { m_blocks.added.File(Grow(BlockArea(b), kBodyReach), b); }
@@ -1115,8 +1141,10 @@ private:
     // document, its texts and its size.
     std::unordered_map<const CBlockObj*, uint32_t> m_ownerOf;
     std::vector<Owner> m_owners;
+    std::vector<const CBlockObj*> m_ownerBlocks;
     std::vector<uint32_t> m_filed;
     std::vector<std::vector<Text>> m_ownTexts;
+    std::vector<bool> m_textsForgotten;
     std::vector<CSize> m_sizes;
     uint32_t m_nFiling = 0;
     FiledItems<CBlockObj*> m_blocks{m_owners};
@@ -1416,7 +1444,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
         for (CBlockObj* b : goneBlocks) {
             doc->RemoveBlockFromList(b);
             picture->Gone(b);
-            texts.erase(b);
+            picture->ForgetTexts(b);
         }
         for (auto [b, pin] : refresh) {
             CLineList left;
@@ -1632,8 +1660,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
                     TrunkClearOfLabels(*this, *doc, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
-            texts.erase(female);
-            texts.erase(male);
+            picture->ForgetTexts(female);
+            picture->ForgetTexts(male);
             picture->AfterWidening(cut, state.room.cx);
             state.FileWays(*this);
         }
@@ -1651,8 +1679,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
         }
     }
     // The labels as drawn, now that both lines are there.
-    texts.erase(female);
-    texts.erase(male);
+    picture->ForgetTexts(female);
+    picture->ForgetTexts(male);
     picture->AddTexts(female);
     picture->AddTexts(male);
     return true;
