@@ -74,9 +74,11 @@ public:
     struct Span {
         int from, to;
         size_t wire;
+        const void* source = nullptr;
     };
-    void Add(const Span& s, const void* source)
+    void Add(Span s, const void* source)
     {
+        s.source = source;
         if (s.to - s.from <= kShort) {
             if (m_sorted)
                 m_short.insert(std::upper_bound(m_short.begin(), m_short.end(), s, Earlier), s);
@@ -100,8 +102,7 @@ public:
         std::sort(m_short.begin(), m_short.end(), Earlier);
         m_sorted = true;
     }
-    // Whether a stretch that meets lo..hi passes the test; of the long
-    // ones, those of another source than skip.
+    // Whether a stretch of another source than skip that meets lo..hi passes the test.
     template <class F> bool Any(int lo, int hi, const void* skip, F&& test) const
     {
         for (const Of& of : m_long) {
@@ -111,15 +112,15 @@ public:
                 const std::vector<Span>& spans = of.classes[k];
                 auto s = k + 1 == kClasses
                              ? spans.begin()
-                             : std::lower_bound(spans.begin(), spans.end(), Span{lo - Reach(k), 0, 0}, Earlier);
+                             : std::lower_bound(spans.begin(), spans.end(), Span{lo - Reach(k), 0, 0, nullptr}, Earlier);
                 for (; s != spans.end() && s->from <= hi; ++s)
                     if (s->to >= lo && test(s->wire))
                         return true;
             }
         }
-        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0}, Earlier);
+        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0, nullptr}, Earlier);
         for (; k != m_short.end() && k->from <= hi; ++k)
-            if (k->to >= lo && test(k->wire))
+            if (k->to >= lo && k->source != skip && test(k->wire))
                 return true;
         return false;
     }
