@@ -33,39 +33,53 @@ inline CRect Drawn(const CRect& r) { return CRect(r.left, r.top, r.right + 1, r.
 // cells, an item that spans cells once for each (the callers' tests do not
 // mind repeats). The passes file tens of thousands of items and build their
 // grids again after each move: the items lie in one array, chained per cell,
-// and the cells in a table of open slots.
+// and the cells in a table of open slots. A bit per cell over the picture
+// tells the filled ones: a long line's visit reads the slots of those alone.
 template <class T> class CellGrid {
 public:
     explicit CellGrid(int cell) : m_nCell(cell) {}
-    // The table keeps its size: a grid cleared is mostly filled as full again.
+    // The table keeps its size: a grid cleared is mostly filled as full
+    // again; the bits grow to the cells it held.
     void Clear()
     {
         std::fill(m_slots.begin(), m_slots.end(), Slot{});
         m_nUsed = 0;
         m_items.clear();
+        if (m_reach.left < m_nX0 || m_reach.top < m_nY0 || m_reach.right >= m_nX0 + m_nW ||
+            m_reach.bottom >= m_nY0 + m_nH)
+            CoverCells(m_reach);
+        else
+            std::fill(m_bits.begin(), m_bits.end(), 0);
+    }
+    // Bits for the cells over the area (the picture), with room to grow; only while empty.
+    void Cover(const CRect& area)
+    {
+        if (m_items.empty())
+            CoverCells(CRect(Cell(area.left), Cell(area.top), Cell(area.right), Cell(area.bottom)));
     }
     void File(const CRect& r, const T& item)
     {
         for (int cx = Cell(r.left); cx <= Cell(r.right); ++cx)
             for (int cy = Cell(r.top); cy <= Cell(r.bottom); ++cy)
-                Append(Key(cx, cy), item);
+                Append(cx, cy, item);
     }
     template <class F> void Visit(const CRect& area, F&& visit) const
     {
-        for (int cx = Cell(area.left); cx <= Cell(area.right); ++cx)
-            for (int cy = Cell(area.top); cy <= Cell(area.bottom); ++cy)
-                for (uint32_t i = First(Key(cx, cy)); i != kNone; i = m_items[i].next)
-                    visit(m_items[i].item);
+        EachFilled(area, [&](uint32_t first) {
+            for (uint32_t i = first; i != kNone; i = m_items[i].next)
+                visit(m_items[i].item);
+            return false;
+        });
     }
     // Whether test holds for an item filed in the area's cells; stops at the first.
     template <class F> bool Any(const CRect& area, F&& test) const
     {
-        for (int cx = Cell(area.left); cx <= Cell(area.right); ++cx)
-            for (int cy = Cell(area.top); cy <= Cell(area.bottom); ++cy)
-                for (uint32_t i = First(Key(cx, cy)); i != kNone; i = m_items[i].next)
-                    if (test(m_items[i].item))
-                        return true;
-        return false;
+        return EachFilled(area, [&](uint32_t first) {
+            for (uint32_t i = first; i != kNone; i = m_items[i].next)
+                if (test(m_items[i].item))
+                    return true;
+            return false;
+        });
     }
     // As Visit, but each item once: in the first of the area's cells that
     // its rectangle reaches (rect gives an item's rectangle as filed).
@@ -92,7 +106,62 @@ private:
         T item;
         uint32_t next;
     };
+    static constexpr long long kMostBits = 1LL << 26; // 8 MB
     int Cell(int v) const { return DivDown(v, m_nCell); }
+    // The cells (x, then y) of the area that hold items, each by the first
+    // of its items, until visit returns true.
+    template <class F> bool EachFilled(const CRect& area, F&& visit) const
+    {
+        if (m_items.empty())
+            return false;
+        const int top = Cell(area.top), bottom = Cell(area.bottom);
+        for (int cx = Cell(area.left); cx <= Cell(area.right); ++cx) {
+            const auto x = static_cast<unsigned>(cx - m_nX0);
+            if (x >= static_cast<unsigned>(m_nW)) {
+                for (int cy = top; cy <= bottom; ++cy)
+                    if (const uint32_t first = First(Key(cx, cy)); first != kNone && visit(first))
+                        return true;
+                continue;
+            }
+            // Above and below the bits, by the slots; between, the set bits.
+            const int from = std::max(top, m_nY0), to = std::min(bottom, m_nY0 + m_nH - 1);
+            for (int cy = top; cy <= bottom && cy < from; ++cy)
+                if (const uint32_t first = First(Key(cx, cy)); first != kNone && visit(first))
+                    return true;
+            if (from <= to) {
+                const uint64_t* column = m_bits.data() + static_cast<size_t>(x) * m_nColumnWords;
+                const int lo = from - m_nY0, hi = to - m_nY0;
+                for (int w = lo >> 6; w <= hi >> 6; ++w) {
+                    uint64_t bits = column[w];
+                    if (w == lo >> 6)
+                        bits &= ~0ull << (lo & 63);
+                    if (w == hi >> 6 && (hi & 63) != 63)
+                        bits &= (2ull << (hi & 63)) - 1;
+                    for (; bits; bits &= bits - 1) {
+                        const int cy = m_nY0 + (w << 6) + __builtin_ctzll(bits);
+                        if (visit(First(Key(cx, cy))))
+                            return true;
+                    }
+                }
+            }
+            for (int cy = std::max(top, to + 1); cy <= bottom; ++cy)
+                if (const uint32_t first = First(Key(cx, cy)); first != kNone && visit(first))
+                    return true;
+        }
+        return false;
+    }
+    void CoverCells(const CRect& cells)
+    {
+        constexpr int kSpare = 16;
+        m_nX0 = cells.left - kSpare;
+        m_nY0 = cells.top - kSpare;
+        m_nW = std::max(0, static_cast<int>(cells.right) + kSpare - m_nX0 + 1);
+        m_nH = std::max(0, static_cast<int>(cells.bottom) + kSpare - m_nY0 + 1);
+        m_nColumnWords = (static_cast<size_t>(m_nH) + 63) / 64;
+        if (static_cast<long long>(m_nW) * static_cast<long long>(m_nColumnWords) * 64 > kMostBits)
+            m_nW = m_nH = 0, m_nColumnWords = 0; // far-flung items: the slots alone
+        m_bits.assign(static_cast<size_t>(m_nW) * m_nColumnWords, 0);
+    }
     static long long Key(int cx, int cy) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
     size_t SlotOf(long long key) const
     {
@@ -111,8 +180,14 @@ private:
                 return s.first;
         }
     }
-    void Append(long long key, const T& item)
+    void Append(int cx, int cy, const T& item)
     {
+        m_reach = CRect(std::min<int>(m_reach.left, cx), std::min<int>(m_reach.top, cy),
+                        std::max<int>(m_reach.right, cx), std::max<int>(m_reach.bottom, cy));
+        const auto x = static_cast<unsigned>(cx - m_nX0), y = static_cast<unsigned>(cy - m_nY0);
+        if (x < static_cast<unsigned>(m_nW) && y < static_cast<unsigned>(m_nH))
+            m_bits[x * m_nColumnWords + (y >> 6)] |= 1ull << (y & 63);
+        const long long key = Key(cx, cy);
         if (2 * (m_nUsed + 1) > m_slots.size())
             Grow();
         const auto n = static_cast<uint32_t>(m_items.size());
@@ -144,6 +219,11 @@ private:
                     }
     }
     int m_nCell;
+    // A bit per cell from (m_nX0, m_nY0): m_nW columns of m_nH, each in whole words.
+    std::vector<uint64_t> m_bits;
+    int m_nX0 = 0, m_nY0 = 0, m_nW = 0, m_nH = 0;
+    size_t m_nColumnWords = 0;
+    CRect m_reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}; // the cells filed since the bits were made
     std::vector<Slot> m_slots; // a power of two in size, at most half used
     size_t m_nUsed = 0;
     std::vector<Node> m_items;

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -196,7 +197,9 @@ public:
         for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds})
             for (Line& line : *lines)
                 for (Group& g : line.groups) {
-                    if (!mayChange(g.source))
+                    if (g.mayChange < 0)
+                        g.mayChange = mayChange(g.source);
+                    if (!g.mayChange)
                         continue;
                     for (Segment& t : g.longs)
                         t.source = sourceOf(t.line);
@@ -245,6 +248,7 @@ private:
         const CBlockObj* source;
         std::vector<Segment> runs; // the short ones, by where they start
         std::vector<Segment> longs;
+        int mayChange = -1; // whether its segments' source may read otherwise: once found, of its source's kind
     };
     struct Line {
         int at;
@@ -254,7 +258,7 @@ private:
             for (Group& g : groups)
                 if (g.source == source)
                     return g;
-            return groups.emplace_back(Group{source, {}, {}});
+            return groups.emplace_back(Group{source, {}, {}, -1});
         }
     };
     // Files s on the line at, in order of where it starts along the line.
@@ -422,6 +426,138 @@ private:
     std::map<int, std::vector<Way>> m_byLeft;
 };
 
+// Where a block of the picture stood when it was last filed, and which of
+// its filings hold.
+struct Owner {
+    CPoint at;
+    uint32_t version = 0;
+};
+
+// A block's item placed at its block: a text's box moves with it.
+inline CBlockObj* Placed(CBlockObj* b, CPoint) { return b; }
+inline std::pair<const CBlockObj*, Text> Placed(std::pair<const CBlockObj*, Text> t, CPoint at)
+{
+    t.second.box.OffsetRect(at.x, at.y);
+    return t;
+}
+
+// The blocks' items by the cells their rectangles reach, as a CellGrid finds
+// them, each relative to its block: the items of a row of cells in order of
+// their cells, put in order again only when a search reads the row after
+// the blocks moved. A widening moves half the picture sideways; the rows
+// the next searches read are few.
+template <class T> class RowGrid {
+public:
+    RowGrid(int cell, const std::vector<Owner>& owners) : m_nCell(cell), m_owners(owners) {}
+    void File(const CRect& rel, const T& item, uint32_t owner)
+    {
+        const Owner& o = m_owners[owner];
+        const auto e = static_cast<uint32_t>(m_entries.size());
+        m_entries.push_back({rel, item, owner, o.version});
+        for (int cy = Cell(rel.top + o.at.y); cy <= Cell(rel.bottom + o.at.y); ++cy) {
+            Row& row = RowAt(cy);
+            row.entries.push_back(e);
+            row.read = 0;
+        }
+    }
+    // The owners moved sideways: each row is put in order again when read.
+    void Moved() { ++m_nMoves; }
+    // Whether test holds for an item filed in the area's cells; stops at the first.
+    template <class F> bool Any(const CRect& area, F&& test) const
+    {
+        const int left = Cell(area.left), right = Cell(area.right);
+        const int top = std::max(Cell(area.top), m_nRow0);
+        const int bottom = std::min(Cell(area.bottom), m_nRow0 + static_cast<int>(m_rows.size()) - 1);
+        for (int cy = top; cy <= bottom; ++cy) {
+            Row& row = m_rows[static_cast<size_t>(cy - m_nRow0)];
+            if (row.entries.empty())
+                continue;
+            if (row.read != m_nMoves + 1)
+                Order(row);
+            auto c = std::lower_bound(row.cells.begin(), row.cells.end(), std::make_pair(left, 0u));
+            for (; c != row.cells.end() && c->first <= right; ++c)
+                if (test(row.items[c->second]))
+                    return true;
+        }
+        return false;
+    }
+
+private:
+    struct Entry {
+        CRect rel;
+        T item;
+        uint32_t owner, version;
+    };
+    struct Row {
+        std::vector<uint32_t> entries;
+        uint32_t read = 0; // the moves it was put in order after, plus one
+        std::vector<std::pair<int, uint32_t>> cells; // by cell: the item
+        std::vector<T> items;
+    };
+    int Cell(int v) const { return DivDown(v, m_nCell); }
+    Row& RowAt(int cy)
+    {
+        if (m_rows.empty())
+            m_nRow0 = cy;
+        if (cy < m_nRow0) {
+            m_rows.insert(m_rows.begin(), static_cast<size_t>(m_nRow0 - cy), Row{});
+            m_nRow0 = cy;
+        }
+        if (static_cast<size_t>(cy - m_nRow0) >= m_rows.size())
+            m_rows.resize(static_cast<size_t>(cy - m_nRow0) + 1);
+        return m_rows[static_cast<size_t>(cy - m_nRow0)];
+    }
+    // The row's items where their owners stand, those of filings that no
+    // longer hold left out for good.
+    void Order(Row& row) const
+    {
+        row.cells.clear();
+        row.items.clear();
+        auto kept = row.entries.begin();
+        for (const uint32_t e : row.entries) {
+            const Entry& entry = m_entries[e];
+            const Owner& o = m_owners[entry.owner];
+            if (o.version != entry.version)
+                continue;
+            *kept++ = e;
+            const auto k = static_cast<uint32_t>(row.items.size());
+            row.items.push_back(Placed(entry.item, o.at));
+            for (int cx = Cell(entry.rel.left + o.at.x); cx <= Cell(entry.rel.right + o.at.x); ++cx)
+                row.cells.emplace_back(cx, k);
+        }
+        row.entries.erase(kept, row.entries.end());
+        std::sort(row.cells.begin(), row.cells.end());
+        row.read = m_nMoves + 1;
+    }
+    int m_nCell;
+    const std::vector<Owner>& m_owners;
+    std::vector<Entry> m_entries;
+    mutable std::vector<Row> m_rows; // from row m_nRow0 on
+    int m_nRow0 = 0;
+    uint32_t m_nMoves = 0;
+};
+
+// The blocks' items where they stood at the last filing of the picture, and
+// those added since, where they were added. Until the first widening, the
+// picture's items are read from a grid of their own: the checks of every
+// line of the picture read long columns that the rows would take one by one.
+template <class T> class FiledItems {
+public:
+    explicit FiledItems(const std::vector<Owner>& owners) : standing(32, owners) {}
+    template <class F> bool Any(const CRect& area, F&& test) const
+    {
+        return (moved ? standing.Any(area, test) : first.Any(area, test)) || added.Any(area, test);
+    }
+    void Moved()
+    {
+        moved = true;
+        standing.Moved();
+    }
+    RowGrid<T> standing;
+    CellGrid<T> first{32};
+    CellGrid<T> added{32};
+    bool moved = false;
+};
 } // namespace
 
 // The picture the pass reads: blocks, texts, line segments and dots by place,
@@ -463,8 +599,15 @@ public:
                   std::unordered_map<const CBlockObj*, std::vector<Text>>& textCache, bool labels)
         : m_view(view), m_doc(doc), m_textCache(textCache), m_bLabels(labels)
     {
+        // A bit per cell of the diagram: a long line's checks read the filled cells alone.
+        for (auto* grid : {&m_blocks.first, &m_blocks.added})
+            grid->Cover(doc.m_rectDiagram);
+        for (auto* grid : {&m_texts.first, &m_texts.added})
+            grid->Cover(doc.m_rectDiagram);
+        m_dots.Cover(doc.m_rectDiagram);
+        size_t next = 0;
         for (CObject* o : doc.m_blockList)
-            AddBlock(static_cast<CBlockObj*>(o));
+            FileStanding(static_cast<CBlockObj*>(o), next);
         for (CObject* o : doc.m_lineList)
             Connects(static_cast<CConnectLineObj*>(o));
         std::vector<Segment> segments;
@@ -473,20 +616,32 @@ public:
         m_segments.FileAll(std::move(segments));
     }
     // After a widening at cut: as a picture made afresh would read the
-    // document. The segments move with the lines, not filed again; blocks,
-    // texts and dots are filed again, the lines' sources read again.
+    // document. The segments move with the lines, the blocks' bodies and
+    // texts with their blocks, not filed again; what was added since goes,
+    // the dots are filed again, the lines' sources read again.
     void AfterWidening(int cut, int room)
     {
         m_segments.Widen(cut, room);
         // A line from a receiver reads its source from the line into the
-        // sender, which may have come since the line was filed.
-        m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
-                               [this](const CConnectLineObj* l) { return IsGone(l) ? nullptr : SourceOf(l); });
-        m_blocks.Clear();
-        m_texts.Clear();
+        // sender, which may have come since the line was filed: not where
+        // no line into a connector came, nothing went and no block came.
+        const auto blocks = static_cast<size_t>(m_doc.m_blockList.GetCount());
+        if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks))
+            m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
+                                   [this](const CConnectLineObj* l) { return IsGone(l) ? nullptr : SourceOf(l); });
+        m_nSourcesRead = {m_nSourceChanges, blocks};
+        m_blocks.added.Clear();
+        m_texts.added.Clear();
         m_dots.Clear();
+        ++m_nFiling;
+        size_t next = 0;
         for (CObject* o : m_doc.m_blockList)
-            AddBlock(static_cast<CBlockObj*>(o));
+            FileStanding(static_cast<CBlockObj*>(o), next);
+        for (size_t i = 0; i < m_owners.size(); ++i)
+            if (m_filed[i] != m_nFiling)
+                ++m_owners[i].version; // no longer in the document
+        m_blocks.Moved();
+        m_texts.Moved();
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
             if (HasDots(l)) // most have none: their source is not read
@@ -499,7 +654,7 @@ public:
     {
         // As the document finds it: by the line's second end, the first listed.
         if (IsJumpConnector(l->m_pBlock2))
-            m_lineAt.emplace(l->m_pBlock2, l);
+            m_nSourceChanges += m_lineAt.emplace(l->m_pBlock2, l).second;
     }
 
     // The line a jump connector's partner and label read.
@@ -540,15 +695,81 @@ public:
         return out ? ConnectionOf(out) : std::nullopt;
     }
 
-    void AddBlock(CBlockObj* b)
+    // A block as it stands, with its texts, filed to move with it; again
+    // where it moved across rows or its texts changed. The blocks come in
+    // the document's order, which only ever adds at its end: the next
+    // block is found past the last one's place in the owners.
+    void FileStanding(CBlockObj* b, size_t& next)
     {
-        AddBody(b);
-        AddTexts(b);
+        while (next < m_ownerBlocks.size() && m_ownerBlocks[next] != b)
+            ++next;
+        uint32_t i = static_cast<uint32_t>(next);
+        bool fresh = false;
+        if (next < m_ownerBlocks.size())
+            ++next;
+        else
+            std::tie(i, fresh) = [&] {
+                const auto [it, added] = m_ownerOf.try_emplace(b, static_cast<uint32_t>(m_owners.size()));
+                return std::make_pair(it->second, added);
+            }();
+        if (fresh) {
+            m_owners.push_back({b->m_ptPos, 0});
+            m_ownerBlocks.push_back(b);
+            m_filed.push_back(m_nFiling);
+            m_ownTexts.push_back(TextsOf(b));
+            m_textsForgotten.push_back(false);
+            m_sizes.push_back(b->m_size);
+        } else {
+            Owner& o = m_owners[i];
+            m_filed[i] = m_nFiling;
+            // Texts change only where they were forgotten and read again.
+            const std::vector<Text>* texts = m_textsForgotten[i] ? &TextsOf(b) : nullptr;
+            m_textsForgotten[i] = false;
+            const bool same = o.at.y == b->m_ptPos.y && m_sizes[i] == b->m_size &&
+                              (!texts || std::equal(texts->begin(), texts->end(), m_ownTexts[i].begin(),
+                                                    m_ownTexts[i].end(), [](const Text& p, const Text& q) {
+                                                        return p.box == q.box && p.charWidth == q.charWidth;
+                                                    }));
+            o.at = b->m_ptPos;
+            if (same)
+                return;
+            ++o.version;
+            if (texts)
+                m_ownTexts[i] = *texts;
+            m_sizes[i] = b->m_size;
+        }
+        const std::vector<Text>& texts = m_ownTexts[i];
+        m_blocks.standing.File(Grow(CRect(CPoint(0, 0), b->m_size), kBodyReach), b, i);
+        for (const Text& t : texts)
+            m_texts.standing.File(t.box, {b, t}, i);
+        if (m_blocks.moved)
+            return;
+        m_blocks.first.File(Grow(BlockArea(b), kBodyReach), b);
+        for (Text t : texts) {
+            t.box.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
+            m_texts.first.File(t.box, {b, t});
+        }
+    }
+    // The block's texts go from the cache, to be drawn again when next read.
+    void ForgetTexts(const CBlockObj* b)
+    {
+        m_textCache.erase(b);
+        if (const auto it = m_ownerOf.find(b); it != m_ownerOf.end())
+            m_textsForgotten[it->second] = true;
     }
     // Filed as far out as any test reaches: its clearance, or its pins' stubs.
-    void AddBody(CBlockObj* b) { m_blocks.File(Grow(BlockArea(b), std::max(kClear + kMargin, kPinStub)), b); }
-    void AddText(const CBlockObj* b, const Text& text) { m_texts.File(text.box, {b, text}); }
+    void AddBody(CBlockObj* b) { m_blocks.added.File(Grow(BlockArea(b), kBodyReach), b); }
+    void AddText(const CBlockObj* b, const Text& text) { m_texts.added.File(text.box, {b, text}); }
     void AddTexts(CBlockObj* b)
+    {
+        const CPoint at = b->m_ptPos;
+        for (Text t : TextsOf(b)) {
+            t.box.OffsetRect(at.x, at.y);
+            AddText(b, t);
+        }
+    }
+    // The block's texts relative to it, as drawn.
+    const std::vector<Text>& TextsOf(CBlockObj* b)
     {
         const CPoint at = b->m_ptPos;
         auto it = m_textCache.find(b);
@@ -566,10 +787,7 @@ public:
             }
             it = m_textCache.emplace(b, std::move(rel)).first;
         }
-        for (Text t : it->second) {
-            t.box.OffsetRect(at.x, at.y);
-            AddText(b, t);
-        }
+        return it->second;
     }
     // Its segments go to segments where given, to be filed all at once.
     void AddLine(CConnectLineObj* l, std::vector<Segment>* segments = nullptr)
@@ -598,7 +816,7 @@ public:
     }
     // Where the search for a connector at the pin starts.
     size_t& FirstTry(const CBlockObj* end, int pin) { return m_firstTry[{end, pin}]; }
-    void Gone(const void* item) { m_gone.insert(item); }
+    void Gone(const void* item) { m_nSourceChanges += m_gone.insert(item).second; }
     bool IsGone(const void* item) const { return m_gone.count(item) > 0; }
 
     // Whatever misreads, as the connections to draw again; texts of two
@@ -918,11 +1136,26 @@ private:
     CZorelDoc& m_doc;
     std::unordered_map<const CBlockObj*, std::vector<Text>>& m_textCache; // relative to the block
     const bool m_bLabels;
-    CellGrid<CBlockObj*> m_blocks{32};
-    CellGrid<std::pair<const CBlockObj*, Text>> m_texts{32};
+    static constexpr int kBodyReach = std::max(kClear + kMargin, kPinStub);
+    // The blocks as last filed: where each stood, when it was found in the
+    // document, its texts and its size.
+    std::unordered_map<const CBlockObj*, uint32_t> m_ownerOf;
+    std::vector<Owner> m_owners;
+    std::vector<const CBlockObj*> m_ownerBlocks;
+    std::vector<uint32_t> m_filed;
+    std::vector<std::vector<Text>> m_ownTexts;
+    std::vector<bool> m_textsForgotten;
+    std::vector<CSize> m_sizes;
+    uint32_t m_nFiling = 0;
+    FiledItems<CBlockObj*> m_blocks{m_owners};
+    FiledItems<std::pair<const CBlockObj*, Text>> m_texts{m_owners};
     AxisIndex m_segments;
     CellGrid<Dot> m_dots{32};
     std::unordered_set<const void*> m_gone;
+    // Lines into connectors filed and items gone, and the count of those and
+    // of the blocks when the lines' sources were last read.
+    size_t m_nSourceChanges = 0;
+    std::pair<size_t, size_t> m_nSourcesRead{SIZE_MAX, 0};
     std::unordered_map<const CBlockObj*, CConnectLineObj*> m_lineAt;
     std::map<std::pair<const CBlockObj*, int>, size_t> m_firstTry;
 };
@@ -1040,6 +1273,43 @@ int TrunkClearOfLabels(CDiagramViewBase& view, CZorelDoc& doc,
             }
     }
     return x;
+}
+
+// The nearest place from `from` on (side < 0: down, else up) that no span
+// (left, right] stands across: each span it meets sends it past the span's
+// end, and every place it passes so is one that span stands across.
+int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
+{
+    // Those a move the side's way may meet, nearest first.
+    if (side < 0) {
+        std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        int cut = from;
+        // A heap of the lefts of the spans whose right is at or beyond the cut.
+        std::priority_queue<int> lefts; // the smallest wins: stored negated
+        size_t k = 0;
+        for (;;) {
+            for (; k < spans.size() && spans[k].second >= cut; ++k)
+                lefts.push(-spans[k].first);
+            while (!lefts.empty() && -lefts.top() >= cut)
+                lefts.pop(); // ends below the cut: clear of it for good
+            if (lefts.empty())
+                return cut;
+            cut = -lefts.top();
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    int cut = from;
+    std::priority_queue<int> rights;
+    size_t k = 0;
+    for (;;) {
+        for (; k < spans.size() && spans[k].first < cut; ++k)
+            rights.push(spans[k].second);
+        while (!rights.empty() && rights.top() < cut)
+            rights.pop();
+        if (rights.empty())
+            return cut;
+        cut = rights.top() + 1;
+    }
 }
 
 int LabelLength(CZorelDoc& doc, CBlockObj* b)
@@ -1174,7 +1444,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
         for (CBlockObj* b : goneBlocks) {
             doc->RemoveBlockFromList(b);
             picture->Gone(b);
-            texts.erase(b);
+            picture->ForgetTexts(b);
         }
         for (auto [b, pin] : refresh) {
             CLineList left;
@@ -1390,8 +1660,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
                     TrunkClearOfLabels(*this, *doc, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
-            texts.erase(female);
-            texts.erase(male);
+            picture->ForgetTexts(female);
+            picture->ForgetTexts(male);
             picture->AfterWidening(cut, state.room.cx);
             state.FileWays(*this);
         }
@@ -1409,8 +1679,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
         }
     }
     // The labels as drawn, now that both lines are there.
-    texts.erase(female);
-    texts.erase(male);
+    picture->ForgetTexts(female);
+    picture->ForgetTexts(male);
     picture->AddTexts(female);
     picture->AddTexts(male);
     return true;
@@ -1419,33 +1689,31 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
 int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
 {
     CZorelDoc* doc = GetZorelDoc();
-    // The cut runs where no block (with its pins) stands across it.
-    int cut = side < 0 ? x : x + 1;
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (CObject* o : doc->m_blockList) {
-            const auto* b = static_cast<CBlockObj*>(o);
-            if (IsJumpConnector(b))
-                continue; // it goes with its pin's side
-            // Texts move with their blocks: a cut across another row's texts
-            // still opens the room between a gap's lanes and the pins they feed.
-            const int left = b->m_ptPos.x - kPinStub, right = b->m_ptPos.x + b->m_size.cx + kPinStub;
-            if (cut > left && cut <= right) {
-                cut = side < 0 ? left : right + 1;
-                moved = true;
-            }
-        }
-    }
+    // The cut runs where no block (with its pins) stands across it. Texts
+    // move with their blocks: a cut across another row's texts still opens
+    // the room between a gap's lanes and the pins they feed. A jump
+    // connector goes with its pin's side.
+    std::vector<std::pair<int, int>> across;
+    std::vector<std::pair<CBlockObj*, int>> at; // each block by the x that takes it across
+    across.reserve(static_cast<size_t>(doc->m_blockList.GetCount()));
+    at.reserve(static_cast<size_t>(doc->m_blockList.GetCount()));
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        const int at = IsMaleConnector(b)     ? PinPoint(b, 0, 0).x
-                       : IsFemaleConnector(b) ? PinPoint(b, BLOCK_FIRST_OUTPUT, 0).x
-                                              : b->m_ptPos.x;
-        if (at >= cut) {
+        if (IsMaleConnector(b)) {
+            at.emplace_back(b, PinPoint(b, 0, 0).x);
+        } else if (IsFemaleConnector(b)) {
+            at.emplace_back(b, PinPoint(b, BLOCK_FIRST_OUTPUT, 0).x);
+        } else {
+            at.emplace_back(b, b->m_ptPos.x);
+            across.emplace_back(b->m_ptPos.x - kPinStub, b->m_ptPos.x + b->m_size.cx + kPinStub);
+        }
+    }
+    const int cut = CutClear(across, side < 0 ? x : x + 1, side);
+    for (auto [b, x0] : at)
+        if (x0 >= cut) {
             b->m_ptPos.x += room;
             b->m_ptSaved = b->m_ptPos;
         }
-    }
     ShiftLinesFrom(*doc, &POINT::x, cut, room);
     GrowDiagramToHold();
     return cut;
@@ -1454,30 +1722,27 @@ int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
 void CDiagramViewBase::LowerRowsFrom(int y, int room)
 {
     CZorelDoc* doc = GetZorelDoc();
-    // The cut runs where no block's body stands across it.
-    int cut = y;
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (CObject* o : doc->m_blockList) {
-            const auto* b = static_cast<CBlockObj*>(o);
-            if (IsJumpConnector(b))
-                continue; // it goes with its pin's side
-            if (cut > b->m_ptPos.y - 1 && cut <= b->m_ptPos.y + b->m_size.cy + 1) {
-                cut = b->m_ptPos.y - 1;
-                moved = true;
-            }
-        }
-    }
+    // The cut runs where no block's body stands across it; a jump connector
+    // goes with its pin's side.
+    std::vector<std::pair<int, int>> across;
+    std::vector<std::pair<CBlockObj*, int>> at; // each block by the y that takes it across
     for (CObject* o : doc->m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        const int at = IsMaleConnector(b)     ? PinPoint(b, 0, 0).y
-                       : IsFemaleConnector(b) ? PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y
-                                              : b->m_ptPos.y;
-        if (at >= cut) {
+        if (IsMaleConnector(b)) {
+            at.emplace_back(b, PinPoint(b, 0, 0).y);
+        } else if (IsFemaleConnector(b)) {
+            at.emplace_back(b, PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y);
+        } else {
+            at.emplace_back(b, b->m_ptPos.y);
+            across.emplace_back(b->m_ptPos.y - 1, b->m_ptPos.y + b->m_size.cy + 1);
+        }
+    }
+    const int cut = CutClear(across, y, -1);
+    for (auto [b, y0] : at)
+        if (y0 >= cut) {
             b->m_ptPos.y += room;
             b->m_ptSaved = b->m_ptPos;
         }
-    }
     ShiftLinesFrom(*doc, &POINT::y, cut, room);
     GrowDiagramToHold();
 }

@@ -65,44 +65,77 @@ bool Touch(const Wire& p, const Wire& q, int near)
 }
 // Stretches along rows or columns, from..to, each with a wire: the short
 // ones sorted by where they start, so that those a range meets are found
-// by a binary search, and the few long ones apart.
+// by a binary search; the long ones by their source, so that a search for
+// another source's skips the hundreds of lines down one trunk, and by their
+// length, in classes each twice as long as the one before, each sorted by
+// where they start.
 class SpanList {
 public:
     struct Span {
         int from, to;
         size_t wire;
+        const void* source = nullptr;
     };
-    void Add(const Span& s)
+    void Add(Span s, const void* source)
     {
-        if (s.to - s.from > kShort)
-            m_long.push_back(s);
-        else if (m_sorted)
-            m_short.insert(std::upper_bound(m_short.begin(), m_short.end(), s, Earlier), s);
-        else
-            m_short.push_back(s);
+        s.source = source;
+        if (s.to - s.from <= kShort) {
+            if (m_sorted)
+                m_short.insert(std::upper_bound(m_short.begin(), m_short.end(), s, Earlier), s);
+            else
+                m_short.push_back(s);
+            return;
+        }
+        auto of = std::find_if(m_long.begin(), m_long.end(), [source](const Of& o) { return o.source == source; });
+        if (of == m_long.end())
+            of = m_long.insert(m_long.end(), Of{source, {}});
+        size_t k = 0;
+        while (k + 1 < kClasses && s.to - s.from > Reach(k))
+            ++k;
+        if (of->classes.size() <= k)
+            of->classes.resize(k + 1);
+        std::vector<Span>& spans = of->classes[k];
+        spans.insert(std::upper_bound(spans.begin(), spans.end(), s, Earlier), s);
     }
     void Sort()
     {
         std::sort(m_short.begin(), m_short.end(), Earlier);
         m_sorted = true;
     }
-    // Whether a stretch that meets lo..hi passes the test.
-    template <class F> bool Any(int lo, int hi, F&& test) const
+    // Whether a stretch of another source than skip that meets lo..hi passes the test.
+    template <class F> bool Any(int lo, int hi, const void* skip, F&& test) const
     {
-        for (const Span& s : m_long)
-            if (s.from <= hi && s.to >= lo && test(s.wire))
-                return true;
-        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0}, Earlier);
+        for (const Of& of : m_long) {
+            if (of.source == skip)
+                continue;
+            for (size_t k = 0; k < of.classes.size(); ++k) {
+                const std::vector<Span>& spans = of.classes[k];
+                auto s = k + 1 == kClasses
+                             ? spans.begin()
+                             : std::lower_bound(spans.begin(), spans.end(), Span{lo - Reach(k), 0, 0, nullptr}, Earlier);
+                for (; s != spans.end() && s->from <= hi; ++s)
+                    if (s->to >= lo && test(s->wire))
+                        return true;
+            }
+        }
+        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0, nullptr}, Earlier);
         for (; k != m_short.end() && k->from <= hi; ++k)
-            if (k->to >= lo && test(k->wire))
+            if (k->to >= lo && k->source != skip && test(k->wire))
                 return true;
         return false;
     }
 
 private:
     static constexpr int kShort = 256;
+    static constexpr size_t kClasses = 22;
+    static int Reach(size_t k) { return kShort << (k + 1); } // the longest of class k, but the last
     static bool Earlier(const Span& a, const Span& b) { return a.from < b.from; }
-    std::vector<Span> m_short, m_long;
+    struct Of {
+        const void* source;
+        std::vector<std::vector<Span>> classes;
+    };
+    std::vector<Span> m_short;
+    std::vector<Of> m_long;
     bool m_sorted = false;
 };
 
@@ -112,18 +145,18 @@ private:
 // before the first look; wires added then go straight to their places.
 class WireIndex {
 public:
-    size_t Add(const Wire& w)
+    size_t Add(const Wire& w, const void* source)
     {
         const size_t i = m_all.size();
         m_all.push_back(w);
         if (w.a.y == w.b.y) {
-            m_rows[Band(w.a.y)].Add({w.a.x, w.b.x, i});
-            m_rowEnds[Band(w.a.x)].Add({w.a.y, w.a.y, i});
-            m_rowEnds[Band(w.b.x)].Add({w.a.y, w.a.y, i});
+            m_rows[Band(w.a.y)].Add({w.a.x, w.b.x, i}, source);
+            m_rowEnds[Band(w.a.x)].Add({w.a.y, w.a.y, i}, source);
+            m_rowEnds[Band(w.b.x)].Add({w.a.y, w.a.y, i}, source);
         } else {
-            m_columns[Band(w.a.x)].Add({w.a.y, w.b.y, i});
-            m_columnEnds[Band(w.a.y)].Add({w.a.x, w.a.x, i});
-            m_columnEnds[Band(w.b.y)].Add({w.a.x, w.a.x, i});
+            m_columns[Band(w.a.x)].Add({w.a.y, w.b.y, i}, source);
+            m_columnEnds[Band(w.a.y)].Add({w.a.x, w.a.x, i}, source);
+            m_columnEnds[Band(w.b.y)].Add({w.a.x, w.a.x, i}, source);
         }
         return i;
     }
@@ -134,13 +167,13 @@ public:
                 list.Sort();
     }
     const Wire& operator[](size_t i) const { return m_all[i]; }
-    // Whether a filed wire that may touch w (within near across it and
-    // kGapAlong along it) passes the test.
-    template <class F> bool Any(const Wire& w, int near, F&& test) const
+    // Whether a filed wire of another source than skip that may touch w
+    // (within near across it and kGapAlong along it) passes the test.
+    template <class F> bool Any(const Wire& w, int near, const void* skip, F&& test) const
     {
         const auto look = [&](const Lists& lists, int at, int lo, int hi) {
             for (int band = Band(at - near); band <= Band(at + near); ++band)
-                if (const auto it = lists.find(band); it != lists.end() && it->second.Any(lo, hi, test))
+                if (const auto it = lists.find(band); it != lists.end() && it->second.Any(lo, hi, skip, test))
                     return true;
             return false;
         };
@@ -488,7 +521,7 @@ private:
         Wires(g, Routes(m_groups[g], mine), wires);
         std::set<size_t> met;
         for (const Wire& w : wires)
-            m_wires.Any(w, kLaneStep - 1, [&](size_t f) {
+            m_wires.Any(w, kLaneStep - 1, m_groups[g].source, [&](size_t f) {
                 const Wire& o = m_wires[f];
                 const Group& other = m_groups[o.item];
                 if (other.source != m_groups[g].source && m_version[f] == other.version && Touch(w, o, kNear))
@@ -579,7 +612,7 @@ private:
             return group.source != source && o.item != except && m_version[f] == group.version;
         };
         for (const Wire& w : wires)
-            if (m_wires.Any(w, near == kNear ? kLaneStep - 1 : near,
+            if (m_wires.Any(w, near == kNear ? kLaneStep - 1 : near, source,
                             [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }))
                 return true;
         if (!dots)
@@ -593,7 +626,7 @@ private:
         for (const CPoint& dot : Dots(g, routes, m_dotsOf)) {
             const int reach = JUNCTION_DOT_REACH;
             const Wire probe{CPoint(dot.x - reach, dot.y), CPoint(dot.x + reach, dot.y), g};
-            if (m_wires.Any(probe, reach, [&](size_t f) {
+            if (m_wires.Any(probe, reach, source, [&](size_t f) {
                     return other(f) && DotIndex::Apart(dot, m_wires[f]) <= reach;
                 }))
                 return true;
@@ -619,7 +652,7 @@ private:
         std::vector<Wire> wires;
         Wires(g, routes, wires);
         for (const Wire& w : wires) {
-            m_wires.Add(w);
+            m_wires.Add(w, m_groups[g].source);
             m_version.push_back(m_groups[g].version);
         }
         std::vector<CPoint> dots;

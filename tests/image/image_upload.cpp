@@ -2335,3 +2335,63 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
     }
 }
 
+
+namespace {
+
+// The settle pass's room: a widening's cut runs where no block stands across
+// it with its pins' stubs, past each block it meets in turn, and what lies
+// beyond moves; rows move from above the blocks a cut meets.
+class RoomView : public UploadView {
+public:
+    using UploadView::UploadView;
+    using CDiagramViewBase::LowerRowsFrom;
+    using CDiagramViewBase::WidenGapBeside;
+};
+
+TEST_F(ImageUpload, AWideningCutsPastEveryBlockItMeetsAndMovesWhatLiesBeyond)
+{
+    // Gates 25 wide whose pins' stubs (8 each side) overlap in a chain,
+    // each on a row of its own, and one apart.
+    const int xs[] = {100, 130, 170, 240};
+    const struct {
+        int x, side, cut;
+        std::vector<bool> moved;
+    } cases[] = {
+        {110, 1, 204, {false, false, false, true}},  // right, past three
+        {180, -1, 92, {true, true, true, true}},     // left, past three
+        {210, 1, 211, {false, false, false, true}},  // clear where it starts
+        {95, -1, 92, {true, true, true, true}},      // inside the first's stub
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + (c.side < 0 ? " left" : " right"));
+        auto doc = NewDoc(1, 0x5388);
+        RoomView view(doc.get());
+        view.ReadyForGestures();
+        std::vector<CBlockObj*> gates;
+        for (size_t i = 0; i < std::size(xs); ++i)
+            gates.push_back(view.PutGate(xs[i], 60 + 60 * static_cast<int>(i)));
+        EXPECT_EQ(view.WidenGapBeside(c.x, c.side, 60), c.cut);
+        for (size_t i = 0; i < gates.size(); ++i)
+            EXPECT_EQ(gates[i]->m_ptPos.x, xs[i] + (c.moved[i] ? 60 : 0)) << i;
+    }
+    // Down: gates 40 high, a row apart but for a pixel each side.
+    const int ys[] = {100, 140, 180, 300};
+    const struct {
+        int y;
+        std::vector<bool> moved;
+    } rows[] = {{190, {true, true, true, true}}, {221, {true, true, true, true}}, {222, {false, false, false, true}}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.y);
+        auto doc = NewDoc(1, 0x5388);
+        RoomView view(doc.get());
+        view.ReadyForGestures();
+        std::vector<CBlockObj*> gates;
+        for (size_t i = 0; i < std::size(ys); ++i)
+            gates.push_back(view.PutGate(60 + 80 * static_cast<int>(i), ys[i]));
+        view.LowerRowsFrom(r.y, 55);
+        for (size_t i = 0; i < gates.size(); ++i)
+            EXPECT_EQ(gates[i]->m_ptPos.y, ys[i] + (r.moved[i] ? 55 : 0)) << i;
+    }
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// The upload passes' cell grid: whatever part of the picture its bits cover,
+// and however a clear grows them, a visit meets the items of the area's
+// cells in the order a walk of every cell finds them.
+#include "editor/cellgrid.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// The items filed in the area's cells, column by column, each cell's in the
+// order filed: what a visit must meet.
+std::vector<int> Walked(const std::vector<CRect>& filed, const CRect& area, int cell)
+{
+    std::vector<int> out;
+    for (int cx = DivDown(area.left, cell); cx <= DivDown(area.right, cell); ++cx)
+        for (int cy = DivDown(area.top, cell); cy <= DivDown(area.bottom, cell); ++cy)
+            for (size_t i = 0; i < filed.size(); ++i) {
+                const CRect& r = filed[i];
+                if (DivDown(r.left, cell) <= cx && cx <= DivDown(r.right, cell) && DivDown(r.top, cell) <= cy &&
+                    cy <= DivDown(r.bottom, cell))
+                    out.push_back(static_cast<int>(i));
+            }
+    return out;
+}
+
+TEST(CellGrid, VisitsMeetTheItemsOfTheAreasCellsInOrderInsideAndOutsideTheBits)
+{
+    constexpr int kCell = 32;
+    std::mt19937 rng(7);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // Bits over the picture, none, or over a part the items reach past
+    // (left of it, above it and far below, beyond a column's words).
+    const struct {
+        bool cover;
+        CRect area;
+    } covers[] = {{true, CRect(0, 0, 4000, 9000)}, {false, CRect()}, {true, CRect(500, 300, 900, 2500)}};
+    for (const auto& c : covers) {
+        SCOPED_TRACE(c.area.right);
+        CellGrid<int> grid(kCell);
+        std::vector<CRect> filed;
+        // Filled twice: the clear between grows the bits to the items' cells.
+        for (int fill = 0; fill < 2; ++fill) {
+            if (fill == 0 && c.cover)
+                grid.Cover(c.area);
+            grid.Clear();
+            filed.clear();
+            for (int i = 0; i < 600; ++i) {
+                const int x = pick(-300, 4300), y = pick(-300, 12000);
+                filed.emplace_back(x, y, x + pick(0, 120), y + pick(0, 120));
+                grid.File(filed.back(), i);
+            }
+            for (int q = 0; q < 400; ++q) {
+                // Boxes, and long lines across and along the columns.
+                const int x = pick(-400, 4400), y = pick(-400, 12100), kind = q % 3;
+                const CRect area = kind == 0   ? CRect(x, y, x + pick(0, 200), y + pick(0, 200))
+                                   : kind == 1 ? CRect(x, y, x + 1, y + pick(0, 12000))
+                                               : CRect(x, y, x + pick(0, 4000), y + 1);
+                std::vector<int> met;
+                grid.Visit(area, [&](int i) { met.push_back(i); });
+                ASSERT_EQ(met, Walked(filed, area, kCell)) << area.left << "," << area.top << " " << area.right << ","
+                                                           << area.bottom;
+                const std::vector<int> walked = Walked(filed, area, kCell);
+                const int wanted = pick(0, 599);
+                const bool there = std::find(walked.begin(), walked.end(), wanted) != walked.end();
+                EXPECT_EQ(grid.Any(area, [&](int i) { return i == wanted; }), there);
+            }
+        }
+    }
+}
+
+} // namespace
