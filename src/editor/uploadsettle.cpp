@@ -626,9 +626,20 @@ public:
         // sender, which may have come since the line was filed: not where
         // no line into a connector came, nothing went and no block came.
         const auto blocks = static_cast<size_t>(m_doc.m_blockList.GetCount());
-        if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks))
+        if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks)) {
+            // A receiver's lines come in runs: each reads its sender's line once.
+            std::pair<const CBlockObj*, const CBlockObj*> last{nullptr, nullptr};
+            bool known = false;
             m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
-                                   [this](const CConnectLineObj* l) { return IsGone(l) ? nullptr : SourceOf(l); });
+                                   [&](const CConnectLineObj* l) -> const CBlockObj* {
+                                       if (IsGone(l))
+                                           return nullptr;
+                                       CBlockObj* end = OutputEnd(l).first;
+                                       if (!known || last.first != end)
+                                           last = {end, SourceAt(end)}, known = true;
+                                       return last.second;
+                                   });
+        }
         m_nSourcesRead = {m_nSourceChanges, blocks};
         m_blocks.added.Clear();
         m_texts.added.Clear();
@@ -663,9 +674,10 @@ public:
         const auto it = m_lineAt.find(connector);
         return it == m_lineAt.end() || IsGone(it->second) ? nullptr : it->second;
     }
-    const CBlockObj* SourceOf(const CConnectLineObj* l) const
+    const CBlockObj* SourceOf(const CConnectLineObj* l) const { return SourceAt(OutputEnd(l).first); }
+    // The source of a line out of s.
+    const CBlockObj* SourceAt(CBlockObj* s) const
     {
-        CBlockObj* s = OutputEnd(l).first;
         if (IsFemaleConnector(s))
             if (CBlockObj* male = m_doc.GetBlockByNumber(s->m_nNumber - 2000))
                 if (const CConnectLineObj* in = LineAt(male))
@@ -1218,10 +1230,26 @@ bool MakesBar(const CConnectLineObj* line,
     return false;
 }
 
+// How far right and down the blocks and lines reach, with the room the
+// pages keep beyond them.
+struct Reach {
+    long long right = 0, bottom = 0;
+    void Block(const CBlockObj* b)
+    {
+        right = std::max<long long>(right, b->m_ptPos.x + b->m_size.cx + kRoom);
+        bottom = std::max<long long>(bottom, b->m_ptPos.y + b->m_size.cy + kPinStub);
+    }
+    void Line(const CPoint& p)
+    {
+        right = std::max<long long>(right, p.x + kPinStub), bottom = std::max<long long>(bottom, p.y + kPinStub);
+    }
+};
+
 // Moves every point of every line (its ends and dots too) whose x (or y)
 // lies at or beyond cut on by room: the lines stay straight and on their pins
-// as the blocks beyond the cut move with them.
-void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, int room)
+// as the blocks beyond the cut move with them. Widens reach to the lines' far
+// corners as they then stand, so the pages grow without another walk.
+void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, int room, Reach& reach)
 {
     const auto shift = [&](CPoint& p) {
         if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
@@ -1229,8 +1257,10 @@ void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, in
     };
     for (CObject* o : doc.m_lineList) {
         auto* l = static_cast<CConnectLineObj*>(o);
-        for (CPoint& p : l->m_route.Vector())
+        for (CPoint& p : l->m_route.Vector()) {
             shift(p);
+            reach.Line(p);
+        }
         for (INT_PTR j = 0; j < l->m_junctions.GetSize(); ++j)
             shift(l->m_junctions[j]);
         shift(l->m_ptStart);
@@ -1709,13 +1739,16 @@ int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
         }
     }
     const int cut = CutClear(across, side < 0 ? x : x + 1, side);
-    for (auto [b, x0] : at)
+    Reach reach;
+    for (auto [b, x0] : at) {
         if (x0 >= cut) {
             b->m_ptPos.x += room;
             b->m_ptSaved = b->m_ptPos;
         }
-    ShiftLinesFrom(*doc, &POINT::x, cut, room);
-    GrowDiagramToHold();
+        reach.Block(b);
+    }
+    ShiftLinesFrom(*doc, &POINT::x, cut, room, reach);
+    GrowDiagramTo(reach.right, reach.bottom);
     return cut;
 }
 
@@ -1738,27 +1771,33 @@ void CDiagramViewBase::LowerRowsFrom(int y, int room)
         }
     }
     const int cut = CutClear(across, y, -1);
-    for (auto [b, y0] : at)
+    Reach reach;
+    for (auto [b, y0] : at) {
         if (y0 >= cut) {
             b->m_ptPos.y += room;
             b->m_ptSaved = b->m_ptPos;
         }
-    ShiftLinesFrom(*doc, &POINT::y, cut, room);
-    GrowDiagramToHold();
+        reach.Block(b);
+    }
+    ShiftLinesFrom(*doc, &POINT::y, cut, room, reach);
+    GrowDiagramTo(reach.right, reach.bottom);
 }
 
 void CDiagramViewBase::GrowDiagramToHold()
 {
     CZorelDoc* doc = GetZorelDoc();
-    long long right = 0, bottom = 0;
-    for (CObject* o : doc->m_blockList) {
-        const auto* b = static_cast<CBlockObj*>(o);
-        right = std::max<long long>(right, b->m_ptPos.x + b->m_size.cx + kRoom);
-        bottom = std::max<long long>(bottom, b->m_ptPos.y + b->m_size.cy + kPinStub);
-    }
+    Reach reach;
+    for (CObject* o : doc->m_blockList)
+        reach.Block(static_cast<CBlockObj*>(o));
     for (CObject* o : doc->m_lineList)
         for (const CPoint& p : static_cast<CConnectLineObj*>(o)->m_route.Vector())
-            right = std::max<long long>(right, p.x + kPinStub), bottom = std::max<long long>(bottom, p.y + kPinStub);
+            reach.Line(p);
+    GrowDiagramTo(reach.right, reach.bottom);
+}
+
+void CDiagramViewBase::GrowDiagramTo(long long right, long long bottom)
+{
+    CZorelDoc* doc = GetZorelDoc();
     const int w = std::max(1, static_cast<int>(doc->m_sizeScreen.cx));
     const int h = std::max(1, static_cast<int>(doc->m_sizeScreen.cy));
     if (right <= doc->m_rectDiagram.right && bottom <= doc->m_rectDiagram.bottom)

@@ -582,6 +582,8 @@ public:
     void LowerRowsFrom(int y, int room);
     // Pages enough for every block and line.
     void GrowDiagramToHold();
+    // Pages enough to reach right and bottom.
+    void GrowDiagramTo(long long right, long long bottom);
     // While the cuts run: where the search of the wider shells from a place
     // (left, top, female) last found room. Places only fill up as the
     // cuts go on, so the next connector there searches on from that step.
