@@ -1286,8 +1286,10 @@ int TrunkClearOfLabels(CDiagramViewBase& view, CZorelDoc& doc,
     std::vector<std::pair<int, int>> across; // the columns they take
     for (CObject* o : doc.m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
+        if (!CDiagramViewBase::IsJumpConnector(b))
+            continue;
         const auto it = texts.find(b);
-        if (!CDiagramViewBase::IsJumpConnector(b) || it == texts.end() ||
+        if (it == texts.end() ||
             view.PinPoint(b, CDiagramViewBase::IsMaleConnector(b) ? 0 : BLOCK_FIRST_OUTPUT, 0).x >= cut)
             continue;
         for (const Text& t : it->second)
@@ -1310,6 +1312,20 @@ int TrunkClearOfLabels(CDiagramViewBase& view, CZorelDoc& doc,
 // end, and every place it passes so is one that span stands across.
 int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
 {
+    // Most cuts clear in a step or two: a few walks of the spans find them
+    // without putting every span in order.
+    for (int cut = from, walks = 0; walks < 4; ++walks) {
+        bool across = false;
+        int next = cut;
+        for (const auto& [left, right] : spans)
+            if (left < cut && right >= cut) {
+                across = true;
+                next = side < 0 ? std::min(next, left) : std::max(next, right + 1);
+            }
+        if (!across)
+            return cut;
+        cut = next;
+    }
     // Those a move the side's way may meet, nearest first.
     if (side < 0) {
         std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
