@@ -239,7 +239,11 @@ void CZorelDoc::AppendBlock(CBlockObj* block)
 
 void CZorelDoc::RemoveBlockFromList(CBlockObj* block)
 {
-    if (POSITION pos = m_blockList.Find(block)) {
+    // From the tail: what goes is mostly what came last, the connectors.
+    POSITION pos = m_blockList.GetTailPosition();
+    while (pos && m_blockList.GetAt(pos) != block)
+        m_blockList.GetPrev(pos);
+    if (pos) {
         m_blockList.RemoveAt(pos);
         m_numbers.Removed(block);
         if (m_pConnectorIndex)

@@ -837,10 +837,12 @@ public:
                                   std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* apart = nullptr,
                                   std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* touching = nullptr) const
     {
-        std::set<Connection> out;
+        // The same connection misreads many times over: gathered, then put
+        // in order once, the first of each kept as a set keeps it.
+        std::vector<Connection> found;
         const auto redo = [&](std::optional<Connection> c) {
             if (c)
-                out.insert(*c);
+                found.push_back(*c);
         };
         // Of two lines that misread together, the one not drawn by this
         // pass yet goes; else both.
@@ -961,6 +963,10 @@ public:
                 });
             }
         }
+        std::stable_sort(found.begin(), found.end());
+        std::set<Connection> out;
+        for (const Connection& c : found)
+            out.emplace_hint(out.end(), c);
         return out;
     }
 
