@@ -403,6 +403,17 @@ public:
         for (auto& [left, ways] : m_byLeft)
             std::sort(ways.begin(), ways.end(), [](const Way& a, const Way& b) { return a.area.top < b.area.top; });
     }
+    // The way into the pin at o goes: its line is drawn.
+    void Forget(const Connection& c, CPoint o)
+    {
+        const auto it = m_byLeft.find(o.x - kWayIn);
+        if (it == m_byLeft.end())
+            return;
+        std::vector<Way>& ways = it->second;
+        ways.erase(std::remove_if(ways.begin(), ways.end(),
+                                  [&](const Way& w) { return w.into.consumer == c.consumer && w.into.pin == c.pin; }),
+                   ways.end());
+    }
     // Whether a way that meets the area passes the test.
     template <class F> bool Any(const CRect& area, F&& test) const
     {
@@ -1515,6 +1526,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
             if (state.failed)
                 break; // the picture as it came is put back
             state.pending.erase(r.c);
+            state.ways.Forget(r.c, PinPoint(r.c.consumer, r.c.pin, 0));
             if (DrawSettledPair(state, r.c.consumer, r.c.pin, r.source, r.sourcePin)) {
                 settled.insert(r.c);
                 ++redrawn;
