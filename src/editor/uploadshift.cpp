@@ -97,6 +97,7 @@ public:
         std::vector<Span>& spans = of->classes[k];
         spans.insert(std::upper_bound(spans.begin(), spans.end(), s, Earlier), s);
     }
+    bool Empty() const { return m_short.empty() && m_long.empty(); }
     void Sort()
     {
         std::sort(m_short.begin(), m_short.end(), Earlier);
@@ -163,8 +164,9 @@ public:
     void Sort()
     {
         for (Lists* lists : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds})
-            for (auto& [band, list] : *lists)
-                list.Sort();
+            for (SpanList& list : lists->lists)
+                if (!list.Empty()) // the bands filed by now: one first filed later keeps its wires as they came
+                    list.Sort();
     }
     const Wire& operator[](size_t i) const { return m_all[i]; }
     // Whether a filed wire of another source than skip that may touch w
@@ -173,7 +175,7 @@ public:
     {
         const auto look = [&](const Lists& lists, int at, int lo, int hi) {
             for (int band = Band(at - near); band <= Band(at + near); ++band)
-                if (const auto it = lists.find(band); it != lists.end() && it->second.Any(lo, hi, skip, test))
+                if (const SpanList* list = lists.Find(band); list && list->Any(lo, hi, skip, test))
                     return true;
             return false;
         };
@@ -191,7 +193,29 @@ public:
 
 private:
     static int Band(int v) { return DivDown(v, 8); }
-    using Lists = std::unordered_map<int, SpanList>;
+    // The lists of the bands from the lowest filed on, each found without hashing.
+    struct Lists {
+        int first = 0;
+        std::vector<SpanList> lists;
+        SpanList& operator[](int band)
+        {
+            if (lists.empty())
+                first = band;
+            if (band < first) {
+                lists.insert(lists.begin(), static_cast<size_t>(first - band), SpanList{});
+                first = band;
+            }
+            if (static_cast<size_t>(band - first) >= lists.size())
+                lists.resize(static_cast<size_t>(band - first) + 1);
+            return lists[static_cast<size_t>(band - first)];
+        }
+        const SpanList* Find(int band) const
+        {
+            return band >= first && static_cast<size_t>(band - first) < lists.size()
+                       ? &lists[static_cast<size_t>(band - first)]
+                       : nullptr;
+        }
+    };
     std::vector<Wire> m_all;
     Lists m_rows, m_columns, m_rowEnds, m_columnEnds;
 };
