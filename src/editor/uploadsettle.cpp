@@ -171,7 +171,12 @@ public:
         };
         for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds}) {
             const bool byX = lines == &m_columns || lines == &m_rowEnds;
-            for (Line& line : *lines) {
+            // A column before the cut stays where it is, all of it.
+            auto first = lines != &m_columns ? lines->begin()
+                                             : std::lower_bound(lines->begin(), lines->end(), cut,
+                                                                [](const Line& l, int v) { return l.at < v; });
+            for (auto it = first; it != lines->end(); ++it) {
+                Line& line = *it;
                 if (byX && line.at >= cut)
                     line.at += room;
                 for (Group& g : line.groups) {
