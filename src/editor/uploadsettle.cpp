@@ -642,20 +642,18 @@ public:
         // sender, which may have come since the line was filed: not where
         // no line into a connector came, nothing went and no block came.
         const auto blocks = static_cast<size_t>(m_doc.m_blockList.GetCount());
-        if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks)) {
-            // A receiver's lines come in runs: each reads its sender's line once.
-            std::pair<const CBlockObj*, const CBlockObj*> last{nullptr, nullptr};
-            bool known = false;
+        // A receiver's lines come in runs: each reads its sender's line once.
+        std::pair<const CBlockObj*, const CBlockObj*> last{nullptr, nullptr};
+        bool known = false;
+        const auto sourceOf = [&](const CConnectLineObj* l) {
+            CBlockObj* end = OutputEnd(l).first;
+            if (!known || last.first != end)
+                last = {end, SourceAt(end)}, known = true;
+            return last.second;
+        };
+        if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks))
             m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
-                                   [&](const CConnectLineObj* l) -> const CBlockObj* {
-                                       if (IsGone(l))
-                                           return nullptr;
-                                       CBlockObj* end = OutputEnd(l).first;
-                                       if (!known || last.first != end)
-                                           last = {end, SourceAt(end)}, known = true;
-                                       return last.second;
-                                   });
-        }
+                                   [&](const CConnectLineObj* l) { return IsGone(l) ? nullptr : sourceOf(l); });
         m_nSourcesRead = {m_nSourceChanges, blocks};
         m_blocks.added.Clear();
         m_texts.added.Clear();
@@ -672,7 +670,7 @@ public:
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
             if (HasDots(l)) // most have none: their source is not read
-                AddDots(l, SourceOf(l));
+                AddDots(l, sourceOf(l));
         }
         m_firstTry.clear();
     }
