@@ -378,6 +378,30 @@ private:
     int m_held = 0;
 };
 
+// A server on a clock turned by hand, whose threads the gate holds as they
+// come to collect events.
+struct GatedServer {
+    GatedServer()
+    {
+        server.SetClock(clock.Reader());
+        server.SetBeforeCollecting(gate.Hook());
+    }
+    // Its threads are known once it has started.
+    bool Start(IModbusSlaveData* data)
+    {
+        const std::vector<id_t> before = Tasks();
+        if (server.Start(data, 0, kLoopback) != 0)
+            return false;
+        threads = TasksSince(before);
+        return true;
+    }
+    HandClock clock;
+    CollectGate gate;
+    CModbusTcpServer server;
+    CollectGate::LetGo letGo{&gate};
+    std::vector<id_t> threads;
+};
+
 // A look of ten seconds: longer than any client here pauses between an
 // answer and its next request, however busy the machine.
 constexpr int kLookOutlastingAnyPauseUs = 10'000'000;
@@ -921,32 +945,26 @@ TEST_P(TcpServerTest, AnUnreadRequestKeepsItsConnectionAtTheLimit)
 {
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
-    HandClock clock;
-    CollectGate gate;
-    CModbusTcpServer server;
-    server.SetClock(clock.Reader());
-    server.SetBeforeCollecting(gate.Hook());
-    CollectGate::LetGo letGo{&gate};
-    const std::vector<id_t> before = Tasks();
-    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
-    const std::vector<id_t> threads = TasksSince(before);
+    GatedServer gated;
+    ASSERT_TRUE(gated.Start(&m_data));
+    CModbusTcpServer& server = gated.server;
     server.SetMaxConnections(2);
     const int asker = Raw(server.GetPort());
     ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 1; }, 20000));
     const int silent = Raw(server.GetPort());
     ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 2; }, 20000));
-    clock.Pass(CModbusTcpServer::kIdleGraceMs);
+    gated.clock.Pass(CModbusTcpServer::kIdleGraceMs);
     // No event of the two is left for the thread let go; the watcher comes
     // round at the end of its wait.
-    UntilAsleep(threads);
-    gate.Hold([] { return true; });
-    ASSERT_TRUE(gate.WaitHeld(1));
+    UntilAsleep(gated.threads);
+    gated.gate.Hold([] { return true; });
+    ASSERT_TRUE(gated.gate.WaitHeld(1));
     const int newcomer = Raw(server.GetPort());
     SendAll(newcomer, Ask7005(1));
     ASSERT_TRUE(Acknowledged(newcomer));
     SendAll(asker, Ask7005(2));
     ASSERT_TRUE(Acknowledged(asker));
-    gate.Hold(nullptr);
+    gated.gate.Hold(nullptr);
     bool closed = false;
     EXPECT_EQ(Receive(asker, 11, &closed), Answer4242(2));
     EXPECT_EQ(Receive(newcomer, 11, &closed), Answer4242(1));
@@ -967,26 +985,21 @@ TEST_P(TcpServerTest, ASilentPeerHeldWhenRoomIsWantedMakesItOnceLetGo)
 {
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
-    HandClock clock;
-    CollectGate gate;
-    CModbusTcpServer server;
-    server.SetClock(clock.Reader());
-    server.SetBeforeCollecting(gate.Hook());
-    CollectGate::LetGo letGo{&gate};
-    const std::vector<id_t> before = Tasks();
-    ASSERT_EQ(server.Start(&m_data, 0, kLoopback), 0);
+    GatedServer gated;
+    ASSERT_TRUE(gated.Start(&m_data));
+    CModbusTcpServer& server = gated.server;
     // Every thread but the watcher waits to be called: none other reads the
     // peer's event before the gate.
-    UntilAsleep(TasksSince(before));
+    UntilAsleep(gated.threads);
     server.SetMaxConnections(1);
-    gate.Hold([&server] { return server.GetConnectionCount() == 1; });
+    gated.gate.Hold([&server] { return server.GetConnectionCount() == 1; });
     const int peer = Raw(server.GetPort());
-    ASSERT_TRUE(gate.WaitHeld(1));
-    clock.Pass(CModbusTcpServer::kIdleGraceMs);
+    ASSERT_TRUE(gated.gate.WaitHeld(1));
+    gated.clock.Pass(CModbusTcpServer::kIdleGraceMs);
     const int newcomer = Raw(server.GetPort());
     SendAll(newcomer, Ask7005(1));
     ASSERT_TRUE(Acknowledged(newcomer));
-    gate.Hold(nullptr);
+    gated.gate.Hold(nullptr);
     bool closed = false;
     EXPECT_EQ(Receive(newcomer, 11, &closed), Answer4242(1));
     Receive(peer, 1, &closed);
