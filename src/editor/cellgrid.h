@@ -13,6 +13,22 @@
 // a / b rounded down.
 inline int DivDown(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
+// The element for key k of a vector that holds the keys from *first on,
+// grown either way to hold k.
+template <class T>
+T& GrownTo(std::vector<T>& v, int* first, int k)
+{
+    if (v.empty())
+        *first = k;
+    if (k < *first) {
+        v.insert(v.begin(), static_cast<size_t>(*first - k), T{});
+        *first = k;
+    }
+    if (static_cast<size_t>(k - *first) >= v.size())
+        v.resize(static_cast<size_t>(k - *first) + 1);
+    return v[static_cast<size_t>(k - *first)];
+}
+
 // Do the areas overlap by more than an edge?
 inline bool Meets(const CRect& a, const CRect& b)
 {

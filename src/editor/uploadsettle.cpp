@@ -511,18 +511,7 @@ private:
         std::vector<T> items;
     };
     int Cell(int v) const { return DivDown(v, m_nCell); }
-    Row& RowAt(int cy)
-    {
-        if (m_rows.empty())
-            m_nRow0 = cy;
-        if (cy < m_nRow0) {
-            m_rows.insert(m_rows.begin(), static_cast<size_t>(m_nRow0 - cy), Row{});
-            m_nRow0 = cy;
-        }
-        if (static_cast<size_t>(cy - m_nRow0) >= m_rows.size())
-            m_rows.resize(static_cast<size_t>(cy - m_nRow0) + 1);
-        return m_rows[static_cast<size_t>(cy - m_nRow0)];
-    }
+    Row& RowAt(int cy) { return GrownTo(m_rows, &m_nRow0, cy); }
     // The row's items where their owners stand, those of filings that no
     // longer hold left out for good.
     void Order(Row& row) const
@@ -1378,6 +1367,41 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
     }
 }
 
+// Moves the blocks and lines that lie from the cut on room further along the
+// axis, the cut being the nearest place from `from` on (side's way) that no
+// block's body, widened by margin, stands across; returns the cut. A jump
+// connector goes with its pin's side.
+int ShiftFromClearCut(CDiagramViewBase& view, CZorelDoc& doc, decltype(POINT::x) POINT::*along,
+                      decltype(SIZE::cx) SIZE::*extent, int margin, int from, int side, int room, Reach& reach)
+{
+    std::vector<std::pair<int, int>> across;
+    std::vector<std::pair<CBlockObj*, int>> at; // each block by the place that takes it across
+    across.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
+    at.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
+    for (CObject* o : doc.m_blockList) {
+        auto* b = static_cast<CBlockObj*>(o);
+        if (CDiagramViewBase::IsMaleConnector(b)) {
+            at.emplace_back(b, view.PinPoint(b, 0, 0).*along);
+        } else if (CDiagramViewBase::IsFemaleConnector(b)) {
+            at.emplace_back(b, view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).*along);
+        } else {
+            const int p = b->m_ptPos.*along;
+            at.emplace_back(b, p);
+            across.emplace_back(p - margin, p + b->m_size.*extent + margin);
+        }
+    }
+    const int cut = CutClear(across, from, side);
+    for (auto [b, p] : at) {
+        if (p >= cut) {
+            b->m_ptPos.*along += room;
+            b->m_ptSaved = b->m_ptPos;
+        }
+        reach.Block(b);
+    }
+    ShiftLinesFrom(doc, along, cut, room, reach);
+    return cut;
+}
+
 int LabelLength(CZorelDoc& doc, CBlockObj* b)
 {
     int n = doc.GetOperandName(b).GetLength();
@@ -1755,68 +1779,21 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
 
 int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
 {
-    CZorelDoc* doc = GetZorelDoc();
     // The cut runs where no block (with its pins) stands across it. Texts
     // move with their blocks: a cut across another row's texts still opens
-    // the room between a gap's lanes and the pins they feed. A jump
-    // connector goes with its pin's side.
-    std::vector<std::pair<int, int>> across;
-    std::vector<std::pair<CBlockObj*, int>> at; // each block by the x that takes it across
-    across.reserve(static_cast<size_t>(doc->m_blockList.GetCount()));
-    at.reserve(static_cast<size_t>(doc->m_blockList.GetCount()));
-    for (CObject* o : doc->m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (IsMaleConnector(b)) {
-            at.emplace_back(b, PinPoint(b, 0, 0).x);
-        } else if (IsFemaleConnector(b)) {
-            at.emplace_back(b, PinPoint(b, BLOCK_FIRST_OUTPUT, 0).x);
-        } else {
-            at.emplace_back(b, b->m_ptPos.x);
-            across.emplace_back(b->m_ptPos.x - kPinStub, b->m_ptPos.x + b->m_size.cx + kPinStub);
-        }
-    }
-    const int cut = CutClear(across, side < 0 ? x : x + 1, side);
+    // the room between a gap's lanes and the pins they feed.
     Reach reach;
-    for (auto [b, x0] : at) {
-        if (x0 >= cut) {
-            b->m_ptPos.x += room;
-            b->m_ptSaved = b->m_ptPos;
-        }
-        reach.Block(b);
-    }
-    ShiftLinesFrom(*doc, &POINT::x, cut, room, reach);
+    const int cut = ShiftFromClearCut(*this, *GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, side < 0 ? x : x + 1,
+                                      side, room, reach);
     GrowDiagramTo(reach.right, reach.bottom);
     return cut;
 }
 
 void CDiagramViewBase::LowerRowsFrom(int y, int room)
 {
-    CZorelDoc* doc = GetZorelDoc();
-    // The cut runs where no block's body stands across it; a jump connector
-    // goes with its pin's side.
-    std::vector<std::pair<int, int>> across;
-    std::vector<std::pair<CBlockObj*, int>> at; // each block by the y that takes it across
-    for (CObject* o : doc->m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (IsMaleConnector(b)) {
-            at.emplace_back(b, PinPoint(b, 0, 0).y);
-        } else if (IsFemaleConnector(b)) {
-            at.emplace_back(b, PinPoint(b, BLOCK_FIRST_OUTPUT, 0).y);
-        } else {
-            at.emplace_back(b, b->m_ptPos.y);
-            across.emplace_back(b->m_ptPos.y - 1, b->m_ptPos.y + b->m_size.cy + 1);
-        }
-    }
-    const int cut = CutClear(across, y, -1);
+    // The cut runs where no block's body stands across it.
     Reach reach;
-    for (auto [b, y0] : at) {
-        if (y0 >= cut) {
-            b->m_ptPos.y += room;
-            b->m_ptSaved = b->m_ptPos;
-        }
-        reach.Block(b);
-    }
-    ShiftLinesFrom(*doc, &POINT::y, cut, room, reach);
+    ShiftFromClearCut(*this, *GetZorelDoc(), &POINT::y, &SIZE::cy, 1, y, -1, room, reach);
     GrowDiagramTo(reach.right, reach.bottom);
 }
 

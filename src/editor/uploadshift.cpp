@@ -7,6 +7,7 @@
 // again as the gesture finds them.
 #include "blocks/connectors.h"
 #include "document/zoreldoc.h"
+#include "editor/cellgrid.h"
 #include "editor/uploadlanes_util.h"
 #include "editor/viewbase.h"
 
@@ -197,18 +198,7 @@ private:
     struct Lists {
         int first = 0;
         std::vector<SpanList> lists;
-        SpanList& operator[](int band)
-        {
-            if (lists.empty())
-                first = band;
-            if (band < first) {
-                lists.insert(lists.begin(), static_cast<size_t>(first - band), SpanList{});
-                first = band;
-            }
-            if (static_cast<size_t>(band - first) >= lists.size())
-                lists.resize(static_cast<size_t>(band - first) + 1);
-            return lists[static_cast<size_t>(band - first)];
-        }
+        SpanList& operator[](int band) { return GrownTo(lists, &first, band); }
         const SpanList* Find(int band) const
         {
             return band >= first && static_cast<size_t>(band - first) < lists.size()
