@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 // a / b rounded down.
@@ -243,4 +244,127 @@ private:
     std::vector<Slot> m_slots; // a power of two in size, at most half used
     size_t m_nUsed = 0;
     std::vector<Node> m_items;
+};
+
+// Items filed once and then read, met as a CellGrid meets them: each column
+// of cells holds its filings together, by cell and then as filed, made when
+// first read after a filing. A long line's visit reads one stretch of a
+// column's filings, not a table's slot for every filled cell it passes.
+template <class T> class PackedGrid {
+public:
+    explicit PackedGrid(int cell) : m_nCell(cell) {}
+    void Clear()
+    {
+        m_filed.clear();
+        m_bPacked = false;
+    }
+    void File(const CRect& r, const T& item)
+    {
+        m_filed.push_back({CRect(Cell(r.left), Cell(r.top), Cell(r.right), Cell(r.bottom)), item});
+        m_bPacked = false;
+    }
+    template <class F> void Visit(const CRect& area, F&& visit) const
+    {
+        Each(area, [&](const T& item) {
+            visit(item);
+            return false;
+        });
+    }
+    // Whether test holds for an item filed in the area's cells; stops at the first.
+    template <class F> bool Any(const CRect& area, F&& test) const { return Each(area, test); }
+
+private:
+    struct Filing {
+        CRect cells;
+        T item;
+    };
+    struct Entry {
+        int cy;
+        T item;
+    };
+    int Cell(int v) const { return DivDown(v, m_nCell); }
+    template <class F> bool Each(const CRect& area, F&& test) const
+    {
+        if (!m_bPacked)
+            Pack();
+        const int top = Cell(area.top), bottom = Cell(area.bottom);
+        const int from = std::max(Cell(area.left), m_nX0), to = std::min(Cell(area.right), m_nX0 + m_nW - 1);
+        for (int cx = from; cx <= to; ++cx) {
+            const auto begin = m_entries.begin() + m_columns[static_cast<size_t>(cx - m_nX0)];
+            const auto end = m_entries.begin() + m_columns[static_cast<size_t>(cx - m_nX0) + 1];
+            for (auto e = std::lower_bound(begin, end, top, [](const Entry& x, int v) { return x.cy < v; });
+                 e != end && e->cy <= bottom; ++e)
+                if (test(e->item))
+                    return true;
+        }
+        return false;
+    }
+    // By column, then row, each kept in the order before: by row first, then column.
+    void Pack() const
+    {
+        m_bPacked = true;
+        m_entries.clear();
+        m_columns.assign(1, 0);
+        m_nX0 = m_nW = 0;
+        if (m_filed.empty())
+            return;
+        int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+        size_t n = 0;
+        for (const Filing& f : m_filed) {
+            x0 = std::min<int>(x0, f.cells.left), y0 = std::min<int>(y0, f.cells.top);
+            x1 = std::max<int>(x1, f.cells.right), y1 = std::max<int>(y1, f.cells.bottom);
+            n += static_cast<size_t>(f.cells.right - f.cells.left + 1) * static_cast<size_t>(f.cells.bottom - f.cells.top + 1);
+        }
+        m_nX0 = x0;
+        m_nW = x1 - x0 + 1;
+        struct Spot {
+            int cx, cy;
+            uint32_t filing;
+        };
+        std::vector<Spot> cells;
+        cells.reserve(n);
+        for (uint32_t i = 0; i < m_filed.size(); ++i) {
+            const CRect& c = m_filed[i].cells;
+            for (int cx = c.left; cx <= c.right; ++cx)
+                for (int cy = c.top; cy <= c.bottom; ++cy)
+                    cells.push_back({cx, cy, i});
+        }
+        // Far-flung items: a counting sort would count through the empty rows and columns.
+        const long long rows = static_cast<long long>(y1) - y0 + 1;
+        if (rows + m_nW > 4 * static_cast<long long>(n) + 4096) {
+            std::sort(cells.begin(), cells.end(), [](const Spot& a, const Spot& b) {
+                return std::tie(a.cx, a.cy, a.filing) < std::tie(b.cx, b.cy, b.filing);
+            });
+        } else {
+            std::vector<Spot> byRow(n);
+            std::vector<size_t> at(static_cast<size_t>(rows) + 1, 0);
+            for (const Spot& c : cells)
+                ++at[static_cast<size_t>(c.cy - y0) + 1];
+            for (size_t k = 1; k < at.size(); ++k)
+                at[k] += at[k - 1];
+            for (const Spot& c : cells)
+                byRow[at[static_cast<size_t>(c.cy - y0)]++] = c;
+            std::vector<size_t> col(static_cast<size_t>(m_nW) + 1, 0);
+            for (const Spot& c : byRow)
+                ++col[static_cast<size_t>(c.cx - x0) + 1];
+            for (size_t k = 1; k < col.size(); ++k)
+                col[k] += col[k - 1];
+            for (const Spot& c : byRow)
+                cells[col[static_cast<size_t>(c.cx - x0)]++] = c;
+        }
+        m_entries.reserve(n);
+        m_columns.assign(static_cast<size_t>(m_nW) + 1, 0);
+        for (const Spot& c : cells) {
+            m_entries.push_back({c.cy, m_filed[c.filing].item});
+            ++m_columns[static_cast<size_t>(c.cx - x0) + 1];
+        }
+        for (size_t k = 1; k < m_columns.size(); ++k)
+            m_columns[k] += m_columns[k - 1];
+    }
+    int m_nCell;
+    std::vector<Filing> m_filed;
+    mutable bool m_bPacked = false;
+    mutable std::vector<Entry> m_entries;  // by column, row, filing
+    mutable std::vector<size_t> m_columns; // where each column's entries start, from m_nX0
+    mutable int m_nX0 = 0, m_nW = 0;
 };

@@ -559,7 +559,7 @@ public:
         standing.Moved();
     }
     RowGrid<T> standing;
-    CellGrid<T> first{32};
+    PackedGrid<T> first{32};
     CellGrid<T> added{32};
     bool moved = false;
 };
@@ -605,10 +605,8 @@ public:
         : m_view(view), m_doc(doc), m_textCache(textCache), m_bLabels(labels)
     {
         // A bit per cell of the diagram: a long line's checks read the filled cells alone.
-        for (auto* grid : {&m_blocks.first, &m_blocks.added})
-            grid->Cover(doc.m_rectDiagram);
-        for (auto* grid : {&m_texts.first, &m_texts.added})
-            grid->Cover(doc.m_rectDiagram);
+        m_blocks.added.Cover(doc.m_rectDiagram);
+        m_texts.added.Cover(doc.m_rectDiagram);
         m_dots.Cover(doc.m_rectDiagram);
         size_t next = 0;
         for (CObject* o : doc.m_blockList)

@@ -71,4 +71,46 @@ TEST(CellGrid, VisitsMeetTheItemsOfTheAreasCellsInOrderInsideAndOutsideTheBits)
     }
 }
 
+TEST(PackedGrid, VisitsMeetTheItemsOfTheAreasCellsInOrderNearAndFarFlung)
+{
+    constexpr int kCell = 32;
+    std::mt19937 rng(11);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // Items over a picture, and a few far off it: packed by counting, then by sorting.
+    for (const int far : {0, 40'000'000}) {
+        SCOPED_TRACE(far);
+        PackedGrid<int> grid(kCell);
+        std::vector<CRect> filed;
+        // Filled again after a clear; one more item filed after reads is met too.
+        for (int fill = 0; fill < 2; ++fill) {
+            grid.Clear();
+            filed.clear();
+            for (int i = 0; i < 601; ++i) {
+                if (i == 600)
+                    EXPECT_FALSE(grid.Any(CRect(-5000, -5000, 5000, 5000), [](int j) { return j == 600; }));
+                int x = pick(-300, 4300), y = pick(-300, 12000);
+                if (far && i % 100 == 0)
+                    x += i % 200 ? far : -far, y -= far;
+                filed.emplace_back(x, y, x + pick(0, 120), y + pick(0, 120));
+                grid.File(filed.back(), i);
+            }
+            for (int q = 0; q < 400; ++q) {
+                // Boxes, long lines across and along the columns, and the items' own boxes.
+                const int x = pick(-400, 4400), y = pick(-400, 12100), kind = q % 4;
+                const CRect area = kind == 0   ? CRect(x, y, x + pick(0, 200), y + pick(0, 200))
+                                   : kind == 1 ? CRect(x, y, x + 1, y + pick(0, 12000))
+                                   : kind == 2 ? CRect(x, y, x + pick(0, 4000), y + 1)
+                                               : filed[static_cast<size_t>(q % 7 ? pick(0, 600) : q % 601 / 100 * 100)];
+                std::vector<int> met;
+                grid.Visit(area, [&](int i) { met.push_back(i); });
+                const std::vector<int> walked = Walked(filed, area, kCell);
+                ASSERT_EQ(met, walked) << area.left << "," << area.top << " " << area.right << "," << area.bottom;
+                const int wanted = pick(0, 600);
+                EXPECT_EQ(grid.Any(area, [&](int i) { return i == wanted; }),
+                          std::find(walked.begin(), walked.end(), wanted) != walked.end());
+            }
+        }
+    }
+}
+
 } // namespace
