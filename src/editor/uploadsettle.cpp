@@ -842,7 +842,8 @@ public:
         // in order once, the first of each kept as a set keeps it.
         std::vector<Connection> found;
         const auto redo = [&](std::optional<Connection> c) {
-            if (c)
+            // A line's segments find its connection again and again in a row.
+            if (c && (found.empty() || found.back().consumer != c->consumer || found.back().pin != c->pin))
                 found.push_back(*c);
         };
         // Of two lines that misread together, the one not drawn by this
