@@ -7,8 +7,9 @@
 #include "platform/geometry.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 // a / b rounded down.
@@ -246,10 +247,11 @@ private:
     std::vector<Node> m_items;
 };
 
-// Items filed once and then read, met as a CellGrid meets them: each column
-// of cells holds its filings together, by cell and then as filed, made when
-// first read after a filing. A long line's visit reads one stretch of a
-// column's filings, not a table's slot for every filled cell it passes.
+// Items filed once and then read, met as a CellGrid meets them: the filings
+// lie together by column of cells, by cell and then as filed, and again by
+// row, made when first read after a filing. A long line's visit reads one
+// stretch of filings a column (or a row) along it, not a table's slot for
+// every filled cell it passes.
 template <class T> class PackedGrid {
 public:
     explicit PackedGrid(int cell) : m_nCell(cell) {}
@@ -263,15 +265,21 @@ public:
         m_filed.push_back({CRect(Cell(r.left), Cell(r.top), Cell(r.right), Cell(r.bottom)), item});
         m_bPacked = false;
     }
+    // In a CellGrid's order: column by column, each cell's items as filed.
     template <class F> void Visit(const CRect& area, F&& visit) const
     {
-        Each(area, [&](const T& item) {
+        Each(area, false, [&](const T& item) {
             visit(item);
             return false;
         });
     }
-    // Whether test holds for an item filed in the area's cells; stops at the first.
-    template <class F> bool Any(const CRect& area, F&& test) const { return Each(area, test); }
+    // Whether test holds for an item filed in the area's cells; stops at the
+    // first. The cells are read row by row where the area has fewer rows
+    // than columns: each item still once for each of its cells there.
+    template <class F> bool Any(const CRect& area, F&& test) const
+    {
+        return Each(area, Cell(area.bottom) - Cell(area.top) < Cell(area.right) - Cell(area.left), test);
+    }
 
 private:
     struct Filing {
@@ -279,92 +287,96 @@ private:
         T item;
     };
     struct Entry {
-        int cy;
+        int along; // the cell's row in a column, its column in a row
         T item;
     };
+    // The filings by column (or row): each filled one by where its filings start.
+    struct Lines {
+        std::vector<Entry> entries;
+        std::vector<std::pair<int, size_t>> starts;
+    };
+    struct Spot {
+        int cx, cy;
+        uint32_t filing;
+    };
     int Cell(int v) const { return DivDown(v, m_nCell); }
-    template <class F> bool Each(const CRect& area, F&& test) const
+    template <class F> bool Each(const CRect& area, bool byRows, F&& test) const
     {
         if (!m_bPacked)
             Pack();
-        const int top = Cell(area.top), bottom = Cell(area.bottom);
-        const int from = std::max(Cell(area.left), m_nX0), to = std::min(Cell(area.right), m_nX0 + m_nW - 1);
-        for (int cx = from; cx <= to; ++cx) {
-            const auto begin = m_entries.begin() + m_columns[static_cast<size_t>(cx - m_nX0)];
-            const auto end = m_entries.begin() + m_columns[static_cast<size_t>(cx - m_nX0) + 1];
-            for (auto e = std::lower_bound(begin, end, top, [](const Entry& x, int v) { return x.cy < v; });
-                 e != end && e->cy <= bottom; ++e)
+        const Lines& lines = byRows ? m_rows : m_columns;
+        const int lo = Cell(byRows ? area.top : area.left), hi = Cell(byRows ? area.bottom : area.right);
+        const int from = Cell(byRows ? area.left : area.top), to = Cell(byRows ? area.right : area.bottom);
+        for (auto l = std::lower_bound(lines.starts.begin(), lines.starts.end(), std::make_pair(lo, size_t{0}));
+             l != lines.starts.end() && l->first <= hi; ++l) {
+            const auto begin = lines.entries.begin() + static_cast<std::ptrdiff_t>(l->second);
+            const auto end = l + 1 == lines.starts.end() ? lines.entries.end()
+                                                         : lines.entries.begin() + static_cast<std::ptrdiff_t>((l + 1)->second);
+            for (auto e = std::lower_bound(begin, end, from, [](const Entry& x, int v) { return x.along < v; });
+                 e != end && e->along <= to; ++e)
                 if (test(e->item))
                     return true;
         }
         return false;
     }
-    // By column, then row, each kept in the order before: by row first, then column.
     void Pack() const
     {
         m_bPacked = true;
-        m_entries.clear();
-        m_columns.assign(1, 0);
-        m_nX0 = m_nW = 0;
-        if (m_filed.empty())
-            return;
+        std::vector<Spot> spots;
         int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-        size_t n = 0;
-        for (const Filing& f : m_filed) {
-            x0 = std::min<int>(x0, f.cells.left), y0 = std::min<int>(y0, f.cells.top);
-            x1 = std::max<int>(x1, f.cells.right), y1 = std::max<int>(y1, f.cells.bottom);
-            n += static_cast<size_t>(f.cells.right - f.cells.left + 1) * static_cast<size_t>(f.cells.bottom - f.cells.top + 1);
-        }
-        m_nX0 = x0;
-        m_nW = x1 - x0 + 1;
-        struct Spot {
-            int cx, cy;
-            uint32_t filing;
-        };
-        std::vector<Spot> cells;
-        cells.reserve(n);
         for (uint32_t i = 0; i < m_filed.size(); ++i) {
             const CRect& c = m_filed[i].cells;
+            x0 = std::min<int>(x0, c.left), y0 = std::min<int>(y0, c.top);
+            x1 = std::max<int>(x1, c.right), y1 = std::max<int>(y1, c.bottom);
             for (int cx = c.left; cx <= c.right; ++cx)
                 for (int cy = c.top; cy <= c.bottom; ++cy)
-                    cells.push_back({cx, cy, i});
+                    spots.push_back({cx, cy, i});
         }
-        // Far-flung items: a counting sort would count through the empty rows and columns.
-        const long long rows = static_cast<long long>(y1) - y0 + 1;
-        if (rows + m_nW > 4 * static_cast<long long>(n) + 4096) {
-            std::sort(cells.begin(), cells.end(), [](const Spot& a, const Spot& b) {
-                return std::tie(a.cx, a.cy, a.filing) < std::tie(b.cx, b.cy, b.filing);
-            });
-        } else {
-            std::vector<Spot> byRow(n);
-            std::vector<size_t> at(static_cast<size_t>(rows) + 1, 0);
-            for (const Spot& c : cells)
-                ++at[static_cast<size_t>(c.cy - y0) + 1];
-            for (size_t k = 1; k < at.size(); ++k)
-                at[k] += at[k - 1];
-            for (const Spot& c : cells)
-                byRow[at[static_cast<size_t>(c.cy - y0)]++] = c;
-            std::vector<size_t> col(static_cast<size_t>(m_nW) + 1, 0);
-            for (const Spot& c : byRow)
-                ++col[static_cast<size_t>(c.cx - x0) + 1];
-            for (size_t k = 1; k < col.size(); ++k)
-                col[k] += col[k - 1];
-            for (const Spot& c : byRow)
-                cells[col[static_cast<size_t>(c.cx - x0)]++] = c;
+        if (spots.empty()) {
+            m_columns = m_rows = Lines{};
+            return;
         }
-        m_entries.reserve(n);
-        m_columns.assign(static_cast<size_t>(m_nW) + 1, 0);
-        for (const Spot& c : cells) {
-            m_entries.push_back({c.cy, m_filed[c.filing].item});
-            ++m_columns[static_cast<size_t>(c.cx - x0) + 1];
+        // Far-flung items: counting would count through the empty rows and columns.
+        const bool count = static_cast<long long>(x1) - x0 + static_cast<long long>(y1) - y0 <
+                           4 * static_cast<long long>(spots.size()) + 4096;
+        std::vector<Spot> sorted = spots;
+        Order(sorted, &Spot::cy, y0, y1, count);
+        Order(sorted, &Spot::cx, x0, x1, count);
+        Fill(m_columns, sorted, &Spot::cx, &Spot::cy);
+        Order(spots, &Spot::cx, x0, x1, count);
+        Order(spots, &Spot::cy, y0, y1, count);
+        Fill(m_rows, spots, &Spot::cy, &Spot::cx);
+    }
+    // In order of key from lo to hi, those of one key as they were.
+    static void Order(std::vector<Spot>& spots, int Spot::*key, int lo, int hi, bool count)
+    {
+        if (!count) {
+            std::stable_sort(spots.begin(), spots.end(), [key](const Spot& a, const Spot& b) { return a.*key < b.*key; });
+            return;
         }
-        for (size_t k = 1; k < m_columns.size(); ++k)
-            m_columns[k] += m_columns[k - 1];
+        std::vector<size_t> at(static_cast<size_t>(hi - lo) + 2, 0);
+        for (const Spot& s : spots)
+            ++at[static_cast<size_t>(s.*key - lo) + 1];
+        for (size_t k = 1; k < at.size(); ++k)
+            at[k] += at[k - 1];
+        std::vector<Spot> out(spots.size());
+        for (const Spot& s : spots)
+            out[at[static_cast<size_t>(s.*key - lo)]++] = s;
+        spots.swap(out);
+    }
+    void Fill(Lines& lines, const std::vector<Spot>& spots, int Spot::*line, int Spot::*along) const
+    {
+        lines.entries.clear();
+        lines.starts.clear();
+        lines.entries.reserve(spots.size());
+        for (const Spot& s : spots) {
+            if (lines.starts.empty() || lines.starts.back().first != s.*line)
+                lines.starts.emplace_back(s.*line, lines.entries.size());
+            lines.entries.push_back({s.*along, m_filed[s.filing].item});
+        }
     }
     int m_nCell;
     std::vector<Filing> m_filed;
     mutable bool m_bPacked = false;
-    mutable std::vector<Entry> m_entries;  // by column, row, filing
-    mutable std::vector<size_t> m_columns; // where each column's entries start, from m_nX0
-    mutable int m_nX0 = 0, m_nW = 0;
+    mutable Lines m_columns, m_rows;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -71,7 +72,7 @@ TEST(CellGrid, VisitsMeetTheItemsOfTheAreasCellsInOrderInsideAndOutsideTheBits)
     }
 }
 
-TEST(PackedGrid, VisitsMeetTheItemsOfTheAreasCellsInOrderNearAndFarFlung)
+TEST(PackedGrid, VisitsAndSearchesMeetTheItemsOfTheAreasCellsNearAndFarFlung)
 {
     constexpr int kCell = 32;
     std::mt19937 rng(11);
@@ -103,8 +104,17 @@ TEST(PackedGrid, VisitsMeetTheItemsOfTheAreasCellsInOrderNearAndFarFlung)
                                                : filed[static_cast<size_t>(q % 7 ? pick(0, 600) : q % 601 / 100 * 100)];
                 std::vector<int> met;
                 grid.Visit(area, [&](int i) { met.push_back(i); });
-                const std::vector<int> walked = Walked(filed, area, kCell);
+                std::vector<int> walked = Walked(filed, area, kCell);
                 ASSERT_EQ(met, walked) << area.left << "," << area.top << " " << area.right << "," << area.bottom;
+                // A search meets them too, by rows along a wide area: each once for each of its cells.
+                met.clear();
+                grid.Any(area, [&](int i) {
+                    met.push_back(i);
+                    return false;
+                });
+                std::sort(met.begin(), met.end());
+                std::sort(walked.begin(), walked.end());
+                EXPECT_EQ(met, walked);
                 const int wanted = pick(0, 600);
                 EXPECT_EQ(grid.Any(area, [&](int i) { return i == wanted; }),
                           std::find(walked.begin(), walked.end(), wanted) != walked.end());
