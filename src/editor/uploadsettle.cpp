@@ -624,6 +624,13 @@ public:
     // the dots are filed again, the lines' sources read again.
     void AfterWidening(int cut, int room)
     {
+        // A round that never widens never reads them: the blocks are filed
+        // to move with them at the first widening, as the picture found them.
+        if (!m_bStanding) {
+            m_bStanding = true;
+            for (uint32_t i = 0; i < m_owners.size(); ++i)
+                FileToMove(i);
+        }
         m_segments.Widen(cut, room);
         // A line from a receiver reads its source from the line into the
         // sender, which may have come since the line was filed: not where
@@ -752,9 +759,8 @@ public:
             m_sizes[i] = b->m_size;
         }
         const std::vector<Text>& texts = m_ownTexts[i];
-        m_blocks.standing.File(Grow(CRect(CPoint(0, 0), b->m_size), kBodyReach), b, i);
-        for (const Text& t : texts)
-            m_texts.standing.File(t.box, {b, t}, i);
+        if (m_bStanding)
+            FileToMove(i);
         if (m_blocks.moved)
             return;
         m_blocks.first.File(Grow(BlockArea(b), kBodyReach), b);
@@ -762,6 +768,14 @@ public:
             t.box.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
             m_texts.first.File(t.box, {b, t});
         }
+    }
+    // The owner's block and its texts as filed, relative to where it stands.
+    void FileToMove(uint32_t i)
+    {
+        CBlockObj* b = m_ownerBlocks[i];
+        m_blocks.standing.File(Grow(CRect(CPoint(0, 0), m_sizes[i]), kBodyReach), b, i);
+        for (const Text& t : m_ownTexts[i])
+            m_texts.standing.File(t.box, {b, t}, i);
     }
     // The block's texts go from the cache, to be drawn again when next read.
     void ForgetTexts(const CBlockObj* b)
@@ -1161,7 +1175,8 @@ private:
     // document, its texts and its size.
     std::unordered_map<const CBlockObj*, uint32_t> m_ownerOf;
     std::vector<Owner> m_owners;
-    std::vector<const CBlockObj*> m_ownerBlocks;
+    std::vector<CBlockObj*> m_ownerBlocks;
+    bool m_bStanding = false; // the owners filed to move with their blocks
     std::vector<uint32_t> m_filed;
     std::vector<std::vector<Text>> m_ownTexts;
     std::vector<bool> m_textsForgotten;
