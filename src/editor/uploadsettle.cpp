@@ -852,19 +852,38 @@ public:
                                   std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* apart = nullptr,
                                   std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* touching = nullptr) const
     {
-        // The same connection misreads many times over: gathered, then put
-        // in order once, the first of each kept as a set keeps it.
+        // The same connection misreads many times over: gathered at its
+        // first finding alone, then put in order once, the first of each
+        // kept as a set keeps it.
         std::vector<Connection> found;
+        std::unordered_map<const CBlockObj*, uint32_t> pinsFound;
         const auto redo = [&](std::optional<Connection> c) {
-            // A line's segments find its connection again and again in a row.
-            if (c && (found.empty() || found.back().consumer != c->consumer || found.back().pin != c->pin))
-                found.push_back(*c);
+            if (!c)
+                return;
+            if (c->pin >= 0 && c->pin < 32) {
+                uint32_t& pins = pinsFound[c->consumer];
+                if (pins & 1u << c->pin)
+                    return;
+                pins |= 1u << c->pin;
+            }
+            found.push_back(*c);
+        };
+        // A line along a shared stretch misreads with each line there: the
+        // connection it draws, and whether this pass drew it, read once.
+        std::unordered_map<const CConnectLineObj*, std::pair<std::optional<Connection>, bool>> drawn;
+        const auto drawnBy = [&](const CConnectLineObj* l) -> const std::pair<std::optional<Connection>, bool>& {
+            const auto [it, fresh] = drawn.try_emplace(l);
+            if (fresh) {
+                it->second.first = ConnectionOf(l);
+                it->second.second = it->second.first && settled.count(*it->second.first);
+            }
+            return it->second;
         };
         // Of two lines that misread together, the one not drawn by this
         // pass yet goes; else both.
         const auto either = [&](const CConnectLineObj* first, const CConnectLineObj* second) {
-            const auto a = ConnectionOf(first), b = ConnectionOf(second);
-            const bool aNew = a && settled.count(*a), bNew = b && settled.count(*b);
+            const auto& [a, aNew] = drawnBy(first);
+            const auto& [b, bNew] = drawnBy(second);
             if (!bNew)
                 redo(b);
             else if (!aNew)
