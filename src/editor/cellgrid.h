@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -379,4 +380,50 @@ private:
     std::vector<Filing> m_filed;
     mutable bool m_bPacked = false;
     mutable Lines m_columns, m_rows;
+};
+
+// The items of a packed grid that stand across a column x (filed in its
+// column of cells), by their tops: a sender's trunk runs down one column
+// for line after line, and each would read every filing in the cells it
+// passes.
+template <class T> class CrossingX {
+public:
+    // rows(item) gives the rows it spans where it stands across x, or none.
+    template <class R> CrossingX(const PackedGrid<T>& grid, int x, R&& rows)
+    {
+        constexpr int kFar = 1 << 30;
+        grid.Visit(CRect(x, -kFar, x, kFar), [&](const T& item) {
+            if (const std::optional<std::pair<int, int>> r = rows(item))
+                m_items.push_back({r->first, r->second, item});
+        });
+        // An item spans many cells of the column: most of its repeats go
+        // (the checks do not mind those left).
+        std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
+            return a.top != b.top ? a.top < b.top : a.bottom < b.bottom;
+        });
+        m_items.erase(std::unique(m_items.begin(), m_items.end(),
+                                  [](const Item& a, const Item& b) {
+                                      return a.top == b.top && a.bottom == b.bottom && a.item == b.item;
+                                  }),
+                      m_items.end());
+        for (const Item& i : m_items)
+            m_nTallest = std::max(m_nTallest, i.bottom - i.top);
+    }
+    // Each item whose rows meet from to to, in no set order.
+    template <class F> void Visit(int from, int to, F&& visit) const
+    {
+        auto it = std::lower_bound(m_items.begin(), m_items.end(), from - m_nTallest,
+                                   [](const Item& i, int v) { return i.top < v; });
+        for (; it != m_items.end() && it->top <= to; ++it)
+            if (it->bottom >= from)
+                visit(it->item);
+    }
+
+private:
+    struct Item {
+        int top, bottom;
+        T item;
+    };
+    std::vector<Item> m_items;
+    int m_nTallest = 0;
 };

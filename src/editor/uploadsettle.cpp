@@ -54,6 +54,7 @@ constexpr int kWidenings = 6; // per connector, before its dots may merge into a
 constexpr int kAllWidenings = 120; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
+constexpr int kLongRun = 256; // a vertical run longer reads its column's crossings
 
 CRect Grow(CRect r, int by) { return CRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
 
@@ -61,6 +62,7 @@ CRect Grow(CRect r, int by) { return CRect(r.left - by, r.top - by, r.right + by
 struct Text {
     CRect box;
     int charWidth;
+    bool operator==(const Text&) const = default;
 };
 
 // Where the texts that run into this one stand: within a character of it,
@@ -746,10 +748,7 @@ public:
             const std::vector<Text>* texts = m_textsForgotten[i] ? &TextsOf(b) : nullptr;
             m_textsForgotten[i] = false;
             const bool same = o.at.y == b->m_ptPos.y && m_sizes[i] == b->m_size &&
-                              (!texts || std::equal(texts->begin(), texts->end(), m_ownTexts[i].begin(),
-                                                    m_ownTexts[i].end(), [](const Text& p, const Text& q) {
-                                                        return p.box == q.box && p.charWidth == q.charWidth;
-                                                    }));
+                              (!texts || *texts == m_ownTexts[i]);
             o.at = b->m_ptPos;
             if (same)
                 return;
@@ -891,6 +890,24 @@ public:
             else
                 redo(a), redo(b);
         };
+        // By column, what a long vertical run there may pass: the blocks
+        // by their pins' stubs, and the texts.
+        std::unordered_map<int, CrossingX<CBlockObj*>> blockColumns;
+        std::unordered_map<int, CrossingX<std::pair<const CBlockObj*, Text>>> textColumns;
+        const auto across = [](auto& columns, const auto& grid, int x, auto area) -> const auto& {
+            auto it = columns.find(x);
+            if (it == columns.end())
+                it = columns
+                         .try_emplace(x, grid, x,
+                                      [&](const auto& item) -> std::optional<std::pair<int, int>> {
+                                          const CRect r = area(item);
+                                          if (r.left <= x && x <= r.right)
+                                              return std::make_pair(static_cast<int>(r.top), static_cast<int>(r.bottom));
+                                          return std::nullopt;
+                                      })
+                         .first;
+            return it->second;
+        };
         std::vector<const CBlockObj*> connectors;
         for (CObject* o : m_doc.m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
@@ -948,7 +965,7 @@ public:
                 const CRect run(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
                 // Through another block or across its pins' stubs; through
                 // the body of its own block too.
-                m_blocks.Any(run, [&](const CBlockObj* b) {
+                const auto throughBlock = [&](const CBlockObj* b) {
                     const bool own = b == l->m_pBlock1 || b == l->m_pBlock2;
                     if (Through(s, own ? BlockArea(b) : Stubs(b))) {
                         const auto mine = ConnectionOf(l);
@@ -958,29 +975,44 @@ public:
                             redo(mine);
                     }
                     return false;
-                });
+                };
+                // A long vertical run reads what stands across its column.
+                const bool down = !s.Horizontal() && s.b.y - s.a.y > kLongRun && !m_blocks.moved;
+                if (down) {
+                    across(blockColumns, m_blocks.first, s.a.x, [](const CBlockObj* b) { return Stubs(b); })
+                        .Visit(s.a.y, s.b.y, throughBlock);
+                    m_blocks.added.Any(run, throughBlock);
+                } else {
+                    m_blocks.Any(run, throughBlock);
+                }
                 if (PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
                     redo(ConnectionOf(l));
                 // Through a text, its own block's label too, but one its
                 // block draws over the line's own pin.
-                if (m_bLabels)
-                    m_texts.Any(run, [&](const std::pair<const CBlockObj*, Text>& t) {
-                        const auto over = [&](CBlockObj* b, int pin) {
-                            return t.first == b && OverPin(t.second.box, m_view.PinPoint(b, pin, 0));
-                        };
-                        // The pins are looked up only for a text the segment runs through.
-                        if (Strikes(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
-                            !over(l->m_pBlock2, l->m_nPin2)) {
-                            const auto mine = ConnectionOf(l);
-                            // The connector moves with its label: the line
-                            // may have no other way to its pin.
-                            if (IsJumpConnector(t.first))
-                                redo(ConnectionOf(t.first));
-                            else
-                                redo(mine);
-                        }
-                        return false;
-                    });
+                const auto strikesText = [&](const std::pair<const CBlockObj*, Text>& t) {
+                    const auto over = [&](CBlockObj* b, int pin) {
+                        return t.first == b && OverPin(t.second.box, m_view.PinPoint(b, pin, 0));
+                    };
+                    // The pins are looked up only for a text the segment runs through.
+                    if (Strikes(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
+                        !over(l->m_pBlock2, l->m_nPin2)) {
+                        const auto mine = ConnectionOf(l);
+                        // The connector moves with its label: the line
+                        // may have no other way to its pin.
+                        if (IsJumpConnector(t.first))
+                            redo(ConnectionOf(t.first));
+                        else
+                            redo(mine);
+                    }
+                    return false;
+                };
+                if (m_bLabels && down) {
+                    across(textColumns, m_texts.first, s.a.x, [](const auto& t) { return t.second.box; })
+                        .Visit(s.a.y, s.b.y, strikesText);
+                    m_texts.added.Any(run, strikesText);
+                } else if (m_bLabels) {
+                    m_texts.Any(run, strikesText);
+                }
                 m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
                     if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
                         either(t.line, l);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -119,6 +120,42 @@ TEST(PackedGrid, VisitsAndSearchesMeetTheItemsOfTheAreasCellsNearAndFarFlung)
                 EXPECT_EQ(grid.Any(area, [&](int i) { return i == wanted; }),
                           std::find(walked.begin(), walked.end(), wanted) != walked.end());
             }
+        }
+    }
+}
+
+TEST(CrossingX, MeetsTheItemsAcrossTheColumnWhoseRowsMeetTheStretch)
+{
+    constexpr int kCell = 32;
+    std::mt19937 rng(5);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    PackedGrid<int> grid(kCell);
+    std::vector<CRect> filed;
+    // Short items and a few tall ones, which the stretches start inside.
+    for (int i = 0; i < 800; ++i) {
+        const int x = pick(0, 600), y = pick(0, 8000);
+        filed.emplace_back(x, y, x + pick(1, 100), y + (i % 50 ? pick(0, 80) : pick(500, 3000)));
+        grid.File(filed.back(), i);
+    }
+    for (const int x : {0, 31, 32, 250, 333, 640}) {
+        SCOPED_TRACE(x);
+        const auto across = [&](int i) -> std::optional<std::pair<int, int>> {
+            const CRect& r = filed[static_cast<size_t>(i)];
+            if (r.left <= x && x < r.right)
+                return std::make_pair(static_cast<int>(r.top), static_cast<int>(r.bottom));
+            return std::nullopt;
+        };
+        const CrossingX<int> column(grid, x, across);
+        for (int q = 0; q < 200; ++q) {
+            const int from = pick(-100, 8500), to = from + pick(0, 4000);
+            std::vector<int> met, wanted;
+            column.Visit(from, to, [&](int i) { met.push_back(i); });
+            std::sort(met.begin(), met.end());
+            met.erase(std::unique(met.begin(), met.end()), met.end());
+            for (int i = 0; i < static_cast<int>(filed.size()); ++i)
+                if (const auto rows = across(i); rows && rows->first <= to && rows->second >= from)
+                    wanted.push_back(i);
+            ASSERT_EQ(met, wanted) << from << ".." << to;
         }
     }
 }
