@@ -28,6 +28,16 @@ std::vector<int> Walked(const std::vector<CRect>& filed, const CRect& area, int 
     return out;
 }
 
+// A search the passes make, by kind: a box, a long line down the picture,
+// or one across it.
+template <class P> CRect SearchArea(P& pick, int kind)
+{
+    const int x = pick(-400, 4400), y = pick(-400, 12100);
+    return kind == 0   ? CRect(x, y, x + pick(0, 200), y + pick(0, 200))
+           : kind == 1 ? CRect(x, y, x + 1, y + pick(0, 12000))
+                       : CRect(x, y, x + pick(0, 4000), y + 1);
+}
+
 TEST(CellGrid, VisitsMeetTheItemsOfTheAreasCellsInOrderInsideAndOutsideTheBits)
 {
     constexpr int kCell = 32;
@@ -55,11 +65,7 @@ TEST(CellGrid, VisitsMeetTheItemsOfTheAreasCellsInOrderInsideAndOutsideTheBits)
                 grid.File(filed.back(), i);
             }
             for (int q = 0; q < 400; ++q) {
-                // Boxes, and long lines across and along the columns.
-                const int x = pick(-400, 4400), y = pick(-400, 12100), kind = q % 3;
-                const CRect area = kind == 0   ? CRect(x, y, x + pick(0, 200), y + pick(0, 200))
-                                   : kind == 1 ? CRect(x, y, x + 1, y + pick(0, 12000))
-                                               : CRect(x, y, x + pick(0, 4000), y + 1);
+                const CRect area = SearchArea(pick, q % 3);
                 std::vector<int> met;
                 grid.Visit(area, [&](int i) { met.push_back(i); });
                 ASSERT_EQ(met, Walked(filed, area, kCell)) << area.left << "," << area.top << " " << area.right << ","
@@ -97,12 +103,9 @@ TEST(PackedGrid, VisitsAndSearchesMeetTheItemsOfTheAreasCellsNearAndFarFlung)
                 grid.File(filed.back(), i);
             }
             for (int q = 0; q < 400; ++q) {
-                // Boxes, long lines across and along the columns, and the items' own boxes.
-                const int x = pick(-400, 4400), y = pick(-400, 12100), kind = q % 4;
-                const CRect area = kind == 0   ? CRect(x, y, x + pick(0, 200), y + pick(0, 200))
-                                   : kind == 1 ? CRect(x, y, x + 1, y + pick(0, 12000))
-                                   : kind == 2 ? CRect(x, y, x + pick(0, 4000), y + 1)
-                                               : filed[static_cast<size_t>(q % 7 ? pick(0, 600) : q % 601 / 100 * 100)];
+                // And the items' own boxes, the far ones among them.
+                const CRect area = q % 4 < 3 ? SearchArea(pick, q % 4)
+                                             : filed[static_cast<size_t>(q % 7 ? pick(0, 600) : q % 601 / 100 * 100)];
                 std::vector<int> met;
                 grid.Visit(area, [&](int i) { met.push_back(i); });
                 std::vector<int> walked = Walked(filed, area, kCell);
