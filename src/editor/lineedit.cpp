@@ -260,9 +260,10 @@ void CDiagramViewBase::UpdateJunctionsAtPin(CConnectLineObj* line, CBlockObj* bl
     // A pin may hold hundreds of lines: read the index's list, not a copy.
     CZorelDoc* doc = GetZorelDoc();
     if (const auto* indexed = refresh || !doc ? nullptr : doc->IndexedLinesAtPin(block, pin)) {
-        for (CConnectLineObj* other : *indexed)
+        ForEachLineAhead(*indexed, [&](CConnectLineObj* other) {
             if (other != line)
                 FindJunction(other, line, block, pin);
+        });
         return;
     }
     CLineList lines;

@@ -1217,29 +1217,37 @@ const std::vector<std::pair<int, int>>& Tries(int rows)
 bool MakesBar(const CConnectLineObj* line, const std::vector<CConnectLineObj*>& atPin,
               const std::vector<CDiagramViewBase::JunctionChange>& changed)
 {
-    std::vector<CPoint> added, all;
-    const auto take = [&](const CConnectLineObj* l) {
+    const auto dotsOf = [](const CConnectLineObj* l, auto&& f) {
         for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
-            if (IsJunctionSet(l->m_junctions[j]))
-                all.push_back(l->m_route[j]);
+            if (IsJunctionSet(l->m_junctions[j]) && f(l->m_route[j]))
+                return true;
+        return false;
     };
-    take(line);
-    added = all;
-    for (const CConnectLineObj* other : atPin)
-        if (other != line)
-            take(other);
+    std::vector<CPoint> added;
+    dotsOf(line, [&](CPoint d) {
+        added.push_back(d);
+        return false;
+    });
     // A mark set where none stood is new; one set twice came new the first time.
     for (const auto& c : changed)
         if (c.line != line && (c.index >= c.size || !IsJunctionSet(c.was)))
             added.push_back(c.line->m_route[c.index]);
-    for (const CPoint& d : added)
-        for (const CPoint& e : all) {
+    const auto merges = [&](CPoint e) {
+        for (const CPoint& d : added) {
             // Far dots first: their squares would not fit an int.
             const int dx = e.x - d.x, dy = e.y - d.y, reach = JUNCTION_DOT_REACH;
             if (std::abs(dx) <= reach && std::abs(dy) <= reach && (dx || dy) && dx * dx + dy * dy <= reach * reach)
                 return true;
         }
-    return false;
+        return false;
+    };
+    if (added.empty() || dotsOf(line, merges))
+        return !added.empty();
+    bool bar = false;
+    ForEachLineAhead(atPin, [&](const CConnectLineObj* other) {
+        bar = bar || (other != line && dotsOf(other, merges));
+    });
+    return bar;
 }
 
 // How far right and down the blocks and lines reach, with the room the
