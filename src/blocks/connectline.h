@@ -61,6 +61,29 @@ public:
     int m_nDragEnd = 0; // 1 the second end, -1 the first end
 };
 
+// Calls f on each line in turn. The lines at a pin may be hundreds, each
+// with its route and marks elsewhere in memory, and a walk over them waits
+// on each: lines and their arrays are asked for some steps ahead.
+template <class F>
+void ForEachLineAhead(const std::vector<CConnectLineObj*>& lines, F&& f)
+{
+    constexpr size_t kAhead = 8;
+    const size_t n = lines.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) {
+            const char* at = reinterpret_cast<const char*>(lines[i + 2 * kAhead]);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 64);
+        }
+        if (i + kAhead < n) {
+            const CConnectLineObj* l = lines[i + kAhead];
+            __builtin_prefetch(l->m_route.GetData());
+            __builtin_prefetch(l->m_junctions.GetData());
+        }
+        f(lines[i]);
+    }
+}
+
 // The first line of the document that HitTest hits (no preference), or null.
 CConnectLineObj* FindLineAt(IBlockDocument* doc, int x, int y);
 // How many lines of the document HitTestTolerance hits with tolerance 1.

@@ -260,9 +260,10 @@ void CDiagramViewBase::UpdateJunctionsAtPin(CConnectLineObj* line, CBlockObj* bl
     // A pin may hold hundreds of lines: read the index's list, not a copy.
     CZorelDoc* doc = GetZorelDoc();
     if (const auto* indexed = refresh || !doc ? nullptr : doc->IndexedLinesAtPin(block, pin)) {
-        for (CConnectLineObj* other : *indexed)
+        ForEachLineAhead(*indexed, [&](CConnectLineObj* other) {
             if (other != line)
                 FindJunction(other, line, block, pin);
+        });
         return;
     }
     CLineList lines;
@@ -332,7 +333,11 @@ int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line
         return Oriented{l->m_route.GetData(), l->m_route.GetSize(), l->m_pBlock1 == block && l->m_nPin1 == pin};
     };
     const Oriented r1 = oriented(line1), r2 = oriented(line2);
-    const auto mark = [](CConnectLineObj* l, const std::pair<CPoint, INT_PTR>& at) {
+    const auto mark = [this](CConnectLineObj* l, const std::pair<CPoint, INT_PTR>& at) {
+        if (m_pJunctionJournal)
+            m_pJunctionJournal->push_back({l, at.second,
+                                           at.second < l->m_junctions.GetSize() ? l->m_junctions[at.second] : kUnset,
+                                           l->m_junctions.GetSize()});
         if (l->m_junctions.GetSize() < l->m_route.GetSize()) {
             const INT_PTR old = l->m_junctions.GetSize();
             l->m_junctions.SetSize(l->m_route.GetSize());

@@ -1276,32 +1276,43 @@ const std::vector<std::pair<int, int>>& Tries(int rows)
     return t;
 }
 
-// Does the new line, or a dot it gave another line at its pin (their marks
-// before it came given), put a dot within a dot's width of another? Drawn,
+// Does the new line, or a dot it gave another line at its pin (the marks
+// its making changed), put a dot within a dot's width of another? Drawn,
 // the two merge into one bar.
-bool MakesBar(const CConnectLineObj* line,
-              const std::vector<std::pair<CConnectLineObj*, std::vector<CPoint>>>& before)
+bool MakesBar(const CConnectLineObj* line, const std::vector<CConnectLineObj*>& atPin,
+              const std::vector<CDiagramViewBase::JunctionChange>& changed)
 {
-    std::vector<CPoint> added, all;
-    const auto take = [&](const CConnectLineObj* l, const std::vector<CPoint>* was) {
+    const auto dotsOf = [](const CConnectLineObj* l, auto&& f) {
         for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
-            if (IsJunctionSet(l->m_junctions[j])) {
-                all.push_back(l->m_route[j]);
-                if (!was || static_cast<size_t>(j) >= was->size() || !IsJunctionSet((*was)[static_cast<size_t>(j)]))
-                    added.push_back(l->m_route[j]);
-            }
+            if (IsJunctionSet(l->m_junctions[j]) && f(l->m_route[j]))
+                return true;
+        return false;
     };
-    take(line, nullptr);
-    for (const auto& [other, marks] : before)
-        take(other, &marks);
-    for (const CPoint& d : added)
-        for (const CPoint& e : all) {
+    std::vector<CPoint> added;
+    dotsOf(line, [&](CPoint d) {
+        added.push_back(d);
+        return false;
+    });
+    // A mark set where none stood is new; one set twice came new the first time.
+    for (const auto& c : changed)
+        if (c.line != line && (c.index >= c.size || !IsJunctionSet(c.was)))
+            added.push_back(c.line->m_route[c.index]);
+    const auto merges = [&](CPoint e) {
+        for (const CPoint& d : added) {
             // Far dots first: their squares would not fit an int.
             const int dx = e.x - d.x, dy = e.y - d.y, reach = JUNCTION_DOT_REACH;
             if (std::abs(dx) <= reach && std::abs(dy) <= reach && (dx || dy) && dx * dx + dy * dy <= reach * reach)
                 return true;
         }
-    return false;
+        return false;
+    };
+    if (added.empty() || dotsOf(line, merges))
+        return !added.empty();
+    bool bar = false;
+    ForEachLineAhead(atPin, [&](const CConnectLineObj* other) {
+        bar = bar || (other != line && dotsOf(other, merges));
+    });
+    return bar;
 }
 
 // How far right and down the blocks and lines reach, with the room the
@@ -1772,13 +1783,12 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 known.clear();
                 const CPoint q = pos + own;
                 m_laneRoute = route;
-                // The dots of the lines at a shared pin, to put back if the line goes again.
-                CLineList shared;
-                GetLinesAtPin(shared, e.end, e.endPin);
-                std::vector<std::pair<CConnectLineObj*, std::vector<CPoint>>> dots;
-                for (CConnectLineObj* other : shared)
-                    dots.emplace_back(other, other->m_junctions.Vector());
+                // The marks the line gives the others at a shared pin, to put
+                // back if it goes again.
+                std::vector<JunctionChange> changed;
+                m_pJunctionJournal = &changed;
                 CConnectLineObj* l = CreateConnection(p.x, p.y, e.end, e.endPin, q.x, q.y, e.connector, e.ownPin);
+                m_pJunctionJournal = nullptr;
                 m_laneRoute.clear();
                 if (!l)
                     continue;
@@ -1786,11 +1796,14 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 // other line's dot stands where this one's does, and none
                 // merges with another into a bar.
                 if (!picture->RouteFree(e.connector, e.end, l->m_route.Vector(), source) ||
-                    !picture->DotsClear({l}, source) || (apart && MakesBar(l, dots))) {
+                    !picture->DotsClear({l}, source) ||
+                    (apart && MakesBar(l, *doc->IndexedLinesAtPin(e.end, e.endPin), changed))) {
+                    for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
+                        c->line->m_junctions[c->index] = c->was;
+                        c->line->m_junctions.SetSize(c->size);
+                    }
                     doc->RemoveLine(l);
                     delete l;
-                    for (auto& [other, marks] : dots)
-                        other->m_junctions.Vector() = marks;
                     continue;
                 }
                 picture->AddLine(l);

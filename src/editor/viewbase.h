@@ -565,6 +565,16 @@ public:
         }
     };
     DeferredJunctions* m_pDeferredJunctionLines = nullptr;
+    // While a caller holds one, every junction mark FindJunction sets, with
+    // what stood there before: a line tried and taken back puts back only
+    // the marks it changed at a pin of hundreds of lines.
+    struct JunctionChange {
+        CConnectLineObj* line;
+        INT_PTR index;
+        CPoint was;
+        INT_PTR size; // of the marks before
+    };
+    std::vector<JunctionChange>* m_pJunctionJournal = nullptr;
     // While the cuts run with the document's line index: the blocks and line
     // segments by place, so that a cut looks only at its neighbourhood.
     struct CutPassAreas;
