@@ -374,6 +374,15 @@ int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line
     return marks;
 }
 
+void CDiagramViewBase::PutBackJunctionMarks(const std::vector<JunctionChange>& changed)
+{
+    // Latest first: a mark set twice goes back to what stood before the first.
+    for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
+        c->line->m_junctions[c->index] = c->was;
+        c->line->m_junctions.SetSize(c->size);
+    }
+}
+
 int CDiagramViewBase::MarkJunctionsWith(CConnectLineObj* line, CLineList& lines, CBlockObj* block, int pin)
 {
     int marks = 0;

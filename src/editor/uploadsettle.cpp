@@ -1798,10 +1798,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 if (!picture->RouteFree(e.connector, e.end, l->m_route.Vector(), source) ||
                     !picture->DotsClear({l}, source) ||
                     (apart && MakesBar(l, *doc->IndexedLinesAtPin(e.end, e.endPin), changed))) {
-                    for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
-                        c->line->m_junctions[c->index] = c->was;
-                        c->line->m_junctions.SetSize(c->size);
-                    }
+                    PutBackJunctionMarks(changed);
                     doc->RemoveLine(l);
                     delete l;
                     continue;

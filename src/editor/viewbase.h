@@ -301,6 +301,9 @@ public:
     void RefreshJunctionMarks(CLineList& lines);
     int FindJunction(CConnectLineObj* line1, CConnectLineObj* line2, CBlockObj* block, int pin);
     int MarkJunctionsWith(CConnectLineObj* line, CLineList& lines, CBlockObj* block, int pin);
+    // The marks a journal lists as they stood before (see m_pJunctionJournal).
+    struct JunctionChange;
+    static void PutBackJunctionMarks(const std::vector<JunctionChange>& changed);
 
     // ---- moving (movement.cpp)
     void MoveSelection(int dx, int dy, const UINT* key);

@@ -595,6 +595,53 @@ TEST_F(ConnectTest, JunctionGoesWhereTwoLinesFromOnePinPart)
     EXPECT_EQ(l1.m_junctions[2], CPoint(o.x + 10, o.y));
 }
 
+// A line tried and taken back at a pin of many lines puts back only the
+// marks its making listed: those must be every mark it changed, and put
+// back they read as before, the marks of a line that had none for some of
+// its points too.
+TEST_F(ConnectTest, AJournalOfTheMarksALineMadePutsTheOthersBackAsTheyWere)
+{
+    auto doc = NewDoc();
+    TestView view(doc.get());
+    CBlockObj* src = Add(doc.get(), 300, 100, 100);
+    ASSERT_TRUE(src);
+    const CPoint o = Pin(doc.get(), src, BLOCK_FIRST_OUTPUT);
+    // One trunk down and up from the pin, to inputs of blocks at its side.
+    const auto wire = [&](int dy) {
+        CBlockObj* sink = Add(doc.get(), 300, o.x + 60, o.y + dy - 10);
+        const CPoint q = Pin(doc.get(), sink, 0);
+        view.m_laneRoute = {o, {o.x + 10, o.y}, {o.x + 10, q.y}, q};
+        CConnectLineObj* l = view.CreateConnection(o.x, o.y, src, BLOCK_FIRST_OUTPUT, q.x, q.y, sink, 0);
+        view.m_laneRoute.clear();
+        return l;
+    };
+    std::vector<CConnectLineObj*> before;
+    for (int dy : {60, 120, -60})
+        before.push_back(wire(dy));
+    before[1]->m_junctions.SetSize(1); // marks short of its route
+    std::vector<std::vector<CPoint>> marks;
+    for (CConnectLineObj* l : before)
+        marks.push_back(l->m_junctions.Vector());
+
+    std::vector<CDiagramViewBase::JunctionChange> changed;
+    view.m_pJunctionJournal = &changed;
+    CConnectLineObj* tried = wire(180);
+    view.m_pJunctionJournal = nullptr;
+    ASSERT_TRUE(tried);
+    size_t differ = 0;
+    for (size_t k = 0; k < before.size(); ++k)
+        if (before[k]->m_junctions.Vector() != marks[k]) {
+            ++differ;
+            EXPECT_TRUE(std::any_of(changed.begin(), changed.end(), [&](const auto& c) { return c.line == before[k]; }))
+                << "line " << k;
+        }
+    EXPECT_GE(differ, 2u); // the shorter one down, grown, and the one up
+
+    CDiagramViewBase::PutBackJunctionMarks(changed);
+    for (size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(before[k]->m_junctions.Vector(), marks[k]) << "line " << k;
+}
+
 // The lines into a block, one per source; and the lines a selected block
 // takes into the selection with it.
 TEST_F(ConnectTest, InputLinesPerSourceAndTheLinesOfASelectedBlock)
