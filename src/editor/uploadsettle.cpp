@@ -1795,9 +1795,18 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 // The dots the line made at a shared pin must read too: the
                 // other line's dot stands where this one's does, and none
                 // merges with another into a bar.
+                const auto makesBar = [&] {
+                    if (const auto* atPin = doc->IndexedLinesAtPin(e.end, e.endPin))
+                        return MakesBar(l, *atPin, changed);
+                    CLineList listed; // without the pass's index
+                    GetLinesAtPin(listed, e.end, e.endPin);
+                    std::vector<CConnectLineObj*> atPin;
+                    for (CConnectLineObj* other : listed)
+                        atPin.push_back(other);
+                    return MakesBar(l, atPin, changed);
+                };
                 if (!picture->RouteFree(e.connector, e.end, l->m_route.Vector(), source) ||
-                    !picture->DotsClear({l}, source) ||
-                    (apart && MakesBar(l, *doc->IndexedLinesAtPin(e.end, e.endPin), changed))) {
+                    !picture->DotsClear({l}, source) || (apart && makesBar())) {
                     PutBackJunctionMarks(changed);
                     doc->RemoveLine(l);
                     delete l;
