@@ -90,13 +90,31 @@ public:
         auto of = std::find_if(m_long.begin(), m_long.end(), [source](const Of& o) { return o.source == source; });
         if (of == m_long.end())
             of = m_long.insert(m_long.end(), Of{source, {}});
-        size_t k = 0;
-        while (k + 1 < kClasses && s.to - s.from > Reach(k))
-            ++k;
+        const size_t k = Class(s);
         if (of->classes.size() <= k)
             of->classes.resize(k + 1);
         std::vector<Span>& spans = of->classes[k];
         spans.insert(std::upper_bound(spans.begin(), spans.end(), s, Earlier), s);
+    }
+    // Takes back a stretch filed before. Where the short ones are kept as
+    // they came it stays in its place, unseen, so that a search there lands
+    // where it did.
+    void Remove(const Span& s, const void* source)
+    {
+        const auto same = [&s](const Span& o) { return o.wire == s.wire; };
+        if (s.to - s.from <= kShort) {
+            if (!m_sorted) {
+                std::find_if(m_short.begin(), m_short.end(), same)->wire = kGone;
+                return;
+            }
+            const auto [first, last] = std::equal_range(m_short.begin(), m_short.end(), s, Earlier);
+            m_short.erase(std::find_if(first, last, same));
+            return;
+        }
+        Of& of = *std::find_if(m_long.begin(), m_long.end(), [source](const Of& o) { return o.source == source; });
+        std::vector<Span>& spans = of.classes[Class(s)];
+        const auto [first, last] = std::equal_range(spans.begin(), spans.end(), s, Earlier);
+        spans.erase(std::find_if(first, last, same));
     }
     bool Empty() const { return m_short.empty() && m_long.empty(); }
     void Sort()
@@ -122,7 +140,7 @@ public:
         }
         auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0, nullptr}, Earlier);
         for (; k != m_short.end() && k->from <= hi; ++k)
-            if (k->to >= lo && k->source != skip && test(k->wire))
+            if (k->to >= lo && k->source != skip && k->wire != kGone && test(k->wire))
                 return true;
         return false;
     }
@@ -130,7 +148,15 @@ public:
 private:
     static constexpr int kShort = 256;
     static constexpr size_t kClasses = 22;
+    static constexpr size_t kGone = SIZE_MAX;
     static int Reach(size_t k) { return kShort << (k + 1); } // the longest of class k, but the last
+    static size_t Class(const Span& s)
+    {
+        size_t k = 0;
+        while (k + 1 < kClasses && s.to - s.from > Reach(k))
+            ++k;
+        return k;
+    }
     static bool Earlier(const Span& a, const Span& b) { return a.from < b.from; }
     struct Of {
         const void* source;
@@ -151,16 +177,13 @@ public:
     {
         const size_t i = m_all.size();
         m_all.push_back(w);
-        if (w.a.y == w.b.y) {
-            m_rows[Band(w.a.y)].Add({w.a.x, w.b.x, i}, source);
-            m_rowEnds[Band(w.a.x)].Add({w.a.y, w.a.y, i}, source);
-            m_rowEnds[Band(w.b.x)].Add({w.a.y, w.a.y, i}, source);
-        } else {
-            m_columns[Band(w.a.x)].Add({w.a.y, w.b.y, i}, source);
-            m_columnEnds[Band(w.a.y)].Add({w.a.x, w.a.x, i}, source);
-            m_columnEnds[Band(w.b.y)].Add({w.a.x, w.a.x, i}, source);
-        }
+        Each(i, [&](SpanList& list, const SpanList::Span& s) { list.Add(s, source); });
         return i;
+    }
+    // A wire's place given up, so that no look reads it again.
+    void Remove(size_t i, const void* source)
+    {
+        Each(i, [&](SpanList& list, const SpanList::Span& s) { list.Remove(s, source); });
     }
     void Sort()
     {
@@ -194,6 +217,20 @@ public:
 
 private:
     static int Band(int v) { return DivDown(v, 8); }
+    // The lists the wire is filed in, with its stretch in each.
+    template <class F> void Each(size_t i, F&& f)
+    {
+        const Wire& w = m_all[i];
+        if (w.a.y == w.b.y) {
+            f(m_rows[Band(w.a.y)], {w.a.x, w.b.x, i});
+            f(m_rowEnds[Band(w.a.x)], {w.a.y, w.a.y, i});
+            f(m_rowEnds[Band(w.b.x)], {w.a.y, w.a.y, i});
+        } else {
+            f(m_columns[Band(w.a.x)], {w.a.y, w.b.y, i});
+            f(m_columnEnds[Band(w.a.y)], {w.a.x, w.a.x, i});
+            f(m_columnEnds[Band(w.b.y)], {w.a.x, w.a.x, i});
+        }
+    }
     // The lists of the bands from the lowest filed on, each found without hashing.
     struct Lists {
         int first = 0;
@@ -259,7 +296,8 @@ struct Item {
 struct Group {
     std::vector<size_t> items;
     const CBlockObj* source;
-    int version = 0; // wires filed under an older version are gone
+    int version = 0; // dots filed under an older version are gone
+    std::vector<size_t> wires; // filed now
 };
 
 // The route's stretches between two turns that can move, with the axis
@@ -301,7 +339,7 @@ public:
                 g = groupOf.emplace(std::make_tuple(item.source, out.x, out.y, r[1].x), g).first->second;
             }
             if (g == m_groups.size())
-                m_groups.push_back({{}, item.source});
+                m_groups.push_back({{}, item.source, 0, {}});
             m_groups[g].items.push_back(i);
         }
         std::vector<std::vector<CPoint>> routes;
@@ -522,6 +560,9 @@ private:
             m_old.emplace(group.items[k], old[k]);
             m_items[group.items[k]].line->m_route.Vector() = routes[k];
         }
+        for (const size_t f : group.wires)
+            m_wires.Remove(f, group.source);
+        group.wires.clear();
         ++group.version;
         File(g, routes);
     }
@@ -536,9 +577,7 @@ private:
         std::set<size_t> met;
         for (const Wire& w : wires)
             m_wires.Any(w, kLaneStep - 1, m_groups[g].source, [&](size_t f) {
-                const Wire& o = m_wires[f];
-                const Group& other = m_groups[o.item];
-                if (other.source != m_groups[g].source && m_version[f] == other.version && Touch(w, o, kNear))
+                if (const Wire& o = m_wires[f]; Touch(w, o, kNear))
                     met.insert(o.item);
                 return false;
             });
@@ -620,11 +659,7 @@ private:
         std::vector<Wire>& wires = m_wiresOf;
         Wires(g, routes, wires);
         const CBlockObj* source = m_groups[g].source;
-        const auto other = [&](size_t f) {
-            const Wire& o = m_wires[f];
-            const Group& group = m_groups[o.item];
-            return group.source != source && o.item != except && m_version[f] == group.version;
-        };
+        const auto other = [&](size_t f) { return m_wires[f].item != except; }; // the look skips the source's own
         for (const Wire& w : wires)
             if (m_wires.Any(w, near == kNear ? kLaneStep - 1 : near, source,
                             [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }))
@@ -665,10 +700,8 @@ private:
     {
         std::vector<Wire> wires;
         Wires(g, routes, wires);
-        for (const Wire& w : wires) {
-            m_wires.Add(w, m_groups[g].source);
-            m_version.push_back(m_groups[g].version);
-        }
+        for (const Wire& w : wires)
+            m_groups[g].wires.push_back(m_wires.Add(w, m_groups[g].source));
         std::vector<CPoint> dots;
         for (const CPoint& dot : Dots(g, routes, dots))
             m_dots.Add({dot, g, m_groups[g].version});
@@ -725,7 +758,6 @@ private:
     DotIndex m_dots;
     mutable std::vector<Wire> m_wiresOf;  // Blocked's own, kept for their room
     mutable std::vector<CPoint> m_dotsOf; // likewise
-    std::vector<int> m_version;                            // of each wire's group when filed
     std::unordered_map<size_t, std::vector<CPoint>> m_old; // the routes of the lines moved
     std::map<std::pair<size_t, int>, std::vector<std::vector<int>>> m_steps; // by turns and reach
 };
