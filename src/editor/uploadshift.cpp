@@ -81,6 +81,7 @@ public:
     {
         s.source = source;
         if (s.to - s.from <= kShort) {
+            m_longestShort = std::max(m_longestShort, s.to - s.from);
             if (m_sorted)
                 m_short.insert(std::upper_bound(m_short.begin(), m_short.end(), s, Earlier), s);
             else
@@ -89,7 +90,8 @@ public:
         }
         auto of = std::find_if(m_long.begin(), m_long.end(), [source](const Of& o) { return o.source == source; });
         if (of == m_long.end())
-            of = m_long.insert(m_long.end(), Of{source, {}});
+            of = m_long.insert(m_long.end(), Of{source, s.from, s.to, {}});
+        of->from = std::min(of->from, s.from), of->to = std::max(of->to, s.to);
         const size_t k = Class(s);
         if (of->classes.size() <= k)
             of->classes.resize(k + 1);
@@ -126,7 +128,7 @@ public:
     template <class F> bool Any(int lo, int hi, const void* skip, F&& test) const
     {
         for (const Of& of : m_long) {
-            if (of.source == skip)
+            if (of.source == skip || of.to < lo || of.from > hi)
                 continue;
             for (size_t k = 0; k < of.classes.size(); ++k) {
                 const std::vector<Span>& spans = of.classes[k];
@@ -138,7 +140,10 @@ public:
                         return true;
             }
         }
-        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0, nullptr}, Earlier);
+        // Sorted, they are read back only as far as the longest reaches; kept
+        // as they came, they are searched as they always were.
+        const int reach = m_sorted ? m_longestShort : kShort;
+        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - reach, 0, 0, nullptr}, Earlier);
         for (; k != m_short.end() && k->from <= hi; ++k)
             if (k->to >= lo && k->source != skip && k->wire != kGone && test(k->wire))
                 return true;
@@ -160,9 +165,11 @@ private:
     static bool Earlier(const Span& a, const Span& b) { return a.from < b.from; }
     struct Of {
         const void* source;
+        int from, to; // all its stretches lie within, or did
         std::vector<std::vector<Span>> classes;
     };
     std::vector<Span> m_short;
+    int m_longestShort = 0; // of those ever filed
     std::vector<Of> m_long;
     bool m_sorted = false;
 };
