@@ -64,12 +64,11 @@ bool Touch(const Wire& p, const Wire& q, int near)
         return false;
     return x <= h.a.x + near || x >= h.b.x - near || y <= v.a.y + near || y >= v.b.y - near;
 }
-// Stretches along rows or columns, from..to, each with a wire: the short
-// ones sorted by where they start, so that those a range meets are found
-// by a binary search; the long ones by their source, so that a search for
-// another source's skips the hundreds of lines down one trunk, and by their
-// length, in classes each twice as long as the one before, each sorted by
-// where they start.
+// Stretches along rows or columns, from..to, each with a wire, by their
+// source, so that a search for another source's skips the hundreds of lines
+// of one output: the short ones sorted by where they start, so that those a
+// range meets are found by a binary search, the long ones by their length,
+// in classes each twice as long as the one before, each sorted likewise.
 class SpanList {
 public:
     struct Span {
@@ -80,22 +79,18 @@ public:
     void Add(Span s, const void* source)
     {
         s.source = source;
-        if (s.to - s.from <= kShort) {
-            m_longestShort = std::max(m_longestShort, s.to - s.from);
-            if (m_sorted)
-                m_short.insert(std::upper_bound(m_short.begin(), m_short.end(), s, Earlier), s);
-            else
-                m_short.push_back(s);
+        const bool isShort = s.to - s.from <= kShort;
+        if (isShort && !m_sorted) {
+            m_short.push_back(s);
             return;
         }
-        auto of = std::find_if(m_long.begin(), m_long.end(), [source](const Of& o) { return o.source == source; });
-        if (of == m_long.end())
-            of = m_long.insert(m_long.end(), Of{source, s.from, s.to, {}});
+        auto of = std::find_if(m_bySource.begin(), m_bySource.end(), [source](const Of& o) { return o.source == source; });
+        if (of == m_bySource.end())
+            of = m_bySource.insert(m_bySource.end(), Of{source, s.from, s.to, 0, {}, {}});
         of->from = std::min(of->from, s.from), of->to = std::max(of->to, s.to);
-        const size_t k = Class(s);
-        if (of->classes.size() <= k)
-            of->classes.resize(k + 1);
-        std::vector<Span>& spans = of->classes[k];
+        if (isShort)
+            of->longestShort = std::max(of->longestShort, s.to - s.from);
+        std::vector<Span>& spans = isShort ? of->shorts : ClassOf(*of, s);
         spans.insert(std::upper_bound(spans.begin(), spans.end(), s, Earlier), s);
     }
     // Takes back a stretch filed before. Where the short ones are kept as
@@ -104,46 +99,49 @@ public:
     void Remove(const Span& s, const void* source)
     {
         const auto same = [&s](const Span& o) { return o.wire == s.wire; };
-        if (s.to - s.from <= kShort) {
-            if (!m_sorted) {
-                std::find_if(m_short.begin(), m_short.end(), same)->wire = kGone;
-                return;
-            }
-            const auto [first, last] = std::equal_range(m_short.begin(), m_short.end(), s, Earlier);
-            m_short.erase(std::find_if(first, last, same));
+        const bool isShort = s.to - s.from <= kShort;
+        if (isShort && !m_sorted) {
+            std::find_if(m_short.begin(), m_short.end(), same)->wire = kGone;
             return;
         }
-        Of& of = *std::find_if(m_long.begin(), m_long.end(), [source](const Of& o) { return o.source == source; });
-        std::vector<Span>& spans = of.classes[Class(s)];
+        Of& of = *std::find_if(m_bySource.begin(), m_bySource.end(), [source](const Of& o) { return o.source == source; });
+        std::vector<Span>& spans = isShort ? of.shorts : ClassOf(of, s);
         const auto [first, last] = std::equal_range(spans.begin(), spans.end(), s, Earlier);
         spans.erase(std::find_if(first, last, same));
     }
-    bool Empty() const { return m_short.empty() && m_long.empty(); }
+    bool Empty() const { return m_short.empty() && m_bySource.empty(); }
+    // The short ones filed by now go to their sources'; a band first filed
+    // later keeps them as they came.
     void Sort()
     {
-        std::sort(m_short.begin(), m_short.end(), Earlier);
         m_sorted = true;
+        std::vector<Span> spans;
+        spans.swap(m_short);
+        std::stable_sort(spans.begin(), spans.end(), Earlier);
+        for (const Span& s : spans)
+            Add(s, s.source);
     }
     // Whether a stretch of another source than skip that meets lo..hi passes the test.
     template <class F> bool Any(int lo, int hi, const void* skip, F&& test) const
     {
-        for (const Of& of : m_long) {
+        // Those that start at first or later and may reach lo.
+        const auto meets = [&](const std::vector<Span>& spans, int first) {
+            auto s = std::lower_bound(spans.begin(), spans.end(), Span{first, 0, 0, nullptr}, Earlier);
+            for (; s != spans.end() && s->from <= hi; ++s)
+                if (s->to >= lo && test(s->wire))
+                    return true;
+            return false;
+        };
+        for (const Of& of : m_bySource) {
             if (of.source == skip || of.to < lo || of.from > hi)
                 continue;
-            for (size_t k = 0; k < of.classes.size(); ++k) {
-                const std::vector<Span>& spans = of.classes[k];
-                auto s = k + 1 == kClasses
-                             ? spans.begin()
-                             : std::lower_bound(spans.begin(), spans.end(), Span{lo - Reach(k), 0, 0, nullptr}, Earlier);
-                for (; s != spans.end() && s->from <= hi; ++s)
-                    if (s->to >= lo && test(s->wire))
-                        return true;
-            }
+            if (meets(of.shorts, lo - of.longestShort))
+                return true;
+            for (size_t k = 0; k < of.classes.size(); ++k)
+                if (meets(of.classes[k], k + 1 == kClasses ? INT_MIN : lo - Reach(k)))
+                    return true;
         }
-        // Sorted, they are read back only as far as the longest reaches; kept
-        // as they came, they are searched as they always were.
-        const int reach = m_sorted ? m_longestShort : kShort;
-        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - reach, 0, 0, nullptr}, Earlier);
+        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0, nullptr}, Earlier);
         for (; k != m_short.end() && k->from <= hi; ++k)
             if (k->to >= lo && k->source != skip && k->wire != kGone && test(k->wire))
                 return true;
@@ -155,22 +153,25 @@ private:
     static constexpr size_t kClasses = 22;
     static constexpr size_t kGone = SIZE_MAX;
     static int Reach(size_t k) { return kShort << (k + 1); } // the longest of class k, but the last
-    static size_t Class(const Span& s)
-    {
-        size_t k = 0;
-        while (k + 1 < kClasses && s.to - s.from > Reach(k))
-            ++k;
-        return k;
-    }
     static bool Earlier(const Span& a, const Span& b) { return a.from < b.from; }
     struct Of {
         const void* source;
         int from, to; // all its stretches lie within, or did
+        int longestShort;
+        std::vector<Span> shorts;
         std::vector<std::vector<Span>> classes;
     };
-    std::vector<Span> m_short;
-    int m_longestShort = 0; // of those ever filed
-    std::vector<Of> m_long;
+    static std::vector<Span>& ClassOf(Of& of, const Span& s)
+    {
+        size_t k = 0;
+        while (k + 1 < kClasses && s.to - s.from > Reach(k))
+            ++k;
+        if (of.classes.size() <= k)
+            of.classes.resize(k + 1);
+        return of.classes[k];
+    }
+    std::vector<Of> m_bySource;
+    std::vector<Span> m_short; // a band's first filed after the sort, as they came
     bool m_sorted = false;
 };
 
