@@ -74,6 +74,7 @@ public:
     struct Span {
         int from, to;
         size_t wire;
+        int at = 0; // across the band, where its wire runs along it
         const void* source = nullptr;
     };
     void Add(Span s, const void* source)
@@ -84,7 +85,7 @@ public:
             m_short.push_back(s);
             return;
         }
-        auto of = std::find_if(m_bySource.begin(), m_bySource.end(), [source](const Of& o) { return o.source == source; });
+        auto of = Find(source);
         if (of == m_bySource.end())
             of = m_bySource.insert(m_bySource.end(), Of{source, s.from, s.to, 0, {}, {}});
         of->from = std::min(of->from, s.from), of->to = std::max(of->to, s.to);
@@ -104,12 +105,13 @@ public:
             std::find_if(m_short.begin(), m_short.end(), same)->wire = kGone;
             return;
         }
-        Of& of = *std::find_if(m_bySource.begin(), m_bySource.end(), [source](const Of& o) { return o.source == source; });
+        Of& of = *Find(source);
         std::vector<Span>& spans = isShort ? of.shorts : ClassOf(of, s);
         const auto [first, last] = std::equal_range(spans.begin(), spans.end(), s, Earlier);
         spans.erase(std::find_if(first, last, same));
     }
     bool Empty() const { return m_short.empty() && m_bySource.empty(); }
+    bool KeepsAsCame() const { return !m_short.empty(); }
     // The short ones filed by now go to their sources'; a band first filed
     // later keeps them as they came.
     void Sort()
@@ -121,14 +123,17 @@ public:
         for (const Span& s : spans)
             Add(s, s.source);
     }
-    // Whether a stretch of another source than skip that meets lo..hi passes the test.
-    template <class F> bool Any(int lo, int hi, const void* skip, F&& test) const
+    // Whether a stretch of another source than skip that meets lo..hi
+    // passes the test; of those sorted, only the ones that lie across the
+    // band within across..acrossTo.
+    template <class F>
+    bool Any(int lo, int hi, const void* skip, F&& test, int across = INT_MIN, int acrossTo = INT_MAX) const
     {
         // Those that start at first or later and may reach lo.
         const auto meets = [&](const std::vector<Span>& spans, int first) {
-            auto s = std::lower_bound(spans.begin(), spans.end(), Span{first, 0, 0, nullptr}, Earlier);
+            auto s = std::lower_bound(spans.begin(), spans.end(), Span{first, 0, 0}, Earlier);
             for (; s != spans.end() && s->from <= hi; ++s)
-                if (s->to >= lo && test(s->wire))
+                if (s->to >= lo && s->at >= across && s->at <= acrossTo && test(s->wire))
                     return true;
             return false;
         };
@@ -141,7 +146,7 @@ public:
                 if (meets(of.classes[k], k + 1 == kClasses ? INT_MIN : lo - Reach(k)))
                     return true;
         }
-        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0, nullptr}, Earlier);
+        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0}, Earlier);
         for (; k != m_short.end() && k->from <= hi; ++k)
             if (k->to >= lo && k->source != skip && k->wire != kGone && test(k->wire))
                 return true;
@@ -161,6 +166,10 @@ private:
         std::vector<Span> shorts;
         std::vector<std::vector<Span>> classes;
     };
+    std::vector<Of>::iterator Find(const void* source)
+    {
+        return std::find_if(m_bySource.begin(), m_bySource.end(), [source](const Of& o) { return o.source == source; });
+    }
     static std::vector<Span>& ClassOf(Of& of, const Span& s)
     {
         size_t k = 0;
@@ -203,23 +212,36 @@ public:
     const Wire& operator[](size_t i) const { return m_all[i]; }
     // Whether a filed wire of another source than skip that may touch w
     // (within near across it and kGapAlong along it) passes the test.
-    template <class F> bool Any(const Wire& w, int near, const void* skip, F&& test) const
+    //
+    // A test true only where the wires touch (Touch, within touch <= near)
+    // reads, of the wires across w by either of its ends, only those that
+    // end there: one that meets w elsewhere has an end on w, which the look
+    // along w's ends finds, so long as those are sorted.
+    template <class F>
+    bool Any(const Wire& w, int near, const void* skip, F&& test, int touch = INT_MAX) const
     {
-        const auto look = [&](const Lists& lists, int at, int lo, int hi) {
+        const auto look = [&](const Lists& lists, int at, int lo, int hi, int across = INT_MAX) {
+            const bool all = across == INT_MAX;
+            const int from = all ? INT_MIN : across - touch, to = all ? INT_MAX : across + touch;
             for (int band = Band(at - near); band <= Band(at + near); ++band)
-                if (const SpanList* list = lists.Find(band); list && list->Any(lo, hi, skip, test))
+                if (const SpanList* list = lists.Find(band); list && list->Any(lo, hi, skip, test, from, to))
                     return true;
             return false;
         };
+        const auto byEnds = [&](const Lists& ends, int at) { return touch <= near && !KeptAsCame(ends, at, near); };
         if (w.a.y == w.b.y) {
             const int y = w.a.y;
+            const bool ends = byEnds(m_columnEnds, y);
             return look(m_rows, y, w.a.x - kGapAlong, w.b.x + kGapAlong) ||
-                   look(m_columns, w.a.x, y - near, y + near) || look(m_columns, w.b.x, y - near, y + near) ||
+                   look(m_columns, w.a.x, y - near, y + near, ends ? w.a.x : INT_MAX) ||
+                   look(m_columns, w.b.x, y - near, y + near, ends ? w.b.x : INT_MAX) ||
                    look(m_columnEnds, y, w.a.x - near, w.b.x + near);
         }
         const int x = w.a.x;
+        const bool ends = byEnds(m_rowEnds, x);
         return look(m_columns, x, w.a.y - kGapAlong, w.b.y + kGapAlong) ||
-               look(m_rows, w.a.y, x - near, x + near) || look(m_rows, w.b.y, x - near, x + near) ||
+               look(m_rows, w.a.y, x - near, x + near, ends ? w.a.y : INT_MAX) ||
+               look(m_rows, w.b.y, x - near, x + near, ends ? w.b.y : INT_MAX) ||
                look(m_rowEnds, x, w.a.y - near, w.b.y + near);
     }
 
@@ -230,11 +252,11 @@ private:
     {
         const Wire& w = m_all[i];
         if (w.a.y == w.b.y) {
-            f(m_rows[Band(w.a.y)], {w.a.x, w.b.x, i});
+            f(m_rows[Band(w.a.y)], {w.a.x, w.b.x, i, w.a.y});
             f(m_rowEnds[Band(w.a.x)], {w.a.y, w.a.y, i});
             f(m_rowEnds[Band(w.b.x)], {w.a.y, w.a.y, i});
         } else {
-            f(m_columns[Band(w.a.x)], {w.a.y, w.b.y, i});
+            f(m_columns[Band(w.a.x)], {w.a.y, w.b.y, i, w.a.x});
             f(m_columnEnds[Band(w.a.y)], {w.a.x, w.a.x, i});
             f(m_columnEnds[Band(w.b.y)], {w.a.x, w.a.x, i});
         }
@@ -251,6 +273,14 @@ private:
                        : nullptr;
         }
     };
+    // Does a band near at keep short wires as they came?
+    bool KeptAsCame(const Lists& lists, int at, int near) const
+    {
+        for (int band = Band(at - near); band <= Band(at + near); ++band)
+            if (const SpanList* list = lists.Find(band); list && list->KeepsAsCame())
+                return true;
+        return false;
+    }
     std::vector<Wire> m_all;
     Lists m_rows, m_columns, m_rowEnds, m_columnEnds;
 };
@@ -584,11 +614,14 @@ private:
         Wires(g, Routes(m_groups[g], mine), wires);
         std::set<size_t> met;
         for (const Wire& w : wires)
-            m_wires.Any(w, kLaneStep - 1, m_groups[g].source, [&](size_t f) {
-                if (const Wire& o = m_wires[f]; Touch(w, o, kNear))
-                    met.insert(o.item);
-                return false;
-            });
+            m_wires.Any(
+                w, kLaneStep - 1, m_groups[g].source,
+                [&](size_t f) {
+                    if (const Wire& o = m_wires[f]; Touch(w, o, kNear))
+                        met.insert(o.item);
+                    return false;
+                },
+                kNear);
         for (const size_t h : met) {
             std::vector<std::vector<CPoint>> old;
             Routes(m_groups[h], old);
@@ -670,7 +703,7 @@ private:
         const auto other = [&](size_t f) { return m_wires[f].item != except; }; // the look skips the source's own
         for (const Wire& w : wires)
             if (m_wires.Any(w, near == kNear ? kLaneStep - 1 : near, source,
-                            [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }))
+                            [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }, near))
                 return true;
         if (!dots)
             return false;
