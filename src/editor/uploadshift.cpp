@@ -779,13 +779,26 @@ private:
                         refresh.AddTail(other);
                         break;
                     }
-            for (size_t i : items) {
-                CConnectLineObj* l = m_items[i].line;
+            // A moved line's dots are cleared before it is read against the
+            // other moved ones (those read before it set some on it); a line
+            // that stays is then read against all the moved ones while it is
+            // at hand: a reading only sets dots, the order of pairs tells not.
+            std::vector<CConnectLineObj*> lines;
+            for (size_t i : items)
+                lines.push_back(m_items[i].line);
+            const std::unordered_set<const CConnectLineObj*> moves(lines.begin(), lines.end());
+            std::vector<CConnectLineObj*> moved, stayed;
+            for (CConnectLineObj* other : all)
+                (moves.count(other) ? moved : stayed).push_back(other);
+            for (CConnectLineObj* l : lines) {
                 CDiagramViewBase::ResetJunctionMarks(l);
-                for (CConnectLineObj* other : all)
+                for (CConnectLineObj* other : moved)
                     if (other != l)
                         m_view.FindJunction(other, l, block, pin.second);
             }
+            for (CConnectLineObj* other : stayed)
+                for (CConnectLineObj* l : lines)
+                    m_view.FindJunction(other, l, block, pin.second);
         }
         if (!refresh.IsEmpty())
             m_view.RefreshJunctionMarks(refresh);
