@@ -383,6 +383,7 @@ public:
         std::vector<std::vector<CPoint>> routes;
         for (size_t g = 0; g < m_groups.size(); ++g)
             File(g, Routes(m_groups[g], routes));
+        m_metAt.resize(m_groups.size(), 0);
         m_wires.Sort();
     }
 
@@ -701,10 +702,18 @@ private:
         Wires(g, routes, wires);
         const CBlockObj* source = m_groups[g].source;
         const auto other = [&](size_t f) { return m_wires[f].item != except; }; // the look skips the source's own
-        for (const Wire& w : wires)
+        // From the wire that met a line the last time: the next place tried
+        // is near, and a group has hundreds.
+        size_t& first = m_metAt[g];
+        for (size_t n = 0; n < wires.size(); ++n) {
+            const size_t k = (first + n) % wires.size();
+            const Wire& w = wires[k];
             if (m_wires.Any(w, near == kNear ? kLaneStep - 1 : near, source,
-                            [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }, near))
+                            [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }, near)) {
+                first = k;
                 return true;
+            }
+        }
         if (!dots)
             return false;
         for (const Wire& w : wires)
@@ -812,6 +821,7 @@ private:
     DotIndex m_dots;
     mutable std::vector<Wire> m_wiresOf;  // Blocked's own, kept for their room
     mutable std::vector<CPoint> m_dotsOf; // likewise
+    mutable std::vector<size_t> m_metAt;  // by group, the wire of it that met a line last
     std::unordered_map<size_t, std::vector<CPoint>> m_old; // the routes of the lines moved
     std::map<std::pair<size_t, int>, std::vector<std::vector<int>>> m_steps; // by turns and reach
 };
