@@ -64,65 +64,91 @@ bool Touch(const Wire& p, const Wire& q, int near)
         return false;
     return x <= h.a.x + near || x >= h.b.x - near || y <= v.a.y + near || y >= v.b.y - near;
 }
-// Stretches along rows or columns, from..to, each with a wire: the short
-// ones sorted by where they start, so that those a range meets are found
-// by a binary search; the long ones by their source, so that a search for
-// another source's skips the hundreds of lines down one trunk, and by their
-// length, in classes each twice as long as the one before, each sorted by
-// where they start.
+// Stretches along rows or columns, from..to, each with a wire, by their
+// source, so that a search for another source's skips the hundreds of lines
+// of one output: the short ones sorted by where they start, so that those a
+// range meets are found by a binary search, the long ones by their length,
+// in classes each twice as long as the one before, each sorted likewise.
 class SpanList {
 public:
     struct Span {
         int from, to;
         size_t wire;
+        int at = 0; // across the band, where its wire runs along it
         const void* source = nullptr;
     };
     void Add(Span s, const void* source)
     {
         s.source = source;
-        if (s.to - s.from <= kShort) {
-            if (m_sorted)
-                m_short.insert(std::upper_bound(m_short.begin(), m_short.end(), s, Earlier), s);
-            else
-                m_short.push_back(s);
+        const bool isShort = s.to - s.from <= kShort;
+        if (isShort && !m_sorted) {
+            m_short.push_back(s);
             return;
         }
-        auto of = std::find_if(m_long.begin(), m_long.end(), [source](const Of& o) { return o.source == source; });
-        if (of == m_long.end())
-            of = m_long.insert(m_long.end(), Of{source, {}});
-        size_t k = 0;
-        while (k + 1 < kClasses && s.to - s.from > Reach(k))
-            ++k;
-        if (of->classes.size() <= k)
-            of->classes.resize(k + 1);
-        std::vector<Span>& spans = of->classes[k];
+        auto of = Find(source);
+        if (of == m_bySource.end())
+            of = m_bySource.insert(m_bySource.end(), Of{source, s.from, s.to, 0, {}, {}});
+        of->from = std::min(of->from, s.from), of->to = std::max(of->to, s.to);
+        if (isShort)
+            of->longestShort = std::max(of->longestShort, s.to - s.from);
+        std::vector<Span>& spans = isShort ? of->shorts : ClassOf(*of, s);
         spans.insert(std::upper_bound(spans.begin(), spans.end(), s, Earlier), s);
     }
-    bool Empty() const { return m_short.empty() && m_long.empty(); }
+    // Takes back a stretch filed before. Where the short ones are kept as
+    // they came it stays in its place, unseen, so that a search there lands
+    // where it did.
+    void Remove(const Span& s, const void* source)
+    {
+        const auto same = [&s](const Span& o) { return o.wire == s.wire; };
+        const bool isShort = s.to - s.from <= kShort;
+        if (isShort && !m_sorted) {
+            std::find_if(m_short.begin(), m_short.end(), same)->wire = kGone;
+            return;
+        }
+        Of& of = *Find(source);
+        std::vector<Span>& spans = isShort ? of.shorts : ClassOf(of, s);
+        const auto [first, last] = std::equal_range(spans.begin(), spans.end(), s, Earlier);
+        spans.erase(std::find_if(first, last, same));
+    }
+    bool Empty() const { return m_short.empty() && m_bySource.empty(); }
+    bool KeepsAsCame() const { return !m_short.empty(); }
+    // The short ones filed by now go to their sources'; a band first filed
+    // later keeps them as they came.
     void Sort()
     {
-        std::sort(m_short.begin(), m_short.end(), Earlier);
         m_sorted = true;
+        std::vector<Span> spans;
+        spans.swap(m_short);
+        std::stable_sort(spans.begin(), spans.end(), Earlier);
+        for (const Span& s : spans)
+            Add(s, s.source);
     }
-    // Whether a stretch of another source than skip that meets lo..hi passes the test.
-    template <class F> bool Any(int lo, int hi, const void* skip, F&& test) const
+    // Whether a stretch of another source than skip that meets lo..hi
+    // passes the test; of those sorted, only the ones that lie across the
+    // band within across..acrossTo.
+    template <class F>
+    bool Any(int lo, int hi, const void* skip, F&& test, int across = INT_MIN, int acrossTo = INT_MAX) const
     {
-        for (const Of& of : m_long) {
-            if (of.source == skip)
+        // Those that start at first or later and may reach lo.
+        const auto meets = [&](const std::vector<Span>& spans, int first) {
+            auto s = std::lower_bound(spans.begin(), spans.end(), Span{first, 0, 0}, Earlier);
+            for (; s != spans.end() && s->from <= hi; ++s)
+                if (s->to >= lo && s->at >= across && s->at <= acrossTo && test(s->wire))
+                    return true;
+            return false;
+        };
+        for (const Of& of : m_bySource) {
+            if (of.source == skip || of.to < lo || of.from > hi)
                 continue;
-            for (size_t k = 0; k < of.classes.size(); ++k) {
-                const std::vector<Span>& spans = of.classes[k];
-                auto s = k + 1 == kClasses
-                             ? spans.begin()
-                             : std::lower_bound(spans.begin(), spans.end(), Span{lo - Reach(k), 0, 0, nullptr}, Earlier);
-                for (; s != spans.end() && s->from <= hi; ++s)
-                    if (s->to >= lo && test(s->wire))
-                        return true;
-            }
+            if (meets(of.shorts, lo - of.longestShort))
+                return true;
+            for (size_t k = 0; k < of.classes.size(); ++k)
+                if (meets(of.classes[k], k + 1 == kClasses ? INT_MIN : lo - Reach(k)))
+                    return true;
         }
-        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0, nullptr}, Earlier);
+        auto k = std::lower_bound(m_short.begin(), m_short.end(), Span{lo - kShort, 0, 0}, Earlier);
         for (; k != m_short.end() && k->from <= hi; ++k)
-            if (k->to >= lo && k->source != skip && test(k->wire))
+            if (k->to >= lo && k->source != skip && k->wire != kGone && test(k->wire))
                 return true;
         return false;
     }
@@ -130,14 +156,31 @@ public:
 private:
     static constexpr int kShort = 256;
     static constexpr size_t kClasses = 22;
+    static constexpr size_t kGone = SIZE_MAX;
     static int Reach(size_t k) { return kShort << (k + 1); } // the longest of class k, but the last
     static bool Earlier(const Span& a, const Span& b) { return a.from < b.from; }
     struct Of {
         const void* source;
+        int from, to; // all its stretches lie within, or did
+        int longestShort;
+        std::vector<Span> shorts;
         std::vector<std::vector<Span>> classes;
     };
-    std::vector<Span> m_short;
-    std::vector<Of> m_long;
+    std::vector<Of>::iterator Find(const void* source)
+    {
+        return std::find_if(m_bySource.begin(), m_bySource.end(), [source](const Of& o) { return o.source == source; });
+    }
+    static std::vector<Span>& ClassOf(Of& of, const Span& s)
+    {
+        size_t k = 0;
+        while (k + 1 < kClasses && s.to - s.from > Reach(k))
+            ++k;
+        if (of.classes.size() <= k)
+            of.classes.resize(k + 1);
+        return of.classes[k];
+    }
+    std::vector<Of> m_bySource;
+    std::vector<Span> m_short; // a band's first filed after the sort, as they came
     bool m_sorted = false;
 };
 
@@ -151,16 +194,13 @@ public:
     {
         const size_t i = m_all.size();
         m_all.push_back(w);
-        if (w.a.y == w.b.y) {
-            m_rows[Band(w.a.y)].Add({w.a.x, w.b.x, i}, source);
-            m_rowEnds[Band(w.a.x)].Add({w.a.y, w.a.y, i}, source);
-            m_rowEnds[Band(w.b.x)].Add({w.a.y, w.a.y, i}, source);
-        } else {
-            m_columns[Band(w.a.x)].Add({w.a.y, w.b.y, i}, source);
-            m_columnEnds[Band(w.a.y)].Add({w.a.x, w.a.x, i}, source);
-            m_columnEnds[Band(w.b.y)].Add({w.a.x, w.a.x, i}, source);
-        }
+        Each(i, [&](SpanList& list, const SpanList::Span& s) { list.Add(s, source); });
         return i;
+    }
+    // A wire's place given up, so that no look reads it again.
+    void Remove(size_t i, const void* source)
+    {
+        Each(i, [&](SpanList& list, const SpanList::Span& s) { list.Remove(s, source); });
     }
     void Sort()
     {
@@ -172,28 +212,55 @@ public:
     const Wire& operator[](size_t i) const { return m_all[i]; }
     // Whether a filed wire of another source than skip that may touch w
     // (within near across it and kGapAlong along it) passes the test.
-    template <class F> bool Any(const Wire& w, int near, const void* skip, F&& test) const
+    //
+    // A test true only where the wires touch (Touch, within touch <= near)
+    // reads, of the wires across w by either of its ends, only those that
+    // end there: one that meets w elsewhere has an end on w, which the look
+    // along w's ends finds, so long as those are sorted.
+    template <class F>
+    bool Any(const Wire& w, int near, const void* skip, F&& test, int touch = INT_MAX) const
     {
-        const auto look = [&](const Lists& lists, int at, int lo, int hi) {
+        const auto look = [&](const Lists& lists, int at, int lo, int hi, int across = INT_MAX) {
+            const bool all = across == INT_MAX;
+            const int from = all ? INT_MIN : across - touch, to = all ? INT_MAX : across + touch;
             for (int band = Band(at - near); band <= Band(at + near); ++band)
-                if (const SpanList* list = lists.Find(band); list && list->Any(lo, hi, skip, test))
+                if (const SpanList* list = lists.Find(band); list && list->Any(lo, hi, skip, test, from, to))
                     return true;
             return false;
         };
+        const auto byEnds = [&](const Lists& ends, int at) { return touch <= near && !KeptAsCame(ends, at, near); };
         if (w.a.y == w.b.y) {
             const int y = w.a.y;
+            const bool ends = byEnds(m_columnEnds, y);
             return look(m_rows, y, w.a.x - kGapAlong, w.b.x + kGapAlong) ||
-                   look(m_columns, w.a.x, y - near, y + near) || look(m_columns, w.b.x, y - near, y + near) ||
+                   look(m_columns, w.a.x, y - near, y + near, ends ? w.a.x : INT_MAX) ||
+                   look(m_columns, w.b.x, y - near, y + near, ends ? w.b.x : INT_MAX) ||
                    look(m_columnEnds, y, w.a.x - near, w.b.x + near);
         }
         const int x = w.a.x;
+        const bool ends = byEnds(m_rowEnds, x);
         return look(m_columns, x, w.a.y - kGapAlong, w.b.y + kGapAlong) ||
-               look(m_rows, w.a.y, x - near, x + near) || look(m_rows, w.b.y, x - near, x + near) ||
+               look(m_rows, w.a.y, x - near, x + near, ends ? w.a.y : INT_MAX) ||
+               look(m_rows, w.b.y, x - near, x + near, ends ? w.b.y : INT_MAX) ||
                look(m_rowEnds, x, w.a.y - near, w.b.y + near);
     }
 
 private:
     static int Band(int v) { return DivDown(v, 8); }
+    // The lists the wire is filed in, with its stretch in each.
+    template <class F> void Each(size_t i, F&& f)
+    {
+        const Wire& w = m_all[i];
+        if (w.a.y == w.b.y) {
+            f(m_rows[Band(w.a.y)], {w.a.x, w.b.x, i, w.a.y});
+            f(m_rowEnds[Band(w.a.x)], {w.a.y, w.a.y, i});
+            f(m_rowEnds[Band(w.b.x)], {w.a.y, w.a.y, i});
+        } else {
+            f(m_columns[Band(w.a.x)], {w.a.y, w.b.y, i, w.a.x});
+            f(m_columnEnds[Band(w.a.y)], {w.a.x, w.a.x, i});
+            f(m_columnEnds[Band(w.b.y)], {w.a.x, w.a.x, i});
+        }
+    }
     // The lists of the bands from the lowest filed on, each found without hashing.
     struct Lists {
         int first = 0;
@@ -206,6 +273,14 @@ private:
                        : nullptr;
         }
     };
+    // Does a band near at keep short wires as they came?
+    bool KeptAsCame(const Lists& lists, int at, int near) const
+    {
+        for (int band = Band(at - near); band <= Band(at + near); ++band)
+            if (const SpanList* list = lists.Find(band); list && list->KeepsAsCame())
+                return true;
+        return false;
+    }
     std::vector<Wire> m_all;
     Lists m_rows, m_columns, m_rowEnds, m_columnEnds;
 };
@@ -259,7 +334,8 @@ struct Item {
 struct Group {
     std::vector<size_t> items;
     const CBlockObj* source;
-    int version = 0; // wires filed under an older version are gone
+    int version = 0; // dots filed under an older version are gone
+    std::vector<size_t> wires; // filed now
 };
 
 // The route's stretches between two turns that can move, with the axis
@@ -301,12 +377,13 @@ public:
                 g = groupOf.emplace(std::make_tuple(item.source, out.x, out.y, r[1].x), g).first->second;
             }
             if (g == m_groups.size())
-                m_groups.push_back({{}, item.source});
+                m_groups.push_back({{}, item.source, 0, {}});
             m_groups[g].items.push_back(i);
         }
         std::vector<std::vector<CPoint>> routes;
         for (size_t g = 0; g < m_groups.size(); ++g)
             File(g, Routes(m_groups[g], routes));
+        m_metAt.resize(m_groups.size(), 0);
         m_wires.Sort();
     }
 
@@ -522,6 +599,9 @@ private:
             m_old.emplace(group.items[k], old[k]);
             m_items[group.items[k]].line->m_route.Vector() = routes[k];
         }
+        for (const size_t f : group.wires)
+            m_wires.Remove(f, group.source);
+        group.wires.clear();
         ++group.version;
         File(g, routes);
     }
@@ -535,13 +615,14 @@ private:
         Wires(g, Routes(m_groups[g], mine), wires);
         std::set<size_t> met;
         for (const Wire& w : wires)
-            m_wires.Any(w, kLaneStep - 1, m_groups[g].source, [&](size_t f) {
-                const Wire& o = m_wires[f];
-                const Group& other = m_groups[o.item];
-                if (other.source != m_groups[g].source && m_version[f] == other.version && Touch(w, o, kNear))
-                    met.insert(o.item);
-                return false;
-            });
+            m_wires.Any(
+                w, kLaneStep - 1, m_groups[g].source,
+                [&](size_t f) {
+                    if (const Wire& o = m_wires[f]; Touch(w, o, kNear))
+                        met.insert(o.item);
+                    return false;
+                },
+                kNear);
         for (const size_t h : met) {
             std::vector<std::vector<CPoint>> old;
             Routes(m_groups[h], old);
@@ -620,15 +701,19 @@ private:
         std::vector<Wire>& wires = m_wiresOf;
         Wires(g, routes, wires);
         const CBlockObj* source = m_groups[g].source;
-        const auto other = [&](size_t f) {
-            const Wire& o = m_wires[f];
-            const Group& group = m_groups[o.item];
-            return group.source != source && o.item != except && m_version[f] == group.version;
-        };
-        for (const Wire& w : wires)
+        const auto other = [&](size_t f) { return m_wires[f].item != except; }; // the look skips the source's own
+        // From the wire that met a line the last time: the next place tried
+        // is near, and a group has hundreds.
+        size_t& first = m_metAt[g];
+        for (size_t n = 0; n < wires.size(); ++n) {
+            const size_t k = (first + n) % wires.size();
+            const Wire& w = wires[k];
             if (m_wires.Any(w, near == kNear ? kLaneStep - 1 : near, source,
-                            [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }))
+                            [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }, near)) {
+                first = k;
                 return true;
+            }
+        }
         if (!dots)
             return false;
         for (const Wire& w : wires)
@@ -665,10 +750,8 @@ private:
     {
         std::vector<Wire> wires;
         Wires(g, routes, wires);
-        for (const Wire& w : wires) {
-            m_wires.Add(w, m_groups[g].source);
-            m_version.push_back(m_groups[g].version);
-        }
+        for (const Wire& w : wires)
+            m_groups[g].wires.push_back(m_wires.Add(w, m_groups[g].source));
         std::vector<CPoint> dots;
         for (const CPoint& dot : Dots(g, routes, dots))
             m_dots.Add({dot, g, m_groups[g].version});
@@ -705,13 +788,26 @@ private:
                         refresh.AddTail(other);
                         break;
                     }
-            for (size_t i : items) {
-                CConnectLineObj* l = m_items[i].line;
+            // A moved line's dots are cleared before it is read against the
+            // other moved ones (those read before it set some on it); a line
+            // that stays is then read against all the moved ones while it is
+            // at hand: a reading only sets dots, the order of pairs tells not.
+            std::vector<CConnectLineObj*> lines;
+            for (size_t i : items)
+                lines.push_back(m_items[i].line);
+            const std::unordered_set<const CConnectLineObj*> moves(lines.begin(), lines.end());
+            std::vector<CConnectLineObj*> moved, stayed;
+            for (CConnectLineObj* other : all)
+                (moves.count(other) ? moved : stayed).push_back(other);
+            for (CConnectLineObj* l : lines) {
                 CDiagramViewBase::ResetJunctionMarks(l);
-                for (CConnectLineObj* other : all)
+                for (CConnectLineObj* other : moved)
                     if (other != l)
                         m_view.FindJunction(other, l, block, pin.second);
             }
+            for (CConnectLineObj* other : stayed)
+                for (CConnectLineObj* l : lines)
+                    m_view.FindJunction(other, l, block, pin.second);
         }
         if (!refresh.IsEmpty())
             m_view.RefreshJunctionMarks(refresh);
@@ -725,7 +821,7 @@ private:
     DotIndex m_dots;
     mutable std::vector<Wire> m_wiresOf;  // Blocked's own, kept for their room
     mutable std::vector<CPoint> m_dotsOf; // likewise
-    std::vector<int> m_version;                            // of each wire's group when filed
+    mutable std::vector<size_t> m_metAt;  // by group, the wire of it that met a line last
     std::unordered_map<size_t, std::vector<CPoint>> m_old; // the routes of the lines moved
     std::map<std::pair<size_t, int>, std::vector<std::vector<int>>> m_steps; // by turns and reach
 };
