@@ -1183,6 +1183,16 @@ private:
 
 namespace {
 
+// A jump connector's side, or another block, from one look at its class:
+// the walks of every block at each widening read it (no class derives
+// from either connector's).
+enum class Kind { Block, Male, Female };
+Kind KindOf(const CBlockObj* b)
+{
+    const CRuntimeClass* c = b->GetRuntimeClass();
+    return c == RUNTIME_CLASS(CBlockMale) ? Kind::Male : c == RUNTIME_CLASS(CBlockFemale) ? Kind::Female : Kind::Block;
+}
+
 // Where a connector of the kind has its pin, relative to its top-left corner
 // (away from 0, where the pin rectangle's centre rounds the other way).
 CPoint PinOffset(CDiagramViewBase& view, CBlockObj* connector, int pin)
@@ -1270,8 +1280,8 @@ void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, in
             shift(p);
             reach.Line(p);
         }
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize(); ++j)
-            shift(l->m_junctions[j]);
+        for (CPoint& p : l->m_junctions.Vector())
+            shift(p);
         shift(l->m_ptStart);
         shift(l->m_ptEnd);
     }
@@ -1295,11 +1305,11 @@ int TrunkClearOfLabels(CDiagramViewBase& view, CZorelDoc& doc,
     std::vector<std::pair<int, int>> across; // the columns they take
     for (CObject* o : doc.m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        if (!CDiagramViewBase::IsJumpConnector(b))
+        const Kind kind = KindOf(b);
+        if (kind == Kind::Block)
             continue;
         const auto it = texts.find(b);
-        if (it == texts.end() ||
-            view.PinPoint(b, CDiagramViewBase::IsMaleConnector(b) ? 0 : BLOCK_FIRST_OUTPUT, 0).x >= cut)
+        if (it == texts.end() || view.PinPoint(b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT, 0).x >= cut)
             continue;
         for (const Text& t : it->second)
             if (b->m_ptPos.x + t.box.right > cut)
@@ -1380,10 +1390,8 @@ int ShiftFromClearCut(CDiagramViewBase& view, CZorelDoc& doc, decltype(POINT::x)
     at.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
     for (CObject* o : doc.m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        if (CDiagramViewBase::IsMaleConnector(b)) {
-            at.emplace_back(b, view.PinPoint(b, 0, 0).*along);
-        } else if (CDiagramViewBase::IsFemaleConnector(b)) {
-            at.emplace_back(b, view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).*along);
+        if (const Kind kind = KindOf(b); kind != Kind::Block) {
+            at.emplace_back(b, view.PinPoint(b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT, 0).*along);
         } else {
             const int p = b->m_ptPos.*along;
             at.emplace_back(b, p);
