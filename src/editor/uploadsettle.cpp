@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -175,6 +176,9 @@ public:
             auto first = lines != &m_columns ? lines->begin()
                                              : std::lower_bound(lines->begin(), lines->end(), cut,
                                                                 [](const Line& l, int v) { return l.at < v; });
+            // Along a row a short run that starts this far before the cut
+            // ends before it; a column's end before it has nothing to move.
+            const int unmoved = lines == &m_rows ? cut - kLong : lines == &m_columnEnds ? cut : INT_MIN;
             for (auto it = first; it != lines->end(); ++it) {
                 Line& line = *it;
                 if (byX && line.at >= cut)
@@ -182,13 +186,21 @@ public:
                 for (Group& g : line.groups) {
                     for (Segment& t : g.longs)
                         shift(t);
-                    auto kept = g.runs.begin();
-                    for (Segment& t : g.runs) {
-                        shift(t);
-                        if (lines == &m_rows && Long(t))
-                            g.longs.push_back(t);
+                    auto from = unmoved == INT_MIN ? g.runs.begin()
+                                                   : std::lower_bound(g.runs.begin(), g.runs.end(), unmoved,
+                                                                      [](const Segment& t, int v) { return t.a.x < v; });
+                    if (lines != &m_rows) {
+                        for (; from != g.runs.end(); ++from)
+                            shift(*from);
+                        continue;
+                    }
+                    auto kept = from;
+                    for (; from != g.runs.end(); ++from) {
+                        shift(*from);
+                        if (Long(*from))
+                            g.longs.push_back(*from);
                         else
-                            *kept++ = t;
+                            *kept++ = *from;
                     }
                     g.runs.erase(kept, g.runs.end());
                 }
@@ -640,9 +652,15 @@ public:
                 last = {end, SourceAt(end)}, known = true;
             return last.second;
         };
+        // A line's segments lie side by side in a group: its source is read once a run.
+        std::pair<const CConnectLineObj*, const CBlockObj*> lastLine{nullptr, nullptr};
         if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks))
             m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
-                                   [&](const CConnectLineObj* l) { return IsGone(l) ? nullptr : sourceOf(l); });
+                                   [&](const CConnectLineObj* l) {
+                                       if (lastLine.first != l)
+                                           lastLine = {l, IsGone(l) ? nullptr : sourceOf(l)};
+                                       return lastLine.second;
+                                   });
         m_nSourcesRead = {m_nSourceChanges, blocks};
         m_blocks.added.Clear();
         m_texts.added.Clear();
@@ -818,16 +836,17 @@ public:
     }
     static bool HasDots(const CConnectLineObj* l)
     {
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
-            if (IsJunctionSet(l->m_junctions[j]))
-                return true;
-        return false;
+        const std::vector<CPoint>& marks = l->m_junctions.Vector();
+        const size_t n = std::min(marks.size(), l->m_route.Vector().size());
+        return std::any_of(marks.begin(), marks.begin() + static_cast<ptrdiff_t>(n),
+                           [](const CPoint& m) { return IsJunctionSet(m); });
     }
     void AddDots(const CConnectLineObj* l, const CBlockObj* source)
     {
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
-            if (IsJunctionSet(l->m_junctions[j]))
-                m_dots.File(CRect(l->m_route[j], l->m_route[j]), {l->m_route[j], source, l});
+        const std::vector<CPoint>& marks = l->m_junctions.Vector(), &route = l->m_route.Vector();
+        for (size_t j = 0; j < marks.size() && j < route.size(); ++j)
+            if (IsJunctionSet(marks[j]))
+                m_dots.File(CRect(route[j], route[j]), {route[j], source, l});
     }
     // Where the search for a connector at the pin starts.
     size_t& FirstTry(const CBlockObj* end, int pin) { return m_firstTry[{end, pin}]; }
