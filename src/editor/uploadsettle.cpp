@@ -162,7 +162,10 @@ public:
     // Every point at or beyond cut along x moves on by room, as the lines'
     // do at a widening: the order along each row and column holds, and a
     // segment across the cut that grows long is read as the long ones are.
-    void Widen(int cut, int room)
+    // Where read, in the same walk: the source of each segment filed under
+    // a source that may read otherwise now, as its line's source now reads
+    // (its group stays).
+    template <class S, class F> void Widen(int cut, int room, bool read, S&& mayChange, F&& sourceOf)
     {
         const auto shift = [cut, room](Segment& s) {
             if (s.a.x >= cut)
@@ -179,11 +182,24 @@ public:
             // Along a row a short run that starts this far before the cut
             // ends before it; a column's end before it has nothing to move.
             const int unmoved = lines == &m_rows ? cut - kLong : lines == &m_columnEnds ? cut : INT_MIN;
-            for (auto it = first; it != lines->end(); ++it) {
+            for (auto it = read ? lines->begin() : first; it != lines->end(); ++it) {
                 Line& line = *it;
-                if (byX && line.at >= cut)
+                const bool moves = it >= first;
+                if (moves && byX && line.at >= cut)
                     line.at += room;
                 for (Group& g : line.groups) {
+                    if (read) {
+                        if (g.mayChange < 0)
+                            g.mayChange = mayChange(g.source);
+                        if (g.mayChange) {
+                            for (Segment& t : g.longs)
+                                t.source = sourceOf(t.line);
+                            for (Segment& t : g.runs)
+                                t.source = sourceOf(t.line);
+                        }
+                    }
+                    if (!moves)
+                        continue;
                     for (Segment& t : g.longs)
                         shift(t);
                     auto from = unmoved == INT_MIN ? g.runs.begin()
@@ -206,23 +222,6 @@ public:
                 }
             }
         }
-    }
-    // The source of each segment filed under a source that may read
-    // otherwise now, as its line's source now reads (its group stays).
-    template <class S, class F> void ReadSources(S&& mayChange, F&& sourceOf)
-    {
-        for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds})
-            for (Line& line : *lines)
-                for (Group& g : line.groups) {
-                    if (g.mayChange < 0)
-                        g.mayChange = mayChange(g.source);
-                    if (!g.mayChange)
-                        continue;
-                    for (Segment& t : g.longs)
-                        t.source = sourceOf(t.line);
-                    for (Segment& t : g.runs)
-                        t.source = sourceOf(t.line);
-                }
     }
     template <class F> bool Any(const CRect& r, F&& test) const
     {
@@ -600,6 +599,7 @@ struct CDiagramViewBase::SettleState {
     // ways into them that the connectors placed before keep free.
     std::set<Connection> pending;
     WayIndex ways;
+    std::vector<const CConnectLineObj*> dotted; // by the last widening: the lines that have dots
     void FileWays(CDiagramViewBase& view)
     {
         std::vector<std::pair<Connection, CPoint>> pins;
@@ -635,10 +635,10 @@ public:
     // After a widening at cut: as a picture made afresh would read the
     // document. The segments move with the lines, the blocks' bodies and
     // texts with their blocks, not filed again; what was added since goes,
-    // the dots are filed again, the lines' sources read again.
-    void AfterWidening(int cut, int room)
+    // the dots are filed again (dotted: the lines that have them, in the
+    // document's order), the lines' sources read again.
+    void AfterWidening(int cut, int room, const std::vector<const CConnectLineObj*>& dotted)
     {
-        m_segments.Widen(cut, room);
         // A line from a receiver reads its source from the line into the
         // sender, which may have come since the line was filed: not where
         // no line into a connector came, nothing went and no block came.
@@ -654,13 +654,13 @@ public:
         };
         // A line's segments lie side by side in a group: its source is read once a run.
         std::pair<const CConnectLineObj*, const CBlockObj*> lastLine{nullptr, nullptr};
-        if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks))
-            m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
-                                   [&](const CConnectLineObj* l) {
-                                       if (lastLine.first != l)
-                                           lastLine = {l, IsGone(l) ? nullptr : sourceOf(l)};
-                                       return lastLine.second;
-                                   });
+        m_segments.Widen(cut, room, m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks),
+                         [](const CBlockObj* source) { return IsFemaleConnector(source); },
+                         [&](const CConnectLineObj* l) {
+                             if (lastLine.first != l)
+                                 lastLine = {l, IsGone(l) ? nullptr : sourceOf(l)};
+                             return lastLine.second;
+                         });
         m_nSourcesRead = {m_nSourceChanges, blocks};
         m_blocks.added.Clear();
         m_texts.added.Clear();
@@ -674,11 +674,8 @@ public:
                 ++m_owners[i].version; // no longer in the document
         m_blocks.Moved();
         m_texts.Moved();
-        for (CObject* o : m_doc.m_lineList) {
-            auto* l = static_cast<CConnectLineObj*>(o);
-            if (HasDots(l)) // most have none: their source is not read
-                AddDots(l, sourceOf(l));
-        }
+        for (const CConnectLineObj* l : dotted)
+            AddDots(l, sourceOf(l));
         m_firstTry.clear();
     }
     // Files the line under the jump connectors it ends at.
@@ -1272,10 +1269,12 @@ bool MakesBar(const CConnectLineObj* line,
 // pages keep beyond them.
 struct Reach {
     long long right = 0, bottom = 0;
-    void Block(const CBlockObj* b)
+    void Block(const CBlockObj* b) { Block(b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy); }
+    // A block whose far corner stands there.
+    void Block(long long farX, long long farY)
     {
-        right = std::max<long long>(right, b->m_ptPos.x + b->m_size.cx + kRoom);
-        bottom = std::max<long long>(bottom, b->m_ptPos.y + b->m_size.cy + kPinStub);
+        right = std::max(right, farX + kRoom);
+        bottom = std::max(bottom, farY + kPinStub);
     }
     void Line(const CPoint& p)
     {
@@ -1287,7 +1286,9 @@ struct Reach {
 // lies at or beyond cut on by room: the lines stay straight and on their pins
 // as the blocks beyond the cut move with them. Widens reach to the lines' far
 // corners as they then stand, so the pages grow without another walk.
-void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, int room, Reach& reach)
+// dotted, where given, gets the lines that have dots, in the document's order.
+void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, int room, Reach& reach,
+                    std::vector<const CConnectLineObj*>* dotted)
 {
     const auto shift = [&](CPoint& p) {
         if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
@@ -1303,6 +1304,8 @@ void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, in
             shift(p);
         shift(l->m_ptStart);
         shift(l->m_ptEnd);
+        if (dotted && CDiagramViewBase::SettlePicture::HasDots(l))
+            dotted->push_back(l);
     }
 }
 
@@ -1327,8 +1330,10 @@ int TrunkClearOfLabels(CDiagramViewBase& view, CZorelDoc& doc,
         const Kind kind = KindOf(b);
         if (kind == Kind::Block)
             continue;
+        if (view.PinPoint(b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT, 0).x >= cut)
+            continue;
         const auto it = texts.find(b);
-        if (it == texts.end() || view.PinPoint(b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT, 0).x >= cut)
+        if (it == texts.end())
             continue;
         for (const Text& t : it->second)
             if (b->m_ptPos.x + t.box.right > cut)
@@ -1400,32 +1405,56 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
 // axis, the cut being the nearest place from `from` on (side's way) that no
 // block's body, widened by margin, stands across; returns the cut. A jump
 // connector goes with its pin's side.
+// dotted: as ShiftLinesFrom's.
 int ShiftFromClearCut(CDiagramViewBase& view, CZorelDoc& doc, decltype(POINT::x) POINT::*along,
-                      decltype(SIZE::cx) SIZE::*extent, int margin, int from, int side, int room, Reach& reach)
+                      decltype(SIZE::cx) SIZE::*extent, int margin, int from, int side, int room, Reach& reach,
+                      std::vector<const CConnectLineObj*>* dotted = nullptr)
 {
+    // Each block by the place that takes it across, and its far corner:
+    // the blocks before the cut are not read again.
+    struct Standing {
+        CBlockObj* block;
+        int at;
+        CPoint far;
+    };
     std::vector<std::pair<int, int>> across;
-    std::vector<std::pair<CBlockObj*, int>> at; // each block by the place that takes it across
+    std::vector<Standing> at;
     across.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
     at.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
     for (CObject* o : doc.m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
+        const CPoint far(b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
         if (const Kind kind = KindOf(b); kind != Kind::Block) {
-            at.emplace_back(b, view.PinPoint(b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT, 0).*along);
+            at.push_back({b, view.PinPoint(b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT, 0).*along, far});
         } else {
             const int p = b->m_ptPos.*along;
-            at.emplace_back(b, p);
+            at.push_back({b, p, far});
             across.emplace_back(p - margin, p + b->m_size.*extent + margin);
         }
     }
     const int cut = CutClear(across, from, side);
-    for (auto [b, p] : at) {
+    for (auto [b, p, far] : at) {
         if (p >= cut) {
             b->m_ptPos.*along += room;
             b->m_ptSaved = b->m_ptPos;
+            far.*along += room;
         }
-        reach.Block(b);
+        reach.Block(far.x, far.y);
     }
-    ShiftLinesFrom(doc, along, cut, room, reach);
+    ShiftLinesFrom(doc, along, cut, room, reach, dotted);
+    return cut;
+}
+
+// Widens the gap beside x (WidenGapBeside), the lines with dots to dotted where given.
+int WidenGap(CDiagramViewBase& view, int x, int side, int room, std::vector<const CConnectLineObj*>* dotted)
+{
+    // The cut runs where no block (with its pins) stands across it. Texts
+    // move with their blocks: a cut across another row's texts still opens
+    // the room between a gap's lanes and the pins they feed.
+    Reach reach;
+    const int cut = ShiftFromClearCut(view, *view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, side < 0 ? x : x + 1,
+                                      side, room, reach, dotted);
+    view.GrowDiagramTo(reach.right, reach.bottom);
     return cut;
 }
 
@@ -1773,14 +1802,15 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
             // beyond it moves with its lines.
-            const int cut = WidenGapBeside(p.x, e.side, state.room.cx);
+            state.dotted.clear();
+            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dotted);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
                     TrunkClearOfLabels(*this, *doc, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
             picture->ForgetTexts(female);
             picture->ForgetTexts(male);
-            picture->AfterWidening(cut, state.room.cx);
+            picture->AfterWidening(cut, state.room.cx, state.dotted);
             state.FileWays(*this);
         }
         if (!placed) {
@@ -1804,17 +1834,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
     return true;
 }
 
-int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
-{
-    // The cut runs where no block (with its pins) stands across it. Texts
-    // move with their blocks: a cut across another row's texts still opens
-    // the room between a gap's lanes and the pins they feed.
-    Reach reach;
-    const int cut = ShiftFromClearCut(*this, *GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, side < 0 ? x : x + 1,
-                                      side, room, reach);
-    GrowDiagramTo(reach.right, reach.bottom);
-    return cut;
-}
+int CDiagramViewBase::WidenGapBeside(int x, int side, int room) { return WidenGap(*this, x, side, room, nullptr); }
 
 void CDiagramViewBase::LowerRowsFrom(int y, int room)
 {
