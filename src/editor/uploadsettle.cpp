@@ -599,7 +599,9 @@ struct CDiagramViewBase::SettleState {
     // ways into them that the connectors placed before keep free.
     std::set<Connection> pending;
     WayIndex ways;
-    std::vector<const CConnectLineObj*> dotted; // by the last widening: the lines that have dots
+    // By the last widening: the lines that have dots, the jump connectors by their pins' x.
+    std::vector<const CConnectLineObj*> dotted;
+    std::vector<std::pair<CBlockObj*, int>> connectors;
     void FileWays(CDiagramViewBase& view)
     {
         std::vector<std::pair<Connection, CPoint>> pins;
@@ -1321,16 +1323,13 @@ bool Beside(const CBlockObj* a, const CBlockObj* b)
 // on, clear of the labels that stand across the cut (of jump connectors
 // left standing), which a trunk through them would strike however often
 // the room grows.
-int TrunkClearOfLabels(CDiagramViewBase& view, CZorelDoc& doc,
+// connectors: the jump connectors by their pins' x, as the widening left them.
+int TrunkClearOfLabels(const std::vector<std::pair<CBlockObj*, int>>& connectors,
                        const std::unordered_map<const CBlockObj*, std::vector<Text>>& texts, int cut, int x)
 {
     std::vector<std::pair<int, int>> across; // the columns they take
-    for (CObject* o : doc.m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        const Kind kind = KindOf(b);
-        if (kind == Kind::Block)
-            continue;
-        if (view.PinPoint(b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT, 0).x >= cut)
+    for (const auto& [b, pin] : connectors) {
+        if (pin >= cut)
             continue;
         const auto it = texts.find(b);
         if (it == texts.end())
@@ -1405,10 +1404,12 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
 // axis, the cut being the nearest place from `from` on (side's way) that no
 // block's body, widened by margin, stands across; returns the cut. A jump
 // connector goes with its pin's side.
-// dotted: as ShiftLinesFrom's.
-int ShiftFromClearCut(CDiagramViewBase& view, CZorelDoc& doc, decltype(POINT::x) POINT::*along,
-                      decltype(SIZE::cx) SIZE::*extent, int margin, int from, int side, int room, Reach& reach,
-                      std::vector<const CConnectLineObj*>* dotted = nullptr)
+// dotted: as ShiftLinesFrom's; connectors, where given, gets each jump
+// connector by its pin's place along the axis as it then stands (a pin's
+// centre moves with its block by whole pixels where it lies beyond 0).
+int ShiftFromClearCut(CZorelDoc& doc, decltype(POINT::x) POINT::*along, decltype(SIZE::cx) SIZE::*extent, int margin,
+                      int from, int side, int room, Reach& reach, std::vector<const CConnectLineObj*>* dotted = nullptr,
+                      std::vector<std::pair<CBlockObj*, int>>* connectors = nullptr)
 {
     // Each block by the place that takes it across, and its far corner:
     // the blocks before the cut are not read again.
@@ -1416,6 +1417,7 @@ int ShiftFromClearCut(CDiagramViewBase& view, CZorelDoc& doc, decltype(POINT::x)
         CBlockObj* block;
         int at;
         CPoint far;
+        bool connector;
     };
     std::vector<std::pair<int, int>> across;
     std::vector<Standing> at;
@@ -1425,35 +1427,44 @@ int ShiftFromClearCut(CDiagramViewBase& view, CZorelDoc& doc, decltype(POINT::x)
         auto* b = static_cast<CBlockObj*>(o);
         const CPoint far(b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
         if (const Kind kind = KindOf(b); kind != Kind::Block) {
-            at.push_back({b, view.PinPoint(b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT, 0).*along, far});
+            // As the view's PinPoint finds it: a connector is no power rail.
+            CRect pin;
+            const int p = doc.GetPinPoint(&pin, b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT) ? pin.CenterPoint().*along
+                                                                                                 : 0;
+            at.push_back({b, p, far, true});
         } else {
             const int p = b->m_ptPos.*along;
-            at.push_back({b, p, far});
+            at.push_back({b, p, far, false});
             across.emplace_back(p - margin, p + b->m_size.*extent + margin);
         }
     }
     const int cut = CutClear(across, from, side);
-    for (auto [b, p, far] : at) {
+    for (auto [b, p, far, connector] : at) {
         if (p >= cut) {
             b->m_ptPos.*along += room;
             b->m_ptSaved = b->m_ptPos;
             far.*along += room;
+            p += room;
         }
         reach.Block(far.x, far.y);
+        if (connector && connectors)
+            connectors->emplace_back(b, p);
     }
     ShiftLinesFrom(doc, along, cut, room, reach, dotted);
     return cut;
 }
 
-// Widens the gap beside x (WidenGapBeside), the lines with dots to dotted where given.
-int WidenGap(CDiagramViewBase& view, int x, int side, int room, std::vector<const CConnectLineObj*>* dotted)
+// Widens the gap beside x (WidenGapBeside), the lines with dots to dotted
+// and the jump connectors to connectors where given (as ShiftFromClearCut's).
+int WidenGap(CDiagramViewBase& view, int x, int side, int room, std::vector<const CConnectLineObj*>* dotted,
+             std::vector<std::pair<CBlockObj*, int>>* connectors)
 {
     // The cut runs where no block (with its pins) stands across it. Texts
     // move with their blocks: a cut across another row's texts still opens
     // the room between a gap's lanes and the pins they feed.
     Reach reach;
-    const int cut = ShiftFromClearCut(view, *view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, side < 0 ? x : x + 1,
-                                      side, room, reach, dotted);
+    const int cut = ShiftFromClearCut(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, side < 0 ? x : x + 1, side,
+                                      room, reach, dotted, connectors);
     view.GrowDiagramTo(reach.right, reach.bottom);
     return cut;
 }
@@ -1803,11 +1814,12 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             // No place near: the gap beside the pin widens, and everything
             // beyond it moves with its lines.
             state.dotted.clear();
-            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dotted);
+            state.connectors.clear();
+            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dotted, &state.connectors);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
-                    TrunkClearOfLabels(*this, *doc, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
+                    TrunkClearOfLabels(state.connectors, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
             picture->ForgetTexts(female);
             picture->ForgetTexts(male);
             picture->AfterWidening(cut, state.room.cx, state.dotted);
@@ -1834,13 +1846,16 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
     return true;
 }
 
-int CDiagramViewBase::WidenGapBeside(int x, int side, int room) { return WidenGap(*this, x, side, room, nullptr); }
+int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
+{
+    return WidenGap(*this, x, side, room, nullptr, nullptr);
+}
 
 void CDiagramViewBase::LowerRowsFrom(int y, int room)
 {
     // The cut runs where no block's body stands across it.
     Reach reach;
-    ShiftFromClearCut(*this, *GetZorelDoc(), &POINT::y, &SIZE::cy, 1, y, -1, room, reach);
+    ShiftFromClearCut(*GetZorelDoc(), &POINT::y, &SIZE::cy, 1, y, -1, room, reach);
     GrowDiagramTo(reach.right, reach.bottom);
 }
 
