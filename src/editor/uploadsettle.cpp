@@ -409,38 +409,38 @@ using SegmentChecks = std::map<std::array<long long, 4>, bool>;
 // The ways into inputs whose lines are still to be drawn: the stretch of
 // kWayIn before each pin, by its left edge and then its top. A sender's
 // trunk may run a long way down: the ways it passes are found by column.
+// Filed again at every widening: the ways lie in one array, by left edge
+// and then top, and those whose lines are drawn stay marked as gone.
 class WayIndex {
 public:
     void File(const std::vector<std::pair<Connection, CPoint>>& pins)
     {
-        m_byLeft.clear();
+        m_ways.clear();
         for (const auto& [c, o] : pins)
-            m_byLeft[o.x - kWayIn].push_back({c, CRect(o.x - kWayIn, o.y - 1, o.x + 1, o.y + 2)});
-        for (auto& [left, ways] : m_byLeft)
-            std::sort(ways.begin(), ways.end(), [](const Way& a, const Way& b) { return a.area.top < b.area.top; });
+            m_ways.push_back({c, CRect(o.x - kWayIn, o.y - 1, o.x + 1, o.y + 2), false});
+        std::sort(m_ways.begin(), m_ways.end(), [](const Way& a, const Way& b) {
+            return a.area.left != b.area.left ? a.area.left < b.area.left : a.area.top < b.area.top;
+        });
     }
     // The way into the pin at o goes: its line is drawn.
     void Forget(const Connection& c, CPoint o)
     {
-        const auto it = m_byLeft.find(o.x - kWayIn);
-        if (it == m_byLeft.end())
-            return;
-        std::vector<Way>& ways = it->second;
-        ways.erase(std::remove_if(ways.begin(), ways.end(),
-                                  [&](const Way& w) { return w.into.consumer == c.consumer && w.into.pin == c.pin; }),
-                   ways.end());
+        const auto [from, to] = std::equal_range(m_ways.begin(), m_ways.end(), o.x - kWayIn, Left{});
+        for (auto w = from; w != to; ++w)
+            if (w->into.consumer == c.consumer && w->into.pin == c.pin)
+                w->gone = true;
     }
     // Whether a way that meets the area passes the test.
     template <class F> bool Any(const CRect& area, F&& test) const
     {
-        for (auto it = m_byLeft.lower_bound(area.left - kWayIn - 1); it != m_byLeft.end() && it->first < area.right;
-             ++it) {
-            const std::vector<Way>& ways = it->second;
-            auto w = std::lower_bound(ways.begin(), ways.end(), area.top - 3,
-                                      [](const Way& way, int top) { return way.area.top < top; });
-            for (; w != ways.end() && w->area.top < area.bottom; ++w)
-                if (Meets(area, w->area) && test(w->into))
+        for (auto it = std::lower_bound(m_ways.begin(), m_ways.end(), area.left - kWayIn - 1, Left{});
+             it != m_ways.end() && it->area.left < area.right;) {
+            const auto end = std::upper_bound(it, m_ways.end(), it->area.left, Left{});
+            auto w = std::lower_bound(it, end, area.top - 3, [](const Way& way, int top) { return way.area.top < top; });
+            for (; w != end && w->area.top < area.bottom; ++w)
+                if (!w->gone && Meets(area, w->area) && test(w->into))
                     return true;
+            it = end;
         }
         return false;
     }
@@ -449,8 +449,13 @@ private:
     struct Way {
         Connection into;
         CRect area;
+        bool gone;
     };
-    std::map<int, std::vector<Way>> m_byLeft;
+    struct Left {
+        bool operator()(const Way& w, int left) const { return w.area.left < left; }
+        bool operator()(int left, const Way& w) const { return left < w.area.left; }
+    };
+    std::vector<Way> m_ways;
 };
 
 // Where a block of the picture stood when it was last filed, and which of
@@ -604,11 +609,12 @@ struct CDiagramViewBase::SettleState {
     std::vector<std::pair<CBlockObj*, int>> connectors;
     void FileWays(CDiagramViewBase& view)
     {
-        std::vector<std::pair<Connection, CPoint>> pins;
+        pins.clear();
         for (const Connection& c : pending)
             pins.emplace_back(c, view.PinPoint(c.consumer, c.pin, 0));
         ways.File(pins);
     }
+    std::vector<std::pair<Connection, CPoint>> pins; // the ways' pins as last filed
 };
 
 class CDiagramViewBase::SettlePicture {
