@@ -1294,13 +1294,15 @@ struct Reach {
 // lies at or beyond cut on by room: the lines stay straight and on their pins
 // as the blocks beyond the cut move with them. Widens reach to the lines' far
 // corners as they then stand, so the pages grow without another walk.
-// dotted, where given, gets the lines that have dots, in the document's order.
-void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, int room, Reach& reach,
-                    std::vector<const CConnectLineObj*>* dotted)
+// dotted, where given, gets the lines that have dots, in the document's
+// order. Several cuts move the lines as one after another would.
+void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, const std::vector<int>& cuts, int room,
+                    Reach& reach, std::vector<const CConnectLineObj*>* dotted)
 {
     const auto shift = [&](CPoint& p) {
-        if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
-            p.*axis += room;
+        for (const int cut : cuts)
+            if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
+                p.*axis += room;
     };
     for (CObject* o : doc.m_lineList) {
         auto* l = static_cast<CConnectLineObj*>(o);
@@ -1406,16 +1408,19 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
     }
 }
 
-// Moves the blocks and lines that lie from the cut on room further along the
+// Moves the blocks and lines that lie from a cut on room further along the
 // axis, the cut being the nearest place from `from` on (side's way) that no
-// block's body, widened by margin, stands across; returns the cut. A jump
-// connector goes with its pin's side.
+// block's body, widened by margin, stands across. A jump connector goes
+// with its pin's side. cuts: the places from which, on entry, and the cuts,
+// on return; one cut after another, each found in the picture the ones
+// before it moved, in one walk of the blocks and lines.
 // dotted: as ShiftLinesFrom's; connectors, where given, gets each jump
 // connector by its pin's place along the axis as it then stands (a pin's
 // centre moves with its block by whole pixels where it lies beyond 0).
-int ShiftFromClearCut(CZorelDoc& doc, decltype(POINT::x) POINT::*along, decltype(SIZE::cx) SIZE::*extent, int margin,
-                      int from, int side, int room, Reach& reach, std::vector<const CConnectLineObj*>* dotted = nullptr,
-                      std::vector<std::pair<CBlockObj*, int>>* connectors = nullptr)
+void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, decltype(SIZE::cx) SIZE::*extent,
+                        int margin, std::vector<int>& cuts, int side, int room, Reach& reach,
+                        std::vector<const CConnectLineObj*>* dotted = nullptr,
+                        std::vector<std::pair<CBlockObj*, int>>* connectors = nullptr)
 {
     // Each block by the place that takes it across, and its far corner:
     // the blocks before the cut are not read again.
@@ -1444,20 +1449,52 @@ int ShiftFromClearCut(CZorelDoc& doc, decltype(POINT::x) POINT::*along, decltype
             across.emplace_back(p - margin, p + b->m_size.*extent + margin);
         }
     }
-    const int cut = CutClear(across, from, side);
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        cuts[i] = CutClear(across, cuts[i], side);
+        if (i + 1 < cuts.size())
+            for (auto& [left, right] : across)
+                if (left + margin >= cuts[i])
+                    left += room, right += room;
+    }
     for (auto [b, p, far, connector] : at) {
-        if (p >= cut) {
-            b->m_ptPos.*along += room;
+        const int was = p;
+        for (const int cut : cuts)
+            if (p >= cut)
+                p += room;
+        if (p != was) {
+            b->m_ptPos.*along += p - was;
             b->m_ptSaved = b->m_ptPos;
-            far.*along += room;
-            p += room;
+            far.*along += p - was;
         }
         reach.Block(far.x, far.y);
         if (connector && connectors)
             connectors->emplace_back(b, p);
     }
-    ShiftLinesFrom(doc, along, cut, room, reach, dotted);
-    return cut;
+    ShiftLinesFrom(doc, along, cuts, room, reach, dotted);
+}
+
+// Widens the gaps beside each x in turn (xs: the cuts on return), as
+// WidenGapBeside would one after another.
+void WidenGaps(CDiagramViewBase& view, std::vector<int>& xs, int side, int room)
+{
+    if (xs.empty())
+        return;
+    Reach reach;
+    for (int& x : xs)
+        x = side < 0 ? x : x + 1;
+    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, xs, side, room, reach);
+    view.GrowDiagramTo(reach.right, reach.bottom);
+}
+
+// Moves the rows from each y down in turn, as LowerRowsFrom would one after another.
+void LowerRows(CDiagramViewBase& view, std::vector<int> ys, int room)
+{
+    if (ys.empty())
+        return;
+    // The cut runs where no block's body stands across it.
+    Reach reach;
+    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::y, &SIZE::cy, 1, ys, -1, room, reach);
+    view.GrowDiagramTo(reach.right, reach.bottom);
 }
 
 // Widens the gap beside x (WidenGapBeside), the lines with dots to dotted
@@ -1469,10 +1506,11 @@ int WidenGap(CDiagramViewBase& view, int x, int side, int room, std::vector<cons
     // move with their blocks: a cut across another row's texts still opens
     // the room between a gap's lanes and the pins they feed.
     Reach reach;
-    const int cut = ShiftFromClearCut(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, side < 0 ? x : x + 1, side,
-                                      room, reach, dotted, connectors);
+    std::vector<int> cut{side < 0 ? x : x + 1};
+    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dotted,
+                       connectors);
     view.GrowDiagramTo(reach.right, reach.bottom);
-    return cut;
+    return cut.front();
 }
 
 int LabelLength(CZorelDoc& doc, CBlockObj* b)
@@ -1548,10 +1586,12 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
             } else {
                 lowerAt.insert(std::max(a->m_ptPos.y, b->m_ptPos.y));
             }
-        for (auto it = widenAt.rbegin(); it != widenAt.rend(); ++it)
-            state.Widened(WidenGapBeside(*it, 1, room.cx));
-        for (auto it = lowerAt.rbegin(); it != lowerAt.rend(); ++it)
-            LowerRowsFrom(*it, room.cy);
+        // Each in one walk of the picture, the farthest first.
+        std::vector<int> widenings(widenAt.rbegin(), widenAt.rend());
+        WidenGaps(*this, widenings, 1, room.cx);
+        for (const int cut : widenings)
+            state.Widened(cut);
+        LowerRows(*this, std::vector<int>(lowerAt.rbegin(), lowerAt.rend()), room.cy);
         if (!widenAt.empty() || !lowerAt.empty())
             continue; // the next round reads the moved picture afresh
         if (bad.empty())
@@ -1857,13 +1897,7 @@ int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
     return WidenGap(*this, x, side, room, nullptr, nullptr);
 }
 
-void CDiagramViewBase::LowerRowsFrom(int y, int room)
-{
-    // The cut runs where no block's body stands across it.
-    Reach reach;
-    ShiftFromClearCut(*GetZorelDoc(), &POINT::y, &SIZE::cy, 1, y, -1, room, reach);
-    GrowDiagramTo(reach.right, reach.bottom);
-}
+void CDiagramViewBase::LowerRowsFrom(int y, int room) { LowerRows(*this, {y}, room); }
 
 void CDiagramViewBase::GrowDiagramToHold()
 {
