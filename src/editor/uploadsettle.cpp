@@ -162,10 +162,7 @@ public:
     // Every point at or beyond cut along x moves on by room, as the lines'
     // do at a widening: the order along each row and column holds, and a
     // segment across the cut that grows long is read as the long ones are.
-    // Where read, in the same walk: the source of each segment filed under
-    // a source that may read otherwise now, as its line's source now reads
-    // (its group stays).
-    template <class S, class F> void Widen(int cut, int room, bool read, S&& mayChange, F&& sourceOf)
+    void Widen(int cut, int room)
     {
         const auto shift = [cut, room](Segment& s) {
             if (s.a.x >= cut)
@@ -182,24 +179,11 @@ public:
             // Along a row a short run that starts this far before the cut
             // ends before it; a column's end before it has nothing to move.
             const int unmoved = lines == &m_rows ? cut - kLong : lines == &m_columnEnds ? cut : INT_MIN;
-            for (auto it = read ? lines->begin() : first; it != lines->end(); ++it) {
+            for (auto it = first; it != lines->end(); ++it) {
                 Line& line = *it;
-                const bool moves = it >= first;
-                if (moves && byX && line.at >= cut)
+                if (byX && line.at >= cut)
                     line.at += room;
                 for (Group& g : line.groups) {
-                    if (read) {
-                        if (g.mayChange < 0)
-                            g.mayChange = mayChange(g.source);
-                        if (g.mayChange) {
-                            for (Segment& t : g.longs)
-                                t.source = sourceOf(t.line);
-                            for (Segment& t : g.runs)
-                                t.source = sourceOf(t.line);
-                        }
-                    }
-                    if (!moves)
-                        continue;
                     for (Segment& t : g.longs)
                         shift(t);
                     auto from = unmoved == INT_MIN ? g.runs.begin()
@@ -222,6 +206,23 @@ public:
                 }
             }
         }
+    }
+    // The source of each segment filed under a source that may read
+    // otherwise now, as its line's source now reads (its group stays).
+    template <class S, class F> void ReadSources(S&& mayChange, F&& sourceOf)
+    {
+        for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds})
+            for (Line& line : *lines)
+                for (Group& g : line.groups) {
+                    if (g.mayChange < 0)
+                        g.mayChange = mayChange(g.source);
+                    if (!g.mayChange)
+                        continue;
+                    for (Segment& t : g.longs)
+                        t.source = sourceOf(t.line);
+                    for (Segment& t : g.runs)
+                        t.source = sourceOf(t.line);
+                }
     }
     template <class F> bool Any(const CRect& r, F&& test) const
     {
@@ -662,13 +663,14 @@ public:
         };
         // A line's segments lie side by side in a group: its source is read once a run.
         std::pair<const CConnectLineObj*, const CBlockObj*> lastLine{nullptr, nullptr};
-        m_segments.Widen(cut, room, m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks),
-                         [](const CBlockObj* source) { return IsFemaleConnector(source); },
-                         [&](const CConnectLineObj* l) {
-                             if (lastLine.first != l)
-                                 lastLine = {l, IsGone(l) ? nullptr : sourceOf(l)};
-                             return lastLine.second;
-                         });
+        m_segments.Widen(cut, room);
+        if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks))
+            m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
+                                   [&](const CConnectLineObj* l) {
+                                       if (lastLine.first != l)
+                                           lastLine = {l, IsGone(l) ? nullptr : sourceOf(l)};
+                                       return lastLine.second;
+                                   });
         m_nSourcesRead = {m_nSourceChanges, blocks};
         m_blocks.added.Clear();
         m_texts.added.Clear();
