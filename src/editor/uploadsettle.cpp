@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -177,6 +178,9 @@ public:
             auto first = lines != &m_columns ? lines->begin()
                                              : std::lower_bound(lines->begin(), lines->end(), cut,
                                                                 [](const Line& l, int v) { return l.at < v; });
+            // Along a row a short run that starts this far before the cut
+            // ends before it; a column's end before it has nothing to move.
+            const int unmoved = lines == &m_rows ? cut - kLong : lines == &m_columnEnds ? cut : INT_MIN;
             for (auto it = first; it != lines->end(); ++it) {
                 Line& line = *it;
                 if (byX && line.at >= cut)
@@ -184,13 +188,21 @@ public:
                 for (Group& g : line.groups) {
                     for (Segment& t : g.longs)
                         shift(t);
-                    auto kept = g.runs.begin();
-                    for (Segment& t : g.runs) {
-                        shift(t);
-                        if (lines == &m_rows && Long(t))
-                            g.longs.push_back(t);
+                    auto from = unmoved == INT_MIN ? g.runs.begin()
+                                                   : std::lower_bound(g.runs.begin(), g.runs.end(), unmoved,
+                                                                      [](const Segment& t, int v) { return t.a.x < v; });
+                    if (lines != &m_rows) {
+                        for (; from != g.runs.end(); ++from)
+                            shift(*from);
+                        continue;
+                    }
+                    auto kept = from;
+                    for (; from != g.runs.end(); ++from) {
+                        shift(*from);
+                        if (Long(*from))
+                            g.longs.push_back(*from);
                         else
-                            *kept++ = t;
+                            *kept++ = *from;
                     }
                     g.runs.erase(kept, g.runs.end());
                 }
@@ -400,38 +412,38 @@ using SegmentChecks = std::map<std::array<long long, 4>, bool>;
 // The ways into inputs whose lines are still to be drawn: the stretch of
 // kWayIn before each pin, by its left edge and then its top. A sender's
 // trunk may run a long way down: the ways it passes are found by column.
+// Filed again at every widening: the ways lie in one array, by left edge
+// and then top, and those whose lines are drawn stay marked as gone.
 class WayIndex {
 public:
     void File(const std::vector<std::pair<Connection, CPoint>>& pins)
     {
-        m_byLeft.clear();
+        m_ways.clear();
         for (const auto& [c, o] : pins)
-            m_byLeft[o.x - kWayIn].push_back({c, CRect(o.x - kWayIn, o.y - 1, o.x + 1, o.y + 2)});
-        for (auto& [left, ways] : m_byLeft)
-            std::sort(ways.begin(), ways.end(), [](const Way& a, const Way& b) { return a.area.top < b.area.top; });
+            m_ways.push_back({c, CRect(o.x - kWayIn, o.y - 1, o.x + 1, o.y + 2), false});
+        std::sort(m_ways.begin(), m_ways.end(), [](const Way& a, const Way& b) {
+            return a.area.left != b.area.left ? a.area.left < b.area.left : a.area.top < b.area.top;
+        });
     }
     // The way into the pin at o goes: its line is drawn.
     void Forget(const Connection& c, CPoint o)
     {
-        const auto it = m_byLeft.find(o.x - kWayIn);
-        if (it == m_byLeft.end())
-            return;
-        std::vector<Way>& ways = it->second;
-        ways.erase(std::remove_if(ways.begin(), ways.end(),
-                                  [&](const Way& w) { return w.into.consumer == c.consumer && w.into.pin == c.pin; }),
-                   ways.end());
+        const auto [from, to] = std::equal_range(m_ways.begin(), m_ways.end(), o.x - kWayIn, Left{});
+        for (auto w = from; w != to; ++w)
+            if (w->into.consumer == c.consumer && w->into.pin == c.pin)
+                w->gone = true;
     }
     // Whether a way that meets the area passes the test.
     template <class F> bool Any(const CRect& area, F&& test) const
     {
-        for (auto it = m_byLeft.lower_bound(area.left - kWayIn - 1); it != m_byLeft.end() && it->first < area.right;
-             ++it) {
-            const std::vector<Way>& ways = it->second;
-            auto w = std::lower_bound(ways.begin(), ways.end(), area.top - 3,
-                                      [](const Way& way, int top) { return way.area.top < top; });
-            for (; w != ways.end() && w->area.top < area.bottom; ++w)
-                if (Meets(area, w->area) && test(w->into))
+        for (auto it = std::lower_bound(m_ways.begin(), m_ways.end(), area.left - kWayIn - 1, Left{});
+             it != m_ways.end() && it->area.left < area.right;) {
+            const auto end = std::upper_bound(it, m_ways.end(), it->area.left, Left{});
+            auto w = std::lower_bound(it, end, area.top - 3, [](const Way& way, int top) { return way.area.top < top; });
+            for (; w != end && w->area.top < area.bottom; ++w)
+                if (!w->gone && Meets(area, w->area) && test(w->into))
                     return true;
+            it = end;
         }
         return false;
     }
@@ -440,8 +452,13 @@ private:
     struct Way {
         Connection into;
         CRect area;
+        bool gone;
     };
-    std::map<int, std::vector<Way>> m_byLeft;
+    struct Left {
+        bool operator()(const Way& w, int left) const { return w.area.left < left; }
+        bool operator()(int left, const Way& w) const { return left < w.area.left; }
+    };
+    std::vector<Way> m_ways;
 };
 
 // Where a block of the picture stood when it was last filed, and which of
@@ -590,13 +607,17 @@ struct CDiagramViewBase::SettleState {
     // ways into them that the connectors placed before keep free.
     std::set<Connection> pending;
     WayIndex ways;
+    // By the last widening: the lines that have dots, the jump connectors by their pins' x.
+    std::vector<const CConnectLineObj*> dotted;
+    std::vector<std::pair<CBlockObj*, int>> connectors;
     void FileWays(CDiagramViewBase& view)
     {
-        std::vector<std::pair<Connection, CPoint>> pins;
+        pins.clear();
         for (const Connection& c : pending)
             pins.emplace_back(c, view.PinPoint(c.consumer, c.pin, 0));
         ways.File(pins);
     }
+    std::vector<std::pair<Connection, CPoint>> pins; // the ways' pins as last filed
 };
 
 class CDiagramViewBase::SettlePicture {
@@ -623,8 +644,9 @@ public:
     // After a widening at cut: as a picture made afresh would read the
     // document. The segments move with the lines, the blocks' bodies and
     // texts with their blocks, not filed again; what was added since goes,
-    // the dots are filed again, the lines' sources read again.
-    void AfterWidening(int cut, int room)
+    // the dots are filed again (dotted: the lines that have them, in the
+    // document's order), the lines' sources read again.
+    void AfterWidening(int cut, int room, const std::vector<const CConnectLineObj*>& dotted)
     {
         // A round that never widens never reads them: the blocks are filed
         // to move with them at the first widening, as the picture found them.
@@ -633,7 +655,6 @@ public:
             for (uint32_t i = 0; i < m_owners.size(); ++i)
                 FileToMove(i);
         }
-        m_segments.Widen(cut, room);
         // A line from a receiver reads its source from the line into the
         // sender, which may have come since the line was filed: not where
         // no line into a connector came, nothing went and no block came.
@@ -647,9 +668,16 @@ public:
                 last = {end, SourceAt(end)}, known = true;
             return last.second;
         };
+        // A line's segments lie side by side in a group: its source is read once a run.
+        std::pair<const CConnectLineObj*, const CBlockObj*> lastLine{nullptr, nullptr};
+        m_segments.Widen(cut, room);
         if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks))
             m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
-                                   [&](const CConnectLineObj* l) { return IsGone(l) ? nullptr : sourceOf(l); });
+                                   [&](const CConnectLineObj* l) {
+                                       if (lastLine.first != l)
+                                           lastLine = {l, IsGone(l) ? nullptr : sourceOf(l)};
+                                       return lastLine.second;
+                                   });
         m_nSourcesRead = {m_nSourceChanges, blocks};
         m_blocks.added.Clear();
         m_texts.added.Clear();
@@ -663,11 +691,8 @@ public:
                 ++m_owners[i].version; // no longer in the document
         m_blocks.Moved();
         m_texts.Moved();
-        for (CObject* o : m_doc.m_lineList) {
-            auto* l = static_cast<CConnectLineObj*>(o);
-            if (HasDots(l)) // most have none: their source is not read
-                AddDots(l, sourceOf(l));
-        }
+        for (const CConnectLineObj* l : dotted)
+            AddDots(l, sourceOf(l));
         m_firstTry.clear();
     }
     // Files the line under the jump connectors it ends at.
@@ -829,16 +854,17 @@ public:
     }
     static bool HasDots(const CConnectLineObj* l)
     {
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
-            if (IsJunctionSet(l->m_junctions[j]))
-                return true;
-        return false;
+        const std::vector<CPoint>& marks = l->m_junctions.Vector();
+        const size_t n = std::min(marks.size(), l->m_route.Vector().size());
+        return std::any_of(marks.begin(), marks.begin() + static_cast<ptrdiff_t>(n),
+                           [](const CPoint& m) { return IsJunctionSet(m); });
     }
     void AddDots(const CConnectLineObj* l, const CBlockObj* source)
     {
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
-            if (IsJunctionSet(l->m_junctions[j]))
-                m_dots.File(CRect(l->m_route[j], l->m_route[j]), {l->m_route[j], source, l});
+        const std::vector<CPoint>& marks = l->m_junctions.Vector(), &route = l->m_route.Vector();
+        for (size_t j = 0; j < marks.size() && j < route.size(); ++j)
+            if (IsJunctionSet(marks[j]))
+                m_dots.File(CRect(route[j], route[j]), {route[j], source, l});
     }
     // Where the search for a connector at the pin starts.
     size_t& FirstTry(const CBlockObj* end, int pin) { return m_firstTry[{end, pin}]; }
@@ -1248,6 +1274,16 @@ private:
 
 namespace {
 
+// A jump connector's side, or another block, from one look at its class:
+// the walks of every block at each widening read it (no class derives
+// from either connector's).
+enum class Kind { Block, Male, Female };
+Kind KindOf(const CBlockObj* b)
+{
+    const CRuntimeClass* c = b->GetRuntimeClass();
+    return c == RUNTIME_CLASS(CBlockMale) ? Kind::Male : c == RUNTIME_CLASS(CBlockFemale) ? Kind::Female : Kind::Block;
+}
+
 // Where a connector of the kind has its pin, relative to its top-left corner
 // (away from 0, where the pin rectangle's centre rounds the other way).
 CPoint PinOffset(CDiagramViewBase& view, CBlockObj* connector, int pin)
@@ -1319,10 +1355,12 @@ bool MakesBar(const CConnectLineObj* line, const std::vector<CConnectLineObj*>& 
 // pages keep beyond them.
 struct Reach {
     long long right = 0, bottom = 0;
-    void Block(const CBlockObj* b)
+    void Block(const CBlockObj* b) { Block(b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy); }
+    // A block whose far corner stands there.
+    void Block(long long farX, long long farY)
     {
-        right = std::max<long long>(right, b->m_ptPos.x + b->m_size.cx + kRoom);
-        bottom = std::max<long long>(bottom, b->m_ptPos.y + b->m_size.cy + kPinStub);
+        right = std::max(right, farX + kRoom);
+        bottom = std::max(bottom, farY + kPinStub);
     }
     void Line(const CPoint& p)
     {
@@ -1334,11 +1372,15 @@ struct Reach {
 // lies at or beyond cut on by room: the lines stay straight and on their pins
 // as the blocks beyond the cut move with them. Widens reach to the lines' far
 // corners as they then stand, so the pages grow without another walk.
-void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, int room, Reach& reach)
+// dotted, where given, gets the lines that have dots, in the document's
+// order. Several cuts move the lines as one after another would.
+void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, const std::vector<int>& cuts, int room,
+                    Reach& reach, std::vector<const CConnectLineObj*>* dotted)
 {
     const auto shift = [&](CPoint& p) {
-        if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
-            p.*axis += room;
+        for (const int cut : cuts)
+            if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
+                p.*axis += room;
     };
     for (CObject* o : doc.m_lineList) {
         auto* l = static_cast<CConnectLineObj*>(o);
@@ -1346,10 +1388,12 @@ void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, int cut, in
             shift(p);
             reach.Line(p);
         }
-        for (INT_PTR j = 0; j < l->m_junctions.GetSize(); ++j)
-            shift(l->m_junctions[j]);
+        for (CPoint& p : l->m_junctions.Vector())
+            shift(p);
         shift(l->m_ptStart);
         shift(l->m_ptEnd);
+        if (dotted && CDiagramViewBase::SettlePicture::HasDots(l))
+            dotted->push_back(l);
     }
 }
 
@@ -1365,17 +1409,16 @@ bool Beside(const CBlockObj* a, const CBlockObj* b)
 // on, clear of the labels that stand across the cut (of jump connectors
 // left standing), which a trunk through them would strike however often
 // the room grows.
-int TrunkClearOfLabels(CDiagramViewBase& view, CZorelDoc& doc,
+// connectors: the jump connectors by their pins' x, as the widening left them.
+int TrunkClearOfLabels(const std::vector<std::pair<CBlockObj*, int>>& connectors,
                        const std::unordered_map<const CBlockObj*, std::vector<Text>>& texts, int cut, int x)
 {
     std::vector<std::pair<int, int>> across; // the columns they take
-    for (CObject* o : doc.m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        if (!CDiagramViewBase::IsJumpConnector(b))
+    for (const auto& [b, pin] : connectors) {
+        if (pin >= cut)
             continue;
         const auto it = texts.find(b);
-        if (it == texts.end() ||
-            view.PinPoint(b, CDiagramViewBase::IsMaleConnector(b) ? 0 : BLOCK_FIRST_OUTPUT, 0).x >= cut)
+        if (it == texts.end())
             continue;
         for (const Text& t : it->second)
             if (b->m_ptPos.x + t.box.right > cut)
@@ -1443,39 +1486,109 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
     }
 }
 
-// Moves the blocks and lines that lie from the cut on room further along the
+// Moves the blocks and lines that lie from a cut on room further along the
 // axis, the cut being the nearest place from `from` on (side's way) that no
-// block's body, widened by margin, stands across; returns the cut. A jump
-// connector goes with its pin's side.
-int ShiftFromClearCut(CDiagramViewBase& view, CZorelDoc& doc, decltype(POINT::x) POINT::*along,
-                      decltype(SIZE::cx) SIZE::*extent, int margin, int from, int side, int room, Reach& reach)
+// block's body, widened by margin, stands across. A jump connector goes
+// with its pin's side. cuts: the places from which, on entry, and the cuts,
+// on return; one cut after another, each found in the picture the ones
+// before it moved, in one walk of the blocks and lines.
+// dotted: as ShiftLinesFrom's; connectors, where given, gets each jump
+// connector by its pin's place along the axis as it then stands (a pin's
+// centre moves with its block by whole pixels where it lies beyond 0).
+void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, decltype(SIZE::cx) SIZE::*extent,
+                        int margin, std::vector<int>& cuts, int side, int room, Reach& reach,
+                        std::vector<const CConnectLineObj*>* dotted = nullptr,
+                        std::vector<std::pair<CBlockObj*, int>>* connectors = nullptr)
 {
+    // Each block by the place that takes it across, and its far corner:
+    // the blocks before the cut are not read again.
+    struct Standing {
+        CBlockObj* block;
+        int at;
+        CPoint far;
+        bool connector;
+    };
     std::vector<std::pair<int, int>> across;
-    std::vector<std::pair<CBlockObj*, int>> at; // each block by the place that takes it across
+    std::vector<Standing> at;
     across.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
     at.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
     for (CObject* o : doc.m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
-        if (CDiagramViewBase::IsMaleConnector(b)) {
-            at.emplace_back(b, view.PinPoint(b, 0, 0).*along);
-        } else if (CDiagramViewBase::IsFemaleConnector(b)) {
-            at.emplace_back(b, view.PinPoint(b, BLOCK_FIRST_OUTPUT, 0).*along);
+        const CPoint far(b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
+        if (const Kind kind = KindOf(b); kind != Kind::Block) {
+            // As the view's PinPoint finds it: a connector is no power rail.
+            CRect pin;
+            const int p = doc.GetPinPoint(&pin, b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT) ? pin.CenterPoint().*along
+                                                                                                 : 0;
+            at.push_back({b, p, far, true});
         } else {
             const int p = b->m_ptPos.*along;
-            at.emplace_back(b, p);
+            at.push_back({b, p, far, false});
             across.emplace_back(p - margin, p + b->m_size.*extent + margin);
         }
     }
-    const int cut = CutClear(across, from, side);
-    for (auto [b, p] : at) {
-        if (p >= cut) {
-            b->m_ptPos.*along += room;
-            b->m_ptSaved = b->m_ptPos;
-        }
-        reach.Block(b);
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        cuts[i] = CutClear(across, cuts[i], side);
+        if (i + 1 < cuts.size())
+            for (auto& [left, right] : across)
+                if (left + margin >= cuts[i])
+                    left += room, right += room;
     }
-    ShiftLinesFrom(doc, along, cut, room, reach);
-    return cut;
+    for (auto [b, p, far, connector] : at) {
+        const int was = p;
+        for (const int cut : cuts)
+            if (p >= cut)
+                p += room;
+        if (p != was) {
+            b->m_ptPos.*along += p - was;
+            b->m_ptSaved = b->m_ptPos;
+            far.*along += p - was;
+        }
+        reach.Block(far.x, far.y);
+        if (connector && connectors)
+            connectors->emplace_back(b, p);
+    }
+    ShiftLinesFrom(doc, along, cuts, room, reach, dotted);
+}
+
+// Widens the gaps beside each x in turn (xs: the cuts on return), as
+// WidenGapBeside would one after another.
+void WidenGaps(CDiagramViewBase& view, std::vector<int>& xs, int side, int room)
+{
+    if (xs.empty())
+        return;
+    Reach reach;
+    for (int& x : xs)
+        x = side < 0 ? x : x + 1;
+    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, xs, side, room, reach);
+    view.GrowDiagramTo(reach.right, reach.bottom);
+}
+
+// Moves the rows from each y down in turn, as LowerRowsFrom would one after another.
+void LowerRows(CDiagramViewBase& view, std::vector<int> ys, int room)
+{
+    if (ys.empty())
+        return;
+    // The cut runs where no block's body stands across it.
+    Reach reach;
+    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::y, &SIZE::cy, 1, ys, -1, room, reach);
+    view.GrowDiagramTo(reach.right, reach.bottom);
+}
+
+// Widens the gap beside x (WidenGapBeside), the lines with dots to dotted
+// and the jump connectors to connectors where given (as ShiftFromClearCut's).
+int WidenGap(CDiagramViewBase& view, int x, int side, int room, std::vector<const CConnectLineObj*>* dotted,
+             std::vector<std::pair<CBlockObj*, int>>* connectors)
+{
+    // The cut runs where no block (with its pins) stands across it. Texts
+    // move with their blocks: a cut across another row's texts still opens
+    // the room between a gap's lanes and the pins they feed.
+    Reach reach;
+    std::vector<int> cut{side < 0 ? x : x + 1};
+    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dotted,
+                       connectors);
+    view.GrowDiagramTo(reach.right, reach.bottom);
+    return cut.front();
 }
 
 int LabelLength(CZorelDoc& doc, CBlockObj* b)
@@ -1551,10 +1664,12 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
             } else {
                 lowerAt.insert(std::max(a->m_ptPos.y, b->m_ptPos.y));
             }
-        for (auto it = widenAt.rbegin(); it != widenAt.rend(); ++it)
-            state.Widened(WidenGapBeside(*it, 1, room.cx));
-        for (auto it = lowerAt.rbegin(); it != lowerAt.rend(); ++it)
-            LowerRowsFrom(*it, room.cy);
+        // Each in one walk of the picture, the farthest first.
+        std::vector<int> widenings(widenAt.rbegin(), widenAt.rend());
+        WidenGaps(*this, widenings, 1, room.cx);
+        for (const int cut : widenings)
+            state.Widened(cut);
+        LowerRows(*this, std::vector<int>(lowerAt.rbegin(), lowerAt.rend()), room.cy);
         if (!widenAt.empty() || !lowerAt.empty())
             continue; // the next round reads the moved picture afresh
         if (bad.empty())
@@ -1830,14 +1945,16 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
             // beyond it moves with its lines.
-            const int cut = WidenGapBeside(p.x, e.side, state.room.cx);
+            state.dotted.clear();
+            state.connectors.clear();
+            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dotted, &state.connectors);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
-                    TrunkClearOfLabels(*this, *doc, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
+                    TrunkClearOfLabels(state.connectors, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
             picture->ForgetTexts(female);
             picture->ForgetTexts(male);
-            picture->AfterWidening(cut, state.room.cx);
+            picture->AfterWidening(cut, state.room.cx, state.dotted);
             state.FileWays(*this);
         }
         if (!placed) {
@@ -1863,23 +1980,10 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
 
 int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
 {
-    // The cut runs where no block (with its pins) stands across it. Texts
-    // move with their blocks: a cut across another row's texts still opens
-    // the room between a gap's lanes and the pins they feed.
-    Reach reach;
-    const int cut = ShiftFromClearCut(*this, *GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, side < 0 ? x : x + 1,
-                                      side, room, reach);
-    GrowDiagramTo(reach.right, reach.bottom);
-    return cut;
+    return WidenGap(*this, x, side, room, nullptr, nullptr);
 }
 
-void CDiagramViewBase::LowerRowsFrom(int y, int room)
-{
-    // The cut runs where no block's body stands across it.
-    Reach reach;
-    ShiftFromClearCut(*this, *GetZorelDoc(), &POINT::y, &SIZE::cy, 1, y, -1, room, reach);
-    GrowDiagramTo(reach.right, reach.bottom);
-}
+void CDiagramViewBase::LowerRowsFrom(int y, int room) { LowerRows(*this, {y}, room); }
 
 void CDiagramViewBase::GrowDiagramToHold()
 {
