@@ -220,10 +220,14 @@ public:
                         g.mayChange = mayChange(g.source);
                     if (!g.mayChange)
                         continue;
+                    // Read once as another block's (or as gone), a source
+                    // stays: only what still reads as the connector is read.
                     for (Segment& t : g.longs)
-                        t.source = sourceOf(t.line);
+                        if (t.source == g.source)
+                            t.source = sourceOf(t.line);
                     for (Segment& t : g.runs)
-                        t.source = sourceOf(t.line);
+                        if (t.source == g.source)
+                            t.source = sourceOf(t.line);
                 }
     }
     template <class F> bool Any(const CRect& r, F&& test) const
