@@ -315,61 +315,60 @@ int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line
 {
     if (!line1 || !line2)
         return 0;
-    // Each route read from the shared pin outwards, with the stored index of
-    // every point (a pin may hold hundreds of lines: nothing is copied).
+    // Each route read from the shared pin outwards by the stored index of
+    // its points (a pin may hold hundreds of lines, each compared with every
+    // new one: nothing is copied, and a step reads the next point alone).
     // The walk stays within both routes: their points are read unchecked.
     struct Oriented {
         const CPoint* points;
-        INT_PTR n;
-        bool fromA;
-        size_t size() const { return static_cast<size_t>(n); }
-        std::pair<CPoint, INT_PTR> operator[](size_t k) const
-        {
-            const INT_PTR i = fromA ? static_cast<INT_PTR>(k) : n - 1 - static_cast<INT_PTR>(k);
-            return {points[i], i};
-        }
+        INT_PTR first, step;
+        INT_PTR At(size_t k) const { return first + step * static_cast<INT_PTR>(k); }
     };
     const auto oriented = [&](const CConnectLineObj* l) {
-        return Oriented{l->m_route.GetData(), l->m_route.GetSize(), l->m_pBlock1 == block && l->m_nPin1 == pin};
+        const INT_PTR n = l->m_route.GetSize();
+        const bool fromA = l->m_pBlock1 == block && l->m_nPin1 == pin;
+        return Oriented{l->m_route.GetData(), fromA ? 0 : n - 1, fromA ? 1 : -1};
     };
     const Oriented r1 = oriented(line1), r2 = oriented(line2);
-    const auto mark = [this](CConnectLineObj* l, const std::pair<CPoint, INT_PTR>& at) {
+    const size_t steps = static_cast<size_t>(std::min(line1->m_route.GetSize(), line2->m_route.GetSize()));
+    int marks = 0;
+    const auto mark = [&](CConnectLineObj* l, const Oriented& r, size_t k) {
+        const INT_PTR at = r.At(k);
         if (m_pJunctionJournal)
-            m_pJunctionJournal->push_back({l, at.second,
-                                           at.second < l->m_junctions.GetSize() ? l->m_junctions[at.second] : kUnset,
-                                           l->m_junctions.GetSize()});
+            m_pJunctionJournal->push_back(
+                {l, at, at < l->m_junctions.GetSize() ? l->m_junctions[at] : kUnset, l->m_junctions.GetSize()});
         if (l->m_junctions.GetSize() < l->m_route.GetSize()) {
             const INT_PTR old = l->m_junctions.GetSize();
             l->m_junctions.SetSize(l->m_route.GetSize());
             for (INT_PTR i = old; i < l->m_junctions.GetSize(); ++i)
                 l->m_junctions[i] = kUnset;
         }
-        l->m_junctions[at.second] = at.first;
+        l->m_junctions[at] = r.points[at];
+        ++marks;
     };
-    int marks = 0;
     const auto decide = [&](size_t j, int d1, int d2) {
         // The same direction: a product of two coordinates of a large diagram would overflow.
         if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) {
-            if (std::abs(d1) < std::abs(d2)) {
-                mark(line1, r1[j + 1]);
-                ++marks;
-            } else if (std::abs(d1) > std::abs(d2)) {
-                mark(line2, r2[j + 1]);
-                ++marks;
-            }
+            if (std::abs(d1) < std::abs(d2))
+                mark(line1, r1, j + 1);
+            else if (std::abs(d1) > std::abs(d2))
+                mark(line2, r2, j + 1);
         } else {
-            mark(line1, r1[j]);
-            ++marks;
+            mark(line1, r1, j);
         }
     };
-    for (size_t j = 0; j + 1 < r1.size() && j + 1 < r2.size(); ++j) {
-        const CPoint a0 = r1[j].first, a1 = r1[j + 1].first, b0 = r2[j].first, b1 = r2[j + 1].first;
-        if (a0 != b0)
-            continue;
-        if (a0.x == a1.x && a1.x == b0.x && b0.x == b1.x)
-            decide(j, a1.y - a0.y, b1.y - b0.y);
-        if (a0.y == a1.y && a1.y == b0.y && b0.y == b1.y)
-            decide(j, a1.x - a0.x, b1.x - b0.x);
+    if (steps < 2)
+        return 0;
+    CPoint a0 = r1.points[r1.At(0)], b0 = r2.points[r2.At(0)];
+    for (size_t j = 0; j + 1 < steps; ++j) {
+        const CPoint a1 = r1.points[r1.At(j + 1)], b1 = r2.points[r2.At(j + 1)];
+        if (a0 == b0) {
+            if (a0.x == a1.x && a1.x == b0.x && b0.x == b1.x)
+                decide(j, a1.y - a0.y, b1.y - b0.y);
+            if (a0.y == a1.y && a1.y == b0.y && b0.y == b1.y)
+                decide(j, a1.x - a0.x, b1.x - b0.x);
+        }
+        a0 = a1, b0 = b1;
     }
     return marks;
 }
