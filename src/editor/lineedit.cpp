@@ -260,10 +260,7 @@ void CDiagramViewBase::UpdateJunctionsAtPin(CConnectLineObj* line, CBlockObj* bl
     // A pin may hold hundreds of lines: read the index's list, not a copy.
     CZorelDoc* doc = GetZorelDoc();
     if (const auto* indexed = refresh || !doc ? nullptr : doc->IndexedLinesAtPin(block, pin)) {
-        ForEachLineAhead(*indexed, [&](CConnectLineObj* other) {
-            if (other != line)
-                FindJunction(other, line, block, pin);
-        });
+        FindJunctions(*indexed, {line}, block, pin);
         return;
     }
     CLineList lines;
@@ -311,66 +308,99 @@ void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines)
     }
 }
 
+namespace {
+
+// A line's route read from the shared pin outwards by the stored index of
+// its points: nothing is copied, and a step reads the next point alone.
+struct FromPin {
+    CConnectLineObj* line;
+    const CPoint* points;
+    INT_PTR first, step, size;
+};
+
+FromPin ReadFromPin(CConnectLineObj* l, const CBlockObj* block, int pin)
+{
+    const INT_PTR n = l->m_route.GetSize();
+    const bool fromA = l->m_pBlock1 == block && l->m_nPin1 == pin;
+    return {l, l->m_route.GetData(), fromA ? 0 : n - 1, fromA ? 1 : -1, n};
+}
+
+// Marks where the two routes part (see FindJunction); returns the marks
+// found, those that already stood too.
+int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBase::JunctionChange>* journal)
+{
+    const INT_PTR steps = std::min(r1.size, r2.size);
+    if (steps < 2)
+        return 0;
+    int marks = 0;
+    const auto mark = [&](const FromPin& r, INT_PTR k) {
+        ++marks;
+        CConnectLineObj* l = r.line;
+        const INT_PTR at = r.first + r.step * k;
+        const INT_PTR size = l->m_junctions.GetSize();
+        // At a pin of many lines nearly every pair finds a mark that stands:
+        // one that changes nothing is neither set nor listed.
+        if (at < size && size >= r.size && l->m_junctions[at] == r.points[at])
+            return;
+        if (journal)
+            journal->push_back({l, at, at < size ? l->m_junctions[at] : kUnset, size});
+        if (size < r.size) {
+            l->m_junctions.SetSize(r.size);
+            for (INT_PTR i = size; i < r.size; ++i)
+                l->m_junctions[i] = kUnset;
+        }
+        l->m_junctions[at] = r.points[at];
+    };
+    const auto decide = [&](INT_PTR j, int d1, int d2) {
+        // The same direction: a product of two coordinates of a large diagram would overflow.
+        if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) {
+            if (std::abs(d1) < std::abs(d2))
+                mark(r1, j + 1);
+            else if (std::abs(d1) > std::abs(d2))
+                mark(r2, j + 1);
+        } else {
+            mark(r1, j);
+        }
+    };
+    // The walk stays within both routes: their points are read unchecked.
+    INT_PTR i1 = r1.first, i2 = r2.first;
+    for (INT_PTR j = 0; j + 1 < steps; ++j, i1 += r1.step, i2 += r2.step) {
+        const CPoint a0 = r1.points[i1];
+        if (a0 != r2.points[i2])
+            continue;
+        const CPoint a1 = r1.points[i1 + r1.step], b1 = r2.points[i2 + r2.step];
+        if (a1.x == a0.x && b1.x == a0.x)
+            decide(j, a1.y - a0.y, b1.y - a0.y);
+        if (a1.y == a0.y && b1.y == a0.y)
+            decide(j, a1.x - a0.x, b1.x - a0.x);
+    }
+    return marks;
+}
+
+} // namespace
+
 int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line2, CBlockObj* block, int pin)
 {
     if (!line1 || !line2)
         return 0;
-    // Each route read from the shared pin outwards by the stored index of
-    // its points (a pin may hold hundreds of lines, each compared with every
-    // new one: nothing is copied, and a step reads the next point alone).
-    // The walk stays within both routes: their points are read unchecked.
-    struct Oriented {
-        const CPoint* points;
-        INT_PTR first, step;
-        INT_PTR At(size_t k) const { return first + step * static_cast<INT_PTR>(k); }
-    };
-    const auto oriented = [&](const CConnectLineObj* l) {
-        const INT_PTR n = l->m_route.GetSize();
-        const bool fromA = l->m_pBlock1 == block && l->m_nPin1 == pin;
-        return Oriented{l->m_route.GetData(), fromA ? 0 : n - 1, fromA ? 1 : -1};
-    };
-    const Oriented r1 = oriented(line1), r2 = oriented(line2);
-    const size_t steps = static_cast<size_t>(std::min(line1->m_route.GetSize(), line2->m_route.GetSize()));
-    int marks = 0;
-    const auto mark = [&](CConnectLineObj* l, const Oriented& r, size_t k) {
-        const INT_PTR at = r.At(k);
-        if (m_pJunctionJournal)
-            m_pJunctionJournal->push_back(
-                {l, at, at < l->m_junctions.GetSize() ? l->m_junctions[at] : kUnset, l->m_junctions.GetSize()});
-        if (l->m_junctions.GetSize() < l->m_route.GetSize()) {
-            const INT_PTR old = l->m_junctions.GetSize();
-            l->m_junctions.SetSize(l->m_route.GetSize());
-            for (INT_PTR i = old; i < l->m_junctions.GetSize(); ++i)
-                l->m_junctions[i] = kUnset;
-        }
-        l->m_junctions[at] = r.points[at];
-        ++marks;
-    };
-    const auto decide = [&](size_t j, int d1, int d2) {
-        // The same direction: a product of two coordinates of a large diagram would overflow.
-        if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) {
-            if (std::abs(d1) < std::abs(d2))
-                mark(line1, r1, j + 1);
-            else if (std::abs(d1) > std::abs(d2))
-                mark(line2, r2, j + 1);
-        } else {
-            mark(line1, r1, j);
-        }
-    };
-    if (steps < 2)
-        return 0;
-    CPoint a0 = r1.points[r1.At(0)], b0 = r2.points[r2.At(0)];
-    for (size_t j = 0; j + 1 < steps; ++j) {
-        const CPoint a1 = r1.points[r1.At(j + 1)], b1 = r2.points[r2.At(j + 1)];
-        if (a0 == b0) {
-            if (a0.x == a1.x && a1.x == b0.x && b0.x == b1.x)
-                decide(j, a1.y - a0.y, b1.y - b0.y);
-            if (a0.y == a1.y && a1.y == b0.y && b0.y == b1.y)
-                decide(j, a1.x - a0.x, b1.x - b0.x);
-        }
-        a0 = a1, b0 = b1;
-    }
-    return marks;
+    return MarkParting(ReadFromPin(line1, block, pin), ReadFromPin(line2, block, pin), m_pJunctionJournal);
+}
+
+void CDiagramViewBase::FindJunctions(const std::vector<CConnectLineObj*>& others,
+                                     const std::vector<CConnectLineObj*>& lines, CBlockObj* block, int pin)
+{
+    // A pin may hold hundreds of lines, each read against every line given:
+    // the given ones are read from the pin once.
+    std::vector<FromPin> given;
+    given.reserve(lines.size());
+    for (CConnectLineObj* l : lines)
+        given.push_back(ReadFromPin(l, block, pin));
+    ForEachLineAhead(others, [&](CConnectLineObj* other) {
+        const FromPin r1 = ReadFromPin(other, block, pin);
+        for (const FromPin& r2 : given)
+            if (r2.line != other)
+                MarkParting(r1, r2, m_pJunctionJournal);
+    });
 }
 
 void CDiagramViewBase::PutBackJunctionMarks(const std::vector<JunctionChange>& changed)

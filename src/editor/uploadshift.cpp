@@ -801,13 +801,9 @@ private:
                 (moves.count(other) ? moved : stayed).push_back(other);
             for (CConnectLineObj* l : lines) {
                 CDiagramViewBase::ResetJunctionMarks(l);
-                for (CConnectLineObj* other : moved)
-                    if (other != l)
-                        m_view.FindJunction(other, l, block, pin.second);
+                m_view.FindJunctions(moved, {l}, block, pin.second);
             }
-            for (CConnectLineObj* other : stayed)
-                for (CConnectLineObj* l : lines)
-                    m_view.FindJunction(other, l, block, pin.second);
+            m_view.FindJunctions(stayed, lines, block, pin.second);
         }
         if (!refresh.IsEmpty())
             m_view.RefreshJunctionMarks(refresh);

@@ -300,6 +300,9 @@ public:
     void UpdateJunctionsAtPin(CConnectLineObj* line, CBlockObj* block, BOOL refresh, int pin);
     void RefreshJunctionMarks(CLineList& lines);
     int FindJunction(CConnectLineObj* line1, CConnectLineObj* line2, CBlockObj* block, int pin);
+    // FindJunction of each of others, in turn, with each of lines but itself.
+    void FindJunctions(const std::vector<CConnectLineObj*>& others, const std::vector<CConnectLineObj*>& lines,
+                       CBlockObj* block, int pin);
     int MarkJunctionsWith(CConnectLineObj* line, CLineList& lines, CBlockObj* block, int pin);
     // The marks a journal lists as they stood before (see m_pJunctionJournal).
     struct JunctionChange;
