@@ -135,12 +135,13 @@ struct CDiagramViewBase::CutPassAreas {
     // area once however many lines share it.
     template <class F> void VisitSegments(const CRect& area, F&& visit)
     {
-        segmentGrid.VisitOnce(
-            area, [&](int k) -> const CRect& { return segments[static_cast<size_t>(k)].area; },
-            [&](int k) {
-                if (segments[static_cast<size_t>(k)].lines > 0)
-                    visit(segments[static_cast<size_t>(k)].area);
-            });
+        for (const Shelf& shelf : shelves)
+            shelf.grid.VisitOnce(
+                shelf.Stretched(area), [&](int k) { return shelf.Stretched(segments[static_cast<size_t>(k)].area); },
+                [&](int k) {
+                    if (segments[static_cast<size_t>(k)].lines > 0)
+                        visit(segments[static_cast<size_t>(k)].area);
+                });
     }
 
     CZorelDoc* doc;
@@ -173,7 +174,8 @@ private:
             const auto [at, added] = segmentOf.try_emplace(seg, static_cast<int>(segments.size()));
             if (added) {
                 segments.push_back({seg, 0});
-                segmentGrid.File(seg, at->second);
+                Shelf& shelf = shelves[seg.bottom - seg.top >= kLong ? 1 : seg.right - seg.left >= kLong ? 2 : 0];
+                shelf.grid.File(shelf.Stretched(seg), at->second);
             }
             ++segments[static_cast<size_t>(at->second)].lines;
             mine.push_back(at->second);
@@ -207,7 +209,17 @@ private:
     std::vector<Segment> segments;
     std::unordered_map<CRect, int, AreaHash> segmentOf;
     std::vector<std::vector<int>> segmentsOf; // of each line, as filed
-    CellGrid<int> segmentGrid{256}; // routes run long
+    // Routes run long, down a tall diagram too: a long segment is filed in
+    // cells stretched along it, 256 px across and 4096 along (the grid's
+    // square cells over coordinates scaled across), in a few cells where
+    // square ones would take hundreds.
+    static constexpr int kLong = 1024;
+    struct Shelf {
+        int sx, sy;
+        CellGrid<int> grid;
+        CRect Stretched(const CRect& r) const { return CRect(r.left * sx, r.top * sy, r.right * sx, r.bottom * sy); }
+    };
+    Shelf shelves[3] = {{1, 1, CellGrid<int>{256}}, {16, 1, CellGrid<int>{4096}}, {1, 16, CellGrid<int>{4096}}};
     bool filedAny = false;
     size_t changesSeen = 0;
 };
