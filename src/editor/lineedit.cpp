@@ -325,54 +325,58 @@ FromPin ReadFromPin(CConnectLineObj* l, const CBlockObj* block, int pin)
     return {l, l->m_route.GetData(), fromA ? 0 : n - 1, fromA ? 1 : -1, n};
 }
 
+// Sets the mark at the route point unless it stands already (a full set
+// of marks with that one): at a pin of many lines nearly every pair finds a
+// mark that stands, and one that changes nothing is neither set nor listed.
+void Mark(const FromPin& r, INT_PTR at, std::vector<CDiagramViewBase::JunctionChange>* journal)
+{
+    CConnectLineObj* l = r.line;
+    const INT_PTR size = l->m_junctions.GetSize();
+    if (at < size && size >= r.size && l->m_junctions[at] == r.points[at])
+        return;
+    if (journal)
+        journal->push_back({l, at, at < size ? l->m_junctions[at] : kUnset, size});
+    if (size < r.size) {
+        l->m_junctions.SetSize(r.size);
+        for (INT_PTR i = size; i < r.size; ++i)
+            l->m_junctions[i] = kUnset;
+    }
+    l->m_junctions[at] = r.points[at];
+}
+
 // Marks where the two routes part (see FindJunction); returns the marks
 // found, those that already stood too.
 int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBase::JunctionChange>* journal)
 {
-    const INT_PTR steps = std::min(r1.size, r2.size);
-    if (steps < 2)
-        return 0;
     int marks = 0;
-    const auto mark = [&](const FromPin& r, INT_PTR k) {
-        ++marks;
-        CConnectLineObj* l = r.line;
-        const INT_PTR at = r.first + r.step * k;
-        const INT_PTR size = l->m_junctions.GetSize();
-        // At a pin of many lines nearly every pair finds a mark that stands:
-        // one that changes nothing is neither set nor listed.
-        if (at < size && size >= r.size && l->m_junctions[at] == r.points[at])
-            return;
-        if (journal)
-            journal->push_back({l, at, at < size ? l->m_junctions[at] : kUnset, size});
-        if (size < r.size) {
-            l->m_junctions.SetSize(r.size);
-            for (INT_PTR i = size; i < r.size; ++i)
-                l->m_junctions[i] = kUnset;
-        }
-        l->m_junctions[at] = r.points[at];
-    };
-    const auto decide = [&](INT_PTR j, int d1, int d2) {
+    // Two segments from one point along one axis: d1 and d2 their lengths
+    // that way, i1 and i2 the indexes of the point.
+    const auto decide = [&](INT_PTR i1, INT_PTR i2, int d1, int d2) {
         // The same direction: a product of two coordinates of a large diagram would overflow.
         if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) {
+            if (std::abs(d1) == std::abs(d2))
+                return;
             if (std::abs(d1) < std::abs(d2))
-                mark(r1, j + 1);
-            else if (std::abs(d1) > std::abs(d2))
-                mark(r2, j + 1);
+                Mark(r1, i1 + r1.step, journal);
+            else
+                Mark(r2, i2 + r2.step, journal);
         } else {
-            mark(r1, j);
+            Mark(r1, i1, journal);
         }
+        ++marks;
     };
     // The walk stays within both routes: their points are read unchecked.
+    const CPoint *p1 = r1.points, *p2 = r2.points;
     INT_PTR i1 = r1.first, i2 = r2.first;
-    for (INT_PTR j = 0; j + 1 < steps; ++j, i1 += r1.step, i2 += r2.step) {
-        const CPoint a0 = r1.points[i1];
-        if (a0 != r2.points[i2])
+    for (INT_PTR left = std::min(r1.size, r2.size) - 1; left > 0; --left, i1 += r1.step, i2 += r2.step) {
+        const CPoint a0 = p1[i1];
+        if (a0 != p2[i2])
             continue;
-        const CPoint a1 = r1.points[i1 + r1.step], b1 = r2.points[i2 + r2.step];
+        const CPoint a1 = p1[i1 + r1.step], b1 = p2[i2 + r2.step];
         if (a1.x == a0.x && b1.x == a0.x)
-            decide(j, a1.y - a0.y, b1.y - a0.y);
+            decide(i1, i2, a1.y - a0.y, b1.y - a0.y);
         if (a1.y == a0.y && b1.y == a0.y)
-            decide(j, a1.x - a0.x, b1.x - a0.x);
+            decide(i1, i2, a1.x - a0.x, b1.x - a0.x);
     }
     return marks;
 }
