@@ -20,88 +20,145 @@ bool IsOutput(int pin) { return pin >= BLOCK_FIRST_OUTPUT && pin < BLOCK_PIN_COU
 int SideOf(int pin) { return IsInput(pin) ? 2 : 1; }
 bool Within(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 
-// CountLinesAt for many points of one unchanging set of lines: each line is
-// filed under the grid cells its segments' hit bands can reach (only those
-// of the points to be asked), and a point asks only the lines of its cell,
-// with the same hit test.
-class LineHitIndex {
+// CountLinesAt for many points of one unchanging set of lines, counted up
+// to two: each segment's hit band (HitTestTolerance's with tolerance 1: a
+// vertical one takes the columns x - 1 and x from its upper end to short of
+// its lower end, a horizontal one the rows y - 1 and y likewise) finds the
+// asked points along it in their column or row. A point that two lines pass
+// is skipped from then on: a trunk that hundreds of lines run down passes
+// hundreds of asked points, each counted twice at most.
+class LinesAtPoints {
 public:
-    LineHitIndex(CZorelDoc* doc, const std::vector<CPoint>& points)
+    LinesAtPoints(CZorelDoc* doc, std::vector<CPoint> points)
     {
-        // The asked cells by column and by row, each list ascending: a long
-        // segment looks up only the asked cells along it.
-        std::unordered_map<int, std::vector<int>> byColumn, byRow;
-        for (const CPoint& p : points) {
-            byColumn[Cell(p.x)].push_back(Cell(p.y));
-            byRow[Cell(p.y)].push_back(Cell(p.x));
+        std::sort(points.begin(), points.end(), ByXThenY);
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        m_points = points;
+        m_counts.assign(points.size(), 0);
+        std::vector<int> lastLine(points.size(), -1);
+        std::vector<Place> places(points.size());
+        // Columns by x in the sorted order; rows by y, each along x.
+        for (size_t k = 0; k < points.size(); ++k) {
+            auto [it, added] = m_columnOf.try_emplace(points[k].x, static_cast<int>(m_runs.size()));
+            if (added)
+                m_runs.emplace_back();
+            places[k] = {it->second, Add(it->second, points[k].y, k), 0, 0};
         }
-        for (auto* lists : {&byColumn, &byRow})
-            for (auto& [at, cells] : *lists) {
-                std::sort(cells.begin(), cells.end());
-                cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-            }
-        const auto along = [](const std::unordered_map<int, std::vector<int>>& lists, int at, int from, int to,
-                              auto&& file) {
-            const auto it = lists.find(at);
-            if (it == lists.end())
-                return;
-            for (auto c = std::lower_bound(it->second.begin(), it->second.end(), from);
-                 c != it->second.end() && *c <= to; ++c)
-                file(*c);
-        };
+        std::vector<size_t> byRow(points.size());
+        for (size_t k = 0; k < byRow.size(); ++k)
+            byRow[k] = k;
+        std::sort(byRow.begin(), byRow.end(), [&](size_t a, size_t b) {
+            return points[a].y != points[b].y ? points[a].y < points[b].y : points[a].x < points[b].x;
+        });
+        for (size_t k : byRow) {
+            auto [it, added] = m_rowOf.try_emplace(points[k].y, static_cast<int>(m_runs.size()));
+            if (added)
+                m_runs.emplace_back();
+            places[k].rowRun = it->second;
+            places[k].row = Add(it->second, points[k].x, k);
+        }
+        for (Run& r : m_runs) {
+            r.next.resize(r.at.size() + 1);
+            for (size_t i = 0; i < r.next.size(); ++i)
+                r.next[i] = static_cast<int>(i);
+        }
+        if (points.empty())
+            return;
+        // Their bounds, inclusive: a segment that passes none looks up no run.
+        const int left = points.front().x, right = points.back().x;
+        const auto [lowest, highest] = std::minmax_element(
+            points.begin(), points.end(), [](const CPoint& a, const CPoint& b) { return a.y < b.y; });
+        const int top = lowest->y, bottom = highest->y;
+        int lineIndex = 0;
         for (CObject* o : doc->m_lineList) {
-            auto* line = static_cast<CConnectLineObj*>(o);
-            const INT_PTR index = static_cast<INT_PTR>(m_lines.size());
-            m_lines.push_back(line);
-            m_stamps.push_back(0);
-            for (INT_PTR i = 1; i < line->m_route.GetSize(); ++i) {
+            const auto* line = static_cast<const CConnectLineObj*>(o);
+            const INT_PTR n = line->m_route.GetSize();
+            // A run's points within [from, to) along it, each counted once for the line.
+            const auto count = [&](const std::unordered_map<int, int>& runs, int at, int from, int to) {
+                const auto it = runs.find(at);
+                if (it == runs.end())
+                    return;
+                Run& r = m_runs[static_cast<size_t>(it->second)];
+                const int size = static_cast<int>(r.at.size());
+                int i = Next(r, static_cast<int>(std::lower_bound(r.at.begin(), r.at.end(), from) - r.at.begin()));
+                for (; i < size && r.at[static_cast<size_t>(i)] < to; i = Next(r, i + 1)) {
+                    const size_t k = r.point[static_cast<size_t>(i)];
+                    if (lastLine[k] == lineIndex)
+                        continue;
+                    lastLine[k] = lineIndex;
+                    if (++m_counts[k] == 2) {
+                        Skip(m_runs[static_cast<size_t>(places[k].columnRun)], places[k].column);
+                        Skip(m_runs[static_cast<size_t>(places[k].rowRun)], places[k].row);
+                    }
+                }
+            };
+            for (INT_PTR i = 1; i < n; ++i) {
                 const CPoint a = i == 1 ? line->m_ptStart : line->m_route[i - 1];
                 const CPoint b = line->m_route[i];
-                // The band reaches the tolerance and one more beyond the segment.
-                const int x0 = Cell(std::min(a.x, b.x) - 2), x1 = Cell(std::max(a.x, b.x) + 2);
-                const int y0 = Cell(std::min(a.y, b.y) - 2), y1 = Cell(std::max(a.y, b.y) + 2);
-                const auto file = [&](int cx, int cy) {
-                    auto& filed = m_cells[Key(cx, cy)];
-                    if (filed.empty() || filed.back() != index)
-                        filed.push_back(index);
-                };
-                if (x1 - x0 <= y1 - y0)
-                    for (int cx = x0; cx <= x1; ++cx)
-                        along(byColumn, cx, y0, y1, [&](int cy) { file(cx, cy); });
-                else
-                    for (int cy = y0; cy <= y1; ++cy)
-                        along(byRow, cy, x0, x1, [&](int cx) { file(cx, cy); });
+                if (a.x == b.x) {
+                    const int y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+                    if (a.x < left || a.x - 1 > right || y1 <= top || y0 > bottom)
+                        continue;
+                    count(m_columnOf, a.x - 1, y0, y1);
+                    count(m_columnOf, a.x, y0, y1);
+                } else if (a.y == b.y) {
+                    const int ext = (n == 2 || i == 1 || i == 3 || i == n - 1) ? 1 : 0;
+                    const int x0 = std::min(a.x, b.x) - ext, x1 = std::max(a.x, b.x) + ext;
+                    if (a.y < top || a.y - 1 > bottom || x1 <= left || x0 > right)
+                        continue;
+                    count(m_rowOf, a.y - 1, x0, x1);
+                    count(m_rowOf, a.y, x0, x1);
+                }
             }
+            ++lineIndex;
         }
     }
-    // Counts up to limit.
-    int CountAt(int x, int y, int limit)
+    // How many lines pass the point, up to two; an asked point.
+    int CountAt(int x, int y) const
     {
-        auto it = m_cells.find(Key(Cell(x), Cell(y)));
-        if (it == m_cells.end())
-            return 0;
-        ++m_query;
-        int count = 0;
-        for (INT_PTR index : it->second) {
-            if (m_stamps[static_cast<size_t>(index)] == m_query)
-                continue;
-            m_stamps[static_cast<size_t>(index)] = m_query;
-            int segment = 0, orientation = 0;
-            if (m_lines[static_cast<size_t>(index)]->HitTestTolerance(x, y, &segment, &orientation, 1) &&
-                ++count >= limit)
-                break;
-        }
-        return count;
+        const CPoint p(x, y);
+        const auto it = std::lower_bound(m_points.begin(), m_points.end(), p, ByXThenY);
+        return it != m_points.end() && *it == p ? m_counts[static_cast<size_t>(it - m_points.begin())] : 0;
     }
 
 private:
-    static constexpr int kCell = 64;
-    static int Cell(int v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
-    static long long Key(int cx, int cy) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
-    std::vector<CConnectLineObj*> m_lines;
-    std::vector<unsigned> m_stamps;
-    unsigned m_query = 0;
-    std::unordered_map<long long, std::vector<INT_PTR>> m_cells;
+    // The asked points of one column or row by their place along it; next
+    // leads past the points already passed twice.
+    struct Run {
+        std::vector<int> at;
+        std::vector<size_t> point;
+        std::vector<int> next;
+    };
+    // A point's column and row, and its place in each.
+    struct Place {
+        int columnRun = 0, column = 0, rowRun = 0, row = 0;
+    };
+    static bool ByXThenY(const CPoint& a, const CPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+    int Add(int run, int at, size_t point)
+    {
+        Run& r = m_runs[static_cast<size_t>(run)];
+        r.at.push_back(at);
+        r.point.push_back(point);
+        return static_cast<int>(r.at.size()) - 1;
+    }
+    static int Next(Run& r, int i)
+    {
+        int root = i;
+        while (r.next[static_cast<size_t>(root)] != root)
+            root = r.next[static_cast<size_t>(root)];
+        while (i != root) {
+            const int after = r.next[static_cast<size_t>(i)];
+            r.next[static_cast<size_t>(i)] = root;
+            i = after;
+        }
+        return root;
+    }
+    static void Skip(Run& r, int i) { r.next[static_cast<size_t>(i)] = i + 1; }
+
+    std::vector<CPoint> m_points; // by x, then y
+    std::vector<int> m_counts;
+    std::vector<Run> m_runs;
+    std::unordered_map<int, int> m_columnOf, m_rowOf; // the run of each x and of each y
 };
 
 } // namespace
@@ -283,14 +340,14 @@ void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines)
         return;
     }
     // Many lines at one pin ask many points: index the lines once.
-    std::unique_ptr<LineHitIndex> index;
+    std::unique_ptr<LinesAtPoints> index;
     if (lines.GetCount() > 4) {
         std::vector<CPoint> asked;
         for (CConnectLineObj* line : lines)
             for (INT_PTR i = 0; i < std::min(line->m_junctions.GetSize(), line->m_route.GetSize()); ++i)
                 if (line->m_junctions[i] != kUnset)
                     asked.push_back(line->m_route[i]);
-        index = std::make_unique<LineHitIndex>(doc, asked);
+        index = std::make_unique<LinesAtPoints>(doc, std::move(asked));
     }
     for (CConnectLineObj* line : lines) {
         const INT_PTR n = std::min(line->m_junctions.GetSize(), line->m_route.GetSize());
@@ -302,7 +359,7 @@ void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines)
                 continue;
             }
             const CPoint p = line->m_route[i];
-            const int count = index ? index->CountAt(p.x, p.y, 2) : CountLinesAt(doc, p.x, p.y);
+            const int count = index ? index->CountAt(p.x, p.y) : CountLinesAt(doc, p.x, p.y);
             line->m_junctions[i] = count <= 1 ? kUnset : p;
         }
     }

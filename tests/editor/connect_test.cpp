@@ -680,7 +680,9 @@ TEST_F(ConnectTest, JunctionDotsOfManyLinesStandWhereMoreThanOneLineMeetsThePoin
 {
     // Many lines on a coarse grid, so that routes meet, run along each other
     // and cross; some a pixel off it, within the hit band of others; a few
-    // reach below zero.
+    // reach below zero. Some leave their first point upwards (a horizontal
+    // segment inside the route, whose band does not reach past its ends),
+    // and some start off their route's first point.
     auto doc = NewDoc();
     TestView view(doc.get());
     std::mt19937 rng(11);
@@ -692,9 +694,12 @@ TEST_F(ConnectTest, JunctionDotsOfManyLinesStandWhereMoreThanOneLineMeetsThePoin
     for (int i = 0; i < 120; ++i) {
         auto* line = new CConnectLineObj;
         const CPoint a = at(), b = at();
-        const int mx = at().x;
-        line->m_route.Vector() = {a, CPoint(mx, a.y), CPoint(mx, b.y), b};
-        line->m_ptStart = a;
+        const CPoint m = at();
+        if (i % 3 == 1)
+            line->m_route.Vector() = {a, CPoint(a.x, m.y), CPoint(m.x, m.y), CPoint(m.x, b.y), b};
+        else
+            line->m_route.Vector() = {a, CPoint(m.x, a.y), CPoint(m.x, b.y), b};
+        line->m_ptStart = i % 7 == 2 ? CPoint(a.x, a.y - 16) : a;
         line->m_ptEnd = b;
         line->m_junctions.Vector() = line->m_route.Vector(); // every point asked
         doc->m_lineList.AddTail(line);
