@@ -619,6 +619,10 @@ TEST_F(ConnectTest, AJournalOfTheMarksALineMadePutsTheOthersBackAsTheyWere)
     for (int dy : {60, 120, -60})
         before.push_back(wire(dy));
     before[1]->m_junctions.SetSize(1); // marks short of its route
+    // Marks short of the route that hold the mark the new line finds: the
+    // mark stands, the marks grow all the same.
+    ASSERT_EQ(before[0]->m_junctions[2], CPoint(o.x + 10, before[0]->m_route[2].y));
+    before[0]->m_junctions.SetSize(3);
     std::vector<std::vector<CPoint>> marks;
     for (CConnectLineObj* l : before)
         marks.push_back(l->m_junctions.Vector());
@@ -635,7 +639,8 @@ TEST_F(ConnectTest, AJournalOfTheMarksALineMadePutsTheOthersBackAsTheyWere)
             EXPECT_TRUE(std::any_of(changed.begin(), changed.end(), [&](const auto& c) { return c.line == before[k]; }))
                 << "line " << k;
         }
-    EXPECT_GE(differ, 2u); // the shorter one down, grown, and the one up
+    EXPECT_GE(differ, 3u); // the shorter ones down, grown, and the one up
+    EXPECT_EQ(before[0]->m_junctions.GetSize(), before[0]->m_route.GetSize());
 
     CDiagramViewBase::PutBackJunctionMarks(changed);
     for (size_t k = 0; k < before.size(); ++k)
