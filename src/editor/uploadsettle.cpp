@@ -410,6 +410,10 @@ struct Connection {
     }
 };
 
+// The junction dots of the lines that have them, in the document's order,
+// each by its line and where it stands.
+using LineDots = std::vector<std::pair<const CConnectLineObj*, CPoint>>;
+
 // Whether each segment (by its ends) may run where it does, as found.
 using SegmentChecks = std::map<std::array<long long, 4>, bool>;
 
@@ -611,8 +615,8 @@ struct CDiagramViewBase::SettleState {
     // ways into them that the connectors placed before keep free.
     std::set<Connection> pending;
     WayIndex ways;
-    // By the last widening: the lines that have dots, the jump connectors by their pins' x.
-    std::vector<const CConnectLineObj*> dotted;
+    // By the last widening: the lines' dots, the jump connectors by their pins' x.
+    LineDots dots;
     std::vector<std::pair<CBlockObj*, int>> connectors;
     void FileWays(CDiagramViewBase& view)
     {
@@ -648,9 +652,9 @@ public:
     // After a widening at cut: as a picture made afresh would read the
     // document. The segments move with the lines, the blocks' bodies and
     // texts with their blocks, not filed again; what was added since goes,
-    // the dots are filed again (dotted: the lines that have them, in the
-    // document's order), the lines' sources read again.
-    void AfterWidening(int cut, int room, const std::vector<const CConnectLineObj*>& dotted)
+    // the dots are filed again (dots: as the widening left them), the
+    // lines' sources read again.
+    void AfterWidening(int cut, int room, const LineDots& dots)
     {
         // A round that never widens never reads them: the blocks are filed
         // to move with them at the first widening, as the picture found them.
@@ -695,8 +699,14 @@ public:
                 ++m_owners[i].version; // no longer in the document
         m_blocks.Moved();
         m_texts.Moved();
-        for (const CConnectLineObj* l : dotted)
-            AddDots(l, sourceOf(l));
+        // A line's dots come together: its source is read once.
+        const CConnectLineObj* dotted = nullptr;
+        const CBlockObj* source = nullptr;
+        for (const auto& [l, at] : dots) {
+            if (l != dotted)
+                dotted = l, source = sourceOf(l);
+            m_dots.File(CRect(at, at), {at, source, l});
+        }
         m_firstTry.clear();
     }
     // Files the line under the jump connectors it ends at.
@@ -855,13 +865,6 @@ public:
             else
                 m_segments.File(CRect(s.a, s.b), s);
         AddDots(l, source);
-    }
-    static bool HasDots(const CConnectLineObj* l)
-    {
-        const std::vector<CPoint>& marks = l->m_junctions.Vector();
-        const size_t n = std::min(marks.size(), l->m_route.Vector().size());
-        return std::any_of(marks.begin(), marks.begin() + static_cast<ptrdiff_t>(n),
-                           [](const CPoint& m) { return IsJunctionSet(m); });
     }
     void AddDots(const CConnectLineObj* l, const CBlockObj* source)
     {
@@ -1376,10 +1379,10 @@ struct Reach {
 // lies at or beyond cut on by room: the lines stay straight and on their pins
 // as the blocks beyond the cut move with them. Widens reach to the lines' far
 // corners as they then stand, so the pages grow without another walk.
-// dotted, where given, gets the lines that have dots, in the document's
-// order. Several cuts move the lines as one after another would.
+// dots, where given, gets the lines' junction dots as they then stand, in
+// the document's order. Several cuts move the lines as one after another would.
 void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, const std::vector<int>& cuts, int room,
-                    Reach& reach, std::vector<const CConnectLineObj*>* dotted)
+                    Reach& reach, LineDots* dots)
 {
     const auto shift = [&](CPoint& p) {
         for (const int cut : cuts)
@@ -1388,16 +1391,24 @@ void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, const std::
     };
     for (CObject* o : doc.m_lineList) {
         auto* l = static_cast<CConnectLineObj*>(o);
-        for (CPoint& p : l->m_route.Vector()) {
-            shift(p);
-            reach.Line(p);
+        std::vector<CPoint>& route = l->m_route.Vector();
+        // Each point read once: moved, and its line's far corner found as it goes.
+        if (!route.empty()) {
+            CPoint far(INT_MIN, INT_MIN);
+            for (CPoint& p : route) {
+                shift(p);
+                far.x = std::max(far.x, p.x), far.y = std::max(far.y, p.y);
+            }
+            reach.Line(far);
         }
-        for (CPoint& p : l->m_junctions.Vector())
-            shift(p);
+        std::vector<CPoint>& marks = l->m_junctions.Vector();
+        for (size_t j = 0; j < marks.size(); ++j) {
+            shift(marks[j]);
+            if (dots && j < route.size() && IsJunctionSet(marks[j]))
+                dots->emplace_back(l, route[j]);
+        }
         shift(l->m_ptStart);
         shift(l->m_ptEnd);
-        if (dotted && CDiagramViewBase::SettlePicture::HasDots(l))
-            dotted->push_back(l);
     }
 }
 
@@ -1496,12 +1507,12 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
 // with its pin's side. cuts: the places from which, on entry, and the cuts,
 // on return; one cut after another, each found in the picture the ones
 // before it moved, in one walk of the blocks and lines.
-// dotted: as ShiftLinesFrom's; connectors, where given, gets each jump
+// dots: as ShiftLinesFrom's; connectors, where given, gets each jump
 // connector by its pin's place along the axis as it then stands (a pin's
 // centre moves with its block by whole pixels where it lies beyond 0).
 void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, decltype(SIZE::cx) SIZE::*extent,
                         int margin, std::vector<int>& cuts, int side, int room, Reach& reach,
-                        std::vector<const CConnectLineObj*>* dotted = nullptr,
+                        LineDots* dots = nullptr,
                         std::vector<std::pair<CBlockObj*, int>>* connectors = nullptr)
 {
     // Each block by the place that takes it across, and its far corner:
@@ -1552,7 +1563,7 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
         if (connector && connectors)
             connectors->emplace_back(b, p);
     }
-    ShiftLinesFrom(doc, along, cuts, room, reach, dotted);
+    ShiftLinesFrom(doc, along, cuts, room, reach, dots);
 }
 
 // Widens the gaps beside each x in turn (xs: the cuts on return), as
@@ -1579,9 +1590,9 @@ void LowerRows(CDiagramViewBase& view, std::vector<int> ys, int room)
     view.GrowDiagramTo(reach.right, reach.bottom);
 }
 
-// Widens the gap beside x (WidenGapBeside), the lines with dots to dotted
+// Widens the gap beside x (WidenGapBeside), the lines' dots to dots
 // and the jump connectors to connectors where given (as ShiftFromClearCut's).
-int WidenGap(CDiagramViewBase& view, int x, int side, int room, std::vector<const CConnectLineObj*>* dotted,
+int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots,
              std::vector<std::pair<CBlockObj*, int>>* connectors)
 {
     // The cut runs where no block (with its pins) stands across it. Texts
@@ -1589,7 +1600,7 @@ int WidenGap(CDiagramViewBase& view, int x, int side, int room, std::vector<cons
     // the room between a gap's lanes and the pins they feed.
     Reach reach;
     std::vector<int> cut{side < 0 ? x : x + 1};
-    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dotted,
+    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dots,
                        connectors);
     view.GrowDiagramTo(reach.right, reach.bottom);
     return cut.front();
@@ -1949,16 +1960,16 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
             // beyond it moves with its lines.
-            state.dotted.clear();
+            state.dots.clear();
             state.connectors.clear();
-            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dotted, &state.connectors);
+            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dots, &state.connectors);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
                     TrunkClearOfLabels(state.connectors, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
             picture->ForgetTexts(female);
             picture->ForgetTexts(male);
-            picture->AfterWidening(cut, state.room.cx, state.dotted);
+            picture->AfterWidening(cut, state.room.cx, state.dots);
             state.FileWays(*this);
         }
         if (!placed) {
