@@ -414,6 +414,14 @@ struct Connection {
 // each by its line and where it stands.
 using LineDots = std::vector<std::pair<const CConnectLineObj*, CPoint>>;
 
+// The document's blocks in its order, each where it stands and its size.
+struct BlockPlace {
+    CBlockObj* block;
+    CPoint at;
+    CSize size;
+};
+using BlockPlaces = std::vector<BlockPlace>;
+
 // Whether each segment (by its ends) may run where it does, as found.
 using SegmentChecks = std::map<std::array<long long, 4>, bool>;
 
@@ -615,8 +623,10 @@ struct CDiagramViewBase::SettleState {
     // ways into them that the connectors placed before keep free.
     std::set<Connection> pending;
     WayIndex ways;
-    // By the last widening: the lines' dots, the jump connectors by their pins' x.
+    // By the last widening: the lines' dots, the blocks' places, the jump
+    // connectors by their pins' x.
     LineDots dots;
+    BlockPlaces places;
     std::vector<std::pair<CBlockObj*, int>> connectors;
     void FileWays(CDiagramViewBase& view)
     {
@@ -653,8 +663,9 @@ public:
     // document. The segments move with the lines, the blocks' bodies and
     // texts with their blocks, not filed again; what was added since goes,
     // the dots are filed again (dots: as the widening left them), the
-    // lines' sources read again.
-    void AfterWidening(int cut, int room, const LineDots& dots)
+    // lines' sources read again. places: the blocks as the widening left
+    // them, so that they are not read from the document again.
+    void AfterWidening(int cut, int room, const LineDots& dots, const BlockPlaces& places)
     {
         // A round that never widens never reads them: the blocks are filed
         // to move with them at the first widening, as the picture found them.
@@ -692,8 +703,8 @@ public:
         m_dots.Clear();
         ++m_nFiling;
         size_t next = 0;
-        for (CObject* o : m_doc.m_blockList)
-            FileStanding(static_cast<CBlockObj*>(o), next);
+        for (const auto& [b, at, size] : places)
+            FileStanding(b, at, size, next);
         for (size_t i = 0; i < m_owners.size(); ++i)
             if (m_filed[i] != m_nFiling)
                 ++m_owners[i].version; // no longer in the document
@@ -760,7 +771,9 @@ public:
     // where it moved across rows or its texts changed. The blocks come in
     // the document's order, which only ever adds at its end: the next
     // block is found past the last one's place in the owners.
-    void FileStanding(CBlockObj* b, size_t& next)
+    void FileStanding(CBlockObj* b, size_t& next) { FileStanding(b, b->m_ptPos, b->m_size, next); }
+    // As it stands at pos with that size.
+    void FileStanding(CBlockObj* b, CPoint pos, CSize size, size_t& next)
     {
         while (next < m_ownerBlocks.size() && m_ownerBlocks[next] != b)
             ++next;
@@ -774,27 +787,26 @@ public:
                 return std::make_pair(it->second, added);
             }();
         if (fresh) {
-            m_owners.push_back({b->m_ptPos, 0});
+            m_owners.push_back({pos, 0});
             m_ownerBlocks.push_back(b);
             m_filed.push_back(m_nFiling);
             m_ownTexts.push_back(TextsOf(b));
             m_textsForgotten.push_back(false);
-            m_sizes.push_back(b->m_size);
+            m_sizes.push_back(size);
         } else {
             Owner& o = m_owners[i];
             m_filed[i] = m_nFiling;
             // Texts change only where they were forgotten and read again.
             const std::vector<Text>* texts = m_textsForgotten[i] ? &TextsOf(b) : nullptr;
             m_textsForgotten[i] = false;
-            const bool same = o.at.y == b->m_ptPos.y && m_sizes[i] == b->m_size &&
-                              (!texts || *texts == m_ownTexts[i]);
-            o.at = b->m_ptPos;
+            const bool same = o.at.y == pos.y && m_sizes[i] == size && (!texts || *texts == m_ownTexts[i]);
+            o.at = pos;
             if (same)
                 return;
             ++o.version;
             if (texts)
                 m_ownTexts[i] = *texts;
-            m_sizes[i] = b->m_size;
+            m_sizes[i] = size;
         }
         const std::vector<Text>& texts = m_ownTexts[i];
         if (m_bStanding)
@@ -1507,12 +1519,13 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
 // with its pin's side. cuts: the places from which, on entry, and the cuts,
 // on return; one cut after another, each found in the picture the ones
 // before it moved, in one walk of the blocks and lines.
-// dots: as ShiftLinesFrom's; connectors, where given, gets each jump
+// dots: as ShiftLinesFrom's; places, where given, gets the blocks as they
+// then stand; connectors, where given, gets each jump
 // connector by its pin's place along the axis as it then stands (a pin's
 // centre moves with its block by whole pixels where it lies beyond 0).
 void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, decltype(SIZE::cx) SIZE::*extent,
                         int margin, std::vector<int>& cuts, int side, int room, Reach& reach,
-                        LineDots* dots = nullptr,
+                        LineDots* dots = nullptr, BlockPlaces* places = nullptr,
                         std::vector<std::pair<CBlockObj*, int>>* connectors = nullptr)
 {
     // Each block by the place that takes it across, and its far corner:
@@ -1527,9 +1540,13 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
     std::vector<Standing> at;
     across.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
     at.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
+    if (places)
+        places->reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
     for (CObject* o : doc.m_blockList) {
         auto* b = static_cast<CBlockObj*>(o);
         const CPoint far(b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
+        if (places)
+            places->push_back({b, b->m_ptPos, b->m_size});
         if (const Kind kind = KindOf(b); kind != Kind::Block) {
             // As the view's PinPoint finds it: a connector is no power rail.
             CRect pin;
@@ -1549,7 +1566,8 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
                 if (left + margin >= cuts[i])
                     left += room, right += room;
     }
-    for (auto [b, p, far, connector] : at) {
+    for (size_t i = 0; i < at.size(); ++i) {
+        auto [b, p, far, connector] = at[i];
         const int was = p;
         for (const int cut : cuts)
             if (p >= cut)
@@ -1558,6 +1576,8 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
             b->m_ptPos.*along += p - was;
             b->m_ptSaved = b->m_ptPos;
             far.*along += p - was;
+            if (places)
+                (*places)[i].at.*along += p - was;
         }
         reach.Block(far.x, far.y);
         if (connector && connectors)
@@ -1590,9 +1610,9 @@ void LowerRows(CDiagramViewBase& view, std::vector<int> ys, int room)
     view.GrowDiagramTo(reach.right, reach.bottom);
 }
 
-// Widens the gap beside x (WidenGapBeside), the lines' dots to dots
+// Widens the gap beside x (WidenGapBeside), the lines' dots to dots, the blocks to places
 // and the jump connectors to connectors where given (as ShiftFromClearCut's).
-int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots,
+int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots, BlockPlaces* places,
              std::vector<std::pair<CBlockObj*, int>>* connectors)
 {
     // The cut runs where no block (with its pins) stands across it. Texts
@@ -1600,7 +1620,7 @@ int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots,
     // the room between a gap's lanes and the pins they feed.
     Reach reach;
     std::vector<int> cut{side < 0 ? x : x + 1};
-    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dots,
+    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dots, places,
                        connectors);
     view.GrowDiagramTo(reach.right, reach.bottom);
     return cut.front();
@@ -1961,15 +1981,16 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             // No place near: the gap beside the pin widens, and everything
             // beyond it moves with its lines.
             state.dots.clear();
+            state.places.clear();
             state.connectors.clear();
-            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dots, &state.connectors);
+            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dots, &state.places, &state.connectors);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
                     TrunkClearOfLabels(state.connectors, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
             picture->ForgetTexts(female);
             picture->ForgetTexts(male);
-            picture->AfterWidening(cut, state.room.cx, state.dots);
+            picture->AfterWidening(cut, state.room.cx, state.dots, state.places);
             state.FileWays(*this);
         }
         if (!placed) {
@@ -1995,7 +2016,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
 
 int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
 {
-    return WidenGap(*this, x, side, room, nullptr, nullptr);
+    return WidenGap(*this, x, side, room, nullptr, nullptr, nullptr);
 }
 
 void CDiagramViewBase::LowerRowsFrom(int y, int room) { LowerRows(*this, {y}, room); }
