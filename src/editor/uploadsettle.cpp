@@ -164,7 +164,10 @@ public:
     // Every point at or beyond cut along x moves on by room, as the lines'
     // do at a widening: the order along each row and column holds, and a
     // segment across the cut that grows long is read as the long ones are.
-    void Widen(int cut, int room)
+    // Where read, in the same walk, the source of each segment filed under
+    // a source that may read otherwise now, as its line's source now reads
+    // (its group stays).
+    template <class S, class F> void Widen(int cut, int room, bool read, S&& mayChange, F&& sourceOf)
     {
         const auto shift = [cut, room](Segment& s) {
             if (s.a.x >= cut)
@@ -172,12 +175,32 @@ public:
             if (s.b.x >= cut)
                 s.b.x += room;
         };
+        const auto readSources = [&](Group& g) {
+            if (!read)
+                return;
+            if (g.mayChange < 0)
+                g.mayChange = mayChange(g.source);
+            if (!g.mayChange)
+                return;
+            // Read once as another block's (or as gone), a source
+            // stays: only what still reads as the connector is read.
+            for (Segment& t : g.longs)
+                if (t.source == g.source)
+                    t.source = sourceOf(t.line);
+            for (Segment& t : g.runs)
+                if (t.source == g.source)
+                    t.source = sourceOf(t.line);
+        };
         for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds}) {
             const bool byX = lines == &m_columns || lines == &m_rowEnds;
             // A column before the cut stays where it is, all of it.
             auto first = lines != &m_columns ? lines->begin()
                                              : std::lower_bound(lines->begin(), lines->end(), cut,
                                                                 [](const Line& l, int v) { return l.at < v; });
+            if (read)
+                for (auto it = lines->begin(); it != first; ++it)
+                    for (Group& g : it->groups)
+                        readSources(g);
             // Along a row a short run that starts this far before the cut
             // ends before it; a column's end before it has nothing to move.
             const int unmoved = lines == &m_rows ? cut - kLong : lines == &m_columnEnds ? cut : INT_MIN;
@@ -194,6 +217,7 @@ public:
                     if (lines != &m_rows) {
                         for (; from != g.runs.end(); ++from)
                             shift(*from);
+                        readSources(g);
                         continue;
                     }
                     auto kept = from;
@@ -205,30 +229,10 @@ public:
                             *kept++ = *from;
                     }
                     g.runs.erase(kept, g.runs.end());
+                    readSources(g);
                 }
             }
         }
-    }
-    // The source of each segment filed under a source that may read
-    // otherwise now, as its line's source now reads (its group stays).
-    template <class S, class F> void ReadSources(S&& mayChange, F&& sourceOf)
-    {
-        for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds})
-            for (Line& line : *lines)
-                for (Group& g : line.groups) {
-                    if (g.mayChange < 0)
-                        g.mayChange = mayChange(g.source);
-                    if (!g.mayChange)
-                        continue;
-                    // Read once as another block's (or as gone), a source
-                    // stays: only what still reads as the connector is read.
-                    for (Segment& t : g.longs)
-                        if (t.source == g.source)
-                            t.source = sourceOf(t.line);
-                    for (Segment& t : g.runs)
-                        if (t.source == g.source)
-                            t.source = sourceOf(t.line);
-                }
     }
     template <class F> bool Any(const CRect& r, F&& test) const
     {
@@ -689,14 +693,13 @@ public:
         };
         // A line's segments lie side by side in a group: its source is read once a run.
         std::pair<const CConnectLineObj*, const CBlockObj*> lastLine{nullptr, nullptr};
-        m_segments.Widen(cut, room);
-        if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks))
-            m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
-                                   [&](const CConnectLineObj* l) {
-                                       if (lastLine.first != l)
-                                           lastLine = {l, IsGone(l) ? nullptr : sourceOf(l)};
-                                       return lastLine.second;
-                                   });
+        m_segments.Widen(cut, room, m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks),
+                         [](const CBlockObj* source) { return IsFemaleConnector(source); },
+                         [&](const CConnectLineObj* l) {
+                             if (lastLine.first != l)
+                                 lastLine = {l, IsGone(l) ? nullptr : sourceOf(l)};
+                             return lastLine.second;
+                         });
         m_nSourcesRead = {m_nSourceChanges, blocks};
         m_blocks.added.Clear();
         m_texts.added.Clear();
