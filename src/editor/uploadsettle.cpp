@@ -1396,14 +1396,8 @@ struct Reach {
 // corners as they then stand, so the pages grow without another walk.
 // dots, where given, gets the lines' junction dots as they then stand, in
 // the document's order. Several cuts move the lines as one after another would.
-void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, const std::vector<int>& cuts, int room,
-                    Reach& reach, LineDots* dots)
+template <class Shift> void ShiftLines(CZorelDoc& doc, const Shift& shift, Reach& reach, LineDots* dots)
 {
-    const auto shift = [&](CPoint& p) {
-        for (const int cut : cuts)
-            if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
-                p.*axis += room;
-    };
     for (CObject* o : doc.m_lineList) {
         auto* l = static_cast<CConnectLineObj*>(o);
         std::vector<CPoint>& route = l->m_route.Vector();
@@ -1425,6 +1419,30 @@ void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, const std::
         shift(l->m_ptStart);
         shift(l->m_ptEnd);
     }
+}
+void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, const std::vector<int>& cuts, int room,
+                    Reach& reach, LineDots* dots)
+{
+    // A widening's one cut, each point tested once against it.
+    if (cuts.size() == 1) {
+        const int cut = cuts.front();
+        ShiftLines(
+            doc,
+            [axis, cut, room](CPoint& p) {
+                if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
+                    p.*axis += room;
+            },
+            reach, dots);
+        return;
+    }
+    ShiftLines(
+        doc,
+        [&](CPoint& p) {
+            for (const int cut : cuts)
+                if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
+                    p.*axis += room;
+        },
+        reach, dots);
 }
 
 // Do the blocks stand apart across x, their pins' stubs included? Only
