@@ -423,8 +423,20 @@ struct BlockPlace {
     CBlockObj* block;
     CPoint at;
     CSize size;
+    int across;     // where along the axis a cut takes it across: a connector's pin's centre
+    bool connector; // a jump connector
+    bool pinMoves;  // a connector whose pin's centre moves with it by whole pixels
 };
 using BlockPlaces = std::vector<BlockPlace>;
+
+// The blocks as a round's last widening left them. Between its widenings
+// only the pair being placed, the document's last two blocks, moves but by
+// a widening, and blocks come only at the document's end: all before those
+// two are kept, not read from the document again.
+struct KeptBlocks {
+    BlockPlaces places;
+    size_t kept = 0;
+};
 
 // Whether each segment (by its ends) may run where it does, as found.
 using SegmentChecks = std::map<std::array<long long, 4>, bool>;
@@ -630,7 +642,7 @@ struct CDiagramViewBase::SettleState {
     // By the last widening: the lines' dots, the blocks' places, the jump
     // connectors by their pins' x.
     LineDots dots;
-    BlockPlaces places;
+    KeptBlocks blocks;
     std::vector<std::pair<CBlockObj*, int>> connectors;
     void FileWays(CDiagramViewBase& view)
     {
@@ -706,8 +718,8 @@ public:
         m_dots.Clear();
         ++m_nFiling;
         size_t next = 0;
-        for (const auto& [b, at, size] : places)
-            FileStanding(b, at, size, next);
+        for (const BlockPlace& place : places)
+            FileStanding(place.block, place.at, place.size, next);
         for (size_t i = 0; i < m_owners.size(); ++i)
             if (m_filed[i] != m_nFiling)
                 ++m_owners[i].version; // no longer in the document
@@ -1540,46 +1552,53 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
 // with its pin's side. cuts: the places from which, on entry, and the cuts,
 // on return; one cut after another, each found in the picture the ones
 // before it moved, in one walk of the blocks and lines.
-// dots: as ShiftLinesFrom's; places, where given, gets the blocks as they
-// then stand; connectors, where given, gets each jump
-// connector by its pin's place along the axis as it then stands (a pin's
-// centre moves with its block by whole pixels where it lies beyond 0).
+// dots: as ShiftLinesFrom's; blocks, where given, keeps the blocks as they
+// then stand for the round's next widening; connectors, where given, gets
+// each jump connector by its pin's place along the axis as it then stands
+// (a pin's centre moves with its block by whole pixels where it lies beyond 0).
 void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, decltype(SIZE::cx) SIZE::*extent,
                         int margin, std::vector<int>& cuts, int side, int room, Reach& reach,
-                        LineDots* dots = nullptr, BlockPlaces* places = nullptr,
+                        LineDots* dots = nullptr, KeptBlocks* blocks = nullptr,
                         std::vector<std::pair<CBlockObj*, int>>* connectors = nullptr)
 {
-    // Each block by the place that takes it across, and its far corner:
+    // Each block where it stands, and by the place that takes it across:
     // the blocks before the cut are not read again.
-    struct Standing {
-        CBlockObj* block;
-        int at;
-        CPoint far;
-        bool connector;
-    };
-    std::vector<std::pair<int, int>> across;
-    std::vector<Standing> at;
-    across.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
-    at.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
-    if (places)
-        places->reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
-    for (CObject* o : doc.m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        const CPoint far(b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
-        if (places)
-            places->push_back({b, b->m_ptPos, b->m_size});
+    KeptBlocks own;
+    KeptBlocks& kept = blocks ? *blocks : own;
+    BlockPlaces& places = kept.places;
+    const auto count = static_cast<size_t>(doc.m_blockList.GetCount());
+    // The blocks kept are the document's first ones still: else all are read.
+    POSITION pos = doc.m_blockList.GetHeadPosition();
+    if (kept.kept > 0 && kept.kept + 2 <= count) {
+        pos = doc.m_blockList.GetTailPosition();
+        for (size_t i = count - 1; i > kept.kept; --i)
+            doc.m_blockList.GetPrev(pos);
+        POSITION before = pos;
+        doc.m_blockList.GetPrev(before);
+        if (!before || doc.m_blockList.GetAt(before) != places[kept.kept - 1].block)
+            kept.kept = 0, pos = doc.m_blockList.GetHeadPosition();
+    } else {
+        kept.kept = 0;
+    }
+    places.resize(kept.kept);
+    places.reserve(count);
+    while (pos) {
+        auto* b = static_cast<CBlockObj*>(doc.m_blockList.GetNext(pos));
         if (const Kind kind = KindOf(b); kind != Kind::Block) {
             // As the view's PinPoint finds it: a connector is no power rail.
             CRect pin;
             const int p = doc.GetPinPoint(&pin, b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT) ? pin.CenterPoint().*along
                                                                                                  : 0;
-            at.push_back({b, p, far, true});
+            places.push_back({b, b->m_ptPos, b->m_size, p, true, p > 0});
         } else {
-            const int p = b->m_ptPos.*along;
-            at.push_back({b, p, far, false});
-            across.emplace_back(p - margin, p + b->m_size.*extent + margin);
+            places.push_back({b, b->m_ptPos, b->m_size, b->m_ptPos.*along, false, false});
         }
     }
+    std::vector<std::pair<int, int>> across;
+    across.reserve(places.size());
+    for (const BlockPlace& place : places)
+        if (!place.connector)
+            across.emplace_back(place.across - margin, place.across + place.size.*extent + margin);
     for (size_t i = 0; i < cuts.size(); ++i) {
         cuts[i] = CutClear(across, cuts[i], side);
         if (i + 1 < cuts.size())
@@ -1587,8 +1606,16 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
                 if (left + margin >= cuts[i])
                     left += room, right += room;
     }
-    for (size_t i = 0; i < at.size(); ++i) {
-        auto [b, p, far, connector] = at[i];
+    for (BlockPlace& place : places) {
+        CBlockObj* b = place.block;
+        if (place.connector && !place.pinMoves) {
+            // Its pin's centre rounds the other way at 0: read as it stands.
+            CRect pin;
+            place.across = doc.GetPinPoint(&pin, b, KindOf(b) == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT)
+                               ? pin.CenterPoint().*along
+                               : 0;
+        }
+        int& p = place.across;
         const int was = p;
         for (const int cut : cuts)
             if (p >= cut)
@@ -1596,14 +1623,13 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
         if (p != was) {
             b->m_ptPos.*along += p - was;
             b->m_ptSaved = b->m_ptPos;
-            far.*along += p - was;
-            if (places)
-                (*places)[i].at.*along += p - was;
+            place.at.*along += p - was;
         }
-        reach.Block(far.x, far.y);
-        if (connector && connectors)
+        reach.Block(place.at.x + place.size.cx, place.at.y + place.size.cy);
+        if (place.connector && connectors)
             connectors->emplace_back(b, p);
     }
+    kept.kept = places.size() >= 2 ? places.size() - 2 : 0;
     ShiftLinesFrom(doc, along, cuts, room, reach, dots);
 }
 
@@ -1631,9 +1657,9 @@ void LowerRows(CDiagramViewBase& view, std::vector<int> ys, int room)
     view.GrowDiagramTo(reach.right, reach.bottom);
 }
 
-// Widens the gap beside x (WidenGapBeside), the lines' dots to dots, the blocks to places
+// Widens the gap beside x (WidenGapBeside), the lines' dots to dots, the blocks to blocks
 // and the jump connectors to connectors where given (as ShiftFromClearCut's).
-int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots, BlockPlaces* places,
+int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots, KeptBlocks* blocks,
              std::vector<std::pair<CBlockObj*, int>>* connectors)
 {
     // The cut runs where no block (with its pins) stands across it. Texts
@@ -1641,7 +1667,7 @@ int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots, 
     // the room between a gap's lanes and the pins they feed.
     Reach reach;
     std::vector<int> cut{side < 0 ? x : x + 1};
-    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dots, places,
+    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dots, blocks,
                        connectors);
     view.GrowDiagramTo(reach.right, reach.bottom);
     return cut.front();
@@ -1692,6 +1718,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
     std::set<Connection> settled;
     int redrawn = 0;
     for (int round = 0; round < kRounds; ++round) {
+        state.blocks.kept = 0; // the round's widenings keep them from its first on
         picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
         const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching);
@@ -1796,6 +1823,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
         for (const Redo& r : redo)
             state.pending.insert(r.c);
         state.FileWays(*this);
+        state.blocks.kept = 0; // some went
         for (const Redo& r : redo) {
             if (state.failed)
                 break; // the picture as it came is put back
@@ -2002,16 +2030,15 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             // No place near: the gap beside the pin widens, and everything
             // beyond it moves with its lines.
             state.dots.clear();
-            state.places.clear();
             state.connectors.clear();
-            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dots, &state.places, &state.connectors);
+            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dots, &state.blocks, &state.connectors);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
                     TrunkClearOfLabels(state.connectors, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
             picture->ForgetTexts(female);
             picture->ForgetTexts(male);
-            picture->AfterWidening(cut, state.room.cx, state.dots, state.places);
+            picture->AfterWidening(cut, state.room.cx, state.dots, state.blocks.places);
             state.FileWays(*this);
         }
         if (!placed) {
