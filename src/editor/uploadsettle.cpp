@@ -444,8 +444,9 @@ using SegmentChecks = std::map<std::array<long long, 4>, bool>;
 // The ways into inputs whose lines are still to be drawn: the stretch of
 // kWayIn before each pin, by its left edge and then its top. A sender's
 // trunk may run a long way down: the ways it passes are found by column.
-// Filed again at every widening: the ways lie in one array, by left edge
-// and then top, and those whose lines are drawn stay marked as gone.
+// Filed once a round, moved at each widening: the ways lie in one array,
+// by left edge and then top, and those whose lines are drawn stay marked as
+// gone until the next widening.
 class WayIndex {
 public:
     void File(const std::vector<std::pair<Connection, CPoint>>& pins)
@@ -456,6 +457,15 @@ public:
         std::sort(m_ways.begin(), m_ways.end(), [](const Way& a, const Way& b) {
             return a.area.left != b.area.left ? a.area.left < b.area.left : a.area.top < b.area.top;
         });
+    }
+    // A widening at cut moves the ways into the pins at or beyond it with
+    // them (a pin there is on a block beyond the cut, one before it on a
+    // block before it): they keep their order. Those drawn go.
+    void Widen(int cut, int room)
+    {
+        m_ways.erase(std::remove_if(m_ways.begin(), m_ways.end(), [](const Way& w) { return w.gone; }), m_ways.end());
+        for (auto w = std::lower_bound(m_ways.begin(), m_ways.end(), cut - kWayIn, Left{}); w != m_ways.end(); ++w)
+            w->area.OffsetRect(room, 0);
     }
     // The way into the pin at o goes: its line is drawn.
     void Forget(const Connection& c, CPoint o)
@@ -2039,7 +2049,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             picture->ForgetTexts(female);
             picture->ForgetTexts(male);
             picture->AfterWidening(cut, state.room.cx, state.dots, state.blocks.places);
-            state.FileWays(*this);
+            state.ways.Widen(cut, state.room.cx);
         }
         if (!placed) {
             // Where the cut would set it: the program holds the pair.
