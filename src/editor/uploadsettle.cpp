@@ -897,6 +897,13 @@ public:
             }
             found.push_back(*c);
         };
+        // Found already: finding it again adds nothing.
+        const auto known = [&](const Connection& c) {
+            if (c.pin < 0 || c.pin >= 32)
+                return false;
+            const auto it = pinsFound.find(c.consumer);
+            return it != pinsFound.end() && (it->second >> c.pin & 1u);
+        };
         // A line along a shared stretch misreads with each line there: the
         // connection it draws, and whether this pass drew it, read once.
         std::unordered_map<const CConnectLineObj*, std::pair<std::optional<Connection>, bool>> drawn;
@@ -988,9 +995,22 @@ public:
                         });
                 }
         }
+        // Texts to part move the picture before any line is drawn again, and
+        // the next round reads it afresh: its lines are read there.
+        if ((apart && !apart->empty()) || (touching && !touching->empty()))
+            return {found.begin(), found.end()};
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
             const CBlockObj* source = SourceOf(l);
+            // A check whose finding can only be this line's own connection,
+            // found already (or none), is not made: a line through a block,
+            // or one another source's line meets, redoes its own unless this
+            // pass drew it.
+            const auto& drawnLine = drawnBy(l);
+            const std::optional<Connection>& mine = drawnLine.first;
+            const bool mineNew = drawnLine.second;
+            const auto mineKnown = [&] { return !mine || known(*mine); };
+            const auto mineOnly = [&] { return !mineNew && mineKnown(); };
             for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source)) {
                 const CRect run(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
                 // Through another block or across its pins' stubs; through
@@ -998,8 +1018,7 @@ public:
                 const auto throughBlock = [&](const CBlockObj* b) {
                     const bool own = b == l->m_pBlock1 || b == l->m_pBlock2;
                     if (Through(s, own ? BlockArea(b) : Stubs(b))) {
-                        const auto mine = ConnectionOf(l);
-                        if (IsJumpConnector(b) && mine && settled.count(*mine))
+                        if (IsJumpConnector(b) && mineNew)
                             redo(ConnectionOf(b));
                         else
                             redo(mine);
@@ -1008,15 +1027,16 @@ public:
                 };
                 // A long vertical run reads what stands across its column.
                 const bool down = !s.Horizontal() && s.b.y - s.a.y > kLongRun && !m_blocks.moved;
-                if (down) {
+                if (mineOnly()) {
+                } else if (down) {
                     across(blockColumns, m_blocks.first, s.a.x, [](const CBlockObj* b) { return Stubs(b); })
                         .Visit(s.a.y, s.b.y, throughBlock);
                     m_blocks.added.Any(run, throughBlock);
                 } else {
                     m_blocks.Any(run, throughBlock);
                 }
-                if (PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
-                    redo(ConnectionOf(l));
+                if (!mineKnown() && PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
+                    redo(mine);
                 // Through a text, its own block's label too, but one its
                 // block draws over the line's own pin.
                 const auto strikesText = [&](const std::pair<const CBlockObj*, Text>& t) {
@@ -1026,7 +1046,6 @@ public:
                     // The pins are looked up only for a text the segment runs through.
                     if (Strikes(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
                         !over(l->m_pBlock2, l->m_nPin2)) {
-                        const auto mine = ConnectionOf(l);
                         // The connector moves with its label: the line
                         // may have no other way to its pin.
                         if (IsJumpConnector(t.first))
@@ -1043,11 +1062,12 @@ public:
                 } else if (m_bLabels) {
                     m_texts.Any(run, strikesText);
                 }
-                m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
-                    if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
-                        either(t.line, l);
-                    return false;
-                });
+                if (!mineOnly())
+                    m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
+                        if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
+                            either(t.line, l);
+                        return false;
+                    });
             }
             for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j) {
                 if (!IsJunctionSet(l->m_junctions[j]))
