@@ -95,6 +95,13 @@ CRect Stubs(const CBlockObj* b, CRect r)
     return r;
 }
 CRect Stubs(const CBlockObj* b) { return Stubs(b, BlockArea(b)); }
+// Where the stubs of a block of any kind may reach: a test that Stubs
+// fails fails here first, without a look at the block's kind.
+CRect StubsReach(const CRect& body)
+{
+    static_assert(kConnectorStub <= kPinStub, "every kind's stubs within");
+    return CRect(body.left - kPinStub, body.top, body.right + kPinStub, body.bottom);
+}
 
 // Segments by the row (horizontal) or column (vertical) they run on: lanes
 // run long, a grid would file them in thousands of cells. On a row (or
@@ -1017,6 +1024,8 @@ public:
                 // the body of its own block too.
                 const auto throughBlock = [&](const CBlockObj* b) {
                     const bool own = b == l->m_pBlock1 || b == l->m_pBlock2;
+                    if (!own && !Through(s, StubsReach(BlockArea(b))))
+                        return false;
                     if (Through(s, own ? BlockArea(b) : Stubs(b))) {
                         if (IsJumpConnector(b) && mineNew)
                             redo(ConnectionOf(b));
@@ -1105,9 +1114,12 @@ public:
             const CRect ray(std::min(end.x, far.x), std::min(end.y, far.y), std::max(end.x, far.x),
                             std::max(end.y, far.y));
             if (m_blocks.Any(ray, [&](CBlockObj* b) {
-                    if (!Meets(Grow(ray, 1), Stubs(b)) || IsGone(b))
+                    const CRect body = BlockArea(b);
+                    if (!Meets(Grow(ray, 1), StubsReach(body)))
                         return false;
-                    const CRect body = BlockArea(b), stubs = Stubs(b);
+                    const CRect stubs = Stubs(b, body);
+                    if (!Meets(Grow(ray, 1), stubs) || IsGone(b))
+                        return false;
                     const auto hits = [&](int pin, int from, int to) {
                         const CPoint at = m_view.PinPoint(b, pin, 0);
                         if (at == first || at == last)
