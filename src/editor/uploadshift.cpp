@@ -785,13 +785,24 @@ private:
                  bool dots = false) const
     {
         std::vector<Wire>& wires = m_wiresOf;
-        Wires(g, routes, wires);
         const CBlockObj* source = m_groups[g].source;
         const auto other = [&](size_t f) { return m_wires[f].item != except; }; // the look skips the source's own
-        if (WiresMeet(g, wires.size(), [&](size_t k) { return wires[k]; }, near, except))
-            return true;
-        if (!dots)
-            return false;
+        const std::vector<CPoint>& r = routes[0];
+        if (m_groups[g].items.size() == 1 && r.size() >= 2 && std::adjacent_find(r.begin(), r.end()) == r.end()) {
+            // A lone line's stretches are its wires, in order: each is made
+            // when it is looked at, most places tried meet a line at the first.
+            if (WiresMeet(g, r.size() - 1, [&](size_t k) { return MakeWire(r[k], r[k + 1], g); }, near, except))
+                return true;
+            if (!dots)
+                return false;
+            Wires(g, routes, wires);
+        } else {
+            Wires(g, routes, wires);
+            if (WiresMeet(g, wires.size(), [&](size_t k) { return wires[k]; }, near, except))
+                return true;
+            if (!dots)
+                return false;
+        }
         for (const Wire& w : wires)
             if (m_dots.Any(w, JUNCTION_DOT_REACH, [&](const DotIndex::Dot& d) {
                     const Group& group = m_groups[d.group];
