@@ -58,17 +58,27 @@ template <class T> class CellGrid {
 public:
     explicit CellGrid(int cell) : m_nCell(cell) {}
     // The table keeps its size: a grid cleared is mostly filled as full
-    // again; the bits grow to the cells it held.
+    // again; the bits grow to the cells it held. Only the filled slots and
+    // their bits are reset: a grid cleared after a few filings touches
+    // those alone, not a table and bits the size of the picture.
     void Clear()
     {
-        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        const bool covered = m_reach.left >= m_nX0 && m_reach.top >= m_nY0 && m_reach.right < m_nX0 + m_nW &&
+                             m_reach.bottom < m_nY0 + m_nH;
+        for (const uint32_t i : m_filled) {
+            if (covered) {
+                const auto x = static_cast<unsigned>((m_slots[i].key >> 32) - m_nX0);
+                const auto y = static_cast<unsigned>(static_cast<int>(m_slots[i].key) - m_nY0);
+                if (x < static_cast<unsigned>(m_nW) && y < static_cast<unsigned>(m_nH))
+                    m_bits[x * m_nColumnWords + (y >> 6)] = 0;
+            }
+            m_slots[i] = Slot{};
+        }
+        m_filled.clear();
         m_nUsed = 0;
         m_items.clear();
-        if (m_reach.left < m_nX0 || m_reach.top < m_nY0 || m_reach.right >= m_nX0 + m_nW ||
-            m_reach.bottom >= m_nY0 + m_nH)
+        if (!covered)
             CoverCells(m_reach);
-        else
-            std::fill(m_bits.begin(), m_bits.end(), 0);
     }
     // Bits for the cells over the area (the picture), with room to grow; only while empty.
     void Cover(const CRect& area)
@@ -216,6 +226,7 @@ private:
             if (s.first == kNone) {
                 s = {key, n, n};
                 ++m_nUsed;
+                m_filled.push_back(static_cast<uint32_t>(i));
                 return;
             }
             if (s.key == key) {
@@ -229,11 +240,13 @@ private:
     {
         std::vector<Slot> old = std::move(m_slots);
         m_slots.assign(std::max<size_t>(64, 2 * old.size()), Slot{});
+        m_filled.clear();
         for (const Slot& s : old)
             if (s.first != kNone)
                 for (size_t i = SlotOf(s.key);; i = (i + 1) & (m_slots.size() - 1))
                     if (m_slots[i].first == kNone) {
                         m_slots[i] = s;
+                        m_filled.push_back(static_cast<uint32_t>(i));
                         break;
                     }
     }
@@ -244,6 +257,7 @@ private:
     size_t m_nColumnWords = 0;
     CRect m_reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}; // the cells filed since the bits were made
     std::vector<Slot> m_slots; // a power of two in size, at most half used
+    std::vector<uint32_t> m_filled; // the slots in use
     size_t m_nUsed = 0;
     std::vector<Node> m_items;
 };

@@ -95,6 +95,13 @@ CRect Stubs(const CBlockObj* b, CRect r)
     return r;
 }
 CRect Stubs(const CBlockObj* b) { return Stubs(b, BlockArea(b)); }
+// Where the stubs of a block of any kind may reach: a test that Stubs
+// fails fails here first, without a look at the block's kind.
+CRect StubsReach(const CRect& body)
+{
+    static_assert(kConnectorStub <= kPinStub, "every kind's stubs within");
+    return CRect(body.left - kPinStub, body.top, body.right + kPinStub, body.bottom);
+}
 
 // Segments by the row (horizontal) or column (vertical) they run on: lanes
 // run long, a grid would file them in thousands of cells. On a row (or
@@ -164,7 +171,10 @@ public:
     // Every point at or beyond cut along x moves on by room, as the lines'
     // do at a widening: the order along each row and column holds, and a
     // segment across the cut that grows long is read as the long ones are.
-    void Widen(int cut, int room)
+    // Where read, in the same walk, the source of each segment filed under
+    // a source that may read otherwise now, as its line's source now reads
+    // (its group stays).
+    template <class S, class F> void Widen(int cut, int room, bool read, S&& mayChange, F&& sourceOf)
     {
         const auto shift = [cut, room](Segment& s) {
             if (s.a.x >= cut)
@@ -172,12 +182,32 @@ public:
             if (s.b.x >= cut)
                 s.b.x += room;
         };
+        const auto readSources = [&](Group& g) {
+            if (!read)
+                return;
+            if (g.mayChange < 0)
+                g.mayChange = mayChange(g.source);
+            if (!g.mayChange)
+                return;
+            // Read once as another block's (or as gone), a source
+            // stays: only what still reads as the connector is read.
+            for (Segment& t : g.longs)
+                if (t.source == g.source)
+                    t.source = sourceOf(t.line);
+            for (Segment& t : g.runs)
+                if (t.source == g.source)
+                    t.source = sourceOf(t.line);
+        };
         for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds}) {
             const bool byX = lines == &m_columns || lines == &m_rowEnds;
             // A column before the cut stays where it is, all of it.
             auto first = lines != &m_columns ? lines->begin()
                                              : std::lower_bound(lines->begin(), lines->end(), cut,
                                                                 [](const Line& l, int v) { return l.at < v; });
+            if (read)
+                for (auto it = lines->begin(); it != first; ++it)
+                    for (Group& g : it->groups)
+                        readSources(g);
             // Along a row a short run that starts this far before the cut
             // ends before it; a column's end before it has nothing to move.
             const int unmoved = lines == &m_rows ? cut - kLong : lines == &m_columnEnds ? cut : INT_MIN;
@@ -194,6 +224,7 @@ public:
                     if (lines != &m_rows) {
                         for (; from != g.runs.end(); ++from)
                             shift(*from);
+                        readSources(g);
                         continue;
                     }
                     auto kept = from;
@@ -205,30 +236,10 @@ public:
                             *kept++ = *from;
                     }
                     g.runs.erase(kept, g.runs.end());
+                    readSources(g);
                 }
             }
         }
-    }
-    // The source of each segment filed under a source that may read
-    // otherwise now, as its line's source now reads (its group stays).
-    template <class S, class F> void ReadSources(S&& mayChange, F&& sourceOf)
-    {
-        for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds})
-            for (Line& line : *lines)
-                for (Group& g : line.groups) {
-                    if (g.mayChange < 0)
-                        g.mayChange = mayChange(g.source);
-                    if (!g.mayChange)
-                        continue;
-                    // Read once as another block's (or as gone), a source
-                    // stays: only what still reads as the connector is read.
-                    for (Segment& t : g.longs)
-                        if (t.source == g.source)
-                            t.source = sourceOf(t.line);
-                    for (Segment& t : g.runs)
-                        if (t.source == g.source)
-                            t.source = sourceOf(t.line);
-                }
     }
     template <class F> bool Any(const CRect& r, F&& test) const
     {
@@ -410,14 +421,39 @@ struct Connection {
     }
 };
 
+// The junction dots of the lines that have them, in the document's order,
+// each by its line and where it stands.
+using LineDots = std::vector<std::pair<const CConnectLineObj*, CPoint>>;
+
+// The document's blocks in its order, each where it stands and its size.
+struct BlockPlace {
+    CBlockObj* block;
+    CPoint at;
+    CSize size;
+    int across;     // where along the axis a cut takes it across: a connector's pin's centre
+    bool connector; // a jump connector
+    bool pinMoves;  // a connector whose pin's centre moves with it by whole pixels
+};
+using BlockPlaces = std::vector<BlockPlace>;
+
+// The blocks as a round's last widening left them. Between its widenings
+// only the pair being placed, the document's last two blocks, moves but by
+// a widening, and blocks come only at the document's end: all before those
+// two are kept, not read from the document again.
+struct KeptBlocks {
+    BlockPlaces places;
+    size_t kept = 0;
+};
+
 // Whether each segment (by its ends) may run where it does, as found.
 using SegmentChecks = std::map<std::array<long long, 4>, bool>;
 
 // The ways into inputs whose lines are still to be drawn: the stretch of
 // kWayIn before each pin, by its left edge and then its top. A sender's
 // trunk may run a long way down: the ways it passes are found by column.
-// Filed again at every widening: the ways lie in one array, by left edge
-// and then top, and those whose lines are drawn stay marked as gone.
+// Filed once a round, moved at each widening: the ways lie in one array,
+// by left edge and then top, and those whose lines are drawn stay marked as
+// gone until the next widening.
 class WayIndex {
 public:
     void File(const std::vector<std::pair<Connection, CPoint>>& pins)
@@ -428,6 +464,15 @@ public:
         std::sort(m_ways.begin(), m_ways.end(), [](const Way& a, const Way& b) {
             return a.area.left != b.area.left ? a.area.left < b.area.left : a.area.top < b.area.top;
         });
+    }
+    // A widening at cut moves the ways into the pins at or beyond it with
+    // them (a pin there is on a block beyond the cut, one before it on a
+    // block before it): they keep their order. Those drawn go.
+    void Widen(int cut, int room)
+    {
+        m_ways.erase(std::remove_if(m_ways.begin(), m_ways.end(), [](const Way& w) { return w.gone; }), m_ways.end());
+        for (auto w = std::lower_bound(m_ways.begin(), m_ways.end(), cut - kWayIn, Left{}); w != m_ways.end(); ++w)
+            w->area.OffsetRect(room, 0);
     }
     // The way into the pin at o goes: its line is drawn.
     void Forget(const Connection& c, CPoint o)
@@ -611,8 +656,10 @@ struct CDiagramViewBase::SettleState {
     // ways into them that the connectors placed before keep free.
     std::set<Connection> pending;
     WayIndex ways;
-    // By the last widening: the lines that have dots, the jump connectors by their pins' x.
-    std::vector<const CConnectLineObj*> dotted;
+    // By the last widening: the lines' dots, the blocks' places, the jump
+    // connectors by their pins' x.
+    LineDots dots;
+    KeptBlocks blocks;
     std::vector<std::pair<CBlockObj*, int>> connectors;
     void FileWays(CDiagramViewBase& view)
     {
@@ -648,9 +695,10 @@ public:
     // After a widening at cut: as a picture made afresh would read the
     // document. The segments move with the lines, the blocks' bodies and
     // texts with their blocks, not filed again; what was added since goes,
-    // the dots are filed again (dotted: the lines that have them, in the
-    // document's order), the lines' sources read again.
-    void AfterWidening(int cut, int room, const std::vector<const CConnectLineObj*>& dotted)
+    // the dots are filed again (dots: as the widening left them), the
+    // lines' sources read again. places: the blocks as the widening left
+    // them, so that they are not read from the document again.
+    void AfterWidening(int cut, int room, const LineDots& dots, const BlockPlaces& places)
     {
         // A round that never widens never reads them: the blocks are filed
         // to move with them at the first widening, as the picture found them.
@@ -674,29 +722,34 @@ public:
         };
         // A line's segments lie side by side in a group: its source is read once a run.
         std::pair<const CConnectLineObj*, const CBlockObj*> lastLine{nullptr, nullptr};
-        m_segments.Widen(cut, room);
-        if (m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks))
-            m_segments.ReadSources([](const CBlockObj* source) { return IsFemaleConnector(source); },
-                                   [&](const CConnectLineObj* l) {
-                                       if (lastLine.first != l)
-                                           lastLine = {l, IsGone(l) ? nullptr : sourceOf(l)};
-                                       return lastLine.second;
-                                   });
+        m_segments.Widen(cut, room, m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks),
+                         [](const CBlockObj* source) { return IsFemaleConnector(source); },
+                         [&](const CConnectLineObj* l) {
+                             if (lastLine.first != l)
+                                 lastLine = {l, IsGone(l) ? nullptr : sourceOf(l)};
+                             return lastLine.second;
+                         });
         m_nSourcesRead = {m_nSourceChanges, blocks};
         m_blocks.added.Clear();
         m_texts.added.Clear();
         m_dots.Clear();
         ++m_nFiling;
         size_t next = 0;
-        for (CObject* o : m_doc.m_blockList)
-            FileStanding(static_cast<CBlockObj*>(o), next);
+        for (const BlockPlace& place : places)
+            FileStanding(place.block, place.at, place.size, next);
         for (size_t i = 0; i < m_owners.size(); ++i)
             if (m_filed[i] != m_nFiling)
                 ++m_owners[i].version; // no longer in the document
         m_blocks.Moved();
         m_texts.Moved();
-        for (const CConnectLineObj* l : dotted)
-            AddDots(l, sourceOf(l));
+        // A line's dots come together: its source is read once.
+        const CConnectLineObj* dotted = nullptr;
+        const CBlockObj* source = nullptr;
+        for (const auto& [l, at] : dots) {
+            if (l != dotted)
+                dotted = l, source = sourceOf(l);
+            m_dots.File(CRect(at, at), {at, source, l});
+        }
         m_firstTry.clear();
     }
     // Files the line under the jump connectors it ends at.
@@ -750,7 +803,9 @@ public:
     // where it moved across rows or its texts changed. The blocks come in
     // the document's order, which only ever adds at its end: the next
     // block is found past the last one's place in the owners.
-    void FileStanding(CBlockObj* b, size_t& next)
+    void FileStanding(CBlockObj* b, size_t& next) { FileStanding(b, b->m_ptPos, b->m_size, next); }
+    // As it stands at pos with that size.
+    void FileStanding(CBlockObj* b, CPoint pos, CSize size, size_t& next)
     {
         while (next < m_ownerBlocks.size() && m_ownerBlocks[next] != b)
             ++next;
@@ -764,27 +819,26 @@ public:
                 return std::make_pair(it->second, added);
             }();
         if (fresh) {
-            m_owners.push_back({b->m_ptPos, 0});
+            m_owners.push_back({pos, 0});
             m_ownerBlocks.push_back(b);
             m_filed.push_back(m_nFiling);
             m_ownTexts.push_back(TextsOf(b));
             m_textsForgotten.push_back(false);
-            m_sizes.push_back(b->m_size);
+            m_sizes.push_back(size);
         } else {
             Owner& o = m_owners[i];
             m_filed[i] = m_nFiling;
             // Texts change only where they were forgotten and read again.
             const std::vector<Text>* texts = m_textsForgotten[i] ? &TextsOf(b) : nullptr;
             m_textsForgotten[i] = false;
-            const bool same = o.at.y == b->m_ptPos.y && m_sizes[i] == b->m_size &&
-                              (!texts || *texts == m_ownTexts[i]);
-            o.at = b->m_ptPos;
+            const bool same = o.at.y == pos.y && m_sizes[i] == size && (!texts || *texts == m_ownTexts[i]);
+            o.at = pos;
             if (same)
                 return;
             ++o.version;
             if (texts)
                 m_ownTexts[i] = *texts;
-            m_sizes[i] = b->m_size;
+            m_sizes[i] = size;
         }
         const std::vector<Text>& texts = m_ownTexts[i];
         if (m_bStanding)
@@ -856,13 +910,6 @@ public:
                 m_segments.File(CRect(s.a, s.b), s);
         AddDots(l, source);
     }
-    static bool HasDots(const CConnectLineObj* l)
-    {
-        const std::vector<CPoint>& marks = l->m_junctions.Vector();
-        const size_t n = std::min(marks.size(), l->m_route.Vector().size());
-        return std::any_of(marks.begin(), marks.begin() + static_cast<ptrdiff_t>(n),
-                           [](const CPoint& m) { return IsJunctionSet(m); });
-    }
     void AddDots(const CConnectLineObj* l, const CBlockObj* source)
     {
         const std::vector<CPoint>& marks = l->m_junctions.Vector(), &route = l->m_route.Vector();
@@ -896,6 +943,13 @@ public:
                 pins |= 1u << c->pin;
             }
             found.push_back(*c);
+        };
+        // Found already: finding it again adds nothing.
+        const auto known = [&](const Connection& c) {
+            if (c.pin < 0 || c.pin >= 32)
+                return false;
+            const auto it = pinsFound.find(c.consumer);
+            return it != pinsFound.end() && (it->second >> c.pin & 1u);
         };
         // A line along a shared stretch misreads with each line there: the
         // connection it draws, and whether this pass drew it, read once.
@@ -988,18 +1042,32 @@ public:
                         });
                 }
         }
+        // Texts to part move the picture before any line is drawn again, and
+        // the next round reads it afresh: its lines are read there.
+        if ((apart && !apart->empty()) || (touching && !touching->empty()))
+            return {found.begin(), found.end()};
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
             const CBlockObj* source = SourceOf(l);
+            // A check whose finding can only be this line's own connection,
+            // found already (or none), is not made: a line through a block,
+            // or one another source's line meets, redoes its own unless this
+            // pass drew it.
+            const auto& drawnLine = drawnBy(l);
+            const std::optional<Connection>& mine = drawnLine.first;
+            const bool mineNew = drawnLine.second;
+            const auto mineKnown = [&] { return !mine || known(*mine); };
+            const auto mineOnly = [&] { return !mineNew && mineKnown(); };
             for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source)) {
                 const CRect run(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
                 // Through another block or across its pins' stubs; through
                 // the body of its own block too.
                 const auto throughBlock = [&](const CBlockObj* b) {
                     const bool own = b == l->m_pBlock1 || b == l->m_pBlock2;
+                    if (!own && !Through(s, StubsReach(BlockArea(b))))
+                        return false;
                     if (Through(s, own ? BlockArea(b) : Stubs(b))) {
-                        const auto mine = ConnectionOf(l);
-                        if (IsJumpConnector(b) && mine && settled.count(*mine))
+                        if (IsJumpConnector(b) && mineNew)
                             redo(ConnectionOf(b));
                         else
                             redo(mine);
@@ -1008,15 +1076,16 @@ public:
                 };
                 // A long vertical run reads what stands across its column.
                 const bool down = !s.Horizontal() && s.b.y - s.a.y > kLongRun && !m_blocks.moved;
-                if (down) {
+                if (mineOnly()) {
+                } else if (down) {
                     across(blockColumns, m_blocks.first, s.a.x, [](const CBlockObj* b) { return Stubs(b); })
                         .Visit(s.a.y, s.b.y, throughBlock);
                     m_blocks.added.Any(run, throughBlock);
                 } else {
                     m_blocks.Any(run, throughBlock);
                 }
-                if (PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
-                    redo(ConnectionOf(l));
+                if (!mineKnown() && PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
+                    redo(mine);
                 // Through a text, its own block's label too, but one its
                 // block draws over the line's own pin.
                 const auto strikesText = [&](const std::pair<const CBlockObj*, Text>& t) {
@@ -1026,7 +1095,6 @@ public:
                     // The pins are looked up only for a text the segment runs through.
                     if (Strikes(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
                         !over(l->m_pBlock2, l->m_nPin2)) {
-                        const auto mine = ConnectionOf(l);
                         // The connector moves with its label: the line
                         // may have no other way to its pin.
                         if (IsJumpConnector(t.first))
@@ -1043,11 +1111,12 @@ public:
                 } else if (m_bLabels) {
                     m_texts.Any(run, strikesText);
                 }
-                m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
-                    if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
-                        either(t.line, l);
-                    return false;
-                });
+                if (!mineOnly())
+                    m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
+                        if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
+                            either(t.line, l);
+                        return false;
+                    });
             }
             for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j) {
                 if (!IsJunctionSet(l->m_junctions[j]))
@@ -1085,9 +1154,12 @@ public:
             const CRect ray(std::min(end.x, far.x), std::min(end.y, far.y), std::max(end.x, far.x),
                             std::max(end.y, far.y));
             if (m_blocks.Any(ray, [&](CBlockObj* b) {
-                    if (!Meets(Grow(ray, 1), Stubs(b)) || IsGone(b))
+                    const CRect body = BlockArea(b);
+                    if (!Meets(Grow(ray, 1), StubsReach(body)))
                         return false;
-                    const CRect body = BlockArea(b), stubs = Stubs(b);
+                    const CRect stubs = Stubs(b, body);
+                    if (!Meets(Grow(ray, 1), stubs) || IsGone(b))
+                        return false;
                     const auto hits = [&](int pin, int from, int to) {
                         const CPoint at = m_view.PinPoint(b, pin, 0);
                         if (at == first || at == last)
@@ -1376,29 +1448,55 @@ struct Reach {
 // lies at or beyond cut on by room: the lines stay straight and on their pins
 // as the blocks beyond the cut move with them. Widens reach to the lines' far
 // corners as they then stand, so the pages grow without another walk.
-// dotted, where given, gets the lines that have dots, in the document's
-// order. Several cuts move the lines as one after another would.
-void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, const std::vector<int>& cuts, int room,
-                    Reach& reach, std::vector<const CConnectLineObj*>* dotted)
+// dots, where given, gets the lines' junction dots as they then stand, in
+// the document's order. Several cuts move the lines as one after another would.
+template <class Shift> void ShiftLines(CZorelDoc& doc, const Shift& shift, Reach& reach, LineDots* dots)
 {
-    const auto shift = [&](CPoint& p) {
-        for (const int cut : cuts)
-            if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
-                p.*axis += room;
-    };
     for (CObject* o : doc.m_lineList) {
         auto* l = static_cast<CConnectLineObj*>(o);
-        for (CPoint& p : l->m_route.Vector()) {
-            shift(p);
-            reach.Line(p);
+        std::vector<CPoint>& route = l->m_route.Vector();
+        // Each point read once: moved, and its line's far corner found as it goes.
+        if (!route.empty()) {
+            CPoint far(INT_MIN, INT_MIN);
+            for (CPoint& p : route) {
+                shift(p);
+                far.x = std::max(far.x, p.x), far.y = std::max(far.y, p.y);
+            }
+            reach.Line(far);
         }
-        for (CPoint& p : l->m_junctions.Vector())
-            shift(p);
+        std::vector<CPoint>& marks = l->m_junctions.Vector();
+        for (size_t j = 0; j < marks.size(); ++j) {
+            shift(marks[j]);
+            if (dots && j < route.size() && IsJunctionSet(marks[j]))
+                dots->emplace_back(l, route[j]);
+        }
         shift(l->m_ptStart);
         shift(l->m_ptEnd);
-        if (dotted && CDiagramViewBase::SettlePicture::HasDots(l))
-            dotted->push_back(l);
     }
+}
+void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, const std::vector<int>& cuts, int room,
+                    Reach& reach, LineDots* dots)
+{
+    // A widening's one cut, each point tested once against it.
+    if (cuts.size() == 1) {
+        const int cut = cuts.front();
+        ShiftLines(
+            doc,
+            [axis, cut, room](CPoint& p) {
+                if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
+                    p.*axis += room;
+            },
+            reach, dots);
+        return;
+    }
+    ShiftLines(
+        doc,
+        [&](CPoint& p) {
+            for (const int cut : cuts)
+                if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
+                    p.*axis += room;
+        },
+        reach, dots);
 }
 
 // Do the blocks stand apart across x, their pins' stubs included? Only
@@ -1496,41 +1594,53 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
 // with its pin's side. cuts: the places from which, on entry, and the cuts,
 // on return; one cut after another, each found in the picture the ones
 // before it moved, in one walk of the blocks and lines.
-// dotted: as ShiftLinesFrom's; connectors, where given, gets each jump
-// connector by its pin's place along the axis as it then stands (a pin's
-// centre moves with its block by whole pixels where it lies beyond 0).
+// dots: as ShiftLinesFrom's; blocks, where given, keeps the blocks as they
+// then stand for the round's next widening; connectors, where given, gets
+// each jump connector by its pin's place along the axis as it then stands
+// (a pin's centre moves with its block by whole pixels where it lies beyond 0).
 void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, decltype(SIZE::cx) SIZE::*extent,
                         int margin, std::vector<int>& cuts, int side, int room, Reach& reach,
-                        std::vector<const CConnectLineObj*>* dotted = nullptr,
+                        LineDots* dots = nullptr, KeptBlocks* blocks = nullptr,
                         std::vector<std::pair<CBlockObj*, int>>* connectors = nullptr)
 {
-    // Each block by the place that takes it across, and its far corner:
+    // Each block where it stands, and by the place that takes it across:
     // the blocks before the cut are not read again.
-    struct Standing {
-        CBlockObj* block;
-        int at;
-        CPoint far;
-        bool connector;
-    };
-    std::vector<std::pair<int, int>> across;
-    std::vector<Standing> at;
-    across.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
-    at.reserve(static_cast<size_t>(doc.m_blockList.GetCount()));
-    for (CObject* o : doc.m_blockList) {
-        auto* b = static_cast<CBlockObj*>(o);
-        const CPoint far(b->m_ptPos.x + b->m_size.cx, b->m_ptPos.y + b->m_size.cy);
+    KeptBlocks own;
+    KeptBlocks& kept = blocks ? *blocks : own;
+    BlockPlaces& places = kept.places;
+    const auto count = static_cast<size_t>(doc.m_blockList.GetCount());
+    // The blocks kept are the document's first ones still: else all are read.
+    POSITION pos = doc.m_blockList.GetHeadPosition();
+    if (kept.kept > 0 && kept.kept + 2 <= count) {
+        pos = doc.m_blockList.GetTailPosition();
+        for (size_t i = count - 1; i > kept.kept; --i)
+            doc.m_blockList.GetPrev(pos);
+        POSITION before = pos;
+        doc.m_blockList.GetPrev(before);
+        if (!before || doc.m_blockList.GetAt(before) != places[kept.kept - 1].block)
+            kept.kept = 0, pos = doc.m_blockList.GetHeadPosition();
+    } else {
+        kept.kept = 0;
+    }
+    places.resize(kept.kept);
+    places.reserve(count);
+    while (pos) {
+        auto* b = static_cast<CBlockObj*>(doc.m_blockList.GetNext(pos));
         if (const Kind kind = KindOf(b); kind != Kind::Block) {
             // As the view's PinPoint finds it: a connector is no power rail.
             CRect pin;
             const int p = doc.GetPinPoint(&pin, b, kind == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT) ? pin.CenterPoint().*along
                                                                                                  : 0;
-            at.push_back({b, p, far, true});
+            places.push_back({b, b->m_ptPos, b->m_size, p, true, p > 0});
         } else {
-            const int p = b->m_ptPos.*along;
-            at.push_back({b, p, far, false});
-            across.emplace_back(p - margin, p + b->m_size.*extent + margin);
+            places.push_back({b, b->m_ptPos, b->m_size, b->m_ptPos.*along, false, false});
         }
     }
+    std::vector<std::pair<int, int>> across;
+    across.reserve(places.size());
+    for (const BlockPlace& place : places)
+        if (!place.connector)
+            across.emplace_back(place.across - margin, place.across + place.size.*extent + margin);
     for (size_t i = 0; i < cuts.size(); ++i) {
         cuts[i] = CutClear(across, cuts[i], side);
         if (i + 1 < cuts.size())
@@ -1538,7 +1648,16 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
                 if (left + margin >= cuts[i])
                     left += room, right += room;
     }
-    for (auto [b, p, far, connector] : at) {
+    for (BlockPlace& place : places) {
+        CBlockObj* b = place.block;
+        if (place.connector && !place.pinMoves) {
+            // Its pin's centre rounds the other way at 0: read as it stands.
+            CRect pin;
+            place.across = doc.GetPinPoint(&pin, b, KindOf(b) == Kind::Male ? 0 : BLOCK_FIRST_OUTPUT)
+                               ? pin.CenterPoint().*along
+                               : 0;
+        }
+        int& p = place.across;
         const int was = p;
         for (const int cut : cuts)
             if (p >= cut)
@@ -1546,13 +1665,14 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
         if (p != was) {
             b->m_ptPos.*along += p - was;
             b->m_ptSaved = b->m_ptPos;
-            far.*along += p - was;
+            place.at.*along += p - was;
         }
-        reach.Block(far.x, far.y);
-        if (connector && connectors)
+        reach.Block(place.at.x + place.size.cx, place.at.y + place.size.cy);
+        if (place.connector && connectors)
             connectors->emplace_back(b, p);
     }
-    ShiftLinesFrom(doc, along, cuts, room, reach, dotted);
+    kept.kept = places.size() >= 2 ? places.size() - 2 : 0;
+    ShiftLinesFrom(doc, along, cuts, room, reach, dots);
 }
 
 // Widens the gaps beside each x in turn (xs: the cuts on return), as
@@ -1579,9 +1699,9 @@ void LowerRows(CDiagramViewBase& view, std::vector<int> ys, int room)
     view.GrowDiagramTo(reach.right, reach.bottom);
 }
 
-// Widens the gap beside x (WidenGapBeside), the lines with dots to dotted
+// Widens the gap beside x (WidenGapBeside), the lines' dots to dots, the blocks to blocks
 // and the jump connectors to connectors where given (as ShiftFromClearCut's).
-int WidenGap(CDiagramViewBase& view, int x, int side, int room, std::vector<const CConnectLineObj*>* dotted,
+int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots, KeptBlocks* blocks,
              std::vector<std::pair<CBlockObj*, int>>* connectors)
 {
     // The cut runs where no block (with its pins) stands across it. Texts
@@ -1589,7 +1709,7 @@ int WidenGap(CDiagramViewBase& view, int x, int side, int room, std::vector<cons
     // the room between a gap's lanes and the pins they feed.
     Reach reach;
     std::vector<int> cut{side < 0 ? x : x + 1};
-    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dotted,
+    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dots, blocks,
                        connectors);
     view.GrowDiagramTo(reach.right, reach.bottom);
     return cut.front();
@@ -1640,6 +1760,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
     std::set<Connection> settled;
     int redrawn = 0;
     for (int round = 0; round < kRounds; ++round) {
+        state.blocks.kept = 0; // the round's widenings keep them from its first on
         picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
         const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching);
@@ -1744,6 +1865,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
         for (const Redo& r : redo)
             state.pending.insert(r.c);
         state.FileWays(*this);
+        state.blocks.kept = 0; // some went
         for (const Redo& r : redo) {
             if (state.failed)
                 break; // the picture as it came is put back
@@ -1949,17 +2071,17 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
             // beyond it moves with its lines.
-            state.dotted.clear();
+            state.dots.clear();
             state.connectors.clear();
-            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dotted, &state.connectors);
+            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dots, &state.blocks, &state.connectors);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
                     TrunkClearOfLabels(state.connectors, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
             picture->ForgetTexts(female);
             picture->ForgetTexts(male);
-            picture->AfterWidening(cut, state.room.cx, state.dotted);
-            state.FileWays(*this);
+            picture->AfterWidening(cut, state.room.cx, state.dots, state.blocks.places);
+            state.ways.Widen(cut, state.room.cx);
         }
         if (!placed) {
             // Where the cut would set it: the program holds the pair.
@@ -1984,7 +2106,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
 
 int CDiagramViewBase::WidenGapBeside(int x, int side, int room)
 {
-    return WidenGap(*this, x, side, room, nullptr, nullptr);
+    return WidenGap(*this, x, side, room, nullptr, nullptr, nullptr);
 }
 
 void CDiagramViewBase::LowerRowsFrom(int y, int room) { LowerRows(*this, {y}, room); }

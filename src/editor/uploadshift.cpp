@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -515,6 +516,7 @@ private:
         const std::vector<Tries> tries = TriesFor(old, turns);
         std::vector<std::vector<CPoint>> routes(old.size());
         const bool through = Through(g, old);
+        const std::optional<SharedTurn> shared = SharedTurnOf(g, old, turns);
         for (const bool around : {true, false}) {
             if (around && !through)
                 continue;
@@ -522,13 +524,20 @@ private:
                 if (!around && (through || near != kNear || !dots) && !Blocked(g, old, near, kNone, dots))
                     break; // nothing more to mend
                 for (const Tries& t : tries)
-                    for (size_t k = 0; k < std::min({t.steps->size(), dots ? kDotTries : SIZE_MAX, most}); ++k)
-                        if (Shift(old, turns, (*t.steps)[k], t.unit, routes) &&
-                            !Blocked(g, routes, near, kNone, dots) && !Crosses(old, routes) &&
-                            !(around && Through(g, routes))) {
+                    for (size_t k = 0; k < std::min({t.steps->size(), dots ? kDotTries : SIZE_MAX, most}); ++k) {
+                        const std::vector<int>& steps = (*t.steps)[k];
+                        // A place where a shared turn's wires meet a line is
+                        // passed before its lines' routes are made.
+                        if (shared && shared->Fails(steps[0] * t.unit, [&, within = near](size_t n, auto&& wireAt) {
+                                return WiresMeet(g, n, wireAt, within, kNone);
+                            }))
+                            continue;
+                        if (Shift(old, turns, steps, t.unit, routes) && !Blocked(g, routes, near, kNone, dots) &&
+                            !Crosses(old, routes) && !(around && Through(g, routes))) {
                             Put(g, old, routes);
                             return true;
                         }
+                    }
             }
         }
         return false;
@@ -692,6 +701,83 @@ private:
             if (r[i] != r[i + 1])
                 wires.push_back(MakeWire(r[i], r[i + 1], g));
     }
+    // Does a wire of the group's n (wireAt(k) the k-th) meet a line of
+    // another source (but the group except's)? From the wire that met a
+    // line the last time: the next place tried is near, and a group has
+    // hundreds.
+    template <class W> bool WiresMeet(size_t g, size_t n, W&& wireAt, int near, size_t except) const
+    {
+        const CBlockObj* source = m_groups[g].source;
+        size_t& first = m_metAt[g];
+        for (size_t i = 0; i < n; ++i) {
+            const size_t k = (first + i) % n;
+            const Wire w = wireAt(k);
+            if (m_wires.Any(
+                    w, near == kNear ? kLaneStep - 1 : near, source,
+                    [&](size_t f) { return m_wires[f].item != except && Touch(w, m_wires[f], near); }, near)) {
+                first = k;
+                return true;
+            }
+        }
+        return false;
+    }
+    // A group's lines that turn on one x, as Wires files them: moved by d,
+    // where its turn may stand and its wires follow from the turn alone, so
+    // that a place tried costs what its first wire that meets a line costs,
+    // not a walk of every line.
+    struct SharedTurn {
+        size_t group;
+        CPoint out, turn; // the shared stretch
+        int top, bottom;  // the shared vertical's
+        int lowest, highest; // the moves that keep every turn off its ends (Shifted)
+        std::vector<CPoint> ins;
+        // Does the move fail Shift, or do the wires moved meet a line (by meets)?
+        template <class M> bool Fails(int d, M&& meets) const
+        {
+            if (d < lowest || d > highest)
+                return true;
+            const int x = turn.x + d;
+            const auto wireAt = [&](size_t k) {
+                if (k == 0)
+                    return MakeWire(out, CPoint(x, turn.y), group);
+                if (k <= ins.size())
+                    return MakeWire(CPoint(x, ins[k - 1].y), ins[k - 1], group);
+                return MakeWire(CPoint(x, top), CPoint(x, bottom), group);
+            };
+            return meets(ins.size() + 2, wireAt);
+        }
+    };
+    // Where the group's lines share one turn as TurnsOnce makes it, and the
+    // routes' turns move as one (turns of the first route).
+    std::optional<SharedTurn> SharedTurnOf(size_t g, const std::vector<std::vector<CPoint>>& old,
+                                           const std::vector<Turn>& turns) const
+    {
+        if (old.size() < 2 || turns.size() != 1 || turns[0].first != 1 || !turns[0].vertical)
+            return std::nullopt;
+        const bool outFirst = m_items[m_groups[g].items[0]].line->m_nPin1 >= BLOCK_FIRST_OUTPUT;
+        const std::vector<CPoint>& r0 = old[0];
+        SharedTurn s{g, outFirst ? r0.front() : r0.back(), outFirst ? r0[1] : r0[2], 0, 0, INT_MIN, INT_MAX, {}};
+        s.top = s.bottom = s.out.y;
+        // Shifted keeps each end's side of its turn and kEndStub from it.
+        const auto keep = [&s](int end, int turn) {
+            if (turn > end)
+                s.lowest = std::max(s.lowest, end + kEndStub - turn);
+            else if (turn < end)
+                s.highest = std::min(s.highest, end - kEndStub - turn);
+            else
+                s.lowest = INT_MAX;
+        };
+        for (const std::vector<CPoint>& r : old) {
+            if (r.size() != 4)
+                return std::nullopt;
+            const CPoint in = outFirst ? r.back() : r.front();
+            s.top = std::min(s.top, static_cast<int>(in.y)), s.bottom = std::max(s.bottom, static_cast<int>(in.y));
+            s.ins.push_back(in);
+            keep(r[0].x, r[1].x);
+            keep(r[3].x, r[2].x);
+        }
+        return s;
+    }
     // Does the group, on these routes, meet a line of another source (but
     // the group except's)? With dots, also where a dot of either lies within
     // a dot's width of the other's line.
@@ -699,23 +785,24 @@ private:
                  bool dots = false) const
     {
         std::vector<Wire>& wires = m_wiresOf;
-        Wires(g, routes, wires);
         const CBlockObj* source = m_groups[g].source;
         const auto other = [&](size_t f) { return m_wires[f].item != except; }; // the look skips the source's own
-        // From the wire that met a line the last time: the next place tried
-        // is near, and a group has hundreds.
-        size_t& first = m_metAt[g];
-        for (size_t n = 0; n < wires.size(); ++n) {
-            const size_t k = (first + n) % wires.size();
-            const Wire& w = wires[k];
-            if (m_wires.Any(w, near == kNear ? kLaneStep - 1 : near, source,
-                            [&](size_t f) { return other(f) && Touch(w, m_wires[f], near); }, near)) {
-                first = k;
+        const std::vector<CPoint>& r = routes[0];
+        if (m_groups[g].items.size() == 1 && r.size() >= 2 && std::adjacent_find(r.begin(), r.end()) == r.end()) {
+            // A lone line's stretches are its wires, in order: each is made
+            // when it is looked at, most places tried meet a line at the first.
+            if (WiresMeet(g, r.size() - 1, [&](size_t k) { return MakeWire(r[k], r[k + 1], g); }, near, except))
                 return true;
-            }
+            if (!dots)
+                return false;
+            Wires(g, routes, wires);
+        } else {
+            Wires(g, routes, wires);
+            if (WiresMeet(g, wires.size(), [&](size_t k) { return wires[k]; }, near, except))
+                return true;
+            if (!dots)
+                return false;
         }
-        if (!dots)
-            return false;
         for (const Wire& w : wires)
             if (m_dots.Any(w, JUNCTION_DOT_REACH, [&](const DotIndex::Dot& d) {
                     const Group& group = m_groups[d.group];
