@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -462,6 +463,133 @@ void CDiagramViewBase::FindJunctions(const std::vector<CConnectLineObj*>& others
             if (r2.line != other)
                 MarkParting(r1, r2, m_pJunctionJournal);
     });
+}
+
+void CDiagramViewBase::FindJunctionsOfMoved(const std::vector<CConnectLineObj*>& lines,
+                                            const std::vector<CConnectLineObj*>& moved,
+                                            const std::vector<CConnectLineObj*>& stayed, CBlockObj* block, int pin)
+{
+    const auto byPairs = [&] {
+        for (CConnectLineObj* l : lines) {
+            ResetJunctionMarks(l);
+            FindJunctions(moved, {l}, block, pin);
+        }
+        FindJunctions(stayed, lines, block, pin);
+    };
+    // The marks by step and place want the moved lines once each, listed
+    // alike, and no journal (its order would differ).
+    std::unordered_map<const CConnectLineObj*, int> turn; // of each moved line, its place in lines
+    for (CConnectLineObj* l : lines)
+        turn.emplace(l, static_cast<int>(turn.size()));
+    const std::unordered_set<const CConnectLineObj*> movedOnce(moved.begin(), moved.end());
+    if (m_pJunctionJournal || turn.size() != lines.size() || movedOnce.size() != lines.size() ||
+        moved.size() != lines.size() ||
+        !std::all_of(moved.begin(), moved.end(), [&](const CConnectLineObj* l) { return turn.count(l) != 0; })) {
+        byPairs();
+        return;
+    }
+    for (CConnectLineObj* l : lines)
+        ResetJunctionMarks(l);
+    // A pair marks only where both routes, read from the pin, stand on the
+    // same point at the same step and go on along one axis (FindJunction):
+    // the segments are grouped by step, point and axis, and each is marked
+    // as its pairs in the group would mark it. A moved line keeps, of the
+    // pairs read before its turn came, none of the marks they gave it.
+    struct Entry {
+        FromPin route;
+        INT_PTR step;
+        int d;    // along the axis
+        int turn; // -1: a line that stayed
+    };
+    struct Stats {
+        int longestUp = 0, longestDown = 0; // by length, the way d counts
+        int notUp = 0, notDown = 0, all = 0; // d <= 0, d >= 0
+        void Add(int d)
+        {
+            if (d > 0)
+                longestUp = std::max(longestUp, d);
+            if (d < 0)
+                longestDown = std::max(longestDown, -d);
+            notUp += d <= 0;
+            notDown += d >= 0;
+            ++all;
+        }
+        // Is one longer the same way (the shorter one is marked at its next
+        // point)? Is one the other way, or either of no length (the first
+        // line of the pair is marked at its own point)?
+        bool Longer(int d) const { return d > 0 ? longestUp > d : d < 0 && longestDown > -d; }
+        bool Parts(int d) const { return d > 0 ? notUp > 0 : d < 0 ? notDown > 0 : all > 0; }
+    };
+    struct Key {
+        INT_PTR step;
+        CPoint at;
+        bool vertical;
+        bool operator==(const Key& o) const { return step == o.step && at == o.at && vertical == o.vertical; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return ((static_cast<size_t>(k.step) * 1000003u ^ static_cast<unsigned>(k.at.x)) * 1000003u ^
+                    static_cast<unsigned>(k.at.y)) * 2 + k.vertical;
+        }
+    };
+    std::unordered_map<Key, size_t, KeyHash> groupOf;
+    std::vector<Entry> entries;
+    std::vector<size_t> groups; // of the entries
+    const auto file = [&](CConnectLineObj* l, int at) {
+        const FromPin r = ReadFromPin(l, block, pin);
+        for (INT_PTR j = 0; j + 1 < r.size; ++j) {
+            const CPoint p = r.points[r.first + r.step * j], q = r.points[r.first + r.step * (j + 1)];
+            for (const bool vertical : {true, false})
+                if (vertical ? q.x == p.x : q.y == p.y) {
+                    const auto [it, added] = groupOf.try_emplace(Key{j, p, vertical}, groupOf.size());
+                    entries.push_back({r, j, vertical ? q.y - p.y : q.x - p.x, at});
+                    groups.push_back(it->second);
+                }
+        }
+    };
+    for (CConnectLineObj* l : moved)
+        file(l, turn[l]);
+    for (CConnectLineObj* l : stayed)
+        file(l, -1);
+    std::vector<Stats> every(groupOf.size()), ofMoved(groupOf.size()), later(groupOf.size());
+    for (size_t e = 0; e < entries.size(); ++e) {
+        every[groups[e]].Add(entries[e].d);
+        if (entries[e].turn >= 0)
+            ofMoved[groups[e]].Add(entries[e].d);
+    }
+    const auto mark = [&](const Entry& e, INT_PTR j) { Mark(e.route, e.route.first + e.route.step * j, nullptr); };
+    // A line that stayed is the first line of a pair with each moved one.
+    for (size_t e = 0; e < entries.size(); ++e)
+        if (const Entry& x = entries[e]; x.turn < 0) {
+            if (ofMoved[groups[e]].Longer(x.d))
+                mark(x, x.step + 1);
+            if (ofMoved[groups[e]].Parts(x.d))
+                mark(x, x.step);
+        }
+    // A moved line is the second line of a pair with every other line, and
+    // the first line of a pair with each moved one whose turn came after:
+    // either way a longer one marks it at its next point.
+    std::vector<size_t> byTurn;
+    for (size_t e = 0; e < entries.size(); ++e)
+        if (entries[e].turn >= 0)
+            byTurn.push_back(e);
+    std::stable_sort(byTurn.begin(), byTurn.end(),
+                     [&](size_t a, size_t b) { return entries[a].turn > entries[b].turn; });
+    for (size_t k = 0; k < byTurn.size();) {
+        const int at = entries[byTurn[k]].turn;
+        size_t end = k;
+        for (; end < byTurn.size() && entries[byTurn[end]].turn == at; ++end) {
+            const Entry& x = entries[byTurn[end]];
+            const size_t g = groups[byTurn[end]];
+            if (every[g].Longer(x.d))
+                mark(x, x.step + 1);
+            if (later[g].Parts(x.d))
+                mark(x, x.step);
+        }
+        for (; k < end; ++k)
+            later[groups[byTurn[k]]].Add(entries[byTurn[k]].d);
+    }
 }
 
 void CDiagramViewBase::PutBackJunctionMarks(const std::vector<JunctionChange>& changed)

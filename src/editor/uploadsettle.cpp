@@ -735,8 +735,17 @@ public:
         m_dots.Clear();
         ++m_nFiling;
         size_t next = 0;
-        for (const BlockPlace& place : places)
+        for (const BlockPlace& place : places) {
+            // Most stand on the rows they were filed on, their texts as
+            // they were: only where along the row changes.
+            if (next < m_ownerBlocks.size() && m_ownerBlocks[next] == place.block && !m_textsForgotten[next] &&
+                m_owners[next].at.y == place.at.y && m_sizes[next] == place.size) {
+                m_filed[next] = m_nFiling;
+                m_owners[next++].at = place.at;
+                continue;
+            }
             FileStanding(place.block, place.at, place.size, next);
+        }
         for (size_t i = 0; i < m_owners.size(); ++i)
             if (m_filed[i] != m_nFiling)
                 ++m_owners[i].version; // no longer in the document

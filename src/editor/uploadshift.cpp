@@ -886,11 +886,7 @@ private:
             std::vector<CConnectLineObj*> moved, stayed;
             for (CConnectLineObj* other : all)
                 (moves.count(other) ? moved : stayed).push_back(other);
-            for (CConnectLineObj* l : lines) {
-                CDiagramViewBase::ResetJunctionMarks(l);
-                m_view.FindJunctions(moved, {l}, block, pin.second);
-            }
-            m_view.FindJunctions(stayed, lines, block, pin.second);
+            m_view.FindJunctionsOfMoved(lines, moved, stayed, block, pin.second);
         }
         if (!refresh.IsEmpty())
             m_view.RefreshJunctionMarks(refresh);

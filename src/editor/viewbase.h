@@ -303,6 +303,10 @@ public:
     // FindJunction of each of others, in turn, with each of lines but itself.
     void FindJunctions(const std::vector<CConnectLineObj*>& others, const std::vector<CConnectLineObj*>& lines,
                        CBlockObj* block, int pin);
+    // As each of lines (moved at the pin), in turn, has its marks reset and
+    // is read against moved by FindJunctions, and then stayed against lines.
+    void FindJunctionsOfMoved(const std::vector<CConnectLineObj*>& lines, const std::vector<CConnectLineObj*>& moved,
+                              const std::vector<CConnectLineObj*>& stayed, CBlockObj* block, int pin);
     int MarkJunctionsWith(CConnectLineObj* line, CLineList& lines, CBlockObj* block, int pin);
     // The marks a journal lists as they stood before (see m_pJunctionJournal).
     struct JunctionChange;

@@ -647,6 +647,87 @@ TEST_F(ConnectTest, AJournalOfTheMarksALineMadePutsTheOthersBackAsTheyWere)
         EXPECT_EQ(before[k]->m_junctions.Vector(), marks[k]) << "line " << k;
 }
 
+// Lines moved at a pin of many, their marks reset in turn and read again:
+// found by step and place along the routes, the marks of every line come
+// out as the pairs read in those turns leave them. Trunks run both ways
+// from shared points, some steps have no length, some routes are stored
+// from their far end, and some lines that stayed have marks short of their
+// route.
+TEST_F(ConnectTest, TheMarksOfLinesMovedAtAPinAreThoseTheirPairsLeaveReadInTurn)
+{
+    auto doc = NewDoc();
+    TestView view(doc.get());
+    CBlockObj* src = Add(doc.get(), 300, 100, 100);
+    ASSERT_TRUE(src);
+    const int pin = BLOCK_FIRST_OUTPUT;
+    const CPoint o = Pin(doc.get(), src, pin);
+    std::mt19937 rng(7);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    struct Spec {
+        std::vector<CPoint> route;
+        bool fromEnd;
+        std::vector<CPoint> marks;
+    };
+    std::vector<Spec> specs;
+    for (int i = 0; i < 60; ++i) {
+        const int x = o.x + 10 * (1 + pick(2)), y = o.y + 16 * (pick(7) - 3);
+        Spec spec{{o, {x, o.y}, {x, y}, {x + 20 * pick(3), y}}, pick(3) == 0, {}};
+        if (pick(2))
+            spec.route.push_back({spec.route.back().x, y + 16 * (pick(5) - 2)});
+        const CPoint unset(JUNCTION_UNSET, JUNCTION_UNSET);
+        for (size_t k = 0; k < spec.route.size() && pick(5) != 0; ++k)
+            spec.marks.push_back(pick(3) == 0 ? spec.route[k] : unset);
+        if (spec.fromEnd)
+            std::reverse(spec.route.begin(), spec.route.end());
+        specs.push_back(spec);
+    }
+    std::vector<size_t> turns;
+    for (size_t i = 0; i < specs.size(); i += 2)
+        turns.push_back(i);
+    std::shuffle(turns.begin(), turns.end(), rng);
+    const auto marksAfter = [&](bool byPairs) {
+        std::vector<std::unique_ptr<CConnectLineObj>> owned;
+        std::vector<CConnectLineObj*> all, moved, stayed, lines;
+        for (size_t i = 0; i < specs.size(); ++i) {
+            auto line = std::make_unique<CConnectLineObj>();
+            line->m_route.Vector() = specs[i].route;
+            (specs[i].fromEnd ? line->m_pBlock2 : line->m_pBlock1) = src;
+            (specs[i].fromEnd ? line->m_nPin2 : line->m_nPin1) = pin;
+            line->m_junctions.Vector() = specs[i].marks;
+            all.push_back(line.get());
+            (i % 2 == 0 ? moved : stayed).push_back(line.get());
+            owned.push_back(std::move(line));
+        }
+        for (size_t i : turns)
+            lines.push_back(all[i]);
+        if (byPairs) {
+            for (CConnectLineObj* l : lines) {
+                CDiagramViewBase::ResetJunctionMarks(l);
+                for (CConnectLineObj* other : moved)
+                    if (other != l)
+                        view.FindJunction(other, l, src, pin);
+            }
+            for (CConnectLineObj* other : stayed)
+                for (CConnectLineObj* l : lines)
+                    view.FindJunction(other, l, src, pin);
+        } else {
+            view.FindJunctionsOfMoved(lines, moved, stayed, src, pin);
+        }
+        std::vector<std::vector<CPoint>> marks;
+        for (CConnectLineObj* l : all)
+            marks.push_back(l->m_junctions.Vector());
+        return marks;
+    };
+    const auto want = marksAfter(true), got = marksAfter(false);
+    ASSERT_EQ(got.size(), want.size());
+    size_t dots = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i], want[i]) << "line " << i;
+        dots += std::count_if(want[i].begin(), want[i].end(), [](const CPoint& p) { return IsJunctionSet(p); });
+    }
+    EXPECT_GT(dots, 30u);
+}
+
 // The lines into a block, one per source; and the lines a selected block
 // takes into the selection with it.
 TEST_F(ConnectTest, InputLinesPerSourceAndTheLinesOfASelectedBlock)
