@@ -1169,20 +1169,26 @@ public:
                     const CRect stubs = Stubs(b, body);
                     if (!Meets(Grow(ray, 1), stubs) || IsGone(b))
                         return false;
-                    const auto hits = [&](int pin, int from, int to) {
+                    // Does the ray reach the stubs from..to of a side? Its
+                    // pins are looked up only then.
+                    const auto reaches = [&](int from, int to) {
+                        return s.Horizontal() ? from <= ray.right && to >= ray.left : end.x >= from && end.x <= to;
+                    };
+                    const auto hits = [&](int pin) {
                         const CPoint at = m_view.PinPoint(b, pin, 0);
                         if (at == first || at == last)
                             return false; // the line's own pin
-                        return s.Horizontal() ? at.y == end.y && from <= ray.right && to >= ray.left
-                                              : at.y >= ray.top && at.y <= ray.bottom && end.x >= from && end.x <= to;
+                        return s.Horizontal() ? at.y == end.y : at.y >= ray.top && at.y <= ray.bottom;
                     };
-                    for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
-                        if (hits(pin, stubs.left, body.left))
-                            return true;
-                    for (int pin = BLOCK_FIRST_OUTPUT; pin < BLOCK_FIRST_OUTPUT + b->m_nOutputs && pin < BLOCK_PIN_COUNT;
-                         ++pin)
-                        if (hits(pin, body.right, stubs.right))
-                            return true;
+                    if (reaches(stubs.left, body.left))
+                        for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin)
+                            if (hits(pin))
+                                return true;
+                    if (reaches(body.right, stubs.right))
+                        for (int pin = BLOCK_FIRST_OUTPUT;
+                             pin < BLOCK_FIRST_OUTPUT + b->m_nOutputs && pin < BLOCK_PIN_COUNT; ++pin)
+                            if (hits(pin))
+                                return true;
                     return false;
                 }))
                 return true;

@@ -95,22 +95,24 @@ public:
         std::vector<Span>& spans = isShort ? of->shorts : ClassOf(*of, s);
         spans.insert(std::upper_bound(spans.begin(), spans.end(), s, Earlier), s);
     }
-    // Takes back a stretch filed before. Where the short ones are kept as
-    // they came it stays in its place, unseen, so that a search there lands
-    // where it did.
-    void Remove(const Span& s, const void* source)
+    // Takes back the stretches filed before of the wires marked gone, all
+    // of one source, in one walk of the list. Where the short ones are kept
+    // as they came each stays in its place, unseen, so that a search there
+    // lands where it did.
+    void Remove(const std::vector<char>& gone, const void* source)
     {
-        const auto same = [&s](const Span& o) { return o.wire == s.wire; };
-        const bool isShort = s.to - s.from <= kShort;
-        if (isShort && !m_sorted) {
-            std::find_if(m_short.begin(), m_short.end(), same)->wire = kGone;
+        for (Span& o : m_short)
+            if (o.wire != kGone && gone[o.wire])
+                o.wire = kGone;
+        const auto of = Find(source);
+        if (of == m_bySource.end())
             return;
-        }
-        Of& of = *Find(source);
-        std::vector<Span>& spans = isShort ? of.shorts : ClassOf(of, s);
-        const auto [first, last] = std::equal_range(spans.begin(), spans.end(), s, Earlier);
-        spans.erase(std::find_if(first, last, same));
+        const auto marked = [&gone](const Span& o) { return gone[o.wire] != 0; };
+        std::erase_if(of->shorts, marked);
+        for (std::vector<Span>& spans : of->classes)
+            std::erase_if(spans, marked);
     }
+    uint32_t walked = 0; // the last taking back that walked the list
     bool Empty() const { return m_short.empty() && m_bySource.empty(); }
     bool KeepsAsCame() const { return !m_short.empty(); }
     // The short ones filed by now go to their sources'; a band first filed
@@ -198,10 +200,24 @@ public:
         Each(i, [&](SpanList& list, const SpanList::Span& s) { list.Add(s, source); });
         return i;
     }
-    // A wire's place given up, so that no look reads it again.
-    void Remove(size_t i, const void* source)
+    // Wires of one source give up their places, so that no look reads them
+    // again: each list they lie in is walked once, however many of them it
+    // holds (a sender's group files hundreds in one).
+    void Remove(const std::vector<size_t>& wires, const void* source)
     {
-        Each(i, [&](SpanList& list, const SpanList::Span& s) { list.Remove(s, source); });
+        m_gone.resize(m_all.size(), 0);
+        ++m_nRemovals;
+        for (const size_t i : wires)
+            m_gone[i] = 1;
+        for (const size_t i : wires)
+            Each(i, [&](SpanList& list, const SpanList::Span&) {
+                if (list.walked != m_nRemovals) {
+                    list.walked = m_nRemovals;
+                    list.Remove(m_gone, source);
+                }
+            });
+        for (const size_t i : wires)
+            m_gone[i] = 0;
     }
     void Sort()
     {
@@ -284,6 +300,8 @@ private:
     }
     std::vector<Wire> m_all;
     Lists m_rows, m_columns, m_rowEnds, m_columnEnds;
+    std::vector<char> m_gone; // by wire: being taken back
+    uint32_t m_nRemovals = 0;
 };
 
 // Junction dots filed by the cells of 64 they lie in, each with its group.
@@ -608,8 +626,7 @@ private:
             m_old.emplace(group.items[k], old[k]);
             m_items[group.items[k]].line->m_route.Vector() = routes[k];
         }
-        for (const size_t f : group.wires)
-            m_wires.Remove(f, group.source);
+        m_wires.Remove(group.wires, group.source);
         group.wires.clear();
         ++group.version;
         File(g, routes);
