@@ -251,6 +251,23 @@ void CZorelDoc::RemoveBlockFromList(CBlockObj* block)
     }
 }
 
+void CZorelDoc::RemoveBlocksFromList(const std::vector<CBlockObj*>& blocks)
+{
+    // One walk from the tail for them all: a settle round drops hundreds of
+    // connectors from all over the list.
+    std::unordered_set<const CBlockObj*> gone(blocks.begin(), blocks.end());
+    for (POSITION pos = m_blockList.GetTailPosition(); pos && !gone.empty();) {
+        const POSITION at = pos;
+        auto* block = static_cast<CBlockObj*>(m_blockList.GetPrev(pos));
+        if (!gone.erase(block))
+            continue;
+        m_blockList.RemoveAt(at);
+        m_numbers.Removed(block);
+        if (m_pConnectorIndex)
+            m_pConnectorIndex->Removed(block);
+    }
+}
+
 void CZorelDoc::RenumberBlock(CBlockObj* block, int number)
 {
     const int old = block->m_nNumber;

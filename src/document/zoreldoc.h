@@ -371,6 +371,8 @@ public:
     // number map and the jump-connector index in use follow.
     void AppendBlock(CBlockObj* block);
     void RemoveBlockFromList(CBlockObj* block);
+    // As RemoveBlockFromList for each, in one walk of the list.
+    void RemoveBlocksFromList(const std::vector<CBlockObj*>& blocks);
     // Gives a block of the list another number; the number map follows.
     void RenumberBlock(CBlockObj* block, int number);
     // Does the block list hold the block? Asks the number map first.

@@ -1862,8 +1862,8 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
             redo.push_back({c, from, fromPin});
             refresh.emplace(from, fromPin);
         }
+        doc->RemoveBlocksFromList(goneBlocks);
         for (CBlockObj* b : goneBlocks) {
-            doc->RemoveBlockFromList(b);
             picture->Gone(b);
             picture->ForgetTexts(b);
         }

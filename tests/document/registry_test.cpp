@@ -320,6 +320,18 @@ TEST_F(DocTest, TheNumberMapAnswersAsTheWalkAfterEveryEdit)
              doc->m_blockList.AddHead(b);
          }},
         {"deleting the block put in place", [&] { take(nth(0)); }},
+        {"deleting several at once, from the head, the middle and the tail",
+         [&] {
+             std::vector<CBlockObj*> kept = Blocks(*doc);
+             const std::vector<CBlockObj*> three = {kept[5], kept.back(), kept[0]};
+             doc->RemoveBlocksFromList(three);
+             for (CBlockObj* b : three) {
+                 kept.erase(std::find(kept.begin(), kept.end(), b));
+                 gone.push_back(b);
+                 owned.emplace_back(b);
+             }
+             EXPECT_EQ(Blocks(*doc), kept); // the others keep their order
+         }},
         {"undo",
          [&] {
              ASSERT_TRUE(doc->m_UndoManager.SaveSnapshot(doc.get()));
