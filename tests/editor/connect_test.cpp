@@ -663,37 +663,37 @@ TEST_F(ConnectTest, TheMarksOfLinesMovedAtAPinAreThoseTheirPairsLeaveReadInTurn)
     const CPoint o = Pin(doc.get(), src, pin);
     std::mt19937 rng(7);
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    struct Spec {
+    struct Made {
         std::vector<CPoint> route;
         bool fromEnd;
         std::vector<CPoint> marks;
     };
-    std::vector<Spec> specs;
+    std::vector<Made> made;
     for (int i = 0; i < 60; ++i) {
         const int x = o.x + 10 * (1 + pick(2)), y = o.y + 16 * (pick(7) - 3);
-        Spec spec{{o, {x, o.y}, {x, y}, {x + 20 * pick(3), y}}, pick(3) == 0, {}};
+        Made one{{o, {x, o.y}, {x, y}, {x + 20 * pick(3), y}}, pick(3) == 0, {}};
         if (pick(2))
-            spec.route.push_back({spec.route.back().x, y + 16 * (pick(5) - 2)});
+            one.route.push_back({one.route.back().x, y + 16 * (pick(5) - 2)});
         const CPoint unset(JUNCTION_UNSET, JUNCTION_UNSET);
-        for (size_t k = 0; k < spec.route.size() && pick(5) != 0; ++k)
-            spec.marks.push_back(pick(3) == 0 ? spec.route[k] : unset);
-        if (spec.fromEnd)
-            std::reverse(spec.route.begin(), spec.route.end());
-        specs.push_back(spec);
+        for (size_t k = 0; k < one.route.size() && pick(5) != 0; ++k)
+            one.marks.push_back(pick(3) == 0 ? one.route[k] : unset);
+        if (one.fromEnd)
+            std::reverse(one.route.begin(), one.route.end());
+        made.push_back(one);
     }
     std::vector<size_t> turns;
-    for (size_t i = 0; i < specs.size(); i += 2)
+    for (size_t i = 0; i < made.size(); i += 2)
         turns.push_back(i);
     std::shuffle(turns.begin(), turns.end(), rng);
     const auto marksAfter = [&](bool byPairs) {
         std::vector<std::unique_ptr<CConnectLineObj>> owned;
         std::vector<CConnectLineObj*> all, moved, stayed, lines;
-        for (size_t i = 0; i < specs.size(); ++i) {
+        for (size_t i = 0; i < made.size(); ++i) {
             auto line = std::make_unique<CConnectLineObj>();
-            line->m_route.Vector() = specs[i].route;
-            (specs[i].fromEnd ? line->m_pBlock2 : line->m_pBlock1) = src;
-            (specs[i].fromEnd ? line->m_nPin2 : line->m_nPin1) = pin;
-            line->m_junctions.Vector() = specs[i].marks;
+            line->m_route.Vector() = made[i].route;
+            (made[i].fromEnd ? line->m_pBlock2 : line->m_pBlock1) = src;
+            (made[i].fromEnd ? line->m_nPin2 : line->m_nPin1) = pin;
+            line->m_junctions.Vector() = made[i].marks;
             all.push_back(line.get());
             (i % 2 == 0 ? moved : stayed).push_back(line.get());
             owned.push_back(std::move(line));
