@@ -1679,7 +1679,17 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
                 if (left + margin >= cuts[i])
                     left += room, right += room;
     }
-    for (BlockPlace& place : places) {
+    // A block that moves is written to, one far from the cut not touched:
+    // those that move are asked for some steps ahead.
+    const int nearest = cuts.empty() ? INT_MAX : *std::min_element(cuts.begin(), cuts.end());
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (i + kAhead < places.size()) {
+            const BlockPlace& ahead = places[i + kAhead];
+            if (ahead.across >= nearest || (ahead.connector && !ahead.pinMoves))
+                __builtin_prefetch(&ahead.block->m_ptPos, 1);
+        }
+        BlockPlace& place = places[i];
         CBlockObj* b = place.block;
         if (place.connector && !place.pinMoves) {
             // Its pin's centre rounds the other way at 0: read as it stands.
