@@ -422,8 +422,14 @@ struct Connection {
 };
 
 // The junction dots of the lines that have them, in the document's order,
-// each by its line and where it stands.
-using LineDots = std::vector<std::pair<const CConnectLineObj*, CPoint>>;
+// each by its line, where it stands and the block at the line's output end
+// (read with the line, not again).
+struct LineDot {
+    const CConnectLineObj* line;
+    CPoint at;
+    CBlockObj* end;
+};
+using LineDots = std::vector<LineDot>;
 
 // The document's blocks in its order, each where it stands and its size.
 struct BlockPlace {
@@ -738,12 +744,12 @@ public:
         // A receiver's lines come in runs: each reads its sender's line once.
         std::pair<const CBlockObj*, const CBlockObj*> last{nullptr, nullptr};
         bool known = false;
-        const auto sourceOf = [&](const CConnectLineObj* l) {
-            CBlockObj* end = OutputEnd(l).first;
+        const auto sourceAt = [&](CBlockObj* end) {
             if (!known || last.first != end)
                 last = {end, SourceAt(end)}, known = true;
             return last.second;
         };
+        const auto sourceOf = [&](const CConnectLineObj* l) { return sourceAt(OutputEnd(l).first); };
         // A line's segments lie side by side in a group: its source is read once a run.
         std::pair<const CConnectLineObj*, const CBlockObj*> lastLine{nullptr, nullptr};
         m_segments.Widen(cut, room, m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks),
@@ -778,9 +784,9 @@ public:
         // A line's dots come together: its source is read once.
         const CConnectLineObj* dotted = nullptr;
         const CBlockObj* source = nullptr;
-        for (const auto& [l, at] : dots) {
+        for (const auto& [l, at, end] : dots) {
             if (l != dotted)
-                dotted = l, source = sourceOf(l);
+                dotted = l, source = sourceAt(end);
             m_dots.File(CRect(at, at), {at, source, l});
         }
         m_firstTry.clear();
@@ -1504,10 +1510,14 @@ void ShiftLines(const std::vector<CConnectLineObj*>& lines, const Shift& shift, 
             reach.Line(far);
         }
         std::vector<CPoint>& marks = l->m_junctions.Vector();
+        CBlockObj* end = nullptr; // read at its first dot
         for (size_t j = 0; j < marks.size(); ++j) {
             shift(marks[j]);
-            if (dots && j < route.size() && IsJunctionSet(marks[j]))
-                dots->emplace_back(l, route[j]);
+            if (dots && j < route.size() && IsJunctionSet(marks[j])) {
+                if (!end)
+                    end = OutputEnd(l).first;
+                dots->push_back({l, route[j], end});
+            }
         }
         shift(l->m_ptStart);
         shift(l->m_ptEnd);
