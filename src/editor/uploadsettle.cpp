@@ -422,8 +422,14 @@ struct Connection {
 };
 
 // The junction dots of the lines that have them, in the document's order,
-// each by its line and where it stands.
-using LineDots = std::vector<std::pair<const CConnectLineObj*, CPoint>>;
+// each by its line, where it stands and the block at the line's output end
+// (read with the line, not again).
+struct LineDot {
+    const CConnectLineObj* line;
+    CPoint at;
+    CBlockObj* end;
+};
+using LineDots = std::vector<LineDot>;
 
 // The document's blocks in its order, each where it stands and its size.
 struct BlockPlace {
@@ -436,14 +442,38 @@ struct BlockPlace {
 };
 using BlockPlaces = std::vector<BlockPlace>;
 
-// The blocks as a round's last widening left them. Between its widenings
-// only the pair being placed, the document's last two blocks, moves but by
-// a widening, and blocks come only at the document's end: all before those
-// two are kept, not read from the document again.
-struct KeptBlocks {
+// The blocks and lines as a round's last widening left them. Between its
+// widenings only the pair being placed, the document's last two blocks,
+// moves but by a widening, and blocks come only at the document's end: all
+// before those two are kept, not read from the document again. Lines too
+// come and go only at the end, and a widening alone moves those before:
+// they are kept in the document's order, to be walked without its list.
+struct KeptItems {
     BlockPlaces places;
     size_t kept = 0;
+    std::vector<CConnectLineObj*> lines;
+    size_t linesKept = 0;
+    void Forget() { kept = linesKept = 0; }
 };
+
+// Where the items of list after its first `kept` begin, if the kept-th is
+// still `last`: else kept is 0 and they begin at the head.
+POSITION AfterKept(const CObList& list, size_t& kept, const CObject* last)
+{
+    const auto count = static_cast<size_t>(list.GetCount());
+    if (kept > 0 && kept <= count) {
+        POSITION after = nullptr;
+        POSITION at = list.GetTailPosition();
+        for (size_t i = count; i > kept; --i) {
+            after = at;
+            list.GetPrev(at);
+        }
+        if (list.GetAt(at) == last)
+            return after;
+    }
+    kept = 0;
+    return list.GetHeadPosition();
+}
 
 // Whether each segment (by its ends) may run where it does, as found.
 using SegmentChecks = std::map<std::array<long long, 4>, bool>;
@@ -659,7 +689,7 @@ struct CDiagramViewBase::SettleState {
     // By the last widening: the lines' dots, the blocks' places, the jump
     // connectors by their pins' x.
     LineDots dots;
-    KeptBlocks blocks;
+    KeptItems blocks;
     std::vector<std::pair<CBlockObj*, int>> connectors;
     void FileWays(CDiagramViewBase& view)
     {
@@ -714,12 +744,12 @@ public:
         // A receiver's lines come in runs: each reads its sender's line once.
         std::pair<const CBlockObj*, const CBlockObj*> last{nullptr, nullptr};
         bool known = false;
-        const auto sourceOf = [&](const CConnectLineObj* l) {
-            CBlockObj* end = OutputEnd(l).first;
+        const auto sourceAt = [&](CBlockObj* end) {
             if (!known || last.first != end)
                 last = {end, SourceAt(end)}, known = true;
             return last.second;
         };
+        const auto sourceOf = [&](const CConnectLineObj* l) { return sourceAt(OutputEnd(l).first); };
         // A line's segments lie side by side in a group: its source is read once a run.
         std::pair<const CConnectLineObj*, const CBlockObj*> lastLine{nullptr, nullptr};
         m_segments.Widen(cut, room, m_nSourcesRead != std::make_pair(m_nSourceChanges, blocks),
@@ -754,9 +784,9 @@ public:
         // A line's dots come together: its source is read once.
         const CConnectLineObj* dotted = nullptr;
         const CBlockObj* source = nullptr;
-        for (const auto& [l, at] : dots) {
+        for (const auto& [l, at, end] : dots) {
             if (l != dotted)
-                dotted = l, source = sourceOf(l);
+                dotted = l, source = sourceAt(end);
             m_dots.File(CRect(at, at), {at, source, l});
         }
         m_firstTry.clear();
@@ -1465,10 +1495,10 @@ struct Reach {
 // corners as they then stand, so the pages grow without another walk.
 // dots, where given, gets the lines' junction dots as they then stand, in
 // the document's order. Several cuts move the lines as one after another would.
-template <class Shift> void ShiftLines(CZorelDoc& doc, const Shift& shift, Reach& reach, LineDots* dots)
+template <class Shift>
+void ShiftLines(const std::vector<CConnectLineObj*>& lines, const Shift& shift, Reach& reach, LineDots* dots)
 {
-    for (CObject* o : doc.m_lineList) {
-        auto* l = static_cast<CConnectLineObj*>(o);
+    ForEachLineAhead(lines, [&](CConnectLineObj* l) {
         std::vector<CPoint>& route = l->m_route.Vector();
         // Each point read once: moved, and its line's far corner found as it goes.
         if (!route.empty()) {
@@ -1480,23 +1510,28 @@ template <class Shift> void ShiftLines(CZorelDoc& doc, const Shift& shift, Reach
             reach.Line(far);
         }
         std::vector<CPoint>& marks = l->m_junctions.Vector();
+        CBlockObj* end = nullptr; // read at its first dot
         for (size_t j = 0; j < marks.size(); ++j) {
             shift(marks[j]);
-            if (dots && j < route.size() && IsJunctionSet(marks[j]))
-                dots->emplace_back(l, route[j]);
+            if (dots && j < route.size() && IsJunctionSet(marks[j])) {
+                if (!end)
+                    end = OutputEnd(l).first;
+                dots->push_back({l, route[j], end});
+            }
         }
         shift(l->m_ptStart);
         shift(l->m_ptEnd);
-    }
+    });
 }
-void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, const std::vector<int>& cuts, int room,
-                    Reach& reach, LineDots* dots)
+// lines: the document's, in its order.
+void ShiftLinesFrom(const std::vector<CConnectLineObj*>& lines, decltype(POINT::x) POINT::*axis,
+                    const std::vector<int>& cuts, int room, Reach& reach, LineDots* dots)
 {
     // A widening's one cut, each point tested once against it.
     if (cuts.size() == 1) {
         const int cut = cuts.front();
         ShiftLines(
-            doc,
+            lines,
             [axis, cut, room](CPoint& p) {
                 if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
                     p.*axis += room;
@@ -1505,7 +1540,7 @@ void ShiftLinesFrom(CZorelDoc& doc, decltype(POINT::x) POINT::*axis, const std::
         return;
     }
     ShiftLines(
-        doc,
+        lines,
         [&](CPoint& p) {
             for (const int cut : cuts)
                 if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
@@ -1610,33 +1645,24 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
 // on return; one cut after another, each found in the picture the ones
 // before it moved, in one walk of the blocks and lines.
 // dots: as ShiftLinesFrom's; blocks, where given, keeps the blocks as they
-// then stand for the round's next widening; connectors, where given, gets
+// then stand and the lines for the round's next widening; connectors, where given, gets
 // each jump connector by its pin's place along the axis as it then stands
 // (a pin's centre moves with its block by whole pixels where it lies beyond 0).
 void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, decltype(SIZE::cx) SIZE::*extent,
                         int margin, std::vector<int>& cuts, int side, int room, Reach& reach,
-                        LineDots* dots = nullptr, KeptBlocks* blocks = nullptr,
+                        LineDots* dots = nullptr, KeptItems* blocks = nullptr,
                         std::vector<std::pair<CBlockObj*, int>>* connectors = nullptr)
 {
     // Each block where it stands, and by the place that takes it across:
     // the blocks before the cut are not read again.
-    KeptBlocks own;
-    KeptBlocks& kept = blocks ? *blocks : own;
+    KeptItems own;
+    KeptItems& kept = blocks ? *blocks : own;
     BlockPlaces& places = kept.places;
     const auto count = static_cast<size_t>(doc.m_blockList.GetCount());
     // The blocks kept are the document's first ones still: else all are read.
-    POSITION pos = doc.m_blockList.GetHeadPosition();
-    if (kept.kept > 0 && kept.kept + 2 <= count) {
-        pos = doc.m_blockList.GetTailPosition();
-        for (size_t i = count - 1; i > kept.kept; --i)
-            doc.m_blockList.GetPrev(pos);
-        POSITION before = pos;
-        doc.m_blockList.GetPrev(before);
-        if (!before || doc.m_blockList.GetAt(before) != places[kept.kept - 1].block)
-            kept.kept = 0, pos = doc.m_blockList.GetHeadPosition();
-    } else {
+    if (kept.kept + 2 > count)
         kept.kept = 0;
-    }
+    POSITION pos = AfterKept(doc.m_blockList, kept.kept, kept.kept > 0 ? places[kept.kept - 1].block : nullptr);
     places.resize(kept.kept);
     places.reserve(count);
     while (pos) {
@@ -1663,7 +1689,17 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
                 if (left + margin >= cuts[i])
                     left += room, right += room;
     }
-    for (BlockPlace& place : places) {
+    // A block that moves is written to, one far from the cut not touched:
+    // those that move are asked for some steps ahead.
+    const int nearest = cuts.empty() ? INT_MAX : *std::min_element(cuts.begin(), cuts.end());
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (i + kAhead < places.size()) {
+            const BlockPlace& ahead = places[i + kAhead];
+            if (ahead.across >= nearest || (ahead.connector && !ahead.pinMoves))
+                __builtin_prefetch(&ahead.block->m_ptPos, 1);
+        }
+        BlockPlace& place = places[i];
         CBlockObj* b = place.block;
         if (place.connector && !place.pinMoves) {
             // Its pin's centre rounds the other way at 0: read as it stands.
@@ -1687,7 +1723,13 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
             connectors->emplace_back(b, p);
     }
     kept.kept = places.size() >= 2 ? places.size() - 2 : 0;
-    ShiftLinesFrom(doc, along, cuts, room, reach, dots);
+    std::vector<CConnectLineObj*>& lines = kept.lines;
+    pos = AfterKept(doc.m_lineList, kept.linesKept, kept.linesKept > 0 ? lines[kept.linesKept - 1] : nullptr);
+    lines.resize(kept.linesKept);
+    while (pos)
+        lines.push_back(static_cast<CConnectLineObj*>(doc.m_lineList.GetNext(pos)));
+    kept.linesKept = lines.size();
+    ShiftLinesFrom(lines, along, cuts, room, reach, dots);
 }
 
 // Widens the gaps beside each x in turn (xs: the cuts on return), as
@@ -1716,7 +1758,7 @@ void LowerRows(CDiagramViewBase& view, std::vector<int> ys, int room)
 
 // Widens the gap beside x (WidenGapBeside), the lines' dots to dots, the blocks to blocks
 // and the jump connectors to connectors where given (as ShiftFromClearCut's).
-int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots, KeptBlocks* blocks,
+int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots, KeptItems* blocks,
              std::vector<std::pair<CBlockObj*, int>>* connectors)
 {
     // The cut runs where no block (with its pins) stands across it. Texts
@@ -1775,7 +1817,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
     std::set<Connection> settled;
     int redrawn = 0;
     for (int round = 0; round < kRounds; ++round) {
-        state.blocks.kept = 0; // the round's widenings keep them from its first on
+        state.blocks.Forget(); // the round's widenings keep them from its first on
         picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
         const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching);
@@ -1880,7 +1922,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
         for (const Redo& r : redo)
             state.pending.insert(r.c);
         state.FileWays(*this);
-        state.blocks.kept = 0; // some went
+        state.blocks.Forget(); // some went
         for (const Redo& r : redo) {
             if (state.failed)
                 break; // the picture as it came is put back
