@@ -145,14 +145,14 @@ public:
                 return p.spot < q.spot;
             return p.segment < q.segment;
         });
-        std::vector<Line>* lists[] = {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds};
+        Lines* lists[] = {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds};
         for (const Entry& e : entries) {
-            std::vector<Line>& lines = *lists[e.list];
+            Lines& lines = *lists[e.list];
             const Segment& s = all[e.segment];
             const int at = static_cast<int>(e.spot >> 32);
-            if (lines.empty() || lines.back().at != at)
-                lines.push_back(Line{at, {}});
-            Group& g = lines.back().Of(s.source);
+            if (lines.spots.empty() || lines.spots.back().at != at)
+                lines.spots.push_back({at, kNone});
+            Group& g = lines.Of(lines.spots.back(), s.source);
             (e.list < 2 && Long(s) ? g.longs : g.runs).push_back(s);
         }
     }
@@ -198,24 +198,23 @@ public:
                 if (t.source == g.source)
                     t.source = sourceOf(t.line);
         };
-        for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds}) {
+        for (Lines* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds}) {
             const bool byX = lines == &m_columns || lines == &m_rowEnds;
+            std::vector<Spot>& spots = lines->spots;
             // A column before the cut stays where it is, all of it.
-            auto first = lines != &m_columns ? lines->begin()
-                                             : std::lower_bound(lines->begin(), lines->end(), cut,
-                                                                [](const Line& l, int v) { return l.at < v; });
+            auto first = lines != &m_columns ? spots.begin() : std::lower_bound(spots.begin(), spots.end(), cut, Before{});
             if (read)
-                for (auto it = lines->begin(); it != first; ++it)
-                    for (Group& g : it->groups)
-                        readSources(g);
+                for (auto it = spots.begin(); it != first; ++it)
+                    for (uint32_t g = it->first; g != kNone; g = lines->groups[g].next)
+                        readSources(lines->groups[g]);
             // Along a row a short run that starts this far before the cut
             // ends before it; a column's end before it has nothing to move.
             const int unmoved = lines == &m_rows ? cut - kLong : lines == &m_columnEnds ? cut : INT_MIN;
-            for (auto it = first; it != lines->end(); ++it) {
-                Line& line = *it;
-                if (byX && line.at >= cut)
-                    line.at += room;
-                for (Group& g : line.groups) {
+            for (auto it = first; it != spots.end(); ++it) {
+                if (byX && it->at >= cut)
+                    it->at += room;
+                for (uint32_t k = it->first; k != kNone; k = lines->groups[k].next) {
+                    Group& g = lines->groups[k];
                     for (Segment& t : g.longs)
                         shift(t);
                     auto from = unmoved == INT_MIN ? g.runs.begin()
@@ -278,30 +277,46 @@ public:
 private:
     static constexpr int kLong = 256; // longer segments are read at every search of their row
     static bool Long(const Segment& s) { return s.Horizontal() ? s.b.x - s.a.x > kLong : s.b.y - s.a.y > kLong; }
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
     struct Group {
         const CBlockObj* source;
         std::vector<Segment> runs; // the short ones, by where they start
         std::vector<Segment> longs;
         int mayChange = -1; // whether its segments' source may read otherwise: once found, of its source's kind
+        uint32_t next = kNone; // its line's next group
     };
-    struct Line {
+    // The lines by where they run, each by its first group, a line's groups
+    // chained in the order they came. The groups lie in one array, those
+    // filed at once line by line: a line put between others moves the
+    // spots after it, not their groups.
+    struct Spot {
         int at;
+        uint32_t first;
+    };
+    struct Before {
+        bool operator()(const Spot& s, int v) const { return s.at < v; }
+    };
+    struct Lines {
+        std::vector<Spot> spots;
         std::vector<Group> groups;
-        Group& Of(const CBlockObj* source)
+        // The line's group of the source, chained on at its end where it has none.
+        Group& Of(Spot& line, const CBlockObj* source)
         {
-            for (Group& g : groups)
-                if (g.source == source)
-                    return g;
-            return groups.emplace_back(Group{source, {}, {}, -1});
+            uint32_t* link = &line.first;
+            for (; *link != kNone; link = &groups[*link].next)
+                if (groups[*link].source == source)
+                    return groups[*link];
+            *link = static_cast<uint32_t>(groups.size());
+            return groups.emplace_back(Group{source, {}, {}, -1, kNone});
         }
     };
     // Files s on the line at, in order of where it starts along the line.
-    static void Put(std::vector<Line>& lines, int at, const Segment& s, LONG POINT::*along, bool isLong)
+    static void Put(Lines& lines, int at, const Segment& s, LONG POINT::*along, bool isLong)
     {
-        auto it = std::lower_bound(lines.begin(), lines.end(), at, [](const Line& l, int v) { return l.at < v; });
-        if (it == lines.end() || it->at != at)
-            it = lines.insert(it, Line{at, {}});
-        Group& g = it->Of(s.source);
+        auto it = std::lower_bound(lines.spots.begin(), lines.spots.end(), at, Before{});
+        if (it == lines.spots.end() || it->at != at)
+            it = lines.spots.insert(it, Spot{at, kNone});
+        Group& g = lines.Of(*it, s.source);
         if (isLong) {
             g.longs.push_back(s);
             return;
@@ -312,19 +327,20 @@ private:
     }
     // The segments of the lines at lo to hi that run within from to to along them.
     template <class F>
-    static bool Find(const std::vector<Line>& lines, int lo, int hi, int from, int to, LONG POINT::*along,
+    static bool Find(const Lines& lines, int lo, int hi, int from, int to, LONG POINT::*along,
                      const CBlockObj* const* skip, F& test)
     {
         return Find(lines, lo, hi, from, to, along, kLong, skip, test);
     }
     // lookback: the longest a short one filed there runs.
     template <class F>
-    static bool Find(const std::vector<Line>& lines, int lo, int hi, int from, int to, LONG POINT::*along,
+    static bool Find(const Lines& lines, int lo, int hi, int from, int to, LONG POINT::*along,
                      int lookback, const CBlockObj* const* skip, F& test)
     {
-        for (auto it = std::lower_bound(lines.begin(), lines.end(), lo, [](const Line& l, int v) { return l.at < v; });
-             it != lines.end() && it->at <= hi; ++it)
-            for (const Group& g : it->groups) {
+        for (auto it = std::lower_bound(lines.spots.begin(), lines.spots.end(), lo, Before{});
+             it != lines.spots.end() && it->at <= hi; ++it)
+            for (uint32_t k = it->first; k != kNone; k = lines.groups[k].next) {
+                const Group& g = lines.groups[k];
                 if (skip && g.source == *skip)
                     continue;
                 for (const Segment& s : g.longs)
@@ -338,7 +354,7 @@ private:
             }
         return false;
     }
-    std::vector<Line> m_rows, m_columns, m_rowEnds, m_columnEnds;
+    Lines m_rows, m_columns, m_rowEnds, m_columnEnds;
 };
 
 int Distance(CPoint p, const CRect& r)
