@@ -115,45 +115,58 @@ CRect JoinReach(const Segment& s);
 class AxisIndex {
 public:
     // Files many segments at once: in order, not one by one into the middle.
+    // Each list is put in order by a key of two words: the line and the
+    // source (by the order of its first segment), then where along and the
+    // order filed. A line's segments of one source come together and make
+    // its group there, with no search of the line's groups.
     void FileAll(const std::vector<Segment>& all)
     {
-        struct Entry {
-            int list;          // rows, columns, row ends, column ends
-            long long spot;    // where on the list: at, then along
-            uint32_t segment;  // in all
+        const auto word = [](int high, uint32_t low) {
+            return static_cast<uint64_t>(static_cast<uint32_t>(high) ^ 0x80000000u) << 32 | low;
         };
-        const auto spot = [](int at, int along) {
-            return static_cast<long long>(static_cast<unsigned long long>(static_cast<long long>(at)) << 32 |
-                                          (static_cast<uint32_t>(along) ^ 0x80000000u));
-        };
-        std::vector<Entry> entries;
-        entries.reserve(3 * all.size());
+        // A line's segments come together, all of one source.
+        std::unordered_map<const CBlockObj*, uint32_t> ranks;
+        std::array<std::vector<std::pair<uint64_t, uint64_t>>, 4> keys; // rows, columns, row ends, column ends
+        for (size_t list = 0; list < keys.size(); ++list)
+            keys[list].reserve((list < 2 ? 1 : 2) * all.size());
+        const CBlockObj* last = nullptr;
+        uint32_t rank = 0;
         for (uint32_t i = 0; i < all.size(); ++i) {
             const Segment& s = all[i];
-            if (s.Horizontal())
-                entries.insert(entries.end(), {{0, spot(s.a.y, s.a.x), i}, {2, spot(s.a.x, s.a.y), i},
-                                               {2, spot(s.b.x, s.a.y), i}});
-            else
-                entries.insert(entries.end(), {{1, spot(s.a.x, s.a.y), i}, {3, spot(s.a.y, s.a.x), i},
-                                               {3, spot(s.b.y, s.a.x), i}});
+            if (i == 0 || s.source != last)
+                last = s.source, rank = ranks.try_emplace(last, static_cast<uint32_t>(ranks.size())).first->second;
+            if (s.Horizontal()) {
+                keys[0].emplace_back(word(s.a.y, rank), word(s.a.x, i));
+                keys[2].emplace_back(word(s.a.x, rank), word(s.a.y, i));
+                keys[2].emplace_back(word(s.b.x, rank), word(s.a.y, i));
+            } else {
+                keys[1].emplace_back(word(s.a.x, rank), word(s.a.y, i));
+                keys[3].emplace_back(word(s.a.y, rank), word(s.a.x, i));
+                keys[3].emplace_back(word(s.b.y, rank), word(s.a.x, i));
+            }
         }
-        // Those on one spot in the order filed.
-        std::sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& q) {
-            if (p.list != q.list)
-                return p.list < q.list;
-            if (p.spot != q.spot)
-                return p.spot < q.spot;
-            return p.segment < q.segment;
-        });
         Lines* lists[] = {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds};
-        for (const Entry& e : entries) {
-            Lines& lines = *lists[e.list];
-            const Segment& s = all[e.segment];
-            const int at = static_cast<int>(e.spot >> 32);
-            if (lines.spots.empty() || lines.spots.back().at != at)
-                lines.spots.push_back({at, kNone});
-            Group& g = lines.Of(lines.spots.back(), s.source);
-            (e.list < 2 && Long(s) ? g.longs : g.runs).push_back(s);
+        for (size_t list = 0; list < keys.size(); ++list) {
+            std::vector<std::pair<uint64_t, uint64_t>>& filed = keys[list];
+            std::sort(filed.begin(), filed.end());
+            Lines& lines = *lists[list];
+            Group* g = nullptr;
+            uint64_t group = 0;
+            for (const auto& [lineAndSource, alongAndSegment] : filed) {
+                const Segment& s = all[static_cast<uint32_t>(alongAndSegment)];
+                if (!g || lineAndSource != group) {
+                    // A source's first segment on the line: its group is chained on last.
+                    const int at = static_cast<int>(static_cast<uint32_t>(lineAndSource >> 32) ^ 0x80000000u);
+                    const auto next = static_cast<uint32_t>(lines.groups.size());
+                    if (lines.spots.empty() || lines.spots.back().at != at)
+                        lines.spots.push_back({at, next});
+                    else
+                        g->next = next;
+                    g = &lines.groups.emplace_back(Group{s.source, {}, {}, -1, kNone});
+                    group = lineAndSource;
+                }
+                (list < 2 && Long(s) ? g->longs : g->runs).push_back(s);
+            }
         }
     }
     void File(const CRect&, const Segment& s)
