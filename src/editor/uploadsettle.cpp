@@ -413,16 +413,23 @@ int Gap(const CRect& a, const CRect& b)
     return std::max(std::max(a.left - b.right, b.left - a.right), std::max(a.top - b.bottom, b.top - a.bottom));
 }
 
-std::vector<Segment> SegmentsOf(const std::vector<CPoint>& route, const CConnectLineObj* line, const CBlockObj* source)
+// Into out, in place of what it held: a walk of every line reuses one array.
+void SegmentsOf(const std::vector<CPoint>& route, const CConnectLineObj* line, const CBlockObj* source,
+                std::vector<Segment>* out)
 {
-    std::vector<Segment> out;
-    out.reserve(route.size());
+    out->clear();
+    out->reserve(route.size());
     for (size_t i = 0; i + 1 < route.size(); ++i) {
         const CPoint a(std::min(route[i].x, route[i + 1].x), std::min(route[i].y, route[i + 1].y));
         const CPoint b(std::max(route[i].x, route[i + 1].x), std::max(route[i].y, route[i + 1].y));
         if (a != b)
-            out.push_back({a, b, line, source});
+            out->push_back({a, b, line, source});
     }
+}
+std::vector<Segment> SegmentsOf(const std::vector<CPoint>& route, const CConnectLineObj* line, const CBlockObj* source)
+{
+    std::vector<Segment> out;
+    SegmentsOf(route, line, source, &out);
     return out;
 }
 
@@ -992,11 +999,19 @@ public:
         // A line along a shared stretch misreads with each line there: the
         // connection it draws, and whether this pass drew it, read once.
         std::unordered_map<const CConnectLineObj*, std::pair<std::optional<Connection>, bool>> drawn;
+        drawn.reserve(static_cast<size_t>(m_doc.m_lineList.GetCount()));
+        // Those this pass drew, in their order as one array: a look-up
+        // reads it, not the tree and a consumer at each of its nodes.
+        std::vector<std::pair<int, int>> drawnHere;
+        drawnHere.reserve(settled.size());
+        for (const Connection& c : settled)
+            drawnHere.emplace_back(c.consumer->m_nNumber, c.pin);
         const auto drawnBy = [&](const CConnectLineObj* l) -> const std::pair<std::optional<Connection>, bool>& {
             const auto [it, fresh] = drawn.try_emplace(l);
             if (fresh) {
-                it->second.first = ConnectionOf(l);
-                it->second.second = it->second.first && settled.count(*it->second.first);
+                const std::optional<Connection>& c = it->second.first = ConnectionOf(l);
+                it->second.second = c && std::binary_search(drawnHere.begin(), drawnHere.end(),
+                                                            std::make_pair(c->consumer->m_nNumber, c->pin));
             }
             return it->second;
         };
@@ -1084,6 +1099,7 @@ public:
         // the next round reads it afresh: its lines are read there.
         if ((apart && !apart->empty()) || (touching && !touching->empty()))
             return {found.begin(), found.end()};
+        std::vector<Segment> segments;
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
             const CBlockObj* source = SourceOf(l);
@@ -1096,7 +1112,8 @@ public:
             const bool mineNew = drawnLine.second;
             const auto mineKnown = [&] { return !mine || known(*mine); };
             const auto mineOnly = [&] { return !mineNew && mineKnown(); };
-            for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source)) {
+            SegmentsOf(l->m_route.Vector(), l, source, &segments);
+            for (const Segment& s : segments) {
                 const CRect run(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
                 // Through another block or across its pins' stubs; through
                 // the body of its own block too.
