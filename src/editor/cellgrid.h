@@ -301,13 +301,12 @@ private:
         CRect cells;
         T item;
     };
-    struct Entry {
-        int along; // the cell's row in a column, its column in a row
-        T item;
-    };
-    // The filings by column (or row): each filled one by where its filings start.
+    // The filings by column (or row): each filled one by where its filings
+    // start. Where along each lies (the cell's row in a column, its column
+    // in a row) stands apart from the items: a search reads those alone.
     struct Lines {
-        std::vector<Entry> entries;
+        std::vector<int> along;
+        std::vector<T> items;
         std::vector<std::pair<int, size_t>> starts;
     };
     struct Spot {
@@ -324,12 +323,11 @@ private:
         const int from = Cell(byRows ? area.left : area.top), to = Cell(byRows ? area.right : area.bottom);
         for (auto l = std::lower_bound(lines.starts.begin(), lines.starts.end(), std::make_pair(lo, size_t{0}));
              l != lines.starts.end() && l->first <= hi; ++l) {
-            const auto begin = lines.entries.begin() + static_cast<std::ptrdiff_t>(l->second);
-            const auto end = l + 1 == lines.starts.end() ? lines.entries.end()
-                                                         : lines.entries.begin() + static_cast<std::ptrdiff_t>((l + 1)->second);
-            for (auto e = std::lower_bound(begin, end, from, [](const Entry& x, int v) { return x.along < v; });
-                 e != end && e->along <= to; ++e)
-                if (test(e->item))
+            const auto begin = lines.along.begin() + static_cast<std::ptrdiff_t>(l->second);
+            const auto end = l + 1 == lines.starts.end() ? lines.along.end()
+                                                         : lines.along.begin() + static_cast<std::ptrdiff_t>((l + 1)->second);
+            for (auto e = std::lower_bound(begin, end, from); e != end && *e <= to; ++e)
+                if (test(lines.items[static_cast<size_t>(e - lines.along.begin())]))
                     return true;
         }
         return false;
@@ -390,13 +388,16 @@ private:
     }
     void Fill(Lines& lines, const std::vector<Spot>& spots, int Spot::*line, int Spot::*along) const
     {
-        lines.entries.clear();
+        lines.along.clear();
+        lines.items.clear();
         lines.starts.clear();
-        lines.entries.reserve(spots.size());
+        lines.along.reserve(spots.size());
+        lines.items.reserve(spots.size());
         for (const Spot& s : spots) {
             if (lines.starts.empty() || lines.starts.back().first != s.*line)
-                lines.starts.emplace_back(s.*line, lines.entries.size());
-            lines.entries.push_back({s.*along, m_filed[s.filing].item});
+                lines.starts.emplace_back(s.*line, lines.along.size());
+            lines.along.push_back(s.*along);
+            lines.items.push_back(m_filed[s.filing].item);
         }
     }
     int m_nCell;
