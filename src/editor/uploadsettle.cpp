@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,7 +34,6 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 using upload_join::kMargin;
@@ -546,6 +546,75 @@ private:
     std::vector<Way> m_ways;
 };
 
+// Values by pointer, in one array of slots open to the next: a look-up reads
+// a slot or a few side by side, not a bucket and then a node elsewhere. The
+// first value put for a pointer stays.
+template <class V> class PointerMap {
+public:
+    // The value put for key, or null.
+    const V* Find(const void* key) const
+    {
+        if (!key)
+            return m_bNull ? &m_null : nullptr;
+        if (m_nUsed == 0)
+            return nullptr;
+        for (size_t i = Home(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i].key == key)
+                return &m_slots[i].value;
+            if (!m_slots[i].key)
+                return nullptr;
+        }
+    }
+    // Puts the value for key where none was; whether it did.
+    bool Add(const void* key, const V& value)
+    {
+        if (!key) {
+            if (m_bNull)
+                return false;
+            m_bNull = true, m_null = value;
+            return true;
+        }
+        if (2 * (m_nUsed + 1) > m_slots.size())
+            Grow();
+        for (size_t i = Home(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot& slot = m_slots[i];
+            if (slot.key == key)
+                return false;
+            if (!slot.key) {
+                slot = {key, value};
+                ++m_nUsed;
+                return true;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        V value{};
+    };
+    size_t Home(const void* key) const
+    {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> (64 - m_nBits));
+    }
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_nBits = std::max(m_nBits + 1, 4);
+        m_slots.assign(size_t{1} << m_nBits, Slot{});
+        m_nUsed = 0;
+        for (const Slot& slot : old)
+            if (slot.key)
+                Add(slot.key, slot.value);
+    }
+    std::vector<Slot> m_slots;
+    int m_nBits = 0;
+    size_t m_nUsed = 0;
+    bool m_bNull = false;
+    V m_null{};
+};
+
 // Where a block of the picture stood when it was last filed, and which of
 // its filings hold.
 struct Owner {
@@ -802,14 +871,14 @@ public:
     {
         // As the document finds it: by the line's second end, the first listed.
         if (IsJumpConnector(l->m_pBlock2))
-            m_nSourceChanges += m_lineAt.emplace(l->m_pBlock2, l).second;
+            m_nSourceChanges += m_lineAt.Add(l->m_pBlock2, l);
     }
 
     // The line a jump connector's partner and label read.
     CConnectLineObj* LineAt(const CBlockObj* connector) const
     {
-        const auto it = m_lineAt.find(connector);
-        return it == m_lineAt.end() || IsGone(it->second) ? nullptr : it->second;
+        CConnectLineObj* const* l = m_lineAt.Find(connector);
+        return !l || IsGone(*l) ? nullptr : *l;
     }
     const CBlockObj* SourceOf(const CConnectLineObj* l) const { return SourceAt(OutputEnd(l).first); }
     // The source of a line out of s.
@@ -964,8 +1033,8 @@ public:
     }
     // Where the search for a connector at the pin starts.
     size_t& FirstTry(const CBlockObj* end, int pin) { return m_firstTry[{end, pin}]; }
-    void Gone(const void* item) { m_nSourceChanges += m_gone.insert(item).second; }
-    bool IsGone(const void* item) const { return m_gone.count(item) > 0; }
+    void Gone(const void* item) { m_nSourceChanges += m_gone.Add(item, true); }
+    bool IsGone(const void* item) const { return m_gone.Find(item) != nullptr; }
 
     // Whatever misreads, as the connections to draw again; texts of two
     // blocks that are no connectors over each other go to apart.
@@ -1400,12 +1469,12 @@ private:
     FiledItems<std::pair<const CBlockObj*, Text>> m_texts{m_owners};
     AxisIndex m_segments;
     CellGrid<Dot> m_dots{32};
-    std::unordered_set<const void*> m_gone;
+    PointerMap<bool> m_gone;
     // Lines into connectors filed and items gone, and the count of those and
     // of the blocks when the lines' sources were last read.
     size_t m_nSourceChanges = 0;
     std::pair<size_t, size_t> m_nSourcesRead{SIZE_MAX, 0};
-    std::unordered_map<const CBlockObj*, CConnectLineObj*> m_lineAt;
+    PointerMap<CConnectLineObj*> m_lineAt;
     std::map<std::pair<const CBlockObj*, int>, size_t> m_firstTry;
 };
 
