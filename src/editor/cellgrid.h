@@ -301,13 +301,12 @@ private:
         CRect cells;
         T item;
     };
-    struct Entry {
-        int along; // the cell's row in a column, its column in a row
-        T item;
-    };
-    // The filings by column (or row): each filled one by where its filings start.
+    // The filings by column (or row): each filled one by where its filings
+    // start. Where along each lies (the cell's row in a column, its column
+    // in a row) stands apart from the items: a search reads those alone.
     struct Lines {
-        std::vector<Entry> entries;
+        std::vector<int> along;
+        std::vector<T> items;
         std::vector<std::pair<int, size_t>> starts;
     };
     struct Spot {
@@ -324,12 +323,11 @@ private:
         const int from = Cell(byRows ? area.left : area.top), to = Cell(byRows ? area.right : area.bottom);
         for (auto l = std::lower_bound(lines.starts.begin(), lines.starts.end(), std::make_pair(lo, size_t{0}));
              l != lines.starts.end() && l->first <= hi; ++l) {
-            const auto begin = lines.entries.begin() + static_cast<std::ptrdiff_t>(l->second);
-            const auto end = l + 1 == lines.starts.end() ? lines.entries.end()
-                                                         : lines.entries.begin() + static_cast<std::ptrdiff_t>((l + 1)->second);
-            for (auto e = std::lower_bound(begin, end, from, [](const Entry& x, int v) { return x.along < v; });
-                 e != end && e->along <= to; ++e)
-                if (test(e->item))
+            const auto begin = lines.along.begin() + static_cast<std::ptrdiff_t>(l->second);
+            const auto end = l + 1 == lines.starts.end() ? lines.along.end()
+                                                         : lines.along.begin() + static_cast<std::ptrdiff_t>((l + 1)->second);
+            for (auto e = std::lower_bound(begin, end, from); e != end && *e <= to; ++e)
+                if (test(lines.items[static_cast<size_t>(e - lines.along.begin())]))
                     return true;
         }
         return false;
@@ -337,12 +335,18 @@ private:
     void Pack() const
     {
         m_bPacked = true;
-        std::vector<Spot> spots;
         int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-        for (uint32_t i = 0; i < m_filed.size(); ++i) {
-            const CRect& c = m_filed[i].cells;
+        size_t cells = 0;
+        for (const Filing& f : m_filed) {
+            const CRect& c = f.cells;
             x0 = std::min<int>(x0, c.left), y0 = std::min<int>(y0, c.top);
             x1 = std::max<int>(x1, c.right), y1 = std::max<int>(y1, c.bottom);
+            cells += static_cast<size_t>(c.right - c.left + 1) * static_cast<size_t>(c.bottom - c.top + 1);
+        }
+        std::vector<Spot> spots;
+        spots.reserve(cells);
+        for (uint32_t i = 0; i < m_filed.size(); ++i) {
+            const CRect& c = m_filed[i].cells;
             for (int cx = c.left; cx <= c.right; ++cx)
                 for (int cy = c.top; cy <= c.bottom; ++cy)
                     spots.push_back({cx, cy, i});
@@ -354,16 +358,18 @@ private:
         // Far-flung items: counting would count through the empty rows and columns.
         const bool count = static_cast<long long>(x1) - x0 + static_cast<long long>(y1) - y0 <
                            4 * static_cast<long long>(spots.size()) + 4096;
-        std::vector<Spot> sorted = spots;
-        Order(sorted, &Spot::cy, y0, y1, count);
-        Order(sorted, &Spot::cx, x0, x1, count);
-        Fill(m_columns, sorted, &Spot::cx, &Spot::cy);
-        Order(spots, &Spot::cx, x0, x1, count);
-        Order(spots, &Spot::cy, y0, y1, count);
+        // By column, then row, then as filed; put in order by row again,
+        // those of one row keep that order: by column, then as filed.
+        std::vector<Spot> spare;
+        Order(spots, &spare, &Spot::cy, y0, y1, count);
+        Order(spots, &spare, &Spot::cx, x0, x1, count);
+        Fill(m_columns, spots, &Spot::cx, &Spot::cy);
+        Order(spots, &spare, &Spot::cy, y0, y1, count);
         Fill(m_rows, spots, &Spot::cy, &Spot::cx);
     }
-    // In order of key from lo to hi, those of one key as they were.
-    static void Order(std::vector<Spot>& spots, int Spot::*key, int lo, int hi, bool count)
+    // In order of key from lo to hi, those of one key as they were; spare
+    // is the room an order by counting fills, kept for the next.
+    static void Order(std::vector<Spot>& spots, std::vector<Spot>* spare, int Spot::*key, int lo, int hi, bool count)
     {
         if (!count) {
             std::stable_sort(spots.begin(), spots.end(), [key](const Spot& a, const Spot& b) { return a.*key < b.*key; });
@@ -374,20 +380,24 @@ private:
             ++at[static_cast<size_t>(s.*key - lo) + 1];
         for (size_t k = 1; k < at.size(); ++k)
             at[k] += at[k - 1];
-        std::vector<Spot> out(spots.size());
+        std::vector<Spot>& out = *spare;
+        out.resize(spots.size());
         for (const Spot& s : spots)
             out[at[static_cast<size_t>(s.*key - lo)]++] = s;
         spots.swap(out);
     }
     void Fill(Lines& lines, const std::vector<Spot>& spots, int Spot::*line, int Spot::*along) const
     {
-        lines.entries.clear();
+        lines.along.clear();
+        lines.items.clear();
         lines.starts.clear();
-        lines.entries.reserve(spots.size());
+        lines.along.reserve(spots.size());
+        lines.items.reserve(spots.size());
         for (const Spot& s : spots) {
             if (lines.starts.empty() || lines.starts.back().first != s.*line)
-                lines.starts.emplace_back(s.*line, lines.entries.size());
-            lines.entries.push_back({s.*along, m_filed[s.filing].item});
+                lines.starts.emplace_back(s.*line, lines.along.size());
+            lines.along.push_back(s.*along);
+            lines.items.push_back(m_filed[s.filing].item);
         }
     }
     int m_nCell;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,7 +34,6 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 using upload_join::kMargin;
@@ -115,45 +115,58 @@ CRect JoinReach(const Segment& s);
 class AxisIndex {
 public:
     // Files many segments at once: in order, not one by one into the middle.
+    // Each list is put in order by a key of two words: the line and the
+    // source (by the order of its first segment), then where along and the
+    // order filed. A line's segments of one source come together and make
+    // its group there, with no search of the line's groups.
     void FileAll(const std::vector<Segment>& all)
     {
-        struct Entry {
-            int list;          // rows, columns, row ends, column ends
-            long long spot;    // where on the list: at, then along
-            uint32_t segment;  // in all
+        const auto word = [](int high, uint32_t low) {
+            return static_cast<uint64_t>(static_cast<uint32_t>(high) ^ 0x80000000u) << 32 | low;
         };
-        const auto spot = [](int at, int along) {
-            return static_cast<long long>(static_cast<unsigned long long>(static_cast<long long>(at)) << 32 |
-                                          (static_cast<uint32_t>(along) ^ 0x80000000u));
-        };
-        std::vector<Entry> entries;
-        entries.reserve(3 * all.size());
+        // A line's segments come together, all of one source.
+        std::unordered_map<const CBlockObj*, uint32_t> ranks;
+        std::array<std::vector<std::pair<uint64_t, uint64_t>>, 4> keys; // rows, columns, row ends, column ends
+        for (size_t list = 0; list < keys.size(); ++list)
+            keys[list].reserve((list < 2 ? 1 : 2) * all.size());
+        const CBlockObj* last = nullptr;
+        uint32_t rank = 0;
         for (uint32_t i = 0; i < all.size(); ++i) {
             const Segment& s = all[i];
-            if (s.Horizontal())
-                entries.insert(entries.end(), {{0, spot(s.a.y, s.a.x), i}, {2, spot(s.a.x, s.a.y), i},
-                                               {2, spot(s.b.x, s.a.y), i}});
-            else
-                entries.insert(entries.end(), {{1, spot(s.a.x, s.a.y), i}, {3, spot(s.a.y, s.a.x), i},
-                                               {3, spot(s.b.y, s.a.x), i}});
+            if (i == 0 || s.source != last)
+                last = s.source, rank = ranks.try_emplace(last, static_cast<uint32_t>(ranks.size())).first->second;
+            if (s.Horizontal()) {
+                keys[0].emplace_back(word(s.a.y, rank), word(s.a.x, i));
+                keys[2].emplace_back(word(s.a.x, rank), word(s.a.y, i));
+                keys[2].emplace_back(word(s.b.x, rank), word(s.a.y, i));
+            } else {
+                keys[1].emplace_back(word(s.a.x, rank), word(s.a.y, i));
+                keys[3].emplace_back(word(s.a.y, rank), word(s.a.x, i));
+                keys[3].emplace_back(word(s.b.y, rank), word(s.a.x, i));
+            }
         }
-        // Those on one spot in the order filed.
-        std::sort(entries.begin(), entries.end(), [](const Entry& p, const Entry& q) {
-            if (p.list != q.list)
-                return p.list < q.list;
-            if (p.spot != q.spot)
-                return p.spot < q.spot;
-            return p.segment < q.segment;
-        });
-        std::vector<Line>* lists[] = {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds};
-        for (const Entry& e : entries) {
-            std::vector<Line>& lines = *lists[e.list];
-            const Segment& s = all[e.segment];
-            const int at = static_cast<int>(e.spot >> 32);
-            if (lines.empty() || lines.back().at != at)
-                lines.push_back(Line{at, {}});
-            Group& g = lines.back().Of(s.source);
-            (e.list < 2 && Long(s) ? g.longs : g.runs).push_back(s);
+        Lines* lists[] = {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds};
+        for (size_t list = 0; list < keys.size(); ++list) {
+            std::vector<std::pair<uint64_t, uint64_t>>& filed = keys[list];
+            std::sort(filed.begin(), filed.end());
+            Lines& lines = *lists[list];
+            Group* g = nullptr;
+            uint64_t group = 0;
+            for (const auto& [lineAndSource, alongAndSegment] : filed) {
+                const Segment& s = all[static_cast<uint32_t>(alongAndSegment)];
+                if (!g || lineAndSource != group) {
+                    // A source's first segment on the line: its group is chained on last.
+                    const int at = static_cast<int>(static_cast<uint32_t>(lineAndSource >> 32) ^ 0x80000000u);
+                    const auto next = static_cast<uint32_t>(lines.groups.size());
+                    if (lines.spots.empty() || lines.spots.back().at != at)
+                        lines.spots.push_back({at, next});
+                    else
+                        g->next = next;
+                    g = &lines.groups.emplace_back(Group{s.source, {}, {}, -1, kNone});
+                    group = lineAndSource;
+                }
+                (list < 2 && Long(s) ? g->longs : g->runs).push_back(s);
+            }
         }
     }
     void File(const CRect&, const Segment& s)
@@ -198,24 +211,23 @@ public:
                 if (t.source == g.source)
                     t.source = sourceOf(t.line);
         };
-        for (std::vector<Line>* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds}) {
+        for (Lines* lines : {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds}) {
             const bool byX = lines == &m_columns || lines == &m_rowEnds;
+            std::vector<Spot>& spots = lines->spots;
             // A column before the cut stays where it is, all of it.
-            auto first = lines != &m_columns ? lines->begin()
-                                             : std::lower_bound(lines->begin(), lines->end(), cut,
-                                                                [](const Line& l, int v) { return l.at < v; });
+            auto first = lines != &m_columns ? spots.begin() : std::lower_bound(spots.begin(), spots.end(), cut, Before{});
             if (read)
-                for (auto it = lines->begin(); it != first; ++it)
-                    for (Group& g : it->groups)
-                        readSources(g);
+                for (auto it = spots.begin(); it != first; ++it)
+                    for (uint32_t g = it->first; g != kNone; g = lines->groups[g].next)
+                        readSources(lines->groups[g]);
             // Along a row a short run that starts this far before the cut
             // ends before it; a column's end before it has nothing to move.
             const int unmoved = lines == &m_rows ? cut - kLong : lines == &m_columnEnds ? cut : INT_MIN;
-            for (auto it = first; it != lines->end(); ++it) {
-                Line& line = *it;
-                if (byX && line.at >= cut)
-                    line.at += room;
-                for (Group& g : line.groups) {
+            for (auto it = first; it != spots.end(); ++it) {
+                if (byX && it->at >= cut)
+                    it->at += room;
+                for (uint32_t k = it->first; k != kNone; k = lines->groups[k].next) {
+                    Group& g = lines->groups[k];
                     for (Segment& t : g.longs)
                         shift(t);
                     auto from = unmoved == INT_MIN ? g.runs.begin()
@@ -278,30 +290,46 @@ public:
 private:
     static constexpr int kLong = 256; // longer segments are read at every search of their row
     static bool Long(const Segment& s) { return s.Horizontal() ? s.b.x - s.a.x > kLong : s.b.y - s.a.y > kLong; }
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
     struct Group {
         const CBlockObj* source;
         std::vector<Segment> runs; // the short ones, by where they start
         std::vector<Segment> longs;
         int mayChange = -1; // whether its segments' source may read otherwise: once found, of its source's kind
+        uint32_t next = kNone; // its line's next group
     };
-    struct Line {
+    // The lines by where they run, each by its first group, a line's groups
+    // chained in the order they came. The groups lie in one array, those
+    // filed at once line by line: a line put between others moves the
+    // spots after it, not their groups.
+    struct Spot {
         int at;
+        uint32_t first;
+    };
+    struct Before {
+        bool operator()(const Spot& s, int v) const { return s.at < v; }
+    };
+    struct Lines {
+        std::vector<Spot> spots;
         std::vector<Group> groups;
-        Group& Of(const CBlockObj* source)
+        // The line's group of the source, chained on at its end where it has none.
+        Group& Of(Spot& line, const CBlockObj* source)
         {
-            for (Group& g : groups)
-                if (g.source == source)
-                    return g;
-            return groups.emplace_back(Group{source, {}, {}, -1});
+            uint32_t* link = &line.first;
+            for (; *link != kNone; link = &groups[*link].next)
+                if (groups[*link].source == source)
+                    return groups[*link];
+            *link = static_cast<uint32_t>(groups.size());
+            return groups.emplace_back(Group{source, {}, {}, -1, kNone});
         }
     };
     // Files s on the line at, in order of where it starts along the line.
-    static void Put(std::vector<Line>& lines, int at, const Segment& s, LONG POINT::*along, bool isLong)
+    static void Put(Lines& lines, int at, const Segment& s, LONG POINT::*along, bool isLong)
     {
-        auto it = std::lower_bound(lines.begin(), lines.end(), at, [](const Line& l, int v) { return l.at < v; });
-        if (it == lines.end() || it->at != at)
-            it = lines.insert(it, Line{at, {}});
-        Group& g = it->Of(s.source);
+        auto it = std::lower_bound(lines.spots.begin(), lines.spots.end(), at, Before{});
+        if (it == lines.spots.end() || it->at != at)
+            it = lines.spots.insert(it, Spot{at, kNone});
+        Group& g = lines.Of(*it, s.source);
         if (isLong) {
             g.longs.push_back(s);
             return;
@@ -312,19 +340,20 @@ private:
     }
     // The segments of the lines at lo to hi that run within from to to along them.
     template <class F>
-    static bool Find(const std::vector<Line>& lines, int lo, int hi, int from, int to, LONG POINT::*along,
+    static bool Find(const Lines& lines, int lo, int hi, int from, int to, LONG POINT::*along,
                      const CBlockObj* const* skip, F& test)
     {
         return Find(lines, lo, hi, from, to, along, kLong, skip, test);
     }
     // lookback: the longest a short one filed there runs.
     template <class F>
-    static bool Find(const std::vector<Line>& lines, int lo, int hi, int from, int to, LONG POINT::*along,
+    static bool Find(const Lines& lines, int lo, int hi, int from, int to, LONG POINT::*along,
                      int lookback, const CBlockObj* const* skip, F& test)
     {
-        for (auto it = std::lower_bound(lines.begin(), lines.end(), lo, [](const Line& l, int v) { return l.at < v; });
-             it != lines.end() && it->at <= hi; ++it)
-            for (const Group& g : it->groups) {
+        for (auto it = std::lower_bound(lines.spots.begin(), lines.spots.end(), lo, Before{});
+             it != lines.spots.end() && it->at <= hi; ++it)
+            for (uint32_t k = it->first; k != kNone; k = lines.groups[k].next) {
+                const Group& g = lines.groups[k];
                 if (skip && g.source == *skip)
                     continue;
                 for (const Segment& s : g.longs)
@@ -338,7 +367,7 @@ private:
             }
         return false;
     }
-    std::vector<Line> m_rows, m_columns, m_rowEnds, m_columnEnds;
+    Lines m_rows, m_columns, m_rowEnds, m_columnEnds;
 };
 
 int Distance(CPoint p, const CRect& r)
@@ -384,16 +413,23 @@ int Gap(const CRect& a, const CRect& b)
     return std::max(std::max(a.left - b.right, b.left - a.right), std::max(a.top - b.bottom, b.top - a.bottom));
 }
 
-std::vector<Segment> SegmentsOf(const std::vector<CPoint>& route, const CConnectLineObj* line, const CBlockObj* source)
+// Into out, in place of what it held: a walk of every line reuses one array.
+void SegmentsOf(const std::vector<CPoint>& route, const CConnectLineObj* line, const CBlockObj* source,
+                std::vector<Segment>* out)
 {
-    std::vector<Segment> out;
-    out.reserve(route.size());
+    out->clear();
+    out->reserve(route.size());
     for (size_t i = 0; i + 1 < route.size(); ++i) {
         const CPoint a(std::min(route[i].x, route[i + 1].x), std::min(route[i].y, route[i + 1].y));
         const CPoint b(std::max(route[i].x, route[i + 1].x), std::max(route[i].y, route[i + 1].y));
         if (a != b)
-            out.push_back({a, b, line, source});
+            out->push_back({a, b, line, source});
     }
+}
+std::vector<Segment> SegmentsOf(const std::vector<CPoint>& route, const CConnectLineObj* line, const CBlockObj* source)
+{
+    std::vector<Segment> out;
+    SegmentsOf(route, line, source, &out);
     return out;
 }
 
@@ -538,6 +574,75 @@ private:
         bool operator()(int left, const Way& w) const { return left < w.area.left; }
     };
     std::vector<Way> m_ways;
+};
+
+// Values by pointer, in one array of slots open to the next: a look-up reads
+// a slot or a few side by side, not a bucket and then a node elsewhere. The
+// first value put for a pointer stays.
+template <class V> class PointerMap {
+public:
+    // The value put for key, or null.
+    const V* Find(const void* key) const
+    {
+        if (!key)
+            return m_bNull ? &m_null : nullptr;
+        if (m_nUsed == 0)
+            return nullptr;
+        for (size_t i = Home(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i].key == key)
+                return &m_slots[i].value;
+            if (!m_slots[i].key)
+                return nullptr;
+        }
+    }
+    // Puts the value for key where none was; whether it did.
+    bool Add(const void* key, const V& value)
+    {
+        if (!key) {
+            if (m_bNull)
+                return false;
+            m_bNull = true, m_null = value;
+            return true;
+        }
+        if (2 * (m_nUsed + 1) > m_slots.size())
+            Grow();
+        for (size_t i = Home(key);; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot& slot = m_slots[i];
+            if (slot.key == key)
+                return false;
+            if (!slot.key) {
+                slot = {key, value};
+                ++m_nUsed;
+                return true;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        V value{};
+    };
+    size_t Home(const void* key) const
+    {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> (64 - m_nBits));
+    }
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_nBits = std::max(m_nBits + 1, 4);
+        m_slots.assign(size_t{1} << m_nBits, Slot{});
+        m_nUsed = 0;
+        for (const Slot& slot : old)
+            if (slot.key)
+                Add(slot.key, slot.value);
+    }
+    std::vector<Slot> m_slots;
+    int m_nBits = 0;
+    size_t m_nUsed = 0;
+    bool m_bNull = false;
+    V m_null{};
 };
 
 // Where a block of the picture stood when it was last filed, and which of
@@ -796,14 +901,14 @@ public:
     {
         // As the document finds it: by the line's second end, the first listed.
         if (IsJumpConnector(l->m_pBlock2))
-            m_nSourceChanges += m_lineAt.emplace(l->m_pBlock2, l).second;
+            m_nSourceChanges += m_lineAt.Add(l->m_pBlock2, l);
     }
 
     // The line a jump connector's partner and label read.
     CConnectLineObj* LineAt(const CBlockObj* connector) const
     {
-        const auto it = m_lineAt.find(connector);
-        return it == m_lineAt.end() || IsGone(it->second) ? nullptr : it->second;
+        CConnectLineObj* const* l = m_lineAt.Find(connector);
+        return !l || IsGone(*l) ? nullptr : *l;
     }
     const CBlockObj* SourceOf(const CConnectLineObj* l) const { return SourceAt(OutputEnd(l).first); }
     // The source of a line out of s.
@@ -958,8 +1063,8 @@ public:
     }
     // Where the search for a connector at the pin starts.
     size_t& FirstTry(const CBlockObj* end, int pin) { return m_firstTry[{end, pin}]; }
-    void Gone(const void* item) { m_nSourceChanges += m_gone.insert(item).second; }
-    bool IsGone(const void* item) const { return m_gone.count(item) > 0; }
+    void Gone(const void* item) { m_nSourceChanges += m_gone.Add(item, true); }
+    bool IsGone(const void* item) const { return m_gone.Find(item) != nullptr; }
 
     // Whatever misreads, as the connections to draw again; texts of two
     // blocks that are no connectors over each other go to apart.
@@ -993,11 +1098,19 @@ public:
         // A line along a shared stretch misreads with each line there: the
         // connection it draws, and whether this pass drew it, read once.
         std::unordered_map<const CConnectLineObj*, std::pair<std::optional<Connection>, bool>> drawn;
+        drawn.reserve(static_cast<size_t>(m_doc.m_lineList.GetCount()));
+        // Those this pass drew, in their order as one array: a look-up
+        // reads it, not the tree and a consumer at each of its nodes.
+        std::vector<std::pair<int, int>> drawnHere;
+        drawnHere.reserve(settled.size());
+        for (const Connection& c : settled)
+            drawnHere.emplace_back(c.consumer->m_nNumber, c.pin);
         const auto drawnBy = [&](const CConnectLineObj* l) -> const std::pair<std::optional<Connection>, bool>& {
             const auto [it, fresh] = drawn.try_emplace(l);
             if (fresh) {
-                it->second.first = ConnectionOf(l);
-                it->second.second = it->second.first && settled.count(*it->second.first);
+                const std::optional<Connection>& c = it->second.first = ConnectionOf(l);
+                it->second.second = c && std::binary_search(drawnHere.begin(), drawnHere.end(),
+                                                            std::make_pair(c->consumer->m_nNumber, c->pin));
             }
             return it->second;
         };
@@ -1085,6 +1198,7 @@ public:
         // the next round reads it afresh: its lines are read there.
         if ((apart && !apart->empty()) || (touching && !touching->empty()))
             return {found.begin(), found.end()};
+        std::vector<Segment> segments;
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
             const CBlockObj* source = SourceOf(l);
@@ -1097,7 +1211,8 @@ public:
             const bool mineNew = drawnLine.second;
             const auto mineKnown = [&] { return !mine || known(*mine); };
             const auto mineOnly = [&] { return !mineNew && mineKnown(); };
-            for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source)) {
+            SegmentsOf(l->m_route.Vector(), l, source, &segments);
+            for (const Segment& s : segments) {
                 const CRect run(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
                 // Through another block or across its pins' stubs; through
                 // the body of its own block too.
@@ -1384,12 +1499,12 @@ private:
     FiledItems<std::pair<const CBlockObj*, Text>> m_texts{m_owners};
     AxisIndex m_segments;
     CellGrid<Dot> m_dots{32};
-    std::unordered_set<const void*> m_gone;
+    PointerMap<bool> m_gone;
     // Lines into connectors filed and items gone, and the count of those and
     // of the blocks when the lines' sources were last read.
     size_t m_nSourceChanges = 0;
     std::pair<size_t, size_t> m_nSourcesRead{SIZE_MAX, 0};
-    std::unordered_map<const CBlockObj*, CConnectLineObj*> m_lineAt;
+    PointerMap<CConnectLineObj*> m_lineAt;
     std::map<std::pair<const CBlockObj*, int>, size_t> m_firstTry;
 };
 
