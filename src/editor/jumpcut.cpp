@@ -131,6 +131,11 @@ struct CDiagramViewBase::CutPassAreas {
     {
         blockGrid.Visit(area, [&](const FiledBlock& b) { visit(b.block, b.area, b.side); });
     }
+    // Whether test holds for a block filed near the area, by its rectangle; stops at the first.
+    template <class F> bool AnyBlock(const CRect& area, F&& test) const
+    {
+        return blockGrid.Any(area, [&](const FiledBlock& b) { return test(b.area); });
+    }
     // The areas of the segments of listed lines filed near the area, each
     // area once however many lines share it.
     template <class F> void VisitSegments(const CRect& area, F&& visit)
@@ -540,10 +545,9 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
             CRect seg;
             if (!SegmentArea(route[i], route[i + 1], &seg))
                 continue;
+            // A line across the diagram meets many blocks' cells: the first block it crosses will do.
             if (byPlace)
-                byPlace->VisitBlocks(seg, [&](const CBlockObj*, const CRect& area, int) {
-                    crosses = crosses || Meets(seg, Grown(area, 2));
-                });
+                crosses = byPlace->AnyBlock(seg, [&](const CRect& area) { return Meets(seg, Grown(area, 2)); });
             else
                 crosses = std::any_of(areas.begin(), areas.end(), [&seg](const CRect& a) { return Meets(seg, a); });
         }
