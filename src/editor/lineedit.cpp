@@ -330,40 +330,48 @@ void CDiagramViewBase::UpdateJunctionsAtPin(CConnectLineObj* line, CBlockObj* bl
         RefreshJunctionMarks(lines);
 }
 
-void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines)
+void CDiagramViewBase::RefreshJunctionMarks(CLineList& lines) { RefreshJunctionMarks(std::vector<CLineList*>{&lines}); }
+
+void CDiagramViewBase::RefreshJunctionMarks(const std::vector<CLineList*>& lists)
 {
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
         return;
     if (m_pDeferredJunctionLines) {
-        for (CConnectLineObj* line : lines)
-            m_pDeferredJunctionLines->List(line);
+        for (CLineList* lines : lists)
+            for (CConnectLineObj* line : *lines)
+                m_pDeferredJunctionLines->List(line);
         return;
     }
-    // Many lines at one pin ask many points: index the lines once.
+    // Many lines ask many points: index the document's lines once for them all.
     std::unique_ptr<LinesAtPoints> index;
-    if (lines.GetCount() > 4) {
+    INT_PTR count = 0;
+    for (const CLineList* lines : lists)
+        count += lines->GetCount();
+    if (count > 4) {
         std::vector<CPoint> asked;
-        for (CConnectLineObj* line : lines)
-            for (INT_PTR i = 0; i < std::min(line->m_junctions.GetSize(), line->m_route.GetSize()); ++i)
-                if (line->m_junctions[i] != kUnset)
-                    asked.push_back(line->m_route[i]);
+        for (CLineList* lines : lists)
+            for (CConnectLineObj* line : *lines)
+                for (INT_PTR i = 0; i < std::min(line->m_junctions.GetSize(), line->m_route.GetSize()); ++i)
+                    if (line->m_junctions[i] != kUnset)
+                        asked.push_back(line->m_route[i]);
         index = std::make_unique<LinesAtPoints>(doc, std::move(asked));
     }
-    for (CConnectLineObj* line : lines) {
-        const INT_PTR n = std::min(line->m_junctions.GetSize(), line->m_route.GetSize());
-        for (INT_PTR i = 0; i < line->m_junctions.GetSize(); ++i) {
-            if (line->m_junctions[i] == kUnset)
-                continue;
-            if (i >= n) {
-                line->m_junctions[i] = kUnset;
-                continue;
+    for (CLineList* lines : lists)
+        for (CConnectLineObj* line : *lines) {
+            const INT_PTR n = std::min(line->m_junctions.GetSize(), line->m_route.GetSize());
+            for (INT_PTR i = 0; i < line->m_junctions.GetSize(); ++i) {
+                if (line->m_junctions[i] == kUnset)
+                    continue;
+                if (i >= n) {
+                    line->m_junctions[i] = kUnset;
+                    continue;
+                }
+                const CPoint p = line->m_route[i];
+                const int at = index ? index->CountAt(p.x, p.y) : CountLinesAt(doc, p.x, p.y);
+                line->m_junctions[i] = at <= 1 ? kUnset : p;
             }
-            const CPoint p = line->m_route[i];
-            const int count = index ? index->CountAt(p.x, p.y) : CountLinesAt(doc, p.x, p.y);
-            line->m_junctions[i] = count <= 1 ? kUnset : p;
         }
-    }
 }
 
 namespace {

@@ -2024,15 +2024,21 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
             picture->Gone(b);
             picture->ForgetTexts(b);
         }
+        // The pins' marks in one refresh: one walk of the lines counts at them all.
+        std::vector<CLineList> left(refresh.size());
+        std::vector<CLineList*> lists;
+        size_t k = 0;
         for (auto [b, pin] : refresh) {
-            CLineList left;
-            GetLinesAtPin(left, b, pin);
-            if (left.IsEmpty())
+            GetLinesAtPin(left[k], b, pin);
+            if (left[k].IsEmpty())
                 b->m_nSource[pin] = 0;
-            RefreshJunctionMarks(left);
-            for (CConnectLineObj* l : left)
-                picture->AddDots(l, b);
+            lists.push_back(&left[k++]);
         }
+        RefreshJunctionMarks(lists);
+        k = 0;
+        for (auto [b, pin] : refresh)
+            for (CConnectLineObj* l : left[k++])
+                picture->AddDots(l, b);
         state.pending.clear();
         for (const Redo& r : redo)
             state.pending.insert(r.c);

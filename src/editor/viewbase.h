@@ -299,6 +299,8 @@ public:
     int DropLineEnd(int x, int y, CBlockObj* block, int pin);
     void UpdateJunctionsAtPin(CConnectLineObj* line, CBlockObj* block, BOOL refresh, int pin);
     void RefreshJunctionMarks(CLineList& lines);
+    // As one call a list would, in turn: the lists' marks change no route.
+    void RefreshJunctionMarks(const std::vector<CLineList*>& lists);
     int FindJunction(CConnectLineObj* line1, CConnectLineObj* line2, CBlockObj* block, int pin);
     // FindJunction of each of others, in turn, with each of lines but itself.
     void FindJunctions(const std::vector<CConnectLineObj*>& others, const std::vector<CConnectLineObj*>& lines,
