@@ -791,10 +791,10 @@ struct CDiagramViewBase::SettleState {
     // ways into them that the connectors placed before keep free.
     std::set<Connection> pending;
     WayIndex ways;
-    // By the last widening: the lines' dots, the blocks' places, the jump
-    // connectors by their pins' x.
+    // By the last widening: the lines' dots, the blocks' places and the
+    // lines, the jump connectors by their pins' x.
     LineDots dots;
-    KeptItems blocks;
+    KeptItems kept;
     std::vector<std::pair<CBlockObj*, int>> connectors;
     void FileWays(CDiagramViewBase& view)
     {
@@ -1759,19 +1759,19 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
 // with its pin's side. cuts: the places from which, on entry, and the cuts,
 // on return; one cut after another, each found in the picture the ones
 // before it moved, in one walk of the blocks and lines.
-// dots: as ShiftLinesFrom's; blocks, where given, keeps the blocks as they
+// dots: as ShiftLinesFrom's; items, where given, keeps the blocks as they
 // then stand and the lines for the round's next widening; connectors, where given, gets
 // each jump connector by its pin's place along the axis as it then stands
 // (a pin's centre moves with its block by whole pixels where it lies beyond 0).
 void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, decltype(SIZE::cx) SIZE::*extent,
                         int margin, std::vector<int>& cuts, int side, int room, Reach& reach,
-                        LineDots* dots = nullptr, KeptItems* blocks = nullptr,
+                        LineDots* dots = nullptr, KeptItems* items = nullptr,
                         std::vector<std::pair<CBlockObj*, int>>* connectors = nullptr)
 {
     // Each block where it stands, and by the place that takes it across:
     // the blocks before the cut are not read again.
     KeptItems own;
-    KeptItems& kept = blocks ? *blocks : own;
+    KeptItems& kept = items ? *items : own;
     BlockPlaces& places = kept.places;
     const auto count = static_cast<size_t>(doc.m_blockList.GetCount());
     // The blocks kept are the document's first ones still: else all are read.
@@ -1871,9 +1871,9 @@ void LowerRows(CDiagramViewBase& view, std::vector<int> ys, int room)
     view.GrowDiagramTo(reach.right, reach.bottom);
 }
 
-// Widens the gap beside x (WidenGapBeside), the lines' dots to dots, the blocks to blocks
-// and the jump connectors to connectors where given (as ShiftFromClearCut's).
-int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots, KeptItems* blocks,
+// Widens the gap beside x (WidenGapBeside), the lines' dots to dots, the blocks and lines
+// to items and the jump connectors to connectors where given (as ShiftFromClearCut's).
+int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots, KeptItems* items,
              std::vector<std::pair<CBlockObj*, int>>* connectors)
 {
     // The cut runs where no block (with its pins) stands across it. Texts
@@ -1881,7 +1881,7 @@ int WidenGap(CDiagramViewBase& view, int x, int side, int room, LineDots* dots, 
     // the room between a gap's lanes and the pins they feed.
     Reach reach;
     std::vector<int> cut{side < 0 ? x : x + 1};
-    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dots, blocks,
+    ShiftFromClearCuts(*view.GetZorelDoc(), &POINT::x, &SIZE::cx, kPinStub, cut, side, room, reach, dots, items,
                        connectors);
     view.GrowDiagramTo(reach.right, reach.bottom);
     return cut.front();
@@ -1932,7 +1932,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
     std::set<Connection> settled;
     int redrawn = 0;
     for (int round = 0; round < kRounds; ++round) {
-        state.blocks.Forget(); // the round's widenings keep them from its first on
+        state.kept.Forget(); // the round's widenings keep them from its first on
         picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
         const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching);
@@ -2043,7 +2043,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
         for (const Redo& r : redo)
             state.pending.insert(r.c);
         state.FileWays(*this);
-        state.blocks.Forget(); // some went
+        state.kept.Forget(); // some went
         for (const Redo& r : redo) {
             if (state.failed)
                 break; // the picture as it came is put back
@@ -2251,14 +2251,14 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             // beyond it moves with its lines.
             state.dots.clear();
             state.connectors.clear();
-            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dots, &state.blocks, &state.connectors);
+            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dots, &state.kept, &state.connectors);
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
                     TrunkClearOfLabels(state.connectors, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
             picture->ForgetTexts(female);
             picture->ForgetTexts(male);
-            picture->AfterWidening(cut, state.room.cx, state.dots, state.blocks.places);
+            picture->AfterWidening(cut, state.room.cx, state.dots, state.kept.places);
             state.ways.Widen(cut, state.room.cx);
         }
         if (!placed) {
