@@ -489,6 +489,9 @@ struct KeptItems {
     size_t kept = 0;
     std::vector<CConnectLineObj*> lines;
     size_t linesKept = 0;
+    // The blocks' spans a cut keeps clear of: a widening's, kept for the next
+    // to fill, not freed and taken again.
+    std::vector<std::pair<int, int>> across;
     void Forget() { kept = linesKept = 0; }
 };
 
@@ -1705,14 +1708,14 @@ int TrunkClearOfLabels(const std::vector<std::pair<CBlockObj*, int>>& connectors
 // The nearest place from `from` on (side < 0: down, else up) that no span
 // (left, right] stands across: each span it meets sends it past the span's
 // end, and every place it passes so is one that span stands across.
-int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
+int CutClear(const std::vector<std::pair<int, int>>& all, int from, int side)
 {
     // Most cuts clear in a step or two: a few walks of the spans find them
     // without putting every span in order.
     for (int cut = from, walks = 0; walks < 4; ++walks) {
         bool across = false;
         int next = cut;
-        for (const auto& [left, right] : spans)
+        for (const auto& [left, right] : all)
             if (left < cut && right >= cut) {
                 across = true;
                 next = side < 0 ? std::min(next, left) : std::max(next, right + 1);
@@ -1722,6 +1725,7 @@ int CutClear(std::vector<std::pair<int, int>> spans, int from, int side)
         cut = next;
     }
     // Those a move the side's way may meet, nearest first.
+    std::vector<std::pair<int, int>> spans = all;
     if (side < 0) {
         std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         int cut = from;
@@ -1778,8 +1782,9 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
     if (kept.kept + 2 > count)
         kept.kept = 0;
     POSITION pos = AfterKept(doc.m_blockList, kept.kept, kept.kept > 0 ? places[kept.kept - 1].block : nullptr);
+    // Grown as it fills, not to each widening's count: two more blocks a
+    // widening would take a new array each time.
     places.resize(kept.kept);
-    places.reserve(count);
     while (pos) {
         auto* b = static_cast<CBlockObj*>(doc.m_blockList.GetNext(pos));
         if (const Kind kind = KindOf(b); kind != Kind::Block) {
@@ -1792,8 +1797,8 @@ void ShiftFromClearCuts(CZorelDoc& doc, decltype(POINT::x) POINT::*along, declty
             places.push_back({b, b->m_ptPos, b->m_size, b->m_ptPos.*along, false, false});
         }
     }
-    std::vector<std::pair<int, int>> across;
-    across.reserve(places.size());
+    std::vector<std::pair<int, int>>& across = kept.across;
+    across.clear();
     for (const BlockPlace& place : places)
         if (!place.connector)
             across.emplace_back(place.across - margin, place.across + place.size.*extent + margin);
