@@ -32,6 +32,7 @@
 #include <optional>
 #include <queue>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -962,14 +963,14 @@ public:
             ++next;
         else
             std::tie(i, fresh) = [&] {
-                const auto [it, added] = m_ownerOf.try_emplace(b, static_cast<uint32_t>(m_owners.size()));
-                return std::make_pair(it->second, added);
+                const auto added = static_cast<uint32_t>(m_owners.size());
+                return m_ownerOf.Add(b, added) ? std::make_pair(added, true) : std::make_pair(*m_ownerOf.Find(b), false);
             }();
         if (fresh) {
             m_owners.push_back({pos, 0});
             m_ownerBlocks.push_back(b);
             m_filed.push_back(m_nFiling);
-            m_ownTexts.push_back(TextsOf(b));
+            m_ownTextsAt.push_back(KeepTexts(TextsOf(b)));
             m_textsForgotten.push_back(false);
             m_sizes.push_back(size);
         } else {
@@ -978,16 +979,16 @@ public:
             // Texts change only where they were forgotten and read again.
             const std::vector<Text>* texts = m_textsForgotten[i] ? &TextsOf(b) : nullptr;
             m_textsForgotten[i] = false;
-            const bool same = o.at.y == pos.y && m_sizes[i] == size && (!texts || *texts == m_ownTexts[i]);
+            const bool same = o.at.y == pos.y && m_sizes[i] == size && (!texts || std::ranges::equal(*texts, OwnTexts(i)));
             o.at = pos;
             if (same)
                 return;
             ++o.version;
             if (texts)
-                m_ownTexts[i] = *texts;
+                m_ownTextsAt[i] = KeepTexts(*texts);
             m_sizes[i] = size;
         }
-        const std::vector<Text>& texts = m_ownTexts[i];
+        const std::span<const Text> texts = OwnTexts(i);
         if (m_bStanding)
             FileToMove(i);
         if (m_blocks.moved)
@@ -1003,15 +1004,28 @@ public:
     {
         CBlockObj* b = m_ownerBlocks[i];
         m_blocks.standing.File(Grow(CRect(CPoint(0, 0), m_sizes[i]), kBodyReach), b, i);
-        for (const Text& t : m_ownTexts[i])
+        for (const Text& t : OwnTexts(i))
             m_texts.standing.File(t.box, {b, t}, i);
+    }
+    // The owner's texts as last kept.
+    std::span<const Text> OwnTexts(uint32_t i) const
+    {
+        const auto [at, count] = m_ownTextsAt[i];
+        return {m_ownTexts.data() + at, count};
+    }
+    // Keeps texts at the end of the owners' texts: where they stand there.
+    std::pair<uint32_t, uint32_t> KeepTexts(const std::vector<Text>& texts)
+    {
+        const auto at = static_cast<uint32_t>(m_ownTexts.size());
+        m_ownTexts.insert(m_ownTexts.end(), texts.begin(), texts.end());
+        return {at, static_cast<uint32_t>(texts.size())};
     }
     // The block's texts go from the cache, to be drawn again when next read.
     void ForgetTexts(const CBlockObj* b)
     {
         m_textCache.erase(b);
-        if (const auto it = m_ownerOf.find(b); it != m_ownerOf.end())
-            m_textsForgotten[it->second] = true;
+        if (const uint32_t* i = m_ownerOf.Find(b))
+            m_textsForgotten[*i] = true;
     }
     // Filed as far out as any test reaches: its clearance, or its pins' stubs.
     void AddBody(CBlockObj* b) { m_blocks.added.File(Grow(BlockArea(b), kBodyReach), b); }
@@ -1489,12 +1503,15 @@ private:
     static constexpr int kBodyReach = std::max(kClear + kMargin, kPinStub);
     // The blocks as last filed: where each stood, when it was found in the
     // document, its texts and its size.
-    std::unordered_map<const CBlockObj*, uint32_t> m_ownerOf;
+    PointerMap<uint32_t> m_ownerOf;
     std::vector<Owner> m_owners;
     std::vector<CBlockObj*> m_ownerBlocks;
     bool m_bStanding = false; // the owners filed to move with their blocks
     std::vector<uint32_t> m_filed;
-    std::vector<std::vector<Text>> m_ownTexts;
+    // Each owner's texts, a stretch of one array: a picture takes no array
+    // for each of its blocks, to free them all again at the next round.
+    std::vector<Text> m_ownTexts;
+    std::vector<std::pair<uint32_t, uint32_t>> m_ownTextsAt; // where in it, how many
     std::vector<bool> m_textsForgotten;
     std::vector<CSize> m_sizes;
     uint32_t m_nFiling = 0;
