@@ -8,6 +8,7 @@
 #include "editor/viewbase.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -82,6 +83,8 @@ struct CDiagramViewBase::CutPassAreas {
         blocksChanged = false;
         filedBlocks = 0;
         blockGrid.Clear();
+        filedAreas.clear();
+        ++refilings;
         for (CObject* o : doc->m_blockList)
             File(static_cast<CBlockObj*>(o));
     }
@@ -136,6 +139,40 @@ struct CDiagramViewBase::CutPassAreas {
     {
         return blockGrid.Any(area, [&](const FiledBlock& b) { return test(b.area); });
     }
+    // Whether a segment's area (a line's stretch grown by 2 across it, as
+    // SegmentArea makes it) meets a block's area grown by 2. A sender's
+    // lines run down one trunk, each a little further: the stretch of each
+    // column (or row) found clear since the blocks were last filed is not
+    // read again, only what a segment adds to it, and the blocks filed
+    // since, against it.
+    bool SegmentCrossesBlocks(const CRect& seg)
+    {
+        const auto meets = [&](const CRect& part) {
+            return AnyBlock(part, [&](const CRect& area) { return Meets(part, Grown(area, 2)); });
+        };
+        const bool vertical = seg.right - seg.left == 4;
+        const long long key = vertical ? 2LL * seg.left : 2LL * seg.top + 1;
+        const int from = vertical ? seg.top : seg.left, to = vertical ? seg.bottom : seg.right;
+        const auto part = [&](int a, int b) {
+            return vertical ? CRect(seg.left, a, seg.right, b) : CRect(a, seg.top, b, seg.bottom);
+        };
+        ClearStretch& known = clearStretches[key];
+        bool kept = known.refilings == refilings;
+        for (; kept && known.seen < filedAreas.size(); ++known.seen)
+            kept = !Meets(part(known.from, known.to), filedAreas[known.seen]);
+        // The stretch found clear must overlap this one; else it starts afresh.
+        if (!kept || known.to < from || known.from > to) {
+            known.refilings = SIZE_MAX; // what it held goes, found clear or not
+            if (meets(seg))
+                return true;
+            known = {from, to, refilings, filedAreas.size()};
+            return false;
+        }
+        if ((from < known.from && meets(part(from, known.from))) || (to > known.to && meets(part(known.to, to))))
+            return true;
+        known.from = std::min(known.from, from), known.to = std::max(known.to, to);
+        return false;
+    }
     // The areas of the segments of listed lines filed near the area, each
     // area once however many lines share it.
     template <class F> void VisitSegments(const CRect& area, F&& visit)
@@ -157,6 +194,7 @@ private:
         // Its class is read once here, not at every search that meets it.
         blockGrid.File(Grown(BlockArea(b), 5), {b, BlockArea(b), PlacementSide(b)}); // the most any test grows it
         ++filedBlocks;
+        filedAreas.push_back(Grown(BlockArea(b), 2));
     }
     void File(CConnectLineObj* l)
     {
@@ -195,6 +233,16 @@ private:
     INT_PTR filedBlocks = 0;
     bool blocksChanged = false;
     CellGrid<FiledBlock> blockGrid{128};
+    // The areas the segment tests meet, of the blocks filed since the grid was last cleared.
+    std::vector<CRect> filedAreas;
+    size_t refilings = 0;
+    // Of a column (or row) of segments, the stretch along it that meets no
+    // block, as the grid stood after that many refilings and filings since.
+    struct ClearStretch {
+        int from = 0, to = 0;
+        size_t refilings = SIZE_MAX, seen = 0;
+    };
+    std::unordered_map<long long, ClearStretch> clearStretches; // by column 2x, row 2y + 1
     std::vector<CConnectLineObj*> lines;
     std::vector<bool> alive;
     std::unordered_map<const CConnectLineObj*, int> itemOf; // of the lines listed
@@ -547,7 +595,7 @@ int CDiagramViewBase::CutLinesCrossingBlocks()
                 continue;
             // A line across the diagram meets many blocks' cells: the first block it crosses will do.
             if (byPlace)
-                crosses = byPlace->AnyBlock(seg, [&](const CRect& area) { return Meets(seg, Grown(area, 2)); });
+                crosses = byPlace->SegmentCrossesBlocks(seg);
             else
                 crosses = std::any_of(areas.begin(), areas.end(), [&seg](const CRect& a) { return Meets(seg, a); });
         }

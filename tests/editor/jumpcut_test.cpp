@@ -5,6 +5,8 @@
 #include "editor_fixture.h"
 #include "invariants.h"
 
+#include <algorithm>
+#include <climits>
 #include <random>
 
 namespace {
@@ -334,6 +336,51 @@ TEST_F(JumpCutTest, LinesThatCrossABlockAreCutAndTheOthersStay)
     const std::vector<BYTE> after = p.doc->StoreProgram();
     view.CutLinesCrossingBlocks();
     EXPECT_EQ(p.doc->StoreProgram(), after) << "short lines beside their pins cross nothing";
+}
+
+// With the document's line index, the lines are tested by place: a source's
+// lines run down one column, each further, and one that reaches a block is
+// cut however far the column was found clear for the others.
+TEST_F(JumpCutTest, OfLinesDownOneColumnThoseThatReachABlockAreCut)
+{
+    auto doc = NewDoc();
+    doc->m_rectDiagram = CRect(0, 0, 800, 600);
+    auto* source = Place(doc.get(), new CBlockIn(600), 100, 160, 82);
+    CBlockObj* sinks[3] = {Place(doc.get(), new CBlockLogic(300), 9000, 420, 140, 40),
+                           Place(doc.get(), new CBlockLogic(300), 9001, 420, 260, 40),
+                           Place(doc.get(), new CBlockLogic(300), 9002, 420, 500, 40)};
+    TestView view(doc.get());
+    view.m_sizeScroll = CSize(800, 600);
+    const CPoint out = PinAt(doc.get(), source, BLOCK_FIRST_OUTPUT);
+    std::vector<CConnectLineObj*> lines;
+    for (CBlockObj* sink : sinks) {
+        const CPoint in = PinAt(doc.get(), sink, 0);
+        lines.push_back(view.CreateConnection(in.x, in.y, sink, 0, out.x, out.y, source, BLOCK_FIRST_OUTPUT));
+        ASSERT_TRUE(lines.back());
+    }
+    // The column the lines turn down, between the second sink's row and the third's.
+    int column = INT_MIN;
+    const auto& route = lines[2]->m_route.Vector();
+    for (size_t i = 0; i + 1 < route.size(); ++i)
+        if (route[i].x == route[i + 1].x && route[i].y != route[i + 1].y)
+            column = route[i].x;
+    ASSERT_NE(column, INT_MIN);
+    for (CConnectLineObj* l : {lines[0], lines[1]})
+        ASSERT_TRUE(std::any_of(l->m_route.Vector().begin(), l->m_route.Vector().end(),
+                                [&](const CPoint& p) { return p.x == column; }));
+    Place(doc.get(), new CBlockLogic(304), 9003, column - 12, 380, 20);
+    {
+        const CLinePinIndex pins(doc.get());
+        view.CutLinesCrossingBlocks();
+    }
+    EXPECT_TRUE(doc->FindLine(lines[0]));
+    EXPECT_TRUE(doc->FindLine(lines[1]));
+    EXPECT_EQ(sinks[0]->m_nSource[0], 100);
+    EXPECT_EQ(sinks[1]->m_nSource[0], 100);
+    EXPECT_EQ(doc->m_lineList.GetCount(), 4);
+    ASSERT_TRUE(Find<CBlockFemale>(doc.get()));
+    EXPECT_EQ(sinks[2]->m_nSource[0], Find<CBlockFemale>(doc.get())->m_nNumber);
+    ExpectSound(doc.get(), view);
 }
 
 } // namespace
