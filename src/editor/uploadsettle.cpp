@@ -167,6 +167,7 @@ public:
                     group = lineAndSource;
                 }
                 (list < 2 && Long(s) ? g->longs : g->runs).push_back(s);
+                g->right = std::max(g->right, static_cast<int>(s.b.x));
             }
         }
     }
@@ -229,6 +230,12 @@ public:
                     it->at += room;
                 for (uint32_t k = it->first; k != kNone; k = lines->groups[k].next) {
                     Group& g = lines->groups[k];
+                    // A group that ends before the cut keeps its segments where they are.
+                    if (g.right < cut) {
+                        readSources(g);
+                        continue;
+                    }
+                    g.right += room;
                     for (Segment& t : g.longs)
                         shift(t);
                     auto from = unmoved == INT_MIN ? g.runs.begin()
@@ -298,6 +305,7 @@ private:
         std::vector<Segment> longs;
         int mayChange = -1; // whether its segments' source may read otherwise: once found, of its source's kind
         uint32_t next = kNone; // its line's next group
+        int right = INT_MIN; // where the farthest right of its segments ends
     };
     // The lines by where they run, each by its first group, a line's groups
     // chained in the order they came. The groups lie in one array, those
@@ -331,6 +339,7 @@ private:
         if (it == lines.spots.end() || it->at != at)
             it = lines.spots.insert(it, Spot{at, kNone});
         Group& g = lines.Of(*it, s.source);
+        g.right = std::max(g.right, static_cast<int>(s.b.x));
         if (isLong) {
             g.longs.push_back(s);
             return;
