@@ -1073,7 +1073,8 @@ public:
     {
         Connects(l);
         const CBlockObj* source = SourceOf(l);
-        for (const Segment& s : SegmentsOf(l->m_route.Vector(), l, source))
+        SegmentsOf(l->m_route.Vector(), l, source, &m_lineSegments);
+        for (const Segment& s : m_lineSegments)
             if (segments)
                 segments->push_back(s);
             else
@@ -1527,6 +1528,7 @@ private:
     FiledItems<CBlockObj*> m_blocks{m_owners};
     FiledItems<std::pair<const CBlockObj*, Text>> m_texts{m_owners};
     AxisIndex m_segments;
+    std::vector<Segment> m_lineSegments; // a line's, as AddLine last read them: one array for every line
     CellGrid<Dot> m_dots{32};
     PointerMap<bool> m_gone;
     // Lines into connectors filed and items gone, and the count of those and
