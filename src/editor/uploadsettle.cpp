@@ -1966,6 +1966,9 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
     int redrawn = 0;
     for (int round = 0; round < kRounds; ++round) {
         state.kept.Forget(); // the round's widenings keep them from its first on
+        // The last round's picture goes first: the new one takes its room,
+        // not as much again.
+        picture.reset();
         picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
         const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching);
