@@ -1673,13 +1673,14 @@ void ShiftLines(const std::vector<CConnectLineObj*>& lines, const Shift& shift, 
 void ShiftLinesFrom(const std::vector<CConnectLineObj*>& lines, decltype(POINT::x) POINT::*axis,
                     const std::vector<int>& cuts, int room, Reach& reach, LineDots* dots)
 {
-    // A widening's one cut, each point tested once against it.
-    if (cuts.size() == 1) {
+    // A widening's one cut, each point tested once against it: an unset
+    // mark lies before any cut beyond it, and needs no test of its own.
+    if (cuts.size() == 1 && cuts.front() > JUNCTION_UNSET) {
         const int cut = cuts.front();
         ShiftLines(
             lines,
             [axis, cut, room](CPoint& p) {
-                if (p.*axis >= cut && p.*axis != JUNCTION_UNSET)
+                if (p.*axis >= cut)
                     p.*axis += room;
             },
             reach, dots);
