@@ -973,7 +973,8 @@ public:
         else
             std::tie(i, fresh) = [&] {
                 const auto added = static_cast<uint32_t>(m_owners.size());
-                return m_ownerOf.Add(b, added) ? std::make_pair(added, true) : std::make_pair(*m_ownerOf.Find(b), false);
+                return m_ownerOf.Add(b, added) ? std::make_pair(added, true)
+                                               : std::make_pair(*m_ownerOf.Find(b), false);
             }();
         if (fresh) {
             m_owners.push_back({pos, 0});
@@ -988,7 +989,8 @@ public:
             // Texts change only where they were forgotten and read again.
             const std::vector<Text>* texts = m_textsForgotten[i] ? &TextsOf(b) : nullptr;
             m_textsForgotten[i] = false;
-            const bool same = o.at.y == pos.y && m_sizes[i] == size && (!texts || std::ranges::equal(*texts, OwnTexts(i)));
+            const bool same =
+                o.at.y == pos.y && m_sizes[i] == size && (!texts || std::ranges::equal(*texts, OwnTexts(i)));
             o.at = pos;
             if (same)
                 return;
