@@ -1581,8 +1581,18 @@ bool MakesBar(const CConnectLineObj* line, const std::vector<CConnectLineObj*>& 
     };
     if (added.empty() || dotsOf(line, merges))
         return !added.empty();
-    if (read.read)
-        return std::any_of(read.dots.begin(), read.dots.end(), merges);
+    if (read.read) {
+        // Most of the pin's dots lie far from all the added ones.
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        for (const CPoint& d : added)
+            left = std::min(left, d.x), top = std::min(top, d.y), right = std::max(right, d.x),
+            bottom = std::max(bottom, d.y);
+        const int reach = JUNCTION_DOT_REACH;
+        return std::any_of(read.dots.begin(), read.dots.end(), [&](const CPoint& e) {
+            return e.x >= left - reach && e.x <= right + reach && e.y >= top - reach && e.y <= bottom + reach &&
+                   merges(e);
+        });
+    }
     bool bar = false;
     ForEachLineAhead(atPin, [&](const CConnectLineObj* other) {
         bar = bar || (other != line && dotsOf(other, merges));
