@@ -465,11 +465,27 @@ void CDiagramViewBase::FindJunctions(const std::vector<CConnectLineObj*>& others
     given.reserve(lines.size());
     for (CConnectLineObj* l : lines)
         given.push_back(ReadFromPin(l, block, pin));
+    // Each other line's marks stand once it is read: only it and the given
+    // ones are marked at its turn.
+    JunctionDots* dots =
+        m_pJunctionDots && m_pJunctionDots->block == block && m_pJunctionDots->pin == pin && lines.size() == 1
+            ? m_pJunctionDots
+            : nullptr;
+    if (dots) {
+        dots->dots.clear();
+        dots->read = true;
+    }
     ForEachLineAhead(others, [&](CConnectLineObj* other) {
         const FromPin r1 = ReadFromPin(other, block, pin);
         for (const FromPin& r2 : given)
             if (r2.line != other)
                 MarkParting(r1, r2, m_pJunctionJournal);
+        if (dots && other != lines.front()) {
+            const CPoint* marks = other->m_junctions.GetData();
+            for (INT_PTR j = 0, n = std::min(other->m_junctions.GetSize(), r1.size); j < n; ++j)
+                if (IsJunctionSet(marks[j]))
+                    dots->dots.push_back(r1.points[j]);
+        }
     });
 }
 

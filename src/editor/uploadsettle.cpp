@@ -1583,9 +1583,10 @@ const std::vector<std::pair<int, int>>& Tries(int rows)
 
 // Does the new line, or a dot it gave another line at its pin (the marks
 // its making changed), put a dot within a dot's width of another? Drawn,
-// the two merge into one bar.
+// the two merge into one bar. The other lines' dots are read from read
+// where the making listed them.
 bool MakesBar(const CConnectLineObj* line, const std::vector<CConnectLineObj*>& atPin,
-              const std::vector<CDiagramViewBase::JunctionChange>& changed)
+              const std::vector<CDiagramViewBase::JunctionChange>& changed, const CDiagramViewBase::JunctionDots& read)
 {
     const auto dotsOf = [](const CConnectLineObj* l, auto&& f) {
         for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
@@ -1613,6 +1614,18 @@ bool MakesBar(const CConnectLineObj* line, const std::vector<CConnectLineObj*>& 
     };
     if (added.empty() || dotsOf(line, merges))
         return !added.empty();
+    if (read.read) {
+        // Most of the pin's dots lie far from all the added ones.
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        for (const CPoint& d : added)
+            left = std::min(left, d.x), top = std::min(top, d.y), right = std::max(right, d.x),
+            bottom = std::max(bottom, d.y);
+        const int reach = JUNCTION_DOT_REACH;
+        return std::any_of(read.dots.begin(), read.dots.end(), [&](const CPoint& e) {
+            return e.x >= left - reach && e.x <= right + reach && e.y >= top - reach && e.y <= bottom + reach &&
+                   merges(e);
+        });
+    }
     bool bar = false;
     ForEachLineAhead(atPin, [&](const CConnectLineObj* other) {
         bar = bar || (other != line && dotsOf(other, merges));
@@ -2218,6 +2231,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             const std::vector<std::pair<int, int>>& tries = Tries(e.side > 0 ? kSenderRows : kReceiverRows);
             size_t& from = picture->FirstTry(e.end, e.endPin);
             SegmentChecks known; // while the connector stands where it did
+            JunctionDots dots{e.end, e.endPin, false, {}};
             for (size_t k = from; k < tries.size(); ++k) {
                 const auto [reach, dy] = tries[k];
                 const CPoint pos = at(reach, dy);
@@ -2245,8 +2259,11 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 // back if it goes again.
                 std::vector<JunctionChange> changed;
                 m_pJunctionJournal = &changed;
+                dots.read = false;
+                m_pJunctionDots = apart ? &dots : nullptr;
                 CConnectLineObj* l = CreateConnection(p.x, p.y, e.end, e.endPin, q.x, q.y, e.connector, e.ownPin);
                 m_pJunctionJournal = nullptr;
+                m_pJunctionDots = nullptr;
                 m_laneRoute.clear();
                 if (!l)
                     continue;
@@ -2255,13 +2272,13 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 // merges with another into a bar.
                 const auto makesBar = [&] {
                     if (const auto* atPin = doc->IndexedLinesAtPin(e.end, e.endPin))
-                        return MakesBar(l, *atPin, changed);
+                        return MakesBar(l, *atPin, changed, dots);
                     CLineList listed; // without the pass's index
                     GetLinesAtPin(listed, e.end, e.endPin);
                     std::vector<CConnectLineObj*> atPin;
                     for (CConnectLineObj* other : listed)
                         atPin.push_back(other);
-                    return MakesBar(l, atPin, changed);
+                    return MakesBar(l, atPin, changed, dots);
                 };
                 if (!picture->RouteFree(e.connector, e.end, l->m_route.Vector(), source) ||
                     !picture->DotsClear({l}, source) || (apart && makesBar())) {

@@ -587,6 +587,17 @@ public:
         INT_PTR size; // of the marks before
     };
     std::vector<JunctionChange>* m_pJunctionJournal = nullptr;
+    // While a caller holds one, FindJunctions reading one line against the
+    // others at the pin lists where the others stand marked once read (the
+    // route points of their dots): a caller that looks for dots near the new
+    // ones need not walk hundreds of lines again.
+    struct JunctionDots {
+        const CBlockObj* block;
+        int pin;
+        bool read = false;
+        std::vector<CPoint> dots;
+    };
+    JunctionDots* m_pJunctionDots = nullptr;
     // While the cuts run with the document's line index: the blocks and line
     // segments by place, so that a cut looks only at its neighbourhood.
     struct CutPassAreas;

@@ -647,20 +647,40 @@ TEST_F(ConnectTest, AJournalOfTheMarksALineMadePutsTheOthersBackAsTheyWere)
         EXPECT_EQ(before[k]->m_junctions.Vector(), marks[k]) << "line " << k;
 }
 
+// Lines made directly at one output pin of a block, outside the document.
+class PinLinesTest : public ConnectTest {
+protected:
+    void SetUp() override
+    {
+        src = Add(doc.get(), 300, 100, 100);
+        ASSERT_TRUE(src);
+        o = Pin(doc.get(), src, pin);
+    }
+    // From the pin along the route, or stored from its far end, with those marks.
+    std::unique_ptr<CConnectLineObj> AtPin(std::vector<CPoint> route, bool fromEnd, std::vector<CPoint> marks)
+    {
+        auto line = std::make_unique<CConnectLineObj>();
+        line->m_route.Vector() = std::move(route);
+        (fromEnd ? line->m_pBlock2 : line->m_pBlock1) = src;
+        (fromEnd ? line->m_nPin2 : line->m_nPin1) = pin;
+        line->m_junctions.Vector() = std::move(marks);
+        return line;
+    }
+    std::unique_ptr<CZorelDoc> doc = NewDoc();
+    TestView view{doc.get()};
+    const int pin = BLOCK_FIRST_OUTPUT;
+    CBlockObj* src = nullptr;
+    CPoint o;
+};
+
 // Lines moved at a pin of many, their marks reset in turn and read again:
 // found by step and place along the routes, the marks of every line come
 // out as the pairs read in those turns leave them. Trunks run both ways
 // from shared points, some steps have no length, some routes are stored
 // from their far end, and some lines that stayed have marks short of their
 // route.
-TEST_F(ConnectTest, TheMarksOfLinesMovedAtAPinAreThoseTheirPairsLeaveReadInTurn)
+TEST_F(PinLinesTest, TheMarksOfLinesMovedAtAPinAreThoseTheirPairsLeaveReadInTurn)
 {
-    auto doc = NewDoc();
-    TestView view(doc.get());
-    CBlockObj* src = Add(doc.get(), 300, 100, 100);
-    ASSERT_TRUE(src);
-    const int pin = BLOCK_FIRST_OUTPUT;
-    const CPoint o = Pin(doc.get(), src, pin);
     std::mt19937 rng(7);
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     struct Made {
@@ -689,11 +709,7 @@ TEST_F(ConnectTest, TheMarksOfLinesMovedAtAPinAreThoseTheirPairsLeaveReadInTurn)
         std::vector<std::unique_ptr<CConnectLineObj>> owned;
         std::vector<CConnectLineObj*> all, moved, stayed, lines;
         for (size_t i = 0; i < made.size(); ++i) {
-            auto line = std::make_unique<CConnectLineObj>();
-            line->m_route.Vector() = made[i].route;
-            (made[i].fromEnd ? line->m_pBlock2 : line->m_pBlock1) = src;
-            (made[i].fromEnd ? line->m_nPin2 : line->m_nPin1) = pin;
-            line->m_junctions.Vector() = made[i].marks;
+            auto line = AtPin(made[i].route, made[i].fromEnd, made[i].marks);
             all.push_back(line.get());
             (i % 2 == 0 ? moved : stayed).push_back(line.get());
             owned.push_back(std::move(line));
@@ -726,6 +742,48 @@ TEST_F(ConnectTest, TheMarksOfLinesMovedAtAPinAreThoseTheirPairsLeaveReadInTurn)
         dots += std::count_if(want[i].begin(), want[i].end(), [](const CPoint& p) { return IsJunctionSet(p); });
     }
     EXPECT_GT(dots, 30u);
+}
+
+// A line read against the others at its pin, with a caller's list asked
+// for that pin: the list holds the others' dots as the reading leaves them
+// (the marks it gave them too, none of the line's own), in their order; a
+// list asked for another pin stays unread.
+TEST_F(PinLinesTest, ALineReadAtAPinListsTheOthersDotsAsTheReadingLeavesThem)
+{
+    std::vector<std::unique_ptr<CConnectLineObj>> owned;
+    std::vector<CConnectLineObj*> all;
+    for (int dy : {60, 120, -60, 90}) {
+        auto line = AtPin({o, {o.x + 10, o.y}, {o.x + 10, o.y + dy}, {o.x + 60, o.y + dy}}, false, {});
+        CDiagramViewBase::ResetJunctionMarks(line.get());
+        all.push_back(line.get());
+        owned.push_back(std::move(line));
+    }
+    for (size_t k = 0; k + 1 < all.size(); ++k)
+        for (size_t j = k + 1; j + 1 < all.size(); ++j)
+            view.FindJunction(all[k], all[j], src, pin);
+    CConnectLineObj* added = all.back();
+    const auto walk = [&] {
+        std::vector<CPoint> dots;
+        for (CConnectLineObj* l : all)
+            for (INT_PTR j = 0; l != added && j < l->m_junctions.GetSize(); ++j)
+                if (IsJunctionSet(l->m_junctions[j]))
+                    dots.push_back(l->m_route[j]);
+        return dots;
+    };
+    const std::vector<CPoint> before = walk();
+
+    CDiagramViewBase::JunctionDots here{src, pin, false, {}}, elsewhere{src, pin + 1, false, {}};
+    view.m_pJunctionDots = &here;
+    view.FindJunctions(all, {added}, src, pin);
+    EXPECT_TRUE(here.read);
+    EXPECT_EQ(here.dots, walk());
+    EXPECT_NE(walk(), before); // the reading gave the others dots
+    EXPECT_TRUE(std::any_of(added->m_junctions.Vector().begin(), added->m_junctions.Vector().end(),
+                            [](const CPoint& p) { return IsJunctionSet(p); }));
+    view.m_pJunctionDots = &elsewhere;
+    view.FindJunctions(all, {added}, src, pin);
+    view.m_pJunctionDots = nullptr;
+    EXPECT_FALSE(elsewhere.read);
 }
 
 // The lines into a block, one per source; and the lines a selected block
