@@ -766,6 +766,66 @@ public:
     CellGrid<T> added{32};
     bool moved = false;
 };
+
+// Are the two the same connection, or both none?
+bool Same(const std::optional<Connection>& a, const std::optional<Connection>& b)
+{
+    return a.has_value() == b.has_value() && (!a || (a->consumer == b->consumer && a->pin == b->pin));
+}
+
+// Which lines found nothing at the last reading of the lines, and what they
+// read by: a line that stands as it did, with nothing that stood near it
+// changed, finds nothing again. A round that only draws a few connections
+// again reads the few lines near them.
+struct LineReads {
+    static constexpr int kReach = 24; // beyond what any check of a line reads around it
+    static constexpr size_t kMostChanges = 256; // more, and every line is read again
+    static constexpr size_t kMostRedone = 16;    // found more, and the next reading is not helped
+    struct Line {
+        std::vector<CPoint> route, marks;
+        CBlockObj *block1, *block2;
+        int pin1, pin2;
+        const CBlockObj* source;
+        std::optional<Connection> mine;
+        bool mineNew;
+        bool clean; // every check made, and none found a misreading
+        uint32_t reading;
+        bool Holds(const CConnectLineObj* l, const CBlockObj* src, const std::optional<Connection>& c, bool isNew) const
+        {
+            return block1 == l->m_pBlock1 && block2 == l->m_pBlock2 && pin1 == l->m_nPin1 && pin2 == l->m_nPin2 &&
+                   source == src && mineNew == isNew && Same(mine, c) && route == l->m_route.Vector() &&
+                   marks == l->m_junctions.Vector();
+        }
+    };
+    struct Block {
+        CPoint at;
+        CSize size;
+        int number, type, inputs, outputs;
+        const CRuntimeClass* kind;
+        std::vector<Text> texts; // relative to it
+        std::optional<Connection> carries; // a jump connector's
+        CRect reach; // its body, pins' stubs and texts, grown by kReach
+        uint32_t reading;
+        bool Holds(const CBlockObj* b, const std::vector<Text>* now, const std::optional<Connection>& c) const
+        {
+            return at == b->m_ptPos && size == b->m_size && number == b->m_nNumber && type == b->m_nType &&
+                   inputs == b->m_nInputs && outputs == b->m_nOutputs && kind == b->GetRuntimeClass() &&
+                   (now ? texts == *now : texts.empty()) && Same(carries, c);
+        }
+    };
+    static CRect Bounds(const std::vector<CPoint>& route)
+    {
+        CRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (const CPoint& p : route)
+            r = CRect(std::min<int>(r.left, p.x), std::min<int>(r.top, p.y), std::max<int>(r.right, p.x),
+                      std::max<int>(r.bottom, p.y));
+        return r;
+    }
+    std::unordered_map<const CConnectLineObj*, Line> lines;
+    std::unordered_map<const CBlockObj*, Block> blocks;
+    uint32_t reading = 0;
+    bool kept = false; // a reading of every line is kept
+};
 } // namespace
 
 // The picture the pass reads: blocks, texts, line segments and dots by place,
@@ -804,6 +864,7 @@ struct CDiagramViewBase::SettleState {
         ways.File(pins);
     }
     std::vector<std::pair<Connection, CPoint>> pins; // the ways' pins as last filed
+    LineReads reads;
 };
 
 class CDiagramViewBase::SettlePicture {
@@ -1068,18 +1129,24 @@ public:
 
     // Whatever misreads, as the connections to draw again; texts of two
     // blocks that are no connectors over each other go to apart.
+    // reads: what the lines found at the last reading, read again only where
+    // the picture changed since.
     std::set<Connection> Misreads(const std::set<Connection>& settled,
                                   std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* apart = nullptr,
-                                  std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* touching = nullptr) const
+                                  std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* touching = nullptr,
+                                  LineReads* reads = nullptr) const
     {
         // The same connection misreads many times over: gathered at its
         // first finding alone, then put in order once, the first of each
         // kept as a set keeps it.
         std::vector<Connection> found;
         std::unordered_map<const CBlockObj*, uint32_t> pinsFound;
+        char* lineClean = nullptr; // the line read now found nothing
         const auto redo = [&](std::optional<Connection> c) {
             if (!c)
                 return;
+            if (lineClean)
+                *lineClean = false;
             if (c->pin >= 0 && c->pin < 32) {
                 uint32_t& pins = pinsFound[c->consumer];
                 if (pins & 1u << c->pin)
@@ -1198,6 +1265,13 @@ public:
         // the next round reads it afresh: its lines are read there.
         if ((apart && !apart->empty()) || (touching && !touching->empty()))
             return {found.begin(), found.end()};
+        const std::vector<CRect> changed = reads && reads->kept ? Changes(*reads, drawnBy) : std::vector<CRect>{};
+        const bool again = reads && reads->kept && changed.size() <= LineReads::kMostChanges;
+        // Whether each line, in the document's order, found nothing: room
+        // for all, so that the flag of the line being read stays put.
+        std::vector<char> clean;
+        if (reads)
+            clean.reserve(static_cast<size_t>(m_doc.m_lineList.GetCount()));
         std::vector<Segment> segments;
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
@@ -1211,8 +1285,32 @@ public:
             const bool mineNew = drawnLine.second;
             const auto mineKnown = [&] { return !mine || known(*mine); };
             const auto mineOnly = [&] { return !mineNew && mineKnown(); };
+            // A line that found nothing and stands as it did (Changes
+            // marked it read now) is read again only where it runs near
+            // a change: elsewhere it finds nothing again.
+            bool nearOnly = false;
+            if (again) {
+                const auto it = reads->lines.find(l);
+                nearOnly = it != reads->lines.end() && it->second.reading == reads->reading && it->second.clean;
+                if (nearOnly && !Near(it->second.route, changed)) {
+                    clean.push_back(true);
+                    continue;
+                }
+            }
+            const auto unchanged = [&](const CRect& r) { return nearOnly && !MeetsAny(r, changed); };
+            if (reads) {
+                clean.push_back(true);
+                lineClean = &clean.back();
+            }
+            // A check not made leaves the line's reading unfinished.
+            const auto unread = [&] {
+                if (lineClean && mine)
+                    *lineClean = false;
+            };
             SegmentsOf(l->m_route.Vector(), l, source, &segments);
             for (const Segment& s : segments) {
+                if (unchanged(CRect(s.a, s.b)))
+                    continue;
                 const CRect run(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
                 // Through another block or across its pins' stubs; through
                 // the body of its own block too.
@@ -1231,6 +1329,7 @@ public:
                 // A long vertical run reads what stands across its column.
                 const bool down = !s.Horizontal() && s.b.y - s.a.y > kLongRun && !m_blocks.moved;
                 if (mineOnly()) {
+                    unread();
                 } else if (down) {
                     across(blockColumns, m_blocks.first, s.a.x, [](const CBlockObj* b) { return Stubs(b); })
                         .Visit(s.a.y, s.b.y, throughBlock);
@@ -1238,7 +1337,9 @@ public:
                 } else {
                     m_blocks.Any(run, throughBlock);
                 }
-                if (!mineKnown() && PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
+                if (mineKnown())
+                    unread();
+                else if (PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
                     redo(mine);
                 // Through a text, its own block's label too, but one its
                 // block draws over the line's own pin.
@@ -1265,7 +1366,9 @@ public:
                 } else if (m_bLabels) {
                     m_texts.Any(run, strikesText);
                 }
-                if (!mineOnly())
+                if (mineOnly())
+                    unread();
+                else
                     m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
                         if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
                             either(t.line, l);
@@ -1276,18 +1379,167 @@ public:
                 if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
+                if (unchanged(CRect(dot, dot)))
+                    continue;
                 m_segments.AnyOther(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), source, [&](const Segment& t) {
                     if (t.source != source && !IsGone(t.line) && Distance(dot, t) <= JUNCTION_DOT_REACH)
                         either(l, t.line);
                     return false;
                 });
             }
+            lineClean = nullptr;
         }
+        // A reading that found many draws as many again: the next reads
+        // most lines afresh. One that found none is the last.
+        if (reads && (reads->kept = !found.empty() && found.size() <= LineReads::kMostRedone))
+            Keep(*reads, drawnBy, clean);
         std::stable_sort(found.begin(), found.end());
         std::set<Connection> out;
         for (const Connection& c : found)
             out.emplace_hint(out.end(), c);
         return out;
+    }
+
+    // Where the picture changed since the lines were last read (each area
+    // grown by what a line's checks read around it): the blocks and lines
+    // that came, went or changed, as they stood then and stand now.
+    template <class D> std::vector<CRect> Changes(LineReads& reads, D&& drawnBy) const
+    {
+        std::vector<CRect> changed;
+        const uint32_t reading = ++reads.reading;
+        EachBlockAsItStands([&](const CBlockObj* b, const std::vector<Text>* texts,
+                                const std::optional<Connection>& carries) {
+            const auto it = reads.blocks.find(b);
+            if (it != reads.blocks.end()) {
+                it->second.reading = reading;
+                if (it->second.Holds(b, texts, carries))
+                    return false;
+                changed.push_back(it->second.reach);
+            }
+            changed.push_back(Reach(b, texts));
+            return changed.size() > LineReads::kMostChanges;
+        });
+        if (changed.size() > LineReads::kMostChanges)
+            return changed;
+        for (const auto& [b, last] : reads.blocks)
+            if (last.reading != reading)
+                changed.push_back(last.reach);
+        // The lines: those read last that stand no more as they did, or
+        // are gone (those that hold are marked as read now). Past the most
+        // changes every line is read again.
+        if (changed.size() > LineReads::kMostChanges)
+            return changed;
+        for (CObject* o : m_doc.m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const auto it = reads.lines.find(l);
+            const auto& [mine, mineNew] = drawnBy(l);
+            if (it != reads.lines.end()) {
+                if (it->second.Holds(l, SourceOf(l), mine, mineNew)) {
+                    it->second.reading = reading;
+                    continue;
+                }
+                it->second.reading = reading;
+                it->second.clean = false;
+                AddStretches(it->second.route, changed);
+            }
+            AddStretches(l->m_route.Vector(), changed);
+        }
+        for (const auto& [l, last] : reads.lines)
+            if (last.reading != reading)
+                AddStretches(last.route, changed);
+        return changed;
+    }
+    // Each block of the document with its texts as drawn (none where not
+    // drawn yet) and, a jump connector, the connection it carries: until f
+    // says to stop.
+    template <class F> void EachBlockAsItStands(F&& f) const
+    {
+        for (CObject* o : m_doc.m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            const auto t = m_textCache.find(b);
+            if (f(b, t == m_textCache.end() ? nullptr : &t->second,
+                  IsJumpConnector(b) ? ConnectionOf(b) : std::nullopt))
+                return;
+        }
+    }
+    // The block's body, pins' stubs and texts, grown by what a line's checks read around them.
+    static CRect Reach(const CBlockObj* b, const std::vector<Text>* texts)
+    {
+        CRect reach = Stubs(b);
+        if (texts)
+            for (Text text : *texts) {
+                text.box.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
+                reach = CRect(std::min(reach.left, text.box.left), std::min(reach.top, text.box.top),
+                              std::max(reach.right, text.box.right), std::max(reach.bottom, text.box.bottom));
+            }
+        return Grow(reach, LineReads::kReach);
+    }
+    // Keeps the blocks and lines as they stand, each line with whether it
+    // found nothing (clean, in the document's order): the next reading
+    // reads again only where they changed.
+    template <class D> void Keep(LineReads& reads, D&& drawnBy, const std::vector<char>& clean) const
+    {
+        const uint32_t reading = ++reads.reading;
+        EachBlockAsItStands([&](const CBlockObj* b, const std::vector<Text>* texts,
+                                const std::optional<Connection>& carries) {
+            auto [it, fresh] = reads.blocks.try_emplace(b);
+            LineReads::Block& last = it->second;
+            last.reading = reading;
+            if (fresh || !last.Holds(b, texts, carries))
+                last = {b->m_ptPos, b->m_size, b->m_nNumber, b->m_nType, b->m_nInputs, b->m_nOutputs,
+                        b->GetRuntimeClass(), texts ? *texts : std::vector<Text>{}, carries, Reach(b, texts), reading};
+            return false;
+        });
+        std::erase_if(reads.blocks, [&](const auto& e) { return e.second.reading != reading; });
+        size_t i = 0;
+        for (CObject* o : m_doc.m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const auto& [mine, mineNew] = drawnBy(l);
+            LineReads::Line& last = reads.lines[l];
+            last.route = l->m_route.Vector();
+            last.marks = l->m_junctions.Vector();
+            last.block1 = l->m_pBlock1, last.block2 = l->m_pBlock2;
+            last.pin1 = l->m_nPin1, last.pin2 = l->m_nPin2;
+            last.source = SourceOf(l);
+            last.mine = mine, last.mineNew = mineNew;
+            last.clean = clean[i++];
+            last.reading = reading;
+        }
+        std::erase_if(reads.lines, [&](const auto& e) { return e.second.reading != reading; });
+    }
+    static bool Meet(const CRect& a, const CRect& b)
+    {
+        return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    }
+    // The route's stretches (or its one point), each as a rectangle.
+    template <class F> static bool AnyStretch(const std::vector<CPoint>& route, F&& test)
+    {
+        for (size_t i = 0; i < route.size(); ++i) {
+            const CPoint p = route[i], q = route[std::min(i + 1, route.size() - 1)];
+            if (test(CRect(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y))))
+                return true;
+            if (i + 2 >= route.size())
+                break;
+        }
+        return false;
+    }
+    static bool MeetsAny(const CRect& r, const std::vector<CRect>& areas)
+    {
+        return std::any_of(areas.begin(), areas.end(), [&](const CRect& a) { return Meet(a, r); });
+    }
+    // Does a stretch of the route meet an area? Only where one meets its bounds are they read.
+    static bool Near(const std::vector<CPoint>& route, const std::vector<CRect>& areas)
+    {
+        return MeetsAny(LineReads::Bounds(route), areas) &&
+               AnyStretch(route, [&](const CRect& r) { return MeetsAny(r, areas); });
+    }
+    // The route's stretches grown by what a line's checks read around them.
+    static void AddStretches(const std::vector<CPoint>& route, std::vector<CRect>& areas)
+    {
+        AnyStretch(route, [&](const CRect& r) {
+            areas.push_back(Grow(r, LineReads::kReach));
+            return false;
+        });
     }
 
     // The source whose signal a jump connector carries (none while it has no line).
@@ -1935,7 +2187,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
         state.kept.Forget(); // the round's widenings keep them from its first on
         picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
-        const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching);
+        const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching, &state.reads);
         left = bad.size() + apart.size() + touching.size();
         // Texts of blocks that stand apart across x part as their gap
         // widens; of blocks above each other, as the rows from the lower

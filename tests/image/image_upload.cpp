@@ -2335,6 +2335,23 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
     }
 }
 
+// A settle that ends with every connection reading right leaves nothing for
+// another to draw again: its last rounds, which read again only the lines
+// near what the round before drew, miss no line that misreads now (seed
+// 124 ends on such a round).
+TEST_F(ImageUpload, ASettledUploadSettlesAgainToNothing)
+{
+    std::mt19937 rng(124);
+    std::vector<int> kinds = kDecodedKinds;
+    for (int k : upload_kinds::FunctionKinds(0x5388))
+        kinds.push_back(k);
+    std::shuffle(kinds.begin(), kinds.end(), rng);
+    auto back = Upload(Generate(0x5388, kinds, rng).get());
+    ASSERT_TRUE(back);
+    UploadView view(back.get());
+    EXPECT_EQ(view.SettleUploadedLines(), 0);
+}
+
 
 namespace {
 
