@@ -32,6 +32,7 @@
 #include <optional>
 #include <queue>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -781,8 +782,10 @@ struct LineReads {
     static constexpr int kReach = 24; // beyond what any check of a line reads around it
     static constexpr size_t kMostChanges = 256; // more, and every line is read again
     static constexpr size_t kMostRedone = 16;    // found more, and the next reading is not helped
+    // A line as read, its route and marks in points one after the other:
+    // kept for every line at once, they take no array each.
     struct Line {
-        std::vector<CPoint> route, marks;
+        uint32_t route, marks, end; // where its route, then its marks, lie in points
         CBlockObj *block1, *block2;
         int pin1, pin2;
         const CBlockObj* source;
@@ -790,30 +793,43 @@ struct LineReads {
         bool mineNew;
         bool clean; // every check made, and none found a misreading
         uint32_t reading;
-        bool Holds(const CConnectLineObj* l, const CBlockObj* src, const std::optional<Connection>& c, bool isNew) const
-        {
-            return block1 == l->m_pBlock1 && block2 == l->m_pBlock2 && pin1 == l->m_nPin1 && pin2 == l->m_nPin2 &&
-                   source == src && mineNew == isNew && Same(mine, c) && route == l->m_route.Vector() &&
-                   marks == l->m_junctions.Vector();
-        }
     };
+    std::span<const CPoint> RouteOf(const Line& k) const { return {points.data() + k.route, k.marks - k.route}; }
+    bool Holds(const Line& k, const CConnectLineObj* l, const CBlockObj* src, const std::optional<Connection>& c,
+               bool isNew) const
+    {
+        const std::vector<CPoint>&route = l->m_route.Vector(), &marks = l->m_junctions.Vector();
+        return k.block1 == l->m_pBlock1 && k.block2 == l->m_pBlock2 && k.pin1 == l->m_nPin1 && k.pin2 == l->m_nPin2 &&
+               k.source == src && k.mineNew == isNew && Same(k.mine, c) &&
+               std::equal(points.data() + k.route, points.data() + k.marks, route.begin(), route.end()) &&
+               std::equal(points.data() + k.marks, points.data() + k.end, marks.begin(), marks.end());
+    }
+    // The line's reading as kept, or null.
+    Line* Find(const CConnectLineObj* l)
+    {
+        const uint32_t* i = lineAt.Find(l);
+        return i ? &lines[*i] : nullptr;
+    }
+    // A block as read, its texts (relative to it) one after the other in texts.
     struct Block {
         CPoint at;
         CSize size;
         int number, type, inputs, outputs;
         const CRuntimeClass* kind;
-        std::vector<Text> texts; // relative to it
+        uint32_t text, end; // where its texts lie in texts
         std::optional<Connection> carries; // a jump connector's
         CRect reach; // its body, pins' stubs and texts, grown by kReach
         uint32_t reading;
-        bool Holds(const CBlockObj* b, const std::vector<Text>* now, const std::optional<Connection>& c) const
-        {
-            return at == b->m_ptPos && size == b->m_size && number == b->m_nNumber && type == b->m_nType &&
-                   inputs == b->m_nInputs && outputs == b->m_nOutputs && kind == b->GetRuntimeClass() &&
-                   (now ? texts == *now : texts.empty()) && Same(carries, c);
-        }
     };
-    static CRect Bounds(const std::vector<CPoint>& route)
+    bool Holds(const Block& k, const CBlockObj* b, const std::vector<Text>* now, const std::optional<Connection>& c) const
+    {
+        return k.at == b->m_ptPos && k.size == b->m_size && k.number == b->m_nNumber && k.type == b->m_nType &&
+               k.inputs == b->m_nInputs && k.outputs == b->m_nOutputs && k.kind == b->GetRuntimeClass() &&
+               (now ? std::equal(texts.data() + k.text, texts.data() + k.end, now->begin(), now->end())
+                    : k.text == k.end) &&
+               Same(k.carries, c);
+    }
+    static CRect Bounds(std::span<const CPoint> route)
     {
         CRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
         for (const CPoint& p : route)
@@ -821,8 +837,12 @@ struct LineReads {
                       std::max<int>(r.bottom, p.y));
         return r;
     }
-    std::unordered_map<const CConnectLineObj*, Line> lines;
-    std::unordered_map<const CBlockObj*, Block> blocks;
+    std::vector<Line> lines; // in the document's order
+    std::vector<CPoint> points;
+    PointerMap<uint32_t> lineAt;
+    std::vector<Block> blocks; // in the document's order
+    std::vector<Text> texts;
+    PointerMap<uint32_t> blockAt;
     uint32_t reading = 0;
     bool kept = false; // a reading of every line is kept
 };
@@ -1290,9 +1310,9 @@ public:
             // a change: elsewhere it finds nothing again.
             bool nearOnly = false;
             if (again) {
-                const auto it = reads->lines.find(l);
-                nearOnly = it != reads->lines.end() && it->second.reading == reads->reading && it->second.clean;
-                if (nearOnly && !Near(it->second.route, changed)) {
+                const LineReads::Line* last = reads->Find(l);
+                nearOnly = last && last->reading == reads->reading && last->clean;
+                if (nearOnly && !Near(reads->RouteOf(*last), changed)) {
                     clean.push_back(true);
                     continue;
                 }
@@ -1409,19 +1429,19 @@ public:
         const uint32_t reading = ++reads.reading;
         EachBlockAsItStands([&](const CBlockObj* b, const std::vector<Text>* texts,
                                 const std::optional<Connection>& carries) {
-            const auto it = reads.blocks.find(b);
-            if (it != reads.blocks.end()) {
-                it->second.reading = reading;
-                if (it->second.Holds(b, texts, carries))
+            if (const uint32_t* i = reads.blockAt.Find(b)) {
+                LineReads::Block& last = reads.blocks[*i];
+                last.reading = reading;
+                if (reads.Holds(last, b, texts, carries))
                     return false;
-                changed.push_back(it->second.reach);
+                changed.push_back(last.reach);
             }
             changed.push_back(Reach(b, texts));
             return changed.size() > LineReads::kMostChanges;
         });
         if (changed.size() > LineReads::kMostChanges)
             return changed;
-        for (const auto& [b, last] : reads.blocks)
+        for (const LineReads::Block& last : reads.blocks)
             if (last.reading != reading)
                 changed.push_back(last.reach);
         // The lines: those read last that stand no more as they did, or
@@ -1431,22 +1451,20 @@ public:
             return changed;
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
-            const auto it = reads.lines.find(l);
+            LineReads::Line* last = reads.Find(l);
             const auto& [mine, mineNew] = drawnBy(l);
-            if (it != reads.lines.end()) {
-                if (it->second.Holds(l, SourceOf(l), mine, mineNew)) {
-                    it->second.reading = reading;
+            if (last) {
+                last->reading = reading;
+                if (reads.Holds(*last, l, SourceOf(l), mine, mineNew))
                     continue;
-                }
-                it->second.reading = reading;
-                it->second.clean = false;
-                AddStretches(it->second.route, changed);
+                last->clean = false;
+                AddStretches(reads.RouteOf(*last), changed);
             }
             AddStretches(l->m_route.Vector(), changed);
         }
-        for (const auto& [l, last] : reads.lines)
+        for (const LineReads::Line& last : reads.lines)
             if (last.reading != reading)
-                AddStretches(last.route, changed);
+                AddStretches(reads.RouteOf(last), changed);
         return changed;
     }
     // Each block of the document with its texts as drawn (none where not
@@ -1480,39 +1498,43 @@ public:
     template <class D> void Keep(LineReads& reads, D&& drawnBy, const std::vector<char>& clean) const
     {
         const uint32_t reading = ++reads.reading;
+        reads.blocks.clear();
+        reads.texts.clear();
+        reads.blockAt = {};
         EachBlockAsItStands([&](const CBlockObj* b, const std::vector<Text>* texts,
                                 const std::optional<Connection>& carries) {
-            auto [it, fresh] = reads.blocks.try_emplace(b);
-            LineReads::Block& last = it->second;
-            last.reading = reading;
-            if (fresh || !last.Holds(b, texts, carries))
-                last = {b->m_ptPos, b->m_size, b->m_nNumber, b->m_nType, b->m_nInputs, b->m_nOutputs,
-                        b->GetRuntimeClass(), texts ? *texts : std::vector<Text>{}, carries, Reach(b, texts), reading};
+            const auto at = static_cast<uint32_t>(reads.texts.size());
+            if (texts)
+                reads.texts.insert(reads.texts.end(), texts->begin(), texts->end());
+            reads.blockAt.Add(b, static_cast<uint32_t>(reads.blocks.size()));
+            reads.blocks.push_back({b->m_ptPos, b->m_size, b->m_nNumber, b->m_nType, b->m_nInputs, b->m_nOutputs,
+                                    b->GetRuntimeClass(), at, static_cast<uint32_t>(reads.texts.size()), carries,
+                                    Reach(b, texts), reading});
             return false;
         });
-        std::erase_if(reads.blocks, [&](const auto& e) { return e.second.reading != reading; });
-        size_t i = 0;
+        reads.lines.clear();
+        reads.points.clear();
+        reads.lineAt = {};
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
             const auto& [mine, mineNew] = drawnBy(l);
-            LineReads::Line& last = reads.lines[l];
-            last.route = l->m_route.Vector();
-            last.marks = l->m_junctions.Vector();
-            last.block1 = l->m_pBlock1, last.block2 = l->m_pBlock2;
-            last.pin1 = l->m_nPin1, last.pin2 = l->m_nPin2;
-            last.source = SourceOf(l);
-            last.mine = mine, last.mineNew = mineNew;
-            last.clean = clean[i++];
-            last.reading = reading;
+            const std::vector<CPoint>&route = l->m_route.Vector(), &marks = l->m_junctions.Vector();
+            const auto at = static_cast<uint32_t>(reads.points.size());
+            reads.points.insert(reads.points.end(), route.begin(), route.end());
+            reads.points.insert(reads.points.end(), marks.begin(), marks.end());
+            const auto i = static_cast<uint32_t>(reads.lines.size());
+            reads.lines.push_back({at, at + static_cast<uint32_t>(route.size()), static_cast<uint32_t>(reads.points.size()),
+                                   l->m_pBlock1, l->m_pBlock2, l->m_nPin1, l->m_nPin2, SourceOf(l), mine, mineNew,
+                                   static_cast<bool>(clean[i]), reading});
+            reads.lineAt.Add(l, i);
         }
-        std::erase_if(reads.lines, [&](const auto& e) { return e.second.reading != reading; });
     }
     static bool Meet(const CRect& a, const CRect& b)
     {
         return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
     }
     // The route's stretches (or its one point), each as a rectangle.
-    template <class F> static bool AnyStretch(const std::vector<CPoint>& route, F&& test)
+    template <class F> static bool AnyStretch(std::span<const CPoint> route, F&& test)
     {
         for (size_t i = 0; i < route.size(); ++i) {
             const CPoint p = route[i], q = route[std::min(i + 1, route.size() - 1)];
@@ -1528,13 +1550,13 @@ public:
         return std::any_of(areas.begin(), areas.end(), [&](const CRect& a) { return Meet(a, r); });
     }
     // Does a stretch of the route meet an area? Only where one meets its bounds are they read.
-    static bool Near(const std::vector<CPoint>& route, const std::vector<CRect>& areas)
+    static bool Near(std::span<const CPoint> route, const std::vector<CRect>& areas)
     {
         return MeetsAny(LineReads::Bounds(route), areas) &&
                AnyStretch(route, [&](const CRect& r) { return MeetsAny(r, areas); });
     }
     // The route's stretches grown by what a line's checks read around them.
-    static void AddStretches(const std::vector<CPoint>& route, std::vector<CRect>& areas)
+    static void AddStretches(std::span<const CPoint> route, std::vector<CRect>& areas)
     {
         AnyStretch(route, [&](const CRect& r) {
             areas.push_back(Grow(r, LineReads::kReach));
