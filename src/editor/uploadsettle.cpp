@@ -1186,6 +1186,16 @@ public:
         // connection it draws, and whether this pass drew it, read once.
         std::unordered_map<const CConnectLineObj*, std::pair<std::optional<Connection>, bool>> drawn;
         drawn.reserve(static_cast<size_t>(m_doc.m_lineList.GetCount()));
+        // The connection a jump connector carries, read once: a sender's
+        // trunk runs through the labels of many, again and again.
+        PointerMap<std::optional<Connection>> carried;
+        const auto carriedBy = [&](const CBlockObj* connector) {
+            if (const std::optional<Connection>* c = carried.Find(connector))
+                return *c;
+            const std::optional<Connection> c = ConnectionOf(connector);
+            carried.Add(connector, c);
+            return c;
+        };
         // Those this pass drew, in their order as one array: a look-up
         // reads it, not the tree and a consumer at each of its nodes.
         std::vector<std::pair<int, int>> drawnHere;
@@ -1240,12 +1250,12 @@ public:
                 m_blocks.Any(body, [&](const CBlockObj* other) {
                     if (other != b && IsJumpConnector(other) && Meets(BlockArea(other), body) &&
                         other->m_nNumber < b->m_nNumber)
-                        redo(ConnectionOf(b));
+                        redo(carriedBy(b));
                     return false;
                 });
                 // Another source's dot that runs into it.
                 if (NearDot(body, ConnectorSource(b)))
-                    redo(ConnectionOf(b));
+                    redo(carriedBy(b));
             }
             // Its texts over another block's texts, or running into them; the
             // connector among them moves.
@@ -1256,9 +1266,9 @@ public:
                     m_texts.Any(Widened(t), [&](const std::pair<const CBlockObj*, Text>& other) {
                         if (other.first != b && RunTogether(other.second, text)) {
                             if (IsJumpConnector(b))
-                                redo(ConnectionOf(b));
+                                redo(carriedBy(b));
                             else if (IsJumpConnector(other.first))
-                                redo(ConnectionOf(other.first));
+                                redo(carriedBy(other.first));
                             else if (apart)
                                 apart->emplace_back(b, other.first);
                         }
@@ -1271,9 +1281,9 @@ public:
                             const int gap = Gap(t, Drawn(BlockArea(other)));
                             if (other != b && gap <= 0) {
                                 if (IsJumpConnector(b))
-                                    redo(ConnectionOf(b));
+                                    redo(carriedBy(b));
                                 else if (IsJumpConnector(other))
-                                    redo(ConnectionOf(other));
+                                    redo(carriedBy(other));
                                 else if (touching)
                                     touching->emplace_back(b, other);
                             }
@@ -1340,7 +1350,7 @@ public:
                         return false;
                     if (Through(s, own ? BlockArea(b) : Stubs(b))) {
                         if (IsJumpConnector(b) && mineNew)
-                            redo(ConnectionOf(b));
+                            redo(carriedBy(b));
                         else
                             redo(mine);
                     }
@@ -1373,7 +1383,7 @@ public:
                         // The connector moves with its label: the line
                         // may have no other way to its pin.
                         if (IsJumpConnector(t.first))
-                            redo(ConnectionOf(t.first));
+                            redo(carriedBy(t.first));
                         else
                             redo(mine);
                     }
