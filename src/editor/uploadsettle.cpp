@@ -821,7 +821,8 @@ struct LineReads {
         CRect reach; // its body, pins' stubs and texts, grown by kReach
         uint32_t reading;
     };
-    bool Holds(const Block& k, const CBlockObj* b, const std::vector<Text>* now, const std::optional<Connection>& c) const
+    bool Holds(const Block& k, const CBlockObj* b, const std::vector<Text>* now,
+               const std::optional<Connection>& c) const
     {
         return k.at == b->m_ptPos && k.size == b->m_size && k.number == b->m_nNumber && k.type == b->m_nType &&
                k.inputs == b->m_nInputs && k.outputs == b->m_nOutputs && k.kind == b->GetRuntimeClass() &&
@@ -1533,9 +1534,10 @@ public:
             reads.points.insert(reads.points.end(), route.begin(), route.end());
             reads.points.insert(reads.points.end(), marks.begin(), marks.end());
             const auto i = static_cast<uint32_t>(reads.lines.size());
-            reads.lines.push_back({at, at + static_cast<uint32_t>(route.size()), static_cast<uint32_t>(reads.points.size()),
-                                   l->m_pBlock1, l->m_pBlock2, l->m_nPin1, l->m_nPin2, SourceOf(l), mine, mineNew,
-                                   static_cast<bool>(clean[i]), reading});
+            const auto end = static_cast<uint32_t>(reads.points.size());
+            reads.lines.push_back({at, at + static_cast<uint32_t>(route.size()), end, l->m_pBlock1, l->m_pBlock2,
+                                   l->m_nPin1, l->m_nPin2, SourceOf(l), mine, mineNew, static_cast<bool>(clean[i]),
+                                   reading});
             reads.lineAt.Add(l, i);
         }
     }
