@@ -779,6 +779,86 @@ public:
     CellGrid<T> added{32};
     bool moved = false;
 };
+
+// Are the two the same connection, or both none?
+bool Same(const std::optional<Connection>& a, const std::optional<Connection>& b)
+{
+    return a.has_value() == b.has_value() && (!a || (a->consumer == b->consumer && a->pin == b->pin));
+}
+
+// Which lines found nothing at the last reading of the lines, and what they
+// read by: a line that stands as it did, with nothing that stood near it
+// changed, finds nothing again. A round that only draws a few connections
+// again reads the few lines near them.
+struct LineReads {
+    static constexpr int kReach = 24; // beyond what any check of a line reads around it
+    static constexpr size_t kMostChanges = 256; // more, and every line is read again
+    static constexpr size_t kMostRedone = 16;    // found more, and the next reading is not helped
+    // A line as read, its route and marks in points one after the other:
+    // kept for every line at once, they take no array each.
+    struct Line {
+        uint32_t route, marks, end; // where its route, then its marks, lie in points
+        CBlockObj *block1, *block2;
+        int pin1, pin2;
+        const CBlockObj* source;
+        std::optional<Connection> mine;
+        bool mineNew;
+        bool clean; // every check made, and none found a misreading
+        uint32_t reading;
+    };
+    std::span<const CPoint> RouteOf(const Line& k) const { return {points.data() + k.route, k.marks - k.route}; }
+    bool Holds(const Line& k, const CConnectLineObj* l, const CBlockObj* src, const std::optional<Connection>& c,
+               bool isNew) const
+    {
+        const std::vector<CPoint>&route = l->m_route.Vector(), &marks = l->m_junctions.Vector();
+        return k.block1 == l->m_pBlock1 && k.block2 == l->m_pBlock2 && k.pin1 == l->m_nPin1 && k.pin2 == l->m_nPin2 &&
+               k.source == src && k.mineNew == isNew && Same(k.mine, c) &&
+               std::equal(points.data() + k.route, points.data() + k.marks, route.begin(), route.end()) &&
+               std::equal(points.data() + k.marks, points.data() + k.end, marks.begin(), marks.end());
+    }
+    // The line's reading as kept, or null.
+    Line* Find(const CConnectLineObj* l)
+    {
+        const uint32_t* i = lineAt.Find(l);
+        return i ? &lines[*i] : nullptr;
+    }
+    // A block as read, its texts (relative to it) one after the other in texts.
+    struct Block {
+        CPoint at;
+        CSize size;
+        int number, type, inputs, outputs;
+        const CRuntimeClass* kind;
+        uint32_t text, end; // where its texts lie in texts
+        std::optional<Connection> carries; // a jump connector's
+        CRect reach; // its body, pins' stubs and texts, grown by kReach
+        uint32_t reading;
+    };
+    bool Holds(const Block& k, const CBlockObj* b, const std::vector<Text>* now,
+               const std::optional<Connection>& c) const
+    {
+        return k.at == b->m_ptPos && k.size == b->m_size && k.number == b->m_nNumber && k.type == b->m_nType &&
+               k.inputs == b->m_nInputs && k.outputs == b->m_nOutputs && k.kind == b->GetRuntimeClass() &&
+               (now ? std::equal(texts.data() + k.text, texts.data() + k.end, now->begin(), now->end())
+                    : k.text == k.end) &&
+               Same(k.carries, c);
+    }
+    static CRect Bounds(std::span<const CPoint> route)
+    {
+        CRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (const CPoint& p : route)
+            r = CRect(std::min<int>(r.left, p.x), std::min<int>(r.top, p.y), std::max<int>(r.right, p.x),
+                      std::max<int>(r.bottom, p.y));
+        return r;
+    }
+    std::vector<Line> lines; // in the document's order
+    std::vector<CPoint> points;
+    PointerMap<uint32_t> lineAt;
+    std::vector<Block> blocks; // in the document's order
+    std::vector<Text> texts;
+    PointerMap<uint32_t> blockAt;
+    uint32_t reading = 0;
+    bool kept = false; // a reading of every line is kept
+};
 } // namespace
 
 // The picture the pass reads: blocks, texts, line segments and dots by place,
@@ -817,6 +897,7 @@ struct CDiagramViewBase::SettleState {
         ways.File(pins);
     }
     std::vector<std::pair<Connection, CPoint>> pins; // the ways' pins as last filed
+    LineReads reads;
 };
 
 class CDiagramViewBase::SettlePicture {
@@ -1097,18 +1178,24 @@ public:
 
     // Whatever misreads, as the connections to draw again; texts of two
     // blocks that are no connectors over each other go to apart.
+    // reads: what the lines found at the last reading, read again only where
+    // the picture changed since.
     std::set<Connection> Misreads(const std::set<Connection>& settled,
                                   std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* apart = nullptr,
-                                  std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* touching = nullptr) const
+                                  std::vector<std::pair<const CBlockObj*, const CBlockObj*>>* touching = nullptr,
+                                  LineReads* reads = nullptr) const
     {
         // The same connection misreads many times over: gathered at its
         // first finding alone, then put in order once, the first of each
         // kept as a set keeps it.
         std::vector<Connection> found;
         std::unordered_map<const CBlockObj*, uint32_t> pinsFound;
+        char* lineClean = nullptr; // the line read now found nothing
         const auto redo = [&](std::optional<Connection> c) {
             if (!c)
                 return;
+            if (lineClean)
+                *lineClean = false;
             if (c->pin >= 0 && c->pin < 32) {
                 uint32_t& pins = pinsFound[c->consumer];
                 if (pins & 1u << c->pin)
@@ -1128,6 +1215,16 @@ public:
         // connection it draws, and whether this pass drew it, read once.
         std::unordered_map<const CConnectLineObj*, std::pair<std::optional<Connection>, bool>> drawn;
         drawn.reserve(static_cast<size_t>(m_doc.m_lineList.GetCount()));
+        // The connection a jump connector carries, read once: a sender's
+        // trunk runs through the labels of many, again and again.
+        PointerMap<std::optional<Connection>> carried;
+        const auto carriedBy = [&](const CBlockObj* connector) {
+            if (const std::optional<Connection>* c = carried.Find(connector))
+                return *c;
+            const std::optional<Connection> c = ConnectionOf(connector);
+            carried.Add(connector, c);
+            return c;
+        };
         // Those this pass drew, in their order as one array: a look-up
         // reads it, not the tree and a consumer at each of its nodes.
         std::vector<std::pair<int, int>> drawnHere;
@@ -1182,12 +1279,12 @@ public:
                 m_blocks.Any(body, [&](const CBlockObj* other) {
                     if (other != b && IsJumpConnector(other) && Meets(BlockArea(other), body) &&
                         other->m_nNumber < b->m_nNumber)
-                        redo(ConnectionOf(b));
+                        redo(carriedBy(b));
                     return false;
                 });
                 // Another source's dot that runs into it.
                 if (NearDot(body, ConnectorSource(b)))
-                    redo(ConnectionOf(b));
+                    redo(carriedBy(b));
             }
             // Its texts over another block's texts, or running into them; the
             // connector among them moves.
@@ -1198,9 +1295,9 @@ public:
                     m_texts.Any(Widened(t), [&](const std::pair<const CBlockObj*, Text>& other) {
                         if (other.first != b && RunTogether(other.second, text)) {
                             if (IsJumpConnector(b))
-                                redo(ConnectionOf(b));
+                                redo(carriedBy(b));
                             else if (IsJumpConnector(other.first))
-                                redo(ConnectionOf(other.first));
+                                redo(carriedBy(other.first));
                             else if (apart)
                                 apart->emplace_back(b, other.first);
                         }
@@ -1213,9 +1310,9 @@ public:
                             const int gap = Gap(t, Drawn(BlockArea(other)));
                             if (other != b && gap <= 0) {
                                 if (IsJumpConnector(b))
-                                    redo(ConnectionOf(b));
+                                    redo(carriedBy(b));
                                 else if (IsJumpConnector(other))
-                                    redo(ConnectionOf(other));
+                                    redo(carriedBy(other));
                                 else if (touching)
                                     touching->emplace_back(b, other);
                             }
@@ -1227,6 +1324,13 @@ public:
         // the next round reads it afresh: its lines are read there.
         if ((apart && !apart->empty()) || (touching && !touching->empty()))
             return {found.begin(), found.end()};
+        const std::vector<CRect> changed = reads && reads->kept ? Changes(*reads, drawnBy) : std::vector<CRect>{};
+        const bool again = reads && reads->kept && changed.size() <= LineReads::kMostChanges;
+        // Whether each line, in the document's order, found nothing: room
+        // for all, so that the flag of the line being read stays put.
+        std::vector<char> clean;
+        if (reads)
+            clean.reserve(static_cast<size_t>(m_doc.m_lineList.GetCount()));
         std::vector<Segment> segments;
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
@@ -1240,8 +1344,32 @@ public:
             const bool mineNew = drawnLine.second;
             const auto mineKnown = [&] { return !mine || known(*mine); };
             const auto mineOnly = [&] { return !mineNew && mineKnown(); };
+            // A line that found nothing and stands as it did (Changes
+            // marked it read now) is read again only where it runs near
+            // a change: elsewhere it finds nothing again.
+            bool nearOnly = false;
+            if (again) {
+                const LineReads::Line* last = reads->Find(l);
+                nearOnly = last && last->reading == reads->reading && last->clean;
+                if (nearOnly && !Near(reads->RouteOf(*last), changed)) {
+                    clean.push_back(true);
+                    continue;
+                }
+            }
+            const auto unchanged = [&](const CRect& r) { return nearOnly && !MeetsAny(r, changed); };
+            if (reads) {
+                clean.push_back(true);
+                lineClean = &clean.back();
+            }
+            // A check not made leaves the line's reading unfinished.
+            const auto unread = [&] {
+                if (lineClean && mine)
+                    *lineClean = false;
+            };
             SegmentsOf(l->m_route.Vector(), l, source, &segments);
             for (const Segment& s : segments) {
+                if (unchanged(CRect(s.a, s.b)))
+                    continue;
                 const CRect run(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
                 // Through another block or across its pins' stubs; through
                 // the body of its own block too.
@@ -1251,7 +1379,7 @@ public:
                         return false;
                     if (Through(s, own ? BlockArea(b) : Stubs(b))) {
                         if (IsJumpConnector(b) && mineNew)
-                            redo(ConnectionOf(b));
+                            redo(carriedBy(b));
                         else
                             redo(mine);
                     }
@@ -1260,6 +1388,7 @@ public:
                 // A long vertical run reads what stands across its column.
                 const bool down = !s.Horizontal() && s.b.y - s.a.y > kLongRun && !m_blocks.moved;
                 if (mineOnly()) {
+                    unread();
                 } else if (down) {
                     across(blockColumns, m_blocks.first, s.a.x, [](const CBlockObj* b) { return Stubs(b); })
                         .Visit(s.a.y, s.b.y, throughBlock);
@@ -1267,7 +1396,9 @@ public:
                 } else {
                     m_blocks.Any(run, throughBlock);
                 }
-                if (!mineKnown() && PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
+                if (mineKnown())
+                    unread();
+                else if (PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
                     redo(mine);
                 // Through a text, its own block's label too, but one its
                 // block draws over the line's own pin.
@@ -1281,7 +1412,7 @@ public:
                         // The connector moves with its label: the line
                         // may have no other way to its pin.
                         if (IsJumpConnector(t.first))
-                            redo(ConnectionOf(t.first));
+                            redo(carriedBy(t.first));
                         else
                             redo(mine);
                     }
@@ -1294,7 +1425,9 @@ public:
                 } else if (m_bLabels) {
                     m_texts.Any(run, strikesText);
                 }
-                if (!mineOnly())
+                if (mineOnly())
+                    unread();
+                else
                     m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
                         if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
                             either(t.line, l);
@@ -1305,18 +1438,170 @@ public:
                 if (!IsJunctionSet(l->m_junctions[j]))
                     continue;
                 const CPoint dot = l->m_route[j];
+                if (unchanged(CRect(dot, dot)))
+                    continue;
                 m_segments.AnyOther(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), source, [&](const Segment& t) {
                     if (t.source != source && !IsGone(t.line) && Distance(dot, t) <= JUNCTION_DOT_REACH)
                         either(l, t.line);
                     return false;
                 });
             }
+            lineClean = nullptr;
         }
+        // A reading that found many draws as many again: the next reads
+        // most lines afresh. One that found none is the last.
+        if (reads && (reads->kept = !found.empty() && found.size() <= LineReads::kMostRedone))
+            Keep(*reads, drawnBy, clean);
         std::stable_sort(found.begin(), found.end());
         std::set<Connection> out;
         for (const Connection& c : found)
             out.emplace_hint(out.end(), c);
         return out;
+    }
+
+    // Where the picture changed since the lines were last read (each area
+    // grown by what a line's checks read around it): the blocks and lines
+    // that came, went or changed, as they stood then and stand now.
+    template <class D> std::vector<CRect> Changes(LineReads& reads, D&& drawnBy) const
+    {
+        std::vector<CRect> changed;
+        const uint32_t reading = ++reads.reading;
+        EachBlockAsItStands([&](const CBlockObj* b, const std::vector<Text>* texts,
+                                const std::optional<Connection>& carries) {
+            if (const uint32_t* i = reads.blockAt.Find(b)) {
+                LineReads::Block& last = reads.blocks[*i];
+                last.reading = reading;
+                if (reads.Holds(last, b, texts, carries))
+                    return false;
+                changed.push_back(last.reach);
+            }
+            changed.push_back(Reach(b, texts));
+            return changed.size() > LineReads::kMostChanges;
+        });
+        if (changed.size() > LineReads::kMostChanges)
+            return changed;
+        for (const LineReads::Block& last : reads.blocks)
+            if (last.reading != reading)
+                changed.push_back(last.reach);
+        // The lines: those read last that stand no more as they did, or
+        // are gone (those that hold are marked as read now). Past the most
+        // changes every line is read again.
+        if (changed.size() > LineReads::kMostChanges)
+            return changed;
+        for (CObject* o : m_doc.m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            LineReads::Line* last = reads.Find(l);
+            const auto& [mine, mineNew] = drawnBy(l);
+            if (last) {
+                last->reading = reading;
+                if (reads.Holds(*last, l, SourceOf(l), mine, mineNew))
+                    continue;
+                last->clean = false;
+                AddStretches(reads.RouteOf(*last), changed);
+            }
+            AddStretches(l->m_route.Vector(), changed);
+        }
+        for (const LineReads::Line& last : reads.lines)
+            if (last.reading != reading)
+                AddStretches(reads.RouteOf(last), changed);
+        return changed;
+    }
+    // Each block of the document with its texts as drawn (none where not
+    // drawn yet) and, a jump connector, the connection it carries: until f
+    // says to stop.
+    template <class F> void EachBlockAsItStands(F&& f) const
+    {
+        for (CObject* o : m_doc.m_blockList) {
+            auto* b = static_cast<CBlockObj*>(o);
+            const auto t = m_textCache.find(b);
+            if (f(b, t == m_textCache.end() ? nullptr : &t->second,
+                  IsJumpConnector(b) ? ConnectionOf(b) : std::nullopt))
+                return;
+        }
+    }
+    // The block's body, pins' stubs and texts, grown by what a line's checks read around them.
+    static CRect Reach(const CBlockObj* b, const std::vector<Text>* texts)
+    {
+        CRect reach = Stubs(b);
+        if (texts)
+            for (Text text : *texts) {
+                text.box.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
+                reach = CRect(std::min(reach.left, text.box.left), std::min(reach.top, text.box.top),
+                              std::max(reach.right, text.box.right), std::max(reach.bottom, text.box.bottom));
+            }
+        return Grow(reach, LineReads::kReach);
+    }
+    // Keeps the blocks and lines as they stand, each line with whether it
+    // found nothing (clean, in the document's order): the next reading
+    // reads again only where they changed.
+    template <class D> void Keep(LineReads& reads, D&& drawnBy, const std::vector<char>& clean) const
+    {
+        const uint32_t reading = ++reads.reading;
+        reads.blocks.clear();
+        reads.texts.clear();
+        reads.blockAt = {};
+        EachBlockAsItStands([&](const CBlockObj* b, const std::vector<Text>* texts,
+                                const std::optional<Connection>& carries) {
+            const auto at = static_cast<uint32_t>(reads.texts.size());
+            if (texts)
+                reads.texts.insert(reads.texts.end(), texts->begin(), texts->end());
+            reads.blockAt.Add(b, static_cast<uint32_t>(reads.blocks.size()));
+            reads.blocks.push_back({b->m_ptPos, b->m_size, b->m_nNumber, b->m_nType, b->m_nInputs, b->m_nOutputs,
+                                    b->GetRuntimeClass(), at, static_cast<uint32_t>(reads.texts.size()), carries,
+                                    Reach(b, texts), reading});
+            return false;
+        });
+        reads.lines.clear();
+        reads.points.clear();
+        reads.lineAt = {};
+        for (CObject* o : m_doc.m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            const auto& [mine, mineNew] = drawnBy(l);
+            const std::vector<CPoint>&route = l->m_route.Vector(), &marks = l->m_junctions.Vector();
+            const auto at = static_cast<uint32_t>(reads.points.size());
+            reads.points.insert(reads.points.end(), route.begin(), route.end());
+            reads.points.insert(reads.points.end(), marks.begin(), marks.end());
+            const auto i = static_cast<uint32_t>(reads.lines.size());
+            const auto end = static_cast<uint32_t>(reads.points.size());
+            reads.lines.push_back({at, at + static_cast<uint32_t>(route.size()), end, l->m_pBlock1, l->m_pBlock2,
+                                   l->m_nPin1, l->m_nPin2, SourceOf(l), mine, mineNew, static_cast<bool>(clean[i]),
+                                   reading});
+            reads.lineAt.Add(l, i);
+        }
+    }
+    static bool Meet(const CRect& a, const CRect& b)
+    {
+        return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    }
+    // The route's stretches (or its one point), each as a rectangle.
+    template <class F> static bool AnyStretch(std::span<const CPoint> route, F&& test)
+    {
+        for (size_t i = 0; i < route.size(); ++i) {
+            const CPoint p = route[i], q = route[std::min(i + 1, route.size() - 1)];
+            if (test(CRect(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y))))
+                return true;
+            if (i + 2 >= route.size())
+                break;
+        }
+        return false;
+    }
+    static bool MeetsAny(const CRect& r, const std::vector<CRect>& areas)
+    {
+        return std::any_of(areas.begin(), areas.end(), [&](const CRect& a) { return Meet(a, r); });
+    }
+    // Does a stretch of the route meet an area? Only where one meets its bounds are they read.
+    static bool Near(std::span<const CPoint> route, const std::vector<CRect>& areas)
+    {
+        return MeetsAny(LineReads::Bounds(route), areas) &&
+               AnyStretch(route, [&](const CRect& r) { return MeetsAny(r, areas); });
+    }
+    // The route's stretches grown by what a line's checks read around them.
+    static void AddStretches(std::span<const CPoint> route, std::vector<CRect>& areas)
+    {
+        AnyStretch(route, [&](const CRect& r) {
+            areas.push_back(Grow(r, LineReads::kReach));
+            return false;
+        });
     }
 
     // The source whose signal a jump connector carries (none while it has no line).
@@ -1987,7 +2272,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
         picture.reset();
         picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
-        const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching);
+        const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching, &state.reads);
         left = bad.size() + apart.size() + touching.size();
         // Texts of blocks that stand apart across x part as their gap
         // widens; of blocks above each other, as the rows from the lower

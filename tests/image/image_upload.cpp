@@ -1405,6 +1405,31 @@ TEST_F(ImageUpload, TheLanesAfterTheCutsTakeALineOutOfABlockItPasses)
     EXPECT_NE(line->m_route[1].x, turn);
 }
 
+// A line's stretch along a row past a gate: on a row strictly inside the
+// gate's body it runs through it and the settle pass draws it again; on the
+// gate's top edge it passes.
+TEST_F(ImageUpload, TheSettlePassRedrawsALineAlongARowThroughAGate)
+{
+    for (const auto& [below, through] : {std::pair{1, true}, {0, false}}) {
+        SCOPED_TRACE(std::to_string(below) + " below the gate's top");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CConnectLineObj* line = view.Connect(view.PutGate(100, 55), view.PutGate(400, 165));
+        ASSERT_EQ(line->m_route.GetSize(), 4);
+        const CPoint end = line->m_route[0], turn = line->m_route[1];
+        ASSERT_EQ(turn.y, end.y);
+        const int left = std::min(end.x, turn.x), right = std::max(end.x, turn.x);
+        CBlockObj* gate = view.PutGate((left + right) / 2 - 10, end.y - below);
+        // Clear of the stretch's ends, with its pins' stubs.
+        ASSERT_GT(gate->m_ptPos.x - 8, left);
+        ASSERT_LT(gate->m_ptPos.x + gate->m_size.cx + 8, right);
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough).empty(), !through);
+        EXPECT_EQ(view.SettleUploadedLines() > 0, through);
+        EXPECT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough), std::vector<std::string>{});
+    }
+}
+
 // Two lone lines of different sources whose turns run a lane less a pixel
 // apart, neither with room to turn a lane from the other's turn: the one
 // drawn first steps aside, and the other then turns a lane clear of it.
@@ -2333,6 +2358,23 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
         for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, row.closed ? kAll & ~kBars : kAll))
             ADD_FAILURE() << bad;
     }
+}
+
+// A settle that ends with every connection reading right leaves nothing for
+// another to draw again: its last rounds, which read again only the lines
+// near what the round before drew, miss no line that misreads now (seed
+// 124 ends on such a round).
+TEST_F(ImageUpload, ASettledUploadSettlesAgainToNothing)
+{
+    std::mt19937 rng(124);
+    std::vector<int> kinds = kDecodedKinds;
+    for (int k : upload_kinds::FunctionKinds(0x5388))
+        kinds.push_back(k);
+    std::shuffle(kinds.begin(), kinds.end(), rng);
+    auto back = Upload(Generate(0x5388, kinds, rng).get());
+    ASSERT_TRUE(back);
+    UploadView view(back.get());
+    EXPECT_EQ(view.SettleUploadedLines(), 0);
 }
 
 
