@@ -1271,8 +1271,17 @@ public:
             return it->second;
         };
         std::vector<const CBlockObj*> connectors;
+        // In a picture made afresh the owners come in the document's order,
+        // their texts as the cache holds them, side by side: a look-up in
+        // the cache for every block is a wait on memory for every block.
+        size_t owner = 0;
         for (CObject* o : m_doc.m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
+            std::span<const Text> texts;
+            if (owner < m_ownerBlocks.size() && m_ownerBlocks[owner] == b && !m_textsForgotten[owner])
+                texts = OwnTexts(owner++);
+            else if (const auto it = m_textCache.find(b); it != m_textCache.end())
+                texts = it->second;
             if (IsJumpConnector(b)) {
                 const CRect body = BlockArea(b);
                 // Another connector on its spot.
@@ -1288,37 +1297,36 @@ public:
             }
             // Its texts over another block's texts, or running into them; the
             // connector among them moves.
-            if (const auto it = m_textCache.find(b); it != m_textCache.end())
-                for (Text text : it->second) {
-                    text.box.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
-                    const CRect& t = text.box;
-                    m_texts.Any(Widened(t), [&](const std::pair<const CBlockObj*, Text>& other) {
-                        if (other.first != b && RunTogether(other.second, text)) {
+            for (Text text : texts) {
+                text.box.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
+                const CRect& t = text.box;
+                m_texts.Any(Widened(t), [&](const std::pair<const CBlockObj*, Text>& other) {
+                    if (other.first != b && RunTogether(other.second, text)) {
+                        if (IsJumpConnector(b))
+                            redo(carriedBy(b));
+                        else if (IsJumpConnector(other.first))
+                            redo(carriedBy(other.first));
+                        else if (apart)
+                            apart->emplace_back(b, other.first);
+                    }
+                    return false;
+                });
+                // A label touching another block reads as the other's.
+                const int mine = Gap(t, Drawn(BlockArea(b)));
+                if (mine >= 0 && m_bLabels)
+                    m_blocks.Any(Grow(t, std::max(mine, 1)), [&](const CBlockObj* other) {
+                        const int gap = Gap(t, Drawn(BlockArea(other)));
+                        if (other != b && gap <= 0) {
                             if (IsJumpConnector(b))
                                 redo(carriedBy(b));
-                            else if (IsJumpConnector(other.first))
-                                redo(carriedBy(other.first));
-                            else if (apart)
-                                apart->emplace_back(b, other.first);
+                            else if (IsJumpConnector(other))
+                                redo(carriedBy(other));
+                            else if (touching)
+                                touching->emplace_back(b, other);
                         }
                         return false;
                     });
-                    // A label touching another block reads as the other's.
-                    const int mine = Gap(t, Drawn(BlockArea(b)));
-                    if (mine >= 0 && m_bLabels)
-                        m_blocks.Any(Grow(t, std::max(mine, 1)), [&](const CBlockObj* other) {
-                            const int gap = Gap(t, Drawn(BlockArea(other)));
-                            if (other != b && gap <= 0) {
-                                if (IsJumpConnector(b))
-                                    redo(carriedBy(b));
-                                else if (IsJumpConnector(other))
-                                    redo(carriedBy(other));
-                                else if (touching)
-                                    touching->emplace_back(b, other);
-                            }
-                            return false;
-                        });
-                }
+            }
         }
         // Texts to part move the picture before any line is drawn again, and
         // the next round reads it afresh: its lines are read there.
