@@ -27,6 +27,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1213,8 +1214,10 @@ public:
         };
         // A line along a shared stretch misreads with each line there: the
         // connection it draws, and whether this pass drew it, read once.
-        std::unordered_map<const CConnectLineObj*, std::pair<std::optional<Connection>, bool>> drawn;
-        drawn.reserve(static_cast<size_t>(m_doc.m_lineList.GetCount()));
+        // Side by side under an index of pointers, not a hash node for each
+        // line: the walk of the lines reads every one. Those put stay put.
+        std::deque<std::pair<std::optional<Connection>, bool>> drawn;
+        PointerMap<uint32_t> drawnAt;
         // The connection a jump connector carries, read once: a sender's
         // trunk runs through the labels of many, again and again.
         PointerMap<std::optional<Connection>> carried;
@@ -1232,13 +1235,13 @@ public:
         for (const Connection& c : settled)
             drawnHere.emplace_back(c.consumer->m_nNumber, c.pin);
         const auto drawnBy = [&](const CConnectLineObj* l) -> const std::pair<std::optional<Connection>, bool>& {
-            const auto [it, fresh] = drawn.try_emplace(l);
-            if (fresh) {
-                const std::optional<Connection>& c = it->second.first = ConnectionOf(l);
-                it->second.second = c && std::binary_search(drawnHere.begin(), drawnHere.end(),
-                                                            std::make_pair(c->consumer->m_nNumber, c->pin));
-            }
-            return it->second;
+            if (const uint32_t* i = drawnAt.Find(l))
+                return drawn[*i];
+            drawnAt.Add(l, static_cast<uint32_t>(drawn.size()));
+            auto& [c, isNew] = drawn.emplace_back(ConnectionOf(l), false);
+            isNew = c && std::binary_search(drawnHere.begin(), drawnHere.end(),
+                                            std::make_pair(c->consumer->m_nNumber, c->pin));
+            return drawn.back();
         };
         // Of two lines that misread together, the one not drawn by this
         // pass yet goes; else both.
