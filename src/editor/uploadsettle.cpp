@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -123,12 +124,9 @@ public:
     // its group there, with no search of the line's groups.
     void FileAll(const std::vector<Segment>& all)
     {
-        const auto word = [](int high, uint32_t low) {
-            return static_cast<uint64_t>(static_cast<uint32_t>(high) ^ 0x80000000u) << 32 | low;
-        };
         // A line's segments come together, all of one source.
         std::unordered_map<const CBlockObj*, uint32_t> ranks;
-        std::array<std::vector<std::pair<uint64_t, uint64_t>>, 4> keys; // rows, columns, row ends, column ends
+        std::array<std::vector<Key>, 4> keys; // rows, columns, row ends, column ends
         for (size_t list = 0; list < keys.size(); ++list)
             keys[list].reserve((list < 2 ? 1 : 2) * all.size());
         const CBlockObj* last = nullptr;
@@ -138,34 +136,34 @@ public:
             if (i == 0 || s.source != last)
                 last = s.source, rank = ranks.try_emplace(last, static_cast<uint32_t>(ranks.size())).first->second;
             if (s.Horizontal()) {
-                keys[0].emplace_back(word(s.a.y, rank), word(s.a.x, i));
-                keys[2].emplace_back(word(s.a.x, rank), word(s.a.y, i));
-                keys[2].emplace_back(word(s.b.x, rank), word(s.a.y, i));
+                keys[0].push_back({s.a.y, rank, s.a.x, i});
+                keys[2].push_back({s.a.x, rank, s.a.y, i});
+                keys[2].push_back({s.b.x, rank, s.a.y, i});
             } else {
-                keys[1].emplace_back(word(s.a.x, rank), word(s.a.y, i));
-                keys[3].emplace_back(word(s.a.y, rank), word(s.a.x, i));
-                keys[3].emplace_back(word(s.b.y, rank), word(s.a.x, i));
+                keys[1].push_back({s.a.x, rank, s.a.y, i});
+                keys[3].push_back({s.a.y, rank, s.a.x, i});
+                keys[3].push_back({s.b.y, rank, s.a.x, i});
             }
         }
         Lines* lists[] = {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds};
+        std::vector<Key> spare;
         for (size_t list = 0; list < keys.size(); ++list) {
-            std::vector<std::pair<uint64_t, uint64_t>>& filed = keys[list];
-            std::sort(filed.begin(), filed.end());
+            std::vector<Key>& filed = keys[list];
+            Order(filed, spare, static_cast<uint32_t>(ranks.size()));
             Lines& lines = *lists[list];
             Group* g = nullptr;
-            uint64_t group = 0;
-            for (const auto& [lineAndSource, alongAndSegment] : filed) {
-                const Segment& s = all[static_cast<uint32_t>(alongAndSegment)];
-                if (!g || lineAndSource != group) {
+            const Key* group = nullptr;
+            for (const Key& k : filed) {
+                const Segment& s = all[k.segment];
+                if (!g || k.at != group->at || k.rank != group->rank) {
                     // A source's first segment on the line: its group is chained on last.
-                    const int at = static_cast<int>(static_cast<uint32_t>(lineAndSource >> 32) ^ 0x80000000u);
                     const auto next = static_cast<uint32_t>(lines.groups.size());
-                    if (lines.spots.empty() || lines.spots.back().at != at)
-                        lines.spots.push_back({at, next});
+                    if (lines.spots.empty() || lines.spots.back().at != k.at)
+                        lines.spots.push_back({k.at, next});
                     else
                         g->next = next;
                     g = &lines.groups.emplace_back(Group{s.source, {}, {}, -1, kNone});
-                    group = lineAndSource;
+                    group = &k;
                 }
                 (list < 2 && Long(s) ? g->longs : g->runs).push_back(s);
                 g->right = std::max(g->right, static_cast<int>(s.b.x));
@@ -298,6 +296,63 @@ public:
 
 private:
     static constexpr int kLong = 256; // longer segments are read at every search of their row
+    // A segment (or end) to file: the line it runs on, its source's rank,
+    // where along and which segment.
+    struct Key {
+        int at;
+        uint32_t rank;
+        int along;
+        uint32_t segment;
+    };
+    // By line, source and where along, those alike in the order they came:
+    // by counting, a few digits of the three packed in one word, not by
+    // comparing (the keys of a picture's every segment, at every round).
+    static void Order(std::vector<Key>& keys, std::vector<Key>& spare, uint32_t ranks)
+    {
+        if (keys.empty())
+            return;
+        int atLow = INT_MAX, atHigh = INT_MIN, alongLow = INT_MAX, alongHigh = INT_MIN;
+        for (const Key& k : keys) {
+            atLow = std::min(atLow, k.at), atHigh = std::max(atHigh, k.at);
+            alongLow = std::min(alongLow, k.along), alongHigh = std::max(alongHigh, k.along);
+        }
+        const auto width = [](uint64_t top) { return static_cast<int>(std::bit_width(top)); };
+        const int alongBits = width(static_cast<uint64_t>(static_cast<int64_t>(alongHigh) - alongLow));
+        const int rankBits = width(ranks - 1);
+        const int bits = alongBits + rankBits + width(static_cast<uint64_t>(static_cast<int64_t>(atHigh) - atLow));
+        const auto packed = [&](const Key& k) {
+            return (static_cast<uint64_t>(static_cast<int64_t>(k.at) - atLow) << rankBits | k.rank) << alongBits |
+                   static_cast<uint64_t>(static_cast<int64_t>(k.along) - alongLow);
+        };
+        if (bits > 64) {
+            std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+                return std::tie(a.at, a.rank, a.along) < std::tie(b.at, b.rank, b.along);
+            });
+            return;
+        }
+        constexpr int kDigit = 11;
+        std::vector<uint64_t> words(keys.size()), spareWords(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            words[i] = packed(keys[i]);
+        spare.resize(keys.size());
+        std::array<uint32_t, (1u << kDigit) + 1> at;
+        for (int shift = 0; shift < bits; shift += kDigit) {
+            at.fill(0);
+            for (const uint64_t w : words)
+                ++at[((w >> shift) & ((1u << kDigit) - 1)) + 1];
+            if (at[((words.front() >> shift) & ((1u << kDigit) - 1)) + 1] == keys.size())
+                continue; // all alike in this digit
+            for (size_t d = 1; d < at.size(); ++d)
+                at[d] += at[d - 1];
+            for (size_t i = 0; i < keys.size(); ++i) {
+                const uint32_t to = at[(words[i] >> shift) & ((1u << kDigit) - 1)]++;
+                spare[to] = keys[i];
+                spareWords[to] = words[i];
+            }
+            keys.swap(spare);
+            words.swap(spareWords);
+        }
+    }
     static bool Long(const Segment& s) { return s.Horizontal() ? s.b.x - s.a.x > kLong : s.b.y - s.a.y > kLong; }
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     struct Group {
