@@ -151,22 +151,34 @@ public:
             std::vector<Key>& filed = keys[list];
             Order(filed, spare, static_cast<uint32_t>(ranks.size()));
             Lines& lines = *lists[list];
+            // Each group's arrays are taken once, at the size they fill to.
+            const auto sameGroup = [&](size_t i, size_t j) {
+                return filed[i].at == filed[j].at && filed[i].rank == filed[j].rank;
+            };
+            size_t groups = 0;
+            for (size_t i = 0; i < filed.size(); ++i)
+                groups += i == 0 || !sameGroup(i - 1, i);
+            lines.groups.reserve(lines.groups.size() + groups);
             Group* g = nullptr;
-            const Key* group = nullptr;
-            for (const Key& k : filed) {
-                const Segment& s = all[k.segment];
-                if (!g || k.at != group->at || k.rank != group->rank) {
-                    // A source's first segment on the line: its group is chained on last.
-                    const auto next = static_cast<uint32_t>(lines.groups.size());
-                    if (lines.spots.empty() || lines.spots.back().at != k.at)
-                        lines.spots.push_back({k.at, next});
-                    else
-                        g->next = next;
-                    g = &lines.groups.emplace_back(Group{s.source, {}, {}, -1, kNone});
-                    group = &k;
+            for (size_t from = 0, to = 0; from < filed.size(); from = to) {
+                size_t longs = 0;
+                for (to = from; to < filed.size() && sameGroup(from, to); ++to)
+                    longs += list < 2 && Long(all[filed[to].segment]);
+                const Key& k = filed[from];
+                // A source's first segment on the line: its group is chained on last.
+                const auto next = static_cast<uint32_t>(lines.groups.size());
+                if (lines.spots.empty() || lines.spots.back().at != k.at)
+                    lines.spots.push_back({k.at, next});
+                else
+                    g->next = next;
+                g = &lines.groups.emplace_back(Group{all[k.segment].source, {}, {}, -1, kNone});
+                g->runs.reserve(to - from - longs);
+                g->longs.reserve(longs);
+                for (size_t i = from; i < to; ++i) {
+                    const Segment& s = all[filed[i].segment];
+                    (list < 2 && Long(s) ? g->longs : g->runs).push_back(s);
+                    g->right = std::max(g->right, static_cast<int>(s.b.x));
                 }
-                (list < 2 && Long(s) ? g->longs : g->runs).push_back(s);
-                g->right = std::max(g->right, static_cast<int>(s.b.x));
             }
         }
     }
