@@ -171,7 +171,7 @@ public:
                     lines.spots.push_back({k.at, next});
                 else
                     g->next = next;
-                g = &lines.groups.emplace_back(Group{all[k.segment].source, {}, {}, -1, kNone});
+                g = &lines.groups.emplace_back(Group{all[k.segment].source, kNone, INT_MIN, -1, {}, {}});
                 g->runs.reserve(to - from - longs);
                 g->longs.reserve(longs);
                 for (size_t i = from; i < to; ++i) {
@@ -367,13 +367,15 @@ private:
     }
     static bool Long(const Segment& s) { return s.Horizontal() ? s.b.x - s.a.x > kLong : s.b.y - s.a.y > kLong; }
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    // What a walk of a line's groups reads of each lies in its first
+    // words: mostly one cache line, not two, per group passed.
     struct Group {
         const CBlockObj* source;
-        std::vector<Segment> runs; // the short ones, by where they start
-        std::vector<Segment> longs;
-        int mayChange = -1; // whether its segments' source may read otherwise: once found, of its source's kind
         uint32_t next = kNone; // its line's next group
         int right = INT_MIN; // where the farthest right of its segments ends
+        int mayChange = -1; // whether its segments' source may read otherwise: once found, of its source's kind
+        std::vector<Segment> runs; // the short ones, by where they start
+        std::vector<Segment> longs;
     };
     // The lines by where they run, each by its first group, a line's groups
     // chained in the order they came. The groups lie in one array, those
@@ -397,7 +399,7 @@ private:
                 if (groups[*link].source == source)
                     return groups[*link];
             *link = static_cast<uint32_t>(groups.size());
-            return groups.emplace_back(Group{source, {}, {}, -1, kNone});
+            return groups.emplace_back(Group{source, kNone, INT_MIN, -1, {}, {}});
         }
     };
     // Files s on the line at, in order of where it starts along the line.
