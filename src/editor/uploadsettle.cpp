@@ -146,10 +146,10 @@ public:
             }
         }
         Lines* lists[] = {&m_rows, &m_columns, &m_rowEnds, &m_columnEnds};
-        std::vector<Key> spare;
+        std::vector<uint64_t> words, spare;
         for (size_t list = 0; list < keys.size(); ++list) {
             std::vector<Key>& filed = keys[list];
-            Order(filed, spare, static_cast<uint32_t>(ranks.size()));
+            Order(filed, words, spare, static_cast<uint32_t>(ranks.size()));
             Lines& lines = *lists[list];
             // Each group's arrays are taken once, at the size they fill to.
             const auto sameGroup = [&](size_t i, size_t j) {
@@ -316,53 +316,69 @@ private:
         int along;
         uint32_t segment;
     };
-    // By line, source and where along, those alike in the order they came:
-    // by counting, a few digits of the three packed in one word, not by
-    // comparing (the keys of a picture's every segment, at every round).
-    static void Order(std::vector<Key>& keys, std::vector<Key>& spare, uint32_t ranks)
+    // By line, source, where along and which segment: by counting, a few
+    // digits at a time of the first three packed in one word above the
+    // segment, which comes in order and rides along; not by comparing (the
+    // keys of a picture's every segment, at every round).
+    static void Order(std::vector<Key>& keys, std::vector<uint64_t>& words, std::vector<uint64_t>& spare,
+                      uint32_t ranks)
     {
-        if (keys.empty())
+        if (keys.size() < 2)
             return;
         int atLow = INT_MAX, atHigh = INT_MIN, alongLow = INT_MAX, alongHigh = INT_MIN;
+        uint32_t segments = 0;
         for (const Key& k : keys) {
             atLow = std::min(atLow, k.at), atHigh = std::max(atHigh, k.at);
             alongLow = std::min(alongLow, k.along), alongHigh = std::max(alongHigh, k.along);
+            segments = std::max(segments, k.segment);
         }
         const auto width = [](uint64_t top) { return static_cast<int>(std::bit_width(top)); };
+        const int segmentBits = width(segments);
         const int alongBits = width(static_cast<uint64_t>(static_cast<int64_t>(alongHigh) - alongLow));
         const int rankBits = width(ranks - 1);
-        const int bits = alongBits + rankBits + width(static_cast<uint64_t>(static_cast<int64_t>(atHigh) - atLow));
-        const auto packed = [&](const Key& k) {
-            return (static_cast<uint64_t>(static_cast<int64_t>(k.at) - atLow) << rankBits | k.rank) << alongBits |
-                   static_cast<uint64_t>(static_cast<int64_t>(k.along) - alongLow);
-        };
+        const int bits = segmentBits + alongBits + rankBits +
+                         width(static_cast<uint64_t>(static_cast<int64_t>(atHigh) - atLow));
         if (bits > 64) {
-            std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-                return std::tie(a.at, a.rank, a.along) < std::tie(b.at, b.rank, b.along);
+            std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+                return std::tie(a.at, a.rank, a.along, a.segment) < std::tie(b.at, b.rank, b.along, b.segment);
             });
             return;
         }
+        const auto mask = [](int n) { return n == 0 ? uint64_t{0} : ~uint64_t{0} >> (64 - n); };
+        words.resize(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const Key& k = keys[i];
+            uint64_t w = static_cast<uint64_t>(static_cast<int64_t>(k.at) - atLow);
+            w = rankBits ? w << rankBits | k.rank : w;
+            w = alongBits ? w << alongBits | static_cast<uint64_t>(static_cast<int64_t>(k.along) - alongLow) : w;
+            words[i] = segmentBits ? w << segmentBits | k.segment : w;
+        }
         constexpr int kDigit = 11;
-        std::vector<uint64_t> words(keys.size()), spareWords(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i)
-            words[i] = packed(keys[i]);
+        constexpr uint64_t kDigits = (uint64_t{1} << kDigit) - 1;
         spare.resize(keys.size());
         std::array<uint32_t, (1u << kDigit) + 1> at;
-        for (int shift = 0; shift < bits; shift += kDigit) {
+        for (int shift = segmentBits; shift < bits; shift += kDigit) {
             at.fill(0);
             for (const uint64_t w : words)
-                ++at[((w >> shift) & ((1u << kDigit) - 1)) + 1];
-            if (at[((words.front() >> shift) & ((1u << kDigit) - 1)) + 1] == keys.size())
+                ++at[((w >> shift) & kDigits) + 1];
+            if (at[((words.front() >> shift) & kDigits) + 1] == keys.size())
                 continue; // all alike in this digit
             for (size_t d = 1; d < at.size(); ++d)
                 at[d] += at[d - 1];
-            for (size_t i = 0; i < keys.size(); ++i) {
-                const uint32_t to = at[(words[i] >> shift) & ((1u << kDigit) - 1)]++;
-                spare[to] = keys[i];
-                spareWords[to] = words[i];
-            }
-            keys.swap(spare);
-            words.swap(spareWords);
+            for (const uint64_t w : words)
+                spare[at[(w >> shift) & kDigits]++] = w;
+            words.swap(spare);
+        }
+        for (size_t i = 0; i < keys.size(); ++i) {
+            uint64_t w = words[i];
+            Key& k = keys[i];
+            k.segment = static_cast<uint32_t>(w & mask(segmentBits));
+            w = segmentBits ? w >> segmentBits : w;
+            k.along = static_cast<int>(static_cast<int64_t>(w & mask(alongBits)) + alongLow);
+            w = alongBits ? w >> alongBits : w;
+            k.rank = static_cast<uint32_t>(w & mask(rankBits));
+            w = rankBits ? w >> rankBits : w;
+            k.at = static_cast<int>(static_cast<int64_t>(w) + atLow);
         }
     }
     static bool Long(const Segment& s) { return s.Horizontal() ? s.b.x - s.a.x > kLong : s.b.y - s.a.y > kLong; }
