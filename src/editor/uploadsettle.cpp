@@ -118,10 +118,10 @@ CRect JoinReach(const Segment& s);
 class AxisIndex {
 public:
     // Files many segments at once: in order, not one by one into the middle.
-    // Each list is put in order by a key of two words: the line and the
-    // source (by the order of its first segment), then where along and the
-    // order filed. A line's segments of one source come together and make
-    // its group there, with no search of the line's groups.
+    // Each list is put in order by the line and the source (by the order
+    // of its first segment), then where along and the order filed. A line's
+    // segments of one source come together and make its group there, with
+    // no search of the line's groups.
     void FileAll(const std::vector<Segment>& all)
     {
         // A line's segments come together, all of one source.
