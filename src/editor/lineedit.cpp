@@ -337,6 +337,7 @@ void CDiagramViewBase::RefreshJunctionMarks(const std::vector<CLineList*>& lists
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
         return;
+    ForgetKeptJunctions();
     if (m_pDeferredJunctionLines) {
         for (CLineList* lines : lists)
             for (CConnectLineObj* line : *lines)
@@ -411,8 +412,10 @@ void Mark(const FromPin& r, INT_PTR at, std::vector<CDiagramViewBase::JunctionCh
 }
 
 // Marks where the two routes part (see FindJunction); returns the marks
-// found, those that already stood too.
-int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBase::JunctionChange>* journal)
+// found, those that already stood too. markFirst(at) marks the first route.
+template <class MarkFirst>
+int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBase::JunctionChange>* journal,
+                MarkFirst&& markFirst)
 {
     int marks = 0;
     // Two segments from one point along one axis: d1 and d2 their lengths
@@ -423,11 +426,11 @@ int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBa
             if (std::abs(d1) == std::abs(d2))
                 return;
             if (std::abs(d1) < std::abs(d2))
-                Mark(r1, i1 + r1.step, journal);
+                markFirst(i1 + r1.step);
             else
                 Mark(r2, i2 + r2.step, journal);
         } else {
-            Mark(r1, i1, journal);
+            markFirst(i1);
         }
         ++marks;
     };
@@ -447,6 +450,11 @@ int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBa
     return marks;
 }
 
+int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBase::JunctionChange>* journal)
+{
+    return MarkParting(r1, r2, journal, [&](INT_PTR at) { Mark(r1, at, journal); });
+}
+
 } // namespace
 
 int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line2, CBlockObj* block, int pin)
@@ -459,6 +467,9 @@ int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line
 void CDiagramViewBase::FindJunctions(const std::vector<CConnectLineObj*>& others,
                                      const std::vector<CConnectLineObj*>& lines, CBlockObj* block, int pin)
 {
+    if (m_pJunctionReads && lines.size() == 1 && !m_pJunctionDots &&
+        FindJunctionsKept(others, lines.front(), block, pin))
+        return;
     // A pin may hold hundreds of lines, each read against every line given:
     // the given ones are read from the pin once.
     std::vector<FromPin> given;
@@ -489,10 +500,57 @@ void CDiagramViewBase::FindJunctions(const std::vector<CConnectLineObj*>& others
     });
 }
 
+bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& others, CConnectLineObj* line,
+                                         CBlockObj* block, int pin)
+{
+    // The new line comes last; the kept ones still stand first, in their
+    // order, and the lines added since without a reading here follow them.
+    JunctionReads::Pin& kept = m_pJunctionReads->pins[{block, pin}];
+    bool same = !others.empty() && others.back() == line && kept.lines.size() < others.size();
+    for (size_t i = 0; same && i < kept.lines.size(); ++i)
+        same = kept.lines[i].line == others[i];
+    if (!same) {
+        kept = {};
+        return false;
+    }
+    for (size_t i = kept.lines.size(); i + 1 < others.size(); ++i) {
+        CConnectLineObj* l = others[i];
+        const FromPin r = ReadFromPin(l, block, pin);
+        const INT_PTR marks = l->m_junctions.GetSize();
+        kept.lines.push_back({l, r.first, r.step, r.size, marks, kept.points.size(), kept.marks.size()});
+        kept.points.insert(kept.points.end(), r.points, r.points + r.size);
+        kept.marks.insert(kept.marks.end(), l->m_junctions.GetData(), l->m_junctions.GetData() + marks);
+        kept.marks.resize(kept.marks.size() + static_cast<size_t>(std::max<INT_PTR>(r.size - marks, 0)), kUnset);
+    }
+    // Marks are only ever set meanwhile, here, at a line's other pin or by
+    // FindJunction: a mark a copy shows standing stands on the line, and one
+    // it does not is left to Mark to read on the line.
+    const FromPin r2 = ReadFromPin(line, block, pin);
+    for (JunctionReads::Line& k : kept.lines) {
+        const FromPin r1{k.line, kept.points.data() + k.pointsAt, k.first, k.step, k.size};
+        CPoint* marks = kept.marks.data() + k.marksAt;
+        MarkParting(r1, r2, m_pJunctionJournal, [&](INT_PTR at) {
+            if (at < k.marks && k.marks >= k.size && marks[at] == r1.points[at])
+                return;
+            Mark(r1, at, m_pJunctionJournal);
+            k.marks = k.line->m_junctions.GetSize();
+            std::copy_n(k.line->m_junctions.GetData(), k.marks, marks);
+        });
+    }
+    return true;
+}
+
+void CDiagramViewBase::ForgetKeptJunctions()
+{
+    if (m_pJunctionReads)
+        m_pJunctionReads->pins.clear();
+}
+
 void CDiagramViewBase::FindJunctionsOfMoved(const std::vector<CConnectLineObj*>& lines,
                                             const std::vector<CConnectLineObj*>& moved,
                                             const std::vector<CConnectLineObj*>& stayed, CBlockObj* block, int pin)
 {
+    ForgetKeptJunctions();
     const auto byPairs = [&] {
         for (CConnectLineObj* l : lines) {
             ResetJunctionMarks(l);
