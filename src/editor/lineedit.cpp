@@ -461,15 +461,18 @@ int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line
 {
     if (!line1 || !line2)
         return 0;
+    ForgetKeptJunctions();
     return MarkParting(ReadFromPin(line1, block, pin), ReadFromPin(line2, block, pin), m_pJunctionJournal);
 }
 
 void CDiagramViewBase::FindJunctions(const std::vector<CConnectLineObj*>& others,
                                      const std::vector<CConnectLineObj*>& lines, CBlockObj* block, int pin)
 {
-    if (m_pJunctionReads && lines.size() == 1 && !m_pJunctionDots &&
-        FindJunctionsKept(others, lines.front(), block, pin))
-        return;
+    if (m_pJunctionReads) {
+        if (lines.size() == 1 && FindJunctionsKept(others, lines.front(), block, pin))
+            return;
+        ForgetKeptJunctions();
+    }
     // A pin may hold hundreds of lines, each read against every line given:
     // the given ones are read from the pin once.
     std::vector<FromPin> given;
@@ -505,26 +508,33 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
 {
     // The new line comes last; the kept ones still stand first, in their
     // order, and the lines added since without a reading here follow them.
-    JunctionReads::Pin& kept = m_pJunctionReads->pins[{block, pin}];
+    JunctionReads& reads = *m_pJunctionReads;
+    JunctionReads::Pin& kept = reads.pins[{block, pin}];
     bool same = !others.empty() && others.back() == line && kept.lines.size() < others.size();
     for (size_t i = 0; same && i < kept.lines.size(); ++i)
         same = kept.lines[i].line == others[i];
-    if (!same) {
-        kept = {};
+    if (!same)
         return false;
-    }
     for (size_t i = kept.lines.size(); i + 1 < others.size(); ++i) {
         CConnectLineObj* l = others[i];
         const FromPin r = ReadFromPin(l, block, pin);
         const INT_PTR marks = l->m_junctions.GetSize();
-        kept.lines.push_back({l, r.first, r.step, r.size, marks, kept.points.size(), kept.marks.size()});
+        reads.copies[l].emplace_back(&kept, kept.lines.size());
+        kept.lines.push_back({l, static_cast<int>(r.first), static_cast<int>(r.step), static_cast<int>(r.size),
+                              static_cast<int>(marks), static_cast<unsigned>(kept.points.size()),
+                              static_cast<unsigned>(kept.marks.size())});
         kept.points.insert(kept.points.end(), r.points, r.points + r.size);
         kept.marks.insert(kept.marks.end(), l->m_junctions.GetData(), l->m_junctions.GetData() + marks);
         kept.marks.resize(kept.marks.size() + static_cast<size_t>(std::max<INT_PTR>(r.size - marks, 0)), kUnset);
     }
-    // Marks are only ever set meanwhile, here, at a line's other pin or by
-    // FindJunction: a mark a copy shows standing stands on the line, and one
-    // it does not is left to Mark to read on the line.
+    // The copies stand as the lines do: Mark reads a line only to set a mark.
+    JunctionDots* dots = m_pJunctionDots && m_pJunctionDots->block == block && m_pJunctionDots->pin == pin
+                             ? m_pJunctionDots
+                             : nullptr;
+    if (dots) {
+        dots->dots.clear();
+        dots->read = true;
+    }
     const FromPin r2 = ReadFromPin(line, block, pin);
     for (JunctionReads::Line& k : kept.lines) {
         const FromPin r1{k.line, kept.points.data() + k.pointsAt, k.first, k.step, k.size};
@@ -533,17 +543,43 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
             if (at < k.marks && k.marks >= k.size && marks[at] == r1.points[at])
                 return;
             Mark(r1, at, m_pJunctionJournal);
-            k.marks = k.line->m_junctions.GetSize();
-            std::copy_n(k.line->m_junctions.GetData(), k.marks, marks);
+            CopyKeptMarks(k.line);
         });
+        if (dots)
+            for (INT_PTR j = 0, n = std::min(k.marks, k.size); j < n; ++j)
+                if (IsJunctionSet(marks[j]))
+                    dots->dots.push_back(r1.points[j]);
     }
+    CopyKeptMarks(line);
     return true;
+}
+
+void CDiagramViewBase::CopyKeptMarks(const CConnectLineObj* line)
+{
+    const auto it = m_pJunctionReads->copies.find(line);
+    if (it == m_pJunctionReads->copies.end())
+        return;
+    // Marks grow to the route's length at most, and go back to a length they had.
+    for (auto [pin, i] : it->second) {
+        JunctionReads::Line& k = pin->lines[i];
+        k.marks = static_cast<int>(line->m_junctions.GetSize());
+        std::copy_n(line->m_junctions.GetData(), k.marks, pin->marks.data() + k.marksAt);
+    }
+}
+
+void CDiagramViewBase::PutBackKeptJunctions(const std::vector<JunctionChange>& changed)
+{
+    if (m_pJunctionReads)
+        for (const JunctionChange& c : changed)
+            CopyKeptMarks(c.line);
 }
 
 void CDiagramViewBase::ForgetKeptJunctions()
 {
-    if (m_pJunctionReads)
+    if (m_pJunctionReads) {
         m_pJunctionReads->pins.clear();
+        m_pJunctionReads->copies.clear();
+    }
 }
 
 void CDiagramViewBase::FindJunctionsOfMoved(const std::vector<CConnectLineObj*>& lines,

@@ -598,30 +598,37 @@ public:
         std::vector<CPoint> dots;
     };
     JunctionDots* m_pJunctionDots = nullptr;
-    // While a caller holds one (one that only adds lines, moves none and
-    // clears no mark), FindJunctions keeps each pin's lines read from the
+    // While a caller holds one (one that moves no line while it does, and
+    // deletes none), FindJunctions keeps each pin's lines read from the
     // pin, their routes and marks side by side: a new line at a pin of
     // hundreds is read against the copies, not against lines scattered in
-    // memory. A mark it sets goes to the copy too.
+    // memory. A mark it sets goes to the copy too; marks put back must too.
     struct JunctionReads {
         struct Line {
             CConnectLineObj* line;
-            INT_PTR first, step, size, marks; // marks: how many the line holds
-            size_t pointsAt, marksAt;         // in the copies
+            int first, step, size, marks; // marks: how many the line holds
+            unsigned pointsAt, marksAt;   // in the copies
         };
         struct Pin {
             std::vector<Line> lines;
             std::vector<CPoint> points, marks; // a line's marks with room for its route's
         };
         std::map<std::pair<const CBlockObj*, int>, Pin> pins;
+        // Of each kept line, its places in the pins' lines: a mark set at
+        // one pin of the line goes to the copies at both.
+        std::unordered_map<const CConnectLineObj*, std::vector<std::pair<Pin*, size_t>>> copies;
     };
     JunctionReads* m_pJunctionReads = nullptr;
     // Reads line against the kept lines at the pin (JunctionReads); false
     // where it cannot, with nothing marked.
     bool FindJunctionsKept(const std::vector<CConnectLineObj*>& others, CConnectLineObj* line, CBlockObj* block,
                            int pin);
-    // Marks cleared leave the kept copies behind.
+    // Marks set or cleared other than through the copies leave them behind.
     void ForgetKeptJunctions();
+    // The copies of the lines PutBackJunctionMarks put back, as they now stand.
+    void PutBackKeptJunctions(const std::vector<JunctionChange>& changed);
+    // The kept copies of the line's marks, as they now stand.
+    void CopyKeptMarks(const CConnectLineObj* line);
     // While the cuts run with the document's line index: the blocks and line
     // segments by place, so that a cut looks only at its neighbourhood.
     struct CutPassAreas;

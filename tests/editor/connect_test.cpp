@@ -788,9 +788,10 @@ TEST_F(PinLinesTest, ALineReadAtAPinListsTheOthersDotsAsTheReadingLeavesThem)
 }
 
 // Lines added one by one at two pins, some running between them, each read
-// against those before it at its pins (some not at the first): with the
-// pins' lines kept as copies the marks of every line and the journal of
-// changes come out as reading the lines themselves leaves them, with marks
+// against those before it at its pins (some not at the first), some tried
+// at the first and taken back: with the pins' lines kept as copies the
+// marks of every line, the journal of changes and the dots listed at each
+// reading come out as reading the lines themselves leaves them, with marks
 // cleared between the readings too, and lines with marks short of their route.
 TEST_F(PinLinesTest, LinesReadAgainstKeptCopiesAtTheirPinsAreMarkedAsReadDirectly)
 {
@@ -805,6 +806,7 @@ TEST_F(PinLinesTest, LinesReadAgainstKeptCopiesAtTheirPinsAreMarkedAsReadDirectl
         bool unread; // not read at pin A
         bool clear;  // then the marks of an earlier line at pin A read again, and cleared
         bool shortMarks; // fewer than its route's points
+        bool tried;      // its marks put back and it taken off pin A after its reading there
     };
     const auto fromPin = [&](CPoint p) {
         const int x = p.x + 10 * (1 + pick(2)), y = p.y + 16 * (pick(7) - 3);
@@ -815,7 +817,7 @@ TEST_F(PinLinesTest, LinesReadAgainstKeptCopiesAtTheirPinsAreMarkedAsReadDirectl
     };
     std::vector<Made> made;
     for (int i = 0; i < 90; ++i) {
-        Made one{{}, 1 + pick(3), pick(3) == 0, pick(6) == 0, pick(12) == 0, pick(4) == 0};
+        Made one{{}, 1 + pick(3), pick(3) == 0, pick(6) == 0, pick(12) == 0, pick(4) == 0, pick(4) == 0};
         one.route = fromPin(one.at == 2 ? b : o);
         if (one.at == 3) {
             one.fromEnd = false;
@@ -832,6 +834,7 @@ TEST_F(PinLinesTest, LinesReadAgainstKeptCopiesAtTheirPinsAreMarkedAsReadDirectl
         std::map<const CConnectLineObj*, size_t> index;
         std::vector<CConnectLineObj*> atA, atB;
         std::vector<CDiagramViewBase::JunctionChange> changed;
+        std::vector<std::vector<CPoint>> listed;
         CDiagramViewBase::JunctionReads reads;
         view.m_pJunctionReads = keep ? &reads : nullptr;
         view.m_pJunctionJournal = &changed;
@@ -851,8 +854,21 @@ TEST_F(PinLinesTest, LinesReadAgainstKeptCopiesAtTheirPinsAreMarkedAsReadDirectl
             owned.push_back(std::move(line));
             if (m.at != 2) {
                 atA.push_back(l);
-                if (!m.unread)
+                if (!m.unread) {
+                    CDiagramViewBase::JunctionDots dots{src, pin, false, {}};
+                    view.m_pJunctionDots = &dots;
+                    const size_t from = changed.size();
                     view.FindJunctions(atA, {l}, src, pin);
+                    view.m_pJunctionDots = nullptr;
+                    listed.push_back(dots.dots);
+                    if (m.tried && m.at == 1) {
+                        const std::vector<CDiagramViewBase::JunctionChange> made(changed.begin() + from, changed.end());
+                        CDiagramViewBase::PutBackJunctionMarks(made);
+                        view.PutBackKeptJunctions(made);
+                        atA.pop_back();
+                        continue;
+                    }
+                }
             }
             if (m.at != 1) {
                 atB.push_back(l);
@@ -872,14 +888,15 @@ TEST_F(PinLinesTest, LinesReadAgainstKeptCopiesAtTheirPinsAreMarkedAsReadDirectl
         std::vector<Change> journal;
         for (const auto& c : changed)
             journal.emplace_back(index.at(c.line), c.index, c.was, c.size);
-        return std::make_pair(marks, journal);
+        return std::make_tuple(marks, journal, listed);
     };
-    const auto [wantMarks, wantJournal] = readAll(false);
-    const auto [gotMarks, gotJournal] = readAll(true);
+    const auto [wantMarks, wantJournal, wantDots] = readAll(false);
+    const auto [gotMarks, gotJournal, gotDots] = readAll(true);
     ASSERT_EQ(gotMarks.size(), wantMarks.size());
     for (size_t i = 0; i < wantMarks.size(); ++i)
         EXPECT_EQ(gotMarks[i], wantMarks[i]) << "line " << i;
     EXPECT_EQ(gotJournal, wantJournal);
+    EXPECT_EQ(gotDots, wantDots);
     EXPECT_GT(wantJournal.size(), 60u);
 }
 
