@@ -509,17 +509,26 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
     // The new line comes last; the kept ones still stand first, in their
     // order, and the lines added since without a reading here follow them.
     JunctionReads& reads = *m_pJunctionReads;
-    JunctionReads::Pin& kept = reads.pins[{block, pin}];
+    const JunctionReads::Key at(block, pin);
+    JunctionReads::Pin& kept = reads.pins[at];
     bool same = !others.empty() && others.back() == line && kept.lines.size() < others.size();
     for (size_t i = 0; same && i < kept.lines.size(); ++i)
         same = kept.lines[i].line == others[i];
     if (!same)
         return false;
+    // The lines marked here are kept here alone.
+    const auto keepHereAlone = [&](const CConnectLineObj* l) {
+        const bool fromA = l->m_pBlock1 == block && l->m_nPin1 == pin;
+        const JunctionReads::Key far(fromA ? l->m_pBlock2 : l->m_pBlock1, fromA ? l->m_nPin2 : l->m_nPin1);
+        if (far != at)
+            reads.pins.erase(far);
+    };
+    keepHereAlone(line);
     for (size_t i = kept.lines.size(); i + 1 < others.size(); ++i) {
         CConnectLineObj* l = others[i];
+        keepHereAlone(l);
         const FromPin r = ReadFromPin(l, block, pin);
         const INT_PTR marks = l->m_junctions.GetSize();
-        reads.copies[l].emplace_back(&kept, kept.lines.size());
         kept.lines.push_back({l, static_cast<int>(r.first), static_cast<int>(r.step), static_cast<int>(r.size),
                               static_cast<int>(marks), static_cast<unsigned>(kept.points.size()),
                               static_cast<unsigned>(kept.marks.size())});
@@ -543,43 +552,37 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
             if (at < k.marks && k.marks >= k.size && marks[at] == r1.points[at])
                 return;
             Mark(r1, at, m_pJunctionJournal);
-            CopyKeptMarks(k.line);
+            k.marks = static_cast<int>(k.line->m_junctions.GetSize());
+            std::copy_n(k.line->m_junctions.GetData(), k.marks, marks);
         });
         if (dots)
             for (INT_PTR j = 0, n = std::min(k.marks, k.size); j < n; ++j)
                 if (IsJunctionSet(marks[j]))
                     dots->dots.push_back(r1.points[j]);
     }
-    CopyKeptMarks(line);
     return true;
-}
-
-void CDiagramViewBase::CopyKeptMarks(const CConnectLineObj* line)
-{
-    const auto it = m_pJunctionReads->copies.find(line);
-    if (it == m_pJunctionReads->copies.end())
-        return;
-    // Marks grow to the route's length at most, and go back to a length they had.
-    for (auto [pin, i] : it->second) {
-        JunctionReads::Line& k = pin->lines[i];
-        k.marks = static_cast<int>(line->m_junctions.GetSize());
-        std::copy_n(line->m_junctions.GetData(), k.marks, pin->marks.data() + k.marksAt);
-    }
 }
 
 void CDiagramViewBase::PutBackKeptJunctions(const std::vector<JunctionChange>& changed)
 {
-    if (m_pJunctionReads)
-        for (const JunctionChange& c : changed)
-            CopyKeptMarks(c.line);
+    if (!m_pJunctionReads)
+        return;
+    // Marks go back to a length they had, within the room of their copies.
+    for (const JunctionChange& c : changed)
+        for (const JunctionReads::Key& at : {JunctionReads::Key(c.line->m_pBlock1, c.line->m_nPin1),
+                                             JunctionReads::Key(c.line->m_pBlock2, c.line->m_nPin2)})
+            if (const auto it = m_pJunctionReads->pins.find(at); it != m_pJunctionReads->pins.end())
+                for (JunctionReads::Line& k : it->second.lines)
+                    if (k.line == c.line) {
+                        k.marks = static_cast<int>(k.line->m_junctions.GetSize());
+                        std::copy_n(k.line->m_junctions.GetData(), k.marks, it->second.marks.data() + k.marksAt);
+                    }
 }
 
 void CDiagramViewBase::ForgetKeptJunctions()
 {
-    if (m_pJunctionReads) {
+    if (m_pJunctionReads)
         m_pJunctionReads->pins.clear();
-        m_pJunctionReads->copies.clear();
-    }
 }
 
 void CDiagramViewBase::FindJunctionsOfMoved(const std::vector<CConnectLineObj*>& lines,

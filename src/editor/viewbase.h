@@ -613,10 +613,10 @@ public:
             std::vector<Line> lines;
             std::vector<CPoint> points, marks; // a line's marks with room for its route's
         };
-        std::map<std::pair<const CBlockObj*, int>, Pin> pins;
-        // Of each kept line, its places in the pins' lines: a mark set at
-        // one pin of the line goes to the copies at both.
-        std::unordered_map<const CConnectLineObj*, std::vector<std::pair<Pin*, size_t>>> copies;
+        // A line is kept at one of its pins: a mark set at the other would
+        // leave the copy behind.
+        using Key = std::pair<const CBlockObj*, int>;
+        std::map<Key, Pin> pins;
     };
     JunctionReads* m_pJunctionReads = nullptr;
     // Reads line against the kept lines at the pin (JunctionReads); false
@@ -627,8 +627,6 @@ public:
     void ForgetKeptJunctions();
     // The copies of the lines PutBackJunctionMarks put back, as they now stand.
     void PutBackKeptJunctions(const std::vector<JunctionChange>& changed);
-    // The kept copies of the line's marks, as they now stand.
-    void CopyKeptMarks(const CConnectLineObj* line);
     // While the cuts run with the document's line index: the blocks and line
     // segments by place, so that a cut looks only at its neighbourhood.
     struct CutPassAreas;
