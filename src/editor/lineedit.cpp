@@ -337,6 +337,7 @@ void CDiagramViewBase::RefreshJunctionMarks(const std::vector<CLineList*>& lists
     CZorelDoc* doc = GetZorelDoc();
     if (!doc)
         return;
+    ForgetKeptJunctions();
     if (m_pDeferredJunctionLines) {
         for (CLineList* lines : lists)
             for (CConnectLineObj* line : *lines)
@@ -411,8 +412,10 @@ void Mark(const FromPin& r, INT_PTR at, std::vector<CDiagramViewBase::JunctionCh
 }
 
 // Marks where the two routes part (see FindJunction); returns the marks
-// found, those that already stood too.
-int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBase::JunctionChange>* journal)
+// found, those that already stood too. markFirst(at) marks the first route.
+template <class MarkFirst>
+int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBase::JunctionChange>* journal,
+                MarkFirst&& markFirst)
 {
     int marks = 0;
     // Two segments from one point along one axis: d1 and d2 their lengths
@@ -423,11 +426,11 @@ int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBa
             if (std::abs(d1) == std::abs(d2))
                 return;
             if (std::abs(d1) < std::abs(d2))
-                Mark(r1, i1 + r1.step, journal);
+                markFirst(i1 + r1.step);
             else
                 Mark(r2, i2 + r2.step, journal);
         } else {
-            Mark(r1, i1, journal);
+            markFirst(i1);
         }
         ++marks;
     };
@@ -447,18 +450,29 @@ int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBa
     return marks;
 }
 
+int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBase::JunctionChange>* journal)
+{
+    return MarkParting(r1, r2, journal, [&](INT_PTR at) { Mark(r1, at, journal); });
+}
+
 } // namespace
 
 int CDiagramViewBase::FindJunction(CConnectLineObj* line1, CConnectLineObj* line2, CBlockObj* block, int pin)
 {
     if (!line1 || !line2)
         return 0;
+    ForgetKeptJunctions();
     return MarkParting(ReadFromPin(line1, block, pin), ReadFromPin(line2, block, pin), m_pJunctionJournal);
 }
 
 void CDiagramViewBase::FindJunctions(const std::vector<CConnectLineObj*>& others,
                                      const std::vector<CConnectLineObj*>& lines, CBlockObj* block, int pin)
 {
+    if (m_pJunctionReads) {
+        if (lines.size() == 1 && FindJunctionsKept(others, lines.front(), block, pin))
+            return;
+        ForgetKeptJunctions();
+    }
     // A pin may hold hundreds of lines, each read against every line given:
     // the given ones are read from the pin once.
     std::vector<FromPin> given;
@@ -489,10 +503,93 @@ void CDiagramViewBase::FindJunctions(const std::vector<CConnectLineObj*>& others
     });
 }
 
+bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& others, CConnectLineObj* line,
+                                         CBlockObj* block, int pin)
+{
+    // The new line comes last; the kept ones still stand first, in their
+    // order, and the lines added since without a reading here follow them.
+    JunctionReads& reads = *m_pJunctionReads;
+    const JunctionReads::Key at(block, pin);
+    JunctionReads::Pin& kept = reads.pins[at];
+    bool same = !others.empty() && others.back() == line && kept.lines.size() < others.size();
+    for (size_t i = 0; same && i < kept.lines.size(); ++i)
+        same = kept.lines[i].line == others[i];
+    if (!same)
+        return false;
+    // The lines marked here are kept here alone.
+    const auto keepHereAlone = [&](const CConnectLineObj* l) {
+        const bool fromA = l->m_pBlock1 == block && l->m_nPin1 == pin;
+        const JunctionReads::Key far(fromA ? l->m_pBlock2 : l->m_pBlock1, fromA ? l->m_nPin2 : l->m_nPin1);
+        if (far != at)
+            reads.pins.erase(far);
+    };
+    keepHereAlone(line);
+    for (size_t i = kept.lines.size(); i + 1 < others.size(); ++i) {
+        CConnectLineObj* l = others[i];
+        keepHereAlone(l);
+        const FromPin r = ReadFromPin(l, block, pin);
+        const INT_PTR marks = l->m_junctions.GetSize();
+        kept.lines.push_back({l, static_cast<int>(r.first), static_cast<int>(r.step), static_cast<int>(r.size),
+                              static_cast<int>(marks), static_cast<unsigned>(kept.points.size()),
+                              static_cast<unsigned>(kept.marks.size())});
+        kept.points.insert(kept.points.end(), r.points, r.points + r.size);
+        kept.marks.insert(kept.marks.end(), l->m_junctions.GetData(), l->m_junctions.GetData() + marks);
+        kept.marks.resize(kept.marks.size() + static_cast<size_t>(std::max<INT_PTR>(r.size - marks, 0)), kUnset);
+    }
+    // The copies stand as the lines do: Mark reads a line only to set a mark.
+    JunctionDots* dots = m_pJunctionDots && m_pJunctionDots->block == block && m_pJunctionDots->pin == pin
+                             ? m_pJunctionDots
+                             : nullptr;
+    if (dots) {
+        dots->dots.clear();
+        dots->read = true;
+    }
+    const FromPin r2 = ReadFromPin(line, block, pin);
+    for (JunctionReads::Line& k : kept.lines) {
+        const FromPin r1{k.line, kept.points.data() + k.pointsAt, k.first, k.step, k.size};
+        CPoint* marks = kept.marks.data() + k.marksAt;
+        MarkParting(r1, r2, m_pJunctionJournal, [&](INT_PTR at) {
+            if (at < k.marks && k.marks >= k.size && marks[at] == r1.points[at])
+                return;
+            Mark(r1, at, m_pJunctionJournal);
+            k.marks = static_cast<int>(k.line->m_junctions.GetSize());
+            std::copy_n(k.line->m_junctions.GetData(), k.marks, marks);
+        });
+        if (dots)
+            for (INT_PTR j = 0, n = std::min(k.marks, k.size); j < n; ++j)
+                if (IsJunctionSet(marks[j]))
+                    dots->dots.push_back(r1.points[j]);
+    }
+    return true;
+}
+
+void CDiagramViewBase::PutBackKeptJunctions(const std::vector<JunctionChange>& changed)
+{
+    if (!m_pJunctionReads)
+        return;
+    // Marks go back to a length they had, within the room of their copies.
+    for (const JunctionChange& c : changed)
+        for (const JunctionReads::Key& at : {JunctionReads::Key(c.line->m_pBlock1, c.line->m_nPin1),
+                                             JunctionReads::Key(c.line->m_pBlock2, c.line->m_nPin2)})
+            if (const auto it = m_pJunctionReads->pins.find(at); it != m_pJunctionReads->pins.end())
+                for (JunctionReads::Line& k : it->second.lines)
+                    if (k.line == c.line) {
+                        k.marks = static_cast<int>(k.line->m_junctions.GetSize());
+                        std::copy_n(k.line->m_junctions.GetData(), k.marks, it->second.marks.data() + k.marksAt);
+                    }
+}
+
+void CDiagramViewBase::ForgetKeptJunctions()
+{
+    if (m_pJunctionReads)
+        m_pJunctionReads->pins.clear();
+}
+
 void CDiagramViewBase::FindJunctionsOfMoved(const std::vector<CConnectLineObj*>& lines,
                                             const std::vector<CConnectLineObj*>& moved,
                                             const std::vector<CConnectLineObj*>& stayed, CBlockObj* block, int pin)
 {
+    ForgetKeptJunctions();
     const auto byPairs = [&] {
         for (CConnectLineObj* l : lines) {
             ResetJunctionMarks(l);

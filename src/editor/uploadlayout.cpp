@@ -554,7 +554,11 @@ int CDiagramViewBase::DrawConnectionLines(const std::vector<CBlockObj*>& roots)
     lb.routes = &lanes.routes;
     const int wasUndo = m_bUndoOnConnect;
     m_bUndoOnConnect = 0;
+    // The drawing only adds lines: each pin's are read from their copies.
+    JunctionReads reads;
+    m_pJunctionReads = &reads;
     lb.Roots(roots);
+    m_pJunctionReads = nullptr;
     m_bUndoOnConnect = wasUndo;
     return lb.made;
 }

@@ -2477,6 +2477,9 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
             state.pending.insert(r.c);
         state.FileWays(*this);
         state.kept.Forget(); // some went
+        // Lines move only where a gap widens, and none is deleted before the round ends.
+        JunctionReads reads;
+        m_pJunctionReads = &reads;
         for (const Redo& r : redo) {
             if (state.failed)
                 break; // the picture as it came is put back
@@ -2487,6 +2490,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
                 ++redrawn;
             }
         }
+        m_pJunctionReads = nullptr;
         for (CConnectLineObj* l : goneLines)
             delete l;
         for (CBlockObj* b : goneBlocks)
@@ -2664,6 +2668,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 if (!picture->RouteFree(e.connector, e.end, l->m_route.Vector(), source) ||
                     !picture->DotsClear({l}, source) || (apart && makesBar())) {
                     PutBackJunctionMarks(changed);
+                    PutBackKeptJunctions(changed);
                     doc->RemoveLine(l);
                     delete l;
                     continue;
@@ -2689,6 +2694,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             state.dots.clear();
             state.connectors.clear();
             const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dots, &state.kept, &state.connectors);
+            ForgetKeptJunctions(); // their lines moved
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =

@@ -598,6 +598,35 @@ public:
         std::vector<CPoint> dots;
     };
     JunctionDots* m_pJunctionDots = nullptr;
+    // While a caller holds one (one that moves no line while it does, and
+    // deletes none), FindJunctions keeps each pin's lines read from the
+    // pin, their routes and marks side by side: a new line at a pin of
+    // hundreds is read against the copies, not against lines scattered in
+    // memory. A mark it sets goes to the copy too; marks put back must too.
+    struct JunctionReads {
+        struct Line {
+            CConnectLineObj* line;
+            int first, step, size, marks; // marks: how many the line holds
+            unsigned pointsAt, marksAt;   // in the copies
+        };
+        struct Pin {
+            std::vector<Line> lines;
+            std::vector<CPoint> points, marks; // a line's marks with room for its route's
+        };
+        // A line is kept at one of its pins: a mark set at the other would
+        // leave the copy behind.
+        using Key = std::pair<const CBlockObj*, int>;
+        std::map<Key, Pin> pins;
+    };
+    JunctionReads* m_pJunctionReads = nullptr;
+    // Reads line against the kept lines at the pin (JunctionReads); false
+    // where it cannot, with nothing marked.
+    bool FindJunctionsKept(const std::vector<CConnectLineObj*>& others, CConnectLineObj* line, CBlockObj* block,
+                           int pin);
+    // Marks set or cleared other than through the copies leave them behind.
+    void ForgetKeptJunctions();
+    // The copies of the lines PutBackJunctionMarks put back, as they now stand.
+    void PutBackKeptJunctions(const std::vector<JunctionChange>& changed);
     // While the cuts run with the document's line index: the blocks and line
     // segments by place, so that a cut looks only at its neighbourhood.
     struct CutPassAreas;

@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -784,6 +785,119 @@ TEST_F(PinLinesTest, ALineReadAtAPinListsTheOthersDotsAsTheReadingLeavesThem)
     view.FindJunctions(all, {added}, src, pin);
     view.m_pJunctionDots = nullptr;
     EXPECT_FALSE(elsewhere.read);
+}
+
+// Lines added one by one at two pins, some running between them, each read
+// against those before it at its pins (some not at the first), some tried
+// at the first and taken back: with the pins' lines kept as copies the
+// marks of every line, the journal of changes and the dots listed at each
+// reading come out as reading the lines themselves leaves them, with marks
+// cleared between the readings too, and lines with marks short of their route.
+TEST_F(PinLinesTest, LinesReadAgainstKeptCopiesAtTheirPinsAreMarkedAsReadDirectly)
+{
+    const int pinB = 0;
+    const CPoint b(o.x, o.y + 400);
+    std::mt19937 rng(11);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    struct Made {
+        std::vector<CPoint> route;
+        int at; // 1: pin A, 2: pin B, 3: from A to B
+        bool fromEnd;
+        bool unread; // not read at pin A
+        bool clear;  // then the marks of an earlier line at pin A read again, and cleared
+        bool shortMarks; // fewer than its route's points
+        bool tried;      // its marks put back and it taken off pin A after its reading there
+    };
+    const auto fromPin = [&](CPoint p) {
+        const int x = p.x + 10 * (1 + pick(2)), y = p.y + 16 * (pick(7) - 3);
+        std::vector<CPoint> route{p, {x, p.y}, {x, y}, {x + 20 * pick(3), y}};
+        if (pick(2))
+            route.push_back({route.back().x, y + 16 * (pick(5) - 2)});
+        return route;
+    };
+    std::vector<Made> made;
+    for (int i = 0; i < 90; ++i) {
+        Made one{{}, 1 + pick(3), pick(3) == 0, pick(6) == 0, pick(12) == 0, pick(4) == 0, pick(4) == 0};
+        one.route = fromPin(one.at == 2 ? b : o);
+        if (one.at == 3) {
+            one.fromEnd = false;
+            std::vector<CPoint> back = fromPin(b);
+            one.route.insert(one.route.end(), back.rbegin(), back.rend());
+        }
+        if (one.fromEnd)
+            std::reverse(one.route.begin(), one.route.end());
+        made.push_back(std::move(one));
+    }
+    using Change = std::tuple<size_t, INT_PTR, CPoint, INT_PTR>;
+    const auto readAll = [&](bool keep) {
+        std::vector<std::unique_ptr<CConnectLineObj>> owned;
+        std::map<const CConnectLineObj*, size_t> index;
+        std::vector<CConnectLineObj*> atA, atB;
+        std::vector<CDiagramViewBase::JunctionChange> changed;
+        std::vector<std::vector<CPoint>> listed;
+        CDiagramViewBase::JunctionReads reads;
+        view.m_pJunctionReads = keep ? &reads : nullptr;
+        view.m_pJunctionJournal = &changed;
+        for (const Made& m : made) {
+            auto line = std::make_unique<CConnectLineObj>();
+            line->m_route.Vector() = m.route;
+            const bool aFirst = m.at != 2 && !m.fromEnd;
+            (aFirst ? line->m_pBlock1 : line->m_pBlock2) = src;
+            (aFirst ? line->m_nPin1 : line->m_nPin2) = m.at == 2 ? pinB : pin;
+            if (m.at == 3)
+                line->m_pBlock2 = src, line->m_nPin2 = pinB;
+            CDiagramViewBase::ResetJunctionMarks(line.get());
+            if (m.shortMarks)
+                line->m_junctions.SetSize(2);
+            CConnectLineObj* l = line.get();
+            index[l] = owned.size();
+            owned.push_back(std::move(line));
+            if (m.at != 2) {
+                atA.push_back(l);
+                if (!m.unread) {
+                    CDiagramViewBase::JunctionDots dots{src, pin, false, {}};
+                    view.m_pJunctionDots = &dots;
+                    const size_t from = changed.size();
+                    view.FindJunctions(atA, {l}, src, pin);
+                    view.m_pJunctionDots = nullptr;
+                    listed.push_back(dots.dots);
+                    if (m.tried && m.at == 1) {
+                        const std::vector<CDiagramViewBase::JunctionChange> made(changed.begin() + from, changed.end());
+                        CDiagramViewBase::PutBackJunctionMarks(made);
+                        view.PutBackKeptJunctions(made);
+                        atA.pop_back();
+                        continue;
+                    }
+                }
+            }
+            if (m.at != 1) {
+                atB.push_back(l);
+                view.FindJunctions(atB, {l}, src, pinB);
+            }
+            if (m.clear && atA.size() > 2) {
+                CLineList again; // no line of the document passes its dots
+                again.AddTail(atA[atA.size() / 2]);
+                view.RefreshJunctionMarks(again);
+            }
+        }
+        view.m_pJunctionReads = nullptr;
+        view.m_pJunctionJournal = nullptr;
+        std::vector<std::vector<CPoint>> marks;
+        for (const auto& l : owned)
+            marks.push_back(l->m_junctions.Vector());
+        std::vector<Change> journal;
+        for (const auto& c : changed)
+            journal.emplace_back(index.at(c.line), c.index, c.was, c.size);
+        return std::make_tuple(marks, journal, listed);
+    };
+    const auto [wantMarks, wantJournal, wantDots] = readAll(false);
+    const auto [gotMarks, gotJournal, gotDots] = readAll(true);
+    ASSERT_EQ(gotMarks.size(), wantMarks.size());
+    for (size_t i = 0; i < wantMarks.size(); ++i)
+        EXPECT_EQ(gotMarks[i], wantMarks[i]) << "line " << i;
+    EXPECT_EQ(gotJournal, wantJournal);
+    EXPECT_EQ(gotDots, wantDots);
+    EXPECT_GT(wantJournal.size(), 60u);
 }
 
 // The lines into a block, one per source; and the lines a selected block
