@@ -2378,6 +2378,41 @@ TEST_F(ImageUpload, ASettledUploadSettlesAgainToNothing)
 }
 
 
+// The dots a settled upload leaves are those its lines give read afresh,
+// pair by pair at each pin: one kept from where a widening moved its line,
+// or one left out, shows wiring the program does not have.
+TEST_F(ImageUpload, ASettledUploadsDotsAreThoseItsLinesGiveReadAfresh)
+{
+    for (const unsigned seed : {10u, 13u, 124u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::vector<int> kinds = kDecodedKinds;
+        for (int k : upload_kinds::FunctionKinds(0x5388))
+            kinds.push_back(k);
+        std::shuffle(kinds.begin(), kinds.end(), rng);
+        auto back = Upload(Generate(0x5388, kinds, rng).get());
+        ASSERT_TRUE(back);
+        UploadView view(back.get());
+        std::map<std::pair<CBlockObj*, int>, std::vector<CConnectLineObj*>> atPin;
+        std::vector<std::pair<CConnectLineObj*, std::vector<CPoint>>> settled;
+        for (CObject* o : back->m_lineList) {
+            auto* l = static_cast<CConnectLineObj*>(o);
+            settled.emplace_back(l, Dots(l));
+            atPin[{l->m_pBlock1, l->m_nPin1}].push_back(l);
+            atPin[{l->m_pBlock2, l->m_nPin2}].push_back(l);
+            CDiagramViewBase::ResetJunctionMarks(l);
+        }
+        for (auto& [pin, lines] : atPin)
+            for (size_t i = 0; i < lines.size(); ++i)
+                for (size_t j = i + 1; j < lines.size(); ++j)
+                    view.FindJunction(lines[i], lines[j], pin.first, pin.second);
+        size_t differ = 0;
+        for (const auto& [l, dots] : settled)
+            differ += Dots(l) != dots;
+        EXPECT_EQ(differ, 0u) << "of " << settled.size() << " lines";
+    }
+}
+
 namespace {
 
 // The settle pass's room: a widening's cut runs where no block stands across
