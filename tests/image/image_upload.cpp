@@ -415,6 +415,8 @@ public:
             ADD_FAILURE() << error.ToUtf8();
         return back;
     }
+    // The upload of a program of every decoded and function kind, wired at random.
+    std::unique_ptr<CZorelDoc> UploadOfEveryKind(unsigned seed);
 };
 
 // The programs' seeds: a fixed list, so that a failure always means a fault
@@ -489,6 +491,16 @@ void WriteUploadSeed(const std::string& folder, WORD machine, const CZorelCoreRu
 const std::vector<int> kDecodedKinds = {300, 301, 302, 303, 304, 305, 306, 307, 400, 401, 402, 403, 404, 406,
                                         407, 408, 409, 808, 809, 830, 831, 832, 833, 840, 853, 860, 861, 866,
                                         867, 868};
+
+std::unique_ptr<CZorelDoc> ImageUpload::UploadOfEveryKind(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<int> kinds = kDecodedKinds;
+    for (int k : upload_kinds::FunctionKinds(0x5388))
+        kinds.push_back(k);
+    std::shuffle(kinds.begin(), kinds.end(), rng);
+    return Upload(Generate(0x5388, kinds, rng).get());
+}
 
 } // namespace
 
@@ -2366,17 +2378,11 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
 // 124 ends on such a round).
 TEST_F(ImageUpload, ASettledUploadSettlesAgainToNothing)
 {
-    std::mt19937 rng(124);
-    std::vector<int> kinds = kDecodedKinds;
-    for (int k : upload_kinds::FunctionKinds(0x5388))
-        kinds.push_back(k);
-    std::shuffle(kinds.begin(), kinds.end(), rng);
-    auto back = Upload(Generate(0x5388, kinds, rng).get());
+    auto back = UploadOfEveryKind(124);
     ASSERT_TRUE(back);
     UploadView view(back.get());
     EXPECT_EQ(view.SettleUploadedLines(), 0);
 }
-
 
 // The dots a settled upload leaves are those its lines give read afresh,
 // pair by pair at each pin: one kept from where a widening moved its line,
@@ -2385,12 +2391,7 @@ TEST_F(ImageUpload, ASettledUploadsDotsAreThoseItsLinesGiveReadAfresh)
 {
     for (const unsigned seed : {10u, 13u, 124u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 rng(seed);
-        std::vector<int> kinds = kDecodedKinds;
-        for (int k : upload_kinds::FunctionKinds(0x5388))
-            kinds.push_back(k);
-        std::shuffle(kinds.begin(), kinds.end(), rng);
-        auto back = Upload(Generate(0x5388, kinds, rng).get());
+        auto back = UploadOfEveryKind(seed);
         ASSERT_TRUE(back);
         UploadView view(back.get());
         std::map<std::pair<CBlockObj*, int>, std::vector<CConnectLineObj*>> atPin;
