@@ -236,10 +236,19 @@ public:
             // Along a row a short run that starts this far before the cut
             // ends before it; a column's end before it has nothing to move.
             const int unmoved = lines == &m_rows ? cut - kLong : lines == &m_columnEnds ? cut : INT_MIN;
+            constexpr size_t kAhead = 8;
             for (auto it = first; it != spots.end(); ++it) {
                 if (byX && it->at >= cut)
                     it->at += room;
                 for (uint32_t k = it->first; k != kNone; k = lines->groups[k].next) {
+                    // The walk meets the groups mostly in the order they lie,
+                    // each group's segments elsewhere: those are asked for
+                    // some groups ahead.
+                    if (k + kAhead < lines->groups.size()) {
+                        const Group& ahead = lines->groups[k + kAhead];
+                        __builtin_prefetch(ahead.runs.data(), 1);
+                        __builtin_prefetch(ahead.longs.data(), 1);
+                    }
                     Group& g = lines->groups[k];
                     // A group that ends before the cut keeps its segments where they are.
                     if (g.right < cut) {
