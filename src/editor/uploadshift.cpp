@@ -305,6 +305,8 @@ private:
 };
 
 // Junction dots filed by the cells of 64 they lie in, each with its group.
+// A sender's trunk runs down many rows: a bit per cell over the diagram
+// tells the few cells along it that hold dots, not a look-up of each.
 class DotIndex {
 public:
     struct Dot {
@@ -312,17 +314,13 @@ public:
         size_t group;
         int version;
     };
-    void Add(const Dot& d) { m_cells[Key(Cell(d.at.x), Cell(d.at.y))].push_back(d); }
+    explicit DotIndex(const CRect& diagram) { m_cells.Cover(diagram); }
+    void Add(const Dot& d) { m_cells.File(CRect(d.at, d.at), d); }
     // Whether a dot within reach of the wire passes the test.
     template <class F> bool Any(const Wire& w, int reach, F&& test) const
     {
-        for (int x = Cell(w.a.x - reach); x <= Cell(w.b.x + reach); ++x)
-            for (int y = Cell(w.a.y - reach); y <= Cell(w.b.y + reach); ++y)
-                if (const auto it = m_cells.find(Key(x, y)); it != m_cells.end())
-                    for (const Dot& d : it->second)
-                        if (Apart(d.at, w) <= reach && test(d))
-                            return true;
-        return false;
+        return m_cells.Any(CRect(w.a.x - reach, w.a.y - reach, w.b.x + reach, w.b.y + reach),
+                           [&](const Dot& d) { return Apart(d.at, w) <= reach && test(d); });
     }
     // How far a point lies from a wire, the larger of the two axes.
     static int Apart(CPoint p, const Wire& w)
@@ -333,9 +331,7 @@ public:
     }
 
 private:
-    static int Cell(int v) { return DivDown(v, 64); }
-    static long long Key(int x, int y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
-    std::unordered_map<long long, std::vector<Dot>> m_cells;
+    CellGrid<Dot> m_cells{64};
 };
 
 // A line with the block its signal comes from: the block at its output end,
@@ -366,7 +362,7 @@ struct Turn {
 
 class LaneShifter {
 public:
-    LaneShifter(CDiagramViewBase& view, CZorelDoc& doc) : m_view(view), m_blocks(doc)
+    LaneShifter(CDiagramViewBase& view, CZorelDoc& doc) : m_view(view), m_blocks(doc), m_dots(doc.m_rectDiagram)
     {
         std::unordered_map<int, const CBlockObj*> males;
         for (CObject* o : doc.m_blockList)
