@@ -7,6 +7,7 @@
 #include "platform/geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -269,7 +270,11 @@ private:
 // every filled cell it passes.
 template <class T> class PackedGrid {
 public:
-    explicit PackedGrid(int cell) : m_nCell(cell) {}
+    explicit PackedGrid(int cell) : m_nCell(cell)
+    {
+        if (const auto c = static_cast<unsigned>(cell); std::has_single_bit(c))
+            m_nShift = std::countr_zero(c);
+    }
     void Clear()
     {
         m_filed.clear();
@@ -308,12 +313,18 @@ private:
         std::vector<int> along;
         std::vector<T> items;
         std::vector<std::pair<int, size_t>> starts;
+        // Per line from line0 on, the first of starts at or past it: a
+        // search finds its first line without a search of starts (none for
+        // far-flung items).
+        std::vector<uint32_t> next;
+        int line0 = 0;
     };
     struct Spot {
         int cx, cy;
         uint32_t filing;
     };
-    int Cell(int v) const { return DivDown(v, m_nCell); }
+    // Every search reads four: a shift where it can, not a division.
+    int Cell(int v) const { return m_nShift >= 0 ? v >> m_nShift : DivDown(v, m_nCell); }
     template <class F> bool Each(const CRect& area, bool byRows, F&& test) const
     {
         if (!m_bPacked)
@@ -321,8 +332,13 @@ private:
         const Lines& lines = byRows ? m_rows : m_columns;
         const int lo = Cell(byRows ? area.top : area.left), hi = Cell(byRows ? area.bottom : area.right);
         const int from = Cell(byRows ? area.left : area.top), to = Cell(byRows ? area.right : area.bottom);
-        for (auto l = std::lower_bound(lines.starts.begin(), lines.starts.end(), std::make_pair(lo, size_t{0}));
-             l != lines.starts.end() && l->first <= hi; ++l) {
+        auto l = lines.starts.begin();
+        if (lines.next.empty())
+            l = std::lower_bound(lines.starts.begin(), lines.starts.end(), std::make_pair(lo, size_t{0}));
+        else if (lo > lines.line0)
+            l += lo - lines.line0 < static_cast<int>(lines.next.size()) ? lines.next[static_cast<size_t>(lo - lines.line0)]
+                                                                         : static_cast<std::ptrdiff_t>(lines.starts.size());
+        for (; l != lines.starts.end() && l->first <= hi; ++l) {
             const auto begin = lines.along.begin() + static_cast<std::ptrdiff_t>(l->second);
             const auto end = l + 1 == lines.starts.end() ? lines.along.end()
                                                          : lines.along.begin() + static_cast<std::ptrdiff_t>((l + 1)->second);
@@ -363,9 +379,9 @@ private:
         std::vector<Spot> spare;
         Order(spots, &spare, &Spot::cy, y0, y1, count);
         Order(spots, &spare, &Spot::cx, x0, x1, count);
-        Fill(m_columns, spots, &Spot::cx, &Spot::cy);
+        Fill(m_columns, spots, &Spot::cx, &Spot::cy, count);
         Order(spots, &spare, &Spot::cy, y0, y1, count);
-        Fill(m_rows, spots, &Spot::cy, &Spot::cx);
+        Fill(m_rows, spots, &Spot::cy, &Spot::cx, count);
     }
     // In order of key from lo to hi, those of one key as they were; spare
     // is the room an order by counting fills, kept for the next.
@@ -386,11 +402,13 @@ private:
             out[at[static_cast<size_t>(s.*key - lo)]++] = s;
         spots.swap(out);
     }
-    void Fill(Lines& lines, const std::vector<Spot>& spots, int Spot::*line, int Spot::*along) const
+    // dense: the lines span few more than the spots, an entry each in next.
+    void Fill(Lines& lines, const std::vector<Spot>& spots, int Spot::*line, int Spot::*along, bool dense) const
     {
         lines.along.clear();
         lines.items.clear();
         lines.starts.clear();
+        lines.next.clear();
         lines.along.reserve(spots.size());
         lines.items.reserve(spots.size());
         for (const Spot& s : spots) {
@@ -399,8 +417,15 @@ private:
             lines.along.push_back(s.*along);
             lines.items.push_back(m_filed[s.filing].item);
         }
+        if (!dense)
+            return;
+        lines.line0 = lines.starts.front().first;
+        lines.next.reserve(static_cast<size_t>(lines.starts.back().first - lines.line0) + 1);
+        for (uint32_t i = 0; i < lines.starts.size(); ++i)
+            lines.next.resize(static_cast<size_t>(lines.starts[i].first - lines.line0) + 1, i);
     }
     int m_nCell;
+    int m_nShift = -1; // log2 of the cell where it is a power of two
     std::vector<Filing> m_filed;
     mutable bool m_bPacked = false;
     mutable Lines m_columns, m_rows;

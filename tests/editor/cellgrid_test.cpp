@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,12 +82,13 @@ TEST(CellGrid, VisitsMeetTheItemsOfTheAreasCellsInOrderInsideAndOutsideTheBits)
 
 TEST(PackedGrid, VisitsAndSearchesMeetTheItemsOfTheAreasCellsNearAndFarFlung)
 {
-    constexpr int kCell = 32;
     std::mt19937 rng(11);
     const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    // Items over a picture, and a few far off it: packed by counting, then by sorting.
-    for (const int far : {0, 40'000'000}) {
+    // Items over a picture, and a few far off it: packed by counting, then
+    // by sorting; in cells of a power of two, and of another size.
+    for (const auto& [far, kCell] : {std::pair{0, 32}, std::pair{40'000'000, 32}, std::pair{0, 24}}) {
         SCOPED_TRACE(far);
+        SCOPED_TRACE(kCell);
         PackedGrid<int> grid(kCell);
         std::vector<CRect> filed;
         // Filled again after a clear; one more item filed after reads is met too.
