@@ -996,14 +996,11 @@ struct LineReads {
         CRect reach; // its body, pins' stubs and texts, grown by kReach
         uint32_t reading;
     };
-    bool Holds(const Block& k, const CBlockObj* b, const std::vector<Text>* now,
-               const std::optional<Connection>& c) const
+    bool Holds(const Block& k, const CBlockObj* b, std::span<const Text> now, const std::optional<Connection>& c) const
     {
         return k.at == b->m_ptPos && k.size == b->m_size && k.number == b->m_nNumber && k.type == b->m_nType &&
                k.inputs == b->m_nInputs && k.outputs == b->m_nOutputs && k.kind == b->GetRuntimeClass() &&
-               (now ? std::equal(texts.data() + k.text, texts.data() + k.end, now->begin(), now->end())
-                    : k.text == k.end) &&
-               Same(k.carries, c);
+               std::equal(texts.data() + k.text, texts.data() + k.end, now.begin(), now.end()) && Same(k.carries, c);
     }
     static CRect Bounds(std::span<const CPoint> route)
     {
@@ -1436,17 +1433,7 @@ public:
             return it->second;
         };
         std::vector<const CBlockObj*> connectors;
-        // In a picture made afresh the owners come in the document's order,
-        // their texts as the cache holds them, side by side: a look-up in
-        // the cache for every block is a wait on memory for every block.
-        size_t owner = 0;
-        for (CObject* o : m_doc.m_blockList) {
-            auto* b = static_cast<CBlockObj*>(o);
-            std::span<const Text> texts;
-            if (owner < m_ownerBlocks.size() && m_ownerBlocks[owner] == b && !m_textsForgotten[owner])
-                texts = OwnTexts(owner++);
-            else if (const auto it = m_textCache.find(b); it != m_textCache.end())
-                texts = it->second;
+        EachBlockWithTexts([&](CBlockObj* b, std::span<const Text> texts) {
             if (IsJumpConnector(b)) {
                 const CRect body = BlockArea(b);
                 // Another connector on its spot.
@@ -1492,7 +1479,8 @@ public:
                         return false;
                     });
             }
-        }
+            return false;
+        });
         // Texts to part move the picture before any line is drawn again, and
         // the next round reads it afresh: its lines are read there.
         if ((apart && !apart->empty()) || (touching && !touching->empty()))
@@ -1639,7 +1627,7 @@ public:
     {
         std::vector<CRect> changed;
         const uint32_t reading = ++reads.reading;
-        EachBlockAsItStands([&](const CBlockObj* b, const std::vector<Text>* texts,
+        EachBlockAsItStands([&](const CBlockObj* b, std::span<const Text> texts,
                                 const std::optional<Connection>& carries) {
             if (const uint32_t* i = reads.blockAt.Find(b)) {
                 LineReads::Block& last = reads.blocks[*i];
@@ -1684,24 +1672,38 @@ public:
     // says to stop.
     template <class F> void EachBlockAsItStands(F&& f) const
     {
+        EachBlockWithTexts([&](const CBlockObj* b, std::span<const Text> texts) {
+            return f(b, texts, IsJumpConnector(b) ? ConnectionOf(b) : std::nullopt);
+        });
+    }
+    // Each block of the document with its texts as drawn (none where not
+    // drawn yet), until f says to stop. In a picture made afresh the owners
+    // come in the document's order, their texts as the cache holds them,
+    // side by side: a look-up in the cache for every block is a wait on
+    // memory for every block.
+    template <class F> void EachBlockWithTexts(F&& f) const
+    {
+        size_t owner = 0;
         for (CObject* o : m_doc.m_blockList) {
             auto* b = static_cast<CBlockObj*>(o);
-            const auto t = m_textCache.find(b);
-            if (f(b, t == m_textCache.end() ? nullptr : &t->second,
-                  IsJumpConnector(b) ? ConnectionOf(b) : std::nullopt))
+            std::span<const Text> texts;
+            if (owner < m_ownerBlocks.size() && m_ownerBlocks[owner] == b && !m_textsForgotten[owner])
+                texts = OwnTexts(owner++);
+            else if (const auto it = m_textCache.find(b); it != m_textCache.end())
+                texts = it->second;
+            if (f(b, texts))
                 return;
         }
     }
     // The block's body, pins' stubs and texts, grown by what a line's checks read around them.
-    static CRect Reach(const CBlockObj* b, const std::vector<Text>* texts)
+    static CRect Reach(const CBlockObj* b, std::span<const Text> texts)
     {
         CRect reach = Stubs(b);
-        if (texts)
-            for (Text text : *texts) {
-                text.box.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
-                reach = CRect(std::min(reach.left, text.box.left), std::min(reach.top, text.box.top),
-                              std::max(reach.right, text.box.right), std::max(reach.bottom, text.box.bottom));
-            }
+        for (Text text : texts) {
+            text.box.OffsetRect(b->m_ptPos.x, b->m_ptPos.y);
+            reach = CRect(std::min(reach.left, text.box.left), std::min(reach.top, text.box.top),
+                          std::max(reach.right, text.box.right), std::max(reach.bottom, text.box.bottom));
+        }
         return Grow(reach, LineReads::kReach);
     }
     // Keeps the blocks and lines as they stand, each line with whether it
@@ -1713,11 +1715,10 @@ public:
         reads.blocks.clear();
         reads.texts.clear();
         reads.blockAt = {};
-        EachBlockAsItStands([&](const CBlockObj* b, const std::vector<Text>* texts,
+        EachBlockAsItStands([&](const CBlockObj* b, std::span<const Text> texts,
                                 const std::optional<Connection>& carries) {
             const auto at = static_cast<uint32_t>(reads.texts.size());
-            if (texts)
-                reads.texts.insert(reads.texts.end(), texts->begin(), texts->end());
+            reads.texts.insert(reads.texts.end(), texts.begin(), texts.end());
             reads.blockAt.Add(b, static_cast<uint32_t>(reads.blocks.size()));
             reads.blocks.push_back({b->m_ptPos, b->m_size, b->m_nNumber, b->m_nType, b->m_nInputs, b->m_nOutputs,
                                     b->GetRuntimeClass(), at, static_cast<uint32_t>(reads.texts.size()), carries,
