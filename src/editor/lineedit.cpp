@@ -411,27 +411,90 @@ void Mark(const FromPin& r, INT_PTR at, std::vector<CDiagramViewBase::JunctionCh
     l->m_junctions[at] = r.points[at];
 }
 
+// Where two segments from one point along one axis part, d1 and d2 their
+// lengths that way: at the first one's next point or the second one's, or
+// at the point on the first one.
+enum class Parting { None, FirstNext, SecondNext, First };
+
+Parting PartingOf(int d1, int d2)
+{
+    // The same direction: a product of two coordinates of a large diagram would overflow.
+    if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) {
+        if (std::abs(d1) == std::abs(d2))
+            return Parting::None;
+        return std::abs(d1) < std::abs(d2) ? Parting::FirstNext : Parting::SecondNext;
+    }
+    return Parting::First;
+}
+
+size_t HashOf(INT_PTR step, CPoint at, CPoint next = {})
+{
+    size_t h = static_cast<size_t>(step);
+    for (const int v : {at.x, at.y, next.x, next.y})
+        h = (h ^ static_cast<unsigned>(v)) * 0x9E3779B97F4A7C15u;
+    return h ^ (h >> 29);
+}
+
+// The slot of an open table that holds the part same() takes, or the free
+// one where it goes.
+template <class Same>
+unsigned& SlotOf(std::vector<unsigned>& table, size_t hash, Same&& same)
+{
+    const size_t mask = table.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+        if (table[i] == CDiagramViewBase::JunctionReads::kNone || same(table[i]))
+            return table[i];
+}
+
+// Files a kept line's segment from the point at the step.
+void FilePart(CDiagramViewBase::JunctionReads::Pin& kept, unsigned line, INT_PTR step, CPoint at, CPoint next)
+{
+    using Reads = CDiagramViewBase::JunctionReads;
+    const auto member = static_cast<unsigned>(kept.members.size());
+    kept.members.push_back({line, Reads::kNone});
+    const auto sameSegment = [&](unsigned p) {
+        const Reads::Part& part = kept.parts[p];
+        return part.step == step && part.at == at && part.next == next;
+    };
+    const auto samePoint = [&](unsigned p) { return kept.parts[p].step == step && kept.parts[p].at == at; };
+    if (kept.partOf.empty() || 2 * (kept.parts.size() + 1) > kept.partOf.size()) {
+        // Room for as many parts again; the later part from a point heads its chain.
+        kept.partOf.assign(std::max<size_t>(64, 2 * kept.partOf.size()), Reads::kNone);
+        kept.partsAt.assign(kept.partOf.size(), Reads::kNone);
+        for (unsigned p = 0; p < kept.parts.size(); ++p) {
+            const Reads::Part& part = kept.parts[p];
+            SlotOf(kept.partOf, HashOf(part.step, part.at, part.next), [](unsigned) { return false; }) = p;
+            SlotOf(kept.partsAt, HashOf(part.step, part.at), [&](unsigned q) {
+                return kept.parts[q].step == part.step && kept.parts[q].at == part.at;
+            }) = p;
+        }
+    }
+    unsigned& part = SlotOf(kept.partOf, HashOf(step, at, next), sameSegment);
+    if (part != Reads::kNone) {
+        kept.members[kept.parts[part].last].next = member;
+        kept.parts[part].last = member;
+        return;
+    }
+    part = static_cast<unsigned>(kept.parts.size());
+    unsigned& first = SlotOf(kept.partsAt, HashOf(step, at), samePoint);
+    kept.parts.push_back({step, at, next, member, member, first});
+    first = part;
+}
+
 // Marks where the two routes part (see FindJunction); returns the marks
-// found, those that already stood too. markFirst(at) marks the first route.
-template <class MarkFirst>
-int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBase::JunctionChange>* journal,
-                MarkFirst&& markFirst)
+// found, those that already stood too.
+int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBase::JunctionChange>* journal)
 {
     int marks = 0;
-    // Two segments from one point along one axis: d1 and d2 their lengths
-    // that way, i1 and i2 the indexes of the point.
+    // i1 and i2 the indexes of the point the segments start from.
     const auto decide = [&](INT_PTR i1, INT_PTR i2, int d1, int d2) {
-        // The same direction: a product of two coordinates of a large diagram would overflow.
-        if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) {
-            if (std::abs(d1) == std::abs(d2))
-                return;
-            if (std::abs(d1) < std::abs(d2))
-                markFirst(i1 + r1.step);
-            else
-                Mark(r2, i2 + r2.step, journal);
-        } else {
-            markFirst(i1);
-        }
+        const Parting parting = PartingOf(d1, d2);
+        if (parting == Parting::None)
+            return;
+        if (parting == Parting::SecondNext)
+            Mark(r2, i2 + r2.step, journal);
+        else
+            Mark(r1, parting == Parting::FirstNext ? i1 + r1.step : i1, journal);
         ++marks;
     };
     // The walk stays within both routes: their points are read unchecked.
@@ -448,11 +511,6 @@ int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBa
             decide(i1, i2, a1.x - a0.x, b1.x - a0.x);
     }
     return marks;
-}
-
-int MarkParting(const FromPin& r1, const FromPin& r2, std::vector<CDiagramViewBase::JunctionChange>* journal)
-{
-    return MarkParting(r1, r2, journal, [&](INT_PTR at) { Mark(r1, at, journal); });
 }
 
 } // namespace
@@ -532,6 +590,9 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
         kept.lines.push_back({l, static_cast<int>(r.first), static_cast<int>(r.step), static_cast<int>(r.size),
                               static_cast<int>(marks), static_cast<unsigned>(kept.points.size()),
                               static_cast<unsigned>(kept.marks.size())});
+        for (INT_PTR j = 0; j + 1 < r.size; ++j)
+            FilePart(kept, static_cast<unsigned>(i), j, r.points[r.first + r.step * j],
+                     r.points[r.first + r.step * (j + 1)]);
         kept.points.insert(kept.points.end(), r.points, r.points + r.size);
         kept.marks.insert(kept.marks.end(), l->m_junctions.GetData(), l->m_junctions.GetData() + marks);
         kept.marks.resize(kept.marks.size() + static_cast<size_t>(std::max<INT_PTR>(r.size - marks, 0)), kUnset);
@@ -544,22 +605,75 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
         dots->dots.clear();
         dots->read = true;
     }
+    // A kept line and the new one part only where both stand on one point
+    // at one step (MarkParting): the new line's points find the kept lines
+    // there, by the segment they run on. The marks are set in the order
+    // reading each kept line in turn would set them, by step and axis.
+    const auto stands = [&](const JunctionReads::Line& k, INT_PTR at) {
+        return at < k.marks && k.marks >= k.size && kept.marks[k.marksAt + at] == kept.points[k.pointsAt + at];
+    };
+    struct Change {
+        unsigned line; // the kept line whose turn sets it
+        INT_PTR step;
+        bool level;
+        INT_PTR at; // on the new line, or on the kept one
+        bool onNew;
+        bool operator<(const Change& o) const
+        {
+            return std::tie(line, step, level) < std::tie(o.line, o.step, o.level);
+        }
+    };
+    std::vector<Change> changes;
     const FromPin r2 = ReadFromPin(line, block, pin);
-    for (JunctionReads::Line& k : kept.lines) {
-        const FromPin r1{k.line, kept.points.data() + k.pointsAt, k.first, k.step, k.size};
-        CPoint* marks = kept.marks.data() + k.marksAt;
-        MarkParting(r1, r2, m_pJunctionJournal, [&](INT_PTR at) {
-            if (at < k.marks && k.marks >= k.size && marks[at] == r1.points[at])
-                return;
-            Mark(r1, at, m_pJunctionJournal);
-            k.marks = static_cast<int>(k.line->m_junctions.GetSize());
-            std::copy_n(k.line->m_junctions.GetData(), k.marks, marks);
-        });
-        if (dots)
+    for (INT_PTR j = 0, i2 = r2.first; j + 1 < r2.size; ++j, i2 += r2.step) {
+        const CPoint a0 = r2.points[i2], b1 = r2.points[i2 + r2.step];
+        if (kept.partsAt.empty())
+            break;
+        const unsigned first = SlotOf(kept.partsAt, HashOf(j, a0),
+                                      [&](unsigned p) { return kept.parts[p].step == j && kept.parts[p].at == a0; });
+        for (unsigned p = first; p != JunctionReads::kNone; p = kept.parts[p].sibling) {
+            const JunctionReads::Part& part = kept.parts[p];
+            const CPoint a1 = part.next;
+            const auto parting = [&](bool level, Parting how) {
+                if (how == Parting::SecondNext) {
+                    // The first kept line of the part marks the new one; the others would again.
+                    changes.push_back({kept.members[part.first].line, j, level, i2 + r2.step, true});
+                } else if (how != Parting::None) {
+                    for (unsigned m = part.first; m != JunctionReads::kNone; m = kept.members[m].next) {
+                        const unsigned l = kept.members[m].line;
+                        const JunctionReads::Line& k = kept.lines[l];
+                        const INT_PTR at = k.first + k.step * (how == Parting::FirstNext ? j + 1 : j);
+                        if (!stands(k, at))
+                            changes.push_back({l, j, level, at, false});
+                    }
+                }
+            };
+            if (a1.x == a0.x && b1.x == a0.x)
+                parting(false, PartingOf(a1.y - a0.y, b1.y - a0.y));
+            if (a1.y == a0.y && b1.y == a0.y)
+                parting(true, PartingOf(a1.x - a0.x, b1.x - a0.x));
+        }
+    }
+    std::sort(changes.begin(), changes.end());
+    for (const Change& c : changes) {
+        if (c.onNew) {
+            Mark(r2, c.at, m_pJunctionJournal);
+            continue;
+        }
+        JunctionReads::Line& k = kept.lines[c.line];
+        if (stands(k, c.at))
+            continue;
+        Mark({k.line, kept.points.data() + k.pointsAt, k.first, k.step, k.size}, c.at, m_pJunctionJournal);
+        k.marks = static_cast<int>(k.line->m_junctions.GetSize());
+        std::copy_n(k.line->m_junctions.GetData(), k.marks, kept.marks.data() + k.marksAt);
+    }
+    if (dots)
+        for (const JunctionReads::Line& k : kept.lines) {
+            const CPoint* marks = kept.marks.data() + k.marksAt;
             for (INT_PTR j = 0, n = std::min(k.marks, k.size); j < n; ++j)
                 if (IsJunctionSet(marks[j]))
-                    dots->dots.push_back(r1.points[j]);
-    }
+                    dots->dots.push_back(kept.points[k.pointsAt + j]);
+        }
     return true;
 }
 

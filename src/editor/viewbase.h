@@ -609,9 +609,27 @@ public:
             int first, step, size, marks; // marks: how many the line holds
             unsigned pointsAt, marksAt;   // in the copies
         };
+        // The kept lines that run from a point at a step to the next point,
+        // chained in their order; the parts from one point at one step are
+        // chained too.
+        struct Part {
+            INT_PTR step;
+            CPoint at, next;
+            unsigned first, last; // of members
+            unsigned sibling;     // the next part from the point, or kNone
+        };
+        struct Member {
+            unsigned line, next; // the next member of the part, or kNone
+        };
+        static constexpr unsigned kNone = ~0u;
         struct Pin {
             std::vector<Line> lines;
             std::vector<CPoint> points, marks; // a line's marks with room for its route's
+            std::vector<Part> parts;
+            std::vector<Member> members;
+            // Open tables of parts: by step, point and next point, and the
+            // first part from a point at a step.
+            std::vector<unsigned> partOf, partsAt;
         };
         // A line is kept at one of its pins: a mark set at the other would
         // leave the copy behind.
