@@ -589,7 +589,7 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
         const INT_PTR marks = l->m_junctions.GetSize();
         kept.lines.push_back({l, static_cast<int>(r.first), static_cast<int>(r.step), static_cast<int>(r.size),
                               static_cast<int>(marks), static_cast<unsigned>(kept.points.size()),
-                              static_cast<unsigned>(kept.marks.size())});
+                              static_cast<unsigned>(kept.marks.size()), 0});
         for (INT_PTR j = 0; j + 1 < r.size; ++j)
             FilePart(kept, static_cast<unsigned>(i), j, r.points[r.first + r.step * j],
                      r.points[r.first + r.step * (j + 1)]);
@@ -666,14 +666,19 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
         Mark({k.line, kept.points.data() + k.pointsAt, k.first, k.step, k.size}, c.at, m_pJunctionJournal);
         k.marks = static_cast<int>(k.line->m_junctions.GetSize());
         std::copy_n(k.line->m_junctions.GetData(), k.marks, kept.marks.data() + k.marksAt);
+        kept.Unlist(c.line);
     }
-    if (dots)
-        for (const JunctionReads::Line& k : kept.lines) {
+    if (dots) {
+        for (; kept.dotLines < kept.lines.size(); ++kept.dotLines) {
+            JunctionReads::Line& k = kept.lines[kept.dotLines];
+            k.dotsAt = static_cast<unsigned>(kept.dots.size());
             const CPoint* marks = kept.marks.data() + k.marksAt;
             for (INT_PTR j = 0, n = std::min(k.marks, k.size); j < n; ++j)
                 if (IsJunctionSet(marks[j]))
-                    dots->dots.push_back(kept.points[k.pointsAt + j]);
+                    kept.dots.push_back(kept.points[k.pointsAt + j]);
         }
+        dots->dots = kept.dots;
+    }
     return true;
 }
 
@@ -686,10 +691,11 @@ void CDiagramViewBase::PutBackKeptJunctions(const std::vector<JunctionChange>& c
         for (const JunctionReads::Key& at : {JunctionReads::Key(c.line->m_pBlock1, c.line->m_nPin1),
                                              JunctionReads::Key(c.line->m_pBlock2, c.line->m_nPin2)})
             if (const auto it = m_pJunctionReads->pins.find(at); it != m_pJunctionReads->pins.end())
-                for (JunctionReads::Line& k : it->second.lines)
-                    if (k.line == c.line) {
+                for (size_t i = 0; i < it->second.lines.size(); ++i)
+                    if (JunctionReads::Line& k = it->second.lines[i]; k.line == c.line) {
                         k.marks = static_cast<int>(k.line->m_junctions.GetSize());
                         std::copy_n(k.line->m_junctions.GetData(), k.marks, it->second.marks.data() + k.marksAt);
+                        it->second.Unlist(i);
                     }
 }
 

@@ -608,6 +608,7 @@ public:
             CConnectLineObj* line;
             int first, step, size, marks; // marks: how many the line holds
             unsigned pointsAt, marksAt;   // in the copies
+            unsigned dotsAt;              // in the pin's dots, once listed
         };
         // The kept lines that run from a point at a step to the next point,
         // chained in their order; the parts from one point at one step are
@@ -630,6 +631,17 @@ public:
             // Open tables of parts: by step, point and next point, and the
             // first part from a point at a step.
             std::vector<unsigned> partOf, partsAt;
+            // The dots of the first dotLines lines, in their order, as their
+            // marks stand: a reading lists again only lines marked since.
+            std::vector<CPoint> dots;
+            size_t dotLines = 0;
+            void Unlist(size_t line)
+            {
+                if (line < dotLines) {
+                    dots.resize(lines[line].dotsAt);
+                    dotLines = line;
+                }
+            }
         };
         // A line is kept at one of its pins: a mark set at the other would
         // leave the copy behind.
