@@ -629,6 +629,9 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
         const CPoint a0 = r2.points[i2], b1 = r2.points[i2 + r2.step];
         if (kept.partsAt.empty())
             break;
+        // Of the kept lines that mark the new line at its next point, the
+        // first one's turn does; the others would again.
+        Change onNew{JunctionReads::kNone, j, false, i2 + r2.step, true};
         const unsigned first = SlotOf(kept.partsAt, HashOf(j, a0),
                                       [&](unsigned p) { return kept.parts[p].step == j && kept.parts[p].at == a0; });
         for (unsigned p = first; p != JunctionReads::kNone; p = kept.parts[p].sibling) {
@@ -636,8 +639,9 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
             const CPoint a1 = part.next;
             const auto parting = [&](bool level, Parting how) {
                 if (how == Parting::SecondNext) {
-                    // The first kept line of the part marks the new one; the others would again.
-                    changes.push_back({kept.members[part.first].line, j, level, i2 + r2.step, true});
+                    const Change c{kept.members[part.first].line, j, level, i2 + r2.step, true};
+                    if (onNew.line == JunctionReads::kNone || c < onNew)
+                        onNew = c;
                 } else if (how != Parting::None) {
                     for (unsigned m = part.first; m != JunctionReads::kNone; m = kept.members[m].next) {
                         const unsigned l = kept.members[m].line;
@@ -653,6 +657,8 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
             if (a1.y == a0.y && b1.y == a0.y)
                 parting(true, PartingOf(a1.x - a0.x, b1.x - a0.x));
         }
+        if (onNew.line != JunctionReads::kNone)
+            changes.push_back(onNew);
     }
     std::sort(changes.begin(), changes.end());
     for (const Change& c : changes) {
