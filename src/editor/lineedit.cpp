@@ -451,7 +451,7 @@ void FilePart(CDiagramViewBase::JunctionReads::Pin& kept, unsigned line, INT_PTR
 {
     using Reads = CDiagramViewBase::JunctionReads;
     const auto member = static_cast<unsigned>(kept.members.size());
-    kept.members.push_back({line, Reads::kNone});
+    kept.members.push_back({line, Reads::kNone, false, false});
     const auto sameSegment = [&](unsigned p) {
         const Reads::Part& part = kept.parts[p];
         return part.step == step && part.at == at && part.next == next;
@@ -479,6 +479,24 @@ void FilePart(CDiagramViewBase::JunctionReads::Pin& kept, unsigned line, INT_PTR
     unsigned& first = SlotOf(kept.partsAt, HashOf(step, at), samePoint);
     kept.parts.push_back({step, at, next, member, member, first});
     first = part;
+}
+
+// Does the kept line's mark at the route point stand (see Mark)?
+bool Stands(const CDiagramViewBase::JunctionReads::Pin& kept, const CDiagramViewBase::JunctionReads::Line& k,
+            INT_PTR at)
+{
+    return at < k.marks && k.marks >= k.size && kept.marks[k.marksAt + at] == kept.points[k.pointsAt + at];
+}
+
+// The kept line's parts as its marks now stand.
+void Restand(CDiagramViewBase::JunctionReads::Pin& kept, size_t line)
+{
+    const CDiagramViewBase::JunctionReads::Line& k = kept.lines[line];
+    for (int j = 0; j + 1 < k.size; ++j) {
+        auto& member = kept.members[k.membersAt + static_cast<unsigned>(j)];
+        member.here = Stands(kept, k, k.first + k.step * j);
+        member.onward = Stands(kept, k, k.first + k.step * (j + 1));
+    }
 }
 
 // Marks where the two routes part (see FindJunction); returns the marks
@@ -589,13 +607,15 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
         const INT_PTR marks = l->m_junctions.GetSize();
         kept.lines.push_back({l, static_cast<int>(r.first), static_cast<int>(r.step), static_cast<int>(r.size),
                               static_cast<int>(marks), static_cast<unsigned>(kept.points.size()),
-                              static_cast<unsigned>(kept.marks.size()), 0});
+                              static_cast<unsigned>(kept.marks.size()), 0,
+                              static_cast<unsigned>(kept.members.size())});
         for (INT_PTR j = 0; j + 1 < r.size; ++j)
             FilePart(kept, static_cast<unsigned>(i), j, r.points[r.first + r.step * j],
                      r.points[r.first + r.step * (j + 1)]);
         kept.points.insert(kept.points.end(), r.points, r.points + r.size);
         kept.marks.insert(kept.marks.end(), l->m_junctions.GetData(), l->m_junctions.GetData() + marks);
         kept.marks.resize(kept.marks.size() + static_cast<size_t>(std::max<INT_PTR>(r.size - marks, 0)), kUnset);
+        Restand(kept, i);
     }
     // The copies stand as the lines do: Mark reads a line only to set a mark.
     JunctionDots* dots = m_pJunctionDots && m_pJunctionDots->block == block && m_pJunctionDots->pin == pin
@@ -609,9 +629,6 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
     // at one step (MarkParting): the new line's points find the kept lines
     // there, by the segment they run on. The marks are set in the order
     // reading each kept line in turn would set them, by step and axis.
-    const auto stands = [&](const JunctionReads::Line& k, INT_PTR at) {
-        return at < k.marks && k.marks >= k.size && kept.marks[k.marksAt + at] == kept.points[k.pointsAt + at];
-    };
     struct Change {
         unsigned line; // the kept line whose turn sets it
         INT_PTR step;
@@ -644,11 +661,12 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
                         onNew = c;
                 } else if (how != Parting::None) {
                     for (unsigned m = part.first; m != JunctionReads::kNone; m = kept.members[m].next) {
-                        const unsigned l = kept.members[m].line;
-                        const JunctionReads::Line& k = kept.lines[l];
+                        const JunctionReads::Member& member = kept.members[m];
+                        if (how == Parting::FirstNext ? member.onward : member.here)
+                            continue;
+                        const JunctionReads::Line& k = kept.lines[member.line];
                         const INT_PTR at = k.first + k.step * (how == Parting::FirstNext ? j + 1 : j);
-                        if (!stands(k, at))
-                            changes.push_back({l, j, level, at, false});
+                        changes.push_back({member.line, j, level, at, false});
                     }
                 }
             };
@@ -667,12 +685,13 @@ bool CDiagramViewBase::FindJunctionsKept(const std::vector<CConnectLineObj*>& ot
             continue;
         }
         JunctionReads::Line& k = kept.lines[c.line];
-        if (stands(k, c.at))
+        if (Stands(kept, k, c.at))
             continue;
         Mark({k.line, kept.points.data() + k.pointsAt, k.first, k.step, k.size}, c.at, m_pJunctionJournal);
         k.marks = static_cast<int>(k.line->m_junctions.GetSize());
         std::copy_n(k.line->m_junctions.GetData(), k.marks, kept.marks.data() + k.marksAt);
         kept.Unlist(c.line);
+        Restand(kept, c.line);
     }
     if (dots) {
         for (; kept.dotLines < kept.lines.size(); ++kept.dotLines) {
@@ -702,6 +721,7 @@ void CDiagramViewBase::PutBackKeptJunctions(const std::vector<JunctionChange>& c
                         k.marks = static_cast<int>(k.line->m_junctions.GetSize());
                         std::copy_n(k.line->m_junctions.GetData(), k.marks, it->second.marks.data() + k.marksAt);
                         it->second.Unlist(i);
+                        Restand(it->second, i);
                     }
 }
 

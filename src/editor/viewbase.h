@@ -609,6 +609,7 @@ public:
             int first, step, size, marks; // marks: how many the line holds
             unsigned pointsAt, marksAt;   // in the copies
             unsigned dotsAt;              // in the pin's dots, once listed
+            unsigned membersAt;           // its first part's, one a step
         };
         // The kept lines that run from a point at a step to the next point,
         // chained in their order; the parts from one point at one step are
@@ -621,6 +622,7 @@ public:
         };
         struct Member {
             unsigned line, next; // the next member of the part, or kNone
+            bool here, onward;   // the line's marks at the step's point and the next stand
         };
         static constexpr unsigned kNone = ~0u;
         struct Pin {
