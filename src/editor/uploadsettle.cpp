@@ -71,9 +71,9 @@ struct Text {
 
 // Where the texts that run into this one stand: within a character of it,
 // of any font the diagram draws.
+constexpr int kWidestCharacter = 16;
 CRect Widened(const CRect& r)
 {
-    constexpr int kWidestCharacter = 16;
     return CRect(r.left - kWidestCharacter, r.top, r.right + kWidestCharacter, r.bottom);
 }
 
@@ -2024,18 +2024,38 @@ constexpr int kSenderRows = 3000, kReceiverRows = 120;
 
 // The places tried, as (reach beside the pin, rows below it): on the pin's
 // row first, then nearer rows before farther ones.
+constexpr int kFarthestTry = 72;
 const std::vector<std::pair<int, int>>& Tries(int rows)
 {
     static std::map<int, std::vector<std::pair<int, int>>> made;
     auto& t = made[rows];
     if (t.empty()) {
-        for (int reach = 12; reach <= 72; reach += 5)
+        for (int reach = 12; reach <= kFarthestTry; reach += 5)
             t.emplace_back(reach, 0);
         for (int dy = 5; dy <= rows; dy += 5)
-            for (int reach = 14; reach <= 72; reach += 6)
+            for (int reach = 14; reach <= kFarthestTry; reach += 6)
                 t.emplace_back(reach, dy), t.emplace_back(reach, -dy);
     }
     return t;
+}
+
+// How far beyond its pin a tried receiver, the texts its label runs into
+// included, may reach: once the widenings beside the pin have moved all that
+// stood beyond the gap's cut this far off, what still stands where the
+// tries reach stands across the cut (the texts the pin's own column draws on
+// that side) and no widening moves it.
+constexpr int kTriedReach = kFarthestTry + kJumpConnectorWidth + kConnectorStub + kWidestCharacter;
+
+// The places beyond the tries, out to `farthest`, in the tries' order.
+void FarTries(int rows, int farthest, std::vector<std::pair<int, int>>& out)
+{
+    out.clear();
+    for (int dy = 0; dy <= rows; dy += 5)
+        for (int reach = kFarthestTry + 6; reach <= farthest; reach += 6) {
+            out.emplace_back(reach, dy);
+            if (dy > 0)
+                out.emplace_back(reach, -dy);
+        }
 }
 
 // Does the new line, or a dot it gave another line at its pin (the marks
@@ -2649,6 +2669,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
         e.connector->m_ptPos = CPoint(0, 0);
         bool placed = false;
         bool apart = e.side > 0; // a sender's dots keep a bar apart while there is room
+        std::vector<std::pair<int, int>> farTries;
         for (int widened = 0; !placed; ++widened) {
             const CPoint p = PinPoint(e.end, e.endPin, 0);
             const auto trunkAt = state.trunks.find({e.end, e.endPin});
@@ -2659,16 +2680,19 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 const CPoint pin(p.x + e.side * (reach + trunk), p.y + dy);
                 return CPoint(pin.x - own.x, pin.y - own.y);
             };
-            const auto routeTo = [&](CPoint pos, bool nearPin) {
+            enum Turn { kHalfway, kNearPin, kNearConnector };
+            const auto routeTo = [&](CPoint pos, Turn where) {
                 const CPoint q = pos + own;
                 if (q.y == p.y)
                     return std::vector<CPoint>{p, q};
                 // A sender's lines run down one trunk beside the source's
                 // pin, its connectors right of it; a receiver's turns halfway,
-                // or beside its pin where another line passes nearer.
-                const int turn = e.side > 0 ? p.x + trunk
-                                 : nearPin  ? p.x - kTrunk
-                                            : p.x - std::max(4, std::abs(q.x - p.x) / 2);
+                // beside its pin where another line passes nearer, or, past
+                // the texts beside its pin, beside the connector.
+                const int turn = e.side > 0              ? p.x + trunk
+                                 : where == kNearPin       ? p.x - kTrunk
+                                 : where == kNearConnector ? q.x + kTrunk
+                                                           : p.x - std::max(4, std::abs(q.x - p.x) / 2);
                 return std::vector<CPoint>{p, CPoint(turn, p.y), CPoint(turn, q.y), q};
             };
             // A connector and its line keep off the ways into the inputs
@@ -2691,18 +2715,27 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             };
             const std::vector<std::pair<int, int>>& tries = Tries(e.side > 0 ? kSenderRows : kReceiverRows);
             size_t& from = picture->FirstTry(e.end, e.endPin);
+            // A receiver the widenings bring no more room to goes on beyond
+            // the texts beside its pin, into the room they made.
+            if (e.side < 0 && (widened * state.room.cx >= kTriedReach || state.widenings >= kAllWidenings))
+                FarTries(kReceiverRows, kFarthestTry + std::max(widened * state.room.cx, kTriedReach), farTries);
+            else
+                farTries.clear();
             SegmentChecks known; // while the connector stands where it did
             JunctionDots dots{e.end, e.endPin, false, {}};
-            for (size_t k = from; k < tries.size(); ++k) {
-                const auto [reach, dy] = tries[k];
+            for (size_t k = from; k < tries.size() + farTries.size(); ++k) {
+                const bool far = k >= tries.size();
+                const auto [reach, dy] = far ? farTries[k - tries.size()] : tries[k];
                 const CPoint pos = at(reach, dy);
                 const CRect body(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy);
                 const CRect label(pos.x, pos.y - kLabelHeight, pos.x + e.label, pos.y);
-                std::vector<CPoint> route = routeTo(pos, false);
+                std::vector<CPoint> route = routeTo(pos, kHalfway);
                 bool free =
                     offTheWays(body, route) && picture->Free(e.connector, e.end, body, label, route, source, &known);
-                if (!free && e.side < 0 && route.size() > 2) {
-                    route = routeTo(pos, true);
+                for (const Turn where : {kNearPin, kNearConnector}) {
+                    if (free || e.side > 0 || route.size() <= 2 || (where == kNearConnector && !far))
+                        break;
+                    route = routeTo(pos, where);
                     free = offTheWays(body, route) &&
                            picture->Free(e.connector, e.end, body, label, route, source, &known);
                 }
