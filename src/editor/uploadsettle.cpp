@@ -2609,6 +2609,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
         doc->LoadProgram(before, u"uploaded");
         m_sizeScroll = scroll;
         ApplyScrollSize();
+        ++m_nSettlesPutBack;
         return 0;
     }
     if (redrawn)

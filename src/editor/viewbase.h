@@ -529,6 +529,9 @@ public:
     // While not empty, the route a connection made by program takes in place
     // of the gesture's own (the upload gives each source lanes of its own).
     std::vector<CPoint> m_laneRoute;
+    // The settle passes that could not settle and put back the picture they
+    // began with: every such picture misreads.
+    int m_nSettlesPutBack = 0;
     int m_bMsgTextSlotUsed[16] = {};
     int m_bReady = 0;
     CBlockObj* m_pPopupBlock = nullptr;

@@ -36,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <random>
 
 using namespace image;
@@ -381,6 +382,8 @@ public:
         UploadView view(doc.get());
         if (!RebuildFromImage(view, up, error))
             return nullptr;
+        // A settle that puts its picture back leaves what it could not mend.
+        EXPECT_EQ(view.m_nSettlesPutBack, 0) << "a settle put the picture it began with back";
         for (const std::string& bad : CheckDocumentInvariants(doc.get(), &view))
             ADD_FAILURE() << bad;
         // Every upload's lines read as its wiring; the tests that hold
@@ -2374,14 +2377,51 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
 
 // A settle that ends with every connection reading right leaves nothing for
 // another to draw again: its last rounds, which read again only the lines
-// near what the round before drew, miss no line that misreads now (seed
-// 124 ends on such a round).
+// near what the round before drew, miss no line that misreads now (the
+// first pass of seed 124 and both of seed 537 end on such a round). The
+// upload's own settle is held to every check first: a second settle of a
+// picture put back finds as little it can mend.
 TEST_F(ImageUpload, ASettledUploadSettlesAgainToNothing)
 {
-    auto back = UploadOfEveryKind(124);
-    ASSERT_TRUE(back);
-    UploadView view(back.get());
-    EXPECT_EQ(view.SettleUploadedLines(), 0);
+    for (const unsigned seed : {124u, 537u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        auto back = UploadOfEveryKind(seed);
+        ASSERT_TRUE(back);
+        UploadView view(back.get());
+        ASSERT_EQ(DiagramMisreads(back.get(), &view, 8, diagram_reads::kAll), std::vector<std::string>{});
+        EXPECT_EQ(view.SettleUploadedLines(), 0);
+        EXPECT_EQ(view.m_nSettlesPutBack, 0);
+    }
+}
+
+// The every-kind program's seeds: a fixed list (124, 537 and 1523 once
+// found no place for a connector at an input whose block draws its texts
+// on that side, and the settle put its picture back; 1187 left two dots of
+// one source merging), or QF_EVERY_KIND=<first>,<count> for count seeds
+// from first.
+std::vector<unsigned> EveryKindSeeds()
+{
+    unsigned first = 0, count = 0;
+    if (const char* env = std::getenv("QF_EVERY_KIND"); env && std::sscanf(env, "%u,%u", &first, &count) == 2) {
+        std::vector<unsigned> seeds(count);
+        std::iota(seeds.begin(), seeds.end(), first);
+        return seeds;
+    }
+    return {124u, 537u, 1187u, 1523u, 3724u};
+}
+
+// Uploads of every kind read as their wiring by every check, lines, texts
+// and labels alike (Decode holds each to the settle putting nothing back).
+TEST_F(ImageUpload, UploadsOfEveryKindPassEveryCheck)
+{
+    for (const unsigned seed : EveryKindSeeds()) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        auto back = UploadOfEveryKind(seed);
+        ASSERT_TRUE(back);
+        UploadView view(back.get());
+        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, diagram_reads::kAll))
+            ADD_FAILURE() << bad;
+    }
 }
 
 // The dots a settled upload leaves are those its lines give read afresh,
