@@ -6,8 +6,34 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <string>
 
 namespace {
+
+// A settings file larger than the largest one is neither read nor replaced.
+class CSettingsFileTooLarge : public CFileException {
+public:
+    explicit CSettingsFileTooLarge(const CString& path) : CFileException(invalidFile, EFBIG, path) {}
+    CString GetErrorMessage() const override
+    {
+        return m_strFileName + u" is too large for a settings file (more than " +
+               CString::FromUtf8(std::to_string(kMaxSettingsFileBytes >> 20)) + u" MB). It is not read and stays as it is.";
+    }
+};
+
+std::vector<BYTE> ReadSettingsBytes(const CString& path)
+{
+    std::vector<BYTE> bytes;
+    switch (ReadRegularFile(path, kMaxSettingsFileBytes, &bytes)) {
+    case FileReadStatus::ok:
+        break;
+    case FileReadStatus::tooLarge:
+        throw CSettingsFileTooLarge(path);
+    case FileReadStatus::notRegular:
+        AfxThrowFileException(CFileException::invalidFile, EINVAL, path);
+    }
+    return bytes;
+}
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -72,7 +98,7 @@ void ForEachSetting(const CString& path, const std::function<void(const CString&
     try {
         if (!PathFileExists(path))
             return;
-        bytes = ReadFileBytes(path);
+        bytes = ReadSettingsBytes(path);
     } catch (const CException&) {
         return;
     }
@@ -164,7 +190,7 @@ LanguageSetting ReadLanguageSetting(const CString& path)
     if (!PathFileExists(path))
         return r;
     try {
-        const std::vector<BYTE> bytes = ReadFileBytes(path);
+        const std::vector<BYTE> bytes = ReadSettingsBytes(path);
         LineSplitter lines(bytes);
         for (StoredLine l; lines.Next(&l);)
             if (TextOf(bytes, l).Find(u"zh_CN") >= 0)
@@ -182,7 +208,7 @@ void WriteLanguageSetting(const CString& path, int language)
     const std::u16string text = language == 1 ? u"language=zh_CN" : u"language=en_US";
     std::vector<BYTE> bytes;
     if (PathFileExists(path))
-        bytes = ReadFileBytes(path);
+        bytes = ReadSettingsBytes(path);
     else if (!CreateDirectories(PathFolder(path)))
         AfxThrowFileException(CFileException::badPath, errno, path);
     bool found = false;
