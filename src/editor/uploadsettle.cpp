@@ -2681,19 +2681,16 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 const CPoint pin(p.x + e.side * (reach + trunk), p.y + dy);
                 return CPoint(pin.x - own.x, pin.y - own.y);
             };
-            enum Turn { kHalfway, kNearPin, kNearConnector };
-            const auto routeTo = [&](CPoint pos, Turn where) {
+            const auto routeTo = [&](CPoint pos, bool nearPin) {
                 const CPoint q = pos + own;
                 if (q.y == p.y)
                     return std::vector<CPoint>{p, q};
                 // A sender's lines run down one trunk beside the source's
                 // pin, its connectors right of it; a receiver's turns halfway,
-                // beside its pin where another line passes nearer, or, past
-                // the texts beside its pin, beside the connector.
-                const int turn = e.side > 0              ? p.x + trunk
-                                 : where == kNearPin       ? p.x - kTrunk
-                                 : where == kNearConnector ? q.x + kTrunk
-                                                           : p.x - std::max(4, std::abs(q.x - p.x) / 2);
+                // or beside its pin where another line passes nearer.
+                const int turn = e.side > 0 ? p.x + trunk
+                                 : nearPin  ? p.x - kTrunk
+                                            : p.x - std::max(4, std::abs(q.x - p.x) / 2);
                 return std::vector<CPoint>{p, CPoint(turn, p.y), CPoint(turn, q.y), q};
             };
             // A connector and its line keep off the ways into the inputs
@@ -2725,18 +2722,15 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             SegmentChecks known; // while the connector stands where it did
             JunctionDots dots{e.end, e.endPin, false, {}};
             for (size_t k = from; k < tries.size() + farTries.size(); ++k) {
-                const bool far = k >= tries.size();
-                const auto [reach, dy] = far ? farTries[k - tries.size()] : tries[k];
+                const auto [reach, dy] = k < tries.size() ? tries[k] : farTries[k - tries.size()];
                 const CPoint pos = at(reach, dy);
                 const CRect body(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy);
                 const CRect label(pos.x, pos.y - kLabelHeight, pos.x + e.label, pos.y);
-                std::vector<CPoint> route = routeTo(pos, kHalfway);
+                std::vector<CPoint> route = routeTo(pos, false);
                 bool free =
                     offTheWays(body, route) && picture->Free(e.connector, e.end, body, label, route, source, &known);
-                for (const Turn where : {kNearPin, kNearConnector}) {
-                    if (free || e.side > 0 || route.size() <= 2 || (where == kNearConnector && !far))
-                        break;
-                    route = routeTo(pos, where);
+                if (!free && e.side < 0 && route.size() > 2) {
+                    route = routeTo(pos, true);
                     free = offTheWays(body, route) &&
                            picture->Free(e.connector, e.end, body, label, route, source, &known);
                 }
