@@ -614,6 +614,18 @@ TEST_F(ImageUpload, TheLargestProgramComesBackAndSavesByteForByte)
         ADD_FAILURE() << bad;
 }
 
+// At a sixteenth of its size the same program's settle once found no place
+// for a connector at an input whose block draws its texts there, and put its
+// picture back: it comes back reading as its wiring by every check.
+TEST_F(ImageUpload, TheLargestProgramCutToASixteenthPassesEveryCheck)
+{
+    auto back = Upload(LargestImageProgram(1).get());
+    ASSERT_TRUE(back);
+    UploadView view(back.get());
+    for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, diagram_reads::kAll))
+        ADD_FAILURE() << bad;
+}
+
 namespace {
 
 struct ReferenceRow {
