@@ -1743,6 +1743,48 @@ TEST_F(ImageUpload, TheSettlePassRedrawsLinesThatRunOnInLineADotsWidthApart)
     }
 }
 
+// Three lines of one output: one runs on along its row, one turns down off
+// it and one up a few pixels further (as the moves after the cuts left one
+// of two that turned together, a pixel on). Each turn is a dot, and within
+// a dot's width the two merge into a bar: the settle pass draws one of the
+// lines again as a pair; a pixel more, the picture stays.
+TEST_F(ImageUpload, TheSettlePassRedrawsALineWhoseDotMergesWithOneOfItsSource)
+{
+    for (const auto& [apart, redrawn] :
+         {std::pair{1, true}, {JUNCTION_DOT_REACH, true}, {JUNCTION_DOT_REACH + 1, false}}) {
+        SCOPED_TRACE(std::to_string(apart) + " apart");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 200);
+        CBlockObj* on = view.PutGate(400, 0);
+        const CPoint out = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0);
+        on->m_ptPos.y = on->m_ptSaved.y = out.y - view.PinPoint(on, 0, 0).y;
+        CConnectLineObj* ahead = view.Connect(a, on);
+        CConnectLineObj* down = view.Connect(a, view.PutGate(300, 320));
+        CConnectLineObj* up = view.Connect(a, view.PutGate(300, 80));
+        const int turn = out.x + 40;
+        ahead->m_route.Vector() = {ahead->m_route[0], out};
+        down->m_route.Vector() = {down->m_route[0], CPoint(turn, down->m_route[0].y), CPoint(turn, out.y), out};
+        up->m_route.Vector() = {up->m_route[0], CPoint(turn + apart, up->m_route[0].y), CPoint(turn + apart, out.y),
+                                out};
+        ASSERT_EQ(ahead->m_route[0].y, out.y);
+        // The dots as the lines give them.
+        const std::vector<CConnectLineObj*> lines{ahead, down, up};
+        for (CConnectLineObj* l : lines)
+            CDiagramViewBase::ResetJunctionMarks(l);
+        for (size_t i = 0; i < lines.size(); ++i)
+            for (size_t j = i + 1; j < lines.size(); ++j)
+                view.FindJunction(lines[i], lines[j], a, BLOCK_FIRST_OUTPUT);
+        ASSERT_EQ(Dots(down), std::vector<CPoint>{CPoint(turn, out.y)});
+        ASSERT_EQ(Dots(up), std::vector<CPoint>{CPoint(turn + apart, out.y)});
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kBars).empty(), !redrawn);
+        EXPECT_EQ(view.SettleUploadedLines(), redrawn ? 1 : 0);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
+
 // A line whose first stretch ends at its turn a few pixels short of the
 // input pin of a gate it does not feed reads as running into that pin: the
 // settle pass draws it again as a pair.
