@@ -1495,7 +1495,6 @@ public:
         if (reads)
             clean.reserve(static_cast<size_t>(m_doc.m_lineList.GetCount()));
         std::vector<Segment> segments;
-        std::vector<std::pair<const CConnectLineObj*, const CConnectLineObj*>> bars; // lines whose dots merge
         for (CObject* o : m_doc.m_lineList) {
             auto* l = static_cast<CConnectLineObj*>(o);
             const CBlockObj* source = SourceOf(l);
@@ -1609,33 +1608,36 @@ public:
                         either(l, t.line);
                     return false;
                 });
-                // Another dot of its own source within a dot's width: the two
-                // merge into a bar. Read in the last pass alone, and drawn
-                // again once all else reads right: the lines drawn again
-                // before part most such dots.
-                if (m_bLabels)
-                    m_dots.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const Dot& d) {
-                        const CPoint v = d.at - dot;
-                        if (d.source == source && d.at != dot && v.x * v.x + v.y * v.y <= kBarReach &&
-                            !IsGone(d.line)) {
-                            bars.emplace_back(l, d.line);
-                            if (lineClean)
-                                *lineClean = false;
-                        }
-                        return false;
-                    });
             }
             lineClean = nullptr;
         }
-        // One line of each pair goes, found from either dot.
+        // Two dots of one source within a dot's width merge into a bar. In
+        // the last pass alone, once all else reads right (the lines drawn
+        // again before part most such dots), every line's dots are read for
+        // them; of each pair, found from either dot, one line goes.
         const auto goes = [&](const CConnectLineObj* l) {
             const std::optional<Connection>& c = drawnBy(l).first;
             return c && known(*c);
         };
-        if (found.empty())
-            for (const auto& [a, b] : bars)
-                if (!goes(a) && !goes(b))
-                    either(a, b);
+        if (m_bLabels && found.empty())
+            for (CObject* o : m_doc.m_lineList) {
+                auto* l = static_cast<CConnectLineObj*>(o);
+                const std::vector<CPoint>&route = l->m_route.Vector(), &marks = l->m_junctions.Vector();
+                const CBlockObj* source = nullptr; // read at its first dot
+                for (size_t j = 0; j < marks.size() && j < route.size(); ++j) {
+                    if (!IsJunctionSet(marks[j]))
+                        continue;
+                    source = source ? source : SourceOf(l);
+                    const CPoint dot = route[j];
+                    m_dots.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const Dot& d) {
+                        const CPoint v = d.at - dot;
+                        if (d.source == source && d.at != dot && v.x * v.x + v.y * v.y <= kBarReach &&
+                            !IsGone(d.line) && !goes(l) && !goes(d.line))
+                            either(l, d.line);
+                        return false;
+                    });
+                }
+            }
         // A reading that found many draws as many again: the next reads
         // most lines afresh. One that found none is the last.
         if (reads && (reads->kept = !found.empty() && found.size() <= LineReads::kMostRedone))
