@@ -2378,16 +2378,16 @@ TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
 // pitch away): once uploaded, the diagram shows no wiring the program does
 // not hold, no line through a label and no label touching a block (closed
 // 1: a line struck a connector's label; closed 101 and unclosed 2: a
-// connector stood touching a block's label). The unclosed ones show no two
-// dots of one source that merge into a bar either (seed 5: an input 6 above
-// its source's row left the lane beside the dot where the source's lines
-// part; seeds 7, 20 and 22: a connection drawn again as a pair left its
-// source's row, or ended on it, a few px from where another of its lines
-// turned; seed 157: turning there too, it ran on past where that line left
-// the lane a few px on).
+// connector stood touching a block's label). Nor do they show two dots of
+// one source that merge into a bar (seed 5: an input 6 above its source's
+// row left the lane beside the dot where the source's lines part; seeds 7,
+// 20 and 22: a connection drawn again as a pair left its source's row, or
+// ended on it, a few px from where another of its lines turned; seed 157:
+// turning there too, it ran on past where that line left the lane a few px
+// on; closed 4: closers crowd the gaps, and two of a source's dots stood 6
+// apart when all else read right).
 TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
 {
-    using namespace diagram_reads;
     const struct {
         unsigned seed;
         bool closed;
@@ -2408,8 +2408,7 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
         auto back = Upload(doc.get());
         ASSERT_TRUE(back);
         UploadView view(back.get());
-        // Closers crowd the gaps: their sources' dots may still merge.
-        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, row.closed ? kAll & ~kBars : kAll))
+        for (const std::string& bad : DiagramMisreads(back.get(), &view))
             ADD_FAILURE() << bad;
     }
 }
