@@ -181,10 +181,8 @@ bool PageOffersReference(int type, int k, int series)
 }
 
 // What the diagram's lines show: nothing the wiring does not hold, and no
-// line that reads as running into another's (the checks but those of labels
-// and of dots of one source that merge).
-constexpr unsigned kLineChecks =
-    diagram_reads::kAll & ~diagram_reads::kLineText & ~diagram_reads::kLabels & ~diagram_reads::kBars;
+// line that reads as running into another's (the checks but those of labels).
+constexpr unsigned kLineChecks = diagram_reads::kAll & ~diagram_reads::kLineText & ~diagram_reads::kLabels;
 
 class ImageUpload : public DocTest {
 public:
