@@ -643,15 +643,11 @@ void CModbusTcpServer::EvictIdlest(long long now, std::vector<Conn*>* work)
         return now - o->heardMs.load(std::memory_order_relaxed) >= kIdleGraceMs;
     };
     std::vector<std::pair<unsigned long long, Conn*>> idle;
-    bool held = false;
     for (Conn* o : m_conns)
-        if (!o->evicted && silent(o)) {
-            if (o->state.load(std::memory_order_relaxed) == kIdle)
-                idle.emplace_back(o->lastActive.load(std::memory_order_relaxed), o);
-            else
-                held = true;
-        }
+        if (!o->evicted && silent(o))
+            idle.emplace_back(o->lastActive.load(std::memory_order_relaxed), o);
     std::sort(idle.begin(), idle.end());
+    bool held = false;
     for (const auto& [active, c] : idle) {
         int s = kIdle;
         if (!c->state.compare_exchange_strong(s, kBusy, std::memory_order_acq_rel)) {
