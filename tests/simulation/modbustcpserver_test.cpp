@@ -1009,6 +1009,37 @@ TEST_P(TcpServerTest, ASilentPeerHeldWhenRoomIsWantedMakesItOnceLetGo)
         close(fd);
 }
 
+// A client connected long ago and answered a moment ago has not gone
+// silent: when room is wanted for a newcomer (taken in as the one more the
+// limit holds), it stays and is answered again.
+TEST_P(TcpServerTest, AClientAnsweredAMomentAgoIsNotClosedForRoom)
+{
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    GatedServer gated;
+    ASSERT_TRUE(gated.Start(&m_data));
+    CModbusTcpServer& server = gated.server;
+    server.SetMaxConnections(1);
+    const int client = Raw(server.GetPort());
+    ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 1; }, 20000));
+    gated.clock.Pass(CModbusTcpServer::kIdleGraceMs);
+    SendAll(client, Ask7005(1));
+    ASSERT_EQ(Receive(client, 11), Answer4242(1));
+    // Its thread has let it go: room is looked for among idle connections.
+    UntilAsleep(gated.threads);
+    const int newcomer = Raw(server.GetPort());
+    SendAll(newcomer, Ask7005(2));
+    EXPECT_EQ(Receive(newcomer, 11), Answer4242(2));
+    UntilAsleep(gated.threads);
+    SendAll(client, Ask7005(3));
+    bool closed = false;
+    EXPECT_EQ(Receive(client, 11, &closed), Answer4242(3));
+    EXPECT_FALSE(closed);
+    server.Stop();
+    for (int fd : {client, newcomer})
+        close(fd);
+}
+
 // Whatever limit of descriptors the process runs under, the connections
 // leave the program its reserve: clients beyond what the limit allows (from
 // another process, which has descriptors of its own) get in only as the
