@@ -402,13 +402,16 @@ struct GatedServer {
         server.SetClock(clock.Reader());
         server.SetBeforeCollecting(gate.Hook());
     }
-    // Its threads are known once it has started.
-    bool Start(IModbusSlaveData* data)
+    // Its threads are known once it has started; limit: the connections
+    // it holds (0: as the descriptors allow).
+    bool Start(IModbusSlaveData* data, int limit = 0)
     {
         const std::vector<id_t> before = Tasks();
         if (server.Start(data, 0, kLoopback) != 0)
             return false;
         threads = TasksSince(before);
+        if (limit > 0)
+            server.SetMaxConnections(limit);
         return true;
     }
     HandClock clock;
@@ -962,9 +965,8 @@ TEST_P(TcpServerTest, AnUnreadRequestKeepsItsConnectionAtTheLimit)
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
     GatedServer gated;
-    ASSERT_TRUE(gated.Start(&m_data));
+    ASSERT_TRUE(gated.Start(&m_data, 2));
     CModbusTcpServer& server = gated.server;
-    server.SetMaxConnections(2);
     const int asker = Raw(server.GetPort());
     ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 1; }, 20000));
     const int silent = Raw(server.GetPort());
@@ -1033,9 +1035,8 @@ TEST_P(TcpServerTest, AClientAnsweredAMomentAgoIsNotClosedForRoom)
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
     GatedServer gated;
-    ASSERT_TRUE(gated.Start(&m_data));
+    ASSERT_TRUE(gated.Start(&m_data, 1));
     CModbusTcpServer& server = gated.server;
-    server.SetMaxConnections(1);
     const int client = Raw(server.GetPort());
     ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 1; }, 20000));
     gated.clock.Pass(CModbusTcpServer::kIdleGraceMs);
@@ -1071,11 +1072,10 @@ TEST_P(TcpServerTest, PeersDribblingARequestMakeRoomOnceItIsOverdueLongestFirst)
 {
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
-    GatedServer gated;
-    ASSERT_TRUE(gated.Start(&m_data));
-    CModbusTcpServer& server = gated.server;
     constexpr int kLimit = 3;
-    server.SetMaxConnections(kLimit);
+    GatedServer gated;
+    ASSERT_TRUE(gated.Start(&m_data, kLimit));
+    CModbusTcpServer& server = gated.server;
     std::vector<int> peers;
     for (int k = 0; k < kLimit; ++k) {
         peers.push_back(Raw(server.GetPort()));
@@ -1145,9 +1145,8 @@ TEST_P(TcpServerTest, ARequestComeOrAnswersUnsentKeepTheirConnectionWhenOverdue)
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
     GatedServer gated;
-    ASSERT_TRUE(gated.Start(&m_data));
+    ASSERT_TRUE(gated.Start(&m_data, 3));
     CModbusTcpServer& server = gated.server;
-    server.SetMaxConnections(3);
     // The hog: reads of 125 registers, until the server takes no more; the
     // last may be cut.
     const int hog = socket(AF_INET, SOCK_STREAM, 0);
