@@ -1039,6 +1039,8 @@ TEST_P(TcpServerTest, AClientAnsweredAMomentAgoIsNotClosedForRoom)
     CModbusTcpServer& server = gated.server;
     const int client = Raw(server.GetPort());
     ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 1; }, 20000));
+    // The turn that took it in is over: its request is read at the clock's new time.
+    UntilAsleep(gated.threads);
     gated.clock.Pass(CModbusTcpServer::kIdleGraceMs);
     SendAll(client, Ask7005(1));
     ASSERT_EQ(Receive(client, 11), Answer4242(1));
