@@ -1627,6 +1627,62 @@ TEST_F(ImageUpload, ALabelsEdgePixelsCountForLinesAndForTheBlockAbove)
     }
 }
 
+namespace {
+
+// A gate that draws a text of its own from its first input's point on: the
+// point is the text's first column and first row.
+class CGateTextAtPin : public CBlockObj {
+public:
+    CGateTextAtPin() : CBlockObj(300, 4) {}
+    CPoint m_pinAt; // the first input's point, from the gate's place
+    void Draw(IBlockView* view, CDC* dc, int onScreen, COLORREF color, BOOL noLiveColours) override
+    {
+        CBlockObj::Draw(view, dc, onScreen, color, noLiveColours);
+        CFont font;
+        font.CreateFont(10, 5, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        DEFAULT_QUALITY, FIXED_PITCH, u"Arial");
+        CFont* old = dc->SelectObject(&font);
+        dc->TextOut(m_ptPos.x + m_pinAt.x, m_ptPos.y + m_pinAt.y, CString(u"Ab"));
+        dc->SelectObject(old);
+    }
+};
+
+} // namespace
+
+// A line into a pin that its block's own text starts at (the pin on the
+// text's first column and row) runs through that text however it is drawn:
+// the settle pass draws it all the same when it must draw it again, here
+// because its source's row runs through another gate's label.
+TEST_F(ImageUpload, TheSettlePassDrawsALineIntoAPinOnTheEdgeOfItsBlocksText)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 55);
+    auto* c = new CGateTextAtPin;
+    c->m_size = CSize(25, 40);
+    c->m_ptPos = c->m_ptSaved = CPoint(250, 165);
+    ASSERT_TRUE(doc->AddBlock(c));
+    c->m_pinAt = view.PinPoint(c, 0, 0) - c->m_ptPos;
+    const CPoint pin = view.PinPoint(c, 0, 0);
+    bool atEdge = false;
+    for (const CRect& t : diagram_reads::TextsOf(c, &view))
+        atEdge = atEdge || t.TopLeft() == pin;
+    ASSERT_TRUE(atEdge) << "the gate's text starts at its pin";
+    view.Connect(a, c);
+    CBlockObj* g = view.PutGate(140, 300);
+    int middle = 0;
+    for (const CRect& t : diagram_reads::TextsOf(g, &view))
+        if (t.bottom <= g->m_ptPos.y)
+            middle = (t.top + t.bottom) / 2 - g->m_ptPos.y;
+    ASSERT_LT(middle, 0);
+    g->m_ptPos.y = g->m_ptSaved.y = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y - middle;
+    ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLineText).empty()) << "the fixture strikes the label";
+    EXPECT_GT(view.SettleUploadedLines(), 0);
+    for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+        ADD_FAILURE() << bad;
+}
+
 // Two segments of different sources, each pair at a boundary of what reads
 // as joined: an end on the other within the margin, in line with their ends
 // within a dot's reach, side by side nearer than lanes along more than a
