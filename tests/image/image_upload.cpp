@@ -2482,6 +2482,31 @@ public:
     using CDiagramViewBase::WidenGapBeside;
 };
 
+// A line through a block is drawn again as a pair of connectors, where a
+// wall of a block stands left of its input a pixel from the pin's stub: the
+// gap there widens as many times as the receiving connector needs to find a
+// place: once by the upload's room, more than 6 times by 2 pixels.
+TEST_F(ImageUpload, AGapWidensAsOftenAsAConnectorNeedsToFindAPlace)
+{
+    for (const auto& [room, least] : {std::pair{60, 1}, {2, 7}}) {
+        SCOPED_TRACE("widening by " + std::to_string(room));
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 55);
+        CBlockObj* c = view.PutGate(400, 300);
+        CBlockObj* wall = view.PutGate(400 - 8 - 1 - 8 - 25, 150);
+        wall->m_size = CSize(25, 340);
+        view.Connect(a, c);
+        ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough).empty()) << "a line through the wall";
+        const int apart = c->m_ptPos.x - wall->m_ptPos.x;
+        EXPECT_GT(view.SettleUploadedLines(CSize(room, 55)), 0);
+        EXPECT_GE(c->m_ptPos.x - wall->m_ptPos.x, apart + least * room) << "widened fewer times than the case needs";
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
+
 TEST_F(ImageUpload, AWideningCutsPastEveryBlockItMeetsAndMovesWhatLiesBeyond)
 {
     // Gates 25 wide whose pins' stubs (8 each side) overlap in a chain,
