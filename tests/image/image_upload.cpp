@@ -65,6 +65,19 @@ public:
         EXPECT_TRUE(m_pDoc->AddBlock(b));
         return b;
     }
+    // A gate whose label the row of from's first output runs through,
+    // across the label's middle.
+    CBlockObj* PutGateUnderRowOf(CBlockObj* from)
+    {
+        CBlockObj* g = PutGate(140, 300);
+        int middle = 0;
+        for (const CRect& t : diagram_reads::TextsOf(g, this))
+            if (t.bottom <= g->m_ptPos.y)
+                middle = (t.top + t.bottom) / 2 - g->m_ptPos.y;
+        EXPECT_LT(middle, 0);
+        g->m_ptPos.y = g->m_ptSaved.y = PinPoint(from, BLOCK_FIRST_OUTPUT, 0).y - middle;
+        return g;
+    }
     // A line from the first output of one block to the first input of
     // another, drawn by the connect gesture.
     CConnectLineObj* Connect(CBlockObj* from, CBlockObj* to)
@@ -1511,13 +1524,7 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
         CBlockObj* a = view.PutGate(100, 55);
         view.Connect(a, view.PutGate(250, 165));
         // A gate whose label the line's first stretch runs through.
-        CBlockObj* g = view.PutGate(140, 300);
-        int middle = 0;
-        for (const CRect& t : diagram_reads::TextsOf(g, &view))
-            if (t.bottom <= g->m_ptPos.y)
-                middle = (t.top + t.bottom) / 2 - g->m_ptPos.y;
-        ASSERT_LT(middle, 0);
-        g->m_ptPos.y = g->m_ptSaved.y = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y - middle;
+        view.PutGateUnderRowOf(a);
         if (caption) {
             CBlockObj* text = Factory(810);
             text->m_size = BlockOwnSize(text);
@@ -1670,13 +1677,7 @@ TEST_F(ImageUpload, TheSettlePassDrawsALineIntoAPinOnTheEdgeOfItsBlocksText)
         atEdge = atEdge || t.TopLeft() == pin;
     ASSERT_TRUE(atEdge) << "the gate's text starts at its pin";
     view.Connect(a, c);
-    CBlockObj* g = view.PutGate(140, 300);
-    int middle = 0;
-    for (const CRect& t : diagram_reads::TextsOf(g, &view))
-        if (t.bottom <= g->m_ptPos.y)
-            middle = (t.top + t.bottom) / 2 - g->m_ptPos.y;
-    ASSERT_LT(middle, 0);
-    g->m_ptPos.y = g->m_ptSaved.y = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y - middle;
+    view.PutGateUnderRowOf(a);
     ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLineText).empty()) << "the fixture strikes the label";
     EXPECT_GT(view.SettleUploadedLines(), 0);
     for (const std::string& bad : DiagramMisreads(doc.get(), &view))
