@@ -10,6 +10,11 @@
 
 #include <map>
 
+// Far beyond any real settings file: every COM binding with the longest path
+// the system allows, in UTF-16, would take about 2 MB; the program's own line
+// takes 30 bytes. A larger file is not read.
+constexpr size_t kMaxSettingsFileBytes = 4u << 20;
+
 // <config>/QuoltProperty, where the program keeps its per-user files.
 CString GetSettingsFolder();
 // <config>/QuoltProperty/QuoltEditor.ini
@@ -22,8 +27,9 @@ struct LanguageSetting {
 };
 
 // Chinese when "zh_CN" occurs anywhere in the file's text (case-sensitive). A
-// missing or empty file means English without a message; an unreadable one
-// means English with readError set.
+// missing or empty file means English without a message; an unreadable one,
+// or one over kMaxSettingsFileBytes, means English with readError set, and
+// the file is left as it is.
 LanguageSetting ReadLanguageSetting(const CString& path);
 
 // Stores the language for the next start: each "language=" line becomes
@@ -33,7 +39,8 @@ LanguageSetting ReadLanguageSetting(const CString& path);
 // UTF-8 line ends in CR LF in the rare file where it would otherwise read as
 // UTF-16 text. The file is replaced whole (a temporary beside it, then
 // renamed). Throws
-// CFileException when the file cannot be read or written.
+// CFileException when the file cannot be read or written, or is larger than
+// kMaxSettingsFileBytes; the file is then left as it is.
 void WriteLanguageSetting(const CString& path, int language);
 
 // The module link's lines of the same file: "COMn=<device path>" binds COM
@@ -43,7 +50,7 @@ void WriteLanguageSetting(const CString& path, int language);
 // readers. These lines, and the module defaults below, are read each in its
 // own encoding: UTF-16 as the program writes it, UTF-8 as a text editor or
 // the shell writes it, both in one file too. A missing or unreadable file
-// gives the defaults.
+// (or one over kMaxSettingsFileBytes) gives the defaults.
 struct ModuleLinkSetting {
     std::map<int, CString> comBindings;
     int tcpPort = 502;

@@ -245,6 +245,43 @@ TEST_F(SettingsFileTest, WriteReplacesTheFileWhole)
     EXPECT_EQ(ReadModuleLinkSetting(m_path).tcpPort, 1502);
 }
 
+// A file over the limit is refused with a message that names it, and left
+// as it is: not rewritten, not cut short; its module lines give the
+// defaults. A file at the limit reads and takes the language.
+TEST_F(SettingsFileTest, AFileOverTheLimitIsRefusedAndLeftAsItIs)
+{
+    const auto withFill = [](const char16_t* head, size_t size) {
+        std::vector<BYTE> b = Utf16(head);
+        b.resize(size, '#'); // a hand-written comment line
+        return b;
+    };
+    const std::vector<BYTE> atLimit = withFill(u"language=zh_CN\nModuleTcpPort=1502\n", kMaxSettingsFileBytes);
+    Put(atLimit);
+    const LanguageSetting read = ReadLanguageSetting(m_path);
+    EXPECT_EQ(read.language, 1);
+    EXPECT_FALSE(read.readError);
+    EXPECT_EQ(ReadModuleLinkSetting(m_path).tcpPort, 1502);
+    WriteLanguageSetting(m_path, 0);
+    EXPECT_TRUE(Get() == withFill(u"language=en_US\nModuleTcpPort=1502\n", kMaxSettingsFileBytes));
+
+    const std::vector<BYTE> over = withFill(u"language=zh_CN\nModuleTcpPort=1502\n", kMaxSettingsFileBytes + 1);
+    Put(over);
+    const LanguageSetting s = ReadLanguageSetting(m_path);
+    EXPECT_EQ(s.language, 0);
+    EXPECT_TRUE(s.readError);
+    EXPECT_NE(s.errorText.Find(m_path), -1) << s.errorText.ToUtf8();
+    EXPECT_NE(s.errorText.Find(u"too large"), -1) << s.errorText.ToUtf8();
+    EXPECT_EQ(ReadModuleLinkSetting(m_path).tcpPort, 502);
+    try {
+        WriteLanguageSetting(m_path, 0);
+        ADD_FAILURE() << "a file over the limit was rewritten";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.GetErrorMessage(), s.errorText);
+    }
+    EXPECT_TRUE(Get() == over) << "the file changed";
+    EXPECT_EQ(ListFiles(PathFolder(m_path)), (std::vector<CString>{CString(u"QuoltEditor.ini")}));
+}
+
 } // namespace
 
 namespace {

@@ -65,6 +65,19 @@ public:
         EXPECT_TRUE(m_pDoc->AddBlock(b));
         return b;
     }
+    // A gate whose label the row of from's first output runs through,
+    // across the label's middle.
+    CBlockObj* PutGateUnderRowOf(CBlockObj* from)
+    {
+        CBlockObj* g = PutGate(140, 300);
+        int middle = 0;
+        for (const CRect& t : diagram_reads::TextsOf(g, this))
+            if (t.bottom <= g->m_ptPos.y)
+                middle = (t.top + t.bottom) / 2 - g->m_ptPos.y;
+        EXPECT_LT(middle, 0);
+        g->m_ptPos.y = g->m_ptSaved.y = PinPoint(from, BLOCK_FIRST_OUTPUT, 0).y - middle;
+        return g;
+    }
     // A line from the first output of one block to the first input of
     // another, drawn by the connect gesture.
     CConnectLineObj* Connect(CBlockObj* from, CBlockObj* to)
@@ -1509,13 +1522,7 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
         CBlockObj* a = view.PutGate(100, 55);
         view.Connect(a, view.PutGate(250, 165));
         // A gate whose label the line's first stretch runs through.
-        CBlockObj* g = view.PutGate(140, 300);
-        int middle = 0;
-        for (const CRect& t : diagram_reads::TextsOf(g, &view))
-            if (t.bottom <= g->m_ptPos.y)
-                middle = (t.top + t.bottom) / 2 - g->m_ptPos.y;
-        ASSERT_LT(middle, 0);
-        g->m_ptPos.y = g->m_ptSaved.y = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y - middle;
+        view.PutGateUnderRowOf(a);
         if (caption) {
             CBlockObj* text = Factory(810);
             text->m_size = BlockOwnSize(text);
@@ -1623,6 +1630,56 @@ TEST_F(ImageUpload, ALabelsEdgePixelsCountForLinesAndForTheBlockAbove)
         for (const std::string& bad : DiagramMisreads(doc.get(), &view))
             ADD_FAILURE() << bad;
     }
+}
+
+namespace {
+
+// A gate that draws a text of its own from its first input's point on: the
+// point is the text's first column and first row.
+class CGateTextAtPin : public CBlockObj {
+public:
+    CGateTextAtPin() : CBlockObj(300, 4) {}
+    CPoint m_pinAt; // the first input's point, from the gate's place
+    void Draw(IBlockView* view, CDC* dc, int onScreen, COLORREF color, BOOL noLiveColours) override
+    {
+        CBlockObj::Draw(view, dc, onScreen, color, noLiveColours);
+        CFont font;
+        font.CreateFont(10, 5, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        DEFAULT_QUALITY, FIXED_PITCH, u"Arial");
+        CFont* old = dc->SelectObject(&font);
+        dc->TextOut(m_ptPos.x + m_pinAt.x, m_ptPos.y + m_pinAt.y, CString(u"Ab"));
+        dc->SelectObject(old);
+    }
+};
+
+} // namespace
+
+// A line into a pin that its block's own text starts at (the pin on the
+// text's first column and row) runs through that text however it is drawn:
+// the settle pass draws it all the same when it must draw it again, here
+// because its source's row runs through another gate's label.
+TEST_F(ImageUpload, TheSettlePassDrawsALineIntoAPinOnTheEdgeOfItsBlocksText)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 55);
+    auto* c = new CGateTextAtPin;
+    c->m_size = CSize(25, 40);
+    c->m_ptPos = c->m_ptSaved = CPoint(250, 165);
+    ASSERT_TRUE(doc->AddBlock(c));
+    c->m_pinAt = view.PinPoint(c, 0, 0) - c->m_ptPos;
+    const CPoint pin = view.PinPoint(c, 0, 0);
+    bool atEdge = false;
+    for (const CRect& t : diagram_reads::TextsOf(c, &view))
+        atEdge = atEdge || t.TopLeft() == pin;
+    ASSERT_TRUE(atEdge) << "the gate's text starts at its pin";
+    view.Connect(a, c);
+    view.PutGateUnderRowOf(a);
+    ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLineText).empty()) << "the fixture strikes the label";
+    EXPECT_GT(view.SettleUploadedLines(), 0);
+    for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+        ADD_FAILURE() << bad;
 }
 
 // Two segments of different sources, each pair at a boundary of what reads
@@ -2464,6 +2521,31 @@ public:
     using CDiagramViewBase::LowerRowsFrom;
     using CDiagramViewBase::WidenGapBeside;
 };
+
+// A line through a block is drawn again as a pair of connectors, where a
+// wall of a block stands left of its input a pixel from the pin's stub: the
+// gap there widens as many times as the receiving connector needs to find a
+// place: once by the upload's room, more than 6 times by 2 pixels.
+TEST_F(ImageUpload, AGapWidensAsOftenAsAConnectorNeedsToFindAPlace)
+{
+    for (const auto& [room, least] : {std::pair{60, 1}, {2, 7}}) {
+        SCOPED_TRACE("widening by " + std::to_string(room));
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 55);
+        CBlockObj* c = view.PutGate(400, 300);
+        CBlockObj* wall = view.PutGate(400 - 8 - 1 - 8 - 25, 150);
+        wall->m_size = CSize(25, 340);
+        view.Connect(a, c);
+        ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough).empty()) << "a line through the wall";
+        const int apart = c->m_ptPos.x - wall->m_ptPos.x;
+        EXPECT_GT(view.SettleUploadedLines(CSize(room, 55)), 0);
+        EXPECT_GE(c->m_ptPos.x - wall->m_ptPos.x, apart + least * room) << "widened fewer times than the case needs";
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
 
 TEST_F(ImageUpload, AWideningCutsPastEveryBlockItMeetsAndMovesWhatLiesBeyond)
 {
