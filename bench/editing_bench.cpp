@@ -79,14 +79,15 @@ BENCHMARK(BM_DragStepOfEverything)->Unit(benchmark::kMillisecond);
 // A drag step as the window takes it, at the window the editor opens on,
 // dragging the block there with the most lines: the largest program (an
 // input whose lines run to 256 function-block inputs) and the largest image
-// program as uploaded. The step, the repaint of what it changed into the back
-// buffer and the blit to the window. Goal: 8 ms of the UI thread
-// (goal_ratio under 1).
+// program as uploaded (its window opens where the upload shows its blocks).
+// The step, the repaint of what it changed into the back buffer and the blit
+// to the window. Goal: 8 ms of the UI thread (goal_ratio under 1).
 void BM_DragStepWithWindowRepaint(benchmark::State& state)
 {
     EnsureGuiApplication();
-    CZorelDoc& doc = LimitProgram(static_cast<int>(state.range(0)));
-    WindowView view(&doc);
+    const int which = static_cast<int>(state.range(0));
+    CZorelDoc& doc = LimitProgram(which);
+    WindowView view(&doc, OpeningOrigin(which));
     QImage buffer(kWindowWidth, kWindowHeight, QImage::Format_RGB32), window(buffer.size(), QImage::Format_RGB32);
     CBlockObj* block = MostWiredBlockInView(doc, view.GetVisibleDiagramRect());
     if (!block) {
@@ -110,7 +111,7 @@ void BM_DragStepWithWindowRepaint(benchmark::State& state)
     const double perStep =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / static_cast<double>(state.iterations());
     view.LeftRelease(0, grip);
-    state.SetLabel(LimitProgramName(static_cast<int>(state.range(0))));
+    state.SetLabel(LimitProgramName(which));
     state.counters["goal_ratio"] = perStep / 0.008;
     state.counters["window_share_repainted"] = share / static_cast<double>(state.iterations());
     state.counters["dragged_block"] = block->m_nNumber;

@@ -2,8 +2,9 @@
 // editor shows them: the largest program read back from its bytes, with the
 // lines into every function-block input, and the largest program the image
 // holds as an upload brings it in, laid out with its lines. The window is
-// 1600 x 1000 pixels, scrolled to the diagram's top left at the document's
-// own zoom, and paints as the diagram window does (zoomed, into its buffer).
+// 1600 x 1000 pixels at the document's own zoom, scrolled to the diagram's
+// top left or where the editor opens the program (OpeningOrigin), and paints
+// as the diagram window does (zoomed, into its buffer).
 #pragma once
 
 #include "bench_gui.h"
@@ -36,6 +37,7 @@ public:
     {
     }
     CRect GetVisibleScrollRect() const override { return m_window; }
+    void ScrollToDevicePoint(CPoint pt) override { m_window = CRect(pt, m_window.Size()); }
     void InvalidateDiagramRect(const CRect& rect) override { m_dirty.push_back(rect); }
     void InvalidateWindow() override { m_bWhole = true; }
     // Texts measured with the window's fonts at its zoom, as the window does.
@@ -190,5 +192,17 @@ inline CBlockObj* MostWiredBlockInView(CZorelDoc& doc, const CRect& view)
 // The limit program a benchmark's argument names: 0 the largest program, 1 the image's.
 inline CZorelDoc& LimitProgram(int which) { return which == 0 ? OpenedLargestProgram() : UploadedLargestImageProgram(); }
 inline const char* LimitProgramName(int which) { return which == 0 ? "largest" : "largest_image_uploaded"; }
+
+// Where the editor's window opens on a limit program (device pixels): an
+// opened file at the diagram's top left, an upload where it shows the blocks
+// drawn (the top rows' leftmost block), which the top left may not reach.
+inline CPoint OpeningOrigin(int which)
+{
+    if (which == 0)
+        return CPoint(0, 0);
+    WindowView view(&LimitProgram(which));
+    view.ShowDrawnProgram();
+    return view.m_window.TopLeft();
+}
 
 } // namespace

@@ -2,7 +2,8 @@
 // running program: largest.qfb (the largest program with its lines) and
 // largest_image_uploaded.qfb (the largest image program as an upload lays
 // it out), and prints for each the block of the opening window with the
-// most lines and the centre of its rectangle (diagram units).
+// most lines and the centre of its rectangle (diagram units), and where that
+// window opens (device pixels).
 //
 // usage: qf_limit_programs FOLDER
 #include "../opening_view.h"
@@ -27,10 +28,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s could not be written\n", path.c_str());
             return 1;
         }
-        const CBlockObj* block =
-            MostWiredBlockInView(doc, WindowView(&doc).GetVisibleDiagramRect());
+        const CPoint origin = OpeningOrigin(which);
+        const CBlockObj* block = MostWiredBlockInView(doc, WindowView(&doc, origin).GetVisibleDiagramRect());
         const CPoint centre = block ? CRect(block->m_ptPos, block->m_size).CenterPoint() : CPoint(-1, -1);
-        std::printf("%s %d %d %d\n", path.c_str(), block ? block->m_nNumber : 0, centre.x, centre.y);
+        std::printf("%s %d %d %d (window at %d %d)\n", path.c_str(), block ? block->m_nNumber : 0, centre.x, centre.y,
+                    origin.x, origin.y);
     }
     return 0;
 }

@@ -3,7 +3,8 @@
 // cut into a jump-connector pair set where nothing stands. A line through a
 // block, a stretch shared with another source's line, running on in line
 // with one or side by side with one, a junction dot within a dot's width of
-// another source's line or connector, two connectors on one spot, a
+// another source's line or connector or of another dot of its own source
+// (the two merge into a bar), two connectors on one spot, a
 // connector's label running into another text, touching a block or struck
 // by a line, or a line through another block's label: the connection is
 // drawn again as a pair whose connectors and short lines keep clear of all
@@ -46,6 +47,7 @@ using upload_join::Segment;
 namespace {
 
 constexpr int kDotRoom = JUNCTION_DOT_REACH + 1; // where there is room, a pixel to spare beyond a dot's reach
+constexpr int kBarReach = JUNCTION_DOT_REACH * JUNCTION_DOT_REACH; // two dots' squared distance within which they merge
 constexpr int kClear = 3;    // a connector keeps this far from other blocks
 constexpr int kConnectorStub = 6; // a jump connector's pin stub, 5 long, and a line on its tip
 constexpr int kPinStub = 8;  // pins stand this far beside their blocks
@@ -1062,7 +1064,7 @@ struct CDiagramViewBase::SettleState {
 
 class CDiagramViewBase::SettlePicture {
 public:
-    // labels: lines are kept off labels and labels off blocks too.
+    // labels: lines are kept off labels, labels off blocks and a source's dots apart too.
     SettlePicture(CDiagramViewBase& view, CZorelDoc& doc,
                   std::unordered_map<const CBlockObj*, std::vector<Text>>& textCache, bool labels)
         : m_view(view), m_doc(doc), m_textCache(textCache), m_bLabels(labels)
@@ -1609,6 +1611,33 @@ public:
             }
             lineClean = nullptr;
         }
+        // Two dots of one source within a dot's width merge into a bar. In
+        // the last pass alone, once all else reads right (the lines drawn
+        // again before part most such dots), every line's dots are read for
+        // them; of each pair, found from either dot, one line goes.
+        const auto goes = [&](const CConnectLineObj* l) {
+            const std::optional<Connection>& c = drawnBy(l).first;
+            return c && known(*c);
+        };
+        if (m_bLabels && found.empty())
+            for (CObject* o : m_doc.m_lineList) {
+                auto* l = static_cast<CConnectLineObj*>(o);
+                const std::vector<CPoint>&route = l->m_route.Vector(), &marks = l->m_junctions.Vector();
+                const CBlockObj* source = nullptr; // read at its first dot
+                for (size_t j = 0; j < marks.size() && j < route.size(); ++j) {
+                    if (!IsJunctionSet(marks[j]))
+                        continue;
+                    source = source ? source : SourceOf(l);
+                    const CPoint dot = route[j];
+                    m_dots.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const Dot& d) {
+                        const CPoint v = d.at - dot;
+                        if (d.source == source && d.at != dot && v.x * v.x + v.y * v.y <= kBarReach &&
+                            !IsGone(d.line) && !goes(l) && !goes(d.line))
+                            either(l, d.line);
+                        return false;
+                    });
+                }
+            }
         // A reading that found many draws as many again: the next reads
         // most lines afresh. One that found none is the last.
         if (reads && (reads->kept = !found.empty() && found.size() <= LineReads::kMostRedone))
@@ -2427,8 +2456,8 @@ int CDiagramViewBase::SettleUploadedLines() { return SettleUploadedLines(CSize(k
 
 int CDiagramViewBase::SettleUploadedLines(CSize room)
 {
-    // The picture settles, then once more keeping lines off labels and
-    // labels off blocks.
+    // The picture settles, then once more keeping lines off labels,
+    // labels off blocks and a source's dots apart.
     const int first = SettlePass(room, false);
     return first + SettlePass(room, true);
 }

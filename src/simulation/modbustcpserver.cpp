@@ -147,8 +147,9 @@ struct CModbusTcpServer::Conn {
     // When the last answer went out, in microseconds (the look's clock).
     long long answeredUs = 0;
     // When the peer last sent, as a place in the order of all connections'
-    // activity (ties of a clock cannot happen): the longest-idle connection
-    // makes room when the server is full. Read by any thread.
+    // activity (ties of a clock cannot happen): of the connections waited
+    // for as long by the clock, the longest idle makes room first. Read by
+    // any thread.
     std::atomic<unsigned long long> lastActive{0};
     // When the peer was last heard from (its connect or its last bytes), by
     // the server's clock: within the grace it may still be sending its
@@ -295,7 +296,7 @@ int CModbusTcpServer::ConnectionsTheDescriptorsAllow()
         if (e->d_name[0] != '.' && std::atoll(e->d_name) < most)
             ++open;
     closedir(dir);
-    // One more than the limit is held while the longest-idle makes room.
+    // One more than the limit is held while a stopped one makes room.
     const long long room = most - open - kDescriptorReserve - 1;
     return static_cast<int>(std::clamp<long long>(room, 0, kMaxConnections));
 }
@@ -634,25 +635,37 @@ void CModbusTcpServer::EvictIdlest(long long now, std::vector<Conn*>* work)
     if (m_nEvicting > 0)
         return;
     // Only a connection that waits for its peer may go: all it was asked is
-    // answered and sent, nothing new has come, and its peer has been silent
-    // for the grace, so a client between its connect and its request stays.
-    // Half a request that the grace has passed is a peer that stopped. The
-    // candidates are claimed, longest silent first, to look at what they
-    // hold; one that has work after all is this thread's to serve.
-    const auto silent = [&](const Conn* o) {
-        return now - o->heardMs.load(std::memory_order_relaxed) >= kIdleGraceMs;
+    // answered and sent, nothing new has come, and its peer has stopped. It
+    // has been silent for the grace, so a client between its connect and its
+    // request stays; or its request, begun at its first byte (or the
+    // connect), has taken longer to arrive than a client's does, so a peer
+    // that dribbles cannot hold its place. The candidates are claimed, the
+    // one waited for longest first (since its request began, or since its
+    // last bytes when none is under way), to look at what they hold; one that
+    // has work after all is this thread's to serve.
+    const auto stopped = [&](const Conn* o) {
+        const long long begun = o->incompleteSinceMs.load(std::memory_order_relaxed);
+        return now - o->heardMs.load(std::memory_order_relaxed) >= kIdleGraceMs ||
+               (begun != 0 && now - begun >= kRequestArrivalMs);
     };
-    std::vector<std::pair<unsigned long long, Conn*>> idle;
-    bool held = false;
+    struct Waiting {
+        long long sinceMs;
+        unsigned long long active;
+        Conn* c;
+    };
+    std::vector<Waiting> waiting;
     for (Conn* o : m_conns)
-        if (!o->evicted && silent(o)) {
-            if (o->state.load(std::memory_order_relaxed) == kIdle)
-                idle.emplace_back(o->lastActive.load(std::memory_order_relaxed), o);
-            else
-                held = true;
+        if (!o->evicted && stopped(o)) {
+            const long long begun = o->incompleteSinceMs.load(std::memory_order_relaxed);
+            waiting.push_back({begun != 0 ? begun : o->heardMs.load(std::memory_order_relaxed),
+                               o->lastActive.load(std::memory_order_relaxed), o});
         }
-    std::sort(idle.begin(), idle.end());
-    for (const auto& [active, c] : idle) {
+    std::sort(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) {
+        return a.sinceMs != b.sinceMs ? a.sinceMs < b.sinceMs : a.active < b.active;
+    });
+    bool held = false;
+    for (const Waiting& w : waiting) {
+        Conn* const c = w.c;
         int s = kIdle;
         if (!c->state.compare_exchange_strong(s, kBusy, std::memory_order_acq_rel)) {
             held = true;
@@ -660,7 +673,7 @@ void CModbusTcpServer::EvictIdlest(long long now, std::vector<Conn*>* work)
         }
         work->push_back(c);
         int unread = 0;
-        if (!silent(c) || RequestWaiting(c) || c->outLen > 0 || ioctl(c->fd, FIONREAD, &unread) != 0 || unread > 0)
+        if (!stopped(c) || RequestWaiting(c) || c->outLen > 0 || ioctl(c->fd, FIONREAD, &unread) != 0 || unread > 0)
             continue;
         // Serving it next, this thread sees the end of its stream and closes it.
         c->evicted = true;
@@ -669,7 +682,7 @@ void CModbusTcpServer::EvictIdlest(long long now, std::vector<Conn*>* work)
         shutdown(c->fd, SHUT_RDWR);
         return;
     }
-    // A silent one held by a thread (its event came with the listener's, or
+    // A stopped one held by a thread (its event came with the listener's, or
     // it is being served) may be idle once let go, and no later event would
     // ask for room again: its holder does, at the end of its turn.
     if (held)

@@ -57,6 +57,11 @@ public:
     // closed to make room: a client's request follows its connect within
     // milliseconds, a port scanner or a crashed client never sends.
     static constexpr int kIdleGraceMs = 1000;
+    // How long a request may take to arrive from its first byte before its
+    // peer counts as stopped, however it dribbles, and may be closed to make
+    // room as a silent one may: a request is at most 260 bytes, which a
+    // client sends at once.
+    static constexpr int kRequestArrivalMs = 3000;
     // How long a watcher looks before it sleeps: longer than a peer on
     // this machine takes from an answer to its next request.
     static constexpr int kLookBeforeSleepUs = 50;
@@ -163,18 +168,20 @@ private:
     void CallAWaitingThread();
     // Takes the connections waiting to be accepted; they join work.
     void OnListener(std::vector<Conn*>* work);
-    // Whether the limit leaves room for one more connection. If not, the
-    // longest silent connection that waits for its peer, if any, is shut down
-    // and the listener rests until a connection closes or the back-off ends.
+    // Whether the limit leaves room for one more connection. If not, a
+    // connection whose peer has stopped, if any, is shut down and the
+    // listener rests until a connection closes or the back-off ends.
     bool RoomForOneMore(long long now, std::vector<Conn*>* work);
     // A connection object for an accepted socket, held by the calling thread.
     Conn* TakeConn(int fd, long long now);
-    // No descriptor for the next client: said once, the longest silent
-    // connection that waits for its peer, if any, makes room, and the
-    // listener rests until a connection closes or the back-off ends.
+    // No descriptor for the next client: said once, a connection whose peer
+    // has stopped, if any, makes room, and the listener rests until a
+    // connection closes or the back-off ends.
     void OnOutOfDescriptors(int error, long long now, long long closesBefore, std::vector<Conn*>* work);
-    // Shuts down the longest silent connection that waits for its peer, if
-    // any; the connections it claims on the way join work. Under m_connLock.
+    // Shuts down the connection waited for longest of those that wait for
+    // a peer that has stopped (silent for the grace, or its request overdue),
+    // if any; the connections it claims on the way join work. Under
+    // m_connLock.
     void EvictIdlest(long long now, std::vector<Conn*>* work);
     // Room was wanted while a connection that could make it was held: once
     // its holder has let it go, room is looked for again.

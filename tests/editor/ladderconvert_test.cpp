@@ -16,10 +16,6 @@
 namespace {
 
 constexpr int kInputs = 4;
-// What a converted diagram must not show: wiring the program does not hold,
-// lines that read as running into others', lines through texts, labels
-// touching blocks (every check but that of dots of one source that merge).
-constexpr unsigned kReadChecks = diagram_reads::kAll & ~diagram_reads::kBars;
 
 class LadderConvertTest : public EditorTest {
 protected:
@@ -161,8 +157,8 @@ protected:
         TestView view(fbd.get());
         view.m_sizeScroll = CSize(800, 600);
         view.ConvertLadderProgram(ladder);
-        // Every conversion reads as its wiring.
-        for (const std::string& bad : DiagramMisreads(fbd.get(), &view, 8, kReadChecks))
+        // Every conversion reads as its wiring, by every check.
+        for (const std::string& bad : DiagramMisreads(fbd.get(), &view))
             ADD_FAILURE() << "the converted diagram: " << bad;
         return fbd;
     }

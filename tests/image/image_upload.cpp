@@ -66,6 +66,19 @@ public:
         EXPECT_TRUE(m_pDoc->AddBlock(b));
         return b;
     }
+    // A gate whose label the row of from's first output runs through,
+    // across the label's middle.
+    CBlockObj* PutGateUnderRowOf(CBlockObj* from)
+    {
+        CBlockObj* g = PutGate(140, 300);
+        int middle = 0;
+        for (const CRect& t : diagram_reads::TextsOf(g, this))
+            if (t.bottom <= g->m_ptPos.y)
+                middle = (t.top + t.bottom) / 2 - g->m_ptPos.y;
+        EXPECT_LT(middle, 0);
+        g->m_ptPos.y = g->m_ptSaved.y = PinPoint(from, BLOCK_FIRST_OUTPUT, 0).y - middle;
+        return g;
+    }
     // A line from the first output of one block to the first input of
     // another, drawn by the connect gesture.
     CConnectLineObj* Connect(CBlockObj* from, CBlockObj* to)
@@ -182,10 +195,8 @@ bool PageOffersReference(int type, int k, int series)
 }
 
 // What the diagram's lines show: nothing the wiring does not hold, and no
-// line that reads as running into another's (the checks but those of labels
-// and of dots of one source that merge).
-constexpr unsigned kLineChecks =
-    diagram_reads::kAll & ~diagram_reads::kLineText & ~diagram_reads::kLabels & ~diagram_reads::kBars;
+// line that reads as running into another's (the checks but those of labels).
+constexpr unsigned kLineChecks = diagram_reads::kAll & ~diagram_reads::kLineText & ~diagram_reads::kLabels;
 
 class ImageUpload : public DocTest {
 public:
@@ -1526,13 +1537,7 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
         CBlockObj* a = view.PutGate(100, 55);
         view.Connect(a, view.PutGate(250, 165));
         // A gate whose label the line's first stretch runs through.
-        CBlockObj* g = view.PutGate(140, 300);
-        int middle = 0;
-        for (const CRect& t : diagram_reads::TextsOf(g, &view))
-            if (t.bottom <= g->m_ptPos.y)
-                middle = (t.top + t.bottom) / 2 - g->m_ptPos.y;
-        ASSERT_LT(middle, 0);
-        g->m_ptPos.y = g->m_ptSaved.y = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y - middle;
+        view.PutGateUnderRowOf(a);
         if (caption) {
             CBlockObj* text = Factory(810);
             text->m_size = BlockOwnSize(text);
@@ -1640,6 +1645,56 @@ TEST_F(ImageUpload, ALabelsEdgePixelsCountForLinesAndForTheBlockAbove)
         for (const std::string& bad : DiagramMisreads(doc.get(), &view))
             ADD_FAILURE() << bad;
     }
+}
+
+namespace {
+
+// A gate that draws a text of its own from its first input's point on: the
+// point is the text's first column and first row.
+class CGateTextAtPin : public CBlockObj {
+public:
+    CGateTextAtPin() : CBlockObj(300, 4) {}
+    CPoint m_pinAt; // the first input's point, from the gate's place
+    void Draw(IBlockView* view, CDC* dc, int onScreen, COLORREF color, BOOL noLiveColours) override
+    {
+        CBlockObj::Draw(view, dc, onScreen, color, noLiveColours);
+        CFont font;
+        font.CreateFont(10, 5, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        DEFAULT_QUALITY, FIXED_PITCH, u"Arial");
+        CFont* old = dc->SelectObject(&font);
+        dc->TextOut(m_ptPos.x + m_pinAt.x, m_ptPos.y + m_pinAt.y, CString(u"Ab"));
+        dc->SelectObject(old);
+    }
+};
+
+} // namespace
+
+// A line into a pin that its block's own text starts at (the pin on the
+// text's first column and row) runs through that text however it is drawn:
+// the settle pass draws it all the same when it must draw it again, here
+// because its source's row runs through another gate's label.
+TEST_F(ImageUpload, TheSettlePassDrawsALineIntoAPinOnTheEdgeOfItsBlocksText)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 55);
+    auto* c = new CGateTextAtPin;
+    c->m_size = CSize(25, 40);
+    c->m_ptPos = c->m_ptSaved = CPoint(250, 165);
+    ASSERT_TRUE(doc->AddBlock(c));
+    c->m_pinAt = view.PinPoint(c, 0, 0) - c->m_ptPos;
+    const CPoint pin = view.PinPoint(c, 0, 0);
+    bool atEdge = false;
+    for (const CRect& t : diagram_reads::TextsOf(c, &view))
+        atEdge = atEdge || t.TopLeft() == pin;
+    ASSERT_TRUE(atEdge) << "the gate's text starts at its pin";
+    view.Connect(a, c);
+    view.PutGateUnderRowOf(a);
+    ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLineText).empty()) << "the fixture strikes the label";
+    EXPECT_GT(view.SettleUploadedLines(), 0);
+    for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+        ADD_FAILURE() << bad;
 }
 
 // Two segments of different sources, each pair at a boundary of what reads
@@ -1753,6 +1808,48 @@ TEST_F(ImageUpload, TheSettlePassRedrawsLinesThatRunOnInLineADotsWidthApart)
         ASSERT_EQ(up->m_route[0].y, aOut.y);
         ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kEndsInLine).empty(), !redrawn);
         EXPECT_EQ(view.SettleUploadedLines() > 0, redrawn);
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
+
+// Three lines of one output: one runs on along its row, one turns down off
+// it and one up a few pixels further (as the moves after the cuts left one
+// of two that turned together, a pixel on). Each turn is a dot, and within
+// a dot's width the two merge into a bar: the settle pass draws one of the
+// lines again as a pair; a pixel more, the picture stays.
+TEST_F(ImageUpload, TheSettlePassRedrawsALineWhoseDotMergesWithOneOfItsSource)
+{
+    for (const auto& [apart, redrawn] :
+         {std::pair{1, true}, {JUNCTION_DOT_REACH, true}, {JUNCTION_DOT_REACH + 1, false}}) {
+        SCOPED_TRACE(std::to_string(apart) + " apart");
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 200);
+        CBlockObj* on = view.PutGate(400, 0);
+        const CPoint out = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0);
+        on->m_ptPos.y = on->m_ptSaved.y = out.y - view.PinPoint(on, 0, 0).y;
+        CConnectLineObj* ahead = view.Connect(a, on);
+        CConnectLineObj* down = view.Connect(a, view.PutGate(300, 320));
+        CConnectLineObj* up = view.Connect(a, view.PutGate(300, 80));
+        const int turn = out.x + 40;
+        ahead->m_route.Vector() = {ahead->m_route[0], out};
+        down->m_route.Vector() = {down->m_route[0], CPoint(turn, down->m_route[0].y), CPoint(turn, out.y), out};
+        up->m_route.Vector() = {up->m_route[0], CPoint(turn + apart, up->m_route[0].y), CPoint(turn + apart, out.y),
+                                out};
+        ASSERT_EQ(ahead->m_route[0].y, out.y);
+        // The dots as the lines give them.
+        const std::vector<CConnectLineObj*> lines{ahead, down, up};
+        for (CConnectLineObj* l : lines)
+            CDiagramViewBase::ResetJunctionMarks(l);
+        for (size_t i = 0; i < lines.size(); ++i)
+            for (size_t j = i + 1; j < lines.size(); ++j)
+                view.FindJunction(lines[i], lines[j], a, BLOCK_FIRST_OUTPUT);
+        ASSERT_EQ(Dots(down), std::vector<CPoint>{CPoint(turn, out.y)});
+        ASSERT_EQ(Dots(up), std::vector<CPoint>{CPoint(turn + apart, out.y)});
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kBars).empty(), !redrawn);
+        EXPECT_EQ(view.SettleUploadedLines(), redrawn ? 1 : 0);
         for (const std::string& bad : DiagramMisreads(doc.get(), &view))
             ADD_FAILURE() << bad;
     }
@@ -2351,16 +2448,16 @@ TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
 // pitch away): once uploaded, the diagram shows no wiring the program does
 // not hold, no line through a label and no label touching a block (closed
 // 1: a line struck a connector's label; closed 101 and unclosed 2: a
-// connector stood touching a block's label). The unclosed ones show no two
-// dots of one source that merge into a bar either (seed 5: an input 6 above
-// its source's row left the lane beside the dot where the source's lines
-// part; seeds 7, 20 and 22: a connection drawn again as a pair left its
-// source's row, or ended on it, a few px from where another of its lines
-// turned; seed 157: turning there too, it ran on past where that line left
-// the lane a few px on).
+// connector stood touching a block's label). Nor do they show two dots of
+// one source that merge into a bar (seed 5: an input 6 above its source's
+// row left the lane beside the dot where the source's lines part; seeds 7,
+// 20 and 22: a connection drawn again as a pair left its source's row, or
+// ended on it, a few px from where another of its lines turned; seed 157:
+// turning there too, it ran on past where that line left the lane a few px
+// on; closed 4: closers crowd the gaps, and two of a source's dots stood 6
+// apart when all else read right).
 TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
 {
-    using namespace diagram_reads;
     const struct {
         unsigned seed;
         bool closed;
@@ -2381,8 +2478,7 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
         auto back = Upload(doc.get());
         ASSERT_TRUE(back);
         UploadView view(back.get());
-        // Closers crowd the gaps: their sources' dots may still merge.
-        for (const std::string& bad : DiagramMisreads(back.get(), &view, 8, row.closed ? kAll & ~kBars : kAll))
+        for (const std::string& bad : DiagramMisreads(back.get(), &view))
             ADD_FAILURE() << bad;
     }
 }
@@ -2477,6 +2573,31 @@ public:
     using CDiagramViewBase::LowerRowsFrom;
     using CDiagramViewBase::WidenGapBeside;
 };
+
+// A line through a block is drawn again as a pair of connectors, where a
+// wall of a block stands left of its input a pixel from the pin's stub: the
+// gap there widens as many times as the receiving connector needs to find a
+// place: once by the upload's room, more than 6 times by 2 pixels.
+TEST_F(ImageUpload, AGapWidensAsOftenAsAConnectorNeedsToFindAPlace)
+{
+    for (const auto& [room, least] : {std::pair{60, 1}, {2, 7}}) {
+        SCOPED_TRACE("widening by " + std::to_string(room));
+        auto doc = NewDoc(1, 0x5388);
+        UploadView view(doc.get());
+        view.ReadyForGestures();
+        CBlockObj* a = view.PutGate(100, 55);
+        CBlockObj* c = view.PutGate(400, 300);
+        CBlockObj* wall = view.PutGate(400 - 8 - 1 - 8 - 25, 150);
+        wall->m_size = CSize(25, 340);
+        view.Connect(a, c);
+        ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough).empty()) << "a line through the wall";
+        const int apart = c->m_ptPos.x - wall->m_ptPos.x;
+        EXPECT_GT(view.SettleUploadedLines(CSize(room, 55)), 0);
+        EXPECT_GE(c->m_ptPos.x - wall->m_ptPos.x, apart + least * room) << "widened fewer times than the case needs";
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+            ADD_FAILURE() << bad;
+    }
+}
 
 TEST_F(ImageUpload, AWideningCutsPastEveryBlockItMeetsAndMovesWhatLiesBeyond)
 {

@@ -138,6 +138,22 @@ private:
     rlimit m_saved{};
 };
 
+// The server's end of the connection fd, a descriptor of this process.
+int ServerEnd(int fd)
+{
+    sockaddr_in mine{};
+    socklen_t len = sizeof mine;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &len);
+    for (int other : OpenDescriptors()) {
+        sockaddr_in peer{};
+        len = sizeof peer;
+        if (other != fd && getpeername(other, reinterpret_cast<sockaddr*>(&peer), &len) == 0 &&
+            peer.sin_port == mine.sin_port && peer.sin_addr.s_addr == mine.sin_addr.s_addr)
+            return other;
+    }
+    return -1;
+}
+
 // Waits until the server's side has taken the close of fd's sending side
 // (acknowledged it): every byte sent before it has arrived there too.
 bool CloseArrived(int fd)
@@ -386,13 +402,16 @@ struct GatedServer {
         server.SetClock(clock.Reader());
         server.SetBeforeCollecting(gate.Hook());
     }
-    // Its threads are known once it has started.
-    bool Start(IModbusSlaveData* data)
+    // Its threads are known once it has started; limit: the connections
+    // it holds (0: as the descriptors allow).
+    bool Start(IModbusSlaveData* data, int limit = 0)
     {
         const std::vector<id_t> before = Tasks();
         if (server.Start(data, 0, kLoopback) != 0)
             return false;
         threads = TasksSince(before);
+        if (limit > 0)
+            server.SetMaxConnections(limit);
         return true;
     }
     HandClock clock;
@@ -946,9 +965,8 @@ TEST_P(TcpServerTest, AnUnreadRequestKeepsItsConnectionAtTheLimit)
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
     Scan();
     GatedServer gated;
-    ASSERT_TRUE(gated.Start(&m_data));
+    ASSERT_TRUE(gated.Start(&m_data, 2));
     CModbusTcpServer& server = gated.server;
-    server.SetMaxConnections(2);
     const int asker = Raw(server.GetPort());
     ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 1; }, 20000));
     const int silent = Raw(server.GetPort());
@@ -1006,6 +1024,202 @@ TEST_P(TcpServerTest, ASilentPeerHeldWhenRoomIsWantedMakesItOnceLetGo)
     EXPECT_TRUE(closed);
     server.Stop();
     for (int fd : {peer, newcomer})
+        close(fd);
+}
+
+// A client connected long ago and answered a moment ago has not gone
+// silent: when room is wanted for a newcomer (taken in as the one more the
+// limit holds), it stays and is answered again.
+TEST_P(TcpServerTest, AClientAnsweredAMomentAgoIsNotClosedForRoom)
+{
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    GatedServer gated;
+    ASSERT_TRUE(gated.Start(&m_data, 1));
+    CModbusTcpServer& server = gated.server;
+    const int client = Raw(server.GetPort());
+    ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 1; }, 20000));
+    // The turn that took it in is over: its request is read at the clock's new time.
+    UntilAsleep(gated.threads);
+    gated.clock.Pass(CModbusTcpServer::kIdleGraceMs);
+    SendAll(client, Ask7005(1));
+    ASSERT_EQ(Receive(client, 11), Answer4242(1));
+    // Its thread has let it go: room is looked for among idle connections.
+    UntilAsleep(gated.threads);
+    const int newcomer = Raw(server.GetPort());
+    SendAll(newcomer, Ask7005(2));
+    EXPECT_EQ(Receive(newcomer, 11), Answer4242(2));
+    UntilAsleep(gated.threads);
+    SendAll(client, Ask7005(3));
+    bool closed = false;
+    EXPECT_EQ(Receive(client, 11, &closed), Answer4242(3));
+    EXPECT_FALSE(closed);
+    server.Stop();
+    for (int fd : {client, newcomer})
+        close(fd);
+}
+
+// The header of a request that announces 254 bytes, as the peers below
+// send it; the answer to the whole request is an exception.
+std::vector<BYTE> LongRequestHead(int tid) { return {0, BYTE(tid), 0, 0, 0, 254, 1, 16}; }
+constexpr size_t kLongRequestRest = 260 - 8;
+
+// Peers that send a long request's header and then a byte every half
+// second are never silent for the grace, but their requests take longer to
+// come than any client's: once a request has taken kRequestArrivalMs, its
+// peer makes room for a new client, the one whose request began first
+// first, whatever the order of their connects or of their last bytes.
+// Before that, nobody makes room.
+TEST_P(TcpServerTest, PeersDribblingARequestMakeRoomOnceItIsOverdueLongestFirst)
+{
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    constexpr int kLimit = 3;
+    GatedServer gated;
+    ASSERT_TRUE(gated.Start(&m_data, kLimit));
+    CModbusTcpServer& server = gated.server;
+    std::vector<int> peers;
+    for (int k = 0; k < kLimit; ++k) {
+        peers.push_back(Raw(server.GetPort()));
+        ASSERT_TRUE(server.WaitForConnections([&](int n) { return n == k + 1; }, 20000)) << k;
+    }
+    // Each send is taken in at the clock's time: the threads sleep again
+    // before it turns.
+    const auto send = [&](int fd, const std::vector<BYTE>& bytes) {
+        SendAll(fd, bytes);
+        EXPECT_TRUE(Acknowledged(fd));
+        UntilAsleep(gated.threads);
+    };
+    // The requests begin in the order 1, 2, 0; each round of bytes goes
+    // 0, 1, 2.
+    constexpr int kStepMs = 500;
+    for (int k : {1, 2, 0}) {
+        send(peers[k], LongRequestHead(k));
+        if (k != 0)
+            gated.clock.Pass(100);
+    }
+    size_t sent = 0; // bytes of each request after its head
+    const auto round = [&] {
+        gated.clock.Pass(kStepMs);
+        for (int fd : peers)
+            send(fd, {0});
+        ++sent;
+    };
+    // The longest under way, peer 1's, has taken less than the bound.
+    while (200 + (sent + 1) * kStepMs < size_t(CModbusTcpServer::kRequestArrivalMs))
+        round();
+    NewClientReads4242(server.GetPort());
+    ASSERT_TRUE(server.WaitForConnections([](int n) { return n == kLimit; }, 20000));
+    // Every one has now taken the bound or longer.
+    while (sent * kStepMs < size_t(CModbusTcpServer::kRequestArrivalMs))
+        round();
+    std::vector<modbus_t*> clients;
+    for (int gone : {1, 2}) {
+        clients.push_back(ClientRead4242(server.GetPort()));
+        bool closed = false;
+        Receive(peers[gone], 1, &closed);
+        EXPECT_TRUE(closed) << gone;
+    }
+    // Peer 0 is still served.
+    SendAll(peers[0], std::vector<BYTE>(kLongRequestRest - sent, 0));
+    bool closed = false;
+    const std::vector<BYTE> answer = Receive(peers[0], 9, &closed);
+    ASSERT_EQ(answer.size(), 9u);
+    EXPECT_EQ(answer[7], 0x90);
+    for (modbus_t* ctx : clients) {
+        modbus_close(ctx);
+        modbus_free(ctx);
+    }
+    server.Stop();
+    for (int fd : peers)
+        close(fd);
+}
+
+// However long its request has taken, a peer keeps its connection when
+// room is wanted while the rest of its request has come but not been read
+// yet, or while its answers wait for it to read (it pipelines and reads
+// nothing): the peer that dribbles makes room. The three requests began at
+// once; the dribbler's bytes came last, so that it is the last looked at.
+// The threads are held while the newcomer and the rest of the slow request
+// come.
+TEST_P(TcpServerTest, ARequestComeOrAnswersUnsentKeepTheirConnectionWhenOverdue)
+{
+    m_tables.Write(SIM_TABLE_RAM, 5, 4242);
+    Scan();
+    GatedServer gated;
+    ASSERT_TRUE(gated.Start(&m_data, 3));
+    CModbusTcpServer& server = gated.server;
+    // The hog: reads of 125 registers, until the server takes no more; the
+    // last may be cut.
+    const int hog = socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    setsockopt(hog, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    setsockopt(hog, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(server.GetPort());
+    a.sin_addr.s_addr = htonl(kLoopback);
+    ASSERT_EQ(connect(hog, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    std::vector<BYTE> reads;
+    for (int k = 0; k < 1000; ++k) {
+        const std::vector<BYTE> q = {BYTE(k >> 8), BYTE(k), 0, 0, 0, 6, 1, 3, 0x1B, 0x58, 0, 125};
+        reads.insert(reads.end(), q.begin(), q.end());
+    }
+    ASSERT_TRUE(server.WaitForConnections([](int n) { return n == 1; }, 20000));
+    const int serverEnd = ServerEnd(hog);
+    ASSERT_GE(serverEnd, 0);
+    // Until the server, its threads asleep, leaves the bytes that came
+    // unread, and nothing moves between two looks: its answers wait.
+    const auto held = [&] {
+        int unread = 0, unsent = 0;
+        UntilAsleep(gated.threads);
+        ioctl(serverEnd, FIONREAD, &unread);
+        ioctl(hog, SIOCOUTQ, &unsent);
+        return std::make_pair(unread, unsent);
+    };
+    size_t flooded = 0;
+    for (;;) {
+        const size_t at = flooded % reads.size();
+        const ssize_t n = send(hog, reads.data() + at, reads.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            flooded += size_t(n);
+            continue;
+        }
+        ASSERT_EQ(errno, EAGAIN);
+        const auto first = held();
+        if (first.first > 0 && held() == first)
+            break;
+        pollfd p{hog, POLLOUT, 0};
+        poll(&p, 1, 20000);
+    }
+    const int slow = Raw(server.GetPort());
+    const std::vector<BYTE> ask = Ask7005(1);
+    SendAll(slow, {ask.begin(), ask.begin() + 8});
+    ASSERT_TRUE(Acknowledged(slow));
+    const int dribbler = Raw(server.GetPort());
+    SendAll(dribbler, LongRequestHead(2));
+    ASSERT_TRUE(Acknowledged(dribbler));
+    UntilAsleep(gated.threads);
+    gated.clock.Pass(CModbusTcpServer::kRequestArrivalMs);
+    gated.gate.Hold([] { return true; });
+    ASSERT_TRUE(gated.gate.WaitHeld(1));
+    const int newcomer = Raw(server.GetPort());
+    SendAll(newcomer, Ask7005(3));
+    ASSERT_TRUE(Acknowledged(newcomer));
+    SendAll(slow, {ask.begin() + 8, ask.end()});
+    ASSERT_TRUE(Acknowledged(slow));
+    gated.gate.Hold(nullptr);
+    bool closed = false;
+    EXPECT_EQ(Receive(newcomer, 11, &closed), Answer4242(3));
+    EXPECT_EQ(Receive(slow, 11, &closed), Answer4242(1));
+    Receive(dribbler, 1, &closed);
+    EXPECT_TRUE(closed);
+    // The hog, reading at last, gets an answer to every whole read it sent.
+    const size_t answers = flooded / 12 * 259;
+    EXPECT_EQ(Receive(hog, answers, &closed).size(), answers) << flooded;
+    EXPECT_FALSE(closed);
+    server.Stop();
+    for (int fd : {hog, slow, dribbler, newcomer})
         close(fd);
 }
 
