@@ -2487,8 +2487,8 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
 // another to draw again: its last rounds, which read again only the lines
 // near what the round before drew, miss no line that misreads now (the
 // first pass of seed 124 and both of seed 537 end on such a round). The
-// upload's own settle is held to every check first: a second settle of a
-// picture put back finds as little it can mend.
+// upload's own settle is held to every check first: one that put its
+// picture back would leave a second nothing it could draw either.
 TEST_F(ImageUpload, ASettledUploadSettlesAgainToNothing)
 {
     for (const unsigned seed : {124u, 537u}) {
@@ -2507,6 +2507,7 @@ TEST_F(ImageUpload, ASettledUploadSettlesAgainToNothing)
 // on that side, and the settle put its picture back; 1187 left two dots of
 // one source merging), or QF_EVERY_KIND=<first>,<count> for count seeds
 // from first.
+namespace {
 std::vector<unsigned> EveryKindSeeds()
 {
     unsigned first = 0, count = 0;
@@ -2517,6 +2518,7 @@ std::vector<unsigned> EveryKindSeeds()
     }
     return {124u, 537u, 1187u, 1523u, 3724u};
 }
+} // namespace
 
 // Uploads of every kind read as their wiring by every check, lines, texts
 // and labels alike (Decode holds each to the settle putting nothing back).
