@@ -2504,9 +2504,9 @@ TEST_F(ImageUpload, ASettledUploadSettlesAgainToNothing)
 
 // The every-kind program's seeds: a fixed list (124, 537 and 1523 once
 // found no place for a connector at an input whose block draws its texts
-// on that side, and the settle put its picture back; 1187 left two dots of
-// one source merging), or QF_EVERY_KIND=<first>,<count> for count seeds
-// from first.
+// on that side, and the settle put its picture back; 89 and 1187 left two
+// dots of one source merging), or QF_EVERY_KIND=<first>,<count> for count
+// seeds from first.
 namespace {
 std::vector<unsigned> EveryKindSeeds()
 {
@@ -2516,7 +2516,7 @@ std::vector<unsigned> EveryKindSeeds()
         std::iota(seeds.begin(), seeds.end(), first);
         return seeds;
     }
-    return {124u, 537u, 1187u, 1523u, 3724u};
+    return {89u, 124u, 537u, 1187u, 1523u, 3724u};
 }
 } // namespace
 
