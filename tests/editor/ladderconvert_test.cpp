@@ -6,6 +6,7 @@
 #include "editor_fixture.h"
 #include "diagramreads.h"
 #include "invariants.h"
+#include "support/seed_range.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -247,13 +248,11 @@ TEST_F(LadderConvertTest, GeneratedProgramsKeepTheirOutputsForEveryInputCombinat
     // Seeds from a fixed list, so that a failure always means a fault (the
     // fuzz stage is where new inputs are searched): a run of them, and those
     // whose conversions once found no free place for a connector.
-    // QF_SEED=<seed> runs that one instead.
+    // QF_SEED=<seed> or QF_SEED=<first>,<count> runs those instead.
     std::vector<unsigned> seeds = {1000625u, 1253683341u};
     for (unsigned seed = 9000000; seed < 9000120; ++seed)
         seeds.push_back(seed);
-    if (const char* env = std::getenv("QF_SEED"))
-        seeds = {static_cast<unsigned>(std::strtoul(env, nullptr, 10))};
-    for (const unsigned seed : seeds) {
+    for (const unsigned seed : SeedsOr("QF_SEED", seeds)) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Ladder l = Generate(seed);
         auto fbd = Convert(l.doc.get());
@@ -294,11 +293,12 @@ std::vector<std::string> LinesTurningBack(CZorelDoc* fbd)
 // (1127), and lines through blocks where the last step found no place for
 // a connector beside a pin: its sender's lines turned back beside the pin
 // (56, 313, 569, 911, 1307, 1728) or another sender's ran along the pin's
-// row (90, 635).
+// row (90, 635). QF_LADDER=<seed> or QF_LADDER=<first>,<count> runs those
+// instead.
 TEST_F(LadderConvertTest, GeneratedConversionsReadAsTheirWiring)
 {
-    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 56u, 90u, 130u, 247u, 313u, 333u, 493u, 569u, 635u, 911u, 1018u,
-                                1108u, 1127u, 1307u, 1728u}) {
+    for (const unsigned seed : SeedsOr("QF_LADDER", {1u, 2u, 3u, 4u, 5u, 56u, 90u, 130u, 247u, 313u, 333u, 493u, 569u,
+                                                     635u, 911u, 1018u, 1108u, 1127u, 1307u, 1728u})) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Ladder l = Generate(seed);
         auto fbd = Convert(l.doc.get());

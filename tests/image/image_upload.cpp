@@ -27,6 +27,7 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/recording_dc.h"
+#include "support/seed_range.h"
 #include "fanout.h"
 #include "upload_kinds.h"
 
@@ -193,10 +194,6 @@ bool PageOffersReference(int type, int k, int series)
     default: return true;
     }
 }
-
-// What the diagram's lines show: nothing the wiring does not hold, and no
-// line that reads as running into another's (the checks but those of labels).
-constexpr unsigned kLineChecks = diagram_reads::kAll & ~diagram_reads::kLineText & ~diagram_reads::kLabels;
 
 class ImageUpload : public DocTest {
 public:
@@ -397,9 +394,9 @@ public:
         EXPECT_EQ(view.m_nSettlesPutBack, 0) << "a settle put the picture it began with back";
         for (const std::string& bad : CheckDocumentInvariants(doc.get(), &view))
             ADD_FAILURE() << bad;
-        // Every upload's lines read as its wiring; the tests that hold
-        // uploads to the label checks too ask for them.
-        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, kLineChecks))
+        // Every upload reads as its wiring by every check, its lines, texts
+        // and labels alike.
+        for (const std::string& bad : DiagramMisreads(doc.get(), &view, 8, diagram_reads::kAll))
             ADD_FAILURE() << "the uploaded diagram: " << bad;
         EXPECT_EQ(Overlap(doc.get()), "");
         EXPECT_EQ(TextClash(doc.get()), "");
@@ -433,16 +430,10 @@ public:
     std::unique_ptr<CZorelDoc> UploadOfEveryKind(unsigned seed);
 };
 
-// The programs' seeds: a fixed list, so that a failure always means a fault
-// (the fuzz stage is where new inputs are searched), with 2910555142, whose
-// upload once found no place for a connector; QF_SEED=<seed> runs that one
-// instead.
-std::vector<unsigned> Seeds()
-{
-    if (const char* env = std::getenv("QF_SEED"))
-        return {static_cast<unsigned>(std::strtoul(env, nullptr, 10))};
-    return {1u, 2u, 2910555142u};
-}
+// The six machines' programs' seeds: a fixed list, with 2910555142, whose
+// upload once found no place for a connector; QF_SEED=<seed> or
+// QF_SEED=<first>,<count> runs those instead.
+std::vector<unsigned> Seeds() { return SeedsOr("QF_SEED", {1u, 2u, 2910555142u}); }
 
 // A message text's widgets as the program file stores them.
 std::vector<BYTE> WidgetBytes(CBlockMSGTEXT* text)
@@ -2458,15 +2449,23 @@ TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
 // apart when all else read right).
 TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
 {
-    const struct {
+    struct Row {
         unsigned seed;
         bool closed;
-    } rows[] = {
+    };
+    std::vector<Row> rows = {
         {1, false},   {2, false},    {3, false},  {4, false},  {5, false},  {7, false},   {11, false},
         {12, false},  {13, false},   {20, false}, {22, false}, {157, false}, {7909, false}, {8641, false},
         {1, true},    {4, true},     {6, true},   {24, true},  {26, true},  {74, true},   {100, true},
         {101, true},  {172, true},   {308, true}, {398, true}, {470, true}, {582, true},
     };
+    if (std::getenv("QF_RANDOM") || std::getenv("QF_CLOSED")) {
+        rows.clear();
+        for (const unsigned seed : SeedsOr("QF_RANDOM", {}))
+            rows.push_back({seed, false});
+        for (const unsigned seed : SeedsOr("QF_CLOSED", {}))
+            rows.push_back({seed, true});
+    }
     for (const auto& row : rows) {
         SCOPED_TRACE("seed " + std::to_string(row.seed) + (row.closed ? ", closed" : ""));
         std::mt19937 rng(row.seed);
@@ -2505,19 +2504,9 @@ TEST_F(ImageUpload, ASettledUploadSettlesAgainToNothing)
 // The every-kind program's seeds: a fixed list (124, 537 and 1523 once
 // found no place for a connector at an input whose block draws its texts
 // on that side, and the settle put its picture back; 89 and 1187 left two
-// dots of one source merging), or QF_EVERY_KIND=<first>,<count> for count
-// seeds from first.
+// dots of one source merging), or those QF_EVERY_KIND names.
 namespace {
-std::vector<unsigned> EveryKindSeeds()
-{
-    unsigned first = 0, count = 0;
-    if (const char* env = std::getenv("QF_EVERY_KIND"); env && std::sscanf(env, "%u,%u", &first, &count) == 2) {
-        std::vector<unsigned> seeds(count);
-        std::iota(seeds.begin(), seeds.end(), first);
-        return seeds;
-    }
-    return {89u, 124u, 537u, 1187u, 1523u, 3724u};
-}
+std::vector<unsigned> EveryKindSeeds() { return SeedsOr("QF_EVERY_KIND", {89u, 124u, 537u, 1187u, 1523u, 3724u}); }
 } // namespace
 
 // Uploads of every kind read as their wiring by every check, lines, texts
