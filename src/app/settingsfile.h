@@ -44,13 +44,14 @@ LanguageSetting ReadLanguageSetting(const CString& path);
 void WriteLanguageSetting(const CString& path, int language);
 
 // The module link's lines of the same file: "COMn=<device path>" binds COM
-// number n (1-256) to any serial device, a pseudo-terminal included, and
-// "ModuleTcpPort=<1-65535>" replaces the module's Modbus TCP port 502. Names
-// are case-insensitive, one setting a line; other lines are left to their
-// readers. These lines, and the module defaults below, are read each in its
-// own encoding: UTF-16 as the program writes it, UTF-8 as a text editor or
-// the shell writes it, both in one file too. A missing or unreadable file
-// (or one over kMaxSettingsFileBytes) gives the defaults.
+// number n (1-256, in at most three digits: "COM007" is COM7) to any serial
+// device, a pseudo-terminal included, and "ModuleTcpPort=<1-65535>" replaces
+// the module's Modbus TCP port 502. Names are case-insensitive, one setting a
+// line; other lines are left to their readers. These lines, and the module
+// defaults below, are read each in its own encoding: UTF-16 as the program
+// writes it, UTF-8 as a text editor or the shell writes it, both in one file
+// too. A missing or unreadable file (or one over kMaxSettingsFileBytes) gives
+// the defaults.
 struct ModuleLinkSetting {
     std::map<int, CString> comBindings;
     int tcpPort = 502;

@@ -16,7 +16,8 @@ inline constexpr const char16_t* kTcpPortName = u"MODULETCPPORT";
 inline constexpr const char16_t* kWifiPasswordName = u"WIFIPASSWORD";
 inline constexpr const char16_t* kKeyPasswordName = u"KEYPASSWORD";
 
-// n of a name "COMn" with one to three digits, else -1.
+// n of a name "COMn" with one to three digits, leading zeros among them
+// ("COM007" is 7), else -1: "COM0007" names nothing.
 int ComNumberOf(const CString& name);
 
 // One line of the file as it is stored: its text [begin, end), its line end

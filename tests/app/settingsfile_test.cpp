@@ -293,12 +293,14 @@ TEST_F(SettingsFileTest, ModuleLinkBindingsAndTcpPort)
               u" com12 = /tmp/my pty \n"
               u"COM0=/dev/zero\n"         // no such COM number
               u"COM257=/dev/zero\n"       // beyond the last
+              u"COM0007=/dev/zero\n"      // more than three digits
+              u"COM009=/dev/ttyS9\n"      // three digits, leading zeros among them
               u"COMx=/dev/zero\n"
               u"COM4=\n"                  // nothing bound
               u"ModuleTcpPort=1502\n",
               true));
     ModuleLinkSetting s = ReadModuleLinkSetting(m_path);
-    EXPECT_EQ(s.comBindings, (std::map<int, CString>{{3, u"/dev/ttyUSB0"}, {12, u"/tmp/my pty"}}));
+    EXPECT_EQ(s.comBindings, (std::map<int, CString>{{3, u"/dev/ttyUSB0"}, {9, u"/dev/ttyS9"}, {12, u"/tmp/my pty"}}));
     EXPECT_EQ(s.tcpPort, 1502);
 
     // A port outside 1-65535 or not a number keeps 502; a missing file gives the defaults.

@@ -91,6 +91,8 @@ TEST(LineSplitterTest, EachLineInItsEncodingWhereverItStarts)
          {L16(u"x=1", u"\n"), L16(u"中文注释"), L8("KeyPassword=12", "\r\n")}},
         {"no setting's name behind them", Utf16(u"x=1\n中文注释") + U8("colour=red\n"), 0,
          {L16(u"x=1", u"\n"), L8(std::string("\x2D\x4E\x87\x65\xE8\x6C\xCA\x91") + "colour=red", "\n")}},
+        {"no setting's name of four digits behind them", Utf16(u"x=1\n海") + U8("COM0007=/dev/x\n"), 0,
+         {L16(u"x=1", u"\n"), L8("wmCOM0007=/dev/x", "\n")}},
         {"a setting put out of use", Utf16(u"x=1\n") + U8("# COM7=/dev/ttyUSB0\n"), 0,
          {L16(u"x=1", u"\n"), L8("# COM7=/dev/ttyUSB0", "\n")}},
         {"UTF-8 behind a stray zero after the last UTF-16 line",
