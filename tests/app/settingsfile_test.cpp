@@ -202,6 +202,9 @@ TEST_F(SettingsFileTest, MixedEncodingsKeepEveryLine)
         {"the same behind U+6D77, whose bytes read as \"wm\"",
          Utf16(u"ModuleTcpPort=1502\nlanguage=en_US\n海") + utf8("COM7=/dev/ttyUSB0\n"),
          Utf16(u"ModuleTcpPort=1502\nlanguage=zh_CN\n海") + utf8("COM7=/dev/ttyUSB0\n"), u"/dev/ttyUSB0"},
+        {"echo >> behind U+4E0A U+6D77 right behind a byte-order mark",
+         Utf16(u"上海", true) + utf8("COM7=/dev/ttyUSB0\nModuleTcpPort=1502\n"),
+         Utf16(u"language=zh_CN\n上海", true) + utf8("COM7=/dev/ttyUSB0\nModuleTcpPort=1502\n"), u"/dev/ttyUSB0"},
         {"the language line appended so", Utf16(u"ModuleTcpPort=1502\n上海") + utf8("language=en_US\n"),
          Utf16(u"ModuleTcpPort=1502\n上海") + utf8("language=zh_CN\n")},
         // A line end put behind the language line would make U+6D0A and "COM7=..." of what follows.

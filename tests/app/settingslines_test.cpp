@@ -82,6 +82,8 @@ TEST(LineSplitterTest, EachLineInItsEncodingWhereverItStarts)
          {L16(u"x=1", u"\n"), L16(u"上海"), L8("COM7=/dev/ttyUSB0", "\n")}},
         {"echo >> behind U+6D77, which reads \"wm\"", Utf16(u"x=1\n海") + U8("COM7=/dev/x\n"), 0,
          {L16(u"x=1", u"\n"), L16(u"海"), L8("COM7=/dev/x", "\n")}},
+        {"echo >> behind U+4E0A U+6D77 right behind a UTF-16 byte-order mark", mark16 + Utf16(u"上海") + U8("COM7=/dev/x\n"), 2,
+         {L16(u"上海"), L8("COM7=/dev/x", "\n")}},
         {"a UTF-8 line behind that UTF-8 is taken as it is",
          Utf16(u"x=1\n上海") + U8("COM7=/dev/x\nwmCOM8=/dev/y\n"), 0,
          {L16(u"x=1", u"\n"), L16(u"上海"), L8("COM7=/dev/x", "\n"), L8("wmCOM8=/dev/y", "\n")}},
