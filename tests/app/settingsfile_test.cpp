@@ -248,41 +248,54 @@ TEST_F(SettingsFileTest, WriteReplacesTheFileWhole)
     EXPECT_EQ(ReadModuleLinkSetting(m_path).tcpPort, 1502);
 }
 
-// A file over the limit is refused with a message that names it, and left
-// as it is: not rewritten, not cut short; its module lines give the
-// defaults. A file at the limit reads and takes the language.
-TEST_F(SettingsFileTest, AFileOverTheLimitIsRefusedAndLeftAsItIs)
+// The cap as users meet it: a file of 4 MB (4,194,304 bytes) reads and takes
+// the language; a byte more is refused with a message that names the file
+// and says "4 MB". A refused file is left as it is: not rewritten, not cut
+// short, no temporary beside it; its module lines give the defaults.
+TEST_F(SettingsFileTest, NoFileOverFourMegabytesIsReadOrStored)
 {
-    const auto withFill = [](const char16_t* head, size_t size) {
-        std::vector<BYTE> b = Utf16(head);
-        b.resize(size, '#'); // a hand-written comment line
-        return b;
+    constexpr size_t kFourMB = 4'194'304;
+    const auto filled = [](std::vector<BYTE> head, size_t size) {
+        head.resize(size, '#'); // a hand-written comment line
+        return head;
     };
-    const std::vector<BYTE> atLimit = withFill(u"language=zh_CN\nModuleTcpPort=1502\n", kMaxSettingsFileBytes);
-    Put(atLimit);
-    const LanguageSetting read = ReadLanguageSetting(m_path);
-    EXPECT_EQ(read.language, 1);
-    EXPECT_FALSE(read.readError);
-    EXPECT_EQ(ReadModuleLinkSetting(m_path).tcpPort, 1502);
-    WriteLanguageSetting(m_path, 0);
-    EXPECT_TRUE(Get() == withFill(u"language=en_US\nModuleTcpPort=1502\n", kMaxSettingsFileBytes));
-
-    const std::vector<BYTE> over = withFill(u"language=zh_CN\nModuleTcpPort=1502\n", kMaxSettingsFileBytes + 1);
-    Put(over);
-    const LanguageSetting s = ReadLanguageSetting(m_path);
-    EXPECT_EQ(s.language, 0);
-    EXPECT_TRUE(s.readError);
-    EXPECT_NE(s.errorText.Find(m_path), -1) << s.errorText.ToUtf8();
-    EXPECT_NE(s.errorText.Find(u"too large"), -1) << s.errorText.ToUtf8();
-    EXPECT_EQ(ReadModuleLinkSetting(m_path).tcpPort, 502);
-    try {
-        WriteLanguageSetting(m_path, 0);
-        ADD_FAILURE() << "a file over the limit was rewritten";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.GetErrorMessage(), s.errorText);
+    const std::vector<BYTE> english = Utf16(u"language=en_US\nModuleTcpPort=1502\n");
+    const std::vector<BYTE> chinese = Utf16(u"language=zh_CN\nModuleTcpPort=1502\n");
+    const char16_t* tooLarge = u" is too large for a settings file (more than 4 MB). It is not read and stays as it is.";
+    struct Case {
+        const char* name;
+        std::vector<BYTE> before;
+        int language;                 // as start-up reads it
+        const char16_t* readRefusal;  // behind the path; nullptr: it reads
+        std::vector<BYTE> stored;     // after storing English
+        const char16_t* storeRefusal; // the same for the store, which leaves the file as before
+    };
+    const Case cases[] = {
+        {"4 MB, the store keeps its size", filled(chinese, kFourMB), 1, nullptr, filled(english, kFourMB), nullptr},
+        {"4 MB and a byte", filled(chinese, kFourMB + 1), 0, tooLarge, {}, tooLarge},
+    };
+    for (const Case& c : cases) {
+        Put(c.before);
+        const LanguageSetting read = ReadLanguageSetting(m_path);
+        EXPECT_EQ(read.language, c.language) << c.name;
+        EXPECT_EQ(read.readError, c.readRefusal != nullptr) << c.name;
+        EXPECT_EQ(read.errorText, c.readRefusal ? m_path + c.readRefusal : CString()) << c.name;
+        EXPECT_EQ(ReadModuleLinkSetting(m_path).tcpPort, c.readRefusal ? 502 : 1502) << c.name;
+        CString storeError;
+        try {
+            WriteLanguageSetting(m_path, 0);
+        } catch (const CFileException& e) {
+            storeError = e.GetErrorMessage();
+        }
+        EXPECT_EQ(storeError, c.storeRefusal ? m_path + c.storeRefusal : CString()) << c.name;
+        const std::vector<BYTE> after = Get();
+        EXPECT_TRUE(after == (c.storeRefusal ? c.before : c.stored)) << c.name << ": " << after.size() << " bytes";
+        // The next start meets what this one met, or reads the store.
+        const LanguageSetting next = ReadLanguageSetting(m_path);
+        EXPECT_EQ(next.language, 0) << c.name << ", the next start";
+        EXPECT_EQ(next.errorText, read.errorText) << c.name << ", the next start";
+        EXPECT_EQ(ListFiles(PathFolder(m_path)), (std::vector<CString>{CString(u"QuoltEditor.ini")})) << c.name;
     }
-    EXPECT_TRUE(Get() == over) << "the file changed";
-    EXPECT_EQ(ListFiles(PathFolder(m_path)), (std::vector<CString>{CString(u"QuoltEditor.ini")}));
 }
 
 } // namespace
