@@ -10,16 +10,20 @@
 
 namespace {
 
-// A settings file larger than the largest one is neither read nor replaced.
-class CSettingsFileTooLarge : public CFileException {
+// A settings file the program neither reads nor replaces, with a message
+// that names it, says why, and that it stays as it is.
+class CSettingsFileRefused : public CFileException {
 public:
-    explicit CSettingsFileTooLarge(const CString& path) : CFileException(invalidFile, EFBIG, path) {}
-    CString GetErrorMessage() const override
-    {
-        return m_strFileName + u" is too large for a settings file (more than " +
-               CString::FromUtf8(std::to_string(kMaxSettingsFileBytes >> 20)) + u" MB). It is not read and stays as it is.";
-    }
+    CSettingsFileRefused(const CString& path, int osError, const CString& why)
+        : CFileException(invalidFile, osError, path), m_why(why) {}
+    CString GetErrorMessage() const override { return m_strFileName + m_why; }
+
+private:
+    CString m_why;
 };
+
+// The cap as the messages state it: "4 MB".
+CString CapText() { return CString::FromUtf8(std::to_string(kMaxSettingsFileBytes >> 20)) + u" MB"; }
 
 std::vector<BYTE> ReadSettingsBytes(const CString& path)
 {
@@ -28,7 +32,8 @@ std::vector<BYTE> ReadSettingsBytes(const CString& path)
     case FileReadStatus::ok:
         break;
     case FileReadStatus::tooLarge:
-        throw CSettingsFileTooLarge(path);
+        throw CSettingsFileRefused(path, EFBIG, u" is too large for a settings file (more than " + CapText() +
+                                                    u"). It is not read and stays as it is.");
     case FileReadStatus::notRegular:
         AfxThrowFileException(CFileException::invalidFile, EINVAL, path);
     }
@@ -227,6 +232,11 @@ void WriteLanguageSetting(const CString& path, int language)
                 out = std::move(bare);
         }
     }
+    // The next start would refuse a larger file, and this command could not mend it.
+    if (out.size() > kMaxSettingsFileBytes)
+        throw CSettingsFileRefused(path, EFBIG, u" would grow past " + CapText() +
+                                                    u", the most a settings file may hold. It is not written and "
+                                                    u"stays as it is.");
     WriteFileAtomically(path, out.data(), out.size());
 }
 

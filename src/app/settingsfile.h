@@ -12,7 +12,7 @@
 
 // Far beyond any real settings file: every COM binding with the longest path
 // the system allows, in UTF-16, would take about 2 MB; the program's own line
-// takes 30 bytes. A larger file is not read.
+// takes 30 bytes. A larger file is not read, and no store makes one.
 constexpr size_t kMaxSettingsFileBytes = 4u << 20;
 
 // <config>/QuoltProperty, where the program keeps its per-user files.
@@ -38,9 +38,9 @@ LanguageSetting ReadLanguageSetting(const CString& path);
 // begins in (UTF-16 for a missing or empty file). No other line changes. A
 // UTF-8 line ends in CR LF in the rare file where it would otherwise read as
 // UTF-16 text. The file is replaced whole (a temporary beside it, then
-// renamed). Throws
-// CFileException when the file cannot be read or written, or is larger than
-// kMaxSettingsFileBytes; the file is then left as it is.
+// renamed). Throws CFileException when the file cannot be read or written, is
+// larger than kMaxSettingsFileBytes or would become so; the file is then left
+// as it is.
 void WriteLanguageSetting(const CString& path, int language);
 
 // The module link's lines of the same file: "COMn=<device path>" binds COM

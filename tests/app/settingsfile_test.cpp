@@ -248,10 +248,12 @@ TEST_F(SettingsFileTest, WriteReplacesTheFileWhole)
     EXPECT_EQ(ReadModuleLinkSetting(m_path).tcpPort, 1502);
 }
 
-// The cap as users meet it: a file of 4 MB (4,194,304 bytes) reads and takes
-// the language; a byte more is refused with a message that names the file
-// and says "4 MB". A refused file is left as it is: not rewritten, not cut
-// short, no temporary beside it; its module lines give the defaults.
+// The cap as users meet it: a file of 4 MB (4,194,304 bytes) reads, and a
+// store keeps it within 4 MB; a byte more is refused with a message that
+// names the file and says "4 MB", and so is a store that would grow the file
+// past it, since the next start would refuse that file and the store could
+// not mend it. A refused file is left as it is: not rewritten, not cut short,
+// no temporary beside it; one refused at reading gives the module defaults.
 TEST_F(SettingsFileTest, NoFileOverFourMegabytesIsReadOrStored)
 {
     constexpr size_t kFourMB = 4'194'304;
@@ -261,7 +263,10 @@ TEST_F(SettingsFileTest, NoFileOverFourMegabytesIsReadOrStored)
     };
     const std::vector<BYTE> english = Utf16(u"language=en_US\nModuleTcpPort=1502\n");
     const std::vector<BYTE> chinese = Utf16(u"language=zh_CN\nModuleTcpPort=1502\n");
+    const std::vector<BYTE> noLanguage = Bytes({}, "ModuleTcpPort=1502\n");
     const char16_t* tooLarge = u" is too large for a settings file (more than 4 MB). It is not read and stays as it is.";
+    const char16_t* wouldGrow =
+        u" would grow past 4 MB, the most a settings file may hold. It is not written and stays as it is.";
     struct Case {
         const char* name;
         std::vector<BYTE> before;
@@ -272,6 +277,9 @@ TEST_F(SettingsFileTest, NoFileOverFourMegabytesIsReadOrStored)
     };
     const Case cases[] = {
         {"4 MB, the store keeps its size", filled(chinese, kFourMB), 1, nullptr, filled(english, kFourMB), nullptr},
+        {"4 MB less the line the store adds", filled(noLanguage, kFourMB - 15), 0, nullptr,
+         Bytes({}, "language=en_US\n") + filled(noLanguage, kFourMB - 15), nullptr},
+        {"4 MB, the store would add a line", filled(noLanguage, kFourMB), 0, nullptr, {}, wouldGrow},
         {"4 MB and a byte", filled(chinese, kFourMB + 1), 0, tooLarge, {}, tooLarge},
     };
     for (const Case& c : cases) {
