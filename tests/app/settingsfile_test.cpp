@@ -264,7 +264,8 @@ TEST_F(SettingsFileTest, NoFileOverFourMegabytesIsReadOrStored)
     const std::vector<BYTE> english = Utf16(u"language=en_US\nModuleTcpPort=1502\n");
     const std::vector<BYTE> chinese = Utf16(u"language=zh_CN\nModuleTcpPort=1502\n");
     const std::vector<BYTE> noLanguage = Bytes({}, "ModuleTcpPort=1502\n");
-    const char16_t* tooLarge = u" is too large for a settings file (more than 4 MB). It is not read and stays as it is.";
+    const char16_t* tooLarge =
+        u" is too large for a settings file (more than 4 MB). It is not read and stays as it is.";
     const char16_t* wouldGrow =
         u" would grow past 4 MB, the most a settings file may hold. It is not written and stays as it is.";
     struct Case {
@@ -287,7 +288,8 @@ TEST_F(SettingsFileTest, NoFileOverFourMegabytesIsReadOrStored)
         const LanguageSetting read = ReadLanguageSetting(m_path);
         EXPECT_EQ(read.language, c.language) << c.name;
         EXPECT_EQ(read.readError, c.readRefusal != nullptr) << c.name;
-        EXPECT_EQ(read.errorText, c.readRefusal ? m_path + c.readRefusal : CString()) << c.name;
+        EXPECT_EQ(read.errorText, c.readRefusal ? m_path + c.readRefusal : CString())
+            << c.name << ": " << read.errorText.ToUtf8();
         EXPECT_EQ(ReadModuleLinkSetting(m_path).tcpPort, c.readRefusal ? 502 : 1502) << c.name;
         CString storeError;
         try {
@@ -295,10 +297,11 @@ TEST_F(SettingsFileTest, NoFileOverFourMegabytesIsReadOrStored)
         } catch (const CFileException& e) {
             storeError = e.GetErrorMessage();
         }
-        EXPECT_EQ(storeError, c.storeRefusal ? m_path + c.storeRefusal : CString()) << c.name;
+        EXPECT_EQ(storeError, c.storeRefusal ? m_path + c.storeRefusal : CString())
+            << c.name << ": " << storeError.ToUtf8();
         const std::vector<BYTE> after = Get();
         EXPECT_TRUE(after == (c.storeRefusal ? c.before : c.stored)) << c.name << ": " << after.size() << " bytes";
-        // The next start meets what this one met, or reads the store.
+        // The next start reads the store, or meets what this one met.
         const LanguageSetting next = ReadLanguageSetting(m_path);
         EXPECT_EQ(next.language, 0) << c.name << ", the next start";
         EXPECT_EQ(next.errorText, read.errorText) << c.name << ", the next start";
