@@ -35,7 +35,8 @@ std::vector<BYTE> ReadSettingsBytes(const CString& path)
         throw CSettingsFileRefused(path, EFBIG, u" is too large for a settings file (more than " + CapText() +
                                                     u"). It is not read and stays as it is.");
     case FileReadStatus::notRegular:
-        AfxThrowFileException(CFileException::invalidFile, EINVAL, path);
+        throw CSettingsFileRefused(path, EINVAL,
+                                   u" is not a regular file. It is not used as the settings file and stays as it is.");
     }
     return bytes;
 }

@@ -28,8 +28,9 @@ struct LanguageSetting {
 
 // Chinese when "zh_CN" occurs anywhere in the file's text (case-sensitive). A
 // missing or empty file means English without a message; an unreadable one,
-// or one over kMaxSettingsFileBytes, means English with readError set, and
-// the file is left as it is.
+// one over kMaxSettingsFileBytes, or a path that is no regular file (a
+// folder, a FIFO, a device), means English with readError set, and the file
+// is left as it is.
 LanguageSetting ReadLanguageSetting(const CString& path);
 
 // Stores the language for the next start: each "language=" line becomes
@@ -39,8 +40,8 @@ LanguageSetting ReadLanguageSetting(const CString& path);
 // UTF-8 line ends in CR LF in the rare file where it would otherwise read as
 // UTF-16 text. The file is replaced whole (a temporary beside it, then
 // renamed). Throws CFileException when the file cannot be read or written, is
-// larger than kMaxSettingsFileBytes or would become so; the file is then left
-// as it is.
+// no regular file, is larger than kMaxSettingsFileBytes or would become so;
+// the file is then left as it is.
 void WriteLanguageSetting(const CString& path, int language);
 
 // The module link's lines of the same file: "COMn=<device path>" binds COM
@@ -50,8 +51,8 @@ void WriteLanguageSetting(const CString& path, int language);
 // line; other lines are left to their readers. These lines, and the module
 // defaults below, are read each in its own encoding: UTF-16 as the program
 // writes it, UTF-8 as a text editor or the shell writes it, both in one file
-// too. A missing or unreadable file (or one over kMaxSettingsFileBytes) gives
-// the defaults.
+// too. A missing or unreadable file (or one over kMaxSettingsFileBytes, or no
+// regular file) gives the defaults.
 struct ModuleLinkSetting {
     std::map<int, CString> comBindings;
     int tcpPort = 502;

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -306,6 +311,67 @@ TEST_F(SettingsFileTest, NoFileOverFourMegabytesIsReadOrStored)
         EXPECT_EQ(next.language, 0) << c.name << ", the next start";
         EXPECT_EQ(next.errorText, read.errorText) << c.name << ", the next start";
         EXPECT_EQ(ListFiles(PathFolder(m_path)), (std::vector<CString>{CString(u"QuoltEditor.ini")})) << c.name;
+    }
+}
+
+// A folder, a FIFO or a device at the file's path is named as no regular
+// file, at start-up and by the Language command, and left alone: the FIFO is
+// neither waited on nor read (the bytes a writer left in it stay), the link
+// to the device stays a link. The module lines give their defaults, as for
+// an unreadable file.
+TEST_F(SettingsFileTest, NoRegularFileAtThePathIsNamedAndLeftAlone)
+{
+    const std::string path = m_path.ToUtf8();
+    ASSERT_TRUE(CreateDirectories(PathFolder(m_path)));
+    const struct {
+        const char* name;
+        int (*make)(const char* path);
+        mode_t type; // what stays at the path
+    } cases[] = {
+        {"a folder", [](const char* p) { return ::mkdir(p, 0700); }, S_IFDIR},
+        {"a FIFO", [](const char* p) { return ::mkfifo(p, 0600); }, S_IFIFO},
+        {"a link to /dev/null", [](const char* p) { return ::symlink("/dev/null", p); }, S_IFLNK},
+    };
+    const CString refusal = m_path + u" is not a regular file. It is not used as the settings file and stays as it is.";
+    const std::string waiting = "language=zh_CN\nModuleTcpPort=1502\n";
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.make(path.c_str()), 0) << c.name;
+        const int writer = c.type == S_IFIFO ? ::open(path.c_str(), O_RDWR | O_NONBLOCK) : -1;
+        if (writer >= 0)
+            ASSERT_EQ(::write(writer, waiting.data(), waiting.size()), static_cast<ssize_t>(waiting.size()));
+
+        const LanguageSetting read = ReadLanguageSetting(m_path);
+        EXPECT_EQ(read.language, 0) << c.name;
+        EXPECT_TRUE(read.readError) << c.name;
+        EXPECT_EQ(read.errorText, refusal) << c.name << ": " << read.errorText.ToUtf8();
+        const ModuleLinkSetting link = ReadModuleLinkSetting(m_path);
+        EXPECT_EQ(link.tcpPort, 502) << c.name;
+        EXPECT_TRUE(link.comBindings.empty()) << c.name;
+        EXPECT_EQ(ReadModuleDefaultsSetting(m_path).keyPassword, CString(u"245131")) << c.name;
+        CString storeError;
+        try {
+            WriteLanguageSetting(m_path, 1);
+        } catch (const CFileException& e) {
+            storeError = e.GetErrorMessage();
+        }
+        EXPECT_EQ(storeError, refusal) << c.name << ": " << storeError.ToUtf8();
+
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0) << c.name;
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << c.name;
+        EXPECT_TRUE(ListFiles(PathFolder(m_path)).empty()) << c.name << ": a temporary stayed";
+        if (writer >= 0) {
+            std::string left(waiting.size() + 1, '\0');
+            left.resize(static_cast<size_t>(std::max<ssize_t>(::read(writer, left.data(), left.size()), 0)));
+            EXPECT_EQ(left, waiting) << c.name;
+            ::close(writer);
+        }
+        if (c.type == S_IFDIR) {
+            EXPECT_TRUE(ListFiles(m_path).empty()) << c.name;
+            ::rmdir(path.c_str());
+        } else {
+            ::unlink(path.c_str());
+        }
     }
 }
 
