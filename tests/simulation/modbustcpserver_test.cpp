@@ -1066,10 +1066,10 @@ constexpr size_t kLongRequestRest = 260 - 8;
 
 // Peers that send a long request's header and then a byte every half
 // second are never silent for the grace, but their requests take longer to
-// come than any client's: once a request has taken kRequestArrivalMs, its
-// peer makes room for a new client, the one whose request began first
-// first, whatever the order of their connects or of their last bytes.
-// Before that, nobody makes room.
+// come than any client's: once a request has taken 3,000 ms, its peer makes
+// room for a new client, the one whose request began first first, whatever
+// the order of their connects or of their last bytes. At 2,999 ms nobody
+// makes room. The figures stand here as users meet them.
 TEST_P(TcpServerTest, PeersDribblingARequestMakeRoomOnceItIsOverdueLongestFirst)
 {
     m_tables.Write(SIM_TABLE_RAM, 5, 4242);
@@ -1090,29 +1090,33 @@ TEST_P(TcpServerTest, PeersDribblingARequestMakeRoomOnceItIsOverdueLongestFirst)
         EXPECT_TRUE(Acknowledged(fd));
         UntilAsleep(gated.threads);
     };
-    // The requests begin in the order 1, 2, 0; each round of bytes goes
-    // 0, 1, 2.
-    constexpr int kStepMs = 500;
+    // The requests begin 100 ms apart in the order 1, 2, 0; five rounds of
+    // a byte each follow, 500 ms apart, each going 0, 1, 2: the last at
+    // 2,700 ms after peer 1's header.
     for (int k : {1, 2, 0}) {
         send(peers[k], LongRequestHead(k));
         if (k != 0)
             gated.clock.Pass(100);
     }
-    size_t sent = 0; // bytes of each request after its head
-    const auto round = [&] {
-        gated.clock.Pass(kStepMs);
+    constexpr size_t kRounds = 5;
+    for (size_t round = 0; round < kRounds; ++round) {
+        gated.clock.Pass(500);
         for (int fd : peers)
             send(fd, {0});
-        ++sent;
-    };
-    // The longest under way, peer 1's, has taken less than the bound.
-    while (200 + (sent + 1) * kStepMs < size_t(CModbusTcpServer::kRequestArrivalMs))
-        round();
+    }
+    // Peer 1's request, the longest under way, has taken 2,999 ms: nobody
+    // makes room. One shut down for the client would have seen its end
+    // before the client's answer, which is sent after the room was looked for.
+    gated.clock.Pass(299);
     NewClientReads4242(server.GetPort());
+    for (int k = 0; k < kLimit; ++k) {
+        pollfd ended{peers[k], POLLIN | POLLRDHUP, 0};
+        EXPECT_EQ(poll(&ended, 1, 0), 0) << k;
+    }
     ASSERT_TRUE(server.WaitForConnections([](int n) { return n == kLimit; }, 20000));
-    // Every one has now taken the bound or longer.
-    while (sent * kStepMs < size_t(CModbusTcpServer::kRequestArrivalMs))
-        round();
+    // Peer 1's has taken 3,100 ms, peer 2's exactly 3,000 ms and peer 0's
+    // 2,900 ms; each peer was heard from 400 ms ago, within the grace.
+    gated.clock.Pass(101);
     std::vector<modbus_t*> clients;
     for (int gone : {1, 2}) {
         clients.push_back(ClientRead4242(server.GetPort()));
@@ -1121,7 +1125,7 @@ TEST_P(TcpServerTest, PeersDribblingARequestMakeRoomOnceItIsOverdueLongestFirst)
         EXPECT_TRUE(closed) << gone;
     }
     // Peer 0 is still served.
-    SendAll(peers[0], std::vector<BYTE>(kLongRequestRest - sent, 0));
+    SendAll(peers[0], std::vector<BYTE>(kLongRequestRest - kRounds, 0));
     bool closed = false;
     const std::vector<BYTE> answer = Receive(peers[0], 9, &closed);
     ASSERT_EQ(answer.size(), 9u);
