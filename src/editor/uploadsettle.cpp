@@ -57,6 +57,7 @@ constexpr int kRoom = 60;    // an upload's gap widens by this where no place is
 constexpr int kRowRoom = 55; // an upload's rows move down by a row where texts meet or a label touches a block
 constexpr int kRounds = 8;   // passes over the picture, each over what is left
 constexpr int kWidenings = 6; // per connector, before its dots may merge into a bar
+constexpr int kMostTakings = 4; // places a connection's receiver takes back from the picture in a pass
 constexpr int kAllWidenings = 120; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
@@ -564,6 +565,30 @@ struct Connection {
     }
 };
 
+// What keeps a place from being free, as the pass may mend it: the lines
+// and jump connectors of other connections, which can be drawn again
+// elsewhere, or anything else (it stands), which no drawing moves.
+struct Blame {
+    std::vector<const CConnectLineObj*> lines;
+    std::vector<const CBlockObj*> connectors;
+    bool hard = false;
+    bool Stands()
+    {
+        hard = true;
+        return true;
+    }
+    // A block: a jump connector is told, another stands. Whether it stands.
+    bool Add(const CBlockObj* b)
+    {
+        if (!CDiagramViewBase::IsJumpConnector(b))
+            return Stands();
+        connectors.push_back(b);
+        return false;
+    }
+    void Add(const CConnectLineObj* l) { lines.push_back(l); }
+    bool Any() const { return hard || !lines.empty() || !connectors.empty(); }
+};
+
 // The junction dots of the lines that have them, in the document's order,
 // each by its line, where it stands and the block at the line's output end
 // (read with the line, not again).
@@ -1060,6 +1085,28 @@ struct CDiagramViewBase::SettleState {
     }
     std::vector<std::pair<Connection, CPoint>> pins; // the ways' pins as last filed
     LineReads reads;
+    // The round's connections to draw again, each with the source's pin its
+    // pair is to serve, in the order they are drawn: those a connector's
+    // place took back from the picture come after the rest. What goes is
+    // deleted after the round: nothing new takes its address.
+    struct Redo {
+        Connection c;
+        CBlockObj* source;
+        int sourcePin;
+    };
+    std::vector<Redo> redo;
+    std::vector<CConnectLineObj*> goneLines;
+    std::vector<CBlockObj*> goneBlocks;
+    std::set<Connection> settled; // drawn again by this pass
+    int redrawn = 0;
+    std::map<Connection, int> draws;
+    // How often each connection's receiver took its place back from the
+    // picture: two inputs may take theirs from each other again and again.
+    std::map<Connection, int> takings;
+    // Takes each connection's line, and the pair it runs through, out of the
+    // picture, to be drawn again at the round's end; those that cannot be
+    // drawn again are left.
+    void RedrawLater(CDiagramViewBase& view, const std::vector<Connection>& connections);
 };
 
 class CDiagramViewBase::SettlePicture {
@@ -1335,6 +1382,8 @@ public:
     }
     // Where the search for a connector at the pin starts.
     size_t& FirstTry(const CBlockObj* end, int pin) { return m_firstTry[{end, pin}]; }
+    // Places freed: a connector at any pin may start from its first again.
+    void ForgetFirstTries() { m_firstTry.clear(); }
     void Gone(const void* item) { m_nSourceChanges += m_gone.Add(item, true); }
     bool IsGone(const void* item) const { return m_gone.Find(item) != nullptr; }
 
@@ -1861,8 +1910,13 @@ public:
     // reach of the body? Drawn, it runs into the body's edge.
     bool NearDot(const CRect& body, const CBlockObj* source) const
     {
+        return AnyDotNear(body, source, [](const Dot&) { return true; });
+    }
+    // Whether such a dot passes the test.
+    template <class F> bool AnyDotNear(const CRect& body, const CBlockObj* source, F&& test) const
+    {
         return m_dots.Any(Grow(body, JUNCTION_DOT_REACH), [&](const Dot& d) {
-            return Distance(d.at, body) <= JUNCTION_DOT_REACH && d.source != source && !IsGone(d.line);
+            return Distance(d.at, body) <= JUNCTION_DOT_REACH && d.source != source && !IsGone(d.line) && test(d);
         });
     }
 
@@ -1870,51 +1924,82 @@ public:
     // along route from the pin of `end` (its own block excluded)?
     // known: what the checks of the route's segments gave before, while
     // the picture and self stand as they did (the places tried at a pin
-    // share a sender's trunk).
+    // share a sender's trunk). blame, where given, gets every item that
+    // keeps the place from being free, not only the first.
     bool Free(const CBlockObj* self, const CBlockObj* end, const CRect& body, const CRect& label,
-              const std::vector<CPoint>& route, const CBlockObj* source, SegmentChecks* known = nullptr) const
+              const std::vector<CPoint>& route, const CBlockObj* source, SegmentChecks* known = nullptr,
+              Blame* blame = nullptr) const
     {
-        if (body.top - kLabelHeight <= 0 || body.left <= 0 || NearDot(body, source))
+        if (body.top - kLabelHeight <= 0 || body.left <= 0)
+            return blame && blame->Stands(), false;
+        bool failed = false;
+        // Whether the scan stops at an item that keeps the place: at the
+        // first, unless the blame is to tell them all.
+        const auto stop = [&](const auto& item) {
+            failed = true;
+            if (!blame)
+                return true;
+            blame->Add(item);
+            return blame->hard;
+        };
+        const auto standing = [&](const CBlockObj* b) {
+            failed = true;
+            return !blame || blame->Add(b);
+        };
+        if (AnyDotNear(body, source, [&](const Dot& d) { return stop(d.line); }) || (failed && !blame))
             return false;
         if (m_blocks.Any(Grow(body, kClear), [&](const CBlockObj* b) {
-                return b != self && Meets(Grow(body, kClear), BlockArea(b)) && !IsGone(b);
+                return b != self && Meets(Grow(body, kClear), BlockArea(b)) && !IsGone(b) && standing(b);
             }))
             return false;
         // Its pin's stub too: a line across it reads as on the pin.
         const CRect near = Grow(Stubs(self, body), kMargin);
         if (m_segments.Any(near, [&](const Segment& s) {
-                return Meets(near, Grow(CRect(s.a, s.b), 1)) && !IsGone(s.line);
-            }))
+                return Meets(near, Grow(CRect(s.a, s.b), 1)) && !IsGone(s.line) && stop(s.line);
+            }) ||
+            (failed && !blame))
             return false;
         // Its label struck by a line, its own too, or touching another block.
         const std::vector<Segment> own = SegmentsOf(route, nullptr, source);
-        const auto ownStrikes = [&] {
-            return std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Strikes(s, label); });
-        };
-        if (m_bLabels &&
-            (m_segments.Any(label, [&](const Segment& s) { return Strikes(s, label) && !IsGone(s.line); }) ||
-             ownStrikes() ||
-             m_blocks.Any(Grow(label, 1), [&](const CBlockObj* b) {
-                 return b != self && b != end && !IsGone(b) && Gap(label, Drawn(BlockArea(b))) <= 0;
-             })))
-            return false;
-        // Its body touching another block's label reads as that block's.
-        if (m_bLabels && m_texts.Any(Grow(body, 1), [&](const std::pair<const CBlockObj*, Text>& t) {
-                return t.first != self && !IsGone(t.first) && Gap(t.second.box, Drawn(body)) <= 0;
-            }))
-            return false;
+        if (m_bLabels) {
+            if (m_segments.Any(label, [&](const Segment& s) {
+                    return Strikes(s, label) && !IsGone(s.line) && stop(s.line);
+                }) ||
+                (failed && !blame))
+                return false;
+            if (std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Strikes(s, label); }))
+                return blame && blame->Stands(), false;
+            if (m_blocks.Any(Grow(label, 1), [&](const CBlockObj* b) {
+                    return b != self && b != end && !IsGone(b) && Gap(label, Drawn(BlockArea(b))) <= 0 && standing(b);
+                }))
+                return false;
+            // Its body touching another block's label reads as that block's.
+            if (m_texts.Any(Grow(body, 1), [&](const std::pair<const CBlockObj*, Text>& t) {
+                    return t.first != self && !IsGone(t.first) && Gap(t.second.box, Drawn(body)) <= 0 &&
+                           standing(t.first);
+                }))
+                return false;
+        }
         if (m_texts.Any(body, [&](const std::pair<const CBlockObj*, Text>& t) {
-                return t.first != self && Meets(t.second.box, body) && !IsGone(t.first);
+                return t.first != self && Meets(t.second.box, body) && !IsGone(t.first) && standing(t.first);
             }))
             return false;
         const Text text{label, kLabelWidth};
         if (m_texts.Any(Widened(label), [&](const std::pair<const CBlockObj*, Text>& t) {
-                return t.first != self && RunTogether(t.second, text) && !IsGone(t.first);
+                return t.first != self && RunTogether(t.second, text) && !IsGone(t.first) && standing(t.first);
             }))
             return false;
-        if (m_blocks.Any(label, [&](const CBlockObj* b) { return b != self && Meets(label, BlockArea(b)) && !IsGone(b); }))
+        if (m_blocks.Any(label, [&](const CBlockObj* b) {
+                return b != self && Meets(label, BlockArea(b)) && !IsGone(b) && standing(b);
+            }))
             return false;
-        return RouteFree(self, end, own, route.front(), source, known);
+        if (blame) {
+            for (const Segment& s : own)
+                if (!SegmentFree(self, end, s, route.front(), source, blame) && blame->hard)
+                    return false;
+            return !failed && !blame->Any();
+        }
+        return !failed && RouteFree(self, end, own, route.front(), source, known);
     }
     bool RouteFree(const CBlockObj* self, const CBlockObj* end, const std::vector<CPoint>& route,
                    const CBlockObj* source) const
@@ -1934,26 +2019,38 @@ public:
         }
         return true;
     }
-    // May a segment of a new line from the pin at `pin` run there?
+    // May a segment of a new line from the pin at `pin` run there? blame,
+    // where given, gets every item that keeps it from running there.
     bool SegmentFree(const CBlockObj* self, const CBlockObj* end, const Segment& s, CPoint pin,
-                     const CBlockObj* source) const
+                     const CBlockObj* source, Blame* blame = nullptr) const
     {
         const CRect area = Grow(CRect(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1), kMargin);
+        bool failed = false;
+        const auto stop = [&](const CConnectLineObj* line) {
+            failed = true;
+            return !blame || (blame->Add(line), false);
+        };
+        const auto standing = [&](const CBlockObj* b) {
+            failed = true;
+            return !blame || blame->Add(b);
+        };
         // Off other blocks and their pins' stubs: a stretch along a row
         // there would keep the pin's own lines from leaving it, one
         // across a stub reads as on the pin.
         if (m_blocks.Any(area, [&](const CBlockObj* b) {
-                return b != self && b != end && Meets(area, Stubs(b)) && !IsGone(b);
+                return b != self && b != end && Meets(area, Stubs(b)) && !IsGone(b) && standing(b);
             }))
             return false;
         if (m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
-                return t.source != source && ReadJoined(s, t) && !IsGone(t.line);
+                return t.source != source && ReadJoined(s, t) && !IsGone(t.line) && stop(t.line);
             }) ||
-            PointsAtPin(s, pin, pin))
+            (failed && !blame))
             return false;
+        if (PointsAtPin(s, pin, pin))
+            return blame && blame->Stands(), false;
         if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
                 return t.first != self && Strikes(s, t.second.box) && !(t.first == end && OverPin(t.second.box, pin)) &&
-                       !IsGone(t.first);
+                       !IsGone(t.first) && standing(t.first);
             }))
             return false;
         // A pixel to spare, but at the pin, whose neighbours' lines run
@@ -1961,10 +2058,10 @@ public:
         const bool atPin = s.a.x <= pin.x && pin.x <= s.b.x && s.a.y <= pin.y && pin.y <= s.b.y;
         const int near = atPin ? JUNCTION_DOT_REACH : kDotRoom;
         if (m_dots.Any(Grow(area, JUNCTION_DOT_REACH), [&](const Dot& d) {
-                return Distance(d.at, s) <= near && d.source != source && !IsGone(d.line);
+                return Distance(d.at, s) <= near && d.source != source && !IsGone(d.line) && stop(d.line);
             }))
             return false;
-        return true;
+        return !failed;
     }
     // Does any dot of the lines lie within a dot's width of another
     // source's line, or run into another source's jump connector?
@@ -2026,6 +2123,70 @@ private:
     PointerMap<CConnectLineObj*> m_lineAt;
     std::map<std::pair<const CBlockObj*, int>, size_t> m_firstTry;
 };
+
+void CDiagramViewBase::SettleState::RedrawLater(CDiagramViewBase& view, const std::vector<Connection>& connections)
+{
+    CZorelDoc* doc = view.GetZorelDoc();
+    std::vector<CBlockObj*> blocks;
+    std::set<std::pair<CBlockObj*, int>> refresh;
+    for (const Connection& c : connections) {
+        CLineList at;
+        view.GetLinesAtPin(at, c.consumer, c.pin);
+        if (at.GetCount() != 1)
+            continue;
+        CConnectLineObj* l = at.GetHead();
+        auto [from, fromPin] = OutputEnd(l);
+        std::vector<CConnectLineObj*> lines{l};
+        std::vector<CBlockObj*> pair;
+        if (IsFemaleConnector(from)) {
+            CBlockObj* male = doc->GetBlockByNumber(from->m_nNumber - 2000);
+            CLineList into;
+            if (!male || view.GetLinesAtPin(into, male, 0) != 1)
+                continue;
+            CConnectLineObj* in = into.GetHead();
+            lines.push_back(in);
+            pair = {from, male};
+            std::tie(from, fromPin) = OutputEnd(in);
+        }
+        if (!from || IsJumpConnector(from))
+            continue;
+        for (CConnectLineObj* g : lines) {
+            doc->RemoveLine(g);
+            picture->Gone(g);
+            goneLines.push_back(g);
+        }
+        blocks.insert(blocks.end(), pair.begin(), pair.end());
+        redo.push_back({c, from, fromPin});
+        pending.insert(c);
+        if (settled.erase(c))
+            --redrawn;
+        refresh.emplace(from, fromPin);
+    }
+    doc->RemoveBlocksFromList(blocks);
+    for (CBlockObj* b : blocks) {
+        picture->Gone(b);
+        picture->ForgetTexts(b);
+    }
+    goneBlocks.insert(goneBlocks.end(), blocks.begin(), blocks.end());
+    // The pins' marks in one refresh: one walk of the lines counts at them all.
+    std::vector<CLineList> left(refresh.size());
+    std::vector<CLineList*> lists;
+    size_t k = 0;
+    for (auto [b, pin] : refresh) {
+        view.GetLinesAtPin(left[k], b, pin);
+        if (left[k].IsEmpty())
+            b->m_nSource[pin] = 0;
+        lists.push_back(&left[k++]);
+    }
+    view.RefreshJunctionMarks(lists);
+    view.ForgetKeptJunctions(); // their marks changed
+    k = 0;
+    for (auto [b, pin] : refresh)
+        for (CConnectLineObj* l : left[k++])
+            picture->AddDots(l, b);
+    FileWays(view);
+    kept.Forget(); // some went
+}
 
 namespace {
 
@@ -2484,8 +2645,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
     state.labels = labels;
     auto& texts = state.texts;
     auto& picture = state.picture;
-    std::set<Connection> settled;
-    int redrawn = 0;
+    int& redrawn = state.redrawn;
     for (int round = 0; round < kRounds; ++round) {
         state.kept.Forget(); // the round's widenings keep them from its first on
         // The last round's picture goes first: the new one takes its room,
@@ -2493,7 +2653,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
         picture.reset();
         picture = std::make_unique<SettlePicture>(*this, *doc, texts, labels);
         std::vector<std::pair<const CBlockObj*, const CBlockObj*>> apart, touching;
-        const std::set<Connection> bad = picture->Misreads(settled, &apart, &touching, &state.reads);
+        const std::set<Connection> bad = picture->Misreads(state.settled, &apart, &touching, &state.reads);
         left = bad.size() + apart.size() + touching.size();
         // Texts of blocks that stand apart across x part as their gap
         // widens; of blocks above each other, as the rows from the lower
@@ -2539,87 +2699,32 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
             pairs += !IsFemaleConnector(doc->GetBlockByNumber(c.consumer->m_nSource[c.pin]));
         if (pairs > kMostPairs)
             break;
-        // What goes is deleted after the round: nothing new takes its address.
-        std::vector<CConnectLineObj*> goneLines;
-        std::vector<CBlockObj*> goneBlocks;
-        struct Redo {
-            Connection c;
-            CBlockObj* source;
-            int sourcePin;
-        };
-        std::vector<Redo> redo;
-        std::set<std::pair<CBlockObj*, int>> refresh;
-        for (const Connection& c : bad) {
-            CLineList at;
-            GetLinesAtPin(at, c.consumer, c.pin);
-            if (at.GetCount() != 1)
-                continue;
-            CConnectLineObj* l = at.GetHead();
-            auto [from, fromPin] = OutputEnd(l);
-            std::vector<CConnectLineObj*> lines{l};
-            if (IsFemaleConnector(from)) {
-                CBlockObj* male = doc->GetBlockByNumber(from->m_nNumber - 2000);
-                CLineList into;
-                if (!male || GetLinesAtPin(into, male, 0) != 1)
-                    continue;
-                CConnectLineObj* in = into.GetHead();
-                lines.push_back(in);
-                goneBlocks.insert(goneBlocks.end(), {from, male});
-                std::tie(from, fromPin) = OutputEnd(in);
-            }
-            if (!from || IsJumpConnector(from))
-                continue;
-            for (CConnectLineObj* g : lines) {
-                doc->RemoveLine(g);
-                picture->Gone(g);
-                goneLines.push_back(g);
-            }
-            redo.push_back({c, from, fromPin});
-            refresh.emplace(from, fromPin);
-        }
-        doc->RemoveBlocksFromList(goneBlocks);
-        for (CBlockObj* b : goneBlocks) {
-            picture->Gone(b);
-            picture->ForgetTexts(b);
-        }
-        // The pins' marks in one refresh: one walk of the lines counts at them all.
-        std::vector<CLineList> left(refresh.size());
-        std::vector<CLineList*> lists;
-        size_t k = 0;
-        for (auto [b, pin] : refresh) {
-            GetLinesAtPin(left[k], b, pin);
-            if (left[k].IsEmpty())
-                b->m_nSource[pin] = 0;
-            lists.push_back(&left[k++]);
-        }
-        RefreshJunctionMarks(lists);
-        k = 0;
-        for (auto [b, pin] : refresh)
-            for (CConnectLineObj* l : left[k++])
-                picture->AddDots(l, b);
+        state.redo.clear();
         state.pending.clear();
-        for (const Redo& r : redo)
-            state.pending.insert(r.c);
-        state.FileWays(*this);
-        state.kept.Forget(); // some went
+        state.RedrawLater(*this, std::vector<Connection>(bad.begin(), bad.end()));
         // Lines move only where a gap widens, and none is deleted before the round ends.
         JunctionReads reads;
         m_pJunctionReads = &reads;
-        for (const Redo& r : redo) {
+        // A connector's place may take more connections back: they come at the end.
+        for (size_t i = 0; i < state.redo.size(); ++i) {
             if (state.failed)
                 break; // the picture as it came is put back
+            const auto r = state.redo[i];
             state.pending.erase(r.c);
             state.ways.Forget(r.c, PinPoint(r.c.consumer, r.c.pin, 0));
+            ++state.draws[r.c];
             if (DrawSettledPair(state, r.c.consumer, r.c.pin, r.source, r.sourcePin)) {
-                settled.insert(r.c);
+                state.settled.insert(r.c);
                 ++redrawn;
             }
         }
         m_pJunctionReads = nullptr;
-        for (CConnectLineObj* l : goneLines)
+        for (CConnectLineObj* l : state.goneLines)
             delete l;
-        for (CBlockObj* b : goneBlocks)
+        for (CBlockObj* b : state.goneBlocks)
             delete b;
+        state.goneLines.clear();
+        state.goneBlocks.clear();
         if (state.failed)
             break;
     }
@@ -2698,6 +2803,11 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
         const CPoint own = PinOffset(*this, e.connector, e.ownPin);
         e.connector->m_ptPos = CPoint(0, 0);
         bool placed = false;
+        // The connections this receiver took its place from: drawn after
+        // it, their ways do not keep it off.
+        std::set<Connection> yielding;
+        int& takings = state.takings[Connection{consumer, pin}];
+        const bool again = state.draws[Connection{consumer, pin}] > 1;
         bool apart = e.side > 0; // a sender's dots keep a bar apart while there is room
         std::vector<std::pair<int, int>> farTries;
         for (int widened = 0; !placed; ++widened) {
@@ -2728,7 +2838,9 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 if (state.pending.empty())
                     return true;
                 const auto blocks = [&](const CRect& r) {
-                    return state.ways.Any(r, [&](const Connection& into) { return state.pending.count(into) > 0; });
+                    return state.ways.Any(r, [&](const Connection& into) {
+                        return state.pending.count(into) > 0 && !yielding.count(into);
+                    });
                 };
                 if (blocks(Grow(body, kMargin)))
                     return false;
@@ -2744,7 +2856,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             size_t& from = picture->FirstTry(e.end, e.endPin);
             // A receiver the widenings bring no more room to goes on beyond
             // the texts beside its pin, into the room they made.
-            if (e.side < 0 && (widened * state.room.cx >= kTriedReach || state.widenings >= kAllWidenings))
+            if (e.side < 0 && (widened * state.room.cx >= kTriedReach || state.widenings >= kAllWidenings || again))
                 FarTries(kReceiverRows, kFarthestTry + std::max(widened * state.room.cx, kTriedReach), farTries);
             else
                 farTries.clear();
@@ -2812,6 +2924,55 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 picture->AddText(e.connector, {label, kLabelWidth});
                 placed = true;
                 break;
+            }
+            // A receiver that finds no place though the widenings brought
+            // room beyond the nearer places takes a place on its pin's row
+            // back from the picture: the connections whose lines and
+            // connectors stand there, the fewest that any place asks for,
+            // are drawn again after it. Only a place where nothing else
+            // stands for good will do; failing that, the gap widens on.
+            if (!placed && e.side < 0 && takings < kMostTakings && !farTries.empty()) {
+                std::vector<Connection> fewest;
+                bool found = false;
+                for (size_t k = 0; k < tries.size() + farTries.size(); ++k) {
+                    const auto [reach, dy] = k < tries.size() ? tries[k] : farTries[k - tries.size()];
+                    if (dy != 0)
+                        continue;
+                    const CPoint pos = at(reach, dy);
+                    const CRect body(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy);
+                    const CRect label(pos.x, pos.y - kLabelHeight, pos.x + e.label, pos.y);
+                    const std::vector<CPoint> route = routeTo(pos, false);
+                    Blame blame;
+                    if (!offTheWays(body, route) ||
+                        picture->Free(e.connector, e.end, body, label, route, source, nullptr, &blame) || blame.hard)
+                        continue;
+                    // An item that draws no connection cannot be drawn again.
+                    std::set<Connection> taken;
+                    bool stays = false;
+                    const auto take = [&](const std::optional<Connection>& c) {
+                        if (c)
+                            taken.insert(*c);
+                        stays = stays || !c;
+                    };
+                    for (const CConnectLineObj* l : blame.lines)
+                        take(picture->ConnectionOf(l));
+                    for (const CBlockObj* b : blame.connectors)
+                        take(picture->ConnectionOf(b));
+                    if (stays || taken.empty())
+                        continue;
+                    if (!found || taken.size() < fewest.size()) {
+                        fewest.assign(taken.begin(), taken.end());
+                        found = true;
+                    }
+                }
+                if (found) {
+                    ++takings;
+                    yielding.insert(fewest.begin(), fewest.end());
+                    state.RedrawLater(*this, fewest);
+                    picture->ForgetFirstTries();
+                    --widened;
+                    continue;
+                }
             }
             if (!placed && apart && (widened >= kWidenings || state.widenings >= kAllWidenings)) {
                 apart = false; // no room left: a place where dots merge rather than none

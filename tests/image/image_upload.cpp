@@ -431,9 +431,10 @@ public:
 };
 
 // The six machines' programs' seeds: a fixed list, with 2910555142, whose
-// upload once found no place for a connector; QF_SEED=<seed> or
-// QF_SEED=<first>,<count> runs those instead.
-std::vector<unsigned> Seeds() { return SeedsOr("QF_SEED", {1u, 2u, 2910555142u}); }
+// upload once found no place for a connector, and 101, whose settle found
+// none between the lines into its block's other inputs and put its picture
+// back; QF_SEED=<seed> or QF_SEED=<first>,<count> runs those instead.
+std::vector<unsigned> Seeds() { return SeedsOr("QF_SEED", {1u, 2u, 101u, 2910555142u}); }
 
 // A message text's widgets as the program file stores them.
 std::vector<BYTE> WidgetBytes(CBlockMSGTEXT* text)
@@ -2446,7 +2447,12 @@ TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
 // ended on it, a few px from where another of its lines turned; seed 157:
 // turning there too, it ran on past where that line left the lane a few px
 // on; closed 4: closers crowd the gaps, and two of a source's dots stood 6
-// apart when all else read right).
+// apart when all else read right). Closed 124, 148, 222 and 100002: a
+// receiver at a gate's inner input found its pin's row taken for good, by
+// the line or connector of another input of the same block or a sender
+// standing in front of the pin, and the settle put its picture back.
+// QF_RANDOM and QF_CLOSED (<seed>, or <first>,<count>) run those seeds,
+// open and closed, instead.
 TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
 {
     struct Row {
@@ -2457,7 +2463,8 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
         {1, false},   {2, false},    {3, false},  {4, false},  {5, false},  {7, false},   {11, false},
         {12, false},  {13, false},   {20, false}, {22, false}, {157, false}, {7909, false}, {8641, false},
         {1, true},    {4, true},     {6, true},   {24, true},  {26, true},  {74, true},   {100, true},
-        {101, true},  {172, true},   {308, true}, {398, true}, {470, true}, {582, true},
+        {101, true},  {124, true},   {148, true}, {172, true}, {222, true}, {308, true},  {398, true},
+        {470, true},  {582, true},   {100002, true},
     };
     if (std::getenv("QF_RANDOM") || std::getenv("QF_CLOSED")) {
         rows.clear();
@@ -2588,6 +2595,25 @@ TEST_F(ImageUpload, AGapWidensAsOftenAsAConnectorNeedsToFindAPlace)
         for (const std::string& bad : DiagramMisreads(doc.get(), &view))
             ADD_FAILURE() << bad;
     }
+}
+
+// The same wall where the gap cannot widen (no room to give it): the
+// receiving connector has no place, and each of the two passes puts the
+// picture it began with back, byte for byte, and counts it.
+TEST_F(ImageUpload, ASettleThatFindsNoPlaceAndNoRoomPutsItsPictureBackAndCountsIt)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 55);
+    CBlockObj* c = view.PutGate(400, 300);
+    CBlockObj* wall = view.PutGate(400 - 8 - 1 - 8 - 25, 150);
+    wall->m_size = CSize(25, 340);
+    view.Connect(a, c);
+    const std::vector<BYTE> before = doc->StoreProgram();
+    EXPECT_EQ(view.SettleUploadedLines(CSize(0, 55)), 0);
+    EXPECT_EQ(view.m_nSettlesPutBack, 2);
+    EXPECT_EQ(doc->StoreProgram(), before);
 }
 
 TEST_F(ImageUpload, AWideningCutsPastEveryBlockItMeetsAndMovesWhatLiesBeyond)
