@@ -87,7 +87,7 @@ void BM_DragStepWithWindowRepaint(benchmark::State& state)
     EnsureGuiApplication();
     const int which = static_cast<int>(state.range(0));
     CZorelDoc& doc = LimitProgram(which);
-    WindowView view(&doc, OpeningOrigin(which));
+    WindowView view = OpeningWindow(which);
     QImage buffer(kWindowWidth, kWindowHeight, QImage::Format_RGB32), window(buffer.size(), QImage::Format_RGB32);
     CBlockObj* block = MostWiredBlockInView(doc, view.GetVisibleDiagramRect());
     if (!block) {
@@ -125,15 +125,16 @@ void BM_DragStepWithWindowRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_DragStepWithWindowRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Page Down and Page Up at the window the editor opens on: the window
-// scrolled by its height (the scroll bar's page), down and back, each
-// repainted whole and blitted, after the first paint measured the rest.
-// Goal: 5 ms, a tenth of the 50 ms tick (goal_ratio under 1).
+// Page Down and Page Up at the window the editor opens on (an upload's
+// opens where it shows the blocks): the window scrolled by its height (the
+// scroll bar's page), down and back, each repainted whole and blitted, after
+// the first paint measured the rest. Goal: 5 ms, a tenth of the 50 ms tick
+// (goal_ratio under 1).
 void BM_PageScroll(benchmark::State& state)
 {
     EnsureGuiApplication();
-    CZorelDoc& doc = LimitProgram(static_cast<int>(state.range(0)));
-    WindowView view(&doc);
+    const int which = static_cast<int>(state.range(0));
+    WindowView view = OpeningWindow(which);
     QImage buffer(kWindowWidth, kWindowHeight, QImage::Format_RGB32), window(buffer.size(), QImage::Format_RGB32);
     view.m_bWhole = true;
     view.RepaintAsked(&buffer, &window);
@@ -150,7 +151,7 @@ void BM_PageScroll(benchmark::State& state)
     }
     const double perPage =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / static_cast<double>(state.iterations());
-    state.SetLabel(LimitProgramName(static_cast<int>(state.range(0))));
+    state.SetLabel(LimitProgramName(which));
     state.counters["goal_ratio"] = perPage / 0.005;
 }
 BENCHMARK(BM_PageScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

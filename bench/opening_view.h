@@ -2,8 +2,8 @@
 // editor shows them: the largest program read back from its bytes, with the
 // lines into every function-block input, and the largest program the image
 // holds as an upload brings it in, laid out with its lines. The window is
-// 1600 x 1000 pixels at the document's own zoom, scrolled to the diagram's
-// top left or where the editor opens the program (OpeningOrigin), and paints
+// 1600 x 1000 pixels at the document's own zoom, scrolled where the editor
+// opens the program (OpeningWindow) or where a benchmark puts it, and paints
 // as the diagram window does (zoomed, into its buffer).
 #pragma once
 
@@ -204,5 +204,8 @@ inline CPoint OpeningOrigin(int which)
     view.ShowDrawnProgram();
     return view.m_window.TopLeft();
 }
+
+// The window the editor opens on a limit program.
+inline WindowView OpeningWindow(int which) { return WindowView(&LimitProgram(which), OpeningOrigin(which)); }
 
 } // namespace

@@ -132,12 +132,14 @@ CPoint MiddleOf(const CZorelDoc& doc)
 // The repaint of the window the editor opens on, with live values, after the
 // first paint measured the diagram: the largest program with its lines
 // crossing the window, and the largest image program as uploaded, with its
-// lines. Goal: a tenth of the tick (goal_ratio under 1).
+// lines, where the upload's window shows the blocks. Goal: a tenth of the
+// tick (goal_ratio under 1).
 void BM_SimulationWindowRepaintOfLargestProgram(benchmark::State& state)
 {
     EnsureGuiApplication();
-    CZorelDoc& doc = LimitProgram(static_cast<int>(state.range(0)));
-    WindowView view(&doc);
+    const int which = static_cast<int>(state.range(0));
+    CZorelDoc& doc = LimitProgram(which);
+    WindowView view = OpeningWindow(which);
     view.m_nEditMode = EDIT_MODE_SIMULATION;
     SetLiveValues(doc, view);
     QImage image(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
@@ -149,7 +151,7 @@ void BM_SimulationWindowRepaintOfLargestProgram(benchmark::State& state)
     for (auto _ : state)
         view.PaintWindow(&image, {});
     const double perPaint = SecondsPer(t0, state);
-    state.SetLabel(LimitProgramName(static_cast<int>(state.range(0))));
+    state.SetLabel(LimitProgramName(which));
     state.counters["x_50ms_tick"] = perPaint / 0.050;
     state.counters["goal_ratio"] = perPaint / (0.1 * 0.050);
     state.counters["first_paint_x_50ms_tick"] = firstPaint / 0.050;
@@ -158,16 +160,17 @@ void BM_SimulationWindowRepaintOfLargestProgram(benchmark::State& state)
 }
 BENCHMARK(BM_SimulationWindowRepaintOfLargestProgram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A tick at the window the editor opens each limit program on: a scan in
-// which one input changes (not timed), then what the tick does on the UI
-// thread: the blocks whose values changed measured, what they and the lines
-// changed repainted into the back buffer and blitted. Goal: a tenth of the
-// 50 ms tick (goal_ratio under 1).
+// A tick at the window the editor opens each limit program on (an upload's
+// opens where it shows the blocks): a scan in which one input changes (not
+// timed), then what the tick does on the UI thread: the blocks whose values
+// changed measured, what they and the lines changed repainted into the back
+// buffer and blitted. Goal: a tenth of the 50 ms tick (goal_ratio under 1).
 void BM_SimulationTickAtTheOpeningView(benchmark::State& state)
 {
     EnsureGuiApplication();
-    CZorelDoc& doc = LimitProgram(static_cast<int>(state.range(0)));
-    WindowView view(&doc);
+    const int which = static_cast<int>(state.range(0));
+    CZorelDoc& doc = LimitProgram(which);
+    WindowView view = OpeningWindow(which);
     view.m_nEditMode = EDIT_MODE_SIMULATION;
     SetLiveValues(doc, view);
     QImage buffer(kWindowWidth, kWindowHeight, QImage::Format_RGB32), window(buffer.size(), QImage::Format_RGB32);
@@ -193,7 +196,7 @@ void BM_SimulationTickAtTheOpeningView(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
     const double perTick = busy / static_cast<double>(state.iterations());
-    state.SetLabel(LimitProgramName(static_cast<int>(state.range(0))));
+    state.SetLabel(LimitProgramName(which));
     state.counters["goal_ratio"] = perTick / (0.1 * 0.050);
     state.counters["window_share_repainted"] = share / static_cast<double>(state.iterations());
 }

@@ -28,8 +28,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s could not be written\n", path.c_str());
             return 1;
         }
-        const CPoint origin = OpeningOrigin(which);
-        const CBlockObj* block = MostWiredBlockInView(doc, WindowView(&doc, origin).GetVisibleDiagramRect());
+        WindowView view = OpeningWindow(which);
+        const CPoint origin = view.m_window.TopLeft();
+        const CBlockObj* block = MostWiredBlockInView(doc, view.GetVisibleDiagramRect());
         const CPoint centre = block ? CRect(block->m_ptPos, block->m_size).CenterPoint() : CPoint(-1, -1);
         std::printf("%s %d %d %d (window at %d %d)\n", path.c_str(), block ? block->m_nNumber : 0, centre.x, centre.y,
                     origin.x, origin.y);
