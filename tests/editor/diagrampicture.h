@@ -247,6 +247,25 @@ public:
             return BlockAt(stub.block).kind == kPlain ? s : Carried(stub.block);
         return stub.ends.empty() ? kNoSource - 2 - s : SegmentAt(stub.ends[0]).source;
     }
+    // The way a line takes into an input as the tracing followed it: its
+    // segments from the pin back to the output stub it starts at (start),
+    // a receiver's where it comes out of one; empty, with start -1, for an
+    // open input.
+    std::vector<int> WayInto(int s, int* start) const
+    {
+        std::vector<int> way;
+        *start = -1;
+        const std::vector<int>& ends = StubAt(s).ends;
+        if (ends.empty())
+            return way;
+        int k = *std::min_element(ends.begin(), ends.end(), [this](int x, int y) {
+            return m_cost[static_cast<size_t>(x)] < m_cost[static_cast<size_t>(y)];
+        });
+        *start = m_start[static_cast<size_t>(k)];
+        for (; k >= 0 && way.size() < segments.size(); k = m_from[static_cast<size_t>(k)])
+            way.push_back(k);
+        return way;
+    }
 
 private:
     struct Touch {
@@ -510,12 +529,15 @@ private:
         for (size_t i = 0; i < blocks.size(); ++i)
             if (blocks[i].kind == kReceiver)
                 m_carried[i] = kNoSource + static_cast<int>(i);
-        std::vector<int> cost(segments.size());
+        std::vector<int>& cost = m_cost;
+        cost.resize(segments.size());
         std::vector<std::pair<int, int>> seedClashes; // a segment, and a second output it ends on
         for (size_t round = 0; round <= blocks.size(); ++round) {
             for (Segment& s : segments)
                 s.source = -1;
             std::fill(cost.begin(), cost.end(), INT_MAX);
+            m_from.assign(segments.size(), -1);
+            m_start.assign(segments.size(), -1);
             seedClashes.clear();
             std::vector<int> queue[3]; // what is reached at the cost in hand, and 1 and 2 on
             for (size_t st = 0; st < stubs.size(); ++st) {
@@ -529,6 +551,7 @@ private:
                     if (seg.source < 0) {
                         seg.source = source;
                         cost[static_cast<size_t>(k)] = 0;
+                        m_start[static_cast<size_t>(k)] = static_cast<int>(st);
                         queue[0].push_back(k);
                     }
                 }
@@ -546,6 +569,8 @@ private:
                         if (const int c = done + touch->cost; c < cost[static_cast<size_t>(next)]) {
                             cost[static_cast<size_t>(next)] = c;
                             segments[static_cast<size_t>(next)].source = SegmentAt(k).source;
+                            m_from[static_cast<size_t>(next)] = k;
+                            m_start[static_cast<size_t>(next)] = m_start[static_cast<size_t>(k)];
                             (touch->cost == 0 ? now : queue[touch->cost - 1]).push_back(next);
                         }
                 }
@@ -616,6 +641,10 @@ private:
     }
 
     std::vector<Touch> m_touches;
+    // Where the tracing reached each segment from: the segment before it
+    // (-1 at an output stub), the output stub its way starts at (-1 for
+    // none), and at what cost.
+    std::vector<int> m_from, m_start, m_cost;
     std::vector<int> m_carried;
     std::vector<std::string> m_pairing;
 };

@@ -9,6 +9,8 @@
 
 #include "blocks/ladder.h"
 
+#include <optional>
+
 namespace diagram_reads {
 
 enum Check : unsigned {
@@ -28,7 +30,8 @@ enum Check : unsigned {
     kAcrossPins = 4096,   // lines across the pins of other sources
     kMeet = 8192,         // lines of two sources meeting at a point, and lines the picture gives no one source
     kWiredAs = 16384,     // inputs whose line, as drawn, comes from another block than the program's source
-    kAll = 32767,
+    kCrossInto = 32768,   // a receiver's line across another line into the same block
+    kAll = 65535,
 };
 
 inline std::string LineName(const CConnectLineObj* l)
@@ -399,5 +402,59 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
             }
         }
     }
+
+    // A receiver's line that crosses another line into the same block, or
+    // another receiver's line into it: beside the block, where the reader
+    // looks to see which input the connector feeds, it reads as going to
+    // the other input. Two lines cross where a level segment of one and an
+    // upright one of the other meet at a point inside both lines as drawn
+    // (a point where either ends or turns is a meeting, kMeet's). Lines
+    // into one pin are one line from one output: only lines into other
+    // inputs count.
+    if (asked(kCrossInto))
+        for (const Picture::Block& b : blocks) {
+            struct Way {
+                int pin;
+                const Picture::Block* receiver; // the one it comes out of
+                std::set<int> segments;
+            };
+            std::vector<Way> ways;
+            for (int pin : b.inputs) {
+                int start = -1;
+                const std::vector<int> way = p.WayInto(pin, &start);
+                const Picture::Block* from = start >= 0 ? &p.BlockAt(p.StubAt(start).block) : nullptr;
+                ways.push_back({pin, from && from->kind == Picture::kReceiver ? from : nullptr,
+                                std::set<int>(way.begin(), way.end())});
+            }
+            const auto inside = [&](const Picture::Segment& s, int v) {
+                const Picture::Stroke& drawn = p.StrokeAt(s.stroke);
+                return v >= s.from && v <= s.to && v > drawn.from && v < drawn.to;
+            };
+            for (size_t i = 0; i < ways.size(); ++i)
+                for (size_t j = i + 1; j < ways.size(); ++j) {
+                    if (!ways[i].receiver && !ways[j].receiver)
+                        continue;
+                    const Way &one = ways[i], &other = ways[j];
+                    const auto crossing = [&]() -> std::optional<CPoint> {
+                        for (int x : one.segments)
+                            for (int y : other.segments) {
+                                const Picture::Segment &s = p.SegmentAt(x), &t = p.SegmentAt(y);
+                                if (s.level == t.level || other.segments.count(x) || one.segments.count(y))
+                                    continue;
+                                const Picture::Segment &level = s.level ? s : t, &upright = s.level ? t : s;
+                                if (inside(level, upright.at) && inside(upright, level.at))
+                                    return CPoint(upright.at, level.at);
+                            }
+                        return std::nullopt;
+                    }();
+                    const auto name = [&](const Way& w) {
+                        return (w.receiver ? "the line of receiver " + Name(w.receiver->model) + " into "
+                                           : std::string("the line into ")) +
+                               p.PinName(w.pin);
+                    };
+                    if (crossing)
+                        report(name(one) + " crosses " + name(other) + " at " + At(*crossing));
+                }
+        }
     return bad;
 }
