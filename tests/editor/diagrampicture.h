@@ -94,10 +94,12 @@ public:
 };
 
 // A level or upright run: at y = at from x = from to x = to, or at x = at
-// from y = from to y = to.
+// from y = from to y = to; a pen 2 wide (an analog line's) covers the row
+// or column before `at` too.
 struct Run {
     bool level;
     int at, from, to;
+    int width = 1;
     CPoint End(bool last) const
     {
         const int along = last ? to : from;
@@ -116,13 +118,21 @@ struct Run {
         return level ? at > r.top && at < r.bottom && from < r.right && to > r.left
                      : at > r.left && at < r.right && from < r.bottom && to > r.top;
     }
-    // Over a pixel of a text's box (which holds its left column and top
-    // row, not its right and bottom edges).
-    bool Strikes(const CRect& box) const
+    // The clear pixels between the run as its pen draws it and a text's
+    // box (which holds its left column and top row, not its right and
+    // bottom edges), across the run or past its end, whichever is more: -1
+    // where it strikes the box.
+    int ClearOf(const CRect& box) const
     {
-        return level ? at >= box.top && at < box.bottom && from < box.right && to >= box.left
-                     : at >= box.left && at < box.right && from < box.bottom && to >= box.top;
+        const int first = at - (width - 1);
+        const int across = level ? std::max(box.top - at - 1, first - box.bottom)
+                                 : std::max(box.left - at - 1, first - box.right);
+        const int past = level ? std::max(box.left - to - 1, from - box.right)
+                               : std::max(box.top - to - 1, from - box.bottom);
+        return std::max(std::max(across, past), -1);
     }
+    // Over a pixel of a text's box.
+    bool Strikes(const CRect& box) const { return ClearOf(box) < 0; }
 };
 
 class Picture {
@@ -337,18 +347,19 @@ private:
                 if (s.width > 1) // a pen of one pixel leaves no dot
                     dots.push_back({a, {}, -1});
             } else if (a.y == b.y) {
-                segments.push_back({{true, a.y, std::min(a.x, b.x), std::max(a.x, b.x)}});
+                segments.push_back({{true, a.y, std::min(a.x, b.x), std::max(a.x, b.x), s.width}});
             } else if (a.x == b.x) {
-                segments.push_back({{false, a.x, std::min(a.y, b.y), std::max(a.y, b.y)}});
+                segments.push_back({{false, a.x, std::min(a.y, b.y), std::max(a.y, b.y), s.width}});
             } else {
                 joined[kAtPoint].push_back("a slanted line at " + At(a) + "-" + At(b));
             }
         }
         // A segment drawn again (by lines of one source along one way)
-        // leaves the same pixels.
+        // leaves the same pixels, the wider pen's.
         const auto key = [](const Segment& x) { return std::make_tuple(x.level, x.at, x.from, x.to); };
-        std::sort(segments.begin(), segments.end(),
-                  [&](const Segment& x, const Segment& y) { return key(x) < key(y); });
+        std::sort(segments.begin(), segments.end(), [&](const Segment& x, const Segment& y) {
+            return key(x) < key(y) || (key(x) == key(y) && x.width > y.width);
+        });
         segments.erase(std::unique(segments.begin(), segments.end(),
                                    [&](const Segment& x, const Segment& y) { return key(x) == key(y); }),
                        segments.end());
@@ -366,13 +377,13 @@ private:
             int furthest = static_cast<int>(k);
             Segment& first = segments[k];
             first.stroke = static_cast<int>(strokes.size());
-            strokes.push_back({{first.level, first.at, first.from, first.to}});
+            strokes.push_back({{first.level, first.at, first.from, first.to, first.width}});
             for (++k; k < segments.size() && segments[k].level == first.level && segments[k].at == first.at; ++k) {
                 Segment& s = segments[k];
                 const Segment& f = SegmentAt(furthest);
                 if (s.from > f.to) {
                     s.stroke = static_cast<int>(strokes.size());
-                    strokes.push_back({{s.level, s.at, s.from, s.to}});
+                    strokes.push_back({{s.level, s.at, s.from, s.to, s.width}});
                     furthest = static_cast<int>(k);
                     continue;
                 }
@@ -381,6 +392,7 @@ private:
                     {furthest, static_cast<int>(k), s.End(false), along ? kAlong : kAtPoint, along ? 2 : 0});
                 s.stroke = f.stroke;
                 strokes.back().to = std::max(strokes.back().to, s.to);
+                strokes.back().width = std::max(strokes.back().width, s.width);
                 if (s.to > f.to)
                     furthest = static_cast<int>(k);
             }

@@ -13,6 +13,12 @@
 
 namespace diagram_reads {
 
+// The clear pixels a line keeps from a text's box. At 100 % a text's ink
+// fills its box's first and last columns and comes within a row of its top
+// and bottom (descenders and a label's '/' reach its last rows), and a 1-px
+// line 2 px beside a character still reads as touching it.
+constexpr int kTextMargin = 3;
+
 enum Check : unsigned {
     kStacked = 1,         // jump connectors on one spot
     kThrough = 2,         // lines through blocks
@@ -31,7 +37,8 @@ enum Check : unsigned {
     kMeet = 8192,         // lines of two sources meeting at a point, and lines the picture gives no one source
     kWiredAs = 16384,     // inputs whose line, as drawn, comes from another block than the program's source
     kCrossInto = 32768,   // a receiver's line across another line into the same block
-    kAll = 65535,
+    kNearText = 65536,    // lines along a text nearer than a clear margin
+    kAll = 131071,
 };
 
 inline std::string LineName(const CConnectLineObj* l)
@@ -203,6 +210,41 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
                     report(p.StrokeName(static_cast<int>(k)) + " runs through a text of " +
                            Name(blocks[t.first].model));
             });
+    }
+
+    // Lines within a clear margin of a text, of their own blocks too; but
+    // for a line that meets a pin of the text's block where the block kind
+    // draws the text within the margin of that pin's stub: every line at
+    // that pin comes along its row past the text, however the diagram is
+    // laid out.
+    if (asked(kNearText)) {
+        const auto besideOwnPin = [&](const Picture::Stroke& s, const Found& t) {
+            for (const std::vector<int>* pins : {&blocks[t.first].inputs, &blocks[t.first].outputs})
+                for (int st : *pins) {
+                    const Picture::Stub& pin = p.StubAt(st);
+                    const Run stub{true, pin.y, pin.left, pin.right};
+                    for (const bool last : {false, true}) {
+                        const CPoint end = s.End(last);
+                        if (end.y == pin.y && end.x >= pin.left && end.x <= pin.right &&
+                            stub.ClearOf(t.second->box) < kTextMargin)
+                            return true;
+                    }
+                }
+            return false;
+        };
+        for (size_t k = 0; k < strokes.size(); ++k) {
+            const Picture::Stroke& s = strokes[k];
+            const CRect box = s.Box();
+            texts.Visit(CRect(box.left - kTextMargin - 1, box.top - kTextMargin - 1, box.right + kTextMargin + 1,
+                              box.bottom + kTextMargin + 1),
+                        [&](const Found& t) {
+                            const int clear = s.ClearOf(t.second->box);
+                            if (clear >= 0 && clear < kTextMargin && !besideOwnPin(s, t))
+                                report(p.StrokeName(static_cast<int>(k)) + " runs " + std::to_string(clear) +
+                                       " clear of a text of " + Name(blocks[t.first].model) + " at " +
+                                       At(t.second->box.TopLeft()));
+                        });
+        }
     }
 
     // Labels (texts outside their block) touching another block: they read

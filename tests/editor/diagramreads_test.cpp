@@ -251,6 +251,29 @@ TEST_F(DiagramReadsTest, EachRuleFindsItsFaultAndPassesThePictureAStepClear)
              t.Line(t.Receiver(7001, 150, second), t.h, 1,
                     {{167, second + 5}, {260, second + 5}, {260, 216}, {296, 216}});
          }},
+        {"a line 2 clear beside a label", kNearText,
+         [](DiagramReadsTest& t, bool fault) {
+             CBlockObj* k = t.Put(300, 9002, 400, 80);
+             const int x = fault ? 330 : 331; // g's label ends at x 328
+             t.Line(t.a, k, 0, {{127, 118}, {150, 118}, {150, 60}, {x, 60}, {x, 88}, {396, 88}});
+         }},
+        {"an analog line 2 clear of a label by its pen's second column", kNearText,
+         [](DiagramReadsTest& t, bool fault) {
+             t.a->m_nPinKind[BLOCK_FIRST_OUTPUT] = PIN_ANALOG;
+             CBlockObj* k = t.Put(300, 9002, 400, 80);
+             const int x = fault ? 331 : 332;
+             t.Line(t.a, k, 0, {{127, 118}, {150, 118}, {150, 60}, {x, 60}, {x, 88}, {396, 88}});
+         }},
+        {"a line beside the text a block draws by its pin, off the pin", kNearText,
+         [](DiagramReadsTest& t, bool fault) {
+             // The block draws a text over the right of its body, down to
+             // 2 past its output's row; a line that leaves the pin passes
+             // it 2 clear, as any line there must.
+             CBlockObj* k = t.Put(829, 9002, 400, 250);
+             CBlockObj* sink = t.Put(300, 9003, 500, 260);
+             const int y = fault ? 266 : 268;
+             t.Line(k, sink, 0, {{427, y}, {460, y}, {460, 268}, {496, 268}});
+         }},
         {"lines of two sources turning at one point", kWiredAs,
          [](DiagramReadsTest& t, bool fault) {
              CBlockObj* k = t.Put(300, 9002, 400, 142);
