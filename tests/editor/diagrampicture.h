@@ -94,10 +94,12 @@ public:
 };
 
 // A level or upright run: at y = at from x = from to x = to, or at x = at
-// from y = from to y = to.
+// from y = from to y = to; a pen 2 wide (an analog line's) covers the row
+// or column before `at` too.
 struct Run {
     bool level;
     int at, from, to;
+    int width = 1;
     CPoint End(bool last) const
     {
         const int along = last ? to : from;
@@ -116,13 +118,21 @@ struct Run {
         return level ? at > r.top && at < r.bottom && from < r.right && to > r.left
                      : at > r.left && at < r.right && from < r.bottom && to > r.top;
     }
-    // Over a pixel of a text's box (which holds its left column and top
-    // row, not its right and bottom edges).
-    bool Strikes(const CRect& box) const
+    // The clear pixels between the run as its pen draws it and a text's
+    // box (which holds its left column and top row, not its right and
+    // bottom edges), across the run or past its end, whichever is more: -1
+    // where it strikes the box.
+    int ClearOf(const CRect& box) const
     {
-        return level ? at >= box.top && at < box.bottom && from < box.right && to >= box.left
-                     : at >= box.left && at < box.right && from < box.bottom && to >= box.top;
+        const int first = at - (width - 1);
+        const int across = level ? std::max(box.top - at - 1, first - box.bottom)
+                                 : std::max(box.left - at - 1, first - box.right);
+        const int past = level ? std::max(box.left - to - 1, from - box.right)
+                               : std::max(box.top - to - 1, from - box.bottom);
+        return std::max(std::max(across, past), -1);
     }
+    // Over a pixel of a text's box.
+    bool Strikes(const CRect& box) const { return ClearOf(box) < 0; }
 };
 
 class Picture {
@@ -247,6 +257,25 @@ public:
             return BlockAt(stub.block).kind == kPlain ? s : Carried(stub.block);
         return stub.ends.empty() ? kNoSource - 2 - s : SegmentAt(stub.ends[0]).source;
     }
+    // The way a line takes into an input as the tracing followed it: its
+    // segments from the pin back to the output stub it starts at (start),
+    // a receiver's where it comes out of one; empty, with start -1, for an
+    // open input.
+    std::vector<int> WayInto(int s, int* start) const
+    {
+        std::vector<int> way;
+        *start = -1;
+        const std::vector<int>& ends = StubAt(s).ends;
+        if (ends.empty())
+            return way;
+        int k = *std::min_element(ends.begin(), ends.end(), [this](int x, int y) {
+            return m_cost[static_cast<size_t>(x)] < m_cost[static_cast<size_t>(y)];
+        });
+        *start = m_start[static_cast<size_t>(k)];
+        for (; k >= 0 && way.size() < segments.size(); k = m_from[static_cast<size_t>(k)])
+            way.push_back(k);
+        return way;
+    }
 
 private:
     struct Touch {
@@ -318,18 +347,19 @@ private:
                 if (s.width > 1) // a pen of one pixel leaves no dot
                     dots.push_back({a, {}, -1});
             } else if (a.y == b.y) {
-                segments.push_back({{true, a.y, std::min(a.x, b.x), std::max(a.x, b.x)}});
+                segments.push_back({{true, a.y, std::min(a.x, b.x), std::max(a.x, b.x), s.width}});
             } else if (a.x == b.x) {
-                segments.push_back({{false, a.x, std::min(a.y, b.y), std::max(a.y, b.y)}});
+                segments.push_back({{false, a.x, std::min(a.y, b.y), std::max(a.y, b.y), s.width}});
             } else {
                 joined[kAtPoint].push_back("a slanted line at " + At(a) + "-" + At(b));
             }
         }
         // A segment drawn again (by lines of one source along one way)
-        // leaves the same pixels.
+        // leaves the same pixels, the wider pen's.
         const auto key = [](const Segment& x) { return std::make_tuple(x.level, x.at, x.from, x.to); };
-        std::sort(segments.begin(), segments.end(),
-                  [&](const Segment& x, const Segment& y) { return key(x) < key(y); });
+        std::sort(segments.begin(), segments.end(), [&](const Segment& x, const Segment& y) {
+            return key(x) < key(y) || (key(x) == key(y) && x.width > y.width);
+        });
         segments.erase(std::unique(segments.begin(), segments.end(),
                                    [&](const Segment& x, const Segment& y) { return key(x) == key(y); }),
                        segments.end());
@@ -347,13 +377,13 @@ private:
             int furthest = static_cast<int>(k);
             Segment& first = segments[k];
             first.stroke = static_cast<int>(strokes.size());
-            strokes.push_back({{first.level, first.at, first.from, first.to}});
+            strokes.push_back({{first.level, first.at, first.from, first.to, first.width}});
             for (++k; k < segments.size() && segments[k].level == first.level && segments[k].at == first.at; ++k) {
                 Segment& s = segments[k];
                 const Segment& f = SegmentAt(furthest);
                 if (s.from > f.to) {
                     s.stroke = static_cast<int>(strokes.size());
-                    strokes.push_back({{s.level, s.at, s.from, s.to}});
+                    strokes.push_back({{s.level, s.at, s.from, s.to, s.width}});
                     furthest = static_cast<int>(k);
                     continue;
                 }
@@ -362,6 +392,7 @@ private:
                     {furthest, static_cast<int>(k), s.End(false), along ? kAlong : kAtPoint, along ? 2 : 0});
                 s.stroke = f.stroke;
                 strokes.back().to = std::max(strokes.back().to, s.to);
+                strokes.back().width = std::max(strokes.back().width, s.width);
                 if (s.to > f.to)
                     furthest = static_cast<int>(k);
             }
@@ -510,12 +541,15 @@ private:
         for (size_t i = 0; i < blocks.size(); ++i)
             if (blocks[i].kind == kReceiver)
                 m_carried[i] = kNoSource + static_cast<int>(i);
-        std::vector<int> cost(segments.size());
+        std::vector<int>& cost = m_cost;
+        cost.resize(segments.size());
         std::vector<std::pair<int, int>> seedClashes; // a segment, and a second output it ends on
         for (size_t round = 0; round <= blocks.size(); ++round) {
             for (Segment& s : segments)
                 s.source = -1;
             std::fill(cost.begin(), cost.end(), INT_MAX);
+            m_from.assign(segments.size(), -1);
+            m_start.assign(segments.size(), -1);
             seedClashes.clear();
             std::vector<int> queue[3]; // what is reached at the cost in hand, and 1 and 2 on
             for (size_t st = 0; st < stubs.size(); ++st) {
@@ -529,6 +563,7 @@ private:
                     if (seg.source < 0) {
                         seg.source = source;
                         cost[static_cast<size_t>(k)] = 0;
+                        m_start[static_cast<size_t>(k)] = static_cast<int>(st);
                         queue[0].push_back(k);
                     }
                 }
@@ -546,6 +581,8 @@ private:
                         if (const int c = done + touch->cost; c < cost[static_cast<size_t>(next)]) {
                             cost[static_cast<size_t>(next)] = c;
                             segments[static_cast<size_t>(next)].source = SegmentAt(k).source;
+                            m_from[static_cast<size_t>(next)] = k;
+                            m_start[static_cast<size_t>(next)] = m_start[static_cast<size_t>(k)];
                             (touch->cost == 0 ? now : queue[touch->cost - 1]).push_back(next);
                         }
                 }
@@ -616,6 +653,10 @@ private:
     }
 
     std::vector<Touch> m_touches;
+    // Where the tracing reached each segment from: the segment before it
+    // (-1 at an output stub), the output stub its way starts at (-1 for
+    // none), and at what cost.
+    std::vector<int> m_from, m_start, m_cost;
     std::vector<int> m_carried;
     std::vector<std::string> m_pairing;
 };

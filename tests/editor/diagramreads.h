@@ -9,7 +9,15 @@
 
 #include "blocks/ladder.h"
 
+#include <optional>
+
 namespace diagram_reads {
+
+// The clear pixels a line keeps from a text's box. At 100 % a text's ink
+// fills its box's first and last columns and comes within a row of its top
+// and bottom (descenders and a label's '/' reach its last rows), and a 1-px
+// line 2 px beside a character still reads as touching it.
+constexpr int kTextMargin = 3;
 
 enum Check : unsigned {
     kStacked = 1,         // jump connectors on one spot
@@ -28,7 +36,9 @@ enum Check : unsigned {
     kAcrossPins = 4096,   // lines across the pins of other sources
     kMeet = 8192,         // lines of two sources meeting at a point, and lines the picture gives no one source
     kWiredAs = 16384,     // inputs whose line, as drawn, comes from another block than the program's source
-    kAll = 32767,
+    kCrossInto = 32768,   // a receiver's line across another line into the same block
+    kNearText = 65536,    // lines along a text nearer than a clear margin
+    kAll = 131071,
 };
 
 inline std::string LineName(const CConnectLineObj* l)
@@ -200,6 +210,41 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
                     report(p.StrokeName(static_cast<int>(k)) + " runs through a text of " +
                            Name(blocks[t.first].model));
             });
+    }
+
+    // Lines within a clear margin of a text, of their own blocks too; but
+    // for a line that meets a pin of the text's block where the block kind
+    // draws the text within the margin of that pin's stub: every line at
+    // that pin comes along its row past the text, however the diagram is
+    // laid out.
+    if (asked(kNearText)) {
+        const auto besideOwnPin = [&](const Picture::Stroke& s, const Found& t) {
+            for (const std::vector<int>* pins : {&blocks[t.first].inputs, &blocks[t.first].outputs})
+                for (int st : *pins) {
+                    const Picture::Stub& pin = p.StubAt(st);
+                    const Run stub{true, pin.y, pin.left, pin.right};
+                    for (const bool last : {false, true}) {
+                        const CPoint end = s.End(last);
+                        if (end.y == pin.y && end.x >= pin.left && end.x <= pin.right &&
+                            stub.ClearOf(t.second->box) < kTextMargin)
+                            return true;
+                    }
+                }
+            return false;
+        };
+        for (size_t k = 0; k < strokes.size(); ++k) {
+            const Picture::Stroke& s = strokes[k];
+            const CRect box = s.Box();
+            texts.Visit(CRect(box.left - kTextMargin - 1, box.top - kTextMargin - 1, box.right + kTextMargin + 1,
+                              box.bottom + kTextMargin + 1),
+                        [&](const Found& t) {
+                            const int clear = s.ClearOf(t.second->box);
+                            if (clear >= 0 && clear < kTextMargin && !besideOwnPin(s, t))
+                                report(p.StrokeName(static_cast<int>(k)) + " runs " + std::to_string(clear) +
+                                       " clear of a text of " + Name(blocks[t.first].model) + " at " +
+                                       At(t.second->box.TopLeft()));
+                        });
+        }
     }
 
     // Labels (texts outside their block) touching another block: they read
@@ -399,5 +444,59 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
             }
         }
     }
+
+    // A receiver's line that crosses another line into the same block, or
+    // another receiver's line into it: beside the block, where the reader
+    // looks to see which input the connector feeds, it reads as going to
+    // the other input. Two lines cross where a level segment of one and an
+    // upright one of the other meet at a point inside both lines as drawn
+    // (a point where either ends or turns is a meeting, kMeet's). Lines
+    // into one pin are one line from one output: only lines into other
+    // inputs count.
+    if (asked(kCrossInto))
+        for (const Picture::Block& b : blocks) {
+            struct Way {
+                int pin;
+                const Picture::Block* receiver; // the one it comes out of
+                std::set<int> segments;
+            };
+            std::vector<Way> ways;
+            for (int pin : b.inputs) {
+                int start = -1;
+                const std::vector<int> way = p.WayInto(pin, &start);
+                const Picture::Block* from = start >= 0 ? &p.BlockAt(p.StubAt(start).block) : nullptr;
+                ways.push_back({pin, from && from->kind == Picture::kReceiver ? from : nullptr,
+                                std::set<int>(way.begin(), way.end())});
+            }
+            const auto inside = [&](const Picture::Segment& s, int v) {
+                const Picture::Stroke& drawn = p.StrokeAt(s.stroke);
+                return v >= s.from && v <= s.to && v > drawn.from && v < drawn.to;
+            };
+            for (size_t i = 0; i < ways.size(); ++i)
+                for (size_t j = i + 1; j < ways.size(); ++j) {
+                    if (!ways[i].receiver && !ways[j].receiver)
+                        continue;
+                    const Way &one = ways[i], &other = ways[j];
+                    const auto crossing = [&]() -> std::optional<CPoint> {
+                        for (int x : one.segments)
+                            for (int y : other.segments) {
+                                const Picture::Segment &s = p.SegmentAt(x), &t = p.SegmentAt(y);
+                                if (s.level == t.level || other.segments.count(x) || one.segments.count(y))
+                                    continue;
+                                const Picture::Segment &level = s.level ? s : t, &upright = s.level ? t : s;
+                                if (inside(level, upright.at) && inside(upright, level.at))
+                                    return CPoint(upright.at, level.at);
+                            }
+                        return std::nullopt;
+                    }();
+                    const auto name = [&](const Way& w) {
+                        return (w.receiver ? "the line of receiver " + Name(w.receiver->model) + " into "
+                                           : std::string("the line into ")) +
+                               p.PinName(w.pin);
+                    };
+                    if (crossing)
+                        report(name(one) + " crosses " + name(other) + " at " + At(*crossing));
+                }
+        }
     return bad;
 }

@@ -229,6 +229,51 @@ TEST_F(DiagramReadsTest, EachRuleFindsItsFaultAndPassesThePictureAStepClear)
              const int x = fault ? 250 : 258;
              t.Line(t.Receiver(7001, 125, 219), t.h, 1, {{142, 224}, {x, 224}, {x, 216}, {296, 216}});
          }},
+        {"a receiver's line across the line into another input of its block", kCrossInto,
+         [](DiagramReadsTest& t, bool fault) {
+             // a's line comes along h's first input's row from x 140; g's
+             // signal comes to the second out of a receiver 21 above its
+             // row, which turns down across a's, or 19 below, turning up.
+             t.Line(t.a, t.h, 0, {{127, 118}, {140, 118}, {140, 208}, {296, 208}});
+             t.Line(t.g, t.Sender(5000, 400, 40), 0, {{327, 120}, {350, 120}, {350, 45}, {396, 45}});
+             const int y = fault ? 195 : 235;
+             t.Line(t.Receiver(7000, 150, y - 5), t.h, 1, {{167, y}, {250, y}, {250, 216}, {296, 216}});
+         }},
+        {"two receivers' lines into one block crossing", kCrossInto,
+         [](DiagramReadsTest& t, bool fault) {
+             // g's and a's signals sent on to h's first two inputs, the
+             // first's receiver below the second's, or above it.
+             t.Line(t.g, t.Sender(5000, 400, 40), 0, {{327, 120}, {350, 120}, {350, 45}, {396, 45}});
+             t.Line(t.a, t.Sender(5001, 400, 70), 0, {{127, 118}, {150, 118}, {150, 75}, {396, 75}});
+             const int first = fault ? 219 : 190, second = fault ? 190 : 219;
+             t.Line(t.Receiver(7000, 150, first), t.h, 0,
+                    {{167, first + 5}, {250, first + 5}, {250, 208}, {296, 208}});
+             t.Line(t.Receiver(7001, 150, second), t.h, 1,
+                    {{167, second + 5}, {260, second + 5}, {260, 216}, {296, 216}});
+         }},
+        {"a line 2 clear beside a label", kNearText,
+         [](DiagramReadsTest& t, bool fault) {
+             CBlockObj* k = t.Put(300, 9002, 400, 80);
+             const int x = fault ? 330 : 331; // g's label ends at x 328
+             t.Line(t.a, k, 0, {{127, 118}, {150, 118}, {150, 60}, {x, 60}, {x, 88}, {396, 88}});
+         }},
+        {"an analog line 2 clear of a label by its pen's second column", kNearText,
+         [](DiagramReadsTest& t, bool fault) {
+             t.a->m_nPinKind[BLOCK_FIRST_OUTPUT] = PIN_ANALOG;
+             CBlockObj* k = t.Put(300, 9002, 400, 80);
+             const int x = fault ? 331 : 332;
+             t.Line(t.a, k, 0, {{127, 118}, {150, 118}, {150, 60}, {x, 60}, {x, 88}, {396, 88}});
+         }},
+        {"a line beside the text a block draws by its pin, off the pin", kNearText,
+         [](DiagramReadsTest& t, bool fault) {
+             // The block draws a text over the right of its body, down to
+             // 2 past its output's row; a line that leaves the pin passes
+             // it 2 clear, as any line there must.
+             CBlockObj* k = t.Put(829, 9002, 400, 250);
+             CBlockObj* sink = t.Put(300, 9003, 500, 260);
+             const int y = fault ? 266 : 268;
+             t.Line(k, sink, 0, {{427, y}, {460, y}, {460, 268}, {496, 268}});
+         }},
         {"lines of two sources turning at one point", kWiredAs,
          [](DiagramReadsTest& t, bool fault) {
              CBlockObj* k = t.Put(300, 9002, 400, 142);
