@@ -437,11 +437,12 @@ private:
 // passes.
 template <class T> class CrossingX {
 public:
-    // rows(item) gives the rows it spans where it stands across x, or none.
-    template <class R> CrossingX(const PackedGrid<T>& grid, int x, R&& rows)
+    // rows(item) gives the rows it spans where it stands across x, or none;
+    // the items are looked for as far as reach either side of x.
+    template <class R> CrossingX(const PackedGrid<T>& grid, int x, R&& rows, int reach = 0)
     {
         constexpr int kFar = 1 << 30;
-        grid.Visit(CRect(x, -kFar, x, kFar), [&](const T& item) {
+        grid.Visit(CRect(x - reach, -kFar, x + reach, kFar), [&](const T& item) {
             if (const std::optional<std::pair<int, int>> r = rows(item))
                 m_items.push_back({r->first, r->second, item});
         });

@@ -62,10 +62,18 @@ constexpr int kRoom = 60;    // an upload's gap widens by this where no place is
 constexpr int kRowRoom = 55; // an upload's rows move down by a row where texts meet or a label touches a block
 constexpr int kRounds = 8;   // passes over the picture, each over what is left
 constexpr int kWidenings = 6; // per connector, before its dots may merge into a bar
+constexpr int kMostFans = 8;    // times a block's inputs are all drawn again together in a pass
+constexpr int kFanAfter = 4;    // widenings at a receiver before its block's inputs are all drawn again together
+constexpr int kSenderTakingRows = 60; // how far above and below its source's row a sender takes a place back
 constexpr int kMostTakings = 4; // places a connection's receiver takes back from the picture in a pass
 constexpr int kAllWidenings = 120; // in all: each moves half the diagram
 constexpr int kMostPairs = 1900;  // jump-connector pairs a program may hold
 constexpr int kLabelHeight = 10, kLabelWidth = 5; // the connectors' label font
+// Clear pixels a line keeps from a text's box, beside it and above or below
+// it: nearer, it reads as touching the text. The characters' ink fills the
+// box's first and last columns but keeps a row or more inside its top and
+// bottom.
+constexpr int kTextMarginX = 3, kTextMarginY = 1;
 constexpr int kLongRun = 256; // a vertical run longer reads its column's crossings
 
 CRect Grow(CRect r, int by) { return CRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
@@ -134,6 +142,54 @@ bool Strikes(const Segment& s, const CRect& text)
 bool OverPin(const CRect& text, CPoint pin)
 {
     return pin.x >= text.left && pin.x < text.right && pin.y >= text.top && pin.y < text.bottom;
+}
+
+// The width of the pen a line between the pins is drawn with, its pins'
+// kind: an analog line's covers the row (or column) before its own too.
+int PenWidth(const CBlockObj* a, int pinA, const CBlockObj* b, int pinB)
+{
+    const auto kind = [](const CBlockObj* block, int pin) {
+        return block && pin >= 0 && pin < BLOCK_PIN_COUNT ? std::clamp(block->m_nPinKind[pin], 1, 3) : 1;
+    };
+    return std::max(kind(a, pinA), kind(b, pinB));
+}
+int PenWidth(const CConnectLineObj* l) { return PenWidth(l->m_pBlock1, l->m_nPin1, l->m_pBlock2, l->m_nPin2); }
+
+// Does the segment, drawn with a pen `width` wide, come within the margins
+// of a text's box: touching the text, or striking it?
+bool NearText(const Segment& s, const CRect& text, int width)
+{
+    const int wide = width - 1;
+    return Strikes(s, CRect(text.left - kTextMarginX, text.top - kTextMarginY,
+                            text.right + kTextMarginX + (s.Horizontal() ? 0 : wide),
+                            text.bottom + kTextMarginY + (s.Horizontal() ? wide : 0)));
+}
+
+// How far around a segment the texts it may come near stand.
+constexpr int kTextReach = kTextMarginX + 2;
+
+// Does a segment that ends at the pin of a block at `pin` come near the
+// block's own text where no line at the pin can keep clear of it: a text
+// over the pin's point, or within the margin of its stub?
+bool BesideOwnPin(const Segment& s, CPoint pin, const CRect& text, int side)
+{
+    if (OverPin(text, pin))
+        return true;
+    if (s.a != pin && s.b != pin)
+        return false;
+    const CPoint tip(pin.x + side * kPinStub, pin.y);
+    const Segment stub{CPoint(std::min(pin.x, tip.x), pin.y), CPoint(std::max(pin.x, tip.x), pin.y), nullptr, nullptr};
+    return NearText(stub, text, 1);
+}
+
+// Do two segments cross: one level, one upright, at a point inside both?
+bool Crosses(const Segment& s, const Segment& t)
+{
+    if (s.Horizontal() == t.Horizontal() || s.a == s.b || t.a == t.b)
+        return false;
+    const Segment& level = s.Horizontal() ? s : t;
+    const Segment& upright = s.Horizontal() ? t : s;
+    return level.a.x < upright.a.x && upright.a.x < level.b.x && upright.a.y < level.a.y && level.a.y < upright.b.y;
 }
 
 // The gap between two rectangles: 0 where they touch, negative where they meet.
@@ -210,11 +266,12 @@ struct CDiagramViewBase::SettleState {
     CSize room;
     bool labels = false; // lines kept off labels, labels off blocks
     // A widening at cut moves the trunks beyond it with their lines.
-    void Widened(int cut)
+    void Widened(int cut) { Widened(cut, room.cx); }
+    void Widened(int cut, int by)
     {
         for (auto& [pin, x] : trunks)
             if (x >= cut)
-                x += room.cx;
+                x += by;
     }
     int widenings = 0;
     bool failed = false; // a connector found no free place
@@ -259,6 +316,15 @@ struct CDiagramViewBase::SettleState {
     // picture, to be drawn again at the round's end; those that cannot be
     // drawn again are left.
     void RedrawLater(CDiagramViewBase& view, const std::vector<Connection>& connections);
+    // Where the connection being drawn stands in redo, and the blocks whose
+    // inputs were all drawn again together, in a gap widened for them.
+    size_t drawing = 0;
+    std::map<const CBlockObj*, int> fanned; // how often
+    std::map<const CBlockObj*, int> fanRoom; // the room their receivers take side by side
+    // Their inputs still to be drawn: the ways into them run that far out.
+    std::set<Connection> fanPending;
+    // After the one being drawn, before the rest: their order kept.
+    void RedrawNext(CDiagramViewBase& view, const std::vector<Connection>& connections, size_t& at);
 };
 
 class CDiagramViewBase::SettlePicture {
@@ -534,6 +600,61 @@ public:
     }
     // Where the search for a connector at the pin starts.
     size_t& FirstTry(const CBlockObj* end, int pin) { return m_firstTry[{end, pin}]; }
+    // Does a block other than `except` (a jump connector neither), or its
+    // text, stand in the area: nothing drawn again moves it.
+    bool AnyStanding(const CRect& area, const CBlockObj* except) const
+    {
+        return m_blocks.Any(area, [&](const CBlockObj* b) {
+                   return b != except && !IsJumpConnector(b) && !IsGone(b) && Meets(area, Stubs(b));
+               }) ||
+               m_texts.Any(Grow(area, kTextReach), [&](const std::pair<const CBlockObj*, Text>& t) {
+                   return t.first != except && !IsJumpConnector(t.first) && !IsGone(t.first) &&
+                          Meets(Grow(area, kTextMarginX), t.second.box);
+               });
+    }
+    // The lines and jump connectors (their bodies and labels) that meet
+    // the area, to the blame; anything else there is not told.
+    void Occupants(const CRect& area, Blame& blame) const
+    {
+        m_segments.Any(area, [&](const Segment& s) {
+            if (s.line && !IsGone(s.line) && Meets(area, Grow(CRect(s.a, s.b), 1)))
+                blame.Add(s.line);
+            return false;
+        });
+        m_blocks.Any(area, [&](const CBlockObj* b) {
+            if (IsJumpConnector(b) && !IsGone(b) && Meets(area, BlockArea(b)))
+                blame.Add(b);
+            return false;
+        });
+        m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
+            if (IsJumpConnector(t.first) && !IsGone(t.first) && Meets(area, t.second.box))
+                blame.Add(t.first);
+            return false;
+        });
+    }
+    // The width of the pen the line about to be drawn is drawn with.
+    void SetNewPen(int width) { m_nNewPen = width; }
+    // The sources of the lines into a block (but `except`): a line of one
+    // of them reads as one with the line into the block wherever the two
+    // meet, on its way into the block.
+    std::vector<const CBlockObj*> SourcesInto(CBlockObj* b, const CConnectLineObj* except) const
+    {
+        std::vector<const CBlockObj*> out;
+        for (int pin = 0; pin < b->m_nInputs && pin < BLOCK_MAX_INPUTS; ++pin) {
+            CLineList at;
+            m_view.GetLinesAtPin(at, b, pin);
+            for (const CConnectLineObj* l : at)
+                if (l != except && !IsGone(l))
+                    out.push_back(SourceOf(l));
+        }
+        return out;
+    }
+    static bool FromOneOf(const std::vector<const CBlockObj*>& sources, const Segment& t)
+    {
+        return std::find(sources.begin(), sources.end(), t.source) != sources.end();
+    }
+    // Those into the block the line about to be drawn runs into.
+    void SetNewLineSources(std::vector<const CBlockObj*> sources) { m_newLineSources = std::move(sources); }
     // Places freed: a connector at any pin may start from its first again.
     void ForgetFirstTries() { m_firstTry.clear(); }
     void Gone(const void* item) { m_nSourceChanges += m_gone.Add(item, true); }
@@ -621,7 +742,7 @@ public:
         // by their pins' stubs, and the texts.
         std::unordered_map<int, CrossingX<CBlockObj*>> blockColumns;
         std::unordered_map<int, CrossingX<std::pair<const CBlockObj*, Text>>> textColumns;
-        const auto across = [](auto& columns, const auto& grid, int x, auto area) -> const auto& {
+        const auto across = [](auto& columns, const auto& grid, int x, auto area, int reach = 0) -> const auto& {
             auto it = columns.find(x);
             if (it == columns.end())
                 it = columns
@@ -631,7 +752,8 @@ public:
                                           if (r.left <= x && x <= r.right)
                                               return std::make_pair(static_cast<int>(r.top), static_cast<int>(r.bottom));
                                           return std::nullopt;
-                                      })
+                                      },
+                                      reach)
                          .first;
             return it->second;
         };
@@ -731,6 +853,12 @@ public:
                     *lineClean = false;
             };
             SegmentsOf(l->m_route.Vector(), l, source, &segments);
+            const int width = PenWidth(l);
+            const auto [consumer, consumerPin] = InputEnd(l);
+            const CBlockObj* into =
+                IsFemaleConnector(OutputEnd(l).first) && consumer && !IsJumpConnector(consumer) ? consumer : nullptr;
+            const std::vector<const CBlockObj*> intoSources =
+                into ? SourcesInto(consumer, l) : std::vector<const CBlockObj*>{};
             for (const Segment& s : segments) {
                 if (unchanged(CRect(s.a, s.b)))
                     continue;
@@ -764,14 +892,16 @@ public:
                     unread();
                 else if (PointsAtPin(s, l->m_route[0], l->m_route[l->m_route.GetSize() - 1]))
                     redo(mine);
-                // Through a text, its own block's label too, but one its
-                // block draws over the line's own pin.
+                // Through a text or nearer it than the margin, its own
+                // block's label too, but one its block draws where no line
+                // at the line's own pin keeps clear of it.
                 const auto strikesText = [&](const std::pair<const CBlockObj*, Text>& t) {
                     const auto over = [&](CBlockObj* b, int pin) {
-                        return t.first == b && OverPin(t.second.box, m_view.PinPoint(b, pin, 0));
+                        return t.first == b && BesideOwnPin(s, m_view.PinPoint(b, pin, 0), t.second.box,
+                                                            pin < BLOCK_FIRST_OUTPUT ? 1 : -1);
                     };
-                    // The pins are looked up only for a text the segment runs through.
-                    if (Strikes(s, t.second.box) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
+                    // The pins are looked up only for a text the segment comes near.
+                    if (NearText(s, t.second.box, width) && !IsGone(t.first) && !over(l->m_pBlock1, l->m_nPin1) &&
                         !over(l->m_pBlock2, l->m_nPin2)) {
                         // The connector moves with its label: the line
                         // may have no other way to its pin.
@@ -783,11 +913,13 @@ public:
                     return false;
                 };
                 if (m_bLabels && down) {
-                    across(textColumns, m_texts.first, s.a.x, [](const auto& t) { return t.second.box; })
+                    across(
+                        textColumns, m_texts.first, s.a.x, [](const auto& t) { return Grow(t.second.box, kTextReach); },
+                        kTextReach)
                         .Visit(s.a.y, s.b.y, strikesText);
-                    m_texts.added.Any(run, strikesText);
+                    m_texts.added.Any(Grow(run, kTextReach), strikesText);
                 } else if (m_bLabels) {
-                    m_texts.Any(run, strikesText);
+                    m_texts.Any(Grow(run, kTextReach), strikesText);
                 }
                 if (mineOnly())
                     unread();
@@ -795,6 +927,18 @@ public:
                     m_segments.AnyJoinedOther(s, source, [&](const Segment& t) {
                         if (t.source != source && t.line != l && !IsGone(t.line) && ReadJoined(s, t))
                             either(t.line, l);
+                        return false;
+                    });
+                // A receiver's line across another line into its block, or
+                // across a stroke of that line's source along it.
+                if (into)
+                    m_segments.Any(run, [&](const Segment& t) {
+                        if (!t.line || t.line == l || IsGone(t.line) || !Crosses(s, t))
+                            return false;
+                        if (InputEnd(t.line).first == into)
+                            either(t.line, l);
+                        else if (FromOneOf(intoSources, t))
+                            redo(mine);
                         return false;
                     });
             }
@@ -1111,15 +1255,16 @@ public:
             }) ||
             (failed && !blame))
             return false;
-        // Its label struck by a line, its own too, or touching another block.
+        // Its label struck by a line, or nearer one than the margin, its
+        // own too, or touching another block.
         const std::vector<Segment> own = SegmentsOf(route, nullptr, source);
         if (m_bLabels) {
-            if (m_segments.Any(label, [&](const Segment& s) {
-                    return Strikes(s, label) && !IsGone(s.line) && stop(s.line);
+            if (m_segments.Any(Grow(label, kTextReach), [&](const Segment& s) {
+                    return !IsGone(s.line) && NearText(s, label, s.line ? PenWidth(s.line) : 1) && stop(s.line);
                 }) ||
                 (failed && !blame))
                 return false;
-            if (std::any_of(own.begin(), own.end(), [&](const Segment& s) { return Strikes(s, label); }))
+            if (std::any_of(own.begin(), own.end(), [&](const Segment& s) { return NearText(s, label, m_nNewPen); }))
                 return blame && blame->Stands(), false;
             if (m_blocks.Any(Grow(label, 1), [&](const CBlockObj* b) {
                     return b != self && b != end && !IsGone(b) && Gap(label, Drawn(BlockArea(b))) <= 0 && standing(b);
@@ -1200,9 +1345,21 @@ public:
             return false;
         if (PointsAtPin(s, pin, pin))
             return blame && blame->Stands(), false;
-        if (m_bLabels && m_texts.Any(area, [&](const std::pair<const CBlockObj*, Text>& t) {
-                return t.first != self && Strikes(s, t.second.box) && !(t.first == end && OverPin(t.second.box, pin)) &&
-                       !IsGone(t.first) && standing(t.first);
+        // Nearer a text than the margin, but its own block's where no line
+        // at the pin keeps clear of it.
+        const int side = IsFemaleConnector(self) ? 1 : -1; // the pin's stub runs into its block
+        if (m_bLabels && m_texts.Any(Grow(area, kTextReach), [&](const std::pair<const CBlockObj*, Text>& t) {
+                return t.first != self && NearText(s, t.second.box, m_nNewPen) &&
+                       !(t.first == end && BesideOwnPin(s, pin, t.second.box, side)) && !IsGone(t.first) &&
+                       standing(t.first);
+            }))
+            return false;
+        // A receiver's line across another line into its block, or across
+        // a stroke of that line's source along it, reads as going to that
+        // line's input.
+        if (side > 0 && m_segments.Any(area, [&](const Segment& t) {
+                return t.line && !IsGone(t.line) && Crosses(s, t) &&
+                       (InputEnd(t.line).first == end || FromOneOf(m_newLineSources, t)) && stop(t.line);
             }))
             return false;
         // A pixel to spare, but at the pin, whose neighbours' lines run
@@ -1274,7 +1431,19 @@ private:
     std::pair<size_t, size_t> m_nSourcesRead{SIZE_MAX, 0};
     PointerMap<CConnectLineObj*> m_lineAt;
     std::map<std::pair<const CBlockObj*, int>, size_t> m_firstTry;
+    int m_nNewPen = 1;
+    std::vector<const CBlockObj*> m_newLineSources;
 };
+
+void CDiagramViewBase::SettleState::RedrawNext(CDiagramViewBase& view, const std::vector<Connection>& connections,
+                                               size_t& at)
+{
+    const size_t was = redo.size();
+    RedrawLater(view, connections);
+    std::rotate(redo.begin() + static_cast<std::ptrdiff_t>(at), redo.begin() + static_cast<std::ptrdiff_t>(was),
+                redo.end());
+    at += redo.size() - was;
+}
 
 void CDiagramViewBase::SettleState::RedrawLater(CDiagramViewBase& view, const std::vector<Connection>& connections)
 {
@@ -1862,7 +2031,9 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
             if (state.failed)
                 break; // the picture as it came is put back
             const auto r = state.redo[i];
+            state.drawing = i;
             state.pending.erase(r.c);
+            state.fanPending.erase(r.c);
             state.ways.Forget(r.c, PinPoint(r.c.consumer, r.c.pin, 0));
             ++state.draws[r.c];
             if (DrawSettledPair(state, r.c.consumer, r.c.pin, r.source, r.sourcePin)) {
@@ -1986,7 +2157,48 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             };
             // A connector and its line keep off the ways into the inputs
             // whose lines are yet to be drawn again.
-            const auto offTheWays = [&](const CRect& body, const std::vector<CPoint>& route) {
+            // Nor does a receiver's line cross the row of another input of
+            // its block still to be drawn, nor the connector stand on it:
+            // that input's line would cross the one or run into the other.
+            std::vector<int> rowsToCome;
+            if (e.side < 0)
+                for (auto c = state.pending.lower_bound(Connection{consumer, -1});
+                     c != state.pending.end() && c->consumer == consumer; ++c)
+                    if (c->pin != pin)
+                        rowsToCome.push_back(PinPoint(consumer, c->pin, 0).y);
+            // The inputs of a block whose inputs are drawn together keep
+            // their rows free as far out as their receivers take.
+            std::vector<CRect> fanWays;
+            for (const Connection& c : state.fanPending)
+                if (!(c.consumer == consumer && c.pin == pin)) {
+                    const CPoint o = PinPoint(c.consumer, c.pin, 0);
+                    fanWays.emplace_back(o.x - state.fanRoom[c.consumer], o.y - 1, o.x + 1, o.y + 2);
+                }
+            const auto offTheWays = [&](const CRect& body, const CRect& label, const std::vector<CPoint>& route) {
+                // The route's stretches, each as the pixels it covers.
+                const auto anyStretch = [&](auto&& meets) {
+                    for (size_t i = 0; i + 1 < route.size(); ++i) {
+                        const CPoint a = route[i], b = route[i + 1];
+                        if (meets(CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                                        std::max(a.y, b.y) + 1)))
+                            return true;
+                    }
+                    return false;
+                };
+                for (const int y : rowsToCome)
+                    if (body.top - kMargin <= y && y < body.bottom + kMargin)
+                        return false;
+                if (anyStretch([&](const CRect& r) {
+                        return r.Width() == 1 && std::any_of(rowsToCome.begin(), rowsToCome.end(),
+                                                             [&](int y) { return r.top < y && y < r.bottom - 1; });
+                    }))
+                    return false;
+                const CRect labelReach(label.left - kTextMarginX, label.top - kTextMarginY, label.right + kTextMarginX,
+                                       label.bottom + kTextMarginY);
+                for (const CRect& way : fanWays)
+                    if (Meets(Grow(body, kMargin), way) || Meets(labelReach, way) ||
+                        anyStretch([&](const CRect& r) { return Meets(r, way); }))
+                        return false;
                 if (state.pending.empty())
                     return true;
                 const auto blocks = [&](const CRect& r) {
@@ -1994,24 +2206,26 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                         return state.pending.count(into) > 0 && !yielding.count(into);
                     });
                 };
-                if (blocks(Grow(body, kMargin)))
-                    return false;
-                for (size_t i = 0; i + 1 < route.size(); ++i) {
-                    const CPoint a = route[i], b = route[i + 1];
-                    if (blocks(CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
-                                     std::max(a.y, b.y) + 1)))
-                        return false;
-                }
-                return true;
+                return !blocks(Grow(body, kMargin)) && !anyStretch(blocks);
             };
             const std::vector<std::pair<int, int>>& tries = Tries(e.side > 0 ? kSenderRows : kReceiverRows);
             size_t& from = picture->FirstTry(e.end, e.endPin);
             // A receiver the widenings bring no more room to goes on beyond
             // the texts beside its pin, into the room they made.
-            if (e.side < 0 && (widened * state.room.cx >= kTriedReach || state.widenings >= kAllWidenings || again))
-                FarTries(kReceiverRows, kFarthestTry + std::max(widened * state.room.cx, kTriedReach), farTries);
+            // A receiver of a block whose inputs were drawn together looks
+            // as far out as the room their receivers take side by side.
+            const auto fan = e.side < 0 ? state.fanRoom.find(e.end) : state.fanRoom.end();
+            if (e.side < 0 && (widened * state.room.cx >= kTriedReach || state.widenings >= kAllWidenings || again ||
+                               fan != state.fanRoom.end()))
+                FarTries(kReceiverRows,
+                         kFarthestTry + std::max({widened * static_cast<int>(state.room.cx), kTriedReach,
+                                                  fan != state.fanRoom.end() ? fan->second : 0}),
+                         farTries);
             else
                 farTries.clear();
+            picture->SetNewPen(PenWidth(e.end, e.endPin, e.connector, e.ownPin));
+            picture->SetNewLineSources(e.side < 0 ? picture->SourcesInto(e.end, nullptr)
+                                                  : std::vector<const CBlockObj*>{});
             SegmentChecks known; // while the connector stands where it did
             JunctionDots dots{e.end, e.endPin, false, {}};
             for (size_t k = from; k < tries.size() + farTries.size(); ++k) {
@@ -2021,10 +2235,10 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 const CRect label(pos.x, pos.y - kLabelHeight, pos.x + e.label, pos.y);
                 std::vector<CPoint> route = routeTo(pos, false);
                 bool free =
-                    offTheWays(body, route) && picture->Free(e.connector, e.end, body, label, route, source, &known);
+                    offTheWays(body, label, route) && picture->Free(e.connector, e.end, body, label, route, source, &known);
                 if (!free && e.side < 0 && route.size() > 2) {
                     route = routeTo(pos, true);
-                    free = offTheWays(body, route) &&
+                    free = offTheWays(body, label, route) &&
                            picture->Free(e.connector, e.end, body, label, route, source, &known);
                 }
                 if (!free) {
@@ -2062,6 +2276,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                         atPin.push_back(other);
                     return MakesBar(l, atPin, changed, dots);
                 };
+                picture->SetNewPen(PenWidth(l));
                 if (!picture->RouteFree(e.connector, e.end, l->m_route.Vector(), source) ||
                     !picture->DotsClear({l}, source) || (apart && makesBar())) {
                     PutBackJunctionMarks(changed);
@@ -2077,25 +2292,103 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 placed = true;
                 break;
             }
+            // None: the block's inputs, this one among them, are all drawn
+            // again next, in their order, once whatever else stood before
+            // their rows, as far out as their receivers and labels take side
+            // by side, has gone to be drawn after them; where a block or its
+            // text stands there, the gap widens by that room first. Each
+            // receiver's label stands over the rows of the inputs above it,
+            // clear of their lines beyond their receivers: drawn in order,
+            // each finds its place further out on its own row. A block with
+            // other inputs drawn does so at once: their lines run along the
+            // rows a receiver's label needs, and no widening parts them.
+            bool others = false;
+            const bool mayFan = state.fanned[consumer] < kMostFans;
+            if (e.side < 0 && !placed && mayFan)
+                for (int in = 0; in < consumer->m_nInputs && in < BLOCK_MAX_INPUTS && !others; ++in) {
+                    CLineList at;
+                    others = in != pin && (GetLinesAtPin(at, consumer, in) > 0 || state.pending.count({consumer, in}));
+                }
+            if (!placed && e.side < 0 && (others || takings >= kMostTakings || widened >= kFanAfter) && mayFan) {
+                ++state.fanned[consumer];
+                doc->RemoveBlocksFromList({female, male});
+                state.goneBlocks.insert(state.goneBlocks.end(), {female, male});
+                std::vector<Connection> above, below;
+                for (int in = 0; in < consumer->m_nInputs && in < BLOCK_MAX_INPUTS; ++in)
+                    if (in != pin)
+                        (in < pin ? above : below).push_back(Connection{consumer, in});
+                size_t at = state.drawing + 1;
+                const size_t first = at;
+                state.RedrawNext(*this, above, at);
+                state.redo.insert(state.redo.begin() + static_cast<std::ptrdiff_t>(at++),
+                                  {Connection{consumer, pin}, source, sourcePin});
+                state.pending.insert(Connection{consumer, pin});
+                state.RedrawNext(*this, below, at);
+                int room = 0;
+                for (size_t k = first; k < at; ++k) {
+                    const SettleState::Redo& r = state.redo[k];
+                    room += LabelLength(*doc, r.source) * kLabelWidth + female->m_size.cx + 4 * kTextMarginX;
+                    state.takings[r.c] = 0;
+                }
+                int top = INT_MAX, bottom = INT_MIN;
+                for (int in = 0; in < consumer->m_nInputs && in < BLOCK_MAX_INPUTS; ++in) {
+                    const int y = PinPoint(consumer, in, 0).y;
+                    top = std::min(top, y - 2 * kLabelHeight), bottom = std::max(bottom, y + kLabelHeight);
+                }
+                state.fanRoom[consumer] = std::max(state.fanRoom[consumer], room);
+                for (size_t k = first; k < at; ++k)
+                    state.fanPending.insert(state.redo[k].c);
+                CPoint tip = PinPoint(consumer, pin, 0);
+                // Drawn together before and still no place: what their
+                // senders took there counts as standing.
+                if ((state.fanned[consumer] > 1 || picture->AnyStanding(CRect(tip.x - room, top, tip.x, bottom), consumer)) &&
+                    state.room.cx > 0 && state.widenings < kAllWidenings) {
+                    // Whole widenings: a conversion's blocks stay on its grid.
+                    room = (room + state.room.cx - 1) / state.room.cx * state.room.cx;
+                    ++state.widenings;
+                    state.dots.clear();
+                    state.connectors.clear();
+                    const int cut = WidenGap(*this, tip.x, -1, room, &state.dots, &state.kept, &state.connectors);
+                    ForgetKeptJunctions(); // their lines moved
+                    state.Widened(cut, room);
+                    picture->AfterWidening(cut, room, state.dots, state.kept.places);
+                    state.ways.Widen(cut, room);
+                    tip = PinPoint(consumer, pin, 0);
+                }
+                Blame there;
+                picture->Occupants(CRect(tip.x - room, top, tip.x, bottom), there);
+                std::set<Connection> taken;
+                for (const CConnectLineObj* l : there.lines)
+                    if (const auto c = picture->ConnectionOf(l); c && c->consumer != consumer)
+                        taken.insert(*c);
+                for (const CBlockObj* b : there.connectors)
+                    if (const auto c = picture->ConnectionOf(b); c && c->consumer != consumer)
+                        taken.insert(*c);
+                state.RedrawLater(*this, std::vector<Connection>(taken.begin(), taken.end()));
+                picture->ForgetFirstTries();
+                return false;
+            }
             // A receiver that finds no place though the widenings brought
             // room beyond the nearer places takes a place on its pin's row
             // back from the picture: the connections whose lines and
             // connectors stand there, the fewest that any place asks for,
             // are drawn again after it. Only a place where nothing else
             // stands for good will do; failing that, the gap widens on.
-            if (!placed && e.side < 0 && takings < kMostTakings && !farTries.empty()) {
+            // A sender takes its place back the same way, near its source's
+            // row, once the widenings beside the source brought none.
+            if (!placed && takings < kMostTakings && (e.side < 0 ? !farTries.empty() : widened >= 2)) {
                 std::vector<Connection> fewest;
                 bool found = false;
                 for (size_t k = 0; k < tries.size() + farTries.size(); ++k) {
                     const auto [reach, dy] = k < tries.size() ? tries[k] : farTries[k - tries.size()];
-                    if (dy != 0)
+                    if (e.side < 0 ? dy != 0 : std::abs(dy) > kSenderTakingRows)
                         continue;
                     const CPoint pos = at(reach, dy);
                     const CRect body(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy);
                     const CRect label(pos.x, pos.y - kLabelHeight, pos.x + e.label, pos.y);
                     const std::vector<CPoint> route = routeTo(pos, false);
                     Blame blame;
-                    if (!offTheWays(body, route) ||
+                    if (!offTheWays(body, label, route) ||
                         picture->Free(e.connector, e.end, body, label, route, source, nullptr, &blame) || blame.hard)
                         continue;
                     // An item that draws no connection cannot be drawn again.
@@ -2106,10 +2399,13 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                             taken.insert(*c);
                         stays = stays || !c;
                     };
+                    // A sender's own source's lines would come back along
+                    // its trunk: they stay.
                     for (const CConnectLineObj* l : blame.lines)
-                        take(picture->ConnectionOf(l));
+                        take(e.side > 0 && picture->SourceOf(l) == source ? std::nullopt : picture->ConnectionOf(l));
                     for (const CBlockObj* b : blame.connectors)
-                        take(picture->ConnectionOf(b));
+                        take(e.side > 0 && picture->ConnectorSource(b) == source ? std::nullopt
+                                                                               : picture->ConnectionOf(b));
                     if (stays || taken.empty())
                         continue;
                     if (!found || taken.size() < fewest.size()) {
@@ -2119,6 +2415,22 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 }
                 if (found) {
                     ++takings;
+                    // An input above its own on the same block is drawn
+                    // again first, this one after it, further out: each
+                    // receiver's label stands over the row of the input
+                    // above, clear of that input's line only beyond it.
+                    std::vector<Connection> above, rest;
+                    for (const Connection& c : fewest)
+                        (c.consumer == consumer && c.pin < pin ? above : rest).push_back(c);
+                    if (e.side < 0 && !above.empty()) {
+                        doc->RemoveBlocksFromList({female, male});
+                        state.goneBlocks.insert(state.goneBlocks.end(), {female, male});
+                        state.RedrawLater(*this, above);
+                        state.redo.push_back({Connection{consumer, pin}, source, sourcePin});
+                        state.pending.insert(Connection{consumer, pin});
+                        state.RedrawLater(*this, rest);
+                        return false;
+                    }
                     yielding.insert(fewest.begin(), fewest.end());
                     state.RedrawLater(*this, fewest);
                     picture->ForgetFirstTries();
@@ -2136,10 +2448,22 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 break;
             ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
-            // beyond it moves with its lines.
+            // beyond it moves with its lines. The block's receivers move
+            // with it: left behind, their lines would run on across all
+            // the room, over the rows the next receiver's label needs.
+            int widenFrom = p.x;
+            if (e.side < 0)
+                for (int in = 0; in < e.end->m_nInputs && in < BLOCK_MAX_INPUTS; ++in) {
+                    CLineList at;
+                    GetLinesAtPin(at, e.end, in);
+                    for (CConnectLineObj* l : at)
+                        if (const CBlockObj* r = OutputEnd(l).first; IsFemaleConnector(r))
+                            widenFrom = std::min(widenFrom, static_cast<int>(r->m_ptPos.x) - 1);
+                }
             state.dots.clear();
             state.connectors.clear();
-            const int cut = WidenGap(*this, p.x, e.side, state.room.cx, &state.dots, &state.kept, &state.connectors);
+            const int cut =
+                WidenGap(*this, widenFrom, e.side, state.room.cx, &state.dots, &state.kept, &state.connectors);
             ForgetKeptJunctions(); // their lines moved
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it

@@ -118,21 +118,24 @@ struct Run {
         return level ? at > r.top && at < r.bottom && from < r.right && to > r.left
                      : at > r.left && at < r.right && from < r.bottom && to > r.top;
     }
-    // The clear pixels between the run as its pen draws it and a text's
-    // box (which holds its left column and top row, not its right and
-    // bottom edges), across the run or past its end, whichever is more: -1
-    // where it strikes the box.
-    int ClearOf(const CRect& box) const
+    // The clear columns and rows between the run as its pen draws it and
+    // a text's box (which holds its left column and top row, not its right
+    // and bottom edges): -1 along an axis where the two overlap.
+    CPoint ClearOf(const CRect& box) const
     {
         const int first = at - (width - 1);
         const int across = level ? std::max(box.top - at - 1, first - box.bottom)
                                  : std::max(box.left - at - 1, first - box.right);
         const int past = level ? std::max(box.left - to - 1, from - box.right)
                                : std::max(box.top - to - 1, from - box.bottom);
-        return std::max(std::max(across, past), -1);
+        return level ? CPoint(std::max(past, -1), std::max(across, -1)) : CPoint(std::max(across, -1), std::max(past, -1));
     }
     // Over a pixel of a text's box.
-    bool Strikes(const CRect& box) const { return ClearOf(box) < 0; }
+    bool Strikes(const CRect& box) const
+    {
+        const CPoint clear = ClearOf(box);
+        return clear.x < 0 && clear.y < 0;
+    }
 };
 
 class Picture {

@@ -13,11 +13,20 @@
 
 namespace diagram_reads {
 
-// The clear pixels a line keeps from a text's box. At 100 % a text's ink
-// fills its box's first and last columns and comes within a row of its top
-// and bottom (descenders and a label's '/' reach its last rows), and a 1-px
-// line 2 px beside a character still reads as touching it.
-constexpr int kTextMargin = 3;
+// The clear pixels a line keeps from a text's box, beside it and above or
+// below it. At 100 % a text's ink fills its box's first and last columns,
+// and a 1-px line 2 px beside a character still reads as touching it; the
+// ink keeps a row or more inside the box's top and bottom (descenders and
+// a label's '/' reach its last rows), so that a line on the row next to the
+// box touches the ink only where it has no clear row.
+constexpr int kTextMarginX = 3, kTextMarginY = 1;
+
+// Does the run come nearer a text's box than the margin (striking it too)?
+inline bool Near(const Run& run, const CRect& box)
+{
+    const CPoint clear = run.ClearOf(box);
+    return clear.x < kTextMarginX && clear.y < kTextMarginY;
+}
 
 enum Check : unsigned {
     kStacked = 1,         // jump connectors on one spot
@@ -225,8 +234,7 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
                     const Run stub{true, pin.y, pin.left, pin.right};
                     for (const bool last : {false, true}) {
                         const CPoint end = s.End(last);
-                        if (end.y == pin.y && end.x >= pin.left && end.x <= pin.right &&
-                            stub.ClearOf(t.second->box) < kTextMargin)
+                        if (end.y == pin.y && end.x >= pin.left && end.x <= pin.right && Near(stub, t.second->box))
                             return true;
                     }
                 }
@@ -235,14 +243,14 @@ inline std::vector<std::string> DiagramMisreads(CZorelDoc* doc, CDiagramViewBase
         for (size_t k = 0; k < strokes.size(); ++k) {
             const Picture::Stroke& s = strokes[k];
             const CRect box = s.Box();
-            texts.Visit(CRect(box.left - kTextMargin - 1, box.top - kTextMargin - 1, box.right + kTextMargin + 1,
-                              box.bottom + kTextMargin + 1),
+            texts.Visit(CRect(box.left - kTextMarginX - 3, box.top - kTextMarginY - 3, box.right + kTextMarginX + 3,
+                              box.bottom + kTextMarginY + 3),
                         [&](const Found& t) {
-                            const int clear = s.ClearOf(t.second->box);
-                            if (clear >= 0 && clear < kTextMargin && !besideOwnPin(s, t))
-                                report(p.StrokeName(static_cast<int>(k)) + " runs " + std::to_string(clear) +
-                                       " clear of a text of " + Name(blocks[t.first].model) + " at " +
-                                       At(t.second->box.TopLeft()));
+                            const CPoint clear = s.ClearOf(t.second->box);
+                            if (!s.Strikes(t.second->box) && Near(s, t.second->box) && !besideOwnPin(s, t))
+                                report(p.StrokeName(static_cast<int>(k)) + " runs " +
+                                       std::to_string(std::max(clear.x, clear.y)) + " clear of a text of " +
+                                       Name(blocks[t.first].model) + " at " + At(t.second->box.TopLeft()));
                         });
         }
     }

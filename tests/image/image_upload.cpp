@@ -1587,15 +1587,17 @@ TEST_F(ImageUpload, TheSettlePassKeepsLabelsClearOfLinesAndOfTheBlockAbove)
 
 // A text's box holds its first row and column and a block's outline runs on
 // its right and bottom edges: a line on a label's first or last row strikes
-// it, a label on the row below a block's outline touches it; a pixel
-// further, neither. The checker sees each, and the settle pass mends what
-// it sees and leaves the rest.
+// it, one on the row next to the box touches it (a clear row is the margin
+// above and below a text), a label on the row below a block's outline
+// touches the block; a pixel further, neither. The checker sees each, and
+// the settle pass mends what it sees and leaves the rest.
 TEST_F(ImageUpload, ALabelsEdgePixelsCountForLinesAndForTheBlockAbove)
 {
     // The line's row against the label of a gate it passes above: its top
     // row plus the offset, or its last row plus the offset.
     for (const auto& [fromTop, offset, strikes] :
-         {std::tuple{true, 0, true}, {true, -1, false}, {false, 0, true}, {false, 1, false}}) {
+         {std::tuple{true, 0, true}, {true, -1, true}, {true, -2, false}, {false, 0, true}, {false, 1, true},
+          {false, 2, false}}) {
         SCOPED_TRACE(std::string(fromTop ? "top row" : "last row") + " " + std::to_string(offset));
         auto doc = NewDoc(1, 0x5388);
         UploadView view(doc.get());
@@ -1609,7 +1611,8 @@ TEST_F(ImageUpload, ALabelsEdgePixelsCountForLinesAndForTheBlockAbove)
                 row = (fromTop ? t.top : t.bottom - 1) + offset - g->m_ptPos.y;
         ASSERT_LT(row, 0);
         g->m_ptPos.y = g->m_ptSaved.y = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0).y - row;
-        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLineText).empty(), !strikes);
+        ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLineText | diagram_reads::kNearText).empty(),
+                  !strikes);
         EXPECT_EQ(view.SettleUploadedLines() > 0, strikes);
         for (const std::string& bad : DiagramMisreads(doc.get(), &view))
             ADD_FAILURE() << bad;
@@ -2511,9 +2514,16 @@ TEST_F(ImageUpload, ASettledUploadSettlesAgainToNothing)
 // The every-kind program's seeds: a fixed list (124, 537 and 1523 once
 // found no place for a connector at an input whose block draws its texts
 // on that side, and the settle put its picture back; 89 and 1187 left two
-// dots of one source merging), or those QF_EVERY_KIND names.
+// dots of one source merging; in 537, 1523 and 2046 a receiver above its
+// input turned down across the line into the block's first input, in
+// 104797 two receivers of one block crossed, in 100702 a receiver's turn
+// ran beside a block's parameter text and in 102651 another source's line
+// ran against a receiver's label), or those QF_EVERY_KIND names.
 namespace {
-std::vector<unsigned> EveryKindSeeds() { return SeedsOr("QF_EVERY_KIND", {89u, 124u, 537u, 1187u, 1523u, 3724u}); }
+std::vector<unsigned> EveryKindSeeds()
+{
+    return SeedsOr("QF_EVERY_KIND", {89u, 124u, 537u, 1187u, 1523u, 2046u, 3724u, 100702u, 102651u, 104797u});
+}
 } // namespace
 
 // Uploads of every kind read as their wiring by every check, lines, texts
