@@ -43,6 +43,7 @@
 #include <span>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 using upload_join::kMargin;
@@ -302,6 +303,11 @@ struct CDiagramViewBase::SettleState {
         Connection c;
         CBlockObj* source;
         int sourcePin;
+        // A sender kept where it stands, to pair with a new receiver, and
+        // the receiver that holds their number until then: it stands in
+        // the document, gone from the picture.
+        CBlockObj* sender = nullptr;
+        CBlockObj* receiver = nullptr;
     };
     std::vector<Redo> redo;
     std::vector<CConnectLineObj*> goneLines;
@@ -315,7 +321,9 @@ struct CDiagramViewBase::SettleState {
     // Takes each connection's line, and the pair it runs through, out of the
     // picture, to be drawn again at the round's end; those that cannot be
     // drawn again are left.
-    void RedrawLater(CDiagramViewBase& view, const std::vector<Connection>& connections);
+    // keepSenders: a connection drawn as a pair keeps its sender and the
+    // line into it, and only its receiver is drawn again.
+    void RedrawLater(CDiagramViewBase& view, const std::vector<Connection>& connections, bool keepSenders = false);
     // Where the connection being drawn stands in redo, and the blocks whose
     // inputs were all drawn again together, in a gap widened for them.
     size_t drawing = 0;
@@ -324,7 +332,8 @@ struct CDiagramViewBase::SettleState {
     // Their inputs still to be drawn: the ways into them run that far out.
     std::set<Connection> fanPending;
     // After the one being drawn, before the rest: their order kept.
-    void RedrawNext(CDiagramViewBase& view, const std::vector<Connection>& connections, size_t& at);
+    void RedrawNext(CDiagramViewBase& view, const std::vector<Connection>& connections, size_t& at,
+                    bool keepSenders = false);
 };
 
 class CDiagramViewBase::SettlePicture {
@@ -415,7 +424,15 @@ public:
                 dotted = l, source = sourceAt(end);
             m_dots.File(CRect(at, at), {at, source, l});
         }
-        m_firstTry.clear();
+        // A pin's places stay taken where all they reach moved with it or
+        // none of it did: a sender's lie right of its output, which moved
+        // with all right of it; a receiver's left of its input, which
+        // stayed with all left of it.
+        std::erase_if(m_firstTry, [&](const auto& entry) {
+            const auto& [end, pin] = entry.first;
+            const bool moved = m_view.PinPoint(const_cast<CBlockObj*>(end), pin, 0).x >= cut + room;
+            return pin >= BLOCK_FIRST_OUTPUT ? !moved : moved;
+        });
     }
     // Files the line under the jump connectors it ends at.
     void Connects(CConnectLineObj* l)
@@ -634,9 +651,10 @@ public:
     }
     // The width of the pen the line about to be drawn is drawn with.
     void SetNewPen(int width) { m_nNewPen = width; }
-    // The sources of the lines into a block (but `except`): a line of one
-    // of them reads as one with the line into the block wherever the two
-    // meet, on its way into the block.
+    // The blocks whose outputs the lines into a block (but `except`) run
+    // from: another line from one of those outputs reads as one with the
+    // line into the block where the two meet, on its way into the block. A
+    // line out of a receiver is a way of its own.
     std::vector<const CBlockObj*> SourcesInto(CBlockObj* b, const CConnectLineObj* except) const
     {
         std::vector<const CBlockObj*> out;
@@ -644,19 +662,22 @@ public:
             CLineList at;
             m_view.GetLinesAtPin(at, b, pin);
             for (const CConnectLineObj* l : at)
-                if (l != except && !IsGone(l))
-                    out.push_back(SourceOf(l));
+                if (const CBlockObj* from = OutputEnd(l).first; l != except && !IsGone(l) && !IsJumpConnector(from))
+                    out.push_back(from);
         }
         return out;
     }
     static bool FromOneOf(const std::vector<const CBlockObj*>& sources, const Segment& t)
     {
-        return std::find(sources.begin(), sources.end(), t.source) != sources.end();
+        return t.line && std::find(sources.begin(), sources.end(), OutputEnd(t.line).first) != sources.end();
     }
-    // Those into the block the line about to be drawn runs into.
-    void SetNewLineSources(std::vector<const CBlockObj*> sources) { m_newLineSources = std::move(sources); }
-    // Places freed: a connector at any pin may start from its first again.
-    void ForgetFirstTries() { m_firstTry.clear(); }
+    // Those into the block the line about to be drawn runs into, and
+    // whether any line but its own runs into that block.
+    void SetNewLineSources(std::vector<const CBlockObj*> sources, bool others)
+    {
+        m_newLineSources = std::move(sources);
+        m_bNewLineHasOthers = others;
+    }
     void Gone(const void* item) { m_nSourceChanges += m_gone.Add(item, true); }
     bool IsGone(const void* item) const { return m_gone.Find(item) != nullptr; }
 
@@ -854,11 +875,11 @@ public:
             };
             SegmentsOf(l->m_route.Vector(), l, source, &segments);
             const int width = PenWidth(l);
-            const auto [consumer, consumerPin] = InputEnd(l);
+            CBlockObj* const consumer = InputEnd(l).first;
             const CBlockObj* into =
                 IsFemaleConnector(OutputEnd(l).first) && consumer && !IsJumpConnector(consumer) ? consumer : nullptr;
-            const std::vector<const CBlockObj*> intoSources =
-                into ? SourcesInto(consumer, l) : std::vector<const CBlockObj*>{};
+            // Read at the first crossing, which few lines have.
+            std::optional<std::vector<const CBlockObj*>> intoSources;
             for (const Segment& s : segments) {
                 if (unchanged(CRect(s.a, s.b)))
                     continue;
@@ -937,7 +958,7 @@ public:
                             return false;
                         if (InputEnd(t.line).first == into)
                             either(t.line, l);
-                        else if (FromOneOf(intoSources, t))
+                        else if (FromOneOf(intoSources ? *intoSources : *(intoSources = SourcesInto(consumer, l)), t))
                             redo(mine);
                         return false;
                     });
@@ -1228,6 +1249,12 @@ public:
     {
         if (body.top - kLabelHeight <= 0 || body.left <= 0)
             return blame && blame->Stands(), false;
+        // The route fails most, its trunk's checks known from the places
+        // tried before: asked first where no blame is to be told.
+        std::vector<Segment>& own = m_own;
+        SegmentsOf(route, nullptr, source, &own);
+        if (!blame && !RouteFree(self, end, own, route.front(), source, known))
+            return false;
         bool failed = false;
         // Whether the scan stops at an item that keeps the place: at the
         // first, unless the blame is to tell them all.
@@ -1242,8 +1269,7 @@ public:
             failed = true;
             return !blame || blame->Add(b);
         };
-        if (AnyDotNear(body, source, [&](const Dot& d) { return stop(d.line); }) || (failed && !blame))
-            return false;
+        // The checks that fail most come first.
         if (m_blocks.Any(Grow(body, kClear), [&](const CBlockObj* b) {
                 return b != self && Meets(Grow(body, kClear), BlockArea(b)) && !IsGone(b) && standing(b);
             }))
@@ -1255,9 +1281,10 @@ public:
             }) ||
             (failed && !blame))
             return false;
+        if (AnyDotNear(body, source, [&](const Dot& d) { return stop(d.line); }) || (failed && !blame))
+            return false;
         // Its label struck by a line, or nearer one than the margin, its
         // own too, or touching another block.
-        const std::vector<Segment> own = SegmentsOf(route, nullptr, source);
         if (m_bLabels) {
             if (m_segments.Any(Grow(label, kTextReach), [&](const Segment& s) {
                     return !IsGone(s.line) && NearText(s, label, s.line ? PenWidth(s.line) : 1) && stop(s.line);
@@ -1296,7 +1323,7 @@ public:
                     return false;
             return !failed && !blame->Any();
         }
-        return !failed && RouteFree(self, end, own, route.front(), source, known);
+        return !failed;
     }
     bool RouteFree(const CBlockObj* self, const CBlockObj* end, const std::vector<CPoint>& route,
                    const CBlockObj* source) const
@@ -1357,7 +1384,7 @@ public:
         // A receiver's line across another line into its block, or across
         // a stroke of that line's source along it, reads as going to that
         // line's input.
-        if (side > 0 && m_segments.Any(area, [&](const Segment& t) {
+        if (side > 0 && m_bNewLineHasOthers && m_segments.Any(area, [&](const Segment& t) {
                 return t.line && !IsGone(t.line) && Crosses(s, t) &&
                        (InputEnd(t.line).first == end || FromOneOf(m_newLineSources, t)) && stop(t.line);
             }))
@@ -1377,21 +1404,41 @@ public:
     bool DotsClear(const std::vector<CConnectLineObj*>& lines, const CBlockObj* source) const
     {
         for (const CConnectLineObj* l : lines)
-            for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j) {
-                if (!IsJunctionSet(l->m_junctions[j]))
-                    continue;
-                const CPoint dot = l->m_route[j];
-                if (m_segments.AnyOther(Grow(CRect(dot, dot), kDotRoom), source, [&](const Segment& t) {
-                        return Distance(dot, t) <= kDotRoom && t.source != source && !IsGone(t.line);
-                    }))
+            for (INT_PTR j = 0; j < l->m_junctions.GetSize() && j < l->m_route.GetSize(); ++j)
+                if (IsJunctionSet(l->m_junctions[j]) && !DotClear(l->m_route[j], source))
                     return false;
-                if (m_blocks.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const CBlockObj* b) {
-                        return IsJumpConnector(b) && !IsGone(b) && ConnectorSource(b) != source &&
-                               Distance(dot, BlockArea(b)) <= JUNCTION_DOT_REACH;
-                    }))
-                    return false;
-            }
         return true;
+    }
+    // The dots a new line set on the other lines at its pin, as DotsClear
+    // reads its own: they stand as near the lines around as its own do.
+    bool DotsClear(const std::vector<JunctionChange>& changed, const CBlockObj* source) const
+    {
+        return std::all_of(changed.begin(), changed.end(), [&](const JunctionChange& c) {
+            const CConnectLineObj* l = c.line;
+            return c.index >= l->m_junctions.GetSize() || c.index >= l->m_route.GetSize() ||
+                   !IsJunctionSet(l->m_junctions[c.index]) || DotClear(l->m_route[c.index], source);
+        });
+    }
+    // Those dots, filed: a line drawn after keeps off them as off the new line's own.
+    void AddDots(const std::vector<JunctionChange>& changed)
+    {
+        for (const JunctionChange& c : changed) {
+            const CConnectLineObj* l = c.line;
+            if (c.index < l->m_junctions.GetSize() && c.index < l->m_route.GetSize() &&
+                IsJunctionSet(l->m_junctions[c.index]))
+                m_dots.File(CRect(l->m_route[c.index], l->m_route[c.index]), {l->m_route[c.index], SourceOf(l), l});
+        }
+    }
+    bool DotClear(CPoint dot, const CBlockObj* source) const
+    {
+        return !m_segments.AnyOther(Grow(CRect(dot, dot), kDotRoom), source,
+                                    [&](const Segment& t) {
+                                        return Distance(dot, t) <= kDotRoom && t.source != source && !IsGone(t.line);
+                                    }) &&
+               !m_blocks.Any(Grow(CRect(dot, dot), JUNCTION_DOT_REACH), [&](const CBlockObj* b) {
+                   return IsJumpConnector(b) && !IsGone(b) && ConnectorSource(b) != source &&
+                          Distance(dot, BlockArea(b)) <= JUNCTION_DOT_REACH;
+               });
     }
 
 private:
@@ -1433,19 +1480,22 @@ private:
     std::map<std::pair<const CBlockObj*, int>, size_t> m_firstTry;
     int m_nNewPen = 1;
     std::vector<const CBlockObj*> m_newLineSources;
+    bool m_bNewLineHasOthers = false;
+    mutable std::vector<Segment> m_own; // a place's route, tried thousands of times
 };
 
 void CDiagramViewBase::SettleState::RedrawNext(CDiagramViewBase& view, const std::vector<Connection>& connections,
-                                               size_t& at)
+                                               size_t& at, bool keepSenders)
 {
     const size_t was = redo.size();
-    RedrawLater(view, connections);
+    RedrawLater(view, connections, keepSenders);
     std::rotate(redo.begin() + static_cast<std::ptrdiff_t>(at), redo.begin() + static_cast<std::ptrdiff_t>(was),
                 redo.end());
     at += redo.size() - was;
 }
 
-void CDiagramViewBase::SettleState::RedrawLater(CDiagramViewBase& view, const std::vector<Connection>& connections)
+void CDiagramViewBase::SettleState::RedrawLater(CDiagramViewBase& view, const std::vector<Connection>& connections,
+                                                bool keepSenders)
 {
     CZorelDoc* doc = view.GetZorelDoc();
     std::vector<CBlockObj*> blocks;
@@ -1459,14 +1509,21 @@ void CDiagramViewBase::SettleState::RedrawLater(CDiagramViewBase& view, const st
         auto [from, fromPin] = OutputEnd(l);
         std::vector<CConnectLineObj*> lines{l};
         std::vector<CBlockObj*> pair;
+        CBlockObj* kept = nullptr;
+        CBlockObj* keptReceiver = nullptr;
         if (IsFemaleConnector(from)) {
             CBlockObj* male = doc->GetBlockByNumber(from->m_nNumber - 2000);
             CLineList into;
             if (!male || view.GetLinesAtPin(into, male, 0) != 1)
                 continue;
             CConnectLineObj* in = into.GetHead();
-            lines.push_back(in);
-            pair = {from, male};
+            if (keepSenders) {
+                kept = male;
+                keptReceiver = from;
+            } else {
+                lines.push_back(in);
+                pair = {from, male};
+            }
             std::tie(from, fromPin) = OutputEnd(in);
         }
         if (!from || IsJumpConnector(from))
@@ -1477,11 +1534,16 @@ void CDiagramViewBase::SettleState::RedrawLater(CDiagramViewBase& view, const st
             goneLines.push_back(g);
         }
         blocks.insert(blocks.end(), pair.begin(), pair.end());
-        redo.push_back({c, from, fromPin});
+        if (keptReceiver) {
+            picture->Gone(keptReceiver);
+            picture->ForgetTexts(keptReceiver);
+        }
+        redo.push_back({c, from, fromPin, kept, keptReceiver});
         pending.insert(c);
         if (settled.erase(c))
             --redrawn;
-        refresh.emplace(from, fromPin);
+        if (!kept) // the source's lines stay as they were
+            refresh.emplace(from, fromPin);
     }
     doc->RemoveBlocksFromList(blocks);
     for (CBlockObj* b : blocks) {
@@ -2036,7 +2098,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
             state.fanPending.erase(r.c);
             state.ways.Forget(r.c, PinPoint(r.c.consumer, r.c.pin, 0));
             ++state.draws[r.c];
-            if (DrawSettledPair(state, r.c.consumer, r.c.pin, r.source, r.sourcePin)) {
+            if (DrawSettledPair(state, r.c.consumer, r.c.pin, r.source, r.sourcePin, r.sender, r.receiver)) {
                 state.settled.insert(r.c);
                 ++redrawn;
             }
@@ -2075,7 +2137,7 @@ int CDiagramViewBase::SettlePass(CSize room, bool labels)
 }
 
 bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, int pin, CBlockObj* source,
-                                       int sourcePin)
+                                       int sourcePin, CBlockObj* sender, CBlockObj* receiver)
 {
     auto& picture = state.picture;
     auto& texts = state.texts;
@@ -2093,19 +2155,39 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
         return direct();
     auto* female = new CBlockFemale(kFemaleJumpType);
     female->m_size = BlockOwnSize(female);
-    if (!doc->AddBlock(female)) {
+    CBlockObj* male = sender;
+    if (sender) {
+        // The sender kept: its partner's number, which the receiver before held.
+        doc->RemoveBlocksFromList({receiver});
+        state.goneBlocks.push_back(receiver);
+        female->m_nNumber = sender->m_nNumber + 2000;
+        doc->AppendBlock(female);
+    } else if (!doc->AddBlock(female)) {
         delete female;
         return direct();
+    } else {
+        male = new CBlockMale(kMaleJumpType);
+        male->m_size = BlockOwnSize(male);
+        if (!doc->GetBlockByNumber(female->m_nNumber - 2000)) {
+            male->m_nNumber = female->m_nNumber - 2000;
+            doc->AppendBlock(male);
+        } else if (!doc->AddBlock(male)) {
+            delete male;
+            return direct();
+        }
     }
-    auto* male = new CBlockMale(kMaleJumpType);
-    male->m_size = BlockOwnSize(male);
-    if (!doc->GetBlockByNumber(female->m_nNumber - 2000)) {
-        male->m_nNumber = female->m_nNumber - 2000;
-        doc->AppendBlock(male);
-    } else if (!doc->AddBlock(male)) {
-        delete male;
-        return direct();
-    }
+    // Drawn later: what the pair added to the document goes, but a receiver
+    // of a sender kept, which holds their number.
+    const auto later = [&](std::vector<SettleState::Redo>::iterator at) {
+        if (!sender) {
+            doc->RemoveBlocksFromList({female, male});
+            state.goneBlocks.insert(state.goneBlocks.end(), {female, male});
+        } else {
+            picture->Gone(female);
+        }
+        state.redo.insert(at, {Connection{consumer, pin}, source, sourcePin, sender, sender ? female : nullptr});
+        state.pending.insert(Connection{consumer, pin});
+    };
     // Each connector's label as it will read, to keep it off other texts.
     const int femaleLabel = LabelLength(*doc, source) * kLabelWidth;
     const int maleLabel = (LabelLength(*doc, consumer) + 1 + (pin >= 10 ? 2 : 1)) * kLabelWidth;
@@ -2121,7 +2203,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
         int label;
     } ends[2] = {{female, BLOCK_FIRST_OUTPUT, consumer, pin, -1, femaleLabel},
                  {male, 0, source, sourcePin, 1, maleLabel}};
-    for (const auto& e : ends) {
+    // A sender kept stands: the receiver alone is placed.
+    for (const auto& e : std::span(ends, sender ? 1 : 2)) {
         const CSize size = e.connector->m_size;
         const CPoint own = PinOffset(*this, e.connector, e.ownPin);
         e.connector->m_ptPos = CPoint(0, 0);
@@ -2143,17 +2226,26 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 const CPoint pin(p.x + e.side * (reach + trunk), p.y + dy);
                 return CPoint(pin.x - own.x, pin.y - own.y);
             };
-            const auto routeTo = [&](CPoint pos, bool nearPin) {
+            // Into route, in place of what it held: thousands of places are
+            // tried, one array serves them all.
+            const auto routeInto = [&](CPoint pos, bool nearPin, std::vector<CPoint>& route) {
                 const CPoint q = pos + own;
-                if (q.y == p.y)
-                    return std::vector<CPoint>{p, q};
+                if (q.y == p.y) {
+                    route.assign({p, q});
+                    return;
+                }
                 // A sender's lines run down one trunk beside the source's
                 // pin, its connectors right of it; a receiver's turns halfway,
                 // or beside its pin where another line passes nearer.
                 const int turn = e.side > 0 ? p.x + trunk
                                  : nearPin  ? p.x - kTrunk
                                             : p.x - std::max(4, std::abs(q.x - p.x) / 2);
-                return std::vector<CPoint>{p, CPoint(turn, p.y), CPoint(turn, q.y), q};
+                route.assign({p, CPoint(turn, p.y), CPoint(turn, q.y), q});
+            };
+            const auto routeTo = [&](CPoint pos, bool nearPin) {
+                std::vector<CPoint> route;
+                routeInto(pos, nearPin, route);
+                return route;
             };
             // A connector and its line keep off the ways into the inputs
             // whose lines are yet to be drawn again.
@@ -2168,11 +2260,27 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                         rowsToCome.push_back(PinPoint(consumer, c->pin, 0).y);
             // The inputs of a block whose inputs are drawn together keep
             // their rows free as far out as their receivers take.
+            // Those the places tried here may reach, only: a sender's lie right
+            // of its trunk, a receiver's left of its pin and near its row.
+            const auto roomOf = [&](const CBlockObj* b) {
+                const auto it = state.fanRoom.find(b);
+                return it != state.fanRoom.end() ? it->second : 0;
+            };
+            const int farthest =
+                kFarthestTry + std::max({widened * static_cast<int>(state.room.cx), kTriedReach, roomOf(consumer)});
+            const CRect reachable = e.side > 0 ? CRect(p.x - kMargin, p.y - kSenderRows - kLabelHeight,
+                                                       p.x + trunk + kFarthestTry + size.cx + e.label + kTextReach,
+                                                       p.y + kSenderRows + size.cy)
+                                               : CRect(p.x - farthest - size.cx - kTextReach,
+                                                       p.y - kReceiverRows - kLabelHeight - kTextReach,
+                                                       p.x + e.label + kTextReach, p.y + kReceiverRows + size.cy + kTextReach);
             std::vector<CRect> fanWays;
             for (const Connection& c : state.fanPending)
                 if (!(c.consumer == consumer && c.pin == pin)) {
                     const CPoint o = PinPoint(c.consumer, c.pin, 0);
-                    fanWays.emplace_back(o.x - state.fanRoom[c.consumer], o.y - 1, o.x + 1, o.y + 2);
+                    const CRect way(o.x - roomOf(c.consumer), o.y - 1, o.x + 1, o.y + 2);
+                    if (Meets(way, reachable))
+                        fanWays.push_back(way);
                 }
             const auto offTheWays = [&](const CRect& body, const CRect& label, const std::vector<CPoint>& route) {
                 // The route's stretches, each as the pixels it covers.
@@ -2188,17 +2296,23 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 for (const int y : rowsToCome)
                     if (body.top - kMargin <= y && y < body.bottom + kMargin)
                         return false;
-                if (anyStretch([&](const CRect& r) {
+                if (!rowsToCome.empty() && anyStretch([&](const CRect& r) {
                         return r.Width() == 1 && std::any_of(rowsToCome.begin(), rowsToCome.end(),
                                                              [&](int y) { return r.top < y && y < r.bottom - 1; });
                     }))
                     return false;
-                const CRect labelReach(label.left - kTextMarginX, label.top - kTextMarginY, label.right + kTextMarginX,
-                                       label.bottom + kTextMarginY);
-                for (const CRect& way : fanWays)
-                    if (Meets(Grow(body, kMargin), way) || Meets(labelReach, way) ||
-                        anyStretch([&](const CRect& r) { return Meets(r, way); }))
-                        return false;
+                if (!fanWays.empty()) {
+                    const CRect labelReach(label.left - kTextMarginX, label.top - kTextMarginY,
+                                           label.right + kTextMarginX, label.bottom + kTextMarginY);
+                    CRect all = Grow(body, kMargin);
+                    all.UnionRect(all, labelReach);
+                    for (const CPoint& q : route)
+                        all.UnionRect(all, CRect(q.x, q.y, q.x + 1, q.y + 1));
+                    for (const CRect& way : fanWays)
+                        if (Meets(all, way) && (Meets(Grow(body, kMargin), way) || Meets(labelReach, way) ||
+                                                anyStretch([&](const CRect& r) { return Meets(r, way); })))
+                            return false;
+                }
                 if (state.pending.empty())
                     return true;
                 const auto blocks = [&](const CRect& r) {
@@ -2224,26 +2338,50 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             else
                 farTries.clear();
             picture->SetNewPen(PenWidth(e.end, e.endPin, e.connector, e.ownPin));
-            picture->SetNewLineSources(e.side < 0 ? picture->SourcesInto(e.end, nullptr)
-                                                  : std::vector<const CBlockObj*>{});
+            bool linesInto = false; // but this one's
+            if (e.side < 0)
+                for (int in = 0; in < e.end->m_nInputs && in < BLOCK_MAX_INPUTS && !linesInto; ++in) {
+                    CLineList at;
+                    linesInto = in != e.endPin && GetLinesAtPin(at, e.end, in) > 0;
+                }
+            picture->SetNewLineSources(linesInto ? picture->SourcesInto(e.end, nullptr) : std::vector<const CBlockObj*>{},
+                                       linesInto);
+            // A receiver of a block whose inputs are drawn together looks
+            // along its own row first, as far out as their room reaches.
+            std::vector<std::pair<int, int>> rowFirst;
+            if (fan != state.fanRoom.end())
+                for (const bool onRow : {true, false})
+                    for (const std::vector<std::pair<int, int>>* list : {&tries, &std::as_const(farTries)})
+                        for (const auto& t : *list)
+                            if ((t.second == 0) == onRow)
+                                rowFirst.push_back(t);
+            const size_t count = rowFirst.empty() ? tries.size() + farTries.size() : rowFirst.size();
+            const auto tryAt = [&](size_t k) {
+                return !rowFirst.empty() ? rowFirst[k] : k < tries.size() ? tries[k] : farTries[k - tries.size()];
+            };
             SegmentChecks known; // while the connector stands where it did
             JunctionDots dots{e.end, e.endPin, false, {}};
-            for (size_t k = from; k < tries.size() + farTries.size(); ++k) {
-                const auto [reach, dy] = k < tries.size() ? tries[k] : farTries[k - tries.size()];
+            std::vector<CPoint> route;
+            for (size_t k = rowFirst.empty() ? from : 0; k < count; ++k) {
+                const auto [reach, dy] = tryAt(k);
                 const CPoint pos = at(reach, dy);
                 const CRect body(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy);
                 const CRect label(pos.x, pos.y - kLabelHeight, pos.x + e.label, pos.y);
-                std::vector<CPoint> route = routeTo(pos, false);
-                bool free =
-                    offTheWays(body, label, route) && picture->Free(e.connector, e.end, body, label, route, source, &known);
-                if (!free && e.side < 0 && route.size() > 2) {
-                    route = routeTo(pos, true);
+                // Past the diagram's edge nothing is free (as Free finds first).
+                bool free = body.top - kLabelHeight > 0 && body.left > 0;
+                if (free) {
+                    routeInto(pos, false, route);
+                    free = offTheWays(body, label, route) &&
+                           picture->Free(e.connector, e.end, body, label, route, source, &known);
+                }
+                if (!free && e.side < 0 && route.size() > 2 && body.top - kLabelHeight > 0 && body.left > 0) {
+                    routeInto(pos, true, route);
                     free = offTheWays(body, label, route) &&
                            picture->Free(e.connector, e.end, body, label, route, source, &known);
                 }
                 if (!free) {
                     // Places only fill up: the next connector at this pin starts past it.
-                    if (k == from)
+                    if (rowFirst.empty() && k == from)
                         ++from;
                     continue;
                 }
@@ -2278,7 +2416,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 };
                 picture->SetNewPen(PenWidth(l));
                 if (!picture->RouteFree(e.connector, e.end, l->m_route.Vector(), source) ||
-                    !picture->DotsClear({l}, source) || (apart && makesBar())) {
+                    !picture->DotsClear({l}, source) || !picture->DotsClear(changed, source) ||
+                    (apart && makesBar())) {
                     PutBackJunctionMarks(changed);
                     PutBackKeptJunctions(changed);
                     doc->RemoveLine(l);
@@ -2286,6 +2425,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                     continue;
                 }
                 picture->AddLine(l);
+                picture->AddDots(changed);
                 // The partner and its label keep off it and its label.
                 picture->AddBody(e.connector);
                 picture->AddText(e.connector, {label, kLabelWidth});
@@ -2311,19 +2451,22 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 }
             if (!placed && e.side < 0 && (others || takings >= kMostTakings || widened >= kFanAfter) && mayFan) {
                 ++state.fanned[consumer];
-                doc->RemoveBlocksFromList({female, male});
-                state.goneBlocks.insert(state.goneBlocks.end(), {female, male});
-                std::vector<Connection> above, below;
+                // At first only the inputs above: a receiver's label and
+                // line keep clear of the rows below. Drawn together before,
+                // all of them.
+                std::vector<Connection> others;
                 for (int in = 0; in < consumer->m_nInputs && in < BLOCK_MAX_INPUTS; ++in)
-                    if (in != pin)
-                        (in < pin ? above : below).push_back(Connection{consumer, in});
-                size_t at = state.drawing + 1;
-                const size_t first = at;
-                state.RedrawNext(*this, above, at);
-                state.redo.insert(state.redo.begin() + static_cast<std::ptrdiff_t>(at++),
-                                  {Connection{consumer, pin}, source, sourcePin});
-                state.pending.insert(Connection{consumer, pin});
-                state.RedrawNext(*this, below, at);
+                    if (in != pin && (in < pin || state.fanned[consumer] > 1))
+                        others.push_back(Connection{consumer, in});
+                const size_t first = state.drawing + 1;
+                size_t at = first;
+                state.RedrawNext(*this, others, at, true);
+                // This one among them, in its order.
+                const auto mine = std::find_if(state.redo.begin() + static_cast<std::ptrdiff_t>(first),
+                                               state.redo.begin() + static_cast<std::ptrdiff_t>(at),
+                                               [&](const SettleState::Redo& r) { return r.c.pin > pin; });
+                later(mine);
+                ++at;
                 int room = 0;
                 for (size_t k = first; k < at; ++k) {
                     const SettleState::Redo& r = state.redo[k];
@@ -2365,7 +2508,6 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                     if (const auto c = picture->ConnectionOf(b); c && c->consumer != consumer)
                         taken.insert(*c);
                 state.RedrawLater(*this, std::vector<Connection>(taken.begin(), taken.end()));
-                picture->ForgetFirstTries();
                 return false;
             }
             // A receiver that finds no place though the widenings brought
@@ -2423,17 +2565,14 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                     for (const Connection& c : fewest)
                         (c.consumer == consumer && c.pin < pin ? above : rest).push_back(c);
                     if (e.side < 0 && !above.empty()) {
-                        doc->RemoveBlocksFromList({female, male});
-                        state.goneBlocks.insert(state.goneBlocks.end(), {female, male});
                         state.RedrawLater(*this, above);
-                        state.redo.push_back({Connection{consumer, pin}, source, sourcePin});
-                        state.pending.insert(Connection{consumer, pin});
+                        later(state.redo.end());
                         state.RedrawLater(*this, rest);
                         return false;
                     }
                     yielding.insert(fewest.begin(), fewest.end());
                     state.RedrawLater(*this, fewest);
-                    picture->ForgetFirstTries();
+                    from = 0; // its places came free
                     --widened;
                     continue;
                 }

@@ -671,7 +671,10 @@ public:
     struct SettleState;
     // One pass of SettleUploadedLines, with the label rules or without.
     int SettlePass(CSize room, bool labels);
-    bool DrawSettledPair(SettleState& state, CBlockObj* consumer, int pin, CBlockObj* source, int sourcePin);
+    // sender: one kept where it stands, to pair with the receiver placed
+    // now in place of `receiver`, which holds their number till then.
+    bool DrawSettledPair(SettleState& state, CBlockObj* consumer, int pin, CBlockObj* source, int sourcePin,
+                         CBlockObj* sender, CBlockObj* receiver);
     // Moves everything from the pin's side of x on by a gap's room; returns
     // where the room begins.
     int WidenGapBeside(int x, int side, int room);

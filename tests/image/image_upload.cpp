@@ -1850,6 +1850,47 @@ TEST_F(ImageUpload, TheSettlePassRedrawsALineWhoseDotMergesWithOneOfItsSource)
     }
 }
 
+// The same three lines, the dots a dot's width apart, where the line that
+// runs on along the row also runs through the label of a gate standing
+// below it: the dots merge only where that line runs on past both turns.
+// The settle pass draws that line again as a pair, which parts the dots,
+// and reads the dots of one source only once nothing else misreads: one
+// line is drawn again, not two.
+TEST_F(ImageUpload, TheSettlePassReadsDotsOfOneSourceOnlyOnceAllElseReadsRight)
+{
+    auto doc = NewDoc(1, 0x5388);
+    UploadView view(doc.get());
+    view.ReadyForGestures();
+    CBlockObj* a = view.PutGate(100, 200);
+    CBlockObj* on = view.PutGate(500, 0);
+    const CPoint out = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0);
+    on->m_ptPos.y = on->m_ptSaved.y = out.y - view.PinPoint(on, 0, 0).y;
+    CConnectLineObj* ahead = view.Connect(a, on);
+    CConnectLineObj* down = view.Connect(a, view.PutGate(300, 320));
+    CConnectLineObj* up = view.Connect(a, view.PutGate(300, 80));
+    const int turn = out.x + 40;
+    ahead->m_route.Vector() = {ahead->m_route[0], out};
+    down->m_route.Vector() = {down->m_route[0], CPoint(turn, down->m_route[0].y), CPoint(turn, out.y), out};
+    up->m_route.Vector() = {up->m_route[0], CPoint(turn + 3, up->m_route[0].y), CPoint(turn + 3, out.y), out};
+    // A gate below the row, its label across it.
+    CBlockObj* g = view.PutGate(400, 300);
+    for (const CRect& t : diagram_reads::TextsOf(g, &view))
+        if (t.bottom <= g->m_ptPos.y)
+            g->m_ptPos.y = g->m_ptSaved.y = out.y - (t.top + t.bottom) / 2 + g->m_ptPos.y;
+    const std::vector<CConnectLineObj*> lines{ahead, down, up};
+    for (CConnectLineObj* l : lines)
+        CDiagramViewBase::ResetJunctionMarks(l);
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (size_t j = i + 1; j < lines.size(); ++j)
+            view.FindJunction(lines[i], lines[j], a, BLOCK_FIRST_OUTPUT);
+    ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kBars).empty());
+    ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLineText).empty());
+    ASSERT_TRUE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kWiring).empty());
+    EXPECT_EQ(view.SettleUploadedLines(), 1);
+    for (const std::string& bad : DiagramMisreads(doc.get(), &view))
+        ADD_FAILURE() << bad;
+}
+
 // A line whose first stretch ends at its turn a few pixels short of the
 // input pin of a gate it does not feed reads as running into that pin: the
 // settle pass draws it again as a pair.
@@ -2454,6 +2495,9 @@ TEST_F(ImageUpload, AMessageTextsFirstSourceStandsOnItsRow)
 // receiver at a gate's inner input found its pin's row taken for good, by
 // the line or connector of another input of the same block or a sender
 // standing in front of the pin, and the settle put its picture back.
+// Closed 104473: a sender's line set a dot on another line out of its
+// source's pin, beside where a receiver then drew its line; the two pairs
+// took turns misreading until the rounds ran out.
 // QF_RANDOM and QF_CLOSED (<seed>, or <first>,<count>) run those seeds,
 // open and closed, instead.
 TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
@@ -2467,7 +2511,7 @@ TEST_F(ImageUpload, RandomProgramsReadAsTheirWiring)
         {12, false},  {13, false},   {20, false}, {22, false}, {157, false}, {7909, false}, {8641, false},
         {1, true},    {4, true},     {6, true},   {24, true},  {26, true},  {74, true},   {100, true},
         {101, true},  {124, true},   {148, true}, {172, true}, {222, true}, {308, true},  {398, true},
-        {470, true},  {582, true},   {100002, true},
+        {470, true},  {582, true},   {100002, true}, {104473, true},
     };
     if (std::getenv("QF_RANDOM") || std::getenv("QF_CLOSED")) {
         rows.clear();
