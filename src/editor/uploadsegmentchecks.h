@@ -33,6 +33,20 @@ public:
         }
         return slot.free;
     }
+    // Whether check() was asked for the segment and found it may not run there.
+    bool KnownBlocked(const Segment& s) const
+    {
+        if (m_slots.empty())
+            return false;
+        const Key key = KeyOf(s);
+        for (size_t i = Hash(key) >> (64 - m_nBits);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[i];
+            if (slot.generation != m_nGeneration)
+                return false;
+            if (slot.key == key)
+                return !slot.free;
+        }
+    }
     void clear()
     {
         m_nUsed = 0;
@@ -56,11 +70,11 @@ private:
         };
         return {pack(s.a), pack(s.b)};
     }
+    static uint64_t Hash(const Key& key) { return (key.first * 0x9E3779B97F4A7C15ull ^ key.second) * 0xBF58476D1CE4E5B9ull; }
     // The key's slot, or the empty one where it goes (its key set).
     Slot& Place(const Key& key)
     {
-        const uint64_t h = (key.first * 0x9E3779B97F4A7C15ull ^ key.second) * 0xBF58476D1CE4E5B9ull;
-        for (size_t i = h >> (64 - m_nBits);; i = (i + 1) & (m_slots.size() - 1)) {
+        for (size_t i = Hash(key) >> (64 - m_nBits);; i = (i + 1) & (m_slots.size() - 1)) {
             Slot& slot = m_slots[i];
             if (slot.generation != m_nGeneration) {
                 slot.key = key;

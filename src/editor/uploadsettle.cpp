@@ -1249,11 +1249,13 @@ public:
     {
         if (body.top - kLabelHeight <= 0 || body.left <= 0)
             return blame && blame->Stands(), false;
-        // The route fails most, its trunk's checks known from the places
-        // tried before: asked first where no blame is to be told.
+        // Its route's segments go into one array kept for the thousands of
+        // places tried. A segment shared with a place tried before that
+        // could not run there fails this place at once.
         std::vector<Segment>& own = m_own;
         SegmentsOf(route, nullptr, source, &own);
-        if (!blame && !RouteFree(self, end, own, route.front(), source, known))
+        if (known && !blame && own.size() > 1 &&
+            std::any_of(own.begin(), own.end() - 1, [&](const Segment& s) { return known->KnownBlocked(s); }))
             return false;
         bool failed = false;
         // Whether the scan stops at an item that keeps the place: at the
@@ -1323,7 +1325,8 @@ public:
                     return false;
             return !failed && !blame->Any();
         }
-        return !failed;
+        // The route, checked last: its segments' checks cost the most.
+        return !failed && RouteFree(self, end, own, route.front(), source, known);
     }
     bool RouteFree(const CBlockObj* self, const CBlockObj* end, const std::vector<CPoint>& route,
                    const CBlockObj* source) const
@@ -1409,17 +1412,8 @@ public:
                     return false;
         return true;
     }
-    // The dots a new line set on the other lines at its pin, as DotsClear
-    // reads its own: they stand as near the lines around as its own do.
-    bool DotsClear(const std::vector<JunctionChange>& changed, const CBlockObj* source) const
-    {
-        return std::all_of(changed.begin(), changed.end(), [&](const JunctionChange& c) {
-            const CConnectLineObj* l = c.line;
-            return c.index >= l->m_junctions.GetSize() || c.index >= l->m_route.GetSize() ||
-                   !IsJunctionSet(l->m_junctions[c.index]) || DotClear(l->m_route[c.index], source);
-        });
-    }
-    // Those dots, filed: a line drawn after keeps off them as off the new line's own.
+    // The dots a new line set on the other lines at its pin, filed: a line
+    // drawn after keeps off them as off the new line's own.
     void AddDots(const std::vector<JunctionChange>& changed)
     {
         for (const JunctionChange& c : changed) {
@@ -2371,13 +2365,13 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 bool free = body.top - kLabelHeight > 0 && body.left > 0;
                 if (free) {
                     routeInto(pos, false, route);
-                    free = offTheWays(body, label, route) &&
-                           picture->Free(e.connector, e.end, body, label, route, source, &known);
+                    free = picture->Free(e.connector, e.end, body, label, route, source, &known) &&
+                           offTheWays(body, label, route);
                 }
                 if (!free && e.side < 0 && route.size() > 2 && body.top - kLabelHeight > 0 && body.left > 0) {
                     routeInto(pos, true, route);
-                    free = offTheWays(body, label, route) &&
-                           picture->Free(e.connector, e.end, body, label, route, source, &known);
+                    free = picture->Free(e.connector, e.end, body, label, route, source, &known) &&
+                           offTheWays(body, label, route);
                 }
                 if (!free) {
                     // Places only fill up: the next connector at this pin starts past it.
@@ -2416,8 +2410,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                 };
                 picture->SetNewPen(PenWidth(l));
                 if (!picture->RouteFree(e.connector, e.end, l->m_route.Vector(), source) ||
-                    !picture->DotsClear({l}, source) || !picture->DotsClear(changed, source) ||
-                    (apart && makesBar())) {
+                    !picture->DotsClear({l}, source) || (apart && makesBar())) {
                     PutBackJunctionMarks(changed);
                     PutBackKeptJunctions(changed);
                     doc->RemoveLine(l);
