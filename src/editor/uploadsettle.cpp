@@ -876,8 +876,24 @@ public:
             SegmentsOf(l->m_route.Vector(), l, source, &segments);
             const int width = PenWidth(l);
             CBlockObj* const consumer = InputEnd(l).first;
-            const CBlockObj* into =
-                IsFemaleConnector(OutputEnd(l).first) && consumer && !IsJumpConnector(consumer) ? consumer : nullptr;
+            const bool fromReceiver = IsFemaleConnector(OutputEnd(l).first);
+            const CBlockObj* into = consumer && !IsJumpConnector(consumer) ? consumer : nullptr;
+            // A line its source's receiver's line joins reads, from its pin
+            // back, as coming out of that receiver: it keeps off the lines
+            // into the block's other inputs as a receiver's line does.
+            std::optional<bool> joinedByReceiver;
+            const auto joined = [&] {
+                if (!joinedByReceiver)
+                    joinedByReceiver = std::any_of(segments.begin(), segments.end(), [&](const Segment& s) {
+                        const CRect r(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
+                        return m_segments.Any(r, [&](const Segment& t) {
+                            return t.line && t.line != l && t.source == source && !IsGone(t.line) &&
+                                   IsFemaleConnector(OutputEnd(t.line).first) &&
+                                   Meets(r, CRect(t.a.x, t.a.y, t.b.x + 1, t.b.y + 1));
+                        });
+                    });
+                return *joinedByReceiver;
+            };
             // Read at the first crossing, which few lines have.
             std::optional<std::vector<const CBlockObj*>> intoSources;
             for (const Segment& s : segments) {
@@ -956,9 +972,10 @@ public:
                     m_segments.Any(run, [&](const Segment& t) {
                         if (!t.line || t.line == l || IsGone(t.line) || !Crosses(s, t))
                             return false;
-                        if (InputEnd(t.line).first == into)
+                        if (InputEnd(t.line).first == into && (fromReceiver || joined()))
                             either(t.line, l);
-                        else if (FromOneOf(intoSources ? *intoSources : *(intoSources = SourcesInto(consumer, l)), t))
+                        else if (fromReceiver &&
+                                 FromOneOf(intoSources ? *intoSources : *(intoSources = SourcesInto(consumer, l)), t))
                             redo(mine);
                         return false;
                     });
@@ -1769,9 +1786,16 @@ bool Beside(const CBlockObj* a, const CBlockObj* b)
 // the room grows.
 // connectors: the jump connectors by their pins' x, as the widening left them.
 int TrunkClearOfLabels(const std::vector<std::pair<CBlockObj*, int>>& connectors,
-                       const std::unordered_map<const CBlockObj*, std::vector<Text>>& texts, int cut, int x)
+                       const std::unordered_map<const CBlockObj*, std::vector<Text>>& texts, int cut, int x,
+                       const CBlockObj* source, std::span<const Text> sourceTexts)
 {
     std::vector<std::pair<int, int>> across; // the columns they take
+    // The source's own texts that run on past its pin, under or over it:
+    // they stand across the cut and no widening moves them off the trunk.
+    for (const Text& t : sourceTexts)
+        if (source->m_ptPos.x + t.box.right > cut)
+            across.emplace_back(source->m_ptPos.x + t.box.left - kTextReach,
+                                source->m_ptPos.x + t.box.right + kTextReach);
     for (const auto& [b, pin] : connectors) {
         if (pin >= cut)
             continue;
@@ -2600,7 +2624,8 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             state.Widened(cut);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
-                    TrunkClearOfLabels(state.connectors, texts, cut, cut + 2 * JUNCTION_DOT_REACH);
+                    TrunkClearOfLabels(state.connectors, texts, cut, cut + 2 * JUNCTION_DOT_REACH, e.end,
+                                       picture->TextsOf(e.end));
             picture->ForgetTexts(female);
             picture->ForgetTexts(male);
             picture->AfterWidening(cut, state.room.cx, state.dots, state.kept.places);

@@ -293,12 +293,14 @@ std::vector<std::string> LinesTurningBack(CZorelDoc* fbd)
 // (1127), and lines through blocks where the last step found no place for
 // a connector beside a pin: its sender's lines turned back beside the pin
 // (56, 313, 569, 911, 1307, 1728) or another sender's ran along the pin's
-// row (90, 635). QF_LADDER=<seed> or QF_LADDER=<first>,<count> runs those
+// row (90, 635), and a line into a block that its source's receiver's line
+// joined, read as that receiver's, crossed the line into the next input
+// (6327). QF_LADDER=<seed> or QF_LADDER=<first>,<count> runs those
 // instead.
 TEST_F(LadderConvertTest, GeneratedConversionsReadAsTheirWiring)
 {
     for (const unsigned seed : SeedsOr("QF_LADDER", {1u, 2u, 3u, 4u, 5u, 56u, 90u, 130u, 247u, 313u, 333u, 493u, 569u,
-                                                     635u, 911u, 1018u, 1108u, 1127u, 1307u, 1728u})) {
+                                                     635u, 911u, 1018u, 1108u, 1127u, 1307u, 1728u, 6327u})) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Ladder l = Generate(seed);
         auto fbd = Convert(l.doc.get());

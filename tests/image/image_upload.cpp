@@ -431,10 +431,12 @@ public:
 };
 
 // The six machines' programs' seeds: a fixed list, with 2910555142, whose
-// upload once found no place for a connector, and 101, whose settle found
-// none between the lines into its block's other inputs and put its picture
-// back; QF_SEED=<seed> or QF_SEED=<first>,<count> runs those instead.
-std::vector<unsigned> Seeds() { return SeedsOr("QF_SEED", {1u, 2u, 101u, 2910555142u}); }
+// upload once found no place for a connector, 101, whose settle found none
+// between the lines into its block's other inputs and put its picture
+// back, and 7966, whose sender's trunk ran through its source's parameter
+// text however often the gap beside the source widened; QF_SEED=<seed> or
+// QF_SEED=<first>,<count> runs those instead.
+std::vector<unsigned> Seeds() { return SeedsOr("QF_SEED", {1u, 2u, 101u, 7966u, 2910555142u}); }
 
 // A message text's widgets as the program file stores them.
 std::vector<BYTE> WidgetBytes(CBlockMSGTEXT* text)
