@@ -1810,6 +1810,42 @@ TEST_F(ImageUpload, TheSettlePassRedrawsLinesThatRunOnInLineADotsWidthApart)
     }
 }
 
+namespace {
+// A gate's three lines: one on along its output's row to a gate at x = on,
+// one turning down 40 px on, one turning up `apart` further; their dots as
+// the lines give them.
+struct TurnsApart {
+    CBlockObj* source;
+    CPoint out;
+    int turn;
+    CConnectLineObj *ahead, *down, *up;
+};
+TurnsApart LinesTurningApart(UploadView& view, int on, int apart)
+{
+    TurnsApart t{};
+    t.source = view.PutGate(100, 200);
+    CBlockObj* ahead = view.PutGate(on, 0);
+    t.out = view.PinPoint(t.source, BLOCK_FIRST_OUTPUT, 0);
+    ahead->m_ptPos.y = ahead->m_ptSaved.y = t.out.y - view.PinPoint(ahead, 0, 0).y;
+    t.ahead = view.Connect(t.source, ahead);
+    t.down = view.Connect(t.source, view.PutGate(300, 320));
+    t.up = view.Connect(t.source, view.PutGate(300, 80));
+    t.turn = t.out.x + 40;
+    t.ahead->m_route.Vector() = {t.ahead->m_route[0], t.out};
+    t.down->m_route.Vector() = {t.down->m_route[0], CPoint(t.turn, t.down->m_route[0].y), CPoint(t.turn, t.out.y),
+                                t.out};
+    t.up->m_route.Vector() = {t.up->m_route[0], CPoint(t.turn + apart, t.up->m_route[0].y),
+                              CPoint(t.turn + apart, t.out.y), t.out};
+    const std::vector<CConnectLineObj*> lines{t.ahead, t.down, t.up};
+    for (CConnectLineObj* l : lines)
+        CDiagramViewBase::ResetJunctionMarks(l);
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (size_t j = i + 1; j < lines.size(); ++j)
+            view.FindJunction(lines[i], lines[j], t.source, BLOCK_FIRST_OUTPUT);
+    return t;
+}
+} // namespace
+
 // Three lines of one output: one runs on along its row, one turns down off
 // it and one up a few pixels further (as the moves after the cuts left one
 // of two that turned together, a pixel on). Each turn is a dot, and within
@@ -1823,28 +1859,10 @@ TEST_F(ImageUpload, TheSettlePassRedrawsALineWhoseDotMergesWithOneOfItsSource)
         auto doc = NewDoc(1, 0x5388);
         UploadView view(doc.get());
         view.ReadyForGestures();
-        CBlockObj* a = view.PutGate(100, 200);
-        CBlockObj* on = view.PutGate(400, 0);
-        const CPoint out = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0);
-        on->m_ptPos.y = on->m_ptSaved.y = out.y - view.PinPoint(on, 0, 0).y;
-        CConnectLineObj* ahead = view.Connect(a, on);
-        CConnectLineObj* down = view.Connect(a, view.PutGate(300, 320));
-        CConnectLineObj* up = view.Connect(a, view.PutGate(300, 80));
-        const int turn = out.x + 40;
-        ahead->m_route.Vector() = {ahead->m_route[0], out};
-        down->m_route.Vector() = {down->m_route[0], CPoint(turn, down->m_route[0].y), CPoint(turn, out.y), out};
-        up->m_route.Vector() = {up->m_route[0], CPoint(turn + apart, up->m_route[0].y), CPoint(turn + apart, out.y),
-                                out};
-        ASSERT_EQ(ahead->m_route[0].y, out.y);
-        // The dots as the lines give them.
-        const std::vector<CConnectLineObj*> lines{ahead, down, up};
-        for (CConnectLineObj* l : lines)
-            CDiagramViewBase::ResetJunctionMarks(l);
-        for (size_t i = 0; i < lines.size(); ++i)
-            for (size_t j = i + 1; j < lines.size(); ++j)
-                view.FindJunction(lines[i], lines[j], a, BLOCK_FIRST_OUTPUT);
-        ASSERT_EQ(Dots(down), std::vector<CPoint>{CPoint(turn, out.y)});
-        ASSERT_EQ(Dots(up), std::vector<CPoint>{CPoint(turn + apart, out.y)});
+        const TurnsApart t = LinesTurningApart(view, 400, apart);
+        ASSERT_EQ(t.ahead->m_route[0].y, t.out.y);
+        ASSERT_EQ(Dots(t.down), std::vector<CPoint>{CPoint(t.turn, t.out.y)});
+        ASSERT_EQ(Dots(t.up), std::vector<CPoint>{CPoint(t.turn + apart, t.out.y)});
         ASSERT_EQ(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kBars).empty(), !redrawn);
         EXPECT_EQ(view.SettleUploadedLines(), redrawn ? 1 : 0);
         for (const std::string& bad : DiagramMisreads(doc.get(), &view))
@@ -1863,28 +1881,12 @@ TEST_F(ImageUpload, TheSettlePassReadsDotsOfOneSourceOnlyOnceAllElseReadsRight)
     auto doc = NewDoc(1, 0x5388);
     UploadView view(doc.get());
     view.ReadyForGestures();
-    CBlockObj* a = view.PutGate(100, 200);
-    CBlockObj* on = view.PutGate(500, 0);
-    const CPoint out = view.PinPoint(a, BLOCK_FIRST_OUTPUT, 0);
-    on->m_ptPos.y = on->m_ptSaved.y = out.y - view.PinPoint(on, 0, 0).y;
-    CConnectLineObj* ahead = view.Connect(a, on);
-    CConnectLineObj* down = view.Connect(a, view.PutGate(300, 320));
-    CConnectLineObj* up = view.Connect(a, view.PutGate(300, 80));
-    const int turn = out.x + 40;
-    ahead->m_route.Vector() = {ahead->m_route[0], out};
-    down->m_route.Vector() = {down->m_route[0], CPoint(turn, down->m_route[0].y), CPoint(turn, out.y), out};
-    up->m_route.Vector() = {up->m_route[0], CPoint(turn + 3, up->m_route[0].y), CPoint(turn + 3, out.y), out};
+    const TurnsApart lines = LinesTurningApart(view, 500, 3);
     // A gate below the row, its label across it.
     CBlockObj* g = view.PutGate(400, 300);
     for (const CRect& t : diagram_reads::TextsOf(g, &view))
         if (t.bottom <= g->m_ptPos.y)
-            g->m_ptPos.y = g->m_ptSaved.y = out.y - (t.top + t.bottom) / 2 + g->m_ptPos.y;
-    const std::vector<CConnectLineObj*> lines{ahead, down, up};
-    for (CConnectLineObj* l : lines)
-        CDiagramViewBase::ResetJunctionMarks(l);
-    for (size_t i = 0; i < lines.size(); ++i)
-        for (size_t j = i + 1; j < lines.size(); ++j)
-            view.FindJunction(lines[i], lines[j], a, BLOCK_FIRST_OUTPUT);
+            g->m_ptPos.y = g->m_ptSaved.y = lines.out.y - (t.top + t.bottom) / 2 + g->m_ptPos.y;
     ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kBars).empty());
     ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kLineText).empty());
     ASSERT_TRUE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kWiring).empty());
