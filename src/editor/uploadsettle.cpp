@@ -877,23 +877,11 @@ public:
             const int width = PenWidth(l);
             CBlockObj* const consumer = InputEnd(l).first;
             const bool fromReceiver = IsFemaleConnector(OutputEnd(l).first);
-            const CBlockObj* into = consumer && !IsJumpConnector(consumer) ? consumer : nullptr;
-            // A line its source's receiver's line joins reads, from its pin
-            // back, as coming out of that receiver: it keeps off the lines
-            // into the block's other inputs as a receiver's line does.
-            std::optional<bool> joinedByReceiver;
-            const auto joined = [&] {
-                if (!joinedByReceiver)
-                    joinedByReceiver = std::any_of(segments.begin(), segments.end(), [&](const Segment& s) {
-                        const CRect r(s.a.x, s.a.y, s.b.x + 1, s.b.y + 1);
-                        return m_segments.Any(r, [&](const Segment& t) {
-                            return t.line && t.line != l && t.source == source && !IsGone(t.line) &&
-                                   IsFemaleConnector(OutputEnd(t.line).first) &&
-                                   Meets(r, CRect(t.a.x, t.a.y, t.b.x + 1, t.b.y + 1));
-                        });
-                    });
-                return *joinedByReceiver;
-            };
+            const CBlockObj* into = fromReceiver && consumer && !IsJumpConnector(consumer) ? consumer : nullptr;
+            // The lines of its source that a receiver's line joins on the
+            // way, each into an input of another block: read from their
+            // pins back, they come out of this receiver too.
+            std::vector<const CConnectLineObj*> joins;
             // Read at the first crossing, which few lines have.
             std::optional<std::vector<const CBlockObj*>> intoSources;
             for (const Segment& s : segments) {
@@ -972,11 +960,37 @@ public:
                     m_segments.Any(run, [&](const Segment& t) {
                         if (!t.line || t.line == l || IsGone(t.line) || !Crosses(s, t))
                             return false;
-                        if (InputEnd(t.line).first == into && (fromReceiver || joined()))
+                        if (InputEnd(t.line).first == into)
                             either(t.line, l);
-                        else if (fromReceiver &&
-                                 FromOneOf(intoSources ? *intoSources : *(intoSources = SourcesInto(consumer, l)), t))
+                        else if (FromOneOf(intoSources ? *intoSources : *(intoSources = SourcesInto(consumer, l)), t))
                             redo(mine);
+                        return false;
+                    });
+                if (into)
+                    m_segments.Any(run, [&](const Segment& t) {
+                        if (t.line && t.line != l && t.source == source && !IsGone(t.line) &&
+                            !IsFemaleConnector(OutputEnd(t.line).first) &&
+                            Meets(run, CRect(t.a.x, t.a.y, t.b.x + 1, t.b.y + 1)) &&
+                            std::find(joins.begin(), joins.end(), t.line) == joins.end())
+                            joins.push_back(t.line);
+                        return false;
+                    });
+            }
+            // Such a line and this one keep off the lines into the other
+            // inputs of the joined line's block, as a receiver's line does
+            // off those into its own.
+            for (const CConnectLineObj* join : joins) {
+                const CBlockObj* block = InputEnd(join).first;
+                const int pin = InputEnd(join).second;
+                if (!block || IsJumpConnector(block))
+                    continue;
+                std::vector<Segment> way = SegmentsOf(join->m_route.Vector(), join, source);
+                way.insert(way.end(), segments.begin(), segments.end());
+                for (const Segment& w : way)
+                    m_segments.Any(CRect(w.a.x, w.a.y, w.b.x + 1, w.b.y + 1), [&](const Segment& t) {
+                        if (t.line && t.line != join && t.line != l && !IsGone(t.line) && Crosses(w, t) &&
+                            InputEnd(t.line).first == block && InputEnd(t.line).second != pin)
+                            either(t.line, join);
                         return false;
                     });
             }
