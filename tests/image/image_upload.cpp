@@ -2630,6 +2630,21 @@ public:
     using CDiagramViewBase::WidenGapBeside;
 };
 
+namespace {
+// A gate's line into another whose input has a wall of a block standing
+// left of it, a pixel from the pin's stub: the line runs through the wall.
+// The wall and the receiving gate.
+std::pair<CBlockObj*, CBlockObj*> LineThroughAWall(UploadView& view)
+{
+    CBlockObj* a = view.PutGate(100, 55);
+    CBlockObj* c = view.PutGate(400, 300);
+    CBlockObj* wall = view.PutGate(400 - 8 - 1 - 8 - 25, 150);
+    wall->m_size = CSize(25, 340);
+    view.Connect(a, c);
+    return {wall, c};
+}
+} // namespace
+
 // A line through a block is drawn again as a pair of connectors, where a
 // wall of a block stands left of its input a pixel from the pin's stub: the
 // gap there widens as many times as the receiving connector needs to find a
@@ -2641,11 +2656,7 @@ TEST_F(ImageUpload, AGapWidensAsOftenAsAConnectorNeedsToFindAPlace)
         auto doc = NewDoc(1, 0x5388);
         UploadView view(doc.get());
         view.ReadyForGestures();
-        CBlockObj* a = view.PutGate(100, 55);
-        CBlockObj* c = view.PutGate(400, 300);
-        CBlockObj* wall = view.PutGate(400 - 8 - 1 - 8 - 25, 150);
-        wall->m_size = CSize(25, 340);
-        view.Connect(a, c);
+        const auto [wall, c] = LineThroughAWall(view);
         ASSERT_FALSE(DiagramMisreads(doc.get(), &view, 1, diagram_reads::kThrough).empty()) << "a line through the wall";
         const int apart = c->m_ptPos.x - wall->m_ptPos.x;
         EXPECT_GT(view.SettleUploadedLines(CSize(room, 55)), 0);
@@ -2663,11 +2674,7 @@ TEST_F(ImageUpload, ASettleThatFindsNoPlaceAndNoRoomPutsItsPictureBackAndCountsI
     auto doc = NewDoc(1, 0x5388);
     UploadView view(doc.get());
     view.ReadyForGestures();
-    CBlockObj* a = view.PutGate(100, 55);
-    CBlockObj* c = view.PutGate(400, 300);
-    CBlockObj* wall = view.PutGate(400 - 8 - 1 - 8 - 25, 150);
-    wall->m_size = CSize(25, 340);
-    view.Connect(a, c);
+    LineThroughAWall(view);
     const std::vector<BYTE> before = doc->StoreProgram();
     EXPECT_EQ(view.SettleUploadedLines(CSize(0, 55)), 0);
     EXPECT_EQ(view.m_nSettlesPutBack, 2);
