@@ -955,21 +955,21 @@ public:
                         return false;
                     });
                 // A receiver's line across another line into its block, or
-                // across a stroke of that line's source along it.
+                // across a stroke of that line's source along it; and the
+                // lines of its source it joins.
                 if (into)
                     m_segments.Any(run, [&](const Segment& t) {
-                        if (!t.line || t.line == l || IsGone(t.line) || !Crosses(s, t))
+                        if (!t.line || t.line == l || IsGone(t.line))
                             return false;
-                        if (InputEnd(t.line).first == into)
-                            either(t.line, l);
-                        else if (FromOneOf(intoSources ? *intoSources : *(intoSources = SourcesInto(consumer, l)), t))
-                            redo(mine);
-                        return false;
-                    });
-                if (into)
-                    m_segments.Any(run, [&](const Segment& t) {
-                        if (t.line && t.line != l && t.source == source && !IsGone(t.line) &&
-                            !IsFemaleConnector(OutputEnd(t.line).first) &&
+                        if (Crosses(s, t)) {
+                            if (InputEnd(t.line).first == into)
+                                either(t.line, l);
+                            else if (FromOneOf(intoSources ? *intoSources
+                                                           : *(intoSources = SourcesInto(consumer, l)),
+                                               t))
+                                redo(mine);
+                        }
+                        if (t.source == source && !IsFemaleConnector(OutputEnd(t.line).first) &&
                             Meets(run, CRect(t.a.x, t.a.y, t.b.x + 1, t.b.y + 1)) &&
                             std::find(joins.begin(), joins.end(), t.line) == joins.end())
                             joins.push_back(t.line);
@@ -2220,6 +2220,23 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
         state.redo.insert(at, {Connection{consumer, pin}, source, sourcePin, sender, sender ? female : nullptr});
         state.pending.insert(Connection{consumer, pin});
     };
+    // The gap beside x widens by room, the lines, dots, jump connectors
+    // and trunks beyond it moving with the blocks; returns the cut. Then
+    // the picture and the ways into the inputs to come read the moved
+    // document (refile).
+    const auto widen = [&](int x, int side, int room) {
+        ++state.widenings;
+        state.dots.clear();
+        state.connectors.clear();
+        const int cut = WidenGap(*this, x, side, room, &state.dots, &state.kept, &state.connectors);
+        ForgetKeptJunctions(); // their lines moved
+        state.Widened(cut, room);
+        return cut;
+    };
+    const auto refile = [&](int cut, int room) {
+        picture->AfterWidening(cut, room, state.dots, state.kept.places);
+        state.ways.Widen(cut, room);
+    };
     // Each connector's label as it will read, to keep it off other texts.
     const int femaleLabel = LabelLength(*doc, source) * kLabelWidth;
     const int maleLabel = (LabelLength(*doc, consumer) + 1 + (pin >= 10 ? 2 : 1)) * kLabelWidth;
@@ -2519,14 +2536,7 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                     state.room.cx > 0 && state.widenings < kAllWidenings) {
                     // Whole widenings: a conversion's blocks stay on its grid.
                     room = (room + state.room.cx - 1) / state.room.cx * state.room.cx;
-                    ++state.widenings;
-                    state.dots.clear();
-                    state.connectors.clear();
-                    const int cut = WidenGap(*this, tip.x, -1, room, &state.dots, &state.kept, &state.connectors);
-                    ForgetKeptJunctions(); // their lines moved
-                    state.Widened(cut, room);
-                    picture->AfterWidening(cut, room, state.dots, state.kept.places);
-                    state.ways.Widen(cut, room);
+                    refile(widen(tip.x, -1, room), room);
                     tip = PinPoint(consumer, pin, 0);
                 }
                 Blame there;
@@ -2616,7 +2626,6 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
             // Room is cheap: the gap widens on until the connector has a place.
             if (placed || state.widenings >= kAllWidenings)
                 break;
-            ++state.widenings;
             // No place near: the gap beside the pin widens, and everything
             // beyond it moves with its lines. The block's receivers move
             // with it: left behind, their lines would run on across all
@@ -2630,20 +2639,14 @@ bool CDiagramViewBase::DrawSettledPair(SettleState& state, CBlockObj* consumer, 
                         if (const CBlockObj* r = OutputEnd(l).first; IsFemaleConnector(r))
                             widenFrom = std::min(widenFrom, static_cast<int>(r->m_ptPos.x) - 1);
                 }
-            state.dots.clear();
-            state.connectors.clear();
-            const int cut =
-                WidenGap(*this, widenFrom, e.side, state.room.cx, &state.dots, &state.kept, &state.connectors);
-            ForgetKeptJunctions(); // their lines moved
-            state.Widened(cut);
+            const int cut = widen(widenFrom, e.side, state.room.cx);
             if (e.side > 0) // the trunk runs in the new room, clear of the dots left of it
                 state.trunks[{e.end, e.endPin}] =
                     TrunkClearOfLabels(state.connectors, texts, cut, cut + 2 * JUNCTION_DOT_REACH, e.end,
                                        picture->TextsOf(e.end));
             picture->ForgetTexts(female);
             picture->ForgetTexts(male);
-            picture->AfterWidening(cut, state.room.cx, state.dots, state.kept.places);
-            state.ways.Widen(cut, state.room.cx);
+            refile(cut, state.room.cx);
         }
         if (!placed) {
             // Where the cut would set it: the program holds the pair.
